@@ -5,6 +5,8 @@
 #include <thrift/TApplicationException.h>
 #include <thrift/transport/TTransportException.h>
 
+#include <exception>
+
 namespace Talvo
 {
 namespace Protocol
@@ -86,29 +88,37 @@ namespace Protocol
             (nullptr != dynamic_cast<BoundedBinaryProtocol*>(getOutputProtocol().get()));
     }
 
+    template <typename SendT>
+    void TCLIServiceGuardedClient::WriteCallsAhead(SendT&& in_send)
+    {
+        BoundedBinaryProtocol& protocol = static_cast<BoundedBinaryProtocol&>(*getOutputProtocol());
+        protocol.WriteAhead(true);
+        try
+        {
+            in_send();
+        }
+        catch (...)
+        {
+            protocol.WriteAhead(false);
+            throw;
+        }
+        protocol.WriteAhead(false);
+    }
+
     void TCLIServiceGuardedClient::ExecuteStatementAfterCloses(hs2::TExecuteStatementResp& out_response,
                                                                const hs2::TExecuteStatementReq& in_request,
                                                                const std::vector<hs2::TOperationHandle>& in_closes)
     {
-        BoundedBinaryProtocol& protocol = static_cast<BoundedBinaryProtocol&>(*getOutputProtocol());
         Guard([&] {
-            hs2::TCloseOperationReq close;
-            protocol.WriteAhead(true);
-            try
-            {
+            WriteCallsAhead([&] {
+                hs2::TCloseOperationReq close;
                 for (const hs2::TOperationHandle& handle : in_closes)
                 {
                     close.operationHandle = handle;
                     send_CloseOperation(close);
                 }
                 send_ExecuteStatement(in_request);
-            }
-            catch (...)
-            {
-                protocol.WriteAhead(false);
-                throw;
-            }
-            protocol.WriteAhead(false);
+            });
             hs2::TCloseOperationResp closed;
             for (size_t i = 0; i < in_closes.size(); ++i)
             {
@@ -123,6 +133,42 @@ namespace Protocol
             }
             recv_ExecuteStatement(out_response);
         });
+    }
+
+    bool TCLIServiceGuardedClient::GetResultSetMetadataThenFetchResults(
+        hs2::TGetResultSetMetadataResp& out_metadata, const hs2::TGetResultSetMetadataReq& in_metadataRequest,
+        hs2::TFetchResultsResp& out_rows, const hs2::TFetchResultsReq& in_rowsRequest)
+    {
+        bool isFetched = true;
+        Guard([&] {
+            WriteCallsAhead([&] {
+                send_GetResultSetMetadata(in_metadataRequest);
+                send_FetchResults(in_rowsRequest);
+            });
+            std::exception_ptr refused;
+            try
+            {
+                recv_GetResultSetMetadata(out_metadata);
+            }
+            catch (const apache::thrift::TApplicationException&)
+            {
+                // Read whole: the rows' reply follows and must be read to stay in step.
+                refused = std::current_exception();
+            }
+            try
+            {
+                m_fetchReplyReader.ReadReply(*getInputProtocol()->getTransport(), out_rows, nullptr);
+            }
+            catch (const apache::thrift::TApplicationException&)
+            {
+                isFetched = false;
+            }
+            if (refused)
+            {
+                std::rethrow_exception(refused);
+            }
+        });
+        return isFetched;
     }
 
     void TCLIServiceGuardedClient::GetTypeInfo(hs2::TGetTypeInfoResp& out_response, const hs2::TGetTypeInfoReq& in_request)

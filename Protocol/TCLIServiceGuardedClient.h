@@ -69,9 +69,24 @@ namespace Protocol
                                          const hs2::TExecuteStatementReq& in_request,
                                          const std::vector<hs2::TOperationHandle>& in_closes);
 
+        /// GetResultSetMetadata with a FetchResults written ahead of its reply, so both replies
+        /// come in one exchange. The rows' reply is read as FetchResults reads it, outside any
+        /// reply store; false when the server answered the FetchResults with an exception reply
+        /// (out_rows then holds nothing to use). The metadata's exception reply is raised after both
+        /// replies are read.
+        bool GetResultSetMetadataThenFetchResults(hs2::TGetResultSetMetadataResp& out_metadata,
+                                                  const hs2::TGetResultSetMetadataReq& in_metadataRequest,
+                                                  hs2::TFetchResultsResp& out_rows,
+                                                  const hs2::TFetchResultsReq& in_rowsRequest);
+
     private:
         template <typename CallT>
         void Guard(CallT&& in_call);
+
+        /// The calls in_send writes wait for no reply of their own: their replies are read after,
+        /// in order.
+        template <typename SendT>
+        void WriteCallsAhead(SendT&& in_send);
 
         /// Marks the client unusable and closes both transports, ignoring errors while closing.
         void Invalidate();

@@ -12,6 +12,7 @@
 #include "SQLEngine/AEOptimizer/AEReorderer.h"
 #include "SQLEngine/AEOptimizer/AETalvoOptimizer.h"
 #include "SQLEngine/AEOptimizer/AEValueExprSimplifier.h"
+#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/DSIExt/DSIExtPassdownInformation.h"
 
 #include <benchmark/benchmark.h>
@@ -66,6 +67,9 @@ namespace
             {
                 throw std::runtime_error("not built");
             }
+            executorContext.reset(new DSIExtExecutorContext(world.m_engine.GetContext(),
+                                                            reinterpret_cast<DSIExtQueryExecutor*>(&executorStandIn)));
+            executorContext->SetPassdownInformation(&passdown);
         }
 
         AEStatement* Root() { return world.m_built.Get(); }
@@ -73,6 +77,9 @@ namespace
 
         FixtureWorld world;
         DSIExtPassdownInformation passdown;
+        // The optimizer's executor context keeps the executor's address alone.
+        int executorStandIn = 0;
+        std::unique_ptr<DSIExtExecutorContext> executorContext;
     };
 
     /// Runs pass in_pass of the optimizer's order over in_built.
@@ -121,7 +128,7 @@ namespace
             io_state.PauseTiming();
             std::unique_ptr<Built> built(new Built());
             io_state.ResumeTiming();
-            AETalvoOptimizer(nullptr, &built->passdown, &built->Context(), 1).Optimize(built->Root());
+            AETalvoOptimizer(*built->executorContext, 1).Optimize(built->Root());
             io_state.PauseTiming();
             built.reset();
             io_state.ResumeTiming();

@@ -13,6 +13,18 @@ namespace DSI
     class RowBlock;
     class RowBlockProperties;
 
+    /// Walks the resident blocks of an assistant in row order.
+    class IResidentBlockIterator
+    {
+    public:
+        virtual ~IResidentBlockIterator() {}
+
+        virtual bool HasMore() = 0;
+
+        /// The next block; past the last, the invalid-operation error.
+        virtual RowBlock* Next() = 0;
+    };
+
     /// Knows the resident blocks of one swap manager, keyed by their first row number. The
     /// manager owns the blocks; the assistant only points at them.
     class ISwapAssistant
@@ -40,7 +52,8 @@ namespace DSI
 
         virtual talvo_size_t GetResidentBlockCount() const = 0;
 
-        virtual const ResidentBlockMap& GetResidentBlocks() const = 0;
+        /// Valid until the resident blocks change.
+        virtual Support::AutoPtr<IResidentBlockIterator> GetResidentBlocks() = 0;
 
         /// The resident block holding the row, or null.
         virtual RowBlock* GetResidentBlock(talvo_uint64 in_rowNumber) = 0;

@@ -230,9 +230,25 @@ namespace Fenro
 
         /// Takes the metadata from the direct results (may be null) or sends GetResultSetMetadata;
         /// true for a successful status.
+        /// With io_firstRows (may be null), the first FetchResults goes in the same exchange where
+        /// the connection can write calls ahead; its reply is kept there as the direct results'
+        /// rows (a reconnect asks for the metadata alone).
         bool GetHiveResultSetSchemaWithProtocolShortCut(hs2::TGetResultSetMetadataReq& in_request,
                                                         hs2::TGetResultSetMetadataResp& out_reply,
-                                                        hs2::TSparkDirectResults* io_directResults);
+                                                        hs2::TSparkDirectResults* io_directResults,
+                                                        FenroHS2AutoQueryExecutionContext* io_firstRows = nullptr);
+
+        /// A statement still running when ExecuteStatement was answered, whose direct results were
+        /// asked for and came without rows: its first rows may come with its metadata, as they
+        /// would have with the direct results had it finished sooner.
+        static bool IsFirstRowsWithMetadata(const FenroHS2AutoQueryExecutionContext& in_context);
+
+        /// GetResultSetMetadata with the first FetchResults of io_context in one exchange, the
+        /// rows' reply kept as its direct results' rows; false when the connection cannot (nothing
+        /// sent).
+        bool GetResultSetMetadataWithFirstRows(hs2::TGetResultSetMetadataReq& in_request,
+                                               hs2::TGetResultSetMetadataResp& out_reply,
+                                               FenroHS2AutoQueryExecutionContext& io_context);
 
         /// Fills io_cache once from the operation's metadata; a failure leaves it empty.
         std::vector<hs2::TColumnDesc>& RetrieveAndCacheResultSetMetadata(hs2::TOperationHandle& in_handle,

@@ -257,15 +257,28 @@ hs2::TGetResultSetMetadataResp* FenroTCLIServiceClient::GetHiveResultSetSchema(
     }
     // A refused request is reported, never answered by running the statement again: it may
     // change data.
-    GetHiveResultSetSchemaWithProtocolShortCut(io_context.m_metadataReq, reply, direct);
+    GetHiveResultSetSchemaWithProtocolShortCut(io_context.m_metadataReq, reply, direct,
+                                               IsFirstRowsWithMetadata(io_context) ? &io_context : nullptr);
     FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "GetResultSetMetadata", *m_log, *m_settings,
                                              io_context.GetWithheldStatementText());
     return &reply;
 }
 
+bool FenroTCLIServiceClient::IsFirstRowsWithMetadata(const FenroHS2AutoQueryExecutionContext& in_context)
+{
+    // Only the application's statements: internal ones are read by readers of column sets, which
+    // take no rows from the direct results.
+    return in_context.m_isUserQuery && in_context.m_isPolled && in_context.m_executeReq.__isset.getDirectResults &&
+        (nullptr != in_context.m_directResults) && !in_context.m_hasDirectResultSetMetadata &&
+        !in_context.m_hasDirectResultSet && !in_context.m_hasDirectCloseOperation && !in_context.m_hasFetchedRows &&
+        in_context.m_hasMoreRows && (0 == in_context.m_nextRowOffset) &&
+        in_context.m_executeResp.operationHandle.hasResultSet;
+}
+
 bool FenroTCLIServiceClient::GetHiveResultSetSchemaWithProtocolShortCut(hs2::TGetResultSetMetadataReq& in_request,
                                                                         hs2::TGetResultSetMetadataResp& out_reply,
-                                                                        hs2::TSparkDirectResults* io_directResults)
+                                                                        hs2::TSparkDirectResults* io_directResults,
+                                                                        FenroHS2AutoQueryExecutionContext* io_firstRows)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetHiveResultSetSchemaWithProtocolShortCut");
     if ((nullptr != io_directResults) && io_directResults->__isset.resultSetMetadata)
@@ -279,7 +292,10 @@ bool FenroTCLIServiceClient::GetHiveResultSetSchemaWithProtocolShortCut(hs2::TGe
     {
         try
         {
-            GetBackendCxn()->GetResultSetMetadata(out_reply, in_request);
+            if ((nullptr == io_firstRows) || !GetResultSetMetadataWithFirstRows(in_request, out_reply, *io_firstRows))
+            {
+                GetBackendCxn()->GetResultSetMetadata(out_reply, in_request);
+            }
         }
         catch (TTransportException& e)
         {
@@ -298,6 +314,30 @@ bool FenroTCLIServiceClient::GetHiveResultSetSchemaWithProtocolShortCut(hs2::TGe
         }
     }
     return IsSuccess(out_reply.status);
+}
+
+bool FenroTCLIServiceClient::GetResultSetMetadataWithFirstRows(hs2::TGetResultSetMetadataReq& in_request,
+                                                               hs2::TGetResultSetMetadataResp& out_reply,
+                                                               FenroHS2AutoQueryExecutionContext& io_context)
+{
+    // The request the first fill would send.
+    hs2::TFetchResultsReq rowsRequest = io_context.m_fetchReq;
+    rowsRequest.__set_startRowOffset(static_cast<int64_t>(io_context.m_nextRowOffset));
+    hs2::TFetchResultsResp rows;
+    bool isFetched = false;
+    if (!GetBackendCxn()->GetResultSetMetadataThenFetchResults(out_reply, in_request, rows, rowsRequest, isFetched))
+    {
+        return false;
+    }
+    if (isFetched)
+    {
+        TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetResultSetMetadataWithFirstRows",
+                        "FetchResults written ahead of the GetResultSetMetadata reply");
+        hs2::TSparkDirectResults& direct = *io_context.m_directResults;
+        direct.__set_resultSet(std::move(rows));
+        io_context.m_hasDirectResultSet = true;
+    }
+    return true;
 }
 
 std::vector<hs2::TColumnDesc>& FenroTCLIServiceClient::RetrieveAndCacheResultSetMetadata(

@@ -73,6 +73,18 @@ namespace Fenro
         /// itself).
         virtual bool CloseOperationLater(const hs2::TOperationHandle& /*in_handle*/) { return false; }
 
+        /// GetResultSetMetadata and a FetchResults written ahead of its reply, in one exchange;
+        /// false when the connection cannot (nothing is sent: the caller asks for the metadata
+        /// alone). out_isFetched: out_rows holds the server's reply (not an exception reply).
+        virtual bool GetResultSetMetadataThenFetchResults(hs2::TGetResultSetMetadataResp& /*out_metadata*/,
+                                                          const hs2::TGetResultSetMetadataReq& /*in_metadataRequest*/,
+                                                          hs2::TFetchResultsResp& /*out_rows*/,
+                                                          const hs2::TFetchResultsReq& /*in_rowsRequest*/,
+                                                          bool& /*out_isFetched*/)
+        {
+            return false;
+        }
+
         /// Refused before anything is sent: "FenroUnsupportedThriftAPICall".
         void CloseImpalaOperation(hs2::TCloseImpalaOperationResp& out_reply,
                                   const hs2::TCloseImpalaOperationReq& in_request) override;

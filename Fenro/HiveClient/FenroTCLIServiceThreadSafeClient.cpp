@@ -179,6 +179,21 @@ bool FenroTCLIServiceThreadSafeClient::CloseOperationLater(const hs2::TOperation
     return true;
 }
 
+bool FenroTCLIServiceThreadSafeClient::GetResultSetMetadataThenFetchResults(
+    hs2::TGetResultSetMetadataResp& out_metadata, const hs2::TGetResultSetMetadataReq& in_metadataRequest,
+    hs2::TFetchResultsResp& out_rows, const hs2::TFetchResultsReq& in_rowsRequest, bool& out_isFetched)
+{
+    if (nullptr == m_guarded)
+    {
+        return false;
+    }
+    Forward("GetResultSetMetadata", [&]() {
+        out_isFetched =
+            m_guarded->GetResultSetMetadataThenFetchResults(out_metadata, in_metadataRequest, out_rows, in_rowsRequest);
+    });
+    return true;
+}
+
 namespace
 {
     thread_local const std::string* t_statementToLog = nullptr;

@@ -42,6 +42,13 @@ namespace Fenro
         /// ExecuteStatement in the same exchange, or sent before any other call.
         bool CloseOperationLater(const hs2::TOperationHandle& in_handle) override;
 
+        /// Over the binary protocol only.
+        bool GetResultSetMetadataThenFetchResults(hs2::TGetResultSetMetadataResp& out_metadata,
+                                                  const hs2::TGetResultSetMetadataReq& in_metadataRequest,
+                                                  hs2::TFetchResultsResp& out_rows,
+                                                  const hs2::TFetchResultsReq& in_rowsRequest,
+                                                  bool& out_isFetched) override;
+
         void OpenSession(hs2::TOpenSessionResp& out_reply, const hs2::TOpenSessionReq& in_request) override;
         void CloseSession(hs2::TCloseSessionResp& out_reply, const hs2::TCloseSessionReq& in_request) override;
         void GetInfo(hs2::TGetInfoResp& out_reply, const hs2::TGetInfoReq& in_request) override;

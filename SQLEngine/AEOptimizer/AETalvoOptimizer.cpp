@@ -11,6 +11,7 @@
 #include "SQLEngine/AETree/Statement/AEStatement.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtDataEnginePropertyKey.h"
+#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/DSIExt/DSIExtOperationHandlerFactory.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Logging/LogHelpers.h"
@@ -85,10 +86,10 @@ namespace
     };
 }
 
-AETalvoOptimizer::AETalvoOptimizer(DSIExtOperationHandlerFactory* in_factory,
-                                   DSIExtPassdownInformation* in_passdownInfo, DSIExtDataEngineContext* in_context,
-                                   unsigned long in_parameterSetCount)
-    : m_factory(in_factory), m_passdownInfo(CheckAndDeref(in_passdownInfo)), m_context(CheckAndDeref(in_context))
+AETalvoOptimizer::AETalvoOptimizer(DSIExtExecutorContext& in_context, unsigned long in_parameterSetCount)
+    : m_factory(in_context.GetOperationHandlerFactory()),
+      m_passdownInfo(CheckAndDeref(in_context.GetPassdownInformation())),
+      m_context(CheckAndDeref(in_context.GetDataEngineContext()))
 {
     if (nullptr != m_factory)
     {

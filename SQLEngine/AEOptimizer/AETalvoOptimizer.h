@@ -9,17 +9,18 @@ namespace Talvo
 namespace SQLEngine
 {
     class DSIExtDataEngineContext;
+    class DSIExtExecutorContext;
     class DSIExtOperationHandlerFactory;
     class DSIExtPassdownInformation;
 
     class AETalvoOptimizer : public AEOptimizer
     {
     public:
-        /// The three come from the statement's executor context. in_factory may be null (this
-        /// driver has none); when it is not, it is told in_parameterSetCount at once. A null
-        /// pass-down information or context fails an assertion.
-        AETalvoOptimizer(DSIExtOperationHandlerFactory* in_factory, DSIExtPassdownInformation* in_passdownInfo,
-                         DSIExtDataEngineContext* in_context, unsigned long in_parameterSetCount);
+        /// Takes the operation-handler factory, the pass-down information and the data-engine
+        /// context from the statement's executor context. The factory may be null (this driver
+        /// has none); when it is not, it is told in_parameterSetCount at once. A null pass-down
+        /// information or data-engine context fails an assertion.
+        AETalvoOptimizer(DSIExtExecutorContext& in_context, unsigned long in_parameterSetCount);
 
         /// With property 3 "Y": De Morgan, and for a query the join reorderer, filter push-down
         /// and COUNT(literal) to COUNT(*). Then, always, the operation pass-down; with property 2

@@ -42,7 +42,8 @@ Support::SharedPtr<DSIExtResultSet> DSIExtResultSet::Clone() const
     return Support::SharedPtr<DSIExtResultSet>();
 }
 
-void DSIExtResultSet::CreateIndex(const Support::talvo_wstring&, const std::vector<talvo_uint16>&)
+void DSIExtResultSet::CreateIndex(const Support::talvo_wstring&, const std::vector<DSIExtIndexColumn>&,
+                                  const Support::talvo_wstring&, bool)
 {
     SE_THROW_INVALID_OPR("CreateIndex");
 }

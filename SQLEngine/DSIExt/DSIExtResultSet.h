@@ -16,6 +16,7 @@ namespace Talvo
 namespace SQLEngine
 {
     class DSIExtIndex;
+    class DSIExtIndexColumn;
     class DSIExtIndexMetadataList;
     class IIndexMetadata;
     class IUseableIndexMetadata;
@@ -53,7 +54,9 @@ namespace SQLEngine
         /// that cannot be opened twice.
         virtual Support::SharedPtr<DSIExtResultSet> Clone() const;
 
-        virtual void CreateIndex(const Support::talvo_wstring& in_name, const std::vector<talvo_uint16>& in_columns);
+        /// Here none: SEInvalidOperationException.
+        virtual void CreateIndex(const Support::talvo_wstring& in_name, const std::vector<DSIExtIndexColumn>& in_columns,
+                                 const Support::talvo_wstring& in_type, bool in_isUnique);
 
         virtual void DeleteRow();
 

@@ -1,7 +1,6 @@
 #pragma once
-// A node over two shared value operands, each read into a request of the node's own, made once
-// for the operand's type and asked for the whole value. Opening, closing and resetting go to the
-// left operand, then the right one.
+// Nodes over two shared value operands; ETBinaryValueOperandsT reads each into a request of the
+// node's own, made once for the operand's type and asked for the whole value.
 
 #include "DSI/Core/DSIResultTypes.h"
 #include "SQLEngine/ETree/ETBinaryExprT.h"
@@ -14,9 +13,11 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+    /// Two shared value operands: opening, closing and resetting go to the left one, then the
+    /// right one.
     template <typename NodeT>
-    class ETBinaryValueOperandsT : public ETBinaryExprT<NodeT, ETValueExpr, ETValueExpr, Support::SharedPtr<ETValueExpr>,
-                                                        Support::SharedPtr<ETValueExpr>>
+    class ETBinaryValueOperandNodeT : public ETBinaryExprT<NodeT, ETValueExpr, ETValueExpr, Support::SharedPtr<ETValueExpr>,
+                                                           Support::SharedPtr<ETValueExpr>>
     {
     public:
         void Open() override
@@ -42,10 +43,21 @@ namespace SQLEngine
 
     protected:
         /// A null operand raises SEInvalidArgumentException.
+        ETBinaryValueOperandNodeT(Support::SharedPtr<ETValueExpr> in_left, Support::SharedPtr<ETValueExpr> in_right)
+            : ETBinaryExprT<NodeT, ETValueExpr, ETValueExpr, Support::SharedPtr<ETValueExpr>,
+                            Support::SharedPtr<ETValueExpr>>(std::move(in_left), std::move(in_right))
+        {
+        }
+    };
+
+    template <typename NodeT>
+    class ETBinaryValueOperandsT : public ETBinaryValueOperandNodeT<NodeT>
+    {
+    protected:
+        /// A null operand raises SEInvalidArgumentException.
         ETBinaryValueOperandsT(const Support::SqlTypeMetadata& in_leftMetadata, Support::SharedPtr<ETValueExpr> in_left,
                                const Support::SqlTypeMetadata& in_rightMetadata, Support::SharedPtr<ETValueExpr> in_right)
-            : ETBinaryExprT<NodeT, ETValueExpr, ETValueExpr, Support::SharedPtr<ETValueExpr>,
-                            Support::SharedPtr<ETValueExpr>>(std::move(in_left), std::move(in_right)),
+            : ETBinaryValueOperandNodeT<NodeT>(std::move(in_left), std::move(in_right)),
               m_leftData(in_leftMetadata, true),
               m_rightData(in_rightMetadata, true)
         {

@@ -9,19 +9,27 @@
 #include "SQLEngine/ETree/Boolean/ETNot.h"
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
+#include "SQLEngine/ETree/Relational/ETCachedTable.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
 #include "SQLEngine/ETree/Relational/ETProcedure.h"
+#include "SQLEngine/ETree/Relational/ETRelationalCache.h"
 #include "SQLEngine/ETree/Relational/ETRelationalConvert.h"
 #include "SQLEngine/ETree/Relational/ETTable.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
+#include "SQLEngine/ETree/Statement/ETCreateIndexStatement.h"
+#include "SQLEngine/ETree/Statement/ETCreateTableAsSelectStatement.h"
 #include "SQLEngine/ETree/Statement/ETCreateTableStatement.h"
+#include "SQLEngine/ETree/Statement/ETDropIndexStatement.h"
 #include "SQLEngine/ETree/Statement/ETDropTableStatement.h"
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
 #include "SQLEngine/ETree/Value/ETBinaryArithmeticExpr.h"
+#include "SQLEngine/ETree/Value/ETBooleanValueExpr.h"
+#include "SQLEngine/ETree/Value/ETColumnRef.h"
 #include "SQLEngine/ETree/Value/ETConvert.h"
 #include "SQLEngine/ETree/Value/ETDefault.h"
 #include "SQLEngine/ETree/Value/ETLiteral.h"
+#include "SQLEngine/ETree/Value/ETNativeValueExpr.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/ETree/Value/ETParameter.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
@@ -46,7 +54,7 @@ ET_VISIT_NO_CLASS(BookmarkSourceIntersection, ETBookmarkSourceIntersection)
 ET_VISIT_NO_CLASS(BookmarkSourceUnion, ETBookmarkSourceUnion)
 ET_VISIT_NO_CLASS(Project, ETProject)
 ET_VISIT_NO_CLASS(Select, ETSelect)
-ET_VISIT_NO_CLASS(RelationalCache, ETRelationalCache)
+ET_VISIT_FORWARD(RelationalCache, ETRelationalCache)
 ET_VISIT_FORWARD(RelationalConvert, ETRelationalConvert)
 ET_VISIT_NO_CLASS(Aggregation, ETAggregation)
 ET_VISIT_NO_CLASS(CrossJoin, ETCrossJoin)
@@ -55,7 +63,7 @@ ET_VISIT_NO_CLASS(IndexBookmarkSource, ETIndexBookmarkSource)
 ET_VISIT_NO_CLASS(IndexedTable, ETIndexedTable)
 ET_VISIT_NO_CLASS(Sort, ETSort)
 ET_VISIT_NO_CLASS(SortedBookmarkSource, ETSortedBookmarkSource)
-ET_VISIT_NO_CLASS(CachedTable, ETCachedTable)
+ET_VISIT_FORWARD(CachedTable, ETCachedTable)
 ET_VISIT_FORWARD(Table, ETTable)
 ET_VISIT_FORWARD(TableConstructor, ETTableConstructor)
 ET_VISIT_NO_CLASS(Top, ETTop)
@@ -65,10 +73,10 @@ ET_VISIT_NO_CLASS(UnpivotGroupDefinition, ETUnpivotGroupDefinition)
 ET_VISIT_NO_CLASS(UnpivotGroupDefinitionList, ETUnpivotGroupDefinitionList)
 ET_VISIT_NO_CLASS(SetClause, ETSetClause)
 ET_VISIT_NO_CLASS(SetClauseList, ETSetClauseList)
-ET_VISIT_NO_CLASS(CreateIndexStatement, ETCreateIndexStatement)
+ET_VISIT_FORWARD(CreateIndexStatement, ETCreateIndexStatement)
 ET_VISIT_FORWARD(CreateTableStatement, ETCreateTableStatement)
-ET_VISIT_NO_CLASS(CreateTableAsSelectStatement, ETCreateTableAsSelectStatement)
-ET_VISIT_NO_CLASS(DropIndexStatement, ETDropIndexStatement)
+ET_VISIT_FORWARD(CreateTableAsSelectStatement, ETCreateTableAsSelectStatement)
+ET_VISIT_FORWARD(DropIndexStatement, ETDropIndexStatement)
 ET_VISIT_FORWARD(DropTableStatement, ETDropTableStatement)
 ET_VISIT_NO_CLASS(Insert, ETInsert)
 ET_VISIT_NO_CLASS(InsertModifiedRows, ETInsertModifiedRows)
@@ -81,7 +89,7 @@ ET_VISIT_NO_CLASS(SearchedDeleteModifiedRows, ETSearchedDeleteModifiedRows)
 ET_VISIT_NO_CLASS(SearchedUpdate, ETSearchedUpdate)
 ET_VISIT_NO_CLASS(SearchedUpdateModifiedRows, ETSearchedUpdateModifiedRows)
 ET_VISIT_NO_CLASS(SeekConditionGenerator, ETSeekConditionGenerator)
-ET_VISIT_NO_CLASS(ColumnRef, ETColumnRef)
+ET_VISIT_FORWARD(ColumnRef, ETColumnRef)
 ET_VISIT_FORWARD(ValueList, ETValueList)
 ET_VISIT_FORWARD(BinaryArithmeticExpr, ETBinaryArithmeticExpr)
 ET_VISIT_FORWARD(UnaryArithmeticExpr, ETUnaryArithmeticExpr)
@@ -120,11 +128,11 @@ ET_VISIT_NO_CLASS(HashAggrFnWrapper, ETHashAggrFnWrapper)
 ET_VISIT_NO_CLASS(HashAggregateFn, ETHashAggregateFn)
 ET_VISIT_NO_CLASS(CountStarAggrFn, ETCountStarAggrFn)
 ET_VISIT_NO_CLASS(NativeRelationalExpr, ETNativeRelationalExpr)
-ET_VISIT_NO_CLASS(NativeValueExpr, ETNativeValueExpr)
+ET_VISIT_FORWARD(NativeValueExpr, ETNativeValueExpr)
 ET_VISIT_FORWARD(Procedure, ETProcedure)
 ET_VISIT_NO_CLASS(CachedBookmarkSource, ETCachedBookmarkSource)
 ET_VISIT_NO_CLASS(ConditionedJoin, ETConditionedJoin)
-ET_VISIT_NO_CLASS(BooleanValue, ETBooleanValueExpr)
+ET_VISIT_FORWARD(BooleanValue, ETBooleanValueExpr)
 }
 }
 

@@ -2,38 +2,60 @@
 
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/ETree/ETCacheInvalidationListener.h"
+#include "SQLEngine/ETree/ETSatisfyWith.h"
+#include "Support/TypedDataWrapper/DataRequest.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-ETParameterData::ETParameterData(const void* in_input, talvo_uint32 in_length, bool in_useDefault,
+ETParameterData::ETParameterData(const void* in_input, talvo_uint32 in_length, bool in_isDefault,
                                  Support::SqlData* in_output)
-    : m_output(in_output), m_isNull(true), m_useDefault(in_useDefault)
+    : m_inputLength(0), m_isNull(nullptr == in_input), m_outputData(in_output), m_isDefault(in_isDefault)
 {
-    SetInputData(in_input, in_length);
+    if (nullptr != in_input)
+    {
+        m_inputLength = in_length;
+        m_inputData.reset(new talvo_uint8[in_length]);
+        std::memcpy(m_inputData.get(), in_input, in_length);
+    }
 }
 
 void ETParameterData::SetInputData(const void* in_input, talvo_uint32 in_length)
 {
-    m_isNull = (nullptr == in_input);
-    m_data.clear();
-    if (!m_isNull)
+    const bool isNull = (nullptr == in_input);
+    if (!m_isDefault && (isNull == m_isNull))
     {
-        const talvo_uint8* bytes = static_cast<const talvo_uint8*>(in_input);
-        m_data.assign(bytes, bytes + in_length);
+        if (isNull || ((in_length == m_inputLength) && (0 == std::memcmp(in_input, m_inputData.get(), in_length))))
+        {
+            return;
+        }
     }
-    NotifyListeners();
+    if (!isNull)
+    {
+        if (!m_inputData || (in_length != m_inputLength))
+        {
+            m_inputData.reset(new talvo_uint8[in_length]);
+            m_inputLength = in_length;
+        }
+        std::memcpy(m_inputData.get(), in_input, in_length);
+    }
+    m_isNull = isNull;
+    m_isDefault = false;
+    InvalidateListeners();
 }
 
-void ETParameterData::SetIsDefaultValue(bool in_useDefault)
+void ETParameterData::SetIsDefaultValue(bool in_isDefault)
 {
-    if (in_useDefault != m_useDefault)
+    if (in_isDefault != m_isDefault)
     {
-        m_useDefault = in_useDefault;
-        NotifyListeners();
+        m_isDefault = in_isDefault;
+        InvalidateListeners();
     }
 }
 
@@ -49,10 +71,36 @@ void ETParameterData::RegisterCacheInvalidationListener(ETCacheInvalidationListe
     }
 }
 
-void ETParameterData::NotifyListeners()
+bool ETParameterData::RetrieveData(Support::DataRequest& io_request)
+{
+    if (m_isDefault)
+    {
+        SE_THROW_INVALID_OPR("RetrieveData");
+    }
+    Support::SqlData* data = io_request.GetSqlData();
+    TALVO_ASSERT(data);
+    if (m_isNull)
+    {
+        data->SetNull(true);
+        return false;
+    }
+    data->SetNull(false);
+    if (data->GetMetadata()->IsCharacterOrBinaryType())
+    {
+        return SatisfyWith(io_request, m_inputData.get(), m_inputLength);
+    }
+    // The bytes are a value of the parameter's own type; copied only when they are exactly one.
+    data->SetLength(m_inputLength);
+    TALVO_ASSERT(data->GetLength() == m_inputLength);
+    std::memcpy(data->GetBuffer(), m_inputData.get(), m_inputLength);
+    return false;
+}
+
+void ETParameterData::InvalidateListeners()
 {
     for (ETCacheInvalidationListener* listener : m_listeners)
     {
+        TALVO_ASSERT(listener);
         listener->SetInvalidated(true);
     }
 }

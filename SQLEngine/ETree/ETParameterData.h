@@ -1,17 +1,19 @@
 #pragma once
 // One dynamic parameter's value for the execution trees, shared by every execution parameter made
-// for its index: a copy of the bound bytes (none for NULL), the use-default flag and the output
+// for its index: a copy of the bound bytes (none for NULL), the default-value flag and the output
 // buffer of an output parameter. Nodes that cache a value computed from it listen for changes.
 
 #include "Support/PlatformAbstraction/UnsafeSharedObject.h"
 #include "Tools/TalvoTypes.h"
 
+#include <memory>
 #include <vector>
 
 namespace Talvo
 {
 namespace Support
 {
+    class DataRequest;
     class SqlData;
 }
 
@@ -22,40 +24,49 @@ namespace SQLEngine
     class ETParameterData : public Support::UnsafeSharedObject
     {
     public:
-        /// Copies in_length bytes from in_input; a null in_input is a NULL value of length 0.
-        /// The output data is not owned.
-        ETParameterData(const void* in_input, talvo_uint32 in_length, bool in_useDefault, Support::SqlData* in_output);
+        /// Copies in_length bytes from in_input; a null in_input is a NULL value. The output data
+        /// is not owned.
+        ETParameterData(const void* in_input, talvo_uint32 in_length, bool in_isDefault, Support::SqlData* in_output);
 
         bool IsNull() const { return m_isNull; }
 
         /// The copied bytes; null for a NULL value.
-        const void* GetData() const { return m_isNull ? nullptr : m_data.data(); }
+        const void* GetData() const { return m_isNull ? nullptr : m_inputData.get(); }
 
-        talvo_uint32 GetLength() const { return static_cast<talvo_uint32>(m_data.size()); }
+        /// 0 for a NULL value.
+        talvo_uint32 GetLength() const { return m_isNull ? 0 : m_inputLength; }
 
-        bool UseDefaultValue() const { return m_useDefault; }
+        bool IsDefaultValue() const { return m_isDefault; }
 
-        Support::SqlData* GetOutputData() const { return m_output; }
+        Support::SqlData* GetOutputData() const { return m_outputData; }
 
-        /// Stores the value for the next evaluation, as the constructor does; every listener is
-        /// told.
+        /// Stores the value for the next evaluation and clears the default flag. Unless the data
+        /// was a default, the same NULL or the same bytes again change nothing, so that what was
+        /// cached from the value stays valid; any change invalidates every listener.
         void SetInputData(const void* in_input, talvo_uint32 in_length);
 
-        /// A change tells every listener.
-        void SetIsDefaultValue(bool in_useDefault);
+        /// A change invalidates every listener.
+        void SetIsDefaultValue(bool in_isDefault);
 
         /// A null listener raises SEInvalidArgumentException; one already registered is kept once.
         /// Not owned.
         void RegisterCacheInvalidationListener(ETCacheInvalidationListener* in_listener);
 
-    private:
-        void NotifyListeners();
+        /// NULL, or the stored bytes: from the request's offset, at most its maximum size, into a
+        /// character or binary request (true while more remains); whole into any other, whose
+        /// length must be the stored length. A default value cannot be read
+        /// (SEInvalidOperationException).
+        bool RetrieveData(Support::DataRequest& io_request);
 
-        std::vector<talvo_uint8> m_data;
-        std::vector<ETCacheInvalidationListener*> m_listeners;
-        Support::SqlData* m_output;
+    private:
+        void InvalidateListeners();
+
+        talvo_uint32 m_inputLength;
+        std::unique_ptr<talvo_uint8[]> m_inputData;  // null until a value is stored
         bool m_isNull;
-        bool m_useDefault;
+        Support::SqlData* m_outputData;
+        bool m_isDefault;
+        std::vector<ETCacheInvalidationListener*> m_listeners;
     };
 }
 }

@@ -340,10 +340,7 @@ void ETAlgebraResultFactory::OptimizeTree(AEStatement& io_tree, unsigned long in
     // Varying values are not folded into the tree that several sets share.
     SetParameterVariabilty(in_varying, true);
     SetDataNeededAll(&io_tree);
-    AETalvoOptimizer(m_executorContext.GetOperationHandlerFactory(),
-                     m_executorContext.GetPassdownInformation(),
-                     m_executorContext.GetDataEngineContext(), in_parameterSetCount)
-        .Optimize(&io_tree);
+    AETalvoOptimizer(m_executorContext, in_parameterSetCount).Optimize(&io_tree);
     SetParameterVariabilty(in_varying, false);
     io_tree.Validate();
     SetDataNeededAll(&io_tree);

@@ -1,21 +1,39 @@
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
 
 #include "DSI/Client/IColumn.h"
+#include "SQLEngine/AEManipulator/AETreeManipulator.h"
+#include "SQLEngine/AEManipulator/AETreeSearcher.h"
+#include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/AENodeType.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Boolean/AEAnd.h"
 #include "SQLEngine/AETree/Relational/AEBinaryRelationalExpr.h"
+#include "SQLEngine/AETree/Relational/AECommonTableExprScope.h"
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
+#include "SQLEngine/AETree/Relational/AEProcedure.h"
 #include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
+#include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Relational/AEUnaryRelationalExpr.h"
 #include "SQLEngine/AETree/Statement/AECloneValidator.h"
+#include "SQLEngine/AETree/Statement/AEStatement.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AEValueExpr.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
+#include "SQLEngine/DSIExt/DSIExtFunctors.h"
+#include "SQLEngine/DSIExt/DSIExtProcedure.h"
+#include "SQLEngine/ETree/Boolean/ETComparisonFactory.h"
+#include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/ETConvertFactory.h"
+#include "SQLEngine/ETree/ETMetadataEquality.h"
 #include "SQLEngine/ETree/ETValueExpr.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
+#include "SQLEngine/ETree/Value/ETValueList.h"
+#include "SQLEngine/Materializer/ETMaterializer.h"
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
@@ -30,52 +48,7 @@ namespace SQLEngine
 bool ETMaterializerUtils::IsMetadataEqual(const Support::SqlTypeMetadata& in_first,
                                           const Support::SqlTypeMetadata& in_second, bool in_compareLength)
 {
-    if (in_first.GetSqlType() != in_second.GetSqlType())
-    {
-        return false;
-    }
-    const bool isDataEngineType = (0 != in_first.GetUserDataType()) || (0 != in_second.GetUserDataType());
-    if (isDataEngineType && (in_first.GetUserDataType() != in_second.GetUserDataType()))
-    {
-        return false;
-    }
-    if (!isDataEngineType)
-    {
-        if (in_first.IsAnyCharacterType())
-        {
-            return (in_first.GetEncoding() == in_second.GetEncoding()) &&
-                   (!in_compareLength || (in_first.GetLength() == in_second.GetLength()));
-        }
-        if (in_first.IsBinaryType())
-        {
-            return !in_compareLength || (in_first.GetLength() == in_second.GetLength());
-        }
-        if (in_first.IsExactNumericType())
-        {
-            return (in_first.GetScale() == in_second.GetScale()) && (in_first.GetPrecision() == in_second.GetPrecision());
-        }
-        if (in_first.IsIntegerType())
-        {
-            return in_first.IsUnsigned() == in_second.IsUnsigned();
-        }
-        if (in_first.IsApproximateNumericType())
-        {
-            return true;
-        }
-        if (in_first.IsIntervalType())
-        {
-            return (in_first.GetIntervalPrecision() == in_second.GetIntervalPrecision()) &&
-                   (in_first.GetPrecision() == in_second.GetPrecision());
-        }
-        if (in_first.IsDatetimeType())
-        {
-            return in_first.GetPrecision() == in_second.GetPrecision();
-        }
-    }
-    return (in_first.GetLength() == in_second.GetLength()) &&
-           (in_first.GetIntervalPrecision() == in_second.GetIntervalPrecision()) &&
-           (in_first.GetScale() == in_second.GetScale()) && (in_first.GetPrecision() == in_second.GetPrecision()) &&
-           (in_first.IsUnsigned() == in_second.IsUnsigned());
+    return ETIsMetadataEqual(in_first, in_second, in_compareLength);
 }
 
 void ETMaterializerUtils::AddConversionNode(AEValueExpr* in_aeValueExpr, const Support::SqlTypeMetadata& in_target,
@@ -133,6 +106,94 @@ void ETMaterializerUtils::AddConversionNode(const std::vector<const Support::Sql
         io_relation =
             ETConvertFactory::MakeNewRelationalConvertNode(readTypes, std::move(io_relation), in_listener, in_connection);
     }
+}
+
+namespace
+{
+    // The formal parameter that the argument at in_position of a procedure call is passed to, as
+    // the call's validation pairs them; false for a return-value placeholder of a procedure that
+    // returns nothing, which is passed to none.
+    bool FormalParameterOf(const AEProcedure& in_procedure, size_t in_position, size_t& out_number)
+    {
+        const bool written = in_procedure.HasReturnValue();
+        const bool returns = in_procedure.GetProcedure()->HasReturnValue();
+        out_number = in_position;
+        if (written && !returns)
+        {
+            if (0 == in_position)
+            {
+                return false;
+            }
+            --out_number;
+        }
+        else if (returns && !written)
+        {
+            ++out_number;
+        }
+        return true;
+    }
+}
+
+ETValueList* ETMaterializerUtils::MaterializeConvertedValueList(ETMaterializer* in_materializer, AEValueList* in_list,
+                                                                const std::vector<const Support::SqlTypeMetadata*>& in_expected)
+{
+    TALVO_ASSERT(in_materializer);
+    TALVO_ASSERT(in_list);
+    const AENode* parent = in_list->GetParent();
+    const AEProcedure* procedure = ((nullptr != parent) && (AE_NT_RX_PROCEDURE == parent->GetNodeType()))
+                                       ? static_cast<const AEProcedure*>(parent->GetAsRelationalExpr())
+                                       : nullptr;
+    DSIExtExecutorContext* context = in_materializer->GetExecutorContext();
+    Support::AutoPtr<ETValueList> values(new ETValueList());
+    for (size_t position = 0; position < in_list->GetChildCount(); ++position)
+    {
+        AEValueExpr* item = in_list->GetChild(position)->GetAsValueExpr();
+        Support::SharedPtr<ETValueExpr> value = in_materializer->MaterializeValueExpr(item);
+        size_t number = position;
+        const bool isPassed = (nullptr == procedure) || FormalParameterOf(*procedure, position, number);
+        if (isPassed && (number < in_expected.size()))
+        {
+            TALVO_ASSERT(in_expected[number]);
+            AddConversionNode(item, *in_expected[number], value, context->GetWarningListener(), false,
+                              in_materializer->GetConnection());
+        }
+        values->AppendNode(value);
+    }
+    return values.Detach();
+}
+
+ETBooleanExpr* ETMaterializerUtils::ChainOrComparisons(ETMaterializer* in_materializer, AENode* in_valueList,
+                                                       Support::SharedPtr<ETValueExpr> in_left,
+                                                       const Support::SqlTypeMetadata& in_metadata,
+                                                       const DSI::DSIColumnMetadata& in_columnMetadata)
+{
+    TALVO_ASSERT(in_materializer);
+    TALVO_ASSERT(in_valueList);
+    const size_t count = in_valueList->GetChildCount();
+    if (0 == count)
+    {
+        AE_THROW_INVALID_AET();
+    }
+    DSIExtExecutorContext* context = in_materializer->GetExecutorContext();
+    const bool isEmptyStringNull = context->GetDataEngineContext()->IsEmptyStringNull();
+    TALVO_ASSERT(in_materializer->GetFunctorFactory());
+    Support::AutoPtr<ETBooleanExpr> chain;
+    for (size_t position = 0; position < count; ++position)
+    {
+        AEValueExpr* item = in_valueList->GetChild(position)->GetAsValueExpr();
+        Support::SharedPtr<ETValueExpr> value = in_materializer->MaterializeValueExpr(item);
+        AddConversionNode(item, in_metadata, value, context->GetWarningListener(), false, in_materializer->GetConnection());
+        Support::AutoPtr<ETBooleanExpr> comparison =
+            ETComparisonFactory::MakeNewComparison(SE_COMP_EQ, in_metadata, in_columnMetadata, in_left, value,
+                                                   *in_materializer->GetFunctorFactory(), isEmptyStringNull);
+        if (chain.IsNull())
+        {
+            chain = std::move(comparison);
+            continue;
+        }
+        chain.Attach(new ETOr(std::move(chain), std::move(comparison)));
+    }
+    return chain.Detach();
 }
 
 Support::AutoPtr<AEBooleanExpr> ETMaterializerUtils::CloneBooleanExpr(AEBooleanExpr* in_subtree)
@@ -210,6 +271,142 @@ void ETMaterializerUtils::PushDownThroughProject(AEProject*, IPushDownContainer*
     {
         TALVO_ASSERT(curr);
         in_inner->AddFilter(curr);
+    }
+}
+
+namespace
+{
+    // A filter rewritten to fit below a subquery; being pushed down marks the filter it stands for.
+    class PushDownFilterWrapper : public IPushDownFilter
+    {
+    public:
+        PushDownFilterWrapper(IPushDownFilter* in_wrapped, Support::AutoPtr<AEBooleanExpr> in_rewritten)
+            : m_wrapped(in_wrapped), m_rewritten(std::move(in_rewritten))
+        {
+        }
+
+        AEBooleanExpr* GetFilter() override { return m_rewritten.Get(); }
+
+        void SetIsPushedDown() override { m_wrapped->SetIsPushedDown(); }
+
+        bool WasPushedDown() override { return m_wrapped->WasPushedDown(); }
+
+    private:
+        IPushDownFilter* m_wrapped;
+        Support::AutoPtr<AEBooleanExpr> m_rewritten;
+    };
+
+    // The operand below in_subQueryNode that filters can be offered to.
+    AERelationalExpr* TopMostReferenceableOperand(AESubQuery* in_subQueryNode)
+    {
+        AERelationalExpr* topMostReferenceableOperand = in_subQueryNode->GetOperand();
+        while (true)
+        {
+            TALVO_ASSERT(topMostReferenceableOperand);
+            switch (topMostReferenceableOperand->GetNodeType())
+            {
+            case AE_NT_RX_COMMON_TABLE_EXPR_SCOPE:
+                topMostReferenceableOperand =
+                    static_cast<AECommonTableExprScope*>(topMostReferenceableOperand)->GetRightOperand();
+                break;
+            case AE_NT_RX_DISTINCT:
+            case AE_NT_RX_TOP:
+            case AE_NT_RX_SORT:
+            case AE_NT_RX_TOPNSORT:
+                topMostReferenceableOperand = static_cast<AEUnaryRelationalExpr*>(topMostReferenceableOperand)->GetOperand();
+                break;
+            case AE_NT_RX_COMMON_TABLE_EXPR:
+            case AE_NT_RX_NATIVE:
+            case AE_NT_RX_PROJECT:
+            case AE_NT_RX_TABLE:
+            case AE_NT_RX_UNION:
+                return topMostReferenceableOperand;
+            case AE_NT_RX_AGGREGATE:
+                if (in_subQueryNode->IsInPivotClause())
+                {
+                    return topMostReferenceableOperand;
+                }
+                SE_THROW_INVALID_OPR("PushDownThroughSubquery");
+            default:
+                SE_THROW_INVALID_OPR("PushDownThroughSubquery");
+            }
+        }
+    }
+
+    // in_filter with every column of in_subQueryNode replaced by the projection's item of its
+    // number; the replaced columns are kept alive by in_statement.
+    Support::AutoPtr<AEBooleanExpr> RewriteBelowSubquery(AEBooleanExpr* in_filter, AESubQuery* in_subQueryNode,
+                                                         AEProject& in_project, AEStatement& in_statement)
+    {
+        // The conjunct reads relations outside itself, the subquery first: its copy keeps those
+        // references, so the check cannot be strict.
+        Support::AutoPtr<AEBooleanExpr> rewritten(in_filter->Clone());
+        AECloneValidator(false).Validate(rewritten.Get());
+        AEValueList& projection = *in_project.GetProjectionList();
+        bool isReplaced = true;
+        while (isReplaced)
+        {
+            // A replacement changes the tree under the walk: walk again from the root.
+            isReplaced = false;
+            for (AETreeWalker walker(rewritten.Get()); walker.HasMore();)
+            {
+                AENode* node = walker.GetNext();
+                if ((AE_NT_VX_COLUMN != node->GetNodeType()) ||
+                    (static_cast<AEColumn*>(node)->GetNamedRelationalExpr() != in_subQueryNode))
+                {
+                    continue;
+                }
+                AEColumn* column = static_cast<AEColumn*>(node);
+                Support::SharedPtr<AEValueExpr> item(projection.GetChild(column->GetColumnNum())->GetAsValueExpr()->Clone());
+                in_statement.CacheValueExpr(AETreeManipulator::ReplaceValueExpr(column, item));
+                isReplaced = true;
+                break;
+            }
+        }
+        return rewritten;
+    }
+}
+
+void ETMaterializerUtils::PushDownThroughSubquery(ETMaterializer* in_materializer, AESubQuery* in_subQueryNode,
+                                                  IPushDownContainer* in_outer, ETPushDownContainer* in_inner,
+                                                  Support::AutoVector<IPushDownFilter>& io_ownedFilters)
+{
+    TALVO_ASSERT(in_materializer);
+    TALVO_ASSERT(in_subQueryNode);
+    if (nullptr == in_outer)
+    {
+        return;
+    }
+    AERelationalExpr* topMostReferenceableOperand = TopMostReferenceableOperand(in_subQueryNode);
+    if (AE_NT_RX_PROJECT == topMostReferenceableOperand->GetNodeType())
+    {
+        AEProject& project = *static_cast<AEProject*>(topMostReferenceableOperand);
+        for (IPushDownFilter* currFilter : in_outer->GetFilters())
+        {
+            TALVO_ASSERT(currFilter);
+            TALVO_ASSERT(!currFilter->WasPushedDown());
+            AEBooleanExpr* expression = currFilter->GetFilter();
+            if (!AETreeSearcher::IsRelationReferencedInSubTree(in_subQueryNode, expression))
+            {
+                in_inner->AddFilter(currFilter);
+                continue;
+            }
+            AEStatement* statement = in_materializer->GetExecutorContext()->GetCurrentlyMaterializingStatement();
+            TALVO_ASSERT(statement);
+            io_ownedFilters.push_back(new PushDownFilterWrapper(
+                currFilter, RewriteBelowSubquery(expression, in_subQueryNode, project, *statement)));
+            in_inner->AddFilter(io_ownedFilters.back());
+        }
+    }
+    else
+    {
+        const AENodeType type = topMostReferenceableOperand->GetNodeType();
+        TALVO_ASSERT((AE_NT_RX_TABLE == type) || (AE_NT_RX_COMMON_TABLE_EXPR == type) || (AE_NT_RX_UNION == type) ||
+                     (AE_NT_RX_NATIVE == type) || (AE_NT_RX_AGGREGATE == type && in_subQueryNode->IsInPivotClause()));
+    }
+    if (nullptr != in_outer->GetSort())
+    {
+        in_inner->SetSort(in_outer->GetSort());
     }
 }
 

@@ -18,6 +18,7 @@ namespace Support
 
 namespace DSI
 {
+    class DSIColumnMetadata;
     class IConnection;
 }
 
@@ -28,10 +29,15 @@ namespace SQLEngine
     class AEProject;
     class AEQueryScope;
     class AERelationalExpr;
+    class AESubQuery;
     class AEValueExpr;
+    class AEValueList;
+    class ETBooleanExpr;
+    class ETMaterializer;
     class ETPushDownContainer;
     class ETRelationalExpr;
     class ETValueExpr;
+    class ETValueList;
     class IPushDownContainer;
     class IPushDownFilter;
     class IPushDownSort;
@@ -60,6 +66,21 @@ namespace SQLEngine
                                       Support::IWarningListener* in_listener, bool in_compareLength,
                                       DSI::IConnection* in_connection);
 
+        /// Each item of in_list materialized, in order, and converted to its expected type while
+        /// one remains. The arguments of a procedure call take the types of the formal parameters
+        /// they are passed to: without a return-value placeholder the return value is skipped, and
+        /// a placeholder for a procedure that returns nothing takes no type. Owned by the caller.
+        static ETValueList* MaterializeConvertedValueList(ETMaterializer* in_materializer, AEValueList* in_list,
+                                                          const std::vector<const Support::SqlTypeMetadata*>& in_expected);
+
+        /// ((in_left = v1 OR in_left = v2) OR ...) over the values of in_valueList, each converted
+        /// to in_metadata; in_left is shared by every comparison. An empty list raises
+        /// AEInvalidAetException. Owned by the caller.
+        static ETBooleanExpr* ChainOrComparisons(ETMaterializer* in_materializer, AENode* in_valueList,
+                                                 Support::SharedPtr<ETValueExpr> in_left,
+                                                 const Support::SqlTypeMetadata& in_metadata,
+                                                 const DSI::DSIColumnMetadata& in_columnMetadata);
+
         /// A validated copy of the predicate, owned by the caller; a statement fails an assertion.
         static Support::AutoPtr<AEBooleanExpr> CloneBooleanExpr(AEBooleanExpr* in_subtree);
 
@@ -74,6 +95,15 @@ namespace SQLEngine
         /// passes a projection, so io_sortHolder stays empty.
         static void PushDownThroughProject(AEProject* in_project, IPushDownContainer* in_outer,
                                            ETPushDownContainer* in_inner, Support::AutoPtr<IPushDownSort>& io_sortHolder);
+
+        /// Offers the filters of in_outer (may be null) to the operand below a subquery: a filter
+        /// that reads the subquery is rewritten in terms of the projection below it (the rewritten
+        /// filter goes into io_ownedFilters), any other passes unchanged; below a table, a common
+        /// table expression, a union, a native expression or a PIVOT's aggregation none passes.
+        /// The sort passes either way. Any other operand raises SEInvalidOperationException.
+        static void PushDownThroughSubquery(ETMaterializer* in_materializer, AESubQuery* in_subQueryNode,
+                                            IPushDownContainer* in_outer, ETPushDownContainer* in_inner,
+                                            Support::AutoVector<IPushDownFilter>& io_ownedFilters);
 
         /// Points every column of in_subtree (but under in_excluded) that reads a relation of
         /// in_relation's tree at in_target, the join that now supplies it, at its place there.

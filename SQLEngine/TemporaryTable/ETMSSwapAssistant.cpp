@@ -1,19 +1,29 @@
 #include "SQLEngine/TemporaryTable/ETMSSwapAssistant.h"
 
+#include "DSI/Memory/MemoryErrors.h"
 #include "DSI/TemporaryTable/RowBlock.h"
 #include "DSI/TemporaryTable/RowBlockProperties.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Tools/TalvoTrace.h"
 
-#include <string>
-
 namespace Talvo
 {
 namespace SQLEngine
 {
+DSI::RowBlock* ETMSBlockIterator::Next()
+{
+    if (m_end == m_position)
+    {
+        DSI::ThrowInvalidOperation("Next", __FILE__, __LINE__);
+    }
+    DSI::RowBlock* const block = m_position->second.m_block;
+    ++m_position;
+    return block;
+}
+
 ETMSSwapAssistant::ETMSSwapAssistant(talvo_uint64 in_maxResidentBlocks, DSI::MemoryManager& in_memoryManager)
-    : m_maxResidentBlocks(in_maxResidentBlocks), m_memoryManager(in_memoryManager), m_lastFinishedBlock(-1)
+    : m_maxResidentBlocks(in_maxResidentBlocks), m_memoryManager(in_memoryManager), m_mrfBlockRowStart(NO_BLOCK)
 {
     if (1 == m_maxResidentBlocks)
     {
@@ -23,11 +33,13 @@ ETMSSwapAssistant::ETMSSwapAssistant(talvo_uint64 in_maxResidentBlocks, DSI::Mem
 
 void ETMSSwapAssistant::AddBlock(DSI::RowBlock* in_block)
 {
-    TALVO_ASSERT(nullptr != in_block);
-    if (!m_residentBlocks.emplace(in_block->GetStartRowNum(), ResidentBlock{in_block, false}).second)
+    TALVO_ASSERT_MSG(nullptr != in_block, "in_block");
+    const talvo_uint64 startRow = in_block->GetStartRowNum();
+    if (nullptr != GetResidentBlock(startRow))
     {
-        SE_THROW_INVALID_OPR("ETMSSwapAssistant::AddBlock");
+        SE_THROW_INVALID_OPR("AddBlock");
     }
+    m_residentBlocks[startRow] = RowBlockStatus{in_block, false};
 }
 
 bool ETMSSwapAssistant::CanAllocNewBlock(const DSI::RowBlockProperties& in_properties) const
@@ -44,6 +56,12 @@ Support::AutoPtr<DSI::ISwapAssistant> ETMSSwapAssistant::Clone() const
     return Support::AutoPtr<DSI::ISwapAssistant>(new ETMSSwapAssistant(m_maxResidentBlocks, m_memoryManager));
 }
 
+Support::AutoPtr<DSI::IResidentBlockIterator> ETMSSwapAssistant::GetResidentBlocks()
+{
+    return Support::AutoPtr<DSI::IResidentBlockIterator>(
+        new ETMSBlockIterator(m_residentBlocks.cbegin(), m_residentBlocks.cend()));
+}
+
 DSI::RowBlock* ETMSSwapAssistant::GetResidentBlock(talvo_uint64 in_rowNumber)
 {
     // Only the block with the greatest first row not above the row can hold it.
@@ -58,21 +76,21 @@ DSI::RowBlock* ETMSSwapAssistant::GetResidentBlock(talvo_uint64 in_rowNumber)
         return nullptr;
     }
     entry->second.m_isSwappable = false;
-    if (static_cast<talvo_int64>(entry->first) == m_lastFinishedBlock)
+    if (entry->first == m_mrfBlockRowStart)
     {
-        m_lastFinishedBlock = -1;
+        m_mrfBlockRowStart = NO_BLOCK;
     }
     return entry->second.m_block;
 }
 
 void ETMSSwapAssistant::OnFinish(DSI::RowBlock* in_block)
 {
-    TALVO_ASSERT(nullptr != in_block);
+    TALVO_ASSERT_MSG(nullptr != in_block, "in_block");
     auto entry = m_residentBlocks.find(in_block->GetStartRowNum());
-    if ((m_residentBlocks.end() != entry) && (entry->second.m_block == in_block) && !entry->second.m_isSwappable)
+    if ((m_residentBlocks.end() != entry) && !entry->second.m_isSwappable)
     {
         entry->second.m_isSwappable = true;
-        m_lastFinishedBlock = static_cast<talvo_int64>(entry->first);
+        m_mrfBlockRowStart = entry->first;
     }
 }
 
@@ -89,12 +107,14 @@ void ETMSSwapAssistant::OnFinishRetrieving(DSI::RowBlock* in_block)
 DSI::RowBlock* ETMSSwapAssistant::ReleaseBlock()
 {
     auto victim = m_residentBlocks.end();
-    if (-1 != m_lastFinishedBlock)
+    if (NO_BLOCK != m_mrfBlockRowStart)
     {
-        victim = m_residentBlocks.find(static_cast<talvo_uint64>(m_lastFinishedBlock));
-        TALVO_ASSERT_MSG((m_residentBlocks.end() != victim) && victim->second.m_isSwappable,
-                         "the block finished last is resident and swappable");
-        m_lastFinishedBlock = -1;
+        victim = m_residentBlocks.find(m_mrfBlockRowStart);
+        TALVO_ASSERT_MSG(m_residentBlocks.end() != victim, "Could not find block for m_mrfBlockRowStart=%llu. m_residentBlocks=%s",
+                         static_cast<unsigned long long>(m_mrfBlockRowStart), ToString(m_residentBlocks).c_str());
+        TALVO_ASSERT_MSG(victim->second.m_isSwappable, "Block for m_mrfBlockRowStart=%llu isn't swappable!",
+                         static_cast<unsigned long long>(m_mrfBlockRowStart));
+        m_mrfBlockRowStart = NO_BLOCK;
     }
     else
     {
@@ -110,12 +130,7 @@ DSI::RowBlock* ETMSSwapAssistant::ReleaseBlock()
     {
         if (talvo_trace_level() >= 1)
         {
-            std::string blocks;
-            for (const auto& entry : m_residentBlocks)
-            {
-                blocks += (blocks.empty() ? "" : ", ") + std::to_string(entry.first);
-            }
-            TALVO_TRACE(1, "No resident blocks are swappable! m_residentBlocks=%s", ("{" + blocks + "}").c_str());
+            TALVO_TRACE(1, "No resident blocks are swappable! m_residentBlocks=%s", ToString(m_residentBlocks).c_str());
         }
         return nullptr;
     }
@@ -127,7 +142,21 @@ DSI::RowBlock* ETMSSwapAssistant::ReleaseBlock()
 void ETMSSwapAssistant::Reset()
 {
     m_residentBlocks.clear();
-    m_lastFinishedBlock = -1;
+    m_mrfBlockRowStart = NO_BLOCK;
+}
+
+std::string ETMSSwapAssistant::ToString(const RowBlockStatusMap& in_blocks)
+{
+    std::string text = "{";
+    for (const auto& entry : in_blocks)
+    {
+        if (text.size() > 1)
+        {
+            text += ", ";
+        }
+        text += std::to_string(entry.first) + " -> " + (entry.second.m_isSwappable ? "Swappable" : "Not-Swappable");
+    }
+    return text + "}";
 }
 }
 }

@@ -18,6 +18,11 @@ namespace
     constexpr talvo_uint32 NULL_REF = 0xFFFFFFFF;
     // Rows beyond this need a scratch array of 2^30 entries or more.
     constexpr talvo_uint32 MAX_ROWS = (1u << 30) - 1;
+    // What a block's byte strings may take in the decoder, all columns together: their bytes as
+    // stored and, with a prefix, laid out whole. Row blocks are sized far below it, and a
+    // repeated byte or a shared prefix lets a few image bytes declare any size, so a block asking
+    // for more is damaged.
+    constexpr talvo_uint64 MAX_STRING_BYTES = (1u << 30) - 1;
 
     // Reads bits least significant first from [m_input, m_end).
     class BitReader
@@ -95,8 +100,10 @@ struct deplisk_col
         return ulenvec_load(&out_vector, in_input, static_cast<talvo_size_t>(in_end - in_input), false);
     }
 
-    // Loads one section of in_rows rows; the position after it, or null.
-    const unsigned char* Load(const unsigned char* in_input, const unsigned char* in_end, talvo_uint32 in_rows)
+    // Loads one section of in_rows rows; the position after it, or null. Byte strings take
+    // what they hold from io_budget.
+    const unsigned char* Load(const unsigned char* in_input, const unsigned char* in_end, talvo_uint32 in_rows,
+                              talvo_uint64& io_budget)
     {
         Reset();
         if (0xFFFFFFFF == in_rows)
@@ -211,7 +218,7 @@ struct deplisk_col
 
         if (PLISK_ETC == type)
         {
-            return LoadStrings(input, in_end);
+            return LoadStrings(input, in_end, io_budget);
         }
         return LoadNumbers(input, in_end, in_rows);
     }
@@ -271,7 +278,7 @@ struct deplisk_col
         return (PLISK_DBL == type) ? input : bits.m_input;
     }
 
-    const unsigned char* LoadStrings(const unsigned char* in_input, const unsigned char* in_end)
+    const unsigned char* LoadStrings(const unsigned char* in_input, const unsigned char* in_end, talvo_uint64& io_budget)
     {
         talvo_uint64 total = prefix;
         offsets.resize(lengths.size());
@@ -281,20 +288,29 @@ struct deplisk_col
             total += lengths[u];
         }
         // What the input can hold at most, checked before anything is allocated: plain bytes one
-        // for one, Huffman codes at least one bit a byte, a repeated byte up to the row limit.
+        // for one, Huffman codes at least one bit a byte, a repeated byte what is left of the
+        // block's budget. Join then lays every stored value out whole beside the stored bytes.
         const talvo_uint64 remaining = static_cast<talvo_uint64>(in_end - in_input);
         talvo_uint64 most = remaining;
         if (0 != (flags & PLISK_FLAG_HUFF))
         {
             const bool isRepeat = (remaining >= 4) && (0 == (in_input[0] | in_input[1] | in_input[2] | in_input[3]));
-            most = isRepeat ? MAX_ROWS : (8 * remaining);
+            most = isRepeat ? io_budget : (8 * remaining);
         }
-        if (total > most)
+        talvo_uint64 held = total;
+        if ((0 != prefix) && (total <= io_budget))
+        {
+            // Each stored value takes the prefix again once joined: (stored - 1) × prefix more.
+            const talvo_uint64 repeats = lengths.size() - 1;
+            held = (repeats > (io_budget - total) / prefix) ? (io_budget + 1) : (2 * total + repeats * prefix);
+        }
+        if ((total > most) || (held > io_budget))
         {
             talvo_trace(1, __func__, __FILE__, __LINE__, "ran out of input to read, needed %llu bytes, had %zu",
                         static_cast<unsigned long long>(total), static_cast<talvo_size_t>(remaining));
             return nullptr;
         }
+        io_budget -= held;
         values.resize(static_cast<talvo_size_t>(total));
         if (0 != (flags & PLISK_FLAG_HUFF))
         {
@@ -394,9 +410,10 @@ int deplisk_load(deplisk_s* io_decoder, const unsigned char* in_image, talvo_siz
     }
     if (0 != rows)
     {
+        talvo_uint64 budget = MAX_STRING_BYTES;
         for (talvo_size_t c = 0; c < io_decoder->columns.size(); ++c)
         {
-            const unsigned char* const next = io_decoder->columns[c].Load(input, end, rows);
+            const unsigned char* const next = io_decoder->columns[c].Load(input, end, rows, budget);
             if (nullptr == next)
             {
                 talvo_trace(1, __func__, __FILE__, __LINE__, "Failed to load column %u", static_cast<unsigned>(c));

@@ -19,6 +19,11 @@
 // With TALVO_LATENCY_BENCH_PG (a connection string for psqlODBC, which scripts/bench-latency.sh
 // sets when PostgreSQL and psqlODBC are installed), SELECT 1 through psqlODBC runs in the same
 // rounds. TALVO_LATENCY_BENCH_DRIVER runs another build of the driver.
+// `--profile CASE/MODE` (for example select_1/default, or select_1/psqlodbc with
+// TALVO_LATENCY_BENCH_PG) runs that case 30 times unmeasured and then 100 times inside ProfiledRuns,
+// for
+//   valgrind --tool=callgrind --toggle-collect='*ProfiledRuns*' StatementLatencyBench --profile ...
+// which counts the client's instructions per statement with the warm-up left out.
 
 #include "BenchServerProcess.h"
 
@@ -499,9 +504,77 @@ namespace
     }
 }
 
-int main()
+namespace
+{
+    constexpr int PROFILE_WARM_UP = 30;
+    constexpr int PROFILED_STATEMENTS = 100;
+
+    /// Kept out of line: callgrind collects inside this function only.
+    __attribute__((noinline)) bool ProfiledRuns(Client& io_client, const Case& in_case)
+    {
+        for (int i = 0; i < PROFILED_STATEMENTS; ++i)
+        {
+            if (!io_client.Run(in_case))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// The warm-up, then the profiled statements; false (the error printed) on failure.
+    bool ProfileClient(Client& io_client, const Case& in_case, const std::string& in_name)
+    {
+        bool isDone = true;
+        for (int i = 0; isDone && (i < PROFILE_WARM_UP); ++i)
+        {
+            isDone = io_client.Run(in_case);
+        }
+        isDone = isDone && ProfiledRuns(io_client, in_case);
+        if (!isDone)
+        {
+            std::fprintf(stderr, "%s: %s\n", in_name.c_str(), io_client.Error().c_str());
+        }
+        return isDone;
+    }
+
+    int Profile(const std::string& in_name)
+    {
+        const char* pg = std::getenv("TALVO_LATENCY_BENCH_PG");
+        if ((std::string("select_1/psqlodbc") == in_name) && (nullptr != pg) && ('\0' != *pg))
+        {
+            Client client(pg);
+            return ProfileClient(client, CASES[0], in_name) ? 0 : 1;
+        }
+        for (const Mode& mode : {MODES[0], MODES[1], RUNNING_MODE})
+        {
+            for (const Case& c : CASES)
+            {
+                if (in_name != std::string(c.m_name) + "/" + mode.m_name)
+                {
+                    continue;
+                }
+                TalvoBench::TestServerProcess server(TALVO_TESTSERVER, ServerArguments("", mode.m_isRunningOnce));
+                Client client(DriverConnection(server.Port(), mode));
+                const bool isDone = ProfileClient(client, c, in_name);
+                server.Stop();
+                return isDone ? 0 : 1;
+            }
+        }
+        std::fprintf(stderr, "no case %s\n", in_name.c_str());
+        return 2;
+    }
+}
+
+int main(int argc, char** argv)
 {
     Scratch();
+    if ((3 == argc) && (std::string("--profile") == argv[1]))
+    {
+        const int code = Profile(argv[2]);
+        std::filesystem::remove_all(Scratch());
+        return code;
+    }
     const std::vector<int> cores = PinToClientCores();
     std::printf("client on %zu core(s), %d rounds of %d statements a case and load\n", cores.size(), ROUNDS,
                 STATEMENTS);

@@ -41,6 +41,9 @@ namespace
         std::string bytes;
         int delayMs = 0;
         bool closeAfter = false;
+        // Sent only with the next reply, once the next call is read: a client that waits for
+        // this reply before writing its next call waits until it times out.
+        bool isHeld = false;
     };
 
     // Accepts one connection; for each call it reads the whole call message, records its name
@@ -92,6 +95,7 @@ namespace
             auto socket = std::make_shared<apache::thrift::transport::TSocket>(fd);
             auto transport = std::make_shared<apache::thrift::transport::TBufferedTransport>(socket);
             apache::thrift::protocol::TBinaryProtocol protocol(transport);
+            std::string held;
             try
             {
                 for (const Reply& reply : m_replies)
@@ -107,7 +111,13 @@ namespace
                         m_callNames.push_back(name);
                     }
                     std::this_thread::sleep_for(std::chrono::milliseconds(reply.delayMs));
-                    ::send(fd, reply.bytes.data(), reply.bytes.size(), MSG_NOSIGNAL);
+                    held += reply.bytes;
+                    if (reply.isHeld)
+                    {
+                        continue;
+                    }
+                    ::send(fd, held.data(), held.size(), MSG_NOSIGNAL);
+                    held.clear();
                     if (reply.closeAfter)
                     {
                         break;
@@ -362,6 +372,67 @@ namespace
             }
             EXPECT_FALSE(client.IsUsable());
             EXPECT_FALSE(c.socket->isOpen());
+        }
+    }
+
+    // The first rows of a result are asked for with its metadata: the FetchResults is written
+    // before the metadata's reply is awaited (the server here answers both once it has read both),
+    // and either reply may be the server's exception reply without leaving the connection out of
+    // step.
+    TEST(RpcClient, AFetchWrittenAheadOfTheMetadataReplyComesInTheSameExchange)
+    {
+        const std::string metadata = ReplyMessage("GetResultSetMetadata", StatusResult(0));
+        const std::string rows = ReplyMessage("FetchResults", StatusResult(0, Wire().Field(T_BOOL, 2).Bool(false).Bytes()));
+        const struct
+        {
+            const char* m_name;
+            std::string m_metadataReply;
+            std::string m_rowsReply;
+            const char* m_error;  // the metadata's exception, or ""
+            bool m_isFetched;     // without the metadata's exception
+        } cases[] = {
+            {"both answered", metadata, rows, "", true},
+            {"the metadata refused", ExceptionMessage("GetResultSetMetadata", "no schema", 6), rows, "no schema", true},
+            {"the rows refused", metadata, ExceptionMessage("FetchResults", "no rows", 6), "", false},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            Reply first{c.m_metadataReply};
+            first.isHeld = true;
+            ScriptedServer server({first, {c.m_rowsReply}, {OperationStatusReply(2)}});
+            Connection conn = Connect(server.Port(), 1000);
+            Talvo::Protocol::TCLIServiceGuardedClient client(conn.protocol);
+            TGetResultSetMetadataResp columns;
+            TFetchResultsResp fetched;
+            bool isFetched = false;
+            std::string error;
+            try
+            {
+                isFetched = client.GetResultSetMetadataThenFetchResults(columns, TGetResultSetMetadataReq(), fetched,
+                                                                        TFetchResultsReq());
+            }
+            catch (const TApplicationException& e)
+            {
+                error = e.what();
+            }
+            EXPECT_EQ(c.m_error, error);
+            if (error.empty())
+            {
+                EXPECT_EQ(c.m_isFetched, isFetched);
+            }
+            if (c.m_isFetched && error.empty())
+            {
+                EXPECT_EQ(TStatusCode::SUCCESS_STATUS, columns.status.statusCode);
+                EXPECT_TRUE(fetched.__isset.hasMoreRows);
+                EXPECT_FALSE(fetched.hasMoreRows);
+            }
+            EXPECT_TRUE(client.IsUsable());
+            TGetOperationStatusResp status;
+            client.GetOperationStatus(status, StatusRequest());
+            EXPECT_EQ(TOperationState::FINISHED_STATE, status.operationState);
+            EXPECT_EQ((std::vector<std::string>{"GetResultSetMetadata", "FetchResults", "GetOperationStatus"}),
+                      server.CallNames());
         }
     }
 

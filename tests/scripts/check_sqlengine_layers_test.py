@@ -24,7 +24,7 @@ CASES = [
      [("ETree/A.cpp", 1, "ETree/ may not include AEBuilder/"), ("ETree/A.cpp", 2, "ETree/ may not include Materializer/")]),
     ({"Materializer/A.cpp": '#include "SQLEngine/AETree/B.h"\n#include "SQLEngine/ETree/C.h"\n'
                             '#include "SQLEngine/DSIExt/D.h"\n#include "SQLEngine/Core/E.h"\n'
-                            '// #include "SQLEngine/AEOptimizer/F.h"\n'}, []),
+                            '#include "SQLEngine/AEManipulator/G.h"\n// #include "SQLEngine/AEOptimizer/F.h"\n'}, []),
     ({"Materializer/Statement/A.cpp": '#include "SQLEngine/AEOptimizer/B.h"\n#include "SQLEngine/Parser/C.h"\n'
                                       '#include "SQLEngine/AEBuilder/D.h"\n'},
      [("Materializer/Statement/A.cpp", 2, "Materializer/ may not include Parser/"),

@@ -3,14 +3,37 @@
 #include "DSI/Core/DSIDriverSingleton.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/ETree/MemManager/ETMemoryManager.h"
+#include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Relational/ETUpdatableRelationalExpr.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
+#include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 namespace Talvo
 {
 namespace SQLEngine
 {
+void ETCopyCell(ETRelationalExpr& in_source, talvo_uint16 in_sourceColumn, Support::DataRequest& io_request,
+                const ETCellWriter& in_write, talvo_int32 in_reportedColumn)
+{
+    Support::SqlData* data = io_request.GetSqlData();
+    data->SetNull(false);
+    io_request.SetIsDefault(false);
+    talvo_int64 offset = 0;
+    bool hasMore = true;
+    while (hasMore)
+    {
+        io_request.SetOffset(offset);
+        hasMore = in_source.RetrieveData(in_sourceColumn, io_request);
+        const bool truncated = io_request.IsDefault() ? in_write(nullptr, 0, true) : in_write(data, offset, false);
+        if (truncated)
+        {
+            TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_RIGHT_DATA_TRUNCATION, -1, in_reportedColumn)));
+        }
+        offset += data->GetLength();
+    }
+}
+
 talvo_uint16 ETTargetColumnCount(const ETUpdatableRelationalExpr* in_target)
 {
     if (nullptr == in_target)

@@ -6,6 +6,7 @@
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
+#include <functional>
 #include <vector>
 
 namespace Talvo
@@ -13,17 +14,29 @@ namespace Talvo
 namespace Support
 {
     class DataRequest;
+    class SqlData;
     class SqlTypeMetadata;
 }
 
 namespace SQLEngine
 {
     class ETMemoryManager;
+    class ETRelationalExpr;
     class ETUpdatableRelationalExpr;
 
     /// A request owning a copy of the column's type; a long-data column is read in chunks of the
     /// driver's chunk size when that is set, any other column whole.
     Support::AutoPtr<Support::DataRequest> ETMakeColumnRequest(const Support::SqlTypeMetadata& in_metadata);
+
+    /// Writes one piece of a cell at an offset, or the column's DEFAULT; true when the value was
+    /// truncated.
+    typedef std::function<bool(Support::SqlData* in_data, talvo_int64 in_offset, bool in_isDefault)> ETCellWriter;
+
+    /// Copies cell in_sourceColumn of in_source's current row through io_request, piece by piece
+    /// with growing offsets, into in_write. A truncated value raises SE_ERR_RIGHT_DATA_TRUNCATION
+    /// for column in_reportedColumn, without a row number.
+    void ETCopyCell(ETRelationalExpr& in_source, talvo_uint16 in_sourceColumn, Support::DataRequest& io_request,
+                    const ETCellWriter& in_write, talvo_int32 in_reportedColumn);
 
     /// The target's column count; a null target raises SEInvalidArgumentException.
     talvo_uint16 ETTargetColumnCount(const ETUpdatableRelationalExpr* in_target);

@@ -1,7 +1,6 @@
 #include "SQLEngine/ETree/Value/ETBinaryArithmeticExpr.h"
 
 #include "DSI/Core/DSIResultTypes.h"
-#include "SQLEngine/Core/SEUtils.h"
 #include "SQLEngine/ETree/ETNodeVisitor.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
@@ -47,9 +46,15 @@ ETNodeType ETBinaryArithmeticExpr::GetNodeType() const
 
 Support::talvo_wstring ETBinaryArithmeticExpr::GetLogString() const
 {
-    // Only the four binary operators name a binary node.
-    GetNodeType();
-    return Support::talvo_wstring(L"ETBinaryArithmeticExpr: ") + SEGetStringForArithmeticFn(m_operator);
+    switch (m_operator)
+    {
+        case SE_ARITH_ADDITION: return Support::talvo_wstring(L"ETBinaryArithmeticExpr +");
+        case SE_ARITH_SUBTRACTION: return Support::talvo_wstring(L"ETBinaryArithmeticExpr -");
+        case SE_ARITH_MULTIPLICATION: return Support::talvo_wstring(L"ETBinaryArithmeticExpr *");
+        case SE_ARITH_DIVISION: return Support::talvo_wstring(L"ETBinaryArithmeticExpr \\");
+        default: break;
+    }
+    SE_THROW_INVALID_ARG();
 }
 
 bool ETBinaryArithmeticExpr::RetrieveData(Support::DataRequest& io_request)
@@ -69,7 +74,7 @@ void ETBinaryArithmeticExpr::RetrieveOperands()
 ETUnaryArithmeticExpr::ETUnaryArithmeticExpr(const Support::SqlTypeMetadata& in_metadata,
                                              Support::SharedPtr<ETValueExpr> in_operand,
                                              Support::AutoPtr<DSIExtUnaryValueFunctor> in_functor)
-    : ETUnaryExprT(std::move(in_operand)), m_operandData(in_metadata, true), m_functor(std::move(in_functor))
+    : ETUnaryValueExpr(std::move(in_operand)), m_operandData(in_metadata, true), m_functor(std::move(in_functor))
 {
     m_operandData.SetMaxSize(DSI::RETRIEVE_ALL_DATA);
     if (!m_functor.IsNull())
@@ -86,13 +91,18 @@ void ETUnaryArithmeticExpr::AcceptVisitor(ETNodeVisitor* in_visitor)
 
 Support::talvo_wstring ETUnaryArithmeticExpr::GetLogString() const
 {
-    return Support::talvo_wstring(L"ETUnaryArithmeticExpr: ") + SEGetStringForArithmeticFn(SE_ARITH_NEGATION);
+    return Support::talvo_wstring(L"ETUnaryArithmeticExpr - (unary)");
 }
 
 bool ETUnaryArithmeticExpr::RetrieveData(Support::DataRequest& io_request)
 {
     TALVO_ASSERT(!m_functor.IsNull());
     RetrieveOperand();
+    if (m_operandData.GetSqlData()->IsNull())
+    {
+        io_request.GetSqlData()->SetNull(true);
+        return false;
+    }
     return m_functor->Evaluate(io_request);
 }
 

@@ -6,8 +6,8 @@
 #include "SQLEngine/Core/SEDefinitions.h"
 #include "SQLEngine/DSIExt/DSIExtFunctors.h"
 #include "SQLEngine/ETree/ETBinaryValueOperandsT.h"
-#include "SQLEngine/ETree/ETUnaryExprT.h"
 #include "SQLEngine/ETree/ETValueExpr.h"
+#include "SQLEngine/ETree/Value/ETUnaryValueExpr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 
@@ -36,7 +36,7 @@ namespace SQLEngine
         /// The node type of the operator; another operator raises SEInvalidArgumentException.
         ETNodeType GetNodeType() const override;
 
-        /// "ETBinaryArithmeticExpr: " and the operator's name.
+        /// "ETBinaryArithmeticExpr " and the operator's sign, a backslash for division.
         Support::talvo_wstring GetLogString() const override;
 
         /// Through the data store's arithmetic; only a node that has one may ask.
@@ -51,7 +51,7 @@ namespace SQLEngine
         Support::AutoPtr<DSIExtBinaryValueFunctor> m_functor;
     };
 
-    class ETUnaryArithmeticExpr : public ETUnaryExprT<ETValueExpr, ETValueExpr, Support::SharedPtr<ETValueExpr>>
+    class ETUnaryArithmeticExpr : public ETUnaryValueExpr
     {
     public:
         /// A null operand raises SEInvalidArgumentException; in_functor, when given, is bound to
@@ -63,16 +63,8 @@ namespace SQLEngine
 
         ETNodeType GetNodeType() const override { return ET_NT_NEGATE; }
 
-        /// "ETUnaryArithmeticExpr: negation".
+        /// "ETUnaryArithmeticExpr - (unary)".
         Support::talvo_wstring GetLogString() const override;
-
-        void Open() override { m_operand->Open(); }
-
-        bool IsOpen() override { return m_operand->IsOpen(); }
-
-        void Close() override { m_operand->Close(); }
-
-        void Reset() override { m_operand->Reset(); }
 
         /// Through the data store's negation; only a node that has one may ask.
         bool RetrieveData(Support::DataRequest& io_request) override;

@@ -14,6 +14,11 @@ void ETDefault::AcceptVisitor(ETNodeVisitor* in_visitor)
     in_visitor->VisitDefault(this);
 }
 
+ETNode* ETDefault::GetChild(size_t)
+{
+    SE_THROW_INVALID_OPR("GetChild");
+}
+
 Support::talvo_wstring ETDefault::GetLogString() const
 {
     return Support::talvo_wstring(L"ETDefault");

@@ -1,5 +1,5 @@
 #pragma once
-// A value node without operands: no children, and an open flag of its own.
+// A value node without operands: nothing to open or close, open at all times, no children.
 
 #include "SQLEngine/ETree/ETValueExpr.h"
 
@@ -15,14 +15,11 @@ namespace SQLEngine
         /// No children: SEInvalidArgumentException.
         ETNode* GetChild(size_t in_index) override;
 
-        void Open() override { m_isOpen = true; }
+        void Open() override {}
 
-        void Close() override { m_isOpen = false; }
+        void Close() override {}
 
-        bool IsOpen() override { return m_isOpen; }
-
-    private:
-        bool m_isOpen = false;
+        bool IsOpen() override { return true; }
     };
 }
 }

@@ -34,7 +34,7 @@ namespace SQLEngine
         }
 
     protected:
-        /// Opens every node in order; a failure closes those opened before it.
+        /// Opens every node in order; a failure closes those opened before it, last first.
         void OpenNodes()
         {
             size_t opened = 0;
@@ -47,9 +47,9 @@ namespace SQLEngine
             }
             catch (...)
             {
-                for (size_t i = 0; i < opened; ++i)
+                while (opened > 0)
                 {
-                    m_nodes[i]->Close();
+                    m_nodes[--opened]->Close();
                 }
                 throw;
             }

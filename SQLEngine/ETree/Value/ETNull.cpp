@@ -15,6 +15,11 @@ void ETNull::AcceptVisitor(ETNodeVisitor* in_visitor)
     in_visitor->VisitNull(this);
 }
 
+ETNode* ETNull::GetChild(size_t)
+{
+    SE_THROW_INVALID_OPR("GetChild");
+}
+
 Support::talvo_wstring ETNull::GetLogString() const
 {
     return Support::talvo_wstring(L"ETNull");

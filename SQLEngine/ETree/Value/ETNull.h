@@ -16,6 +16,9 @@ namespace SQLEngine
 
         Support::talvo_wstring GetLogString() const override;
 
+        /// No children: SEInvalidOperationException.
+        ETNode* GetChild(size_t in_index) override;
+
         /// Sets the request's NULL flag; nothing more remains.
         bool RetrieveData(Support::DataRequest& io_request) override;
     };

@@ -1,12 +1,7 @@
 #include "SQLEngine/ETree/Value/ETParameter.h"
 
-#include "DSI/Core/DSITypeUtilities.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/ETree/ETNodeVisitor.h"
-#include "Support/TypedDataWrapper/DataRequest.h"
-#include "Support/TypedDataWrapper/SqlData.h"
-
-#include <cstring>
 
 namespace Talvo
 {
@@ -14,10 +9,7 @@ namespace SQLEngine
 {
 ETParameter::ETParameter(const Support::SharedPtr<ETParameterData>& in_data) : m_data(in_data)
 {
-    if (m_data.IsNull())
-    {
-        SE_THROW_INVALID_ARG();
-    }
+    TALVO_ASSERT(!m_data.IsNull());
 }
 
 void ETParameter::AcceptVisitor(ETNodeVisitor* in_visitor)
@@ -33,30 +25,7 @@ Support::talvo_wstring ETParameter::GetLogString() const
 
 bool ETParameter::RetrieveData(Support::DataRequest& io_request)
 {
-    if (m_data->UseDefaultValue())
-    {
-        io_request.SetIsDefault(true);
-        return false;
-    }
-    Support::SqlData* data = io_request.GetSqlData();
-    if (m_data->IsNull())
-    {
-        data->SetNull(true);
-        return false;
-    }
-    if (nullptr != dynamic_cast<Support::SqlFixedLengthTypeBase*>(data))
-    {
-        // The bound bytes are a value of the parameter's own type.
-        if (m_data->GetLength() != data->GetLength())
-        {
-            SE_THROW_INVALID_ARG();
-        }
-        data->SetNull(false);
-        std::memcpy(data->GetBuffer(), m_data->GetData(), m_data->GetLength());
-        return false;
-    }
-    return DSI::DSITypeUtilities::OutputVarBinaryData(m_data->GetData(), m_data->GetLength(), data,
-                                                      io_request.GetOffset(), io_request.GetMaxSize());
+    return m_data->RetrieveData(io_request);
 }
 }
 }

@@ -13,7 +13,7 @@ namespace SQLEngine
     class ETParameter : public ETLeafValueExpr
     {
     public:
-        /// A null data raises SEInvalidArgumentException.
+        /// The data must not be null.
         explicit ETParameter(const Support::SharedPtr<ETParameterData>& in_data);
 
         void AcceptVisitor(ETNodeVisitor* in_visitor) override;
@@ -22,15 +22,15 @@ namespace SQLEngine
 
         Support::talvo_wstring GetLogString() const override;
 
-        /// The default marker when bound as a default, NULL, or the bound bytes from the request's
-        /// offset on; true while more remains.
+        /// The parameter data's value; a default value cannot be read, so callers that allow
+        /// DEFAULT ask IsDefaultValue first.
         bool RetrieveData(Support::DataRequest& io_request) override;
 
         ETParameter* GetAsParameter() override { return this; }
 
         const ETParameter* GetAsParameter() const override { return this; }
 
-        bool IsDefaultValue() const { return m_data->UseDefaultValue(); }
+        virtual bool IsDefaultValue() const { return m_data->IsDefaultValue(); }
 
         void SetIsDefaultValue(bool in_isDefault) { m_data->SetIsDefaultValue(in_isDefault); }
 

@@ -27,6 +27,23 @@ void ETValueList::Close()
     CloseNodes();
 }
 
+bool ETValueList::IsOpen()
+{
+    for (const Support::SharedPtr<ETValueExpr>& node : m_nodes)
+    {
+        if (!node->IsOpen())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ETValueList::IsOpen(short in_index)
+{
+    return GetValue(static_cast<size_t>(in_index))->IsOpen();
+}
+
 void ETValueList::Reset()
 {
     for (const Support::SharedPtr<ETValueExpr>& node : m_nodes)

@@ -24,6 +24,13 @@ namespace SQLEngine
         /// Closes every open value.
         void Close();
 
+        /// True when every value is open (so for an empty list), asking them in order up to the
+        /// first closed one.
+        bool IsOpen();
+
+        /// Whether the value at in_index is open; an index past the end fails an assertion.
+        bool IsOpen(short in_index);
+
         void Reset();
 
         /// The value at in_index; an index past the end fails an assertion.

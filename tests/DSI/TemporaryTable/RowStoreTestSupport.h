@@ -67,7 +67,10 @@ namespace TalvoTest
 
         talvo_size_t GetResidentBlockCount() const override { return m_blocks.size(); }
 
-        const ResidentBlockMap& GetResidentBlocks() const override { return m_blocks; }
+        Talvo::Support::AutoPtr<Talvo::DSI::IResidentBlockIterator> GetResidentBlocks() override
+        {
+            return Talvo::Support::AutoPtr<Talvo::DSI::IResidentBlockIterator>(new Blocks(m_blocks));
+        }
 
         Talvo::DSI::RowBlock* GetResidentBlock(talvo_uint64 in_rowNumber) override
         {
@@ -108,6 +111,19 @@ namespace TalvoTest
         }
 
     private:
+        // A copy of the blocks at the time they were asked for.
+        struct Blocks : Talvo::DSI::IResidentBlockIterator
+        {
+            explicit Blocks(const ResidentBlockMap& in_blocks) : m_blocks(in_blocks), m_next(m_blocks.begin()) {}
+
+            bool HasMore() override { return m_blocks.end() != m_next; }
+
+            Talvo::DSI::RowBlock* Next() override { return (m_next++)->second.m_block; }
+
+            ResidentBlockMap m_blocks;
+            ResidentBlockMap::iterator m_next;
+        };
+
         void Note(const char* in_what, const Talvo::DSI::RowBlock* in_block)
         {
             m_log.push_back(std::string(in_what) + " " + std::to_string(in_block->GetStartRowNum()));

@@ -445,6 +445,54 @@ TEST_F(FenroCatalogRequestsTest, TheSystemEnvironmentTableEndsWithTheDriversRows
     }
 }
 
+// The engine copies an opened table with the tree over it (each expansion of a WITH entry): the
+// copy names, describes and reads the same table.
+TEST_F(FenroCatalogRequestsTest, ACopiedTableIsTheSameTable)
+{
+    struct Case
+    {
+        const char* m_catalog;
+        const char* m_schema;
+        const char* m_table;
+        Strings m_rows;
+    } cases[] = {
+        { "SPARK", "default", "t", { "1", "2" } },
+        { "Spark", "SPARK_SYSTEM", "spark_system",
+          { "spark.app.name|demo", "sys.env.server.version|3.4.1", "sys.env.distribution.vendor|UNKNOWN" } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_table);
+        Connect({ { "ShowSystemTable", "1" } });
+        m_server.m_tables[{ "SPARK", "default" }] = { Table("t") };
+        m_server.m_envRows = { { "spark.app.name", "demo" } };
+        m_server.m_totalRows = 2;
+        Talvo::Support::SharedPtr<Talvo::SQLEngine::DSIExtResultSet> table =
+            m_engine->OpenTable(talvo_wstring(c.m_catalog), talvo_wstring(c.m_schema), talvo_wstring(c.m_table),
+                                Talvo::SQLEngine::TABLE_OPEN_READ_ONLY);
+        ASSERT_FALSE(table.IsNull());
+        Talvo::Support::SharedPtr<Talvo::SQLEngine::DSIExtResultSet> copy = table->Clone();
+        ASSERT_FALSE(copy.IsNull());
+        const auto names = [](Talvo::SQLEngine::DSIExtResultSet& in_table) {
+            talvo_wstring catalog;
+            talvo_wstring schema;
+            talvo_wstring name;
+            in_table.GetCatalogName(catalog);
+            in_table.GetSchemaName(schema);
+            in_table.GetTableName(name);
+            const auto text = [](const talvo_wstring& in_name) { return in_name.GetAsAnsiString(Talvo::Support::ENC_UTF8); };
+            return Strings{ text(catalog), text(schema), text(name) };
+        };
+        std::string error = FenroTest::ErrorOf([&] { EXPECT_EQ(names(*table), names(*copy)); });
+        EXPECT_EQ("no error", error);
+        error = FenroTest::ErrorOf([&] {
+            EXPECT_EQ(ColumnNames(*table->GetSelectColumns()), ColumnNames(*copy->GetSelectColumns()));
+            EXPECT_EQ(c.m_rows, Rows(*copy));
+        });
+        EXPECT_EQ("no error", error);
+    }
+}
+
 TEST_F(FenroCatalogRequestsTest, TheConnectionReadsTheSystemEnvironmentAsTexts)
 {
     Connect();

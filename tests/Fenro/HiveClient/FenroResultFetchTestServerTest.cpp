@@ -553,6 +553,66 @@ namespace
         }
     }
 
+    // A statement still running when ExecuteStatement was answered gets no rows with it: with
+    // direct results asked for, its first FetchResults goes with its GetResultSetMetadata in one
+    // exchange, before the application's first fetch, and is read as direct results are (a fetch
+    // the server refuses fails the first fetch, as before). Without direct results, nothing moves.
+    TEST_F(ResultFetchTest, ARunningStatementsFirstRowsComeWithItsMetadata)
+    {
+        const struct
+        {
+            const char* m_name;
+            const char* m_statement;
+            bool m_isDirect;
+            bool m_isFetchRefused;
+            size_t m_rows;
+            size_t m_fetchesAtExecution;
+        } cases[] = {
+            { "whole in the first block", "SELECT i FROM n WHERE i < 2 ORDER BY i", true, false, 2, 1 },
+            { "three blocks more", "SELECT i FROM n ORDER BY i", true, false, 10, 1 },
+            { "the first fetch refused", "SELECT i FROM n ORDER BY i", true, true, 0, 1 },
+            { "direct results off", "SELECT i FROM n ORDER BY i", false, false, 10, 0 },
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            TearDown();
+            m_serverConfig.m_runningPolls = 1;
+            m_settings.m_useAsyncExec = true;
+            m_settings.m_isUseDirectResults = c.m_isDirect;
+            m_settings.m_enableDirectResults = c.m_isDirect;
+            Start();
+            if (c.m_isFetchRefused)
+            {
+                AddFault(FaultAction::ERROR_STATUS, 0, 1);
+            }
+            AutoPtr<FenroQueryExecutionContext> context = Execute(c.m_statement, true);
+            std::vector<std::string> sent;
+            for (const auto& entry : m_server->GetRequestLog().Entries())
+            {
+                sent.push_back(entry.m_method);
+            }
+            EXPECT_EQ(c.m_fetchesAtExecution, m_server->GetRequestLog().Entries("FetchResults").size());
+            if (0 != c.m_fetchesAtExecution)
+            {
+                ASSERT_LE(2u, sent.size());
+                EXPECT_EQ("GetResultSetMetadata", sent[sent.size() - 2]);
+                EXPECT_EQ("FetchResults", sent.back());
+            }
+            std::vector<std::vector<std::string>> rows;
+            const std::string error = ReadWithFetchThread(*context, rows, [](const FenroRowSetBuffer&) {});
+            if (c.m_isFetchRefused)
+            {
+                EXPECT_NE("no error", error);
+            }
+            else
+            {
+                EXPECT_EQ("no error", error);
+            }
+            EXPECT_EQ(Numbers(static_cast<int>(c.m_rows)), rows);
+        }
+    }
+
     // A reply to a statement that selects a table's columns with `*` names them as the table
     // does, or qualified by the table (Hive's unique column names); any other reply comes from a
     // table changed since the statement was built. Only such a statement's reply is checked.

@@ -225,6 +225,12 @@ namespace HiveClient
         {
             return (nullptr != m_inner) && m_inner->CloseOperationLater(in_handle);
         }
+        bool GetResultSetMetadataThenFetchResults(hs2::TGetResultSetMetadataResp& r,
+                                                  const hs2::TGetResultSetMetadataReq& q, hs2::TFetchResultsResp& rows,
+                                                  const hs2::TFetchResultsReq& rowsRequest, bool& isFetched) override
+        {
+            return (nullptr != m_inner) && m_inner->GetResultSetMetadataThenFetchResults(r, q, rows, rowsRequest, isFetched);
+        }
         void SetRpcTimeout(int in_milliseconds) override
         {
             if (m_inner)

@@ -269,7 +269,7 @@ TEST_F(AEPassdownHandlerTest, DmlConditionsAndSubqueries)
     // The optimizer tells the factory the parameter sets first.
     FixtureHandlerFactory factory;
     Statement statement("DELETE FROM t");
-    AETalvoOptimizer(&factory, &statement.m_passdown, &statement.Context(), 3).Optimize(statement.Root());
+    AETalvoOptimizer(*statement.ExecutorContext(&factory), 3).Optimize(statement.Root());
     EXPECT_EQ("parameter sets 3\n", factory.Calls());
 }
 

@@ -217,14 +217,13 @@ TEST_F(AETalvoOptimizerTest, MaskBitsDumpTheTreeAfterTheirPass)
     Support::TalvoSettingReader::Finalize();
 }
 
-TEST_F(AETalvoOptimizerTest, ConstructionChecksItsContextsAndTellsTheFactory)
+TEST_F(AETalvoOptimizerTest, ConstructionChecksTheExecutorContext)
 {
     Statement statement("SELECT a FROM t");
-    DSIExtPassdownInformation passdown;
-    EXPECT_EQ("Assertion in_toCheckAndDeref",
-              Refusal([&] { AETalvoOptimizer(nullptr, nullptr, &statement.Context(), 1); }));
-    EXPECT_EQ("Assertion in_toCheckAndDeref", Refusal([&] { AETalvoOptimizer(nullptr, &passdown, nullptr, 1); }));
-    EXPECT_EQ("Assertion io_node",
-              Refusal([&] { AETalvoOptimizer(nullptr, &passdown, &statement.Context(), 1).Optimize(nullptr); }));
+    const std::unique_ptr<DSIExtExecutorContext> context = statement.ExecutorContext();
+    EXPECT_EQ("Assertion io_node", Refusal([&] { AETalvoOptimizer(*context, 1).Optimize(nullptr); }));
+    // An executor context that was never given the pass-down information.
+    context->SetPassdownInformation(nullptr);
+    EXPECT_EQ("Assertion in_toCheckAndDeref", Refusal([&] { AETalvoOptimizer(*context, 1); }));
 }
 }

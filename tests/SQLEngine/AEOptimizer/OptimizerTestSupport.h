@@ -9,8 +9,10 @@
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
 #include "SQLEngine/AETree/Relational/AEJoin.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/DSIExt/DSIExtPassdownInformation.h"
 
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -203,14 +205,27 @@ namespace OptimizerTest
             AEPassdownOpOptimizer(in_factory).Optimize(Root());
         }
 
+        /// An executor context over the statement's data-engine context, its pass-down
+        /// information and in_factory (null: none, as in this driver). It keeps the executor's
+        /// address alone.
+        std::unique_ptr<DSIExtExecutorContext> ExecutorContext(DSIExtOperationHandlerFactory* in_factory = nullptr)
+        {
+            std::unique_ptr<DSIExtExecutorContext> context(new DSIExtExecutorContext(
+                m_world.m_engine.GetContext(), reinterpret_cast<DSIExtQueryExecutor*>(&m_executorStandIn)));
+            context->SetPassdownInformation(&m_passdown);
+            context->SetOperationHandlerFactory(in_factory);
+            return context;
+        }
+
         /// The optimizer over in_factory (null: none, as in this driver).
         void Optimize(DSIExtOperationHandlerFactory* in_factory = nullptr)
         {
-            AETalvoOptimizer(in_factory, &m_passdown, &Context(), 1).Optimize(Root());
+            AETalvoOptimizer(*ExecutorContext(in_factory), 1).Optimize(Root());
         }
 
         FixtureWorld m_world;
         DSIExtPassdownInformation m_passdown;
         std::string m_refusal;
+        int m_executorStandIn = 0;
     };
 }

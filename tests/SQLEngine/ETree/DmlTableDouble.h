@@ -7,6 +7,8 @@
 #include "DSI/Core/ResultTestDoubles.h"
 #include "SQLEngine/DSIExt/TableResultSetDouble.h"
 
+#include <sqlext.h>
+
 #include <string>
 #include <vector>
 

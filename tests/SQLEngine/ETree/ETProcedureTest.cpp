@@ -159,7 +159,7 @@ namespace
             m_arguments.reset(new ETValueList());
         }
 
-        void AddLiteral(const char* in_text) { Add(new ETLiteral(Support::talvo_wstring(in_text))); }
+        void AddLiteral(const char* in_text) { Add(new ETVariableLiteral(Support::talvo_wstring(in_text))); }
 
         // A marker whose output, if any, goes to in_output.
         ETParameter* AddParameter(bool in_isDefault, Support::SqlData* in_output = nullptr)

@@ -45,6 +45,7 @@ namespace ETreeTest
         }
         void Close() override { m_isOpen = false; }
         bool IsOpen() override { return m_isOpen; }
+        DSI::IColumn* GetColumn(talvo_uint16 in_column) override { return m_columns.GetColumn(in_column); }
         DSI::IColumns* GetColumns() override { return &m_columns; }
         talvo_uint16 GetColumnCount() override { return m_columns.GetColumnCount(); }
         bool GetRowCount(talvo_uint64& out_count) override

@@ -6,6 +6,8 @@
 
 #include "SQLEngine/LogicTest/MemoryDataEngine.h"
 
+#include "SQLEngine/AETree/Statement/AECreateTableAsSelect.h"
+#include "SQLEngine/AETree/Statement/AEInsert.h"
 #include "SQLEngine/AETree/Statement/AEModifiedRows.h"
 #include "SQLEngine/AETree/Statement/AESearchedDelete.h"
 #include "SQLEngine/AETree/Statement/AESearchedUpdate.h"
@@ -25,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,21 +70,35 @@ protected:
         }
     }
 
+    typedef std::function<void(SQLEngine::DSIExtExecutorContext&)> BeforeRun;
+
     /// Prepares, materializes and executes in_sql for in_sets parameter sets; the row count of
     /// the last set.
-    talvo_uint64 Execute(const std::string& in_sql, size_t in_sets = 1)
+    talvo_uint64 Execute(const std::string& in_sql, size_t in_sets = 1, const BeforeRun& in_beforeRun = BeforeRun())
     {
         MemoryStatement statement(m_connection);
         KeepingEngine engine(&statement, m_store);
         engine.Prepare(talvo_wstring(in_sql), false);
         EXPECT_EQ(1u, engine.m_statements->GetCount());
+        return Run(statement, engine, *engine.m_statements->GetStatement(0), in_sets, in_beforeRun);
+    }
+
+    /// Materializes and executes in_statement, prepared on in_engine, running in_beforeRun just
+    /// before the execution.
+    talvo_uint64 Run(MemoryStatement& io_statement, MemoryDataEngine& io_engine, SQLEngine::AEStatement& io_built,
+                     size_t in_sets = 1, const BeforeRun& in_beforeRun = BeforeRun())
+    {
         // The statement runs without an executor; the context keeps its address alone.
-        SQLEngine::DSIExtExecutorContext context(engine.GetContext(),
+        SQLEngine::DSIExtExecutorContext context(io_engine.GetContext(),
                                                  reinterpret_cast<SQLEngine::DSIExtQueryExecutor*>(&m_executorStandIn));
-        context.SetWarningListener(&statement.m_listener);
+        context.SetWarningListener(&io_statement.m_listener);
         SQLEngine::ETTalvoMaterializer materializer(&context);
-        SharedPtr<SQLEngine::ETStatement> built = materializer.Materialize(engine.m_statements->GetStatement(0));
+        SharedPtr<SQLEngine::ETStatement> built = materializer.Materialize(&io_built);
         SQLEngine::ETRowCountStatement* rowCount = built->GetAsRowCountStatement();
+        if (in_beforeRun)
+        {
+            in_beforeRun(context);
+        }
         rowCount->BeginExecution(in_sets);
         for (size_t set = 0; set < in_sets; ++set)
         {
@@ -92,10 +109,33 @@ protected:
         return rowCount->GetRowCount(count) ? count : static_cast<talvo_uint64>(-1);
     }
 
-    /// Table T's rows; its first column is an INTEGER, the others character columns.
-    std::vector<std::vector<Cell>> Rows()
+    /// CREATE TABLE in_table (in_columns) AS a query the engine materializes already: the VALUES
+    /// rows of in_insert, or with in_scanTarget a scan of its target table.
+    talvo_uint64 CreateAsSelect(const std::string& in_insert, bool in_scanTarget, const wchar_t* in_table,
+                                const std::vector<talvo_wstring>& in_columns, const BeforeRun& in_beforeRun = BeforeRun())
     {
-        std::shared_ptr<MemoryTableData> table = m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"T"));
+        MemoryStatement statement(m_connection);
+        KeepingEngine engine(&statement, m_store);
+        engine.Prepare(talvo_wstring(in_insert), false);
+        SQLEngine::AEInsert& insert = *engine.m_statements->GetStatement(0)->GetAsInsert();
+        AutoPtr<SQLEngine::AERelationalExpr> query;
+        if (in_scanTarget)
+        {
+            query.Attach(insert.TakeLeftOperand().Detach());
+        }
+        else
+        {
+            query = insert.TakeRightOperand();
+        }
+        SQLEngine::AECreateTableAsSelect create(talvo_wstring(), talvo_wstring(L"main"), talvo_wstring(in_table), in_columns,
+                                                std::move(query));
+        return Run(statement, engine, create, 1, in_beforeRun);
+    }
+
+    /// The rows of table in_table; its first column is an INTEGER, the others character columns.
+    std::vector<std::vector<Cell>> Rows(const wchar_t* in_table = L"T")
+    {
+        std::shared_ptr<MemoryTableData> table = m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(in_table));
         EXPECT_TRUE(table);
         if (!table)
         {
@@ -241,9 +281,8 @@ TEST_F(LocalDmlStatementTest, AnUpsertWhoseValueReadsItsTableIsRefused)
         context.SetWarningListener(&statement.m_listener);
         SQLEngine::ETTalvoMaterializer materializer(&context);
         const std::string error = TalvoTest::ErrorOf([&] { materializer.Materialize(changed.Get()); });
-        // An UPDATE gets as far as the column reference, which does not materialize yet.
-        const std::string expected = isUpsert ? "42000|4|UPSERTValueExpressionReferencesTable"
-                                              : "HY000|3|InvalidOperation|MaterializeColumn|not built yet";
+        // An UPDATE may read its own table.
+        const std::string expected = isUpsert ? "42000|4|UPSERTValueExpressionReferencesTable" : "no error";
         EXPECT_EQ(expected, error.substr(0, expected.size())) << error;
     }
 }
@@ -273,5 +312,122 @@ TEST_F(LocalDmlStatementTest, ValuesThatDoNotFitTheirColumnAreRefused)
     }
     // The largest value the column holds.
     EXPECT_EQ(1u, Execute("UPDATE t SET d = 999.9"));
+}
+
+TEST_F(LocalDmlStatementTest, AnInsertColumnListPlacesEachValueInTheColumnItNames)
+{
+    Execute("CREATE TABLE t (a INTEGER, b VARCHAR(5))");
+    EXPECT_EQ(2u, Execute("INSERT INTO t (b, a) VALUES ('x', 3), ('y', '4')"));
+    EXPECT_EQ(1u, Execute("INSERT INTO t (b) VALUES ('z')"));
+    EXPECT_EQ(1u, Execute("INSERT INTO t (a) VALUES (5)"));
+    EXPECT_EQ((std::vector<std::vector<Cell>>{
+                  {Cell("3"), Cell("x")}, {Cell("4"), Cell("y")}, {Cell(), Cell("z")}, {Cell("5"), Cell()}}),
+              Rows())
+        << "a column the list leaves out takes its default";
+
+    // Column references read the row being changed.
+    EXPECT_EQ(4u, Execute("UPDATE t SET b = a"));
+    EXPECT_EQ((std::vector<std::vector<Cell>>{
+                  {Cell("3"), Cell("3")}, {Cell("4"), Cell("4")}, {Cell(), Cell()}, {Cell("5"), Cell("5")}}),
+              Rows());
+}
+
+TEST_F(LocalDmlStatementTest, CreateTableAsSelectCopiesTheQueryIntoANewTable)
+{
+    Execute("CREATE TABLE t (a INTEGER, b VARCHAR(5))");
+    EXPECT_EQ(2u, Execute("INSERT INTO t VALUES (1, 'x'), (2, 'yy')"));
+
+    // A scan of T: the new table has T's columns, names and rows.
+    EXPECT_EQ(2u, CreateAsSelect("INSERT INTO t VALUES (9, 'z')", true, L"U", {}));
+    std::shared_ptr<MemoryTableData> copy = m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"U"));
+    ASSERT_TRUE(copy);
+    ASSERT_EQ(2u, copy->columns.size());
+    EXPECT_EQ("a", copy->columns[0].second->m_name.GetAsAnsiString(Talvo::Support::ENC_UTF8));
+    EXPECT_EQ("b", copy->columns[1].second->m_name.GetAsAnsiString(Talvo::Support::ENC_UTF8));
+    EXPECT_EQ(SQL_INTEGER, copy->columns[0].first->GetSqlType());
+    EXPECT_EQ(SQL_VARCHAR, copy->columns[1].first->GetSqlType());
+    EXPECT_EQ(5u, copy->columns[1].first->GetColumnSize());
+    EXPECT_EQ((std::vector<std::vector<Cell>>{{Cell("1"), Cell("x")}, {Cell("2"), Cell("yy")}}), Rows(L"U"));
+
+    // VALUES rows, converted to T's types, under the names of the list.
+    EXPECT_EQ(3u, CreateAsSelect("INSERT INTO t VALUES ('12', NULL), (30, 'abcde'), (4, '')", false, L"V",
+                                 {talvo_wstring(L"P"), talvo_wstring(L"Q")}));
+    std::shared_ptr<MemoryTableData> values = m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"V"));
+    ASSERT_TRUE(values);
+    EXPECT_EQ("P", values->columns[0].second->m_name.GetAsAnsiString(Talvo::Support::ENC_UTF8));
+    EXPECT_EQ("Q", values->columns[1].second->m_name.GetAsAnsiString(Talvo::Support::ENC_UTF8));
+    EXPECT_EQ((std::vector<std::vector<Cell>>{{Cell("12"), Cell()}, {Cell("30"), Cell("abcde")}, {Cell("4"), Cell("")}}),
+              Rows(L"V"));
+
+    // A column list shorter than the query is a broken tree.
+    std::string shortList = "no error";
+    try
+    {
+        CreateAsSelect("INSERT INTO t VALUES (1, 'x')", false, L"S", {talvo_wstring(L"P")});
+    }
+    catch (const std::exception& e)
+    {
+        shortList = e.what();
+    }
+    EXPECT_NE(std::string::npos, shortList.find("columnList.empty() || (numColumns <= columnList.size())")) << shortList;
+
+    // A table made between the prepare and the execution is found by the execution's own check.
+    const std::string exists = TalvoTest::ErrorOf([&] {
+        CreateAsSelect("INSERT INTO t VALUES (1, 'x')", false, L"W", {talvo_wstring(L"P"), talvo_wstring(L"Q")},
+                       [&](SQLEngine::DSIExtExecutorContext&) { Execute("CREATE TABLE w (a INTEGER)"); });
+    });
+    EXPECT_EQ("42S01", exists.substr(0, 5)) << exists;
+
+    // A query whose operators are not written yet is refused as such, and nothing is created.
+    const std::string refused = TalvoTest::ErrorOf([&] { Execute("CREATE TABLE x AS SELECT * FROM t"); });
+    EXPECT_NE(std::string::npos, refused.find("not built yet")) << refused;
+    EXPECT_FALSE(m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"X")));
+}
+
+TEST_F(LocalDmlStatementTest, ACreateTableAsSelectThatFailsLeavesNoTable)
+{
+    Execute("CREATE TABLE t (a INTEGER, b VARCHAR(5))");
+    struct Case
+    {
+        const char* m_name;
+        const char* m_insert;
+        BeforeRun m_beforeRun;
+        const char* m_state;
+    };
+    const Case cases[] = {
+        // The store makes the table when it is begun, before the first row.
+        {"cancelled", "INSERT INTO t VALUES (1, 'x'), (2, 'yy')",
+         [](SQLEngine::DSIExtExecutorContext& io_context) { io_context.SetIsCanceled(true); }, "HY008"},
+        // The first row lands; the second cannot convert to the column's type.
+        {"a row that cannot convert", "INSERT INTO t VALUES (1, 'x'), ('y', 'z')", BeforeRun(), "22018"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        const std::string error = TalvoTest::ErrorOf(
+            [&] { CreateAsSelect(c.m_insert, false, L"V", {talvo_wstring(L"P"), talvo_wstring(L"Q")}, c.m_beforeRun); });
+        EXPECT_EQ(c.m_state, error.substr(0, 5)) << error;
+        EXPECT_FALSE(m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"V")));
+    }
+    // The name is free for the next try.
+    EXPECT_EQ(1u, CreateAsSelect("INSERT INTO t VALUES (1, 'x')", false, L"V", {talvo_wstring(L"P"), talvo_wstring(L"Q")}));
+}
+
+TEST_F(LocalDmlStatementTest, IndexStatementsCheckTheTablesIndexesBeforeTheTableIsAsked)
+{
+    m_connection.Set(Talvo::DSI::DSI_CONN_DDL_INDEX, Talvo::Support::AttributeData::MakeNewUInt32AttributeData(3));
+    Execute("CREATE TABLE t (a INTEGER, b VARCHAR(5))");
+    struct Case { const char* m_sql; const char* m_error; };
+    const Case cases[] = {
+        // The name is free; the in-memory table makes no indexes and refuses.
+        {"CREATE UNIQUE INDEX ix ON t (a)", "HY000|3|InvalidOperation|CreateIndex"},
+        {"DROP INDEX ix ON t", "42S12|4|IndexNotFound|ix"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sql);
+        const std::string error = TalvoTest::ErrorOf([&] { Execute(c.m_sql); });
+        EXPECT_EQ(c.m_error, error.substr(0, std::strlen(c.m_error))) << error;
+    }
 }
 }

@@ -3,6 +3,7 @@
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Core/DSITypeUtilities.h"
+#include "DSI/Core/ITableTemplate.h"
 #include "SQLEngine/DSIExt/DSIExtIndex.h"
 #include "SQLEngine/DSIExt/TableSpecification.h"
 #include "Support/Exceptions/DSIException.h"
@@ -435,6 +436,41 @@ void MemoryDataEngine::CreateTable(SharedPtr<SQLEngine::TableSpecification> in_s
     {
         throw std::logic_error("CreateTable over an existing table " + Narrow(table->name));
     }
+}
+
+namespace
+{
+    // Fills a table of the store through a result set over it.
+    class MemoryTableTemplate : public DSI::ITableTemplate
+    {
+    public:
+        explicit MemoryTableTemplate(SharedPtr<SQLEngine::DSIExtResultSet> in_table) : m_table(std::move(in_table)) {}
+
+        void Finalize() override { m_table->OnFinishRowUpdate(); }
+
+        void AppendRow() override
+        {
+            m_table->OnFinishRowUpdate();
+            m_table->AppendRow();
+        }
+
+        bool WriteData(talvo_uint16 in_column, Talvo::Support::SqlData* in_data, talvo_int64 in_offset, bool in_isDefault) override
+        {
+            return m_table->WriteData(in_column, in_data, in_offset, in_isDefault);
+        }
+
+    private:
+        SharedPtr<SQLEngine::DSIExtResultSet> m_table;
+    };
+}
+
+AutoPtr<DSI::ITableTemplate> MemoryDataEngine::BeginCreateTable(SharedPtr<SQLEngine::TableSpecification> in_specification)
+{
+    m_store.Record("BeginCreateTable " + Narrow(in_specification->GetName()));
+    CreateTable(in_specification);
+    return AutoPtr<DSI::ITableTemplate>(new MemoryTableTemplate(
+        OpenTable(in_specification->GetCatalog(), in_specification->GetSchema(), in_specification->GetName(),
+                  SQLEngine::TABLE_OPEN_READ_WRITE)));
 }
 
 void MemoryDataEngine::DropTable(const talvo_wstring& in_catalog, const talvo_wstring& in_schema, const talvo_wstring& in_table,

@@ -1,8 +1,8 @@
 #pragma once
 // The in-memory data engine that the logic-test runner and the GoogleTests share: a store of
 // tables with typed columns and rows in memory, the connection and statement the engine runs
-// on, and a DSIExtSqlDataEngine over the store whose CreateTable, DropTable and OpenTable act on
-// it. Tables take every DML hook and have no indexes. It links no test framework.
+// on, and a DSIExtSqlDataEngine over the store whose CreateTable, BeginCreateTable, DropTable and
+// OpenTable act on it. Tables take every DML hook and have no indexes. It links no test framework.
 
 #include "SQLEngine/DSIExt/EngineTestSupport.h"
 #include "SQLEngine/Parser/ParserTestConnection.h"
@@ -174,6 +174,10 @@ namespace LogicTest
         MemoryDataEngine(Talvo::DSI::IStatement* in_statement, MemoryStore& in_store);
 
         void CreateTable(Talvo::Support::SharedPtr<Talvo::SQLEngine::TableSpecification> in_specification) override;
+        /// The table is in the store from the start, as a server makes it before the rows come;
+        /// each row lands once the next one begins or the template is finalized.
+        Talvo::Support::AutoPtr<Talvo::DSI::ITableTemplate> BeginCreateTable(
+            Talvo::Support::SharedPtr<Talvo::SQLEngine::TableSpecification> in_specification) override;
         void DropTable(const Talvo::Support::talvo_wstring& in_catalog, const Talvo::Support::talvo_wstring& in_schema,
                        const Talvo::Support::talvo_wstring& in_table,
                        Talvo::SQLEngine::DSIExtTableDropOption in_option) override;

@@ -119,7 +119,6 @@ TEST_F(ETLiteralTest, ATextThatDoesNotConvertFailsWhenTheLiteralIsMade)
 {
     Support::AutoPtr<Support::SqlTypeMetadata> integer =
         Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(SQL_INTEGER);
-    EXPECT_THROW(ETLiteralFactory::MakeNewLiteral(Support::talvo_wstring("abc"), *integer, m_statement.m_listener,
-                                                  m_statement.m_engineConnection),
+    EXPECT_THROW(ETLiteralFactory::MakeNewLiteral(Support::talvo_wstring("abc"), *integer),
                  Support::ErrorException);
 }

@@ -1,8 +1,11 @@
+#include "../DSIExt/TableResultSetDouble.h"
 #include "../ETree/ETreeTestNodes.h"
 
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
+#include "SQLEngine/AETree/Statement/AECreateIndex.h"
 #include "SQLEngine/AETree/Statement/AECreateTable.h"
+#include "SQLEngine/AETree/Statement/AEDropIndex.h"
 #include "SQLEngine/AETree/Statement/AEDropTable.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/DSIExt/TableSpecification.h"
@@ -118,4 +121,18 @@ TEST_F(ETStatementMaterializerTest, CreateAndDropTableBecomeTheirStatements)
     SharedPtr<ETStatement> dropped = materializer.Materialize(&drop);
     EXPECT_EQ(ET_NT_DROP_TABLE_STATEMENT, dropped->GetNodeType());
     EXPECT_EQ(nullptr, m_executorContext.GetCurrentlyMaterializingStatement());
+
+    // The index statements work on the table the node names: its index list decides.
+    SharedPtr<DSIExtResultSet> table(
+        new TalvoTest::TableResultSetDouble({"c", "s", "t", {{"a", SQL_INTEGER}}, false, true, false, {{"ix", {0}}}}));
+    AECreateIndex createIndex(Support::talvo_wstring("ix"), {}, Support::talvo_wstring(), false, table);
+    SharedPtr<ETStatement> indexCreated = materializer.Materialize(&createIndex);
+    EXPECT_EQ(ET_NT_CREATE_INDEX_STATEMENT, indexCreated->GetNodeType());
+    indexCreated->GetAsRowCountStatement()->BeginExecution(1);
+    EXPECT_THROW(indexCreated->GetAsRowCountStatement()->ExecuteCurrentParamSet(), SESqlErrorException);
+    AEDropIndex dropIndex(Support::talvo_wstring("iy"), table);
+    SharedPtr<ETStatement> indexDropped = materializer.Materialize(&dropIndex);
+    EXPECT_EQ(ET_NT_DROP_INDEX_STATEMENT, indexDropped->GetNodeType());
+    indexDropped->GetAsRowCountStatement()->BeginExecution(1);
+    EXPECT_THROW(indexDropped->GetAsRowCountStatement()->ExecuteCurrentParamSet(), SESqlErrorException);
 }

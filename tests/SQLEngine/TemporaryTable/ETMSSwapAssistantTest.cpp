@@ -9,6 +9,7 @@
 #include "DSI/TemporaryTable/RowStoreTestSupport.h"
 #include "DSI/TemporaryTable/SwapManager.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "Support/Exceptions/InvalidOperationException.h"
 #include "Support/PlatformAbstraction/Platform.h"
 #include "common/TempDirectory.h"
 
@@ -74,6 +75,9 @@ namespace
         }
         EXPECT_EQ(3u, capped.GetResidentBlockCount());
         EXPECT_THROW(capped.AddBlock(Block(20)), SEInvalidOperationException);
+        // A block starting inside a resident one overlaps it.
+        EXPECT_THROW(capped.AddBlock(Block(25)), SEInvalidOperationException);
+        EXPECT_EQ(3u, capped.GetResidentBlockCount());
 
         // Without the memory for one block nothing new is made, cap or not.
         MemoryManager tight(MemoryOf(m_properties->GetBlockMemorySize() - 1));
@@ -118,6 +122,30 @@ namespace
         assistant.OnFinishRetrieving(second);
         EXPECT_EQ(second, assistant.ReleaseBlock());
         EXPECT_EQ(0u, assistant.GetResidentBlockCount());
+    }
+
+    TEST_F(ETMSSwapAssistantTest, ItWalksAndRendersItsBlocksInRowOrder)
+    {
+        ETMSSwapAssistant assistant(0, m_memory);
+        RowBlock* const late = Block(512);
+        RowBlock* const early = Block(0);
+        assistant.AddBlock(late);
+        assistant.AddBlock(early);
+        assistant.OnFinishRetrieving(late);
+
+        AutoPtr<IResidentBlockIterator> blocks = assistant.GetResidentBlocks();
+        ASSERT_TRUE(blocks->HasMore());
+        EXPECT_EQ(early, blocks->Next());
+        ASSERT_TRUE(blocks->HasMore());
+        EXPECT_EQ(late, blocks->Next());
+        EXPECT_FALSE(blocks->HasMore());
+        EXPECT_THROW(blocks->Next(), InvalidOperationException);
+
+        RowBlockStatusMap map;
+        map[512] = RowBlockStatus{late, true};
+        map[0] = RowBlockStatus{early, false};
+        EXPECT_EQ("{0 -> Not-Swappable, 512 -> Swappable}", ETMSSwapAssistant::ToString(map));
+        EXPECT_EQ("{}", ETMSSwapAssistant::ToString(RowBlockStatusMap()));
     }
 
     TEST_F(ETMSSwapAssistantTest, ASwapManagerSwapsThroughIt)

@@ -4,6 +4,8 @@
 #include "Tools/Plisk/Plisk.h"
 
 #include "Tools/Plisk/PliskColumnCodes.h"
+#include "Tools/Plisk/PliskUlen.h"
+#include "Tools/Plisk/PliskUlenVec.h"
 #include "Tools/TalvoCityHash.h"
 
 #include <gtest/gtest.h>
@@ -402,6 +404,116 @@ namespace
         const Bytes huge = {0x01, 0xE0, 0x02, 0x01, 0x1E, 0xFE, 0xFE, 0xFE, 0xFF, 0x00, 'x'};
         EXPECT_EQ(1, deplisk_load(stringDecoder, huge.data(), huge.size()));
         deplisk_destroy(stringDecoder);
+    }
+
+    // A byte-string column section of a hand-made image: flags, references (none when empty),
+    // prefix (none when 0), widths, then the data as given.
+    Bytes StringSection(unsigned char in_flags, const std::vector<talvo_uint32>& in_refs, talvo_uint32 in_prefix,
+                        const std::vector<talvo_uint32>& in_widths, const Bytes& in_data)
+    {
+        Bytes section = {0xE0, in_flags};
+        const auto appendVector = [&section](const std::vector<talvo_uint32>& in_entries) {
+            ULENVEC vector = ULENVEC_INIT;
+            for (talvo_uint32 entry : in_entries)
+            {
+                ulenvec_push(&vector, entry);
+            }
+            const size_t start = section.size();
+            section.resize(start + ulenvec_size(&vector));
+            section.resize(static_cast<size_t>(ulenvec_save(&vector, section.data() + start) - section.data()));
+            ulenvec_exit(&vector);
+        };
+        if (!in_refs.empty())
+        {
+            appendVector(in_refs);
+        }
+        if (0 != in_prefix)
+        {
+            unsigned char count[ULEN_MAX_SIZE];
+            section.insert(section.end(), count, ulen_save(count, in_prefix));
+        }
+        appendVector(in_widths);
+        section.insert(section.end(), in_data.begin(), in_data.end());
+        return section;
+    }
+
+    Bytes Image(talvo_uint32 in_rows, const std::vector<Bytes>& in_sections)
+    {
+        Bytes image(ULEN_MAX_SIZE);
+        image.resize(static_cast<size_t>(ulen_save(image.data(), in_rows) - image.data()));
+        for (const Bytes& section : in_sections)
+        {
+            image.insert(image.end(), section.begin(), section.end());
+        }
+        return image;
+    }
+
+    TEST(PliskBlockTest, StringsDeclaringMoreThanABlockHoldsAreRefused)
+    {
+        constexpr unsigned char PLAIN = PLISK_FLAG_VALUES;
+        constexpr unsigned char HUFF = PLISK_FLAG_VALUES | PLISK_FLAG_HUFF;
+        constexpr unsigned char REFS_PREFIX_HUFF = HUFF | PLISK_FLAG_REFS | PLISK_FLAG_PREFIX;
+        // The Huffman form of a single repeated byte: any length in five bytes.
+        const Bytes repeated = {0x00, 0x00, 0x00, 0x00, 'z'};
+        constexpr talvo_uint32 MIB = 1u << 20;
+        struct Case
+        {
+            const char* m_what;
+            talvo_uint32 m_columns;
+            Bytes m_image;
+            bool m_loads;
+            talvo_int64 m_longest;  // the longest value once mapped
+        };
+        const Case cases[] = {
+            // Three small columns, then 872 MB of one byte that joining with its prefix doubles.
+            {"found by fuzzing", 4,
+             {0x07, 0xE0, 0x1E, 0x07, 0x00, 0x01, 0xB4, 0x07, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+              0xE0, 0x1E, 0x07, 0x00, 0x01, 0xB4, 0x07, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
+              0xE0, 0x02, 0x07, 0x05, 0x00, 0x00, 0xFF, 0xFA, 0x04, 0x00, 0x01,
+              0xE0, 0x1E, 0x07, 0x00, 0x01, 0x01, 0x02, 0x07, 0x05, 0x02, 0x07, 0x1E, 0x07, 0x00, 0x01, 0xB4, 0x07, 0x05,
+              0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
+             false, 0},
+            {"repeated bytes within the block", 2,
+             Image(2, {StringSection(HUFF, {}, 0, {MIB, 3 * MIB}, repeated), StringSection(HUFF, {}, 0, {1, 17}, repeated)}),
+             true, 3 * MIB},
+            {"one repeated column past the block", 1, Image(1, {StringSection(HUFF, {}, 0, {1u << 30}, repeated)}), false, 0},
+            {"two repeated columns, each within the block", 2,
+             Image(1, {StringSection(HUFF, {}, 0, {600 * MIB}, repeated), StringSection(HUFF, {}, 0, {600 * MIB}, repeated)}),
+             false, 0},
+            {"a repeated prefix shared by few values", 1,
+             Image(3, {StringSection(REFS_PREFIX_HUFF, {0, 1, 0}, 4 * MIB, {0, 2}, repeated)}), true, 4 * MIB + 2},
+            // Each of 4096 distinct values takes the 1 MiB prefix again once laid out whole.
+            {"a repeated prefix shared by many values", 1,
+             Image(4096, {StringSection(HUFF | PLISK_FLAG_PREFIX, {}, MIB, std::vector<talvo_uint32>(4096, 0), repeated)}),
+             false, 0},
+            {"a plain prefix shared by many values", 1,
+             Image(1u << 16, {StringSection(PLAIN | PLISK_FLAG_PREFIX, {}, 1u << 15, std::vector<talvo_uint32>(1u << 16, 0),
+                                            Bytes(1u << 15, 'p'))}),
+             false, 0},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_what);
+            const std::vector<COLTYPE> types(c.m_columns, PLISK_ETC);
+            deplisk_s* decoder = deplisk_create(c.m_columns, types.data(), 0);
+            const bool loaded = (0 == deplisk_load(decoder, c.m_image.data(), c.m_image.size()));
+            EXPECT_EQ(c.m_loads, loaded);
+            // Mapping an image that should not have loaded would lay out what it declares.
+            if (loaded && c.m_loads)
+            {
+                const talvo_uint32 rows = deplisk_rows(decoder);
+                std::vector<val_s> cells(static_cast<size_t>(rows) * c.m_columns);
+                deplisk_map(decoder, cells.data());
+                talvo_int64 longest = 0;
+                for (const val_s& cell : cells)
+                {
+                    longest = std::max(longest, cell.len);
+                    EXPECT_TRUE((cell.len <= 0) || ('z' == static_cast<const char*>(cell.ptr)[cell.len - 1]));
+                }
+                EXPECT_EQ(c.m_longest, longest);
+            }
+            deplisk_destroy(decoder);
+        }
     }
 }
 

@@ -77,13 +77,13 @@ TEST_F(AEStatementTest, OneDataPerIndexMadeFromTheFirstParameterOfIt)
     ASSERT_EQ(3u, data->GetLength());
     EXPECT_EQ(0, std::memcmp("abc", data->GetData(), 3)) << "the bytes are copied";
     EXPECT_FALSE(data->IsNull());
-    EXPECT_FALSE(data->UseDefaultValue());
+    EXPECT_FALSE(data->IsDefaultValue());
 
     SharedPtr<ETParameterData> defaulted = statement.GetOrCreateParameterData(second.Get());
     EXPECT_NE(data.Get(), defaulted.Get());
     EXPECT_TRUE(defaulted->IsNull()) << "no input bound";
     EXPECT_EQ(nullptr, defaulted->GetData());
-    EXPECT_TRUE(defaulted->UseDefaultValue());
+    EXPECT_TRUE(defaulted->IsDefaultValue());
 
     SharedPtr<ETParameterData> empty = statement.GetOrCreateParameterData(third.Get());
     EXPECT_FALSE(empty->IsNull()) << "an empty value is not NULL";

@@ -62,7 +62,7 @@ namespace
             Support::AutoPtr<Support::SqlTypeMetadata> source = types.CreateNewSqlTypeMetadata(SQL_VARCHAR);
             source->SetLength(std::strlen(in_text) + 1);
             Support::AutoPtr<Support::SqlTypeMetadata> target = types.CreateNewSqlTypeMetadata(in_type);
-            ETConvert node(*target, SharedPtr<ETValueExpr>(new ETLiteral(Support::talvo_wstring(in_text))), *source,
+            ETConvert node(*target, SharedPtr<ETValueExpr>(new ETVariableLiteral(Support::talvo_wstring(in_text))), *source,
                            m_statement.m_listener, m_statement.m_engineConnection);
             Support::DataRequest request(*target, true);
             request.SetMaxSize(-1);

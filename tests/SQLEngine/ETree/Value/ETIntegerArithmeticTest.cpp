@@ -195,7 +195,7 @@ namespace
         ETUnaryArithmeticExprT<ETNegateFunctorT<long long>> lowest(
             *bigint, SharedPtr<ETValueExpr>(new ScriptedValue<long long>(std::numeric_limits<long long>::min())));
         EXPECT_EQ(NEGATE_MIN, Retrieve<long long>(lowest, *bigint).m_error);
-        EXPECT_EQ("ETUnaryArithmeticExpr: negation", lowest.GetLogString().GetAsAnsiString(Support::ENC_UTF8));
+        EXPECT_EQ("ETUnaryArithmeticExpr - (unary)", lowest.GetLogString().GetAsAnsiString(Support::ENC_UTF8));
         EXPECT_EQ(ET_NT_NEGATE, lowest.GetNodeType());
         EXPECT_EQ(1u, lowest.GetChildCount());
         EXPECT_THROW(lowest.GetChild(1), SEInvalidArgumentException);
@@ -227,7 +227,7 @@ namespace
             EXPECT_EQ(3, left->m_retrievals);
             EXPECT_EQ(2, right->m_retrievals);
         }
-        EXPECT_EQ("ETBinaryArithmeticExpr: division", node->GetLogString().GetAsAnsiString(Support::ENC_UTF8));
+        EXPECT_EQ("ETBinaryArithmeticExpr \\", node->GetLogString().GetAsAnsiString(Support::ENC_UTF8));
         EXPECT_EQ(ET_NT_DIVIDE, node->GetNodeType());
         EXPECT_THROW(node->GetChild(2), SEInvalidArgumentException);
     }
@@ -257,10 +257,10 @@ namespace
             ETNodeType m_nodeType;
             const char* m_log;
         } cases[] = {
-            {SE_ARITH_ADDITION, ET_NT_ADD, "ETBinaryArithmeticExpr: addition"},
-            {SE_ARITH_SUBTRACTION, ET_NT_SUBTRACT, "ETBinaryArithmeticExpr: subtraction"},
-            {SE_ARITH_MULTIPLICATION, ET_NT_MULTIPLY, "ETBinaryArithmeticExpr: multiplication"},
-            {SE_ARITH_DIVISION, ET_NT_DIVIDE, "ETBinaryArithmeticExpr: division"},
+            {SE_ARITH_ADDITION, ET_NT_ADD, "ETBinaryArithmeticExpr +"},
+            {SE_ARITH_SUBTRACTION, ET_NT_SUBTRACT, "ETBinaryArithmeticExpr -"},
+            {SE_ARITH_MULTIPLICATION, ET_NT_MULTIPLY, "ETBinaryArithmeticExpr *"},
+            {SE_ARITH_DIVISION, ET_NT_DIVIDE, "ETBinaryArithmeticExpr \\"},
         };
         for (const auto& c : cases)
         {
@@ -275,6 +275,7 @@ namespace
                                         *type, SharedPtr<ETValueExpr>(new ScriptedValue<int>(3)),
                                         Support::AutoPtr<DSIExtBinaryValueFunctor>());
         EXPECT_THROW(negation.GetNodeType(), SEInvalidArgumentException);
+        EXPECT_THROW(negation.GetLogString(), SEInvalidArgumentException);
         Support::DataRequest result(*type, true);
         EXPECT_THROW(negation.RetrieveData(result), std::runtime_error);
     }
