@@ -289,21 +289,29 @@ TEST_F(LocalDmlStatementTest, AnUpsertWhoseValueReadsItsTableIsRefused)
 
 TEST_F(LocalDmlStatementTest, ValuesThatDoNotFitTheirColumnAreRefused)
 {
-    Execute("CREATE TABLE t (a INTEGER, b VARCHAR(3))");
+    Execute("CREATE TABLE t (a INTEGER NOT NULL, b VARCHAR(3), d DECIMAL(4, 1))");
     struct Case { const char* m_sql; const char* m_error; };  // SQLSTATE, as the SQL rules give it
     const Case cases[] = {
-        {"INSERT INTO t VALUES (1, 'abcd')", "22001"},
-        {"INSERT INTO t VALUES ('x', 'a')", "22018"},
+        {"INSERT INTO t VALUES (1, 'abcd', 1)", "22001"},
+        {"INSERT INTO t VALUES ('x', 'a', 1)", "22018"},
         {"UPDATE t SET b = 'abcd'", "22001"},
+        {"INSERT INTO t VALUES (NULL, 'a', 1)", "23000"},
+        {"UPDATE t SET a = NULL", "23000"},
+        // Four digits with one after the point: 1000.0 has five.
+        {"INSERT INTO t VALUES (1, 'a', 1000)", "22003"},
+        {"INSERT INTO t VALUES (1, 'a', 9999.5)", "22003"},
+        {"UPDATE t SET d = 12345.6", "22003"},
     };
-    Execute("INSERT INTO t VALUES (1, 'a')");
+    Execute("INSERT INTO t VALUES (1, 'a', NULL)");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_sql);
         const std::string error = TalvoTest::ErrorOf([&] { Execute(c.m_sql); });
         EXPECT_EQ(c.m_error, error.substr(0, 5)) << error;
-        EXPECT_EQ((std::vector<std::vector<Cell>>{{Cell("1"), Cell("a")}}), Rows());
+        EXPECT_EQ((std::vector<std::vector<Cell>>{{Cell("1"), Cell("a"), Cell()}}), Rows());
     }
+    // The largest value the column holds.
+    EXPECT_EQ(1u, Execute("UPDATE t SET d = 999.9"));
 }
 
 TEST_F(LocalDmlStatementTest, AnInsertColumnListPlacesEachValueInTheColumnItNames)
