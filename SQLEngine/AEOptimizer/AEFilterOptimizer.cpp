@@ -369,8 +369,9 @@ void AEFilterOptimizer::PushDownFilter(AEBooleanExpr* in_filter, bool in_isOuter
                 break;
             case AE_NT_BX_NOT:
             case AE_NT_BX_OR:
-                DoPushDownFilter(filter, isOuterJoinCondition, relationalParent);
+                // Marked before the move: a move that finds it redundant destroys it.
                 SetFilterOptimized(filter);
+                DoPushDownFilter(filter, isOuterJoinCondition, relationalParent);
                 break;
             default:
                 // EXISTS, quantified comparisons and any other predicate never move.

@@ -128,6 +128,9 @@ TEST_F(AEFilterOptimizerTest, WhatMovesWholeAndWhatStays)
          "Project(Cross(Select(a; (a.a = 1 OR a.b = 2)), Select(b; NOT (b.x = 3 AND b.y = 4))))"},
         {"an OR over both sides", "SELECT 1 FROM t AS a, u AS b WHERE a.a = 1 OR b.x = 2",
          "Project(Join INNER(a, b; (a.a = 1 OR b.x = 2)))"},
+        {"an OR the inner join's ON already holds", "SELECT 1 FROM t AS a JOIN u AS b ON a.a = 1 OR b.x = 2 "
+                                                    "WHERE a.a = 1 OR b.x = 2",
+         "Project(Join INNER(a, b; (a.a = 1 OR b.x = 2)))"},
         // EXISTS stays in the Select, which the clean-up then makes the cross join's condition.
         {"EXISTS stays", "SELECT 1 FROM t AS a, u AS b WHERE EXISTS (SELECT 1 FROM u) AND a.a = 1",
          "Project(Join INNER(Select(a; a.a = 1), b; EXISTS))"},
