@@ -163,6 +163,8 @@ TEST_F(AEFilterOptimizerTest, WhatMovesWholeAndWhatStays)
 
 TEST_F(AEFilterOptimizerTest, PreservedSideOverADerivedTableOrAWithReference)
 {
+    // Nothing is fitted above a WITH reference or a PIVOT: a condition over one goes to the
+    // lowest join above it that takes it, or stays; the pass ends either way.
     const Case cases[] = {
         {"WITH on a left join's preserved side",
          "WITH w AS (SELECT a, b FROM t) SELECT w.a, u.x FROM w LEFT JOIN u ON w.a = u.a WHERE w.b = 30", ""},
@@ -188,6 +190,9 @@ TEST_F(AEFilterOptimizerTest, PreservedSideOverADerivedTableOrAWithReference)
         {"a derived table on a right join's preserved side",
          "SELECT t.a, d.x FROM t RIGHT JOIN (SELECT a, x FROM u) AS d ON t.a = d.a WHERE d.x = 100",
          "Project(Join RIGHT(t, Select(Sub d(Project(u)); d.x = 100); t.a = d.a))"},
+        {"a derived table, both sides filtered",
+         "SELECT d.a, u.x FROM (SELECT a, b FROM t) AS d LEFT JOIN u ON d.a = u.a WHERE d.b = 20 AND u.x IS NULL",
+         "Project(Select(Join LEFT(Select(Sub d(Project(t)); d.b = 20), u; d.a = u.a); AENullPredicate))"},
         {"a PIVOT under a cross join", "SELECT 1 FROM (SELECT a, b FROM t) AS q PIVOT (SUM(b) FOR a IN (1 AS one)) AS p, u "
                                        "WHERE p.one = 10",
          "Project(Join INNER(Pivot p(Sub q(Project(t))), u; p.one = 10))"},
