@@ -429,4 +429,44 @@ TEST_F(FenroOptimizerMeaningTest, WithAndPivot)
          Reference::WRITTEN, {"1,1,0,1,0", "2,0,0,0,1", "NULL,0,0,0,0", "4,0,0,0,0"}},
     });
 }
+
+TEST_F(FenroOptimizerMeaningTest, ConditionsOverAPreservedSideReadingAWithEntryOrADerivedTable)
+{
+    ExpectSameRows({
+        {"WITH on a left join's preserved side",
+         "WITH w AS (SELECT a, b FROM t) SELECT w.a, u.x FROM w LEFT JOIN u ON w.a = u.a WHERE w.b = 30",
+         Reference::APPLICATION},
+        {"WITH on a right join's preserved side",
+         "WITH w AS (SELECT a, x FROM u) SELECT t.a, w.x FROM t RIGHT JOIN w ON t.a = w.a WHERE w.x = 100",
+         Reference::APPLICATION},
+        {"WITH on a left join's null-supplying side, in ON",
+         "WITH w AS (SELECT a, b FROM t) SELECT u.a, w.b FROM u LEFT JOIN w ON u.a = w.a AND w.b = 30",
+         Reference::APPLICATION},
+        {"nested WITH", "WITH w AS (SELECT a, b FROM t), v AS (SELECT a, b FROM w) SELECT v.a, u.x FROM v "
+                        "LEFT JOIN u ON v.a = u.a WHERE v.b = 30",
+         Reference::APPLICATION},
+        {"WITH inside a WITH", "WITH w AS (WITH v AS (SELECT a, b FROM t) SELECT a, b FROM v) SELECT w.a, u.x FROM w "
+                               "LEFT JOIN u ON w.a = u.a WHERE w.b = 30",
+         Reference::APPLICATION},
+        {"WITH and its join under a left join",
+         "WITH w AS (SELECT a, b FROM t) SELECT w.a, c.b, u.x FROM (w JOIN t AS c ON w.a = c.a) LEFT JOIN u "
+         "ON w.a = u.a WHERE w.b = 30 AND c.b = 30",
+         Reference::APPLICATION},
+        {"WITH, both sides filtered", "WITH w AS (SELECT a, b FROM t) SELECT w.a, u.x FROM w LEFT JOIN u "
+                                      "ON w.a = u.a WHERE w.b = 10 AND u.x = 100",
+         Reference::APPLICATION},
+        {"a derived table on a left join's preserved side",
+         "SELECT d.a, u.x FROM (SELECT a, b FROM t) AS d LEFT JOIN u ON d.a = u.a WHERE d.b = 30"},
+        {"a derived table on a right join's preserved side",
+         "SELECT t.a, d.x FROM t RIGHT JOIN (SELECT a, x FROM u) AS d ON t.a = d.a WHERE d.x = 100"},
+        {"a derived table, both sides filtered",
+         "SELECT d.a, u.x FROM (SELECT a, b FROM t) AS d LEFT JOIN u ON d.a = u.a WHERE d.b = 20 AND u.x IS NULL"},
+        // SUM(b) for a = 1 is 10, beside each of u's rows.
+        {"a PIVOT under a cross join", "SELECT p.one, u.k FROM (SELECT a, b FROM t) AS q PIVOT (SUM(b) FOR a "
+                                       "IN (1 AS one)) AS p, u WHERE p.one = 10",
+         Reference::WRITTEN, {"10,1", "10,NULL", "10,3", "10,4", "10,2"}},
+        {"an OR an inner join's ON already holds",
+         "SELECT t.a, u.x FROM t JOIN u ON t.a = u.a OR u.x = 100 WHERE t.a = u.a OR u.x = 100"},
+    });
+}
 }
