@@ -113,6 +113,12 @@ void FenroAETreeAnalyzer::AnalyzeBeforeQueryScopeConstruction(AENode* in_node)
         m_derivedJoins.insert(in_node);
         m_scopes->AddSyntheticQueryScopeDefinition(in_node);
     }
+    else if (IsFilterOnJoinOperand(in_node))
+    {
+        // A WHERE belongs to a query, not to a table reference of a join: the filtered operand
+        // becomes a derived table.
+        m_scopes->AddSyntheticQueryScopeDefinition(in_node);
+    }
     else if (IsNodeOfType(in_node->GetParent(), AE_NT_RX_DISTINCT) && IsGroupedProjection(in_node) && IsBelowHive12())
     {
         // Older servers refuse DISTINCT beside GROUP BY: the groups become a derived table under

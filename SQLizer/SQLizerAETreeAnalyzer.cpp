@@ -38,8 +38,20 @@ void SQLizerAETreeAnalyzer::AnalyzeQueryScopeAfterConstruction(SQLizerQueryScope
 bool SQLizerAETreeAnalyzer::IsJoinTableColumnReference(SQLEngine::AENode* in_node) const
 {
     const SQLEngine::AENamedRelationalExpr* relation = RelationOfColumn(in_node);
-    return (nullptr != relation) && (nullptr != relation->GetParent()) &&
-           (SQLEngine::AE_NT_RX_JOIN == relation->GetParent()->GetNodeType());
+    if ((nullptr == relation) || (nullptr == relation->GetParent()))
+    {
+        return false;
+    }
+    const SQLEngine::AENode* parent = relation->GetParent();
+    return (SQLEngine::AE_NT_RX_JOIN == parent->GetNodeType()) || IsFilterOnJoinOperand(parent);
+}
+
+bool SQLizerAETreeAnalyzer::IsFilterOnJoinOperand(const SQLEngine::AENode* in_node)
+{
+    const SQLEngine::AENode* parent = (nullptr == in_node) ? nullptr : in_node->GetParent();
+    return (nullptr != parent) && (SQLEngine::AE_NT_RX_SELECT == in_node->GetNodeType()) &&
+           ((SQLEngine::AE_NT_RX_JOIN == parent->GetNodeType()) ||
+            (SQLEngine::AE_NT_RX_CROSSJOIN == parent->GetNodeType()));
 }
 
 bool SQLizerAETreeAnalyzer::IsReferencedJoinTableColumnInSytheticSubQuery(SQLEngine::AENode* in_node) const

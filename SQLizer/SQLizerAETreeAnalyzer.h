@@ -28,8 +28,12 @@ namespace SQLizer
         /// Once in_scope and everything below it is built and named.
         virtual void AnalyzeQueryScopeAfterConstruction(SQLizerQueryScope* in_scope);
 
-        /// A column whose named relational expression stands directly under a join.
+        /// A column whose named relational expression stands directly under a join, or under a
+        /// filter on a join operand.
         bool IsJoinTableColumnReference(SQLEngine::AENode* in_node) const;
+
+        /// A filter that is an operand of a join or cross join, as filter push-down leaves it.
+        static bool IsFilterOnJoinOperand(const SQLEngine::AENode* in_node);
 
         /// Such a column whose relation lies in a synthetic scope.
         bool IsReferencedJoinTableColumnInSytheticSubQuery(SQLEngine::AENode* in_node) const;

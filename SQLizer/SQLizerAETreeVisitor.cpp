@@ -11,6 +11,7 @@
 #include "SQLEngine/AETree/Boolean/AEOr.h"
 #include "SQLEngine/AETree/Boolean/AEQuantifiedComparison.h"
 #include "SQLEngine/AETree/Relational/AEAggregate.h"
+#include "SQLEngine/AETree/Relational/AECommonTableExprScope.h"
 #include "SQLEngine/AETree/Relational/AECrossJoin.h"
 #include "SQLEngine/AETree/Relational/AEDistinct.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
@@ -115,6 +116,8 @@ namespace
             table[AE_NT_BX_QUANTIFIED_COMPARISON] =
                 &Call<AEQuantifiedComparison, &SQLizerBase::HandleQuantifiedComparison>;
             table[AE_NT_RX_AGGREGATE] = &Call<AEAggregate, &SQLizerBase::HandleAggregate>;
+            table[AE_NT_RX_COMMON_TABLE_EXPR_SCOPE] =
+                &Call<AECommonTableExprScope, &SQLizerBase::HandleCommonTableExprScope>;
             table[AE_NT_RX_CROSSJOIN] = &Call<AECrossJoin, &SQLizerBase::HandleCrossJoin>;
             table[AE_NT_RX_DISTINCT] = &Call<AEDistinct, &SQLizerBase::HandleDistinct>;
             table[AE_NT_RX_DUMMY_TABLE] = &Call<AEDummyTable, &SQLizerBase::HandleDummyTable>;

@@ -152,10 +152,7 @@ bool SQLizerBase::IsGeneratingTableReference(AENode* in_node)
 void SQLizerBase::GenerateDerivedColumnAlias(AENode* in_node, std::string& out_text)
 {
     const bool isRename = (AE_NT_VX_RENAME == in_node->GetNodeType());
-    const AENode* parent = in_node->GetParent();
-    const AENode* grandparent = (nullptr == parent) ? nullptr : parent->GetParent();
-    const bool isProjected = (nullptr != grandparent) && (AE_NT_VALUELIST == parent->GetNodeType()) &&
-                             (AE_NT_RX_PROJECT == grandparent->GetNodeType());
+    const bool isProjected = SQLizerQueryScopeManager::IsSelectListItem(in_node);
     std::string name;
     const bool isFound = m_names->GetCurrentScopeCorrName(in_node, name);
     if (!(isFound && ((SQLIZER_STATE_SYNTHETIC_SELECT_LIST == CurrentState(*m_states)) || isRename || isProjected)))

@@ -35,6 +35,7 @@ namespace SQLEngine
     class AEBooleanValueExpr;
     class AEColumn;
     class AEComparison;
+    class AECommonTableExprScope;
     class AECountStarAggrFunction;
     class AECreateIndex;
     class AECreateTable;
@@ -164,6 +165,11 @@ namespace SQLizer
         virtual void HandleTop(SQLEngine::AETop* in_node, std::string& out_text);
         virtual void HandleTopNSort(SQLEngine::AETopNSort* in_node, std::string& out_text);
         virtual void HandleUnion(SQLEngine::AEUnion* in_node, std::string& out_text);
+
+        /// A WITH scope whose references the optimizer has expanded: its query alone. One with a
+        /// reference left is refused (SEInvalidOperationException), as a WITH the dialect does not
+        /// write.
+        void HandleCommonTableExprScope(SQLEngine::AECommonTableExprScope* in_node, std::string& out_text);
 
         // Statement handlers.
         virtual void HandleAlterTable(SQLEngine::AEAlterTable* in_node, std::string& out_text);

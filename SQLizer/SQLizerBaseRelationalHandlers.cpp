@@ -7,7 +7,9 @@
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanExpr.h"
+#include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Relational/AEAggregate.h"
+#include "SQLEngine/AETree/Relational/AECommonTableExprScope.h"
 #include "SQLEngine/AETree/Relational/AECrossJoin.h"
 #include "SQLEngine/AETree/Relational/AEDistinct.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
@@ -24,6 +26,7 @@
 #include "SQLEngine/AETree/Relational/AEUnion.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "SQLEngine/Parser/PSSqlSyntax.h"
 #include "SQLizer/SQLizerAETreeVisitor.h"
@@ -274,6 +277,15 @@ void SQLizerBase::HandleAggregate(AEAggregate* in_node, std::string& out_text)
 {
     const std::string blank = SQLizerText(PS_SPACE_STR());
     SQLizerStateManager& states = *GetStateManager();
+    if (SQLizerQueryScopeManager::IsUnprojectedAggregate(in_node))
+    {
+        // No projection writes the SELECT: the aggregation list is the select list.
+        out_text += SQLizerText(PS_SELECT_STR()) + blank;
+        states.EnterState(SQLIZER_STATE_SELECT_LIST);
+        out_text += VisitNode(in_node->GetAggregationList());
+        states.LeaveCurrentState();
+        out_text += blank + SQLizerText(PS_FROM_STR()) + blank;
+    }
     const bool isOverSelect = AE_NT_RX_SELECT == TypeOf(in_node->GetOperand());
     if (!isOverSelect)
     {
@@ -297,6 +309,22 @@ void SQLizerBase::HandleAggregate(AEAggregate* in_node, std::string& out_text)
         states.LeaveCurrentState();
     }
     AddSpaceAfter(out_text);
+}
+
+void SQLizerBase::HandleCommonTableExprScope(AECommonTableExprScope* in_node, std::string& out_text)
+{
+    // The optimizer replaces each reference by a copy of the entry it names, and then the query
+    // alone is the statement; the entries are not written. A reference left is a WITH clause the
+    // generator does not write.
+    AERelationalExpr* query = in_node->GetRightOperand();
+    for (AETreeWalker walker(query); walker.HasMore();)
+    {
+        if (AE_NT_RX_COMMON_TABLE_EXPR == TypeOf(walker.GetNext()))
+        {
+            SE_THROW_INVALID_OPR("SQLizerBase::HandleCommonTableExprScope");
+        }
+    }
+    out_text += VisitNode(query);
 }
 
 void SQLizerBase::GenerateJoinCondInWhereClause(std::string& out_text)
@@ -455,7 +483,7 @@ void SQLizerBase::HandleSyntheticQueryScopeDefinition(AENode* in_node, std::stri
 
     const AENode* parent = in_node->GetParent();
     const bool isSharingParentScope = (nullptr == parent) || (scopes.GetQueryScope(parent) == &scope);
-    const bool isJoin = AE_NT_RX_JOIN == TypeOf(in_node);
+    const bool isSelectingReferenced = SQLizerQueryScopeManager::IsSelectingReferencedColumns(in_node);
     if (scope.IsGenerateParenAroundQueryScope())
     {
         out_text += blank + SQLizerText(PS_LPAREN_STR());
@@ -469,10 +497,15 @@ void SQLizerBase::HandleSyntheticQueryScopeDefinition(AENode* in_node, std::stri
     {
         out_text += SQLizerText(PS_DISTINCT_STR()) + blank;
     }
-    if (isJoin)
+    if (isSelectingReferenced)
     {
         scopes.EnterSyntheticQueryScope(in_node);
         states.EnterState(SQLIZER_STATE_SELECT_LIST);
+        if ((AE_NT_RX_SELECT == TypeOf(in_node)) && scope.GetSyntheticSelectList().IsEmpty())
+        {
+            // No column of the filtered operand is read outside: its rows still count.
+            out_text += SQLizerText(PS_STAR_STR());
+        }
         GenerateSyntheticSelectList(true, out_text);
         states.LeaveCurrentState();
     }

@@ -40,6 +40,7 @@ namespace
             case AE_NT_RX_INTERSECT:
             case AE_NT_RX_JOIN:
             case AE_NT_RX_PROJECT:
+            case AE_NT_RX_SELECT:
             case AE_NT_RX_TOP:
             case AE_NT_RX_UNION:
             case AE_NT_RX_SORT:
@@ -135,6 +136,33 @@ void SQLizerQueryScopeManager::AddSyntheticQueryScopeDefinition(AENode* in_node)
     {
         m_syntheticDefinitions.insert(in_node);
     }
+}
+
+bool SQLizerQueryScopeManager::IsSelectListItem(const AENode* in_node)
+{
+    if (IsProjectedItem(in_node))
+    {
+        return true;
+    }
+    // The output columns of a grouping that a derived table holds without a projection over it
+    // (a rewritten PIVOT): its aggregation list, grouping columns included, is the select list.
+    const AENode* list = in_node->GetParent();
+    const AENode* aggregate = (nullptr == list) ? nullptr : list->GetParent();
+    return (nullptr != aggregate) && (AE_NT_RX_AGGREGATE == aggregate->GetNodeType()) &&
+           (static_cast<const AEAggregate*>(aggregate)->GetAggregationList() == list) &&
+           IsUnprojectedAggregate(aggregate);
+}
+
+bool SQLizerQueryScopeManager::IsUnprojectedAggregate(const AENode* in_aggregate)
+{
+    const AENode* parent = in_aggregate->GetParent();
+    return (nullptr != parent) && (AE_NT_RX_SUBQUERY == parent->GetNodeType());
+}
+
+bool SQLizerQueryScopeManager::IsSelectingReferencedColumns(const AENode* in_node)
+{
+    const AENodeType type = in_node->GetNodeType();
+    return (AE_NT_RX_JOIN == type) || (AE_NT_RX_SELECT == type);
 }
 
 void SQLizerQueryScopeManager::ForceAllOption(AENode* in_setOperation)
@@ -291,9 +319,9 @@ bool SQLizerQueryScopeManager::EnterNode(AENode* in_node)
     {
         std::string corrName;
         m_names->GenerateSyntheticSubqueryCorrName(corrName);
-        const bool isJoin = (AE_NT_RX_JOIN == type);
+        const bool isReferenced = IsSelectingReferencedColumns(in_node);
         SQLizerQueryScope* scope = MakeScope(std::unique_ptr<SQLizerQueryScope>(
-            new SQLizerSyntheticQueryScope(this, m_currentScope, in_node, corrName, isJoin, !isJoin)));
+            new SQLizerSyntheticQueryScope(this, m_currentScope, in_node, corrName, isReferenced, !isReferenced)));
         m_definedScopes[in_node] = scope;
         m_currentScope->AddChildQueryScope(scope);
         m_currentScope = scope;
@@ -333,7 +361,7 @@ bool SQLizerQueryScopeManager::EnterNode(AENode* in_node)
             own->AddTableReference(in_node);
         }
     }
-    else if (in_node->IsValueExpr() && IsProjectedItem(in_node))
+    else if (in_node->IsValueExpr() && IsSelectListItem(in_node))
     {
         own->AddDerivedColumn(in_node->GetAsValueExpr());
     }
@@ -410,7 +438,10 @@ void SQLizerQueryScopeManager::BuildQueryScopeTree(AENode* in_root)
         }
         for (size_t i = entry.node->GetChildCount(); i > 0; --i)
         {
-            if (AENode* child = entry.node->GetChild(i - 1))
+            AENode* child = entry.node->GetChild(i - 1);
+            // A WITH clause is not written (its entries are, copied where they are referenced):
+            // nothing in it takes a scope or a name.
+            if ((nullptr != child) && (AE_NT_WITH_CLAUSE != child->GetNodeType()))
             {
                 work.push_back({child, false, false, nullptr});
             }

@@ -51,6 +51,19 @@ namespace SQLizer
         /// For the analyzer: in_node is to root a synthetic scope, when its kind may.
         void AddSyntheticQueryScopeDefinition(SQLEngine::AENode* in_node);
 
+        /// An element of a select list: of a projection's list, or of the aggregation list of an
+        /// aggregation with no projection over it.
+        static bool IsSelectListItem(const SQLEngine::AENode* in_node);
+
+        /// Whether in_aggregate stands directly in a derived table, with no projection over it,
+        /// so that it writes its own select list.
+        static bool IsUnprojectedAggregate(const SQLEngine::AENode* in_aggregate);
+
+        /// Whether the synthetic scope rooted at in_node selects the columns referenced from
+        /// outside it, as a join and a filter on a join operand do, rather than the columns of a
+        /// projection.
+        static bool IsSelectingReferencedColumns(const SQLEngine::AENode* in_node);
+
         /// For the analyzer: the set operation in_node is written with ALL in this build, whatever
         /// its own flag says; the tree is left as it is.
         void ForceAllOption(SQLEngine::AENode* in_setOperation);

@@ -60,6 +60,10 @@ namespace DSI
         Support::ILogger* GetLog();
 
     protected:
+        /// For a derived engine's Renew: the next Prepare serves no direct execution until
+        /// SetDirectExecute says so, as on a new engine.
+        void ForgetDirectExecute() { m_isDirectExecute = false; }
+
         /// The restrictions of a type-information request with the date, time and timestamp
         /// codes of the other ODBC version mapped to this application's; for OLE DB one Int16 0.
         /// Every restriction must be an Int16 (an assertion otherwise).

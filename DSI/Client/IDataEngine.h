@@ -77,6 +77,12 @@ namespace DSI
         /// Whether the application works with ODBC 3 (rather than 2).
         virtual bool IsODBCVersion3() const = 0;
 
+        /// Called before the engine serves the statement's next prepare, direct execution or
+        /// catalog function, once nothing made for the last one is left: makes the engine what a
+        /// new one would be, and says so; false (the default) when it cannot, and the statement
+        /// makes a new engine.
+        virtual bool Renew() { return false; }
+
     protected:
         IDataEngine();
 

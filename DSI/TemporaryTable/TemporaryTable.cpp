@@ -168,6 +168,13 @@ bool TemporaryTable::Move(DSIDirection in_direction, talvo_int64 in_offset)
     return true;
 }
 
+void TemporaryTable::MoveCurrentRow(talvo_uint64 in_row, bool in_notifyFinish)
+{
+    m_currentRow = in_row;
+    m_isPositioned = true;
+    m_swapManager->MoveToRow(m_currentBlock, m_currentRow, in_notifyFinish);
+}
+
 void TemporaryTable::MoveToBeforeFirstRow()
 {
     m_isPositioned = false;
@@ -178,6 +185,8 @@ void TemporaryTable::CloseCursor()
 {
     MoveToBeforeFirstRow();
     m_currentRow = 0;
+    // The rows go, and with them every bookmark written.
+    m_bookmarkedRow = ~static_cast<talvo_uint64>(0);
     m_swapManager->Reset();
     m_swapManager->FreePool();
 }

@@ -90,6 +90,13 @@ namespace DSI
         /// The block holding the current row; null without one.
         RowBlock* GetCurrentBlock() { return m_currentBlock; }
 
+        /// The rows' swap manager, which a sort replaces with the one holding the sorted rows.
+        Support::AutoPtr<SwapManager>& GetSwapManager() { return m_swapManager; }
+
+        /// Makes in_row (below Size()) current; the block left behind is reported finished only
+        /// with in_notifyFinish.
+        void MoveCurrentRow(talvo_uint64 in_row, bool in_notifyFinish);
+
         /// The row whose hidden bookmark cell a derived table wrote last.
         talvo_uint64 m_bookmarkedRow;
 

@@ -502,23 +502,60 @@ FenroDataEngine::FenroDataEngine(FenroStatement& in_statement, FenroSettings& in
     m_metadataRequested(false)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GVDataEngine");
-    if (in_settings.m_enableTempTable)
-    {
-        m_metadataCache.Attach(new FenroTempTableMetadataCache(in_statement.GetClient(), GetTemporaryTableManager(),
-                                                               in_settings, *m_log, m_currentCatalog,
-                                                               in_statement.GetWarningListener()));
-    }
-    else
-    {
-        m_metadataCache.Attach(new FenroMetadataCache(in_statement.GetClient(), in_settings, *m_log,
-                                                      m_currentCatalog, in_statement.GetWarningListener()));
-    }
-    m_metadataCache->SetTableColumnsStore(&in_statement.GetFenroConnection().GetTableColumnsStore());
+    m_metadataCache.Attach(NewMetadataCache());
 }
 
 FenroDataEngine::~FenroDataEngine()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "~GVDataEngine");
+}
+
+FenroMetadataCache* FenroDataEngine::NewMetadataCache()
+{
+    AutoPtr<FenroMetadataCache> cache;
+    if (m_settings.m_enableTempTable)
+    {
+        cache.Attach(new FenroTempTableMetadataCache(m_statement.GetClient(), GetTemporaryTableManager(), m_settings,
+                                                     *m_log, m_currentCatalog, m_statement.GetWarningListener()));
+    }
+    else
+    {
+        cache.Attach(new FenroMetadataCache(m_statement.GetClient(), m_settings, *m_log, m_currentCatalog,
+                                            m_statement.GetWarningListener()));
+    }
+    cache->SetTableColumnsStore(&m_statement.GetFenroConnection().GetTableColumnsStore());
+    return cache.Detach();
+}
+
+bool FenroDataEngine::Renew()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "Renew");
+    // What the constructor reads, in its order; the property map and the catalog helper read
+    // only what stays fixed while the connection lasts.
+    m_currentCatalog = m_currentDatabaseManager.GetCurrentCatalog();
+    m_currentDatabase = m_currentDatabaseManager.GetCurrentDatabase();
+    m_metadataCache.Attach(nullptr);
+    m_metadataCache.Attach(NewMetadataCache());
+    ForgetContext();
+    ForgetDirectExecute();
+    m_restrictions.clear();
+    m_catalogName = talvo_wstring();
+    m_schemaName = talvo_wstring();
+    m_tableName = talvo_wstring();
+    m_columnName = talvo_wstring();
+    m_escapeCharacter.Attach(nullptr);
+    m_sqlStatement = talvo_wstring();
+    m_insertClause.clear();
+    m_passThroughText.clear();
+    m_fallbackText.clear();
+    m_isFallbackWritten = false;
+    m_isMetadataId = false;
+    m_argsAreIdentifiers = false;
+    m_prepareCalled = false;
+    m_metadataRequested = false;
+    m_isEnginePreparing = false;
+    m_isExecutionCheck = false;
+    return true;
 }
 
 AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sqlQuery, bool in_autoPopulateIPD)

@@ -57,6 +57,11 @@ namespace Fenro
 
         ~FenroDataEngine() override;
 
+        /// As new: the current catalog and database read again, a new metadata cache (a
+        /// listing or columns read for the last statement are not taken as current), no
+        /// context, and nothing left of the last statement's text or catalog arguments.
+        bool Renew() override;
+
         /// In native-query mode a pass-through executor over the cleaned text; otherwise the
         /// SQL engine's executor of the statement, or when the engine road fails, a pass-through
         /// executor over the cleaned (or rebuilt) text, unless the error is one the application
@@ -158,6 +163,9 @@ namespace Fenro
             bool& m_flag;
             const bool m_before;
         };
+
+        /// The metadata cache a new engine starts with.
+        FenroMetadataCache* NewMetadataCache();
 
         /// A schema name as the server takes it: lower-cased UTF-8, the current database when
         /// empty.

@@ -107,6 +107,13 @@ void FenroTable::GetTableName(talvo_wstring& out_name)
     out_name = Wide(m_tableName);
 }
 
+SharedPtr<SQLEngine::DSIExtResultSet> FenroTable::Clone() const
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "Clone");
+    return SharedPtr<SQLEngine::DSIExtResultSet>(new FenroTable(*m_statement, *m_settings, m_metadataCache,
+        m_catalogName, m_currentCatalog, m_schemaName, m_tableName, nullptr != m_context));
+}
+
 std::string FenroTable::GetBackendTableName()
 {
     return m_tableName;
@@ -396,6 +403,13 @@ FenroSysEnvTable::FenroSysEnvTable(FenroStatement& in_statement, FenroSettings& 
 FenroSysEnvTable::~FenroSysEnvTable()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, SYS_ENV_LOG_CLASS, "~GVSysEnvTable");
+}
+
+SharedPtr<SQLEngine::DSIExtResultSet> FenroSysEnvTable::Clone() const
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, SYS_ENV_LOG_CLASS, "Clone");
+    return SharedPtr<SQLEngine::DSIExtResultSet>(new FenroSysEnvTable(*m_statement, *m_settings, m_metadataCache,
+        m_catalogName, m_currentCatalog, m_schemaName, m_tableName));
 }
 
 std::string FenroSysEnvTable::GetTableDataRetrievalStatment()

@@ -30,6 +30,10 @@ namespace Fenro
         void GetSchemaName(Support::talvo_wstring& out_name) override;
         void GetTableName(Support::talvo_wstring& out_name) override;
 
+        /// The same server table, with a reading context of its own when this one has one: a
+        /// copied tree (each expansion of a WITH entry) still names its tables.
+        Support::SharedPtr<SQLEngine::DSIExtResultSet> Clone() const override;
+
         /// The columns the metadata cache knows, fixed at the first call; a table the cache no
         /// longer knows raises "FenroTableNoLongerExistError" (42S02).
         DSI::IColumns* GetSelectColumns() override;
@@ -126,6 +130,9 @@ namespace Fenro
                          const std::string& in_table);
 
         ~FenroSysEnvTable() override;
+
+        /// Another system-environment table, which sends the statement again.
+        Support::SharedPtr<SQLEngine::DSIExtResultSet> Clone() const override;
 
         bool RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data, talvo_int64 in_offset,
                           talvo_int64 in_maxSize) override;

@@ -183,14 +183,20 @@ void Statement::ReplaceQueryManager(QueryManager* in_queryManager)
     {
         m_queryManager.Attach(in_queryManager);
     }
+    // Renewed only when next needed, so that it reads the connection's state of that moment.
     if (nullptr == in_queryManager)
     {
-        m_dataEngine.Attach(nullptr);
+        m_isDataEngineSpent = true;
     }
 }
 
 DSI::IDataEngine& Statement::GetOrCreateDataEngine()
 {
+    if (m_isDataEngineSpent && !m_dataEngine.IsNull() && !m_dataEngine->Renew())
+    {
+        m_dataEngine.Attach(nullptr);
+    }
+    m_isDataEngineSpent = false;
     if (m_dataEngine.IsNull())
     {
         m_dataEngine.Attach(m_dsiStatement->CreateDataEngine());

@@ -131,10 +131,11 @@ namespace ODBC
         /// The query manager of what was last prepared, executed or listed; null for none.
         QueryManager* GetQueryManager() { return m_queryManager.Get(); }
         /// Makes in_queryManager (owned from now on) current, deleting the old one; null also
-        /// drops the data engine. Under the cancel lock, so SQLCancel never meets a query
-        /// manager being deleted.
+        /// ends the data engine's use for what it served. Under the cancel lock, so SQLCancel
+        /// never meets a query manager being deleted.
         void ReplaceQueryManager(QueryManager* in_queryManager);
-        /// The data engine, made by the DSI statement on first use.
+        /// The data engine, made by the DSI statement on first use; one whose use ended is
+        /// renewed, or made again where it cannot be.
         DSI::IDataEngine& GetOrCreateDataEngine();
 
         // Handle methods; each returns an ODBC return code.
@@ -244,6 +245,8 @@ namespace ODBC
         bool m_isPreparedBySQLPrepare;
         Support::AutoPtr<QueryManager> m_queryManager;
         Support::AutoPtr<DSI::IDataEngine> m_dataEngine;
+        // The data engine's use ended with the query manager it served.
+        bool m_isDataEngineSpent = false;
     };
 }
 }

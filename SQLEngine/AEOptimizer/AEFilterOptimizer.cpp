@@ -34,6 +34,22 @@ namespace
                (AE_INNER_JOIN != static_cast<const AEJoin*>(in_node)->GetJoinType());
     }
 
+    /// Whether the manipulator places a filter directly above in_position.
+    bool TakesPushedFilter(const AERelationalExpr* in_position)
+    {
+        switch (in_position->GetNodeType())
+        {
+            case AE_NT_RX_CROSSJOIN:
+            case AE_NT_RX_JOIN:
+            case AE_NT_RX_SELECT:
+            case AE_NT_RX_SUBQUERY:
+            case AE_NT_RX_TABLE:
+                return true;
+            default:
+                return false;
+        }
+    }
+
     bool IsSubqueryOrWith(const AENode* in_node)
     {
         const AENodeType type = in_node->GetNodeType();
@@ -353,8 +369,9 @@ void AEFilterOptimizer::PushDownFilter(AEBooleanExpr* in_filter, bool in_isOuter
                 break;
             case AE_NT_BX_NOT:
             case AE_NT_BX_OR:
-                DoPushDownFilter(filter, isOuterJoinCondition, relationalParent);
+                // Marked before the move: a move that finds it redundant destroys it.
                 SetFilterOptimized(filter);
+                DoPushDownFilter(filter, isOuterJoinCondition, relationalParent);
                 break;
             default:
                 // EXISTS, quantified comparisons and any other predicate never move.
@@ -409,28 +426,36 @@ void AEFilterOptimizer::DoPushDownFilter(AEBooleanExpr* in_filter, bool in_isOut
                 info.relations = referenced;
                 info.isOuterJoinCondition = isOuterJoinCondition;
                 AEBinaryRelationalExpr* join = node->GetAsRelationalExpr()->GetAsBinaryRelationalExpr();
+                AERelationalExpr* candidate = nullptr;
                 if (!ProcessJoinNode(info))
                 {
                     walker.SkipCurSubTree();
                 }
                 else if (info.allInLeft)
                 {
-                    target = join->GetLeftOperand();
+                    candidate = join->GetLeftOperand();
                     isOuterJoinCondition = false;
-                    restart = target;
+                    restart = candidate;
                 }
                 else if (info.foundInLeft)
                 {
                     // Relations on both sides (only an inner or a cross join gets here): no join
                     // below holds them all.
-                    target = join;
+                    candidate = join;
                     walker.SkipCurSubTree();
                 }
                 else
                 {
-                    target = join->GetRightOperand();
+                    candidate = join->GetRightOperand();
                     isOuterJoinCondition = false;
-                    restart = target;
+                    restart = candidate;
+                }
+                // Above a relation the manipulator does not fit a filter over (a WITH reference,
+                // a PIVOT) it would leave the filter unmarked, and the pass would offer it again
+                // for ever: the filter goes to the lowest place above that it fits, or stays.
+                if ((nullptr != candidate) && TakesPushedFilter(candidate))
+                {
+                    target = candidate;
                 }
                 continue;
             }

@@ -22,6 +22,9 @@ namespace SQLEngine
 {
 namespace
 {
+    constexpr char LOG_NAMESPACE[] = "Talvo::SQLEngine";
+    constexpr char LOG_CLASS[] = "DSIExtExecutionContext";
+
     // Bit 2 of the connection's stop-on-error setting ends an execution at its first failed set.
     constexpr talvo_uint32 STOP_ON_ERROR_BIT = 4;
 
@@ -58,6 +61,7 @@ DSIExtExecutionContext::DSIExtExecutionContext(DSIExtExecutorContext& in_executo
       m_paramCache((nullptr == in_paramCache) ? nullptr
                                                : new DSIExtParameterCacheManager::ParameterCacheReference(*in_paramCache)),
       m_warningListener(in_warningListener),
+      m_log(in_executorContext.GetDSILog()),
       m_resultFactory(in_resultFactory),
       m_listener(nullptr),
       m_currentParamSet(0),
@@ -272,6 +276,8 @@ bool DSIExtExecutionContext::ExecuteCurrentParameterSet()
     catch (...)
     {
         m_needDataParamSet = 0;
+        Support::ErrorException::LogCurrentException(m_log, __FILE__, LOG_NAMESPACE, LOG_CLASS,
+                                                     "ExecuteCurrentParameterSet[Outer]", __LINE__);
         // The output iterator keeps in step with the sets whether a set succeeds or fails.
         try
         {
@@ -279,6 +285,8 @@ bool DSIExtExecutionContext::ExecuteCurrentParameterSet()
         }
         catch (...)
         {
+            Support::ErrorException::LogCurrentException(m_log, __FILE__, LOG_NAMESPACE, LOG_CLASS,
+                                                         "ExecuteCurrentParameterSet[Inner]", __LINE__);
         }
         throw;
     }

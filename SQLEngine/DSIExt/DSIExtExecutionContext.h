@@ -16,6 +16,7 @@ namespace Talvo
 {
 namespace Support
 {
+    class ILogger;
     class IWarningListener;
 }
 
@@ -104,6 +105,7 @@ namespace SQLEngine
         std::vector<DSI::IParameterSource*> m_inputSources;
         std::vector<DSI::IParameterSource*> m_outputSources;
         Support::IWarningListener* m_warningListener;
+        Support::ILogger* m_log;
         ETResultFactory* m_resultFactory;
         Listener* m_listener;
         talvo_uint64 m_currentParamSet;

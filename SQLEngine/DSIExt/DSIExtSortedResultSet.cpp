@@ -1,16 +1,24 @@
 #include "SQLEngine/DSIExt/DSIExtSortedResultSet.h"
 
+#include "DSI/Client/DSIColumnMetadata.h"
+#include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"
 #include "DSI/Core/IConnection.h"
 #include "DSI/Core/IStatement.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
-#include "SQLEngine/ETree/ETSortedTemporaryTable.h"
+#include "SQLEngine/TemporaryTable/ETSortedTemporaryTable.h"
+#include "SQLEngine/TemporaryTable/ETTemporaryTableInfo.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
+#include <sqlext.h>
 
 namespace Talvo
 {
@@ -23,6 +31,47 @@ namespace
     // What the sorted table may hold in memory before it swaps: 1 MiB blocks, 8 at a time.
     constexpr talvo_size_t SORT_BLOCK_SIZE = 0x100000;
     constexpr talvo_size_t SORT_MAX_FAN_IN = 8;
+
+    /// The long type a text or binary column's values are kept as.
+    talvo_int16 LongTypeOf(const Support::SqlTypeMetadata& in_type)
+    {
+        switch (in_type.GetSqlType())
+        {
+            case SQL_WCHAR:
+            case SQL_WVARCHAR:
+                return SQL_WLONGVARCHAR;
+            case SQL_BINARY:
+            case SQL_VARBINARY:
+                return SQL_LONGVARBINARY;
+            default:
+                return SQL_LONGVARCHAR;
+        }
+    }
+
+    /// Copies of in_columns; a text or binary column that is not a key becomes long: catalog
+    /// values (a table's remarks) may be longer than their column says, and a long cell keeps
+    /// the rest of its value in the long-data cache instead of overflowing the row.
+    AutoPtr<DSI::DSIResultSetColumns> TableColumnsOf(DSI::IColumns& in_columns, const std::vector<SESortSpec>& in_sortSpecs,
+                                                     DSI::IConnection& in_connection)
+    {
+        AutoPtr<DSI::DSIResultSetColumns> columns(new DSI::DSIResultSetColumns(true));
+        for (talvo_uint16 i = 0; i < in_columns.GetColumnCount(); ++i)
+        {
+            const DSI::IColumn& column = *in_columns.GetColumn(i);
+            const Support::SqlTypeMetadata& type = *column.GetMetadata();
+            bool isKey = false;
+            for (const SESortSpec& spec : in_sortSpecs)
+            {
+                isKey = isKey || (spec.m_column == i);
+            }
+            AutoPtr<Support::SqlTypeMetadata> copy =
+                (isKey || !type.IsCharacterOrBinaryType() || type.IsLOBType())
+                    ? type.Clone()
+                    : in_connection.GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(LongTypeOf(type));
+            columns->AddColumn(new DSI::DSIResultSetColumn(std::move(copy), column.GetColumnMetadata()->Clone()));
+        }
+        return columns;
+    }
 }
 
 DSIExtSortedResultSet::DSIExtSortedResultSet(DSI::IStatement& in_statement, const DSI::IMemoryContext& in_memoryContext,
@@ -49,8 +98,9 @@ void DSIExtSortedResultSet::InitializeData(const std::vector<SESortSpec>& in_sor
 {
     DSI::IColumns* columns = m_source->GetSelectColumns();
     DSI::IConnection& connection = *m_statement.GetParentConnection();
-    AutoPtr<ETTemporaryTableInfo> info(
-        new ETTemporaryTableInfo(connection, m_memoryContext, in_compress, *columns, *m_source));
+    m_tableColumns = TableColumnsOf(*columns, in_sortSpecs, connection);
+    AutoPtr<DSI::TemporaryTableInfo> info(
+        new ETTemporaryTableInfo(connection, m_memoryContext, in_compress, *m_tableColumns, *m_source));
     m_sortedTable.Attach(new ETSortedTemporaryTable(m_memoryContext, in_sortSpecs, std::move(info), nullptr, SORT_BLOCK_SIZE,
                                                     SORT_MAX_FAN_IN, m_isCanceled, in_provider, in_nullCollation, in_compress));
 
@@ -70,7 +120,7 @@ void DSIExtSortedResultSet::InitializeData(const std::vector<SESortSpec>& in_sor
             Support::SqlData* value = values[i].Get();
             value->SetNull(false);
             m_source->RetrieveData(i, value, 0, DSI::RETRIEVE_ALL_DATA);
-            m_sortedTable->WriteData(i, value);
+            m_sortedTable->WriteData(i, value, 0);
         }
     }
     m_source->CloseCursor();
@@ -89,12 +139,16 @@ void DSIExtSortedResultSet::CloseCursor()
 
 void DSIExtSortedResultSet::SetDataNeeded(talvo_uint16 in_column, bool in_dataNeeded)
 {
-    m_sortedTable->SetDataNeeded(in_column, in_dataNeeded);
+    if (m_dataNeeded.size() <= in_column)
+    {
+        m_dataNeeded.resize(in_column + 1u, false);
+    }
+    m_dataNeeded[in_column] = in_dataNeeded;
 }
 
 bool DSIExtSortedResultSet::GetDataNeeded(talvo_uint16 in_column)
 {
-    return m_sortedTable->GetDataNeeded(in_column);
+    return (in_column < m_dataNeeded.size()) && m_dataNeeded[in_column];
 }
 
 bool DSIExtSortedResultSet::RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data, talvo_int64 in_offset,

@@ -13,6 +13,7 @@ namespace Talvo
 {
 namespace DSI
 {
+    class DSIResultSetColumns;
     class IMemoryContext;
     class IStatement;
 }
@@ -77,9 +78,14 @@ namespace SQLEngine
 
         DSI::IStatement& m_statement;
         const DSI::IMemoryContext& m_memoryContext;
+        /// The sorted table's columns: the source's, with each text or binary column that is no
+        /// sort key made long, so that a value longer than its column still fits.
+        Support::AutoPtr<DSI::DSIResultSetColumns> m_tableColumns;
         Support::AutoPtr<ETSortedTemporaryTable> m_sortedTable;
         Support::AutoPtr<DSI::IResult> m_source;
         bool m_hasMoved;
+        /// What SetDataNeeded was told; every column is sorted whatever it says.
+        std::vector<bool> m_dataNeeded;
         // Handed to the sorted table; nothing cancels a catalog sort.
         std::atomic<bool> m_isCanceled;
     };

@@ -215,6 +215,11 @@ Support::AutoPtr<DSIExtCustomBehaviorProvider> DSIExtSqlDataEngine::CreateCustom
     return Support::AutoPtr<DSIExtCustomBehaviorProvider>(new DSIExtCustomBehaviorProvider(*m_statement->GetParentConnection()));
 }
 
+void DSIExtSqlDataEngine::ForgetContext()
+{
+    m_context = Support::SharedPtr<DSIExtDataEngineContext>();
+}
+
 Support::SharedPtr<DSIExtDataEngineContext> DSIExtSqlDataEngine::GetContext()
 {
     if (m_context.IsNull())

@@ -171,6 +171,10 @@ namespace SQLEngine
         /// The context every stage of the engine shares, made at the first call.
         Support::SharedPtr<DSIExtDataEngineContext> GetContext();
 
+        /// For a derived engine's Renew: the next call makes a new context, with the connection's
+        /// properties of that moment and no parameters. The property map stays.
+        void ForgetContext();
+
         /// The value of in_key in a property map; a key without one raises "InvalidDataEngineProp".
         static const Support::AttributeData* FindProperty(const DataEnginePropertyMap& in_properties,
                                                           DSIExtDataEnginePropertyKey in_key);

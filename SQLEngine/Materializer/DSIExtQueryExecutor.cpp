@@ -39,6 +39,26 @@ DSI::IQueryExecutor::PushedParamMode ReadPushedParamMode(DSIExtDataEngineContext
 }
 }  // namespace
 
+class DSIExtQueryExecutor::RunningCall
+{
+public:
+    explicit RunningCall(DSIExtQueryExecutor& in_executor) : m_executor(in_executor)
+    {
+        Support::CriticalSectionLock lock(m_executor.m_cancelCriticalSection);
+        ++m_executor.m_runningCalls;
+    }
+    ~RunningCall()
+    {
+        Support::CriticalSectionLock lock(m_executor.m_cancelCriticalSection);
+        --m_executor.m_runningCalls;
+    }
+    RunningCall(const RunningCall&) = delete;
+    RunningCall& operator=(const RunningCall&) = delete;
+
+private:
+    DSIExtQueryExecutor& m_executor;
+};
+
 DSIExtQueryExecutor::DSIExtQueryExecutor(Support::AutoPtr<AEStatements> in_statements,
                                          const Support::SharedPtr<DSIExtDataEngineContext>& in_dataEngineContext,
                                          Support::ILogger* in_log)
@@ -48,7 +68,8 @@ DSIExtQueryExecutor::DSIExtQueryExecutor(Support::AutoPtr<AEStatements> in_state
       m_requestedParamSet(0),
       m_numParams(-1),
       m_pushedParamMode(ReadPushedParamMode(*in_dataEngineContext)),
-      m_isExecuted(false)
+      m_isExecuted(false),
+      m_runningCalls(0)
 {
     TALVO_ASSERT(!m_aeStatements.IsNull());
     DSIExtSqlDataEngine* engine = in_dataEngineContext->GetDataEngine();
@@ -80,12 +101,14 @@ void DSIExtQueryExecutor::PrepareResults()
 
 void DSIExtQueryExecutor::CancelExecute()
 {
-    if (PUSH_PARAMS_DURING_EXECUTE == m_pushedParamMode)
+    Support::CriticalSectionLock lock(m_cancelCriticalSection);
+    if ((PUSH_PARAMS_DURING_EXECUTE == m_pushedParamMode) && (0 == m_runningCalls))
     {
+        // Between calls: the need-data sequence is abandoned. A cancel from another thread
+        // while a call runs must not delete what that call uses; it only sets the flag.
         ClearCancel();
         return;
     }
-    Support::CriticalSectionLock lock(m_cancelCriticalSection);
     m_executorContext->SetIsCanceled(true);
     DSI::MemoryManager::GetInstance().NotifyCancellation();
     m_paramCacheManager.ClearCache();
@@ -189,6 +212,7 @@ void DSIExtQueryExecutor::Execute(Support::IWarningListener* in_warningListener,
                                   DSI::IParameterSetIter* in_inputParams, DSI::IParameterSetIter* in_outputParams,
                                   DSI::IParameterSetStatusSet* in_paramSetStatus)
 {
+    const RunningCall running(*this);
     try
     {
         std::unique_ptr<DSIExtParameterCacheManager::ParameterCacheReference> cache;
@@ -260,10 +284,12 @@ talvo_uint16 DSIExtQueryExecutor::GetNumParams()
 
 bool DSIExtQueryExecutor::GetNextPushedParamRequested(talvo_uint64& out_paramSet, talvo_uint16& out_paramNumber)
 {
-    if (m_isExecuted)
+    // Executed, or abandoned by a cancel: nothing more is wanted.
+    if (m_isExecuted || m_executionContext.IsNull())
     {
         return false;
     }
+    const RunningCall running(*this);
     if (0 == m_requestedParamSet)
     {
         m_streamedPushedParamData.clear();

@@ -95,6 +95,9 @@ namespace SQLEngine
 
         void ContinueExecution();
 
+        /// Marks a call that runs the execution, so that a cancel meanwhile only sets the flag.
+        class RunningCall;
+
         /// Checks the cancel flag and takes a reference on the cache, under the cancel section.
         DSIExtParameterCacheManager::ParameterCacheReference TakeCacheReference();
 
@@ -116,6 +119,9 @@ namespace SQLEngine
         talvo_int32 m_numParams;
         PushedParamMode m_pushedParamMode;
         bool m_isExecuted;
+        // Under m_cancelCriticalSection: the calls on the execution now running (one may call
+        // another).
+        int m_runningCalls;
     };
 }
 }

@@ -4,10 +4,11 @@
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
-#include "SQLEngine/ETree/Relational/ETTable.h"
+#include "SQLEngine/ETree/Relational/ETCachedTable.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
 #include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "Support/Exceptions/AssertHelpers.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
 
 namespace Talvo
 {
@@ -20,16 +21,22 @@ ETTableMaterializer::ETTableMaterializer(ETMaterializer* in_materializer) : m_ma
 
 ETRelationalExpr* ETTableMaterializer::Materialize(AETable& in_table, IPushDownContainer*)
 {
-    DSIExtDataEngineContext* context = m_materializer->GetExecutorContext()->GetDataEngineContext();
+    DSIExtExecutorContext* executorContext = m_materializer->GetExecutorContext();
+    DSIExtDataEngineContext* context = executorContext->GetDataEngineContext();
     if (context->IsPropertyExactlyY(DSIEXT_DATAENGINE_USE_DSII_INDEXES))
     {
         ETThrowNotBuiltYet("AttemptPushDown");
     }
+    Support::AutoPtr<ETRelationalExpr> scan;
     if (context->IsPropertyExactlyY(DSIEXT_DATAENGINE_USE_RESULT_CACHE) && in_table.CanUseCache())
     {
-        ETThrowNotBuiltYet("ETCachedTable");
+        const bool compress = 0 != context->GetProperty(DSI::DSI_CONN_SHOULD_COMPRESS)->GetUInt16Value();
+        scan.Attach(new ETCachedTable(*executorContext, in_table.GetTable(), compress, in_table.IsOuterJoinExpr()));
     }
-    Support::AutoPtr<ETRelationalExpr> scan(new ETTable(in_table.GetTable(), in_table.IsOuterJoinExpr()));
+    else
+    {
+        scan.Attach(new ETTable(in_table.GetTable(), in_table.IsOuterJoinExpr()));
+    }
     in_table.SetMaterializedExpr(scan.Get());
     return scan.Detach();
 }

@@ -5,13 +5,16 @@
 #include "SQLEngine/AETree/Boolean/AEOr.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEInsertionTable.h"
+#include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AEProcedure.h"
 #include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AESelect.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AEIntervalLiteral.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AERename.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanTrue.h"
@@ -26,6 +29,7 @@
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
 #include "SQLEngine/Core/SEStackHeadroom.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
+#include "SQLEngine/ETree/Value/ETColumnRef.h"
 #include "SQLEngine/ETree/Value/ETLiteral.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/Materializer/ETComparisonMaterializer.h"
@@ -359,9 +363,31 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeAggrFunction(AEA
     ETThrowNotBuiltYet("MaterializeAggrFunction");
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeColumn(AEColumn*)
+namespace
 {
-    ETThrowNotBuiltYet("MaterializeColumn");
+    // A reference to column in_column of in_relation, which must have been materialized.
+    Support::SharedPtr<ETValueExpr> MakeColumnRef(ETRelationalExpr* in_relation, talvo_uint16 in_column,
+                                                  bool in_isOuterRef)
+    {
+        TALVO_ASSERT(in_column != SE_INVALID_COLUMN_NUMBER);
+        if (nullptr == in_relation)
+        {
+            SE_THROW_LOGIC_ERROR();
+        }
+        return Support::SharedPtr<ETValueExpr>(new ETColumnRef(in_relation, in_column, in_isOuterRef));
+    }
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeColumn(AEColumn* in_node)
+{
+    TALVO_ASSERT(in_node);
+    TALVO_ASSERT((NULL != in_node->GetNamedRelationalExpr()) || (NULL != in_node->GetMaterializedRelationalExpr()));
+    ETRelationalExpr* relation = in_node->GetMaterializedRelationalExpr();
+    if (nullptr == relation)
+    {
+        relation = in_node->GetNamedRelationalExpr()->GetMaterializedExpr();
+    }
+    return MakeColumnRef(relation, in_node->GetColumnNum(), in_node->IsOuterRef());
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeCountStarAggrFunction(AECountStarAggrFunction*)
@@ -427,9 +453,16 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeParameter(AEPara
     ETThrowNotBuiltYet("MaterializeParameter");
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeProxyColumn(AEProxyColumn*)
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeProxyColumn(AEProxyColumn* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeProxyColumn");
+    TALVO_ASSERT(in_node);
+    TALVO_ASSERT(NULL != in_node->GetMaterializedRelationalExpr() || NULL != in_node->GetRelationalExpr());
+    ETRelationalExpr* relation = in_node->GetMaterializedRelationalExpr();
+    if (nullptr == relation)
+    {
+        relation = in_node->GetRelationalExpr()->GetMaterializedExpr();
+    }
+    return MakeColumnRef(relation, in_node->GetColumnNum(), false);
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeRename(AERename* in_node)

@@ -54,7 +54,15 @@ void ETTableInRowlist::MapNeededColumns()
             SetMappedIndex(static_cast<talvo_uint16>(m_mappedColumns.size()), column);
         }
     }
-    InitializeColumns(m_mappedColumns);
+    // The stored columns, their long flags and the long-data cache all go by stored column.
+    TALVO_ASSERT_MSG(GetInfo().m_columns->GetColumnCount() == m_mappedColumns.size(),
+                     "the description holds the needed operand columns");
+    std::vector<talvo_uint16> stored(m_mappedColumns.size());
+    for (talvo_uint16 column = 0; column < stored.size(); ++column)
+    {
+        stored[column] = column;
+    }
+    InitializeColumns(stored);
 }
 
 void ETTableInRowlist::SetMappedIndex(talvo_uint16 in_cacheColumn, talvo_uint16 in_sourceColumn)
@@ -97,9 +105,9 @@ bool ETTableInRowlist::CacheBlock(talvo_uint64 in_block)
     {
         DSI::DSIResultSetColumns mapped(false);
         std::vector<Support::DataRequest> requests;
-        for (talvo_uint16 source : m_mappedColumns)
+        for (talvo_uint16 stored = 0; stored < m_mappedColumns.size(); ++stored)
         {
-            DSI::IColumn* const column = GetInfo().m_columns->GetColumn(source);
+            DSI::IColumn* const column = GetInfo().m_columns->GetColumn(stored);
             mapped.AddColumn(column);
             requests.emplace_back(*column->GetMetadata(), false);
         }

@@ -14,7 +14,8 @@ namespace SQLEngine
     class ETRelationalExpr;
 
     /// Blocks are copied strictly in order; a block read again comes from the row list. Cells
-    /// are read by operand column. Like every row list it is refused while swap files are
+    /// are read by operand column. The description holds the operand columns whose data is
+    /// needed, in order (assertion). Like every row list it is refused while swap files are
     /// enciphered.
     class ETTableInRowlist : public DSI::TableInRowlist
     {

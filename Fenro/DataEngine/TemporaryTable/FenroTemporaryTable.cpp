@@ -55,6 +55,14 @@ FenroTemporaryTable::~FenroTemporaryTable()
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "~GVTemporaryTable");
 }
 
+SharedPtr<SQLEngine::DSIExtResultSet> FenroTemporaryTable::Clone() const
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "Clone");
+    return SharedPtr<SQLEngine::DSIExtResultSet>(
+        new FenroTemporaryTable(*m_statement, *m_settings, *m_metadataCache, m_manager, m_catalogName, m_currentCatalog,
+                                m_schemaName, m_tableName, SQLEngine::TABLE_OPEN_READ_ONLY));
+}
+
 void FenroTemporaryTable::AppendRow()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "AppendRow");

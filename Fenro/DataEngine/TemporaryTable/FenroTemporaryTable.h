@@ -27,6 +27,9 @@ namespace Fenro
 
         ~FenroTemporaryTable() override;
 
+        /// The same temporary table opened read-only, which reads the rows written so far.
+        Support::SharedPtr<SQLEngine::DSIExtResultSet> Clone() const override;
+
         /// Starts a row; nothing reaches the row file before OnFinishRowUpdate.
         void AppendRow() override;
 

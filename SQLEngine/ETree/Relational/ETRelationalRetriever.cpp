@@ -7,6 +7,9 @@
 #include "SQLEngine/Core/SEOperationCanceledException.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
+#include "SQLEngine/TemporaryTable/ETMSSwapAssistant.h"
+#include "SQLEngine/TemporaryTable/ETTemporaryTable.h"
+#include "SQLEngine/TemporaryTable/ETTemporaryTableInfo.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
@@ -62,6 +65,20 @@ void ETRelationalRetriever::RetrieveAll(DSI::IColumns& in_columns, ETRelationalE
             }
         }
     }
+}
+Support::AutoPtr<ETTemporaryTable> ETRelationalRetriever::CreateTable(DSI::IConnection& in_connection,
+                                                                     const DSI::IMemoryContext& in_memoryContext,
+                                                                     DSI::IColumns& in_columns, ETRelationalExpr& in_relation,
+                                                                     bool in_compress, talvo_size_t in_blockSize,
+                                                                     talvo_uint32 in_wantedBlocks, talvo_size_t in_minimumBlocks,
+                                                                     bool in_keepLongData)
+{
+    DSI::MemoryManager& memory = DSI::MemoryManager::GetInstance();
+    Support::AutoPtr<DSI::TemporaryTableInfo> info(
+        new ETTemporaryTableInfo(in_connection, in_memoryContext, in_compress, in_columns, &in_relation, !in_keepLongData));
+    Support::AutoPtr<DSI::ISwapAssistant> assistant(new ETMSSwapAssistant(memory.ChooseBlockCount(in_wantedBlocks)));
+    return Support::AutoPtr<ETTemporaryTable>(new ETTemporaryTable(in_memoryContext, std::move(info), &in_relation, in_blockSize,
+                                                                   in_minimumBlocks, assistant.Detach(), in_compress));
 }
 }
 }

@@ -2,6 +2,7 @@
 // Copies the rows of an open relation into storage of the engine's own: the data requests that
 // read every column and the row-by-row copy into a temporary table.
 
+#include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Tools/TalvoTypes.h"
 
 #include <vector>
@@ -16,6 +17,7 @@ namespace Support
 namespace DSI
 {
     class IColumns;
+    class IConnection;
     class IMemoryContext;
     class ITemporaryTable;
 }
@@ -23,6 +25,7 @@ namespace DSI
 namespace SQLEngine
 {
     class ETRelationalExpr;
+    class ETTemporaryTable;
 
     class ETRelationalRetriever
     {
@@ -37,6 +40,17 @@ namespace SQLEngine
         /// the table cannot hold raises "RightDataTruncation". Rows appended before an error stay.
         static void RetrieveAll(DSI::IColumns& in_columns, ETRelationalExpr& in_relation, DSI::ITemporaryTable& io_table,
                                 const DSI::IMemoryContext& in_memoryContext);
+
+        /// A swap-backed table over in_columns (which the caller keeps) to be filled from
+        /// in_relation, with in_wantedBlocks resident under the memory manager's strategy and at
+        /// least in_minimumBlocks owned. Long values are read again from the relation by bookmark
+        /// when in_keepLongData is set and it has bookmarks, else kept in a long-data cache.
+        static Support::AutoPtr<ETTemporaryTable> CreateTable(DSI::IConnection& in_connection,
+                                                             const DSI::IMemoryContext& in_memoryContext,
+                                                             DSI::IColumns& in_columns, ETRelationalExpr& in_relation,
+                                                             bool in_compress, talvo_size_t in_blockSize,
+                                                             talvo_uint32 in_wantedBlocks, talvo_size_t in_minimumBlocks,
+                                                             bool in_keepLongData);
 
     private:
         ETRelationalRetriever() = delete;

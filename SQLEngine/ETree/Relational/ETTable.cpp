@@ -106,16 +106,21 @@ bool ETTable::DoMove(const ETMoveRequest& in_request)
     return m_hasCurrentRow;
 }
 
+bool ETTable::RetrieveOuterJoinNull(talvo_uint16 in_column, Support::DataRequest& io_request)
+{
+    if (in_column >= m_columnCount)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    io_request.GetSqlData()->SetNull(true);
+    return false;
+}
+
 bool ETTable::RetrieveData(talvo_uint16 in_column, Support::DataRequest& io_request)
 {
     if (IsOuterJoinNullRow())
     {
-        if (in_column >= m_columnCount)
-        {
-            SE_THROW_INVALID_ARG();
-        }
-        io_request.GetSqlData()->SetNull(true);
-        return false;
+        return RetrieveOuterJoinNull(in_column, io_request);
     }
     return m_table->RetrieveData(in_column, io_request.GetSqlData(), io_request.GetOffset(), io_request.GetMaxSize());
 }

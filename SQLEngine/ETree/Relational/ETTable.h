@@ -84,13 +84,17 @@ namespace SQLEngine
     protected:
         bool DoMove(const ETMoveRequest& in_request) override;
 
-    private:
         // The NULL-supplying side of an outer join without a current row.
         bool IsOuterJoinNullRow() const { return m_isOuterJoinOperand && !m_hasCurrentRow; }
+
+        /// NULL for a column of the table, SEInvalidArgumentException beyond them.
+        bool RetrieveOuterJoinNull(talvo_uint16 in_column, Support::DataRequest& io_request);
 
         Support::SharedPtr<DSIExtResultSet> m_table;
         bool m_isOuterJoinOperand;
         bool m_hasCurrentRow;
+
+    private:
         bool m_isOpen;
         talvo_uint16 m_columnCount;
     };

@@ -5,6 +5,8 @@
 #include "SQLEngine/Core/SEOperationCanceledException.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/ETree/Statement/ETDMLSupport.h"
+#include "SQLEngine/ETree/Value/ETColumnRef.h"
+#include "SQLEngine/ETree/Value/ETValueList.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
 
@@ -38,16 +40,20 @@ ETDoInsert::ETDoInsert(Params& io_params)
     const talvo_uint16 columnCount = m_tableOperand->GetColumnCount();
 
     m_dataRequests.resize(columnCount);
-    if (!m_insertColumns.IsNull() && (0 < m_insertColumns->GetChildCount()))
+    // Source column i goes to the table column the i-th listed column names, or to column i.
+    const bool hasList = !m_insertColumns.IsNull() && (0 < m_insertColumns->GetChildCount());
+    if (hasList)
     {
-        // A column list names its columns through column references, which the list cannot
-        // resolve here yet.
-        SE_THROW_INVALID_OPR("ETDoInsert column list");
+        TALVO_ASSERT(m_insertColumns->GetChildCount() <= columnCount);
     }
-    for (talvo_uint16 column = 0; column < columnCount; ++column)
+    const size_t positions = hasList ? m_insertColumns->GetChildCount() : columnCount;
+    for (size_t position = 0; position < positions; ++position)
     {
+        const talvo_uint16 column = hasList ? m_insertColumns->GetValue(position)->GetAsColumnRef()->GetColumnNumber()
+                                            : static_cast<talvo_uint16>(position);
+        TALVO_ASSERT(column < columnCount);
         m_dataRequests[column].m_request = ETMakeColumnRequest(*m_columns->GetColumn(column)->GetMetadata());
-        m_dataRequests[column].m_sourceColumn = column;
+        m_dataRequests[column].m_sourceColumn = static_cast<talvo_uint16>(position);
     }
 }
 

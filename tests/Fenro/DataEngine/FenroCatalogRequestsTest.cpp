@@ -445,6 +445,54 @@ TEST_F(FenroCatalogRequestsTest, TheSystemEnvironmentTableEndsWithTheDriversRows
     }
 }
 
+// The engine copies an opened table with the tree over it (each expansion of a WITH entry): the
+// copy names, describes and reads the same table.
+TEST_F(FenroCatalogRequestsTest, ACopiedTableIsTheSameTable)
+{
+    struct Case
+    {
+        const char* m_catalog;
+        const char* m_schema;
+        const char* m_table;
+        Strings m_rows;
+    } cases[] = {
+        { "SPARK", "default", "t", { "1", "2" } },
+        { "Spark", "SPARK_SYSTEM", "spark_system",
+          { "spark.app.name|demo", "sys.env.server.version|3.4.1", "sys.env.distribution.vendor|UNKNOWN" } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_table);
+        Connect({ { "ShowSystemTable", "1" } });
+        m_server.m_tables[{ "SPARK", "default" }] = { Table("t") };
+        m_server.m_envRows = { { "spark.app.name", "demo" } };
+        m_server.m_totalRows = 2;
+        Talvo::Support::SharedPtr<Talvo::SQLEngine::DSIExtResultSet> table =
+            m_engine->OpenTable(talvo_wstring(c.m_catalog), talvo_wstring(c.m_schema), talvo_wstring(c.m_table),
+                                Talvo::SQLEngine::TABLE_OPEN_READ_ONLY);
+        ASSERT_FALSE(table.IsNull());
+        Talvo::Support::SharedPtr<Talvo::SQLEngine::DSIExtResultSet> copy = table->Clone();
+        ASSERT_FALSE(copy.IsNull());
+        const auto names = [](Talvo::SQLEngine::DSIExtResultSet& in_table) {
+            talvo_wstring catalog;
+            talvo_wstring schema;
+            talvo_wstring name;
+            in_table.GetCatalogName(catalog);
+            in_table.GetSchemaName(schema);
+            in_table.GetTableName(name);
+            const auto text = [](const talvo_wstring& in_name) { return in_name.GetAsAnsiString(Talvo::Support::ENC_UTF8); };
+            return Strings{ text(catalog), text(schema), text(name) };
+        };
+        std::string error = FenroTest::ErrorOf([&] { EXPECT_EQ(names(*table), names(*copy)); });
+        EXPECT_EQ("no error", error);
+        error = FenroTest::ErrorOf([&] {
+            EXPECT_EQ(ColumnNames(*table->GetSelectColumns()), ColumnNames(*copy->GetSelectColumns()));
+            EXPECT_EQ(c.m_rows, Rows(*copy));
+        });
+        EXPECT_EQ("no error", error);
+    }
+}
+
 TEST_F(FenroCatalogRequestsTest, TheConnectionReadsTheSystemEnvironmentAsTexts)
 {
     Connect();
@@ -686,6 +734,58 @@ TEST_F(FenroCatalogRequestsTest, RemarksAreSizedByMaxCommentLen)
     Connect({ { "MaxCommentLen", "77" } });
     AutoPtr<Talvo::DSI::IResult> result = Catalog(Talvo::DSI::DSI_MT_TABLES, { nullptr, nullptr, nullptr, nullptr });
     EXPECT_EQ(77u, result->GetSelectColumns()->GetColumn(4)->GetMetadata()->GetColumnSize());
+}
+
+// The statement layer keeps a statement's data engine from one call to the next and renews it:
+// a renewed engine answers as a new one would, asks the server again for what it read for the
+// last call (a schema, a table and a column made elsewhere since show), and keeps no argument of
+// the last request.
+TEST_F(FenroCatalogRequestsTest, ARenewedEngineAnswersAsANewOne)
+{
+    using Talvo::DSI::DSIMetadataTableID;
+    const Args schemas = { "SPARK", "%", "", nullptr };
+    const Args salesTables = { nullptr, "sales", nullptr, nullptr };
+    const Args orderColumns = { nullptr, "sales", "orders", nullptr };
+    const struct
+    {
+        const char* m_name;
+        DSIMetadataTableID m_firstId;
+        Args m_first;
+        DSIMetadataTableID m_secondId;
+        Args m_second;
+    } cases[] = {
+        { "the schemas again", Talvo::DSI::DSI_MT_SCHEMAS_ONLY, schemas, Talvo::DSI::DSI_MT_SCHEMAS_ONLY, schemas },
+        { "the tables again", Talvo::DSI::DSI_MT_TABLES, salesTables, Talvo::DSI::DSI_MT_TABLES, salesTables },
+        { "the columns again", Talvo::DSI::DSI_MT_COLUMNS, orderColumns, Talvo::DSI::DSI_MT_COLUMNS, orderColumns },
+        { "the catalogs, then the schemas", Talvo::DSI::DSI_MT_CATALOGS_ONLY, { "%", "", "", nullptr },
+          Talvo::DSI::DSI_MT_SCHEMAS_ONLY, schemas },
+        { "a table named, then none", Talvo::DSI::DSI_MT_TABLES, { nullptr, "sales", "orders", nullptr },
+          Talvo::DSI::DSI_MT_TABLES, salesTables },
+        { "a type named, then none", Talvo::DSI::DSI_MT_TABLES, { nullptr, "sales", nullptr, "VIEW" },
+          Talvo::DSI::DSI_MT_TABLES, salesTables },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        Connect();
+        m_server.m_schemas["SPARK"] = { "default", "sales" };
+        m_server.m_tables[{ "SPARK", "sales" }] = { Table("orders"), Table("returns", "VIEW") };
+        m_server.m_columns["sales.orders"] = { "id", "amount" };
+        Rows(*Catalog(c.m_firstId, c.m_first));
+        m_server.m_schemas["SPARK"].push_back("marketing");
+        m_server.m_tables[{ "SPARK", "sales" }].push_back(Table("refunds"));
+        m_server.m_columns["sales.orders"].push_back("note");
+        ASSERT_TRUE(m_engine->Renew());
+        m_server.Clear();
+        AutoPtr<Talvo::DSI::IResult> renewed = Catalog(c.m_secondId, c.m_second);
+        const Strings renewedRows = Rows(*renewed, { 1, 2, 3 });
+        const Strings renewedRequests = Requests(m_server);
+        renewed = AutoPtr<Talvo::DSI::IResult>();
+        NewEngine();
+        AutoPtr<Talvo::DSI::IResult> fresh = Catalog(c.m_secondId, c.m_second);
+        EXPECT_EQ(Rows(*fresh, { 1, 2, 3 }), renewedRows);
+        EXPECT_EQ(Requests(m_server), renewedRequests);
+    }
 }
 
 TEST_F(FenroCatalogRequestsTest, CatalogRequestsRunUnderTheStatementsQueryTimeout)

@@ -24,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,7 +55,17 @@ namespace
             s_server->Start();
         }
 
-        void TearDown() override { s_server.reset(); }
+        void TearDown() override
+        {
+            // Kept for the check of every statement sent against Spark's grammar.
+            if (const char* folder = std::getenv("TALVO_STATEMENT_LOG_DIR"))
+            {
+                std::filesystem::create_directories(folder);
+                std::ofstream log(std::filesystem::path(folder) / "optimizer-meaning.log");
+                s_server->GetRequestLog().WriteRecords(log);
+            }
+            s_server.reset();
+        }
 
         static std::unique_ptr<Talvo::TestServer::TestServer> s_server;
     };
@@ -133,34 +146,6 @@ namespace
     const std::map<std::string, std::string>& Pending()
     {
         static const std::map<std::string, std::string> PENDING = {
-            {"inner, WHERE over one side",
-             "the generator writes a join operand's filter inline, FROM t C WHERE ... JOIN u, which the server refuses"},
-            {"left, WHERE over the preserved side",
-             "the generator writes a join operand's filter inline, FROM t C WHERE ... JOIN u, which the server refuses"},
-            {"left, ON over the other side",
-             "the generator writes a join operand's filter inline, FROM t C WHERE ... JOIN u, which the server refuses"},
-            {"left, ON of no column",
-             "the generator writes a join operand's filter inline, FROM t C WHERE ... JOIN u, which the server refuses"},
-            {"left, WHERE of no column",
-             "the generator writes a join operand's filter inline, FROM t C WHERE ... JOIN u, which the server refuses"},
-            {"right, WHERE over the preserved side",
-             "the generator writes a join operand's filter inline, FROM t C WHERE ... JOIN u, which the server refuses"},
-            {"right, ON over the other side",
-             "the generator writes a join operand's filter inline, FROM t C WHERE ... JOIN u, which the server refuses"},
-            {"right then inner",
-             "the generator writes a join operand's filter inline, FROM t C WHERE ... JOIN u, which the server refuses"},
-            {"left under right",
-             "the generator writes a join operand's filter inline, FROM t C WHERE ... JOIN u, which the server refuses"},
-            {"WITH under a left join",
-             "the generator refuses the WITH scope that pass-down leaves over the expanded body"},
-            {"WITH named twice",
-             "the generator refuses the WITH scope that pass-down leaves over the expanded body"},
-            {"WITH naming WITH",
-             "the generator refuses the WITH scope that pass-down leaves over the expanded body"},
-            {"PIVOT",
-             "the generator writes the rewritten PIVOT's derived table as its name alone, FROM (C_...)"},
-            {"PIVOT with COUNT(*)",
-             "the generator writes the rewritten PIVOT's derived table as its name alone, FROM (C_...)"},
         };
         return PENDING;
     }
@@ -359,6 +344,8 @@ TEST_F(FenroOptimizerMeaningTest, JoinsOfEveryTypeWithConditionsOverEitherSide)
         {"full, ON always true", "SELECT t.b, u.k FROM t FULL JOIN u ON 1 = 1 WHERE u.k = 4"},
         {"cross, WHERE over both", "SELECT t.a, u.x FROM t, u WHERE t.a = u.a AND u.x > 100 OR t.b IS NULL"},
         {"cross, a condition of no column", "SELECT t.a, u.k FROM t, u WHERE 1 = 0 OR t.a = u.k"},
+        {"cross, WHERE over each side", "SELECT t.a, u.x FROM t, u WHERE t.b = 30 AND u.k > 2"},
+        {"COUNT over a left join, ON of no column", "SELECT COUNT(*) FROM t LEFT JOIN u ON 1 = 0"},
     });
 }
 
@@ -377,6 +364,12 @@ TEST_F(FenroOptimizerMeaningTest, NestedJoins)
                              "ON t3.a = t.a WHERE u.x IS NULL"},
         {"cross of outer joins", "SELECT t.a, u.x, t3.b, u4.k FROM t LEFT JOIN u ON t.a = u.a, t AS t3 FULL JOIN u AS u4 "
                                  "ON t3.a = u4.k WHERE t.a = t3.a AND (u.x IS NULL OR u4.k IS NULL)"},
+        {"ON over a nested left join's null-supplying side",
+         "SELECT t.a, b.x, c.k FROM t LEFT JOIN (u AS b LEFT JOIN u AS c ON b.a = c.a) ON t.a = b.a AND c.x = 200"},
+        {"ON over a nested inner join of a condition in WHERE",
+         "SELECT t.a, b.k, c.x FROM t LEFT JOIN (u AS b JOIN u AS c ON b.a < c.a) ON t.a = b.a AND c.x = 400"},
+        {"a filtered derived table under an inner join",
+         "SELECT d.a, u.x FROM (SELECT t.a, t.b FROM t) AS d JOIN u ON d.a = u.a WHERE d.b = 20"},
         {"a derived table under a left join", "SELECT d.a, u.x FROM (SELECT t.a, t.b FROM t WHERE t.b > 10) AS d "
                                               "LEFT JOIN u ON d.a = u.a WHERE u.x IS NULL OR d.b = 30"},
     });
@@ -417,6 +410,9 @@ TEST_F(FenroOptimizerMeaningTest, WithAndPivot)
         {"WITH named twice", "WITH w AS (SELECT a, x FROM u) SELECT w1.a, w2.x FROM w AS w1 FULL JOIN w AS w2 "
                              "ON w1.a = w2.a AND w1.x > 100",
          Reference::APPLICATION},
+        {"WITH grouped over a join", "WITH w AS (SELECT a, b FROM t) SELECT w.a, COUNT(u.x) FROM w JOIN u "
+                                     "ON w.a = u.a WHERE w.b IS NOT NULL GROUP BY w.a",
+         Reference::APPLICATION},
         {"WITH naming WITH", "WITH v AS (SELECT a FROM t WHERE a IS NOT NULL), w AS (SELECT v.a FROM v, v AS v2 "
                              "WHERE v.a = v2.a) SELECT COUNT(*) FROM w",
          Reference::APPLICATION},
@@ -426,6 +422,51 @@ TEST_F(FenroOptimizerMeaningTest, WithAndPivot)
         // Grouped by the other column, b: each b's row holds the counts of a = 2 and a = 3.
         {"PIVOT with COUNT(*)", "SELECT * FROM (SELECT a, b FROM t) AS q PIVOT (COUNT(*) FOR a IN (2, 3))",
          Reference::WRITTEN, {"10,0,0", "NULL,1,0", "30,0,1", "20,1,0"}},
+        // Grouped by a, the counts of x, then of rows, for y = 1 and y = 2: a = 2 has a row of
+        // y = 2 whose x is NULL.
+        {"PIVOT of two aggregates", "SELECT * FROM (SELECT a, x, y FROM u) AS q PIVOT (COUNT(x) AS c, COUNT(*) AS n "
+                                    "FOR y IN (1, 2)) AS p",
+         Reference::WRITTEN, {"1,1,0,1,0", "2,0,0,0,1", "NULL,0,0,0,0", "4,0,0,0,0"}},
+    });
+}
+
+TEST_F(FenroOptimizerMeaningTest, ConditionsOverAPreservedSideReadingAWithEntryOrADerivedTable)
+{
+    ExpectSameRows({
+        {"WITH on a left join's preserved side",
+         "WITH w AS (SELECT a, b FROM t) SELECT w.a, u.x FROM w LEFT JOIN u ON w.a = u.a WHERE w.b = 30",
+         Reference::APPLICATION},
+        {"WITH on a right join's preserved side",
+         "WITH w AS (SELECT a, x FROM u) SELECT t.a, w.x FROM t RIGHT JOIN w ON t.a = w.a WHERE w.x = 100",
+         Reference::APPLICATION},
+        {"WITH on a left join's null-supplying side, in ON",
+         "WITH w AS (SELECT a, b FROM t) SELECT u.a, w.b FROM u LEFT JOIN w ON u.a = w.a AND w.b = 30",
+         Reference::APPLICATION},
+        {"nested WITH", "WITH w AS (SELECT a, b FROM t), v AS (SELECT a, b FROM w) SELECT v.a, u.x FROM v "
+                        "LEFT JOIN u ON v.a = u.a WHERE v.b = 30",
+         Reference::APPLICATION},
+        {"WITH inside a WITH", "WITH w AS (WITH v AS (SELECT a, b FROM t) SELECT a, b FROM v) SELECT w.a, u.x FROM w "
+                               "LEFT JOIN u ON w.a = u.a WHERE w.b = 30",
+         Reference::APPLICATION},
+        {"WITH and its join under a left join",
+         "WITH w AS (SELECT a, b FROM t) SELECT w.a, c.b, u.x FROM (w JOIN t AS c ON w.a = c.a) LEFT JOIN u "
+         "ON w.a = u.a WHERE w.b = 30 AND c.b = 30",
+         Reference::APPLICATION},
+        {"WITH, both sides filtered", "WITH w AS (SELECT a, b FROM t) SELECT w.a, u.x FROM w LEFT JOIN u "
+                                      "ON w.a = u.a WHERE w.b = 10 AND u.x = 100",
+         Reference::APPLICATION},
+        {"a derived table on a left join's preserved side",
+         "SELECT d.a, u.x FROM (SELECT a, b FROM t) AS d LEFT JOIN u ON d.a = u.a WHERE d.b = 30"},
+        {"a derived table on a right join's preserved side",
+         "SELECT t.a, d.x FROM t RIGHT JOIN (SELECT a, x FROM u) AS d ON t.a = d.a WHERE d.x = 100"},
+        {"a derived table, both sides filtered",
+         "SELECT d.a, u.x FROM (SELECT a, b FROM t) AS d LEFT JOIN u ON d.a = u.a WHERE d.b = 20 AND u.x IS NULL"},
+        // SUM(b) for a = 1 is 10, beside each of u's rows.
+        {"a PIVOT under a cross join", "SELECT p.one, u.k FROM (SELECT a, b FROM t) AS q PIVOT (SUM(b) FOR a "
+                                       "IN (1 AS one)) AS p, u WHERE p.one = 10",
+         Reference::WRITTEN, {"10,1", "10,NULL", "10,3", "10,4", "10,2"}},
+        {"an OR an inner join's ON already holds",
+         "SELECT t.a, u.x FROM t JOIN u ON t.a = u.a OR u.x = 100 WHERE t.a = u.a OR u.x = 100"},
     });
 }
 }

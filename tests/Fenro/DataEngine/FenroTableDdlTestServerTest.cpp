@@ -451,6 +451,12 @@ TEST_F(FenroTableDdlTestServerTest, HashTablesOpenOverTheirBackendTables)
         ASSERT_NE(nullptr, table) << openType;
         EXPECT_EQ(2u, table->GetSelectColumns()->GetColumnCount());
         EXPECT_EQ(backend, table->GetBackendTableName());
+        // A copied tree's copy of the table reads the same backend table.
+        SharedPtr<Talvo::SQLEngine::DSIExtResultSet> copied = opened->Clone();
+        auto* copy = dynamic_cast<Talvo::Fenro::FenroTemporaryTable*>(copied.Get());
+        ASSERT_NE(nullptr, copy) << openType;
+        EXPECT_EQ(2u, copy->GetSelectColumns()->GetColumnCount());
+        EXPECT_EQ(backend, copy->GetBackendTableName());
     }
     // Nothing was inserted: no load.
     EXPECT_TRUE(Executed().empty());

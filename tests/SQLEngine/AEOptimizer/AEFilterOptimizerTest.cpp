@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace AEFilterOptimizerTestScope
 {
@@ -27,13 +33,51 @@ namespace
         const char* shape; // after the pass; "" when it is the shape before
     };
 
+    /// Ends the program when the scope it guards runs longer than a few seconds: a pass that
+    /// never returns fails its test rather than the whole run's time limit.
+    class Watchdog
+    {
+    public:
+        explicit Watchdog(const char* in_name)
+            : m_thread([this, in_name] {
+                  std::unique_lock<std::mutex> lock(m_mutex);
+                  if (!m_signal.wait_for(lock, std::chrono::seconds(10), [this] { return m_done; }))
+                  {
+                      std::fprintf(stderr, "%s: the pass has not returned after 10 s\n", in_name);
+                      std::fflush(stderr);
+                      std::_Exit(EXIT_FAILURE);
+                  }
+              })
+        {
+        }
+
+        ~Watchdog()
+        {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_done = true;
+            }
+            m_signal.notify_all();
+            m_thread.join();
+        }
+
+    private:
+        std::mutex m_mutex;
+        std::condition_variable m_signal;
+        bool m_done = false;
+        std::thread m_thread;
+    };
+
     void ExpectPushedDown(const Case& in_case)
     {
         SCOPED_TRACE(in_case.name);
         Statement statement(in_case.sql);
         ASSERT_NE(nullptr, statement.Root()) << statement.m_refusal;
         const std::string before = Shape(statement.Root());
-        AEFilterOptimizer(statement.Context(), statement.m_passdown).Optimize(statement.Root());
+        {
+            Watchdog watchdog(in_case.name);
+            AEFilterOptimizer(statement.Context(), statement.m_passdown).Optimize(statement.Root());
+        }
         EXPECT_EQ(('\0' == in_case.shape[0]) ? before : in_case.shape, Shape(statement.Root())) << before;
         EXPECT_EQ("", StrayColumns(statement.Root()));
     }
@@ -84,6 +128,9 @@ TEST_F(AEFilterOptimizerTest, WhatMovesWholeAndWhatStays)
          "Project(Cross(Select(a; (a.a = 1 OR a.b = 2)), Select(b; NOT (b.x = 3 AND b.y = 4))))"},
         {"an OR over both sides", "SELECT 1 FROM t AS a, u AS b WHERE a.a = 1 OR b.x = 2",
          "Project(Join INNER(a, b; (a.a = 1 OR b.x = 2)))"},
+        {"an OR the inner join's ON already holds", "SELECT 1 FROM t AS a JOIN u AS b ON a.a = 1 OR b.x = 2 "
+                                                    "WHERE a.a = 1 OR b.x = 2",
+         "Project(Join INNER(a, b; (a.a = 1 OR b.x = 2)))"},
         // EXISTS stays in the Select, which the clean-up then makes the cross join's condition.
         {"EXISTS stays", "SELECT 1 FROM t AS a, u AS b WHERE EXISTS (SELECT 1 FROM u) AND a.a = 1",
          "Project(Join INNER(Select(a; a.a = 1), b; EXISTS))"},
@@ -112,6 +159,61 @@ TEST_F(AEFilterOptimizerTest, WhatMovesWholeAndWhatStays)
                   Statement statement("SELECT a FROM t");
                   AEFilterOptimizer(statement.Context(), statement.m_passdown).Optimize(nullptr);
               }));
+}
+
+TEST_F(AEFilterOptimizerTest, PreservedSideOverADerivedTableOrAWithReference)
+{
+    // Nothing is fitted above a WITH reference or a PIVOT: a condition over one goes to the
+    // lowest join above it that takes it, or stays; the pass ends either way.
+    const Case cases[] = {
+        {"WITH on a left join's preserved side",
+         "WITH w AS (SELECT a, b FROM t) SELECT w.a, u.x FROM w LEFT JOIN u ON w.a = u.a WHERE w.b = 30", ""},
+        {"WITH on a right join's preserved side",
+         "WITH w AS (SELECT a, x FROM u) SELECT t.a, w.x FROM t RIGHT JOIN w ON t.a = w.a WHERE w.x = 100", ""},
+        {"WITH on a left join's null-supplying side, in ON",
+         "WITH w AS (SELECT a, b FROM t) SELECT u.a, w.b FROM u LEFT JOIN w ON u.a = w.a AND w.b = 30", ""},
+        {"WITH under an inner join", "WITH w AS (SELECT a, b FROM t) SELECT 1 FROM w JOIN u ON w.a = u.a WHERE w.b = 30",
+         ""},
+        {"nested WITH", "WITH w AS (SELECT a, b FROM t), v AS (SELECT a, b FROM w) SELECT v.a, u.x FROM v "
+                        "LEFT JOIN u ON v.a = u.a WHERE v.b = 30", ""},
+        {"WITH inside a WITH", "WITH w AS (WITH v AS (SELECT a, b FROM t) SELECT a, b FROM v) SELECT w.a, u.x FROM w "
+                               "LEFT JOIN u ON w.a = u.a WHERE w.b = 30", ""},
+        {"WITH and its join under a left join",
+         "WITH w AS (SELECT a, b FROM t) SELECT 1 FROM (w JOIN t AS c ON w.a = c.a) LEFT JOIN u ON w.a = u.a "
+         "WHERE w.b = 30 AND c.b = 10",
+         "With(Project(Join LEFT(Join INNER(Cte w, Select(c; c.b = 10); (w.b = 30 AND w.a = c.a)), u; w.a = u.a)))"},
+        {"both sides filtered", "WITH w AS (SELECT a, b FROM t) SELECT w.a, u.x FROM w LEFT JOIN u ON w.a = u.a "
+                                "WHERE w.b = 30 AND u.x = 100", ""},
+        {"a derived table on a left join's preserved side",
+         "SELECT d.a, u.x FROM (SELECT a, b FROM t) AS d LEFT JOIN u ON d.a = u.a WHERE d.b = 30",
+         "Project(Join LEFT(Select(Sub d(Project(t)); d.b = 30), u; d.a = u.a))"},
+        {"a derived table on a right join's preserved side",
+         "SELECT t.a, d.x FROM t RIGHT JOIN (SELECT a, x FROM u) AS d ON t.a = d.a WHERE d.x = 100",
+         "Project(Join RIGHT(t, Select(Sub d(Project(u)); d.x = 100); t.a = d.a))"},
+        {"a derived table, both sides filtered",
+         "SELECT d.a, u.x FROM (SELECT a, b FROM t) AS d LEFT JOIN u ON d.a = u.a WHERE d.b = 20 AND u.x IS NULL",
+         "Project(Select(Join LEFT(Select(Sub d(Project(t)); d.b = 20), u; d.a = u.a); AENullPredicate))"},
+        {"a PIVOT under a cross join", "SELECT 1 FROM (SELECT a, b FROM t) AS q PIVOT (SUM(b) FOR a IN (1 AS one)) AS p, u "
+                                       "WHERE p.one = 10",
+         "Project(Join INNER(Pivot p(Sub q(Project(t))), u; p.one = 10))"},
+    };
+    for (const Case& c : cases)
+    {
+        ExpectPushedDown(c);
+    }
+}
+
+TEST_F(AEFilterOptimizerTest, TheWholeOptimizerEndsOverAWithOnAPreservedSide)
+{
+    Statement statement("WITH w AS (SELECT a, b FROM t) SELECT w.a, u.x FROM w LEFT JOIN u ON w.a = u.a WHERE w.b = 30");
+    ASSERT_NE(nullptr, statement.Root()) << statement.m_refusal;
+    {
+        Watchdog watchdog("the whole optimizer");
+        statement.Optimize();
+    }
+    // The reference is expanded after the push-down; the condition stays over the join.
+    EXPECT_EQ("With(Project(Select(Join LEFT(Sub w(Project(t)), u; w.a = u.a); w.b = 30)))", Shape(statement.Root()));
+    EXPECT_EQ("", StrayColumns(statement.Root()));
 }
 
 TEST_F(AEFilterOptimizerTest, InsideSubqueriesConditionsMoveWithinThem)

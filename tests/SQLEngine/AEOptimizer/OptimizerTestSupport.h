@@ -85,6 +85,13 @@ namespace OptimizerTest
                 return name(in_node);
             case AE_NT_RX_SUBQUERY:
                 return "Sub " + name(in_node) + "(" + Shape(in_node->GetChild(0)) + ")";
+            case AE_NT_RX_COMMON_TABLE_EXPR:
+                return "Cte " + name(in_node);
+            case AE_NT_RX_COMMON_TABLE_EXPR_SCOPE:
+                // The WITH clause, then the query reading it.
+                return "With(" + Shape(in_node->GetChild(1)) + ")";
+            case AE_NT_RX_PIVOT:
+                return "Pivot " + name(in_node) + "(" + Shape(in_node->GetChild(0)) + ")";
             case AE_NT_RX_PROJECT:
                 return "Project(" + Shape(in_node->GetChild(0)) + ")";
             case AE_NT_RX_AGGREGATE:

@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 #include "common/ParameterStandIns.h"
+#include "common/RecordingLogger.h"
 
 #include "DSI/Core/DSIConnPropertyKey.h"
 #include "DSI/Core/IParameterSet.h"
@@ -8,11 +9,15 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtExecutionContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
+#include "SQLEngine/AETree/Statement/AEStatements.h"
 #include "SQLEngine/ETree/ETResults.h"
+#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <stdexcept>
 
@@ -122,8 +127,9 @@ namespace
     struct ExecutionFixture
     {
         ExecutionFixture()
-            : m_executorContext((TalvoTest::InstallEngineTypes(), m_engine.GetContext()),
-                                reinterpret_cast<DSIExtQueryExecutor*>(&m_executorStandIn)),
+            : m_executor((TalvoTest::InstallEngineTypes(), Support::AutoPtr<AEStatements>(new AEStatements())),
+                         m_engine.GetContext(), &m_log),
+              m_executorContext(m_engine.GetContext(), &m_executor),
               m_factory(m_executorContext)
         {
         }
@@ -148,7 +154,9 @@ namespace
 
         TalvoTest::EngineTestStatement m_statement;
         TalvoTest::MemoryEngine m_engine{&m_statement};
-        int m_executorStandIn = 0;
+        TalvoTest::RecordingLogger m_log;
+        // Its log is where a failed set is written.
+        DSIExtQueryExecutor m_executor;
         DSIExtExecutorContext m_executorContext;
         RecordingFactory m_factory;
         DSIExtParameterCacheManager m_cacheManager;
@@ -209,6 +217,13 @@ TEST(DSIExtExecutionContextTest, TheWalkOverParameterSetsByErrorsStopsAndCancels
         EXPECT_EQ(c.statuses, std::vector<DSI::DSIParamSetStatus>(fixture.m_input->m_statuses.begin() + 1,
                                                                    fixture.m_input->m_statuses.end()));
         EXPECT_EQ(c.diagnostics, fixture.m_statement.m_listener.m_records);
+        // A set that failed inside its run is written to the statement's log too.
+        const std::vector<std::string>& logged = fixture.m_log.GetRecords();
+        EXPECT_EQ((0 == c.failingSet) ? 0 : 1,
+                  std::count_if(logged.begin(), logged.end(), [](const std::string& in_record) {
+                      return 0 == in_record.find("ERROR Talvo::SQLEngine::DSIExtExecutionContext::"
+                                                 "ExecuteCurrentParameterSet[Outer]: ");
+                  }));
     }
 }
 

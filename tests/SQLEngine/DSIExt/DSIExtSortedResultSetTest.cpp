@@ -108,6 +108,9 @@ TEST_F(DSIExtSortedResultSetTest, TheFirstMoveLandsOnTheFirstRowWhateverItAsks)
     EXPECT_NO_THROW(result->SetCursorType(DSI_FORWARD_ONLY));
     EXPECT_EQ("HY000|2|CursorTypeNotSupported|1", TalvoTest::ErrorOf([&] { result->SetCursorType(static_cast<DSICursorType>(1)); }));
     EXPECT_EQ("HY000|2|FuncNotSupported", TalvoTest::ErrorOf([&] { result->BulkFetch(1, {}); }));
+    result->SetDataNeeded(1, true);
+    EXPECT_TRUE(result->GetDataNeeded(1));
+    EXPECT_FALSE(result->GetDataNeeded(0));
 }
 
 TEST_F(DSIExtSortedResultSetTest, DefaultSourcesByRequest)
@@ -145,5 +148,20 @@ TEST_F(DSIExtSortedResultSetTest, ASourceAndAProviderAreRequired)
                       DSIExtSortedResultSet sorted(m_statement, context, std::move(source), {SESortSpec(0, true)}, nullptr, SQL_NC_LOW,
                                                    false);
                   }).rfind("HY000|4|InvalidArgument|DSIExtSortedResultSet.cpp|", 0));
+}
+
+TEST_F(DSIExtSortedResultSetTest, AValueLongerThanItsColumnIsSortedWhole)
+{
+    // REMARKS is declared 254 characters; a table's comment may be longer.
+    TalvoTest::MemoryEngine engine(&m_statement);
+    std::string remark;
+    for (int i = 0; i < 150; ++i)
+    {
+        remark += std::to_string(i % 10) + "r";
+    }
+    engine.m_rows = {TableRow(Str("main"), "s", "t", "TABLE", remark.c_str()), TableRow(Str("main"), "s", "a", "TABLE", "x"),
+                     TableRow(Str("main"), "s", "m", "TABLE", (remark + remark).c_str())};
+    AutoPtr<IResult> result = Tables(engine);
+    EXPECT_EQ((std::vector<std::string>{"x", remark + remark, remark}), Walk(*result, 4));
 }
 }

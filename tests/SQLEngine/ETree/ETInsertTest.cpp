@@ -3,6 +3,8 @@
 // DEFAULT VALUES.
 
 #include "SQLEngine/ETree/Statement/ETInsert.h"
+#include "SQLEngine/ETree/Value/ETColumnRef.h"
+#include "SQLEngine/ETree/Value/ETValueList.h"
 
 #include "DmlStatementFixture.h"
 
@@ -17,12 +19,25 @@ class ETInsertTest : public ::testing::Test, protected DmlStatementFixture
 {
 protected:
     /// An INSERT of the rows into a table of in_columnCount columns; m_source is the source.
-    AutoPtr<ETInsert> MakeInsert(size_t in_columnCount, std::vector<TextRow> in_rows)
+    /// With in_insertColumns, the table has in_tableColumns columns and the source one per listed
+    /// column.
+    AutoPtr<ETInsert> MakeInsert(size_t in_columnCount, std::vector<TextRow> in_rows,
+                                 std::vector<talvo_uint16> in_insertColumns = {}, size_t in_tableColumns = 0)
     {
+        const size_t tableColumns = in_insertColumns.empty() ? in_columnCount : in_tableColumns;
         m_sourceColumns = MakeColumns(in_columnCount);
         ETDoInsert::Params params;
-        params.m_table = MakeTable(in_columnCount);
-        params.m_columns = MakeColumns(in_columnCount);
+        params.m_table = MakeTable(tableColumns);
+        params.m_columns = MakeColumns(tableColumns);
+        if (!in_insertColumns.empty())
+        {
+            params.m_insertColumns = AutoPtr<ETValueList>(new ETValueList());
+            for (talvo_uint16 column : in_insertColumns)
+            {
+                params.m_insertColumns->AppendNode(
+                    Support::SharedPtr<ETValueExpr>(new ETColumnRef(params.m_table.Get(), column, false)));
+            }
+        }
         m_source = new TextRowsRelation(*m_sourceColumns, std::move(in_rows));
         params.m_source = AutoPtr<ETRelationalExpr>(m_source);
         params.m_memoryManager = MakeMemoryManager();
@@ -88,6 +103,25 @@ TEST_F(ETInsertTest, OneBatchSpansEveryParameterSet)
         EXPECT_FALSE(m_source->IsOpen());
         m_errors.clear();
     }
+}
+
+TEST_F(ETInsertTest, AColumnListWritesEachSourceColumnToTheColumnItNames)
+{
+    AutoPtr<ETInsert> insert = MakeInsert(2, {{TextCell("a"), TextCell("b")}}, {3, 1}, 5);
+    m_table->m_width = 0;  // any value written is too long; a default is never judged
+    m_table->m_default = TextCell("too long");
+    m_errors.clear();
+    Run(*insert, 1);
+    EXPECT_EQ((std::vector<std::string>{"Start 0 1", "Append", "Write 0 DEFAULT", "Write 1 @0 b", "Finish", "CloseCursor"}),
+              m_table->m_calls);
+    EXPECT_EQ("RightDataTruncation -1 2", m_errors.at(0)) << "the source column of b, counted from 1";
+
+    m_table->m_width = 100;
+    m_table->m_calls.clear();
+    Run(*insert, 1);
+    EXPECT_EQ((std::vector<std::string>{"Start 0 1", "Append", "Write 0 DEFAULT", "Write 1 @0 b", "Write 2 DEFAULT",
+                                        "Write 3 @0 a", "Write 4 DEFAULT", "FinishRow", "Finish", "CloseCursor"}),
+              m_table->m_calls);
 }
 
 TEST_F(ETInsertTest, ALongValueIsWrittenInChunksAtGrowingOffsets)

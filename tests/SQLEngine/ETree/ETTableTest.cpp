@@ -5,7 +5,6 @@
 #include "SQLEngine/DSIExt/TableResultSetDouble.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
 #include "SQLEngine/ETree/Relational/ETTable.h"
-#include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
@@ -179,7 +178,7 @@ TEST(ETTableTest, ATableBecomesAScanUnlessCachingIsOn)
     EXPECT_EQ(ET_NT_TABLE, scan->GetNodeType());
     EXPECT_EQ(scan.Get(), table.GetMaterializedExpr());
 
-    // Table caching: the cached scan is not built yet.
+    // Table caching: a cached scan, which caches only a result set without bookmarks.
     TalvoTest::EngineTestStatement cachingStatement;
     TalvoTest::MemoryEngine cachingEngine(&cachingStatement);
     cachingEngine.SetProperty(DSIEXT_DATAENGINE_USE_RESULT_CACHE,
@@ -187,14 +186,11 @@ TEST(ETTableTest, ATableBecomesAScanUnlessCachingIsOn)
     int standIn = 0;
     DSIExtExecutorContext cachingContext(cachingEngine.GetContext(), reinterpret_cast<DSIExtQueryExecutor*>(&standIn));
     ETTalvoMaterializer caching(&cachingContext);
+    Support::AutoPtr<ETRelationalExpr> unused(caching.MaterializeRelationalExpr(&table, nullptr));
+    EXPECT_EQ(ET_NT_TABLE, unused->GetNodeType());
     table.SetCanUseCache(true);
-    try
-    {
-        caching.MaterializeRelationalExpr(&table, nullptr);
-        ADD_FAILURE() << "a cached scan was built";
-    }
-    catch (const SEInvalidOperationException& e)
-    {
-        EXPECT_EQ(Support::talvo_wstring(NOT_BUILT_YET_MARK), e.GetMessageParams().at(1).GetText());
-    }
+    Support::AutoPtr<ETRelationalExpr> cached(caching.MaterializeRelationalExpr(&table, nullptr));
+    EXPECT_EQ(ET_NT_CACHED_TABLE, cached->GetNodeType());
+    EXPECT_EQ(cached.Get(), table.GetMaterializedExpr());
+    EXPECT_EQ("ETTable: cat.t", cached->GetLogString().GetAsAnsiString(Support::ENC_UTF8));
 }

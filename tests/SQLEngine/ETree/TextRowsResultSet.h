@@ -102,6 +102,13 @@ namespace ETreeTest
 
         void SetDataNeeded(talvo_uint16 in_column, bool in_isNeeded) override { m_isNeeded.at(in_column) = in_isNeeded; }
 
+        /// Other rows from now on, as a table changed between two readings.
+        void SetRows(std::vector<TextRow> in_rows)
+        {
+            m_rows = std::move(in_rows);
+            m_position = -1;
+        }
+
         /// 0: no bookmarks.
         talvo_uint32 m_bookmarkSize = 0;
         int m_moves = 0;

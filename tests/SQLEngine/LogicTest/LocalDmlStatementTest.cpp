@@ -281,30 +281,55 @@ TEST_F(LocalDmlStatementTest, AnUpsertWhoseValueReadsItsTableIsRefused)
         context.SetWarningListener(&statement.m_listener);
         SQLEngine::ETTalvoMaterializer materializer(&context);
         const std::string error = TalvoTest::ErrorOf([&] { materializer.Materialize(changed.Get()); });
-        // An UPDATE gets as far as the column reference, which does not materialize yet.
-        const std::string expected = isUpsert ? "42000|4|UPSERTValueExpressionReferencesTable"
-                                              : "HY000|3|InvalidOperation|MaterializeColumn|not built yet";
+        // An UPDATE may read its own table.
+        const std::string expected = isUpsert ? "42000|4|UPSERTValueExpressionReferencesTable" : "no error";
         EXPECT_EQ(expected, error.substr(0, expected.size())) << error;
     }
 }
 
 TEST_F(LocalDmlStatementTest, ValuesThatDoNotFitTheirColumnAreRefused)
 {
-    Execute("CREATE TABLE t (a INTEGER, b VARCHAR(3))");
+    Execute("CREATE TABLE t (a INTEGER NOT NULL, b VARCHAR(3), d DECIMAL(4, 1))");
     struct Case { const char* m_sql; const char* m_error; };  // SQLSTATE, as the SQL rules give it
     const Case cases[] = {
-        {"INSERT INTO t VALUES (1, 'abcd')", "22001"},
-        {"INSERT INTO t VALUES ('x', 'a')", "22018"},
+        {"INSERT INTO t VALUES (1, 'abcd', 1)", "22001"},
+        {"INSERT INTO t VALUES ('x', 'a', 1)", "22018"},
         {"UPDATE t SET b = 'abcd'", "22001"},
+        {"INSERT INTO t VALUES (NULL, 'a', 1)", "23000"},
+        {"UPDATE t SET a = NULL", "23000"},
+        // Four digits with one after the point: 1000.0 has five.
+        {"INSERT INTO t VALUES (1, 'a', 1000)", "22003"},
+        {"INSERT INTO t VALUES (1, 'a', 9999.5)", "22003"},
+        {"UPDATE t SET d = 12345.6", "22003"},
     };
-    Execute("INSERT INTO t VALUES (1, 'a')");
+    Execute("INSERT INTO t VALUES (1, 'a', NULL)");
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_sql);
         const std::string error = TalvoTest::ErrorOf([&] { Execute(c.m_sql); });
         EXPECT_EQ(c.m_error, error.substr(0, 5)) << error;
-        EXPECT_EQ((std::vector<std::vector<Cell>>{{Cell("1"), Cell("a")}}), Rows());
+        EXPECT_EQ((std::vector<std::vector<Cell>>{{Cell("1"), Cell("a"), Cell()}}), Rows());
     }
+    // The largest value the column holds.
+    EXPECT_EQ(1u, Execute("UPDATE t SET d = 999.9"));
+}
+
+TEST_F(LocalDmlStatementTest, AnInsertColumnListPlacesEachValueInTheColumnItNames)
+{
+    Execute("CREATE TABLE t (a INTEGER, b VARCHAR(5))");
+    EXPECT_EQ(2u, Execute("INSERT INTO t (b, a) VALUES ('x', 3), ('y', '4')"));
+    EXPECT_EQ(1u, Execute("INSERT INTO t (b) VALUES ('z')"));
+    EXPECT_EQ(1u, Execute("INSERT INTO t (a) VALUES (5)"));
+    EXPECT_EQ((std::vector<std::vector<Cell>>{
+                  {Cell("3"), Cell("x")}, {Cell("4"), Cell("y")}, {Cell(), Cell("z")}, {Cell("5"), Cell()}}),
+              Rows())
+        << "a column the list leaves out takes its default";
+
+    // Column references read the row being changed.
+    EXPECT_EQ(4u, Execute("UPDATE t SET b = a"));
+    EXPECT_EQ((std::vector<std::vector<Cell>>{
+                  {Cell("3"), Cell("3")}, {Cell("4"), Cell("4")}, {Cell(), Cell()}, {Cell("5"), Cell("5")}}),
+              Rows());
 }
 
 TEST_F(LocalDmlStatementTest, CreateTableAsSelectCopiesTheQueryIntoANewTable)

@@ -9,6 +9,8 @@
 #include "SQLEngine/AETree/Statement/AEStatements.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -277,7 +279,14 @@ namespace
     class LogicRunnerEngineTest : public ::testing::Test
     {
     protected:
-        void SetUp() override { TalvoTest::InstallEngineTypes(); }
+        void SetUp() override
+        {
+            TalvoTest::InstallEngineTypes();
+            if (!Talvo::Support::SqlDataFactorySingleton::HasInstance())
+            {
+                Talvo::Support::SqlDataFactorySingleton::SetInstance(new Talvo::Support::SqlDataFactory());
+            }
+        }
     };
 
     TEST_F(LogicRunnerEngineTest, TheEngineAnswerGivesTheOutcome)
@@ -288,9 +297,14 @@ namespace
             int mode;
             Kind kind;
             const char* error;
+            const char* sql = "CREATE TABLE t (a INTEGER)";
         };
         const Case cases[] = {
-            {"the base executor hook", 0, Kind::FAILED, "FuncNotSupported"},
+            {"the engine's own executor", 0, Kind::SUCCEEDED, ""},
+            // The executor reports a set's error as a diagnostic, not by throwing.
+            {"not built yet, in the parameter set", 0, Kind::NOT_BUILT_YET, "InvalidOperation (MaterializeProject, not built yet",
+             "SELECT 1"},
+            {"another error, in the parameter set", 0, Kind::FAILED, "TableOrViewNotFound", "DROP TABLE nosuch"},
             {"not built yet", 1, Kind::NOT_BUILT_YET, "InvalidOperation (MaterializeQuery, not built yet"},
             {"another invalid operation", 2, Kind::FAILED, "InvalidOperation (DefaultVisit, "},
             {"past the time limit", 3, Kind::TIMED_OUT, "ran past the time limit of 50 ms and was cancelled"},
@@ -302,7 +316,7 @@ namespace
             // machine can outlast it.
             HookedSession session(std::chrono::milliseconds((Kind::TIMED_OUT == c.kind) ? 50 : 10000), c.mode);
             Record record = MakeRecord(RecordKind::STATEMENT_OK);
-            record.sql = "CREATE TABLE t (a INTEGER)";
+            record.sql = c.sql;
             const EngineAnswer answer = session.Run(record);
             EXPECT_EQ(static_cast<int>(c.kind), static_cast<int>(answer.kind));
             EXPECT_EQ(0u, answer.error.find(c.error)) << answer.error;

@@ -10,6 +10,7 @@
 #include "Support/PlatformAbstraction/EncodingInfo.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
 #include <algorithm>
 #include <cstring>
@@ -32,6 +33,14 @@ namespace
     {
         static const Talvo::Support::SqlDataTypeUtilities utilities;
         return utilities.IsCharacterOrBinaryType(in_sqlType);
+    }
+
+    // Whether the value's digits before the point fit the column's precision less its scale.
+    bool FitsPrecision(const Talvo::Support::SqlTypeMetadata& in_type, const Talvo::Support::TDWExactNumericType& in_value)
+    {
+        const talvo_int64 integerDigits =
+            static_cast<talvo_int64>(in_value.GetPrecision()) - std::max<talvo_int64>(0, in_value.GetScale());
+        return in_value.IsZero() || (integerDigits <= in_type.GetPrecision() - in_type.GetScale());
     }
 
     // A stored value's length as its column counts it: characters for character types (code
@@ -264,13 +273,29 @@ bool MemoryTable::WriteData(talvo_uint16 in_column, Talvo::Support::SqlData* in_
 {
     Record("WriteData " + std::to_string(in_column) + " " + std::to_string(in_offset) + (in_isDefault ? " default" : ""));
     MemoryCell& cell = WritableCell(in_column);
+    const Talvo::Support::SqlTypeMetadata& type = *m_data->columns[in_column].first;
     if (in_isDefault || (nullptr == in_data) || in_data->IsNull())
     {
+        // The columns have no defaults: a default is NULL too.
+        if (DSI::DSI_NO_NULLS == m_data->columns[in_column].second->m_nullable)
+        {
+            m_pending.reset();
+            throw Talvo::Support::ErrorException(Talvo::Support::DIAG_INTEGRITY_CONSTRAINT_VIOLATION,
+                                                 Talvo::Support::SQL_ENGINE_ERROR, talvo_wstring(L"MemoryTableNotNull"));
+        }
         cell = MemoryCell();
         return false;
     }
     const char* bytes = static_cast<const char*>(in_data->GetBuffer());
-    if (!IsVariableLength(m_data->columns[in_column].first->GetSqlType()))
+    if (type.IsExactNumericType() && !FitsPrecision(type, *static_cast<const Talvo::Support::TDWExactNumericType*>(
+                                                               in_data->GetBuffer())))
+    {
+        // The engine's DECIMAL may hold more digits than declared; the table holds no more.
+        m_pending.reset();
+        throw Talvo::Support::ErrorException(Talvo::Support::DIAG_NUMERIC_VAL_OUT_OF_RANGE,
+                                             Talvo::Support::SQL_ENGINE_ERROR, talvo_wstring(L"MemoryTableOutOfRange"));
+    }
+    if (!IsVariableLength(type.GetSqlType()))
     {
         cell.isNull = false;
         cell.bytes.assign(bytes, in_data->GetLength());

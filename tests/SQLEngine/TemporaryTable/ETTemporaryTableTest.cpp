@@ -29,6 +29,7 @@
 #include <sqlext.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -382,14 +383,35 @@ TEST_F(ETTemporaryTableTest, ATightMemoryLimitSwapsBlocksEncipheredOrNot)
 class ETTableInRowlistTest : public ETTemporaryTableTest
 {
 protected:
+    // Over the operand columns whose data is needed.
     AutoPtr<ETTableInRowlist> Rowlist(ETRelationalExpr& in_operand, bool in_forceCache, talvo_uint64 in_blockSize)
     {
-        AutoPtr<TemporaryTableInfo> info(new ETTemporaryTableInfo(Connection(), *m_memoryContext, false,
-                                                                  *in_operand.GetColumns(), &in_operand, in_forceCache,
-                                                                  m_memory));
+        std::vector<talvo_uint16> needed;
+        for (talvo_uint16 column = 0; column < in_operand.GetColumnCount(); ++column)
+        {
+            if (in_operand.GetDataNeeded(column))
+            {
+                needed.push_back(column);
+            }
+        }
+        m_stored.reset(new DSI::DSIColumnsView(needed, *in_operand.GetColumns()));
+        AutoPtr<TemporaryTableInfo> info(new ETTemporaryTableInfo(Connection(), *m_memoryContext, false, *m_stored,
+                                                                  &in_operand, in_forceCache, m_memory));
         return AutoPtr<ETTableInRowlist>(
             new ETTableInRowlist(std::move(info), in_operand, in_blockSize, Support::talvo_wstring(m_folder.Path())));
     }
+
+    // The current row's cell of operand column in_column.
+    std::string OperandCell(ETTableInRowlist& io_table, ETRelationalExpr& in_operand, talvo_uint16 in_column,
+                            talvo_int64 in_offset = 0)
+    {
+        AutoPtr<Support::SqlData> data =
+            Connection().GetSqlDataFactory().CreateNewSqlData(*in_operand.GetColumn(in_column)->GetMetadata());
+        io_table.RetrieveData(in_column, data.Get(), in_offset, -1);
+        return data->IsNull() ? "NULL" : std::string(static_cast<const char*>(data->GetBuffer()), data->GetLength());
+    }
+
+    std::unique_ptr<DSI::DSIColumnsView> m_stored;
 };
 
 TEST_F(ETTableInRowlistTest, BlocksAreCopiedInOrderOnDemand)
@@ -445,22 +467,34 @@ TEST_F(ETTableInRowlistTest, BlocksAreCopiedInOrderOnDemand)
 
 TEST_F(ETTableInRowlistTest, LongValuesComeBackAndEncipheredSwapRefusesTheRowList)
 {
-    std::vector<TextRow> input = {{std::string("a"), Text(700, 'h')}, {std::string("b"), TextCell()},
-                                  {std::string("c"), Text(256, 'i')}};
-    SharedPtr<TextRowsResultSet> rows = Rows(input, 8);
-    ETTable operand(rows, false);
+    // Operand column 0 is not needed: the table stores columns 1 and 2 and is read by their numbers.
+    const std::vector<TextRow> input = {{std::string("x"), Text(700, 'h'), std::string("a")},
+                                        {std::string("y"), TextCell(), std::string("b")},
+                                        {std::string("z"), Text(256, 'i'), TextCell()}};
+    for (talvo_uint32 bookmarkSize : {8u, 0u})
     {
+        SCOPED_TRACE(bookmarkSize);
+        SharedPtr<TextRowsResultSet> rows = Rows(input, bookmarkSize, {SQL_VARCHAR, SQL_LONGVARCHAR, SQL_VARCHAR});
+        rows->SetDataNeeded(0, false);
+        ETTable operand(rows, false);
         AutoPtr<ETTableInRowlist> table = Rowlist(operand, false, 65536);
         table->Open();
         ASSERT_EQ(3, table->MoveToBlock(0));
-        EXPECT_EQ(*input[0][1], Cell(*table, 1));
-        EXPECT_EQ(input[0][1]->substr(300), Cell(*table, 1, 300));
+        EXPECT_EQ(*input[0][1], OperandCell(*table, operand, 1));
+        EXPECT_EQ(input[0][1]->substr(300), OperandCell(*table, operand, 1, 300));
+        EXPECT_EQ("a", OperandCell(*table, operand, 2));
+        // A column that is not stored cannot be read.
+        EXPECT_ANY_THROW(OperandCell(*table, operand, 0));
         table->GetReader().SetCurrentRow(1);
-        EXPECT_EQ("NULL", Cell(*table, 1));
+        EXPECT_EQ("NULL", OperandCell(*table, operand, 1));
+        EXPECT_EQ("b", OperandCell(*table, operand, 2));
         table->GetReader().SetCurrentRow(2);
-        EXPECT_EQ(*input[2][1], Cell(*table, 1));
+        EXPECT_EQ(*input[2][1], OperandCell(*table, operand, 1));
+        EXPECT_EQ("NULL", OperandCell(*table, operand, 2));
         table->Close();
     }
+    SharedPtr<TextRowsResultSet> rows = Rows(input, 8, {SQL_VARCHAR, SQL_LONGVARCHAR, SQL_VARCHAR});
+    ETTable operand(rows, false);
     DSI::DSIDriverSingleton::m_encryptSwapFile = true;
     EXPECT_EQ("HY000|3|SwapEncryptionError", TalvoTest::ErrorPrefix([&] { Rowlist(operand, false, 65536); }, 3));
 }

@@ -2,6 +2,7 @@
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "SQLEngine/DSIExt/DSIExtFunctors.h"
+#include "SQLEngine/ETree/Boolean/ETBooleanExpr.h"
 #include "SQLEngine/ETree/Boolean/ETComparisonFactory.h"
 #include "Support/TypedDataWrapper/TDWSingleFieldInterval.h"
 

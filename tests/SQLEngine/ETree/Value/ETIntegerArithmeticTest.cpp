@@ -275,6 +275,7 @@ namespace
                                         *type, SharedPtr<ETValueExpr>(new ScriptedValue<int>(3)),
                                         Support::AutoPtr<DSIExtBinaryValueFunctor>());
         EXPECT_THROW(negation.GetNodeType(), SEInvalidArgumentException);
+        EXPECT_THROW(negation.GetLogString(), SEInvalidArgumentException);
         Support::DataRequest result(*type, true);
         EXPECT_THROW(negation.RetrieveData(result), std::runtime_error);
     }

@@ -1,8 +1,9 @@
-// The in-memory sorted temporary table: NULL placement by null collation and direction, ties in
-// input order, character cells through the column's collation, the orders of other types, moves
-// and retrieval.
+// The sorted temporary table: NULL placement by null collation and direction, ties in input
+// order, character cells through the column's collation, the orders of other types, moves and
+// retrieval.
 
-#include "SQLEngine/ETree/ETSortedTemporaryTable.h"
+#include "SQLEngine/TemporaryTable/ETSortedTemporaryTable.h"
+#include "SQLEngine/TemporaryTable/ETTemporaryTableInfo.h"
 
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
@@ -17,11 +18,12 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-namespace
+namespace SortedTemporaryTableTest
 {
 using namespace Talvo::SQLEngine;
 using Talvo::Support::AutoPtr;
@@ -47,17 +49,28 @@ protected:
     {
         AutoPtr<Talvo::DSI::DSIColumnMetadata> columnMetadata(
             new Talvo::DSI::DSIColumnMetadata(SharedPtr<Talvo::DSI::ICollation>(in_collation)));
-        m_columns.AddColumn(AutoPtr<Talvo::DSI::IColumn>(new Talvo::DSI::DSIResultSetColumn(
-            m_statement.m_engineConnection.GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(in_sqlType), std::move(columnMetadata))));
+        AutoPtr<Talvo::Support::SqlTypeMetadata> type =
+            m_statement.m_engineConnection.GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(in_sqlType);
+        if (type->IsCharacterOrBinaryType())
+        {
+            // Room for every value the cases write.
+            type->SetCharacterLengthUnit(Talvo::Support::CHARACTER_LENGTH_STORED_OCTETS);
+            type->SetBinaryLengthUnit(Talvo::Support::BINARY_LENGTH_STORED_OCTETS);
+            type->SetOctetLength(64);
+            type->SetColumnSize(64);
+        }
+        m_columns.AddColumn(
+            AutoPtr<Talvo::DSI::IColumn>(new Talvo::DSI::DSIResultSetColumn(std::move(type), std::move(columnMetadata))));
     }
 
     AutoPtr<ETSortedTemporaryTable> Make(const std::vector<SESortSpec>& in_specs, talvo_uint32 in_nullCollation,
-                                         DSIExtCustomBehaviorProvider* in_provider = nullptr)
+                                         DSIExtCustomBehaviorProvider* in_provider = nullptr,
+                                         talvo_size_t in_blockSize = 0x100000)
     {
-        AutoPtr<ETTemporaryTableInfo> info(
+        AutoPtr<Talvo::DSI::TemporaryTableInfo> info(
             new ETTemporaryTableInfo(m_statement.m_engineConnection, *m_memoryContext, false, m_columns, nullptr, false));
         return AutoPtr<ETSortedTemporaryTable>(new ETSortedTemporaryTable(*m_memoryContext, in_specs, std::move(info), nullptr,
-                                                                          0x100000, 8, m_isCanceled, in_provider, in_nullCollation, false));
+                                                                          in_blockSize, 8, m_isCanceled, in_provider, in_nullCollation, false));
     }
 
     AutoPtr<SqlData> Value(talvo_uint16 in_column)
@@ -83,7 +96,7 @@ protected:
                 ASSERT_EQ(value->GetLength(), bytes.size());
                 std::memcpy(value->GetBuffer(), bytes.data(), bytes.size());
             }
-            io_table.WriteData(i, value.Get());
+            io_table.WriteData(i, value.Get(), 0);
         }
     }
 
@@ -305,12 +318,13 @@ TEST_F(ETSortedTemporaryTableTest, MovesRetrievalAndClosing)
         talvo_int64 offset;
         const char* row; // null: no row is current
     };
+    // A move that misses leaves the cursor on the nearest end row, from which the next move goes.
     const Step steps[] = {
-        {DSI_DIR_NEXT, 0, "row1"},     {DSI_DIR_NEXT, 0, "row2"},      {DSI_DIR_PRIOR, 0, "row1"},
-        {DSI_DIR_PRIOR, 0, nullptr},   {DSI_DIR_NEXT, 0, "row1"},      {DSI_DIR_LAST, 0, "row3"},
-        {DSI_DIR_NEXT, 0, nullptr},    {DSI_DIR_PRIOR, 0, "row3"},     {DSI_DIR_ABSOLUTE, 2, "row2"},
-        {DSI_DIR_ABSOLUTE, -1, "row3"}, {DSI_DIR_RELATIVE, -2, "row1"}, {DSI_DIR_RELATIVE, 5, nullptr},
-        {DSI_DIR_FIRST, 0, "row1"},
+        {DSI_DIR_NEXT, 0, "row1"},      {DSI_DIR_NEXT, 0, "row2"},      {DSI_DIR_PRIOR, 0, "row1"},
+        {DSI_DIR_PRIOR, 0, nullptr},    {DSI_DIR_NEXT, 0, "row2"},      {DSI_DIR_LAST, 0, "row3"},
+        {DSI_DIR_NEXT, 0, nullptr},     {DSI_DIR_PRIOR, 0, "row2"},     {DSI_DIR_ABSOLUTE, 2, "row3"},
+        {DSI_DIR_ABSOLUTE, -1, nullptr}, {DSI_DIR_RELATIVE, 2, "row3"}, {DSI_DIR_RELATIVE, -2, "row1"},
+        {DSI_DIR_RELATIVE, 5, nullptr}, {DSI_DIR_FIRST, 0, "row1"},
     };
     for (const Step& step : steps)
     {
@@ -329,16 +343,114 @@ TEST_F(ETSortedTemporaryTableTest, MovesRetrievalAndClosing)
     EXPECT_FALSE(table->RetrieveData(1, piece.Get(), 2, 10));
     EXPECT_EQ("w1", std::string(static_cast<const char*>(piece->GetBuffer()), piece->GetLength()));
 
-    table->SetDataNeeded(1, true);
-    EXPECT_TRUE(table->GetDataNeeded(1));
-    EXPECT_FALSE(table->GetDataNeeded(0));
-
     table->CloseCursor();
     EXPECT_FALSE(table->Move(DSI_DIR_FIRST, 0));
     EXPECT_TRUE(table->GetRowCount(count));
     EXPECT_EQ(0u, count);
 
+    // Filled again: a cancel stops the sort, and the rows are lost.
+    for (talvo_int32 i : {3, 1, 2})
+    {
+        Append(*table, {Raw(i), Bytes("row" + std::to_string(i))});
+    }
     m_isCanceled = true;
-    EXPECT_EQ("HY008|3|OperationCanceled", TalvoTest::ErrorOf([&] { table->Sort(); }));
+    EXPECT_EQ("HY008|4|OperationCanceled", TalvoTest::ErrorOf([&] { table->Sort(); }));
+    EXPECT_EQ(0u, table->Size());
+    EXPECT_FALSE(table->Move(DSI_DIR_FIRST, 0));
+    table->CloseCursor();
+    m_isCanceled = false;
+    Append(*table, {Raw<talvo_int32>(9), Bytes("row9")});
+    table->Sort();
+    ASSERT_TRUE(table->Move(DSI_DIR_FIRST, 0));
+    EXPECT_EQ("row9", ReadRow(*table)[1].value());
+}
+
+TEST_F(ETSortedTemporaryTableTest, ForwardModesReadEveryRowOrSkipDuplicates)
+{
+    AddColumn(SQL_INTEGER);
+    using namespace Talvo::DSI;
+    struct Case
+    {
+        const char* name;
+        std::vector<std::optional<talvo_int32>> rows;
+        ETMoveMode mode;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"distinct, NULLs high", {1, 1, 2, std::nullopt, std::nullopt}, ET_MOVE_DISTINCT, "1,2,N"},
+        {"distinct, all equal", {4, 4, 4, 4}, ET_MOVE_DISTINCT, "4"},
+        {"distinct, empty", {}, ET_MOVE_DISTINCT, ""},
+        {"sequential", {3, 1, 2, 1, std::nullopt}, ET_MOVE_SEQUENTIAL, "1,1,2,3,N"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AutoPtr<ETSortedTemporaryTable> table = Make({SESortSpec(0, true)}, SQL_NC_HIGH);
+        for (const std::optional<talvo_int32>& value : c.rows)
+        {
+            Append(*table, {value ? Raw(*value) : Bytes()});
+        }
+        table->SetMoveMode(c.mode);
+        EXPECT_EQ("HY000|3|InvalidOperation|Move", TalvoTest::ErrorPrefix([&] { table->Move(DSI_DIR_NEXT, 0); }, 4));
+        table->Sort();
+        std::vector<std::vector<Bytes>> rows;
+        while (table->Move(DSI_DIR_NEXT, 0))
+        {
+            rows.push_back(ReadRow(*table));
+        }
+        EXPECT_EQ(c.expected, IntegersOf(rows));
+        EXPECT_FALSE(table->Move(DSI_DIR_NEXT, 0));
+        EXPECT_THROW(table->Move(DSI_DIR_FIRST, 0), SEInvalidArgumentException);
+    }
+}
+
+TEST_F(ETSortedTemporaryTableTest, DistinctRowsAcrossManyBlocksAndModeSwitches)
+{
+    AddColumn(SQL_INTEGER);
+    AddColumn(SQL_VARCHAR);
+    // Small blocks: runs of equal keys cross block boundaries.
+    AutoPtr<ETSortedTemporaryTable> table = Make({SESortSpec(0, false)}, SQL_NC_LOW, nullptr, 4096);
+    std::map<talvo_int32, int> counts;
+    for (talvo_int32 i = 0; i < 3000; ++i)
+    {
+        const talvo_int32 key = (i * 7919) % 97;
+        ++counts[key];
+        Append(*table, {Raw(key), Bytes("v" + std::to_string(i))});
+    }
+    table->Sort();
+    table->SetMoveMode(ET_MOVE_DISTINCT);
+    std::string expected;
+    for (auto entry = counts.rbegin(); entry != counts.rend(); ++entry)
+    {
+        expected += (expected.empty() ? "" : ",") + std::to_string(entry->first);
+    }
+    std::vector<std::vector<Bytes>> rows;
+    while (table->Move(Talvo::DSI::DSI_DIR_NEXT, 0))
+    {
+        rows.push_back(ReadRow(*table));
+    }
+    EXPECT_EQ(expected, IntegersOf(rows));
+
+    // The scrollable mode goes on from where the cursor stands; a forward mode starts again.
+    table->SetMoveMode(ET_MOVE_DEFAULT);
+    ASSERT_TRUE(table->Move(Talvo::DSI::DSI_DIR_ABSOLUTE, 2));
+    ASSERT_TRUE(table->Move(Talvo::DSI::DSI_DIR_NEXT, 0));
+    const std::vector<Bytes> fourth = ReadRow(*table);
+    table->SetMoveMode(ET_MOVE_SEQUENTIAL);
+    ASSERT_TRUE(table->Move(Talvo::DSI::DSI_DIR_NEXT, 0));
+    EXPECT_EQ("96", IntegersOf({ReadRow(*table)}));
+    int seen = 1;
+    while (table->Move(Talvo::DSI::DSI_DIR_NEXT, 0))
+    {
+        ++seen;
+    }
+    EXPECT_EQ(3000, seen);
+    table->SetMoveMode(ET_MOVE_DEFAULT);
+    ASSERT_TRUE(table->Move(Talvo::DSI::DSI_DIR_ABSOLUTE, 3));
+    EXPECT_EQ(fourth, ReadRow(*table));
+    ASSERT_TRUE(table->Move(Talvo::DSI::DSI_DIR_PRIOR, 0));
+    table->CloseCursor();
+    table->SetMoveMode(ET_MOVE_DISTINCT);
+    EXPECT_EQ("HY000|3|InvalidOperation|Move", TalvoTest::ErrorPrefix([&] { table->Move(Talvo::DSI::DSI_DIR_NEXT, 0); }, 4));
 }
 }

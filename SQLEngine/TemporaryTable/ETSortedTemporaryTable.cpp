@@ -1,0 +1,187 @@
+#include "SQLEngine/TemporaryTable/ETSortedTemporaryTable.h"
+
+#include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/Client/IColumn.h"
+#include "DSI/Client/IColumns.h"
+#include "DSI/TemporaryTable/SwapManager.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/TemporaryTable/ETMSSwapAssistant.h"
+#include "SQLEngine/TemporaryTable/ETMergeSort.h"
+#include "Support/Exceptions/AssertHelpers.h"
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+namespace
+{
+    // The merge sort needs a block to read each of two runs from and one to write to.
+    constexpr talvo_uint64 SORT_MIN_OWNED_BLOCKS = 3;
+}
+
+ETSortedTemporaryTable::ETSortedTemporaryTable(const DSI::IMemoryContext& in_memoryContext,
+                                               const std::vector<SESortSpec>& in_sortSpecs,
+                                               Support::AutoPtr<DSI::TemporaryTableInfo> in_tableInfo,
+                                               ETRelationalExpr* in_source, talvo_size_t in_blockSize,
+                                               talvo_size_t in_maxFanIn, const std::atomic<bool>& in_isCanceled,
+                                               DSIExtCustomBehaviorProvider* in_provider, talvo_uint32 in_nullCollation,
+                                               bool in_compress, DSI::MemoryManager& in_memoryManager)
+    : ETTemporaryTable(in_memoryContext, std::move(in_tableInfo), in_source, in_blockSize, SORT_MIN_OWNED_BLOCKS,
+                       new ETMSSwapAssistant(in_memoryManager.ChooseBlockCount(in_maxFanIn), in_memoryManager), in_compress,
+                       in_memoryManager),
+      m_memoryContext(in_memoryContext),
+      m_blockSize(in_blockSize),
+      m_isCompressed(in_compress),
+      m_memoryManager(in_memoryManager),
+      m_prevBlock(nullptr),
+      m_moveMode(ET_MOVE_DEFAULT),
+      m_maxFanIn(in_maxFanIn),
+      m_isCanceled(in_isCanceled),
+      m_isMoved(false),
+      m_isSorted(false)
+{
+    PrepareRowComparator(in_sortSpecs, in_provider, in_nullCollation);
+}
+
+ETSortedTemporaryTable::~ETSortedTemporaryTable() {}
+
+void ETSortedTemporaryTable::PrepareRowComparator(const std::vector<SESortSpec>& in_sortSpecs,
+                                                  DSIExtCustomBehaviorProvider* in_provider, talvo_uint32 in_nullCollation)
+{
+    if (in_sortSpecs.empty())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    DSI::IColumns& columns = *GetInfo().m_columns;
+    std::vector<ETColumnKeyInfo> keys;
+    for (const SESortSpec& spec : in_sortSpecs)
+    {
+        if (spec.m_column >= columns.GetColumnCount())
+        {
+            SE_THROW_INVALID_ARG();
+        }
+        const DSI::IColumn& column = *columns.GetColumn(spec.m_column);
+        keys.push_back(ETColumnKeyInfo{spec.m_column, column.GetMetadata(), column.GetCollation(), spec.m_isAscending});
+    }
+    m_keySet.Attach(new ETKeySet(keys, in_provider, in_nullCollation));
+    m_rowComparator.SetKeySet(*m_keySet);
+}
+
+void ETSortedTemporaryTable::Sort()
+{
+    MoveToBeforeFirstRow();
+    m_prevBlock = nullptr;
+    ETMergeSort sorter(m_maxFanIn, m_rowComparator);
+    try
+    {
+        sorter.Sort(GetSwapManager(), m_isCanceled);
+    }
+    catch (...)
+    {
+        // The sort took the rows with it; the first error is the one to report.
+        try
+        {
+            RenewSwapManager();
+        }
+        catch (...)
+        {
+        }
+        throw;
+    }
+    m_isSorted = true;
+}
+
+void ETSortedTemporaryTable::RenewSwapManager()
+{
+    DSI::TemporaryTableInfo& info = GetInfo();
+    GetSwapManager().Attach(new DSI::SwapManager(
+        m_memoryContext, m_blockSize, info.m_columns, info.m_bookmarkColumn.Get(), s_maxCachedLOBSize,
+        static_cast<talvo_size_t>(SORT_MIN_OWNED_BLOCKS),
+        new ETMSSwapAssistant(m_memoryManager.ChooseBlockCount(m_maxFanIn), m_memoryManager), m_isCompressed,
+        m_memoryManager));
+}
+
+void ETSortedTemporaryTable::SetMoveMode(ETMoveMode in_mode)
+{
+    TALVO_ASSERT_MSG(ET_MOVE_MIN <= in_mode, "ET_MOVE_MIN <= in_mode");
+    TALVO_ASSERT_MSG(ET_MOVE_MAX >= in_mode, "ET_MOVE_MAX >= in_mode");
+    m_moveMode = in_mode;
+    if (ET_MOVE_DEFAULT != in_mode)
+    {
+        m_isMoved = false;
+    }
+}
+
+bool ETSortedTemporaryTable::Move(DSI::DSIDirection in_direction, talvo_int64 in_offset)
+{
+    if (ET_MOVE_DEFAULT == m_moveMode)
+    {
+        return ETTemporaryTable::Move(in_direction, in_offset);
+    }
+    if ((ET_MOVE_SEQUENTIAL != m_moveMode) && (ET_MOVE_DISTINCT != m_moveMode))
+    {
+        SE_THROW_LOGIC_ERROR();
+    }
+    if (DSI::DSI_DIR_NEXT != in_direction)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    if (!m_isSorted)
+    {
+        SE_THROW_INVALID_OPR("Move");
+    }
+    return (ET_MOVE_SEQUENTIAL == m_moveMode) ? DistinctSeqMove() : DistinctMove();
+}
+
+bool ETSortedTemporaryTable::DistinctSeqMove()
+{
+    if (!m_isMoved)
+    {
+        m_isMoved = ETTemporaryTable::Move(DSI::DSI_DIR_FIRST, 0);
+        return m_isMoved;
+    }
+    if (GetCurrentRow() + 1 >= Size())
+    {
+        return false;
+    }
+    if (GetCurrentBlock() != m_prevBlock)
+    {
+        if (nullptr != m_prevBlock)
+        {
+            GetSwapManager()->MarkFinishRetrieving(m_prevBlock);
+        }
+        m_prevBlock = GetCurrentBlock();
+    }
+    MoveCurrentRow(GetCurrentRow() + 1, false);
+    return true;
+}
+
+bool ETSortedTemporaryTable::DistinctMove()
+{
+    if (!m_isMoved)
+    {
+        return DistinctSeqMove();
+    }
+    while (DistinctSeqMove())
+    {
+        TALVO_ASSERT_MSG(m_isMoved, "m_isMoved");
+        TALVO_ASSERT_MSG(nullptr != GetCurrentBlock(), "m_curBlock");
+        // The row before lies in the previous block, or in the current one at a block's start.
+        m_rowComparator.SetData(m_prevBlock, GetCurrentBlock());
+        if (!m_rowComparator.AreEqual(GetCurrentRow() - 1, GetCurrentRow()))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+void ETSortedTemporaryTable::CloseCursor()
+{
+    m_prevBlock = nullptr;
+    m_isMoved = false;
+    m_isSorted = false;
+    ETTemporaryTable::CloseCursor();
+}
+}
+}
