@@ -224,8 +224,7 @@ TEST_F(LocalExecutorTest, EachStatementKindRunsThroughItsFactory)
         {"UPDATE t SET v = 'c'", "rows 2"},
         {"UPDATE t SET v = 'four'", "W 22001"},
         {"DELETE FROM t", "rows 2"},
-        // Queries reach their factory and stop at the materializer's refusal.
-        {"SELECT i FROM t", "W HY000 InvalidOperation"},
+        {"SELECT i FROM t", "columns 1"},
         {"DROP TABLE t", "count unknown"},
         {"DROP TABLE t", "prepare: 42S02|4|TableOrViewNotFound|t"},
     };
@@ -334,9 +333,8 @@ TEST_F(LocalExecutorTest, ModifiedRowsComePerSetOrForTheWholeArray)
 }
 
 // A call reaches the procedure factory, which describes no columns for a procedure whose first
-// result is a row count; its operator is not built yet, so each execution stops at that refusal
-// and the next one runs again.
-TEST_F(LocalExecutorTest, AProcedureCallStopsAtTheMaterializersRefusal)
+// result is a row count; each execution runs the procedure again and reports that count.
+TEST_F(LocalExecutorTest, AProcedureCallRunsOnEachExecution)
 {
     AutoPtr<DSI::IQueryExecutor> executor = Prepare("{call p(1, 2)}");
     EXPECT_EQ(nullptr, executor->GetPrepareMetadata());
@@ -346,8 +344,13 @@ TEST_F(LocalExecutorTest, AProcedureCallStopsAtTheMaterializersRefusal)
         TalvoTest::ParameterSetsStandIn outputs({{}});
         ConvTest::RecordingWarningListener listener;
         executor->Execute(&listener, &inputs, &outputs, &inputs);
-        ASSERT_EQ(1u, listener.m_records.size());
-        EXPECT_EQ(0u, listener.m_records[0].find("W HY000 InvalidOperation")) << listener.m_records[0];
+        EXPECT_TRUE(listener.m_records.empty()) << listener.m_records.front();
+        DSI::IResults* results = executor->GetResults();
+        ASSERT_NE(nullptr, results);
+        ASSERT_NE(nullptr, results->GetCurrentResult());
+        talvo_uint64 count = 0;
+        EXPECT_TRUE(results->GetCurrentResult()->GetRowCount(count));
+        EXPECT_EQ(1u, count);
     }
 }
 
