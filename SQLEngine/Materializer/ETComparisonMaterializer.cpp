@@ -1,6 +1,8 @@
 #include "SQLEngine/Materializer/ETComparisonMaterializer.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
+#include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Core/DSIConnPropertyKey.h"
 #include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
@@ -13,12 +15,13 @@
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/Boolean/ETComparisonFactory.h"
 #include "SQLEngine/ETree/Boolean/ETInVLPredicate.h"
+#include "SQLEngine/ETree/Relational/ETRelationalCache.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
-#include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "Support/Exceptions/AssertHelpers.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
 
 namespace Talvo
 {
@@ -37,13 +40,23 @@ namespace
         return in_list->GetChild(0)->GetAsValueExpr();
     }
 
-    // A plain table under IN or a quantified comparison is read once and its rows kept.
-    void CacheTableRows(AENode* in_aeRelation, Support::AutoPtr<ETRelationalExpr>&)
+    // A plain table under IN or a quantified comparison is read once per opening and its rows
+    // kept, in the one column the predicate compares.
+    void CacheTableRows(AENode* in_aeRelation, const AEBooleanExpr& in_node, ETMaterializer& in_materializer,
+                        Support::AutoPtr<ETRelationalExpr>& io_relation)
     {
-        if (AE_NT_RX_TABLE == in_aeRelation->GetNodeType())
+        if (AE_NT_RX_TABLE != in_aeRelation->GetNodeType())
         {
-            ETThrowNotBuiltYet("ETRelationalCache");
+            return;
         }
+        Support::AutoPtr<DSI::DSIResultSetColumns> columns(new DSI::DSIResultSetColumns());
+        columns->AddColumn(Support::AutoPtr<DSI::IColumn>(
+            new DSI::DSIResultSetColumn(in_node.GetMetadata()->Clone(), in_node.GetColumnMetadata()->Clone())));
+        DSIExtExecutorContext* context = in_materializer.GetExecutorContext();
+        const bool compress =
+            0 != context->GetDataEngineContext()->GetProperty(DSI::DSI_CONN_SHOULD_COMPRESS)->GetUInt16Value();
+        io_relation.Attach(new ETRelationalCache(std::move(io_relation), Support::AutoPtr<DSI::IColumns>(columns.Detach()),
+                                                 *context, compress));
     }
 
     bool IsEmptyStringNull(ETMaterializer* in_materializer)
@@ -96,7 +109,7 @@ ETBooleanExpr* ETComparisonMaterializer::Materialize(AEInPredicate* in_node)
             Support::AutoPtr<ETRelationalExpr> relation(DoMaterialize(aeRelation));
             ETMaterializerUtils::AddConversionNode(metadata, aeRelation, relation, warnings,
                                                    m_materializer->GetConnection());
-            CacheTableRows(right, relation);
+            CacheTableRows(right, *in_node, *m_materializer, relation);
             return ETComparisonFactory::MakeNewInPredicate(metadata, columnMetadata, left, std::move(relation),
                                                            *m_materializer->GetFunctorFactory(),
                                                            IsEmptyStringNull(m_materializer))
@@ -141,7 +154,7 @@ ETBooleanExpr* ETComparisonMaterializer::Materialize(AEQuantifiedComparison* in_
     Support::IWarningListener* warnings = m_materializer->GetExecutorContext()->GetWarningListener();
     ETMaterializerUtils::AddConversionNode(aeLeft, metadata, left, warnings, false, m_materializer->GetConnection());
     ETMaterializerUtils::AddConversionNode(metadata, aeRelation, relation, warnings, m_materializer->GetConnection());
-    CacheTableRows(aeRelation, relation);
+    CacheTableRows(aeRelation, *in_node, *m_materializer, relation);
     return ETComparisonFactory::MakeNewQuantifiedComparison(in_node->GetQuantifierType(), in_node->GetComparisonOp(),
                                                             metadata, *in_node->GetColumnMetadata(), left,
                                                             std::move(relation), IsEmptyStringNull(m_materializer))

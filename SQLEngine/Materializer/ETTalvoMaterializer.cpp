@@ -1,6 +1,7 @@
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "DSI/Core/DSIConnPropertyKey.h"
 #include "SQLEngine/AETree/Boolean/AENot.h"
 #include "SQLEngine/AETree/Boolean/AEOr.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
@@ -23,11 +24,13 @@
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
 #include "SQLEngine/ETree/Relational/ETProcedure.h"
 #include "SQLEngine/ETree/Relational/ETProject.h"
+#include "SQLEngine/ETree/Relational/ETRelationalCache.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Relational/ETSelect.h"
 #include "SQLEngine/ETree/Relational/ETSubQuery.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
 #include "SQLEngine/Core/SEStackHeadroom.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/Value/ETColumnRef.h"
 #include "SQLEngine/ETree/Value/ETLiteral.h"
@@ -40,6 +43,7 @@
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
 #include "SQLEngine/Materializer/ETTableMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 
 #include <vector>
@@ -292,8 +296,16 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeSubQuery(AESubQuery* in_node, 
         MaterializeRelationalExpr(in_node->GetChild(0)->GetAsRelationalExpr(), &local));
     if (!isCorrelated && !isDerivedTable && local.GetSubTreeDependencies().empty())
     {
-        // Depending on no outer row, the body runs once and its rows are read again from a cache.
-        ETThrowNotBuiltYet("ETRelationalCache");
+        // Depending on no outer row, the body runs once per opening and its rows are read again
+        // from a cache.
+        DSIExtExecutorContext* context = GetExecutorContext();
+        const bool compress =
+            0 != context->GetDataEngineContext()->GetProperty(DSI::DSI_CONN_SHOULD_COMPRESS)->GetUInt16Value();
+        Support::AutoPtr<ETRelationalExpr> cache(
+            new ETRelationalCache(std::move(body), Support::AutoPtr<DSI::IColumns>(in_node->CreateResultSetColumns().Detach()),
+                                  *context, compress));
+        in_node->SetMaterializedExpr(cache.Get());
+        return cache.Detach();
     }
     MemScopeManager* scope = isCorrelated ? GetMaterializerContext()->GetScopeManager() : nullptr;
     Support::AutoPtr<ETSubQuery> subquery(

@@ -12,7 +12,6 @@
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "SQLEngine/DSIExt/DSIExtFunctors.h"
 #include "SQLEngine/Materializer/ETComparisonMaterializer.h"
-#include "SQLEngine/Materializer/ETNotBuiltYet.h"
 
 #include <gtest/gtest.h>
 
@@ -162,25 +161,24 @@ TEST_F(ETComparisonMaterializerTest, QuantifiedComparisonsReadTheirSubqueryInABo
     }
 }
 
-TEST_F(ETComparisonMaterializerTest, AnUncachedSubqueryIsRefusedAsNotBuiltYet)
+TEST_F(ETComparisonMaterializerTest, AnUncorrelatedSubqueryIsReadFromACache)
 {
-    AutoPtr<AERelationalExpr> body(new AETableConstructor(ValuesOf({"2"})));
-    AEInPredicate in(*Context(), ValuesOf({"2"}), AutoPtr<AENode>(new AESubQuery(std::move(body))));
-    ETMaterializerContext* context = m_materializer.GetMaterializerContext();
-    try
+    for (const char* tested : {"2", "3"})
     {
-        Support::AutoPtr<ETBooleanExpr>(m_materializer.MaterializeBooleanExpr(&in));
-        ADD_FAILURE() << "an uncorrelated subquery was materialized without its cache";
+        SCOPED_TRACE(tested);
+        AutoPtr<AERelationalExpr> body(new AETableConstructor(ValuesOf({"2"})));
+        AEInPredicate in(*Context(), ValuesOf({tested}), AutoPtr<AENode>(new AESubQuery(std::move(body))));
+        AutoPtr<ETBooleanExpr> built(m_materializer.MaterializeBooleanExpr(&in));
+        ASSERT_EQ(2u, built->GetChildCount());
+        EXPECT_EQ(ET_NT_RELATIONAL_CACHE, built->GetChild(1)->GetNodeType());
+        built->Open();
+        // Each evaluation reads the cached rows again.
+        for (int evaluation = 0; evaluation < 2; ++evaluation)
+        {
+            EXPECT_EQ(0 == std::strcmp(tested, "2") ? ET_TRUE : ET_FALSE, built->Evaluate());
+        }
+        built->Close();
     }
-    catch (const SEInvalidOperationException& e)
-    {
-        const auto& params = e.GetMessageParams();
-        ASSERT_LE(2u, params.size());
-        EXPECT_EQ("ETRelationalCache", params[0].GetText().GetAsAnsiString(Support::ENC_UTF8));
-        EXPECT_EQ(Support::talvo_wstring(NOT_BUILT_YET_MARK), params[1].GetText());
-    }
-    // The borrowed context went with the failed materialization.
-    EXPECT_NE(context, m_materializer.GetMaterializerContext());
     EXPECT_THROW(ETComparisonMaterializer(nullptr), SEInvalidArgumentException);
 }
 

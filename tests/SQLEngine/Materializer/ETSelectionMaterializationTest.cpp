@@ -13,7 +13,6 @@
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
 #include "SQLEngine/ETree/Relational/ETSubQuery.h"
-#include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "SQLEngine/Materializer/IPushDownContainer.h"
 #include "common/SmallStack.h"
 
@@ -191,14 +190,14 @@ TEST_F(ETSelectionMaterializationTest, AProjectionPassesFiltersDownAndReadsItsVa
     projected->Close();
 }
 
-TEST_F(ETSelectionMaterializationTest, SubqueriesBecomeSubqueryOperatorsUnlessTheyCanBeCached)
+TEST_F(ETSelectionMaterializationTest, SubqueriesBecomeSubqueryOperatorsOrCaches)
 {
     struct Case
     {
         const char* m_name;
         bool m_isCorrelated;
         AEQSClauseType m_clause;
-        bool m_isRefused;
+        bool m_isCached;
     };
     const Case cases[] = {
         {"derived table", false, AE_QS_FROM, false},
@@ -211,18 +210,12 @@ TEST_F(ETSelectionMaterializationTest, SubqueriesBecomeSubqueryOperatorsUnlessTh
         SCOPED_TRACE(c.m_name);
         AESubQuery subquery(AutoPtr<AERelationalExpr>(new AETableConstructor(ValuesOf({"3"}))), Support::talvo_wstring("sq"),
                             c.m_isCorrelated, c.m_clause);
-        if (c.m_isRefused)
+        if (c.m_isCached)
         {
-            try
-            {
-                Build(&subquery);
-                ADD_FAILURE() << "built without its cache";
-            }
-            catch (const SEInvalidOperationException& e)
-            {
-                EXPECT_EQ("ETRelationalCache", e.GetMessageParams().at(0).GetText().GetAsAnsiString(Support::ENC_UTF8));
-                EXPECT_EQ(Support::talvo_wstring(NOT_BUILT_YET_MARK), e.GetMessageParams().at(1).GetText());
-            }
+            AutoPtr<ETRelationalExpr> cached = Build(&subquery);
+            EXPECT_EQ(ET_NT_RELATIONAL_CACHE, cached->GetNodeType());
+            EXPECT_EQ(cached.Get(), subquery.GetMaterializedExpr());
+            EXPECT_EQ(1u, CountRows(*cached));
             continue;
         }
         AutoPtr<ETRelationalExpr> built = Build(&subquery);
