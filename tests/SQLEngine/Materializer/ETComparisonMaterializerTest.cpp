@@ -1,3 +1,4 @@
+#include "../ETree/TextRowsResultSet.h"
 #include "RealExecutorFixture.h"
 
 #include "SQLEngine/AEBuilder/AEQSClauseType.h"
@@ -8,6 +9,7 @@
 #include "SQLEngine/AETree/Boolean/AEQuantifiedComparison.h"
 #include "SQLEngine/AETree/Relational/AESelect.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
+#include "SQLEngine/AETree/Relational/AETable.h"
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "SQLEngine/DSIExt/DSIExtFunctors.h"
@@ -180,6 +182,34 @@ TEST_F(ETComparisonMaterializerTest, AnUncorrelatedSubqueryIsReadFromACache)
         built->Close();
     }
     EXPECT_THROW(ETComparisonMaterializer(nullptr), SEInvalidArgumentException);
+}
+
+TEST_F(ETComparisonMaterializerTest, APlainTableUnderInIsReadThroughACache)
+{
+    const TalvoTest::TableDescription description{"c", "s", "t", {{"v", SQL_VARCHAR}}};
+    for (const char* tested : {"b", "z"})
+    {
+        SCOPED_TRACE(tested);
+        SharedPtr<DSIExtResultSet> rows(new TextRowsResultSet(description, {{std::string("a")}, {std::string("b")}, TextRow{TextCell()}}));
+        TextRowsResultSet* table = static_cast<TextRowsResultSet*>(rows.Get());
+        AutoPtr<AEValueList> left(new AEValueList());
+        left->AddNode(SharedPtr<AEValueExpr>(new AELiteral(PS_LITERAL_CHARSTR, Support::talvo_wstring(tested), false, true)));
+        // As a rewrite leaves it: the subquery over the table replaced by the table itself.
+        AEInPredicate in(*Context(), std::move(left), AutoPtr<AENode>(new AESubQuery(AutoPtr<AERelationalExpr>(new AETable(rows)))));
+        in.TakeRightOperand();
+        in.SetRightOperand(AutoPtr<AENode>(new AETable(rows)));
+        AutoPtr<ETBooleanExpr> built(m_materializer.MaterializeBooleanExpr(&in));
+        ASSERT_EQ(2u, built->GetChildCount());
+        EXPECT_EQ(ET_NT_RELATIONAL_CACHE, built->GetChild(1)->GetNodeType());
+        built->Open();
+        // 'z' meets the NULL row: UNKNOWN. The table is read once, the cache twice.
+        const ETBoolean expected = (0 == std::strcmp(tested, "b")) ? ET_TRUE : ET_UNKNOWN;
+        EXPECT_EQ(expected, built->Evaluate());
+        const int moves = table->m_moves;
+        EXPECT_EQ(expected, built->Evaluate());
+        EXPECT_EQ(moves, table->m_moves);
+        built->Close();
+    }
 }
 
 namespace
