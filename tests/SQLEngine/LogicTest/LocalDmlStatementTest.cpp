@@ -369,6 +369,7 @@ TEST_F(LocalDmlStatementTest, ArithmeticAndConcatenationFollowTheSqlRules)
         {"6", "'x'", "a = CAST(a AS INTEGER) * 2", {Cell("12"), Cell("x")}, nullptr},
         {"6", "'x'", "a = CONVERT(a / 4E0, SQL_INTEGER) + 1", {Cell("2"), Cell("x")}, nullptr},
         {"6", "'x'", "b = CAST(a * 5 AS VARCHAR(6)) || 'k'", {Cell("6"), Cell("30k")}, nullptr},
+        {"6", "'x'", "b = CONVERT(a * 2, SQL_VARCHAR)", {Cell("6"), Cell("12")}, nullptr},
         // Concatenation: NULL with either side; a result longer than the column.
         {"6", "'ab'", "b = b || 'cd'", {Cell("6"), Cell("abcd")}, nullptr},
         {"6", "'ab'", "b = 'cd' || b || b", {Cell("6"), Cell("cdabab")}, nullptr},

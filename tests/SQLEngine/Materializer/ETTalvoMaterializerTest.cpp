@@ -3,10 +3,13 @@
 
 #include "SQLEngine/AETree/Boolean/AEAnd.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
+#include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/Boolean/AENot.h"
+#include "SQLEngine/AETree/Boolean/AENullPredicate.h"
 #include "SQLEngine/AETree/Boolean/AEOr.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
+#include "SQLEngine/AETree/Value/AEBooleanValueExpr.h"
 #include "SQLEngine/AETree/Value/AEDefault.h"
 #include "SQLEngine/AETree/Value/AENull.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
@@ -224,4 +227,26 @@ TEST_F(ETTalvoMaterializerTest, ParametersShareTheirDataAndDefaultsBecomeDefault
     SharedPtr<ETValueExpr> defaulted = m_materializer->MaterializeValueExpr(&keyword);
     EXPECT_EQ(ET_NT_DEFAULT, defaulted->GetNodeType());
     EXPECT_EQ(defaulted.Get(), keyword.GetMaterializedValueExpr());
+}
+
+TEST_F(ETTalvoMaterializerTest, IsNullTakesOneValueAndPredicatesServeAsValues)
+{
+    Support::AutoPtr<AEValueList> one(new AEValueList());
+    one->AddNode(SharedPtr<AEValueExpr>(new AENull()));
+    AENullPredicate isNull(std::move(one));
+    Support::AutoPtr<ETBooleanExpr> built(m_materializer->MaterializeBooleanExpr(&isNull));
+    EXPECT_EQ("ETNullPredicate\n    ETNull", Dump(built.Get()));
+    built->Open();
+    EXPECT_EQ(ET_TRUE, built->Evaluate());
+
+    // A row value of two columns is not supported.
+    Support::AutoPtr<AEValueList> two(new AEValueList());
+    two->AddNode(SharedPtr<AEValueExpr>(new AENull()));
+    two->AddNode(SharedPtr<AEValueExpr>(new AENull()));
+    AENullPredicate rowIsNull(std::move(two));
+    EXPECT_THROW(Support::AutoPtr<ETBooleanExpr>(m_materializer->MaterializeBooleanExpr(&rowIsNull)), AEInvalidAetException);
+
+    AEBooleanValueExpr value{Support::AutoPtr<AEBooleanExpr>(new AENot(True()))};
+    SharedPtr<ETValueExpr> predicate = m_materializer->MaterializeValueExpr(&value);
+    EXPECT_EQ("ETBooleanValueExpr: \n    ETNot\n        ETBooleanTrue", Dump(predicate.Get()));
 }
