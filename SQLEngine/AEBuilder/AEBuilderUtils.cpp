@@ -5,6 +5,7 @@
 #include "SQLEngine/AETree/Relational/AETopNSort.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/Core/SEStackHeadroom.h"
 #include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
 #include "SQLEngine/DSIExt/DSIExtColumnFactory.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
@@ -95,9 +96,7 @@ ICoercionHandler* Talvo::SQLEngine::AEGetCoercionHandler(const AEQueryScope& in_
 
 void Talvo::SQLEngine::AERaiseNestedTooDeeply(size_t in_levels)
 {
-    TALVO_THROW(SESqlEngineException(Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION,
-                                     Support::talvo_wstring(L"StatementNestedTooDeeply"),
-                                     {Support::NumberConverter::ConvertUInt64ToWString(in_levels)}));
+    SERaiseNestedTooDeeply(in_levels);
 }
 
 Support::AutoPtr<AERelationalExpr> Talvo::SQLEngine::BuildTopNSortNode(PSNonTerminalParseNode* in_selLimitNode,

@@ -1,5 +1,8 @@
 #include "SQLEngine/Core/SEStackHeadroom.h"
 
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
+
 #include <pthread.h>
 
 #include <cstdint>
@@ -46,4 +49,11 @@ __attribute__((noinline)) size_t Talvo::SQLEngine::SEStackLeft()
         return SIZE_MAX;
     }
     return static_cast<size_t>(here - stack.low);
+}
+
+void Talvo::SQLEngine::SERaiseNestedTooDeeply(size_t in_levels)
+{
+    TALVO_THROW(SESqlEngineException(Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION,
+                                     Support::talvo_wstring(L"StatementNestedTooDeeply"),
+                                     {Support::NumberConverter::ConvertUInt64ToWString(in_levels)}));
 }

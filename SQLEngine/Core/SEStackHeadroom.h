@@ -11,5 +11,9 @@ namespace SQLEngine
     /// Bytes of the thread's stack below the caller's frame; SIZE_MAX where the stack's bounds
     /// cannot be told or the frame lies outside them.
     size_t SEStackLeft();
+
+    /// Refuses a statement whose tree is deeper than in_levels, with the parser's
+    /// "StatementNestedTooDeeply".
+    [[noreturn]] void SERaiseNestedTooDeeply(size_t in_levels);
 }
 }

@@ -2,7 +2,11 @@
 
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Core/DSIConnPropertyKey.h"
+#include "DSI/Core/IConnection.h"
+#include "SQLEngine/AETree/AEInvalidAetException.h"
+#include "SQLEngine/AETree/Boolean/AEAnd.h"
 #include "SQLEngine/AETree/Boolean/AENot.h"
+#include "SQLEngine/AETree/Boolean/AENullPredicate.h"
 #include "SQLEngine/AETree/Boolean/AEOr.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEInsertionTable.h"
@@ -12,15 +16,32 @@
 #include "SQLEngine/AETree/Relational/AESelect.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
+#include "SQLEngine/AETree/Statement/AEStatement.h"
+#include "SQLEngine/AETree/Value/AEAdd.h"
+#include "SQLEngine/AETree/Value/AEBooleanValueExpr.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AECustomAggregateFn.h"
+#include "SQLEngine/AETree/Value/AEDefault.h"
+#include "SQLEngine/AETree/Value/AEDivide.h"
 #include "SQLEngine/AETree/Value/AEIntervalLiteral.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AEMultiply.h"
+#include "SQLEngine/AETree/Value/AENegate.h"
+#include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AERename.h"
+#include "SQLEngine/AETree/Value/AEScalarFn.h"
+#include "SQLEngine/AETree/Value/AESubtract.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/Core/SEStackHeadroom.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
+#include "SQLEngine/ETree/Boolean/ETAnd.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanTrue.h"
 #include "SQLEngine/ETree/Boolean/ETNot.h"
+#include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
+#include "SQLEngine/ETree/ETConvertFactory.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
 #include "SQLEngine/ETree/Relational/ETProcedure.h"
 #include "SQLEngine/ETree/Relational/ETProject.h"
@@ -29,12 +50,13 @@
 #include "SQLEngine/ETree/Relational/ETSelect.h"
 #include "SQLEngine/ETree/Relational/ETSubQuery.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
-#include "SQLEngine/Core/SEStackHeadroom.h"
-#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
-#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
+#include "SQLEngine/ETree/Value/ETBooleanValueExpr.h"
 #include "SQLEngine/ETree/Value/ETColumnRef.h"
+#include "SQLEngine/ETree/Value/ETDefault.h"
 #include "SQLEngine/ETree/Value/ETLiteral.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
+#include "SQLEngine/ETree/Value/ETParameter.h"
+#include "SQLEngine/Materializer/ETArithmeticExprMaterializer.h"
 #include "SQLEngine/Materializer/ETComparisonMaterializer.h"
 #include "SQLEngine/Materializer/ETDmlMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
@@ -43,8 +65,8 @@
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
 #include "SQLEngine/Materializer/ETTableMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
-#include "Support/TypedDataWrapper/AttributeData.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
 
 #include <vector>
 
@@ -85,14 +107,43 @@ ETTalvoMaterializer::ETTalvoMaterializer(DSIExtExecutorContext* in_context) : ET
 
 ETTalvoMaterializer::~ETTalvoMaterializer() {}
 
-ETBooleanExpr* ETTalvoMaterializer::MaterializeAnd(AEAnd*)
+namespace
 {
-    ETThrowNotBuiltYet("MaterializeAnd");
+    // A chain of AEChainT down the left operands is built from its first operand on, each node
+    // recorded on its own; the visitor records the outermost.
+    template <typename AEChainT, typename ETChainT>
+    ETBooleanExpr* MaterializeLeftChain(ETMaterializer& in_materializer, AEChainT* in_node, AENodeType in_type)
+    {
+        std::vector<AEChainT*> chain(1, in_node);
+        while (in_type == chain.back()->GetLeftOperand()->GetNodeType())
+        {
+            chain.push_back(static_cast<AEChainT*>(chain.back()->GetLeftOperand()));
+        }
+        Support::AutoPtr<ETBooleanExpr> result(in_materializer.MaterializeBooleanExpr(chain.back()->GetLeftOperand()));
+        for (size_t i = chain.size(); 0 < i--;)
+        {
+            Support::AutoPtr<ETBooleanExpr> right(in_materializer.MaterializeBooleanExpr(chain[i]->GetRightOperand()));
+            result = Support::AutoPtr<ETBooleanExpr>(new ETChainT(std::move(result), std::move(right)));
+            if (0 < i)
+            {
+                chain[i]->SetMaterializedExpr(result.Get());
+            }
+        }
+        return result.Detach();
+    }
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeBooleanValue(AEBooleanValueExpr*)
+ETBooleanExpr* ETTalvoMaterializer::MaterializeAnd(AEAnd* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeBooleanValue");
+    TALVO_ASSERT(in_node);
+    return MaterializeLeftChain<AEAnd, ETAnd>(*this, in_node, AE_NT_BX_AND);
+}
+
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeBooleanValue(AEBooleanValueExpr* in_node)
+{
+    TALVO_ASSERT(in_node);
+    Support::AutoPtr<ETBooleanExpr> predicate(MaterializeBooleanExpr(in_node->GetChild(0)->GetAsBooleanExpr()));
+    return Support::SharedPtr<ETValueExpr>(new ETBooleanValueExpr(std::move(predicate)));
 }
 
 ETBooleanExpr* ETTalvoMaterializer::MaterializeBooleanTrue(AEBooleanTrue* in_node)
@@ -142,32 +193,23 @@ ETBooleanExpr* ETTalvoMaterializer::MaterializeNot(AENot* in_node)
     return result.Detach();
 }
 
-ETBooleanExpr* ETTalvoMaterializer::MaterializeNullPredicate(AENullPredicate*)
+// IS NULL takes a single value; a row value of several columns is not supported.
+ETBooleanExpr* ETTalvoMaterializer::MaterializeNullPredicate(AENullPredicate* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeNullPredicate");
+    TALVO_ASSERT(in_node);
+    AEValueList* operand = in_node->GetOperand();
+    if (1 != operand->GetChildCount())
+    {
+        AE_THROW_INVALID_AET();
+    }
+    return new ETNullPredicate(*in_node->GetMetadata(), MaterializeValueExpr(operand->GetChild(0)->GetAsValueExpr()),
+                               GetExecutorContext()->GetDataEngineContext()->IsEmptyStringNull());
 }
 
 ETBooleanExpr* ETTalvoMaterializer::MaterializeOr(AEOr* in_node)
 {
     TALVO_ASSERT(in_node);
-    // A chain of OR down the left operands is built from its first operand on, each node
-    // recorded on its own; the visitor records the outermost.
-    std::vector<AEOr*> chain(1, in_node);
-    while (AE_NT_BX_OR == chain.back()->GetLeftOperand()->GetNodeType())
-    {
-        chain.push_back(static_cast<AEOr*>(chain.back()->GetLeftOperand()));
-    }
-    Support::AutoPtr<ETBooleanExpr> result(MaterializeBooleanExpr(chain.back()->GetLeftOperand()));
-    for (size_t i = chain.size(); 0 < i--;)
-    {
-        Support::AutoPtr<ETBooleanExpr> right(MaterializeBooleanExpr(chain[i]->GetRightOperand()));
-        result = Support::AutoPtr<ETBooleanExpr>(new ETOr(std::move(result), std::move(right)));
-        if (0 < i)
-        {
-            chain[i]->SetMaterializedExpr(result.Get());
-        }
-    }
-    return result.Detach();
+    return MaterializeLeftChain<AEOr, ETOr>(*this, in_node, AE_NT_BX_OR);
 }
 
 ETBooleanExpr* ETTalvoMaterializer::MaterializeQuantifiedComparison(AEQuantifiedComparison* in_node)
@@ -365,9 +407,10 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeInsertionTable(AEInsertionTabl
     return rows.Detach();
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeAdd(AEAdd*)
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeAdd(AEAdd* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeAdd");
+    TALVO_ASSERT(in_node);
+    return ETArithmeticExprMaterializer(this).Materialize(in_node, SE_ARITH_ADDITION);
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeAggrFunction(AEAggrFunction*)
@@ -407,9 +450,15 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeCountStarAggrFun
     ETThrowNotBuiltYet("MaterializeCountStarAggrFunction");
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeCustomAggregateFn(AECustomAggregateFn*)
+// The engine never runs a data store's own aggregate.
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeCustomAggregateFn(AECustomAggregateFn* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeCustomAggregateFn");
+    TALVO_ASSERT(in_node);
+    if (!in_node->HasDynamicParameter())
+    {
+        in_node->UpdateMetadata(*GetExecutorContext()->GetDataEngineContext());
+    }
+    TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_CUSTOM_SET_FN_UNSUPP), {in_node->GetAggrFnName()}));
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeCustomScalarFn(AECustomScalarFn*)
@@ -417,14 +466,18 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeCustomScalarFn(A
     ETThrowNotBuiltYet("MaterializeCustomScalarFn");
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeDefault(AEDefault*)
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeDefault(AEDefault* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeDefault");
+    TALVO_ASSERT(in_node);
+    Support::SharedPtr<ETValueExpr> result(new ETDefault());
+    in_node->SetMaterializedValueExpr(result.Get());
+    return result;
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeDivide(AEDivide*)
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeDivide(AEDivide* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeDivide");
+    TALVO_ASSERT(in_node);
+    return ETArithmeticExprMaterializer(this).Materialize(in_node, SE_ARITH_DIVISION);
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeLiteral(AELiteral* in_node)
@@ -439,9 +492,10 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeIntervalLiteral(
     return ETLiteralFactory::MakeNewLiteral(in_node->GetLiteralValue(), *in_node->GetMetadata());
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeMultiply(AEMultiply*)
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeMultiply(AEMultiply* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeMultiply");
+    TALVO_ASSERT(in_node);
+    return ETArithmeticExprMaterializer(this).Materialize(in_node, SE_ARITH_MULTIPLICATION);
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeNativeValue(AENativeValueExpr*)
@@ -449,9 +503,10 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeNativeValue(AENa
     ETThrowNotBuiltYet("MaterializeNativeValue");
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeNegate(AENegate*)
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeNegate(AENegate* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeNegate");
+    TALVO_ASSERT(in_node);
+    return ETArithmeticExprMaterializer(this).Materialize(in_node);
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeNull(AENull* in_node)
@@ -460,9 +515,17 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeNull(AENull* in_
     return Support::SharedPtr<ETValueExpr>(new ETNull());
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeParameter(AEParameter*)
+// Every reference to one parameter reads the one data object the result factory fills.
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeParameter(AEParameter* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeParameter");
+    TALVO_ASSERT(in_node);
+    if (in_node->IsStaticDefault())
+    {
+        return Support::SharedPtr<ETValueExpr>(new ETDefault());
+    }
+    AEStatement* statement = GetExecutorContext()->GetCurrentlyMaterializingStatement();
+    TALVO_ASSERT(statement);
+    return Support::SharedPtr<ETValueExpr>(new ETParameter(statement->GetOrCreateParameterData(in_node)));
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeProxyColumn(AEProxyColumn* in_node)
@@ -483,9 +546,26 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeRename(AERename*
     return MaterializeValueExpr(in_node->GetOperand());
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeScalarFn(AEScalarFn*)
+// CONVERT and CAST become a conversion, or nothing when the argument already has the type;
+// the other functions wait for the scalar-function factory.
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeScalarFn(AEScalarFn* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeScalarFn");
+    TALVO_ASSERT(in_node);
+    if ((SE_FN_CONVERT != in_node->GetScalarFnID()) && (SE_FN_CAST != in_node->GetScalarFnID()))
+    {
+        ETThrowNotBuiltYet("ETScalarFnFactory::MakeNewScalarFn");
+    }
+    AEValueExpr* argument = in_node->GetArguments()->GetChild(0)->GetAsValueExpr();
+    const Support::SqlTypeMetadata& source = *argument->GetMetadata();
+    const Support::SqlTypeMetadata& target = *in_node->GetExpectedArgMetadata()[0];
+    Support::SharedPtr<ETValueExpr> value = MaterializeValueExpr(argument);
+    if ((source.GetSqlType() == target.GetSqlType()) &&
+        (!in_node->HasConvertTypeParameter() || ETMaterializerUtils::IsMetadataEqual(source, target, true)))
+    {
+        return value;
+    }
+    return ETConvertFactory::MakeNewConvertNode(target, value, source, *GetExecutorContext()->GetWarningListener(),
+                                                *GetConnection());
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSearchedCase(AESearchedCase*)
@@ -508,9 +588,10 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSimpleWhenClause
     ETThrowNotBuiltYet("MaterializeSimpleWhenClause");
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSubtract(AESubtract*)
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSubtract(AESubtract* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeSubtract");
+    TALVO_ASSERT(in_node);
+    return ETArithmeticExprMaterializer(this).Materialize(in_node, SE_ARITH_SUBTRACTION);
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeValueSubQuery(AEValueSubQuery*)

@@ -26,9 +26,9 @@ namespace
     constexpr talvo_uint64 HALF = static_cast<talvo_uint64>(1) << 63;
 
     // Large blocks, many wanted: a cached scan may hold a whole base table.
-    constexpr talvo_size_t CACHE_BLOCK_SIZE = 2097152;
-    constexpr talvo_uint32 CACHE_WANTED_BLOCKS = 16;
-    constexpr talvo_size_t CACHE_MINIMUM_BLOCKS = 1;
+    constexpr talvo_size_t TABLE_CACHE_BLOCK_SIZE = 2097152;
+    constexpr talvo_uint32 TABLE_CACHE_WANTED_BLOCKS = 16;
+    constexpr talvo_size_t TABLE_CACHE_MINIMUM_BLOCKS = 1;
 
     /// The scan the cache copies from: open from the start, moved and read by the cache alone.
     class AlwaysOpenTable : public ETTable
@@ -101,7 +101,7 @@ void ETCachedTable::InitializeCache(bool in_compress)
     }
     m_feedingTable.Attach(new AlwaysOpenTable(m_table, m_isOuterJoinOperand));
     m_cache = ETRelationalRetriever::CreateTable(*m_context.GetConnection(), m_context, *m_cachedColumns, *m_feedingTable,
-                                                 in_compress, CACHE_BLOCK_SIZE, CACHE_WANTED_BLOCKS, CACHE_MINIMUM_BLOCKS,
+                                                 in_compress, TABLE_CACHE_BLOCK_SIZE, TABLE_CACHE_WANTED_BLOCKS, TABLE_CACHE_MINIMUM_BLOCKS,
                                                  false);
     for (talvo_uint16 column = 0; column < columnCount; ++column)
     {

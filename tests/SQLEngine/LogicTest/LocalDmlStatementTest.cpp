@@ -22,7 +22,9 @@
 #include "SQLEngine/ETree/Statement/ETRowCountStatement.h"
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
+#include "SQLEngine/Parser/PSParser.h"
 #include "common/ErrorText.h"
+#include "common/SmallStack.h"
 
 #include <gtest/gtest.h>
 
@@ -330,6 +332,104 @@ TEST_F(LocalDmlStatementTest, AnInsertColumnListPlacesEachValueInTheColumnItName
     EXPECT_EQ((std::vector<std::vector<Cell>>{
                   {Cell("3"), Cell("3")}, {Cell("4"), Cell("4")}, {Cell(), Cell()}, {Cell("5"), Cell("5")}}),
               Rows());
+}
+
+TEST_F(LocalDmlStatementTest, ArithmeticAndConcatenationFollowTheSqlRules)
+{
+    Execute("CREATE TABLE t (a INTEGER, b VARCHAR(6))");
+    // One row holding a and b; in_set is applied, then the row is read back. A case with an
+    // error expects its SQLSTATE and the row unchanged.
+    struct Case
+    {
+        const char* m_a;
+        const char* m_b;
+        const char* m_set;
+        std::vector<Cell> m_row;
+        const char* m_error;
+    };
+    const Cell null;
+    const Case cases[] = {
+        {"6", "'x'", "a = a + 1", {Cell("7"), Cell("x")}, nullptr},
+        {"6", "'x'", "a = a - 10", {Cell("-4"), Cell("x")}, nullptr},
+        {"6", "'x'", "a = a * 3", {Cell("18"), Cell("x")}, nullptr},
+        {"6", "'x'", "a = a / 3", {Cell("2"), Cell("x")}, nullptr},
+        {"6", "'x'", "a = -a", {Cell("-6"), Cell("x")}, nullptr},
+        {"6", "'x'", "a = -(a - 8) * 2 + a / 2", {Cell("7"), Cell("x")}, nullptr},
+        {"4", "'x'", "a = a * 1.5", {Cell("6"), Cell("x")}, nullptr},
+        {"8", "'x'", "a = a / 2E0", {Cell("4"), Cell("x")}, nullptr},
+        // NULL in, NULL out, before any check of the other operand.
+        {"6", "'x'", "a = a + NULL", {null, Cell("x")}, nullptr},
+        {"NULL", "'x'", "a = a * 2 - a", {null, Cell("x")}, nullptr},
+        {"NULL", "'x'", "a = a / 0", {null, Cell("x")}, nullptr},
+        {"NULL", "'x'", "a = -a", {null, Cell("x")}, nullptr},
+        // Division by zero in each numeric form.
+        {"6", "'x'", "a = a / 0", {Cell("6"), Cell("x")}, "22012"},
+        {"6", "'x'", "a = a / (a - 6)", {Cell("6"), Cell("x")}, "22012"},
+        {"6", "'x'", "a = a / 0.0", {Cell("6"), Cell("x")}, "22012"},
+        {"6", "'x'", "a = a / 0E0", {Cell("6"), Cell("x")}, "22012"},
+        // Results outside INTEGER.
+        {"2147483647", "'x'", "a = a + 1", {Cell("2147483647"), Cell("x")}, "22003"},
+        {"65536", "'x'", "a = a * a", {Cell("65536"), Cell("x")}, "22003"},
+        {"-2147483648", "'x'", "a = -a", {Cell("-2147483648"), Cell("x")}, "22003"},
+        // CAST: text that is no number; a value already of the type.
+        {"6", "'x'", "a = a + CAST(b AS INTEGER)", {Cell("6"), Cell("x")}, "22018"},
+        {"6", "'12'", "a = a + CAST(b AS INTEGER)", {Cell("18"), Cell("12")}, nullptr},
+        {"6", "'x'", "a = CAST(a AS INTEGER) * 2", {Cell("12"), Cell("x")}, nullptr},
+        {"6", "'x'", "a = CONVERT(a / 4E0, SQL_INTEGER) + 1", {Cell("2"), Cell("x")}, nullptr},
+        {"6", "'x'", "b = CAST(a * 5 AS VARCHAR(6)) || 'k'", {Cell("6"), Cell("30k")}, nullptr},
+        {"6", "'x'", "b = CONVERT(a * 2, SQL_VARCHAR)", {Cell("6"), Cell("12")}, nullptr},
+        // Concatenation: NULL with either side; a result longer than the column.
+        {"6", "'ab'", "b = b || 'cd'", {Cell("6"), Cell("abcd")}, nullptr},
+        {"6", "'ab'", "b = 'cd' || b || b", {Cell("6"), Cell("cdabab")}, nullptr},
+        {"6", "'ab'", "b = b || NULL", {Cell("6"), null}, nullptr},
+        {"6", "NULL", "b = 'cd' || b", {Cell("6"), null}, nullptr},
+        {"6", "'abcd'", "b = b || b", {Cell("6"), Cell("abcd")}, "22001"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_set);
+        Execute("DELETE FROM t");
+        Execute(std::string("INSERT INTO t VALUES (") + c.m_a + ", " + c.m_b + ")");
+        const std::string error = TalvoTest::ErrorOf([&] { Execute(std::string("UPDATE t SET ") + c.m_set); });
+        EXPECT_EQ(c.m_error ? c.m_error : "no error", c.m_error ? error.substr(0, 5) : error) << error;
+        EXPECT_EQ(std::vector<std::vector<Cell>>{c.m_row}, Rows());
+    }
+}
+// Arithmetic is materialized, read and released recursively: a nesting deeper than a 1 MiB stack
+// holds is refused while it is built, and one that fits runs there.
+TEST_F(LocalDmlStatementTest, DeepArithmeticRunsOrIsRefusedOnASmallStack)
+{
+    Execute("CREATE TABLE t (a INTEGER, b VARCHAR(6))");
+    Execute("INSERT INTO t VALUES (1, 'x')");
+    // a + a - a + a - ...: a again for an odd number of terms.
+    auto sum = [](size_t in_terms) {
+        std::string text = "a";
+        for (size_t i = 1; i < in_terms; ++i)
+        {
+            text += (0 == i % 2) ? " - a" : " + a";
+        }
+        return text;
+    };
+    auto negations = [](size_t in_signs) {
+        std::string text = "a";
+        for (size_t i = 0; i < in_signs; ++i)
+        {
+            text = "-(" + text + ")";
+        }
+        return text;
+    };
+    std::string atParserDepth;
+    std::string shallowSum;
+    std::string shallowNegations;
+    TalvoTest::OnSmallStack([&] {
+        atParserDepth = TalvoTest::ErrorOf([&] { Execute("UPDATE t SET a = " + sum(SQLEngine::PS_MAX_PARSE_TREE_DEPTH - 11)); });
+        shallowSum = TalvoTest::ErrorOf([&] { Execute("UPDATE t SET a = " + sum(201)); });
+        shallowNegations = TalvoTest::ErrorOf([&] { Execute("UPDATE t SET a = " + negations(201)); });
+    });
+    EXPECT_EQ("42000|4|StatementNestedTooDeeply", atParserDepth.substr(0, 32)) << atParserDepth;
+    EXPECT_EQ("no error", shallowSum);
+    EXPECT_EQ("no error", shallowNegations);
+    EXPECT_EQ((std::vector<std::vector<Cell>>{{Cell("-1"), Cell("x")}}), Rows());
 }
 
 TEST_F(LocalDmlStatementTest, CreateTableAsSelectCopiesTheQueryIntoANewTable)

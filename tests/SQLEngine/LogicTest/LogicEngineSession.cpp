@@ -195,6 +195,9 @@ EngineAnswer EngineSession::RunOnce(const Record& in_record, Watch& io_watch)
                 {
                     for (talvo_uint16 i = 0; i < answer.columns; ++i)
                     {
+                        // As a driver's cursor does, each read starts from a cell that is not
+                        // NULL: a NULL read in the row before must not stay.
+                        cells[i]->SetNull(false);
                         result->RetrieveData(i, cells[i].Get(), 0, DSI::RETRIEVE_ALL_DATA);
                         answer.values.push_back(renderer.Render(*cells[i], in_record.types[i]));
                     }

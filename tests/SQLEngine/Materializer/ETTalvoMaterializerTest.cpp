@@ -1,19 +1,26 @@
+#include "../AETree/ParameterTestSupport.h"
 #include "../ETree/ETreeTestNodes.h"
 
 #include "SQLEngine/AETree/Boolean/AEAnd.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
+#include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/Boolean/AENot.h"
+#include "SQLEngine/AETree/Boolean/AENullPredicate.h"
 #include "SQLEngine/AETree/Boolean/AEOr.h"
 #include "SQLEngine/AETree/Relational/AEDistinct.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
+#include "SQLEngine/AETree/Value/AEBooleanValueExpr.h"
+#include "SQLEngine/AETree/Value/AEDefault.h"
 #include "SQLEngine/AETree/Value/AENull.h"
+#include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/AETree/Value/AERename.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanExpr.h"
 #include "SQLEngine/ETree/ETTreeLog.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
+#include "SQLEngine/ETree/Value/ETParameter.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
 #include "SQLEngine/Materializer/ETNotBuiltYet.h"
@@ -89,6 +96,20 @@ TEST_F(ETTalvoMaterializerTest, ConnectivesAndTrueAreBuiltAndRecorded)
     EXPECT_EQ(ET_TRUE, built->Evaluate());
 }
 
+TEST_F(ETTalvoMaterializerTest, AndChainsAreBuiltFromTheFirstOperandAndRecorded)
+{
+    Condition inner = Connect<AEAnd>(True(), Condition(new AENot(True())));
+    AEBooleanExpr* innerNode = inner.Get();
+    Condition tree = Connect<AEAnd>(std::move(inner), True());
+    Support::AutoPtr<ETBooleanExpr> built(m_materializer->MaterializeBooleanExpr(tree.Get()));
+    EXPECT_EQ("ETAnd\n    ETAnd\n        ETBooleanTrue\n        ETNot\n            ETBooleanTrue\n    ETBooleanTrue",
+              Dump(built.Get()));
+    EXPECT_EQ(built.Get(), tree->GetMaterializedExpr());
+    EXPECT_EQ(built->GetChild(0), innerNode->GetMaterializedExpr());
+    built->Open();
+    EXPECT_EQ(ET_FALSE, built->Evaluate());
+}
+
 TEST_F(ETTalvoMaterializerTest, OnlyTheSelectedConjunctsInTheirOrder)
 {
     AEBooleanTrue* first = new AEBooleanTrue();
@@ -112,8 +133,6 @@ TEST_F(ETTalvoMaterializerTest, OnlyTheSelectedConjunctsInTheirOrder)
 
 TEST_F(ETTalvoMaterializerTest, KindsNotBuiltYetAreRefusedWithTheirOperation)
 {
-    Condition conjunction = Connect<AEAnd>(True(), True());
-    EXPECT_EQ("MaterializeAnd", NotBuiltYet([&] { m_materializer->MaterializeBooleanExpr(conjunction.Get()); }));
     AEDistinct distinct{Support::AutoPtr<AERelationalExpr>(new AEDummyTable())};
     EXPECT_EQ("MaterializeDistinct", NotBuiltYet([&] { m_materializer->MaterializeRelationalExpr(&distinct, nullptr); }));
     AEQuery query{Support::AutoPtr<AEQueryOperation>(new AEDistinct(Support::AutoPtr<AERelationalExpr>(new AEDummyTable())))};
@@ -151,7 +170,7 @@ TEST_F(ETTalvoMaterializerTest, ContextsStartFreshAndMoveBetweenMaterializers)
     EXPECT_EQ(&m_statement.m_engineConnection, m_materializer->GetConnection());
 }
 
-TEST_F(ETTalvoMaterializerTest, OrAndNotChainsAtTheParsersDepthOnASmallStack)
+TEST_F(ETTalvoMaterializerTest, OrAndAndNotChainsAtTheParsersDepthOnASmallStack)
 {
     TalvoTest::OnSmallStack([this] {
         Condition chain = True();
@@ -162,6 +181,16 @@ TEST_F(ETTalvoMaterializerTest, OrAndNotChainsAtTheParsersDepthOnASmallStack)
         Support::AutoPtr<ETBooleanExpr> built(m_materializer->MaterializeBooleanExpr(chain.Get()));
         EXPECT_EQ(ET_NT_OR, built->GetNodeType());
         EXPECT_EQ(built->GetChild(0), static_cast<AEBooleanExpr*>(chain->GetChild(0))->GetMaterializedExpr());
+
+        Condition conjunctions = True();
+        for (int i = 1; i < 29990; ++i)
+        {
+            conjunctions = Connect<AEAnd>(std::move(conjunctions), True());
+        }
+        Support::AutoPtr<ETBooleanExpr> joined(m_materializer->MaterializeBooleanExpr(conjunctions.Get()));
+        EXPECT_EQ(ET_NT_AND, joined->GetNodeType());
+        joined->Open();
+        EXPECT_EQ(ET_TRUE, joined->Evaluate());
 
         Condition negations = True();
         for (int i = 0; i < 5000; ++i)
@@ -174,4 +203,53 @@ TEST_F(ETTalvoMaterializerTest, OrAndNotChainsAtTheParsersDepthOnASmallStack)
         negated->Open();
         EXPECT_EQ(ET_TRUE, negated->Evaluate());
     });
+}
+
+TEST_F(ETTalvoMaterializerTest, ParametersShareTheirDataAndDefaultsBecomeDefaultNodes)
+{
+    AEQuery query{Support::AutoPtr<AEQueryOperation>(new AEDummyTable())};
+    m_executorContext.SetCurrentlyMaterializingStatement(&query);
+    Support::AutoPtr<AEParameter> first(TalvoTest::NewParameter(1));
+    Support::AutoPtr<AEParameter> again(TalvoTest::NewParameter(1));
+    Support::AutoPtr<AEParameter> second(TalvoTest::NewParameter(2));
+    Support::AutoPtr<AEParameter> placeholder(TalvoTest::NewParameter(AEParameter::STATIC_DEFAULT_INDEX, true));
+    SharedPtr<ETValueExpr> one = m_materializer->MaterializeValueExpr(first.Get());
+    SharedPtr<ETValueExpr> oneAgain = m_materializer->MaterializeValueExpr(again.Get());
+    SharedPtr<ETValueExpr> two = m_materializer->MaterializeValueExpr(second.Get());
+    ASSERT_NE(nullptr, one->GetAsParameter());
+    ASSERT_NE(nullptr, oneAgain->GetAsParameter());
+    ASSERT_NE(nullptr, two->GetAsParameter());
+    EXPECT_NE(one.Get(), oneAgain.Get());
+    // Two nodes of one index read one data object; another index has its own.
+    one->GetAsParameter()->SetIsDefaultValue(true);
+    EXPECT_TRUE(oneAgain->GetAsParameter()->IsDefaultValue());
+    EXPECT_FALSE(two->GetAsParameter()->IsDefaultValue());
+
+    EXPECT_EQ(ET_NT_DEFAULT, m_materializer->MaterializeValueExpr(placeholder.Get())->GetNodeType());
+    AEDefault keyword;
+    SharedPtr<ETValueExpr> defaulted = m_materializer->MaterializeValueExpr(&keyword);
+    EXPECT_EQ(ET_NT_DEFAULT, defaulted->GetNodeType());
+    EXPECT_EQ(defaulted.Get(), keyword.GetMaterializedValueExpr());
+}
+
+TEST_F(ETTalvoMaterializerTest, IsNullTakesOneValueAndPredicatesServeAsValues)
+{
+    Support::AutoPtr<AEValueList> one(new AEValueList());
+    one->AddNode(SharedPtr<AEValueExpr>(new AENull()));
+    AENullPredicate isNull(std::move(one));
+    Support::AutoPtr<ETBooleanExpr> built(m_materializer->MaterializeBooleanExpr(&isNull));
+    EXPECT_EQ("ETNullPredicate\n    ETNull", Dump(built.Get()));
+    built->Open();
+    EXPECT_EQ(ET_TRUE, built->Evaluate());
+
+    // A row value of two columns is not supported.
+    Support::AutoPtr<AEValueList> two(new AEValueList());
+    two->AddNode(SharedPtr<AEValueExpr>(new AENull()));
+    two->AddNode(SharedPtr<AEValueExpr>(new AENull()));
+    AENullPredicate rowIsNull(std::move(two));
+    EXPECT_THROW(Support::AutoPtr<ETBooleanExpr>(m_materializer->MaterializeBooleanExpr(&rowIsNull)), AEInvalidAetException);
+
+    AEBooleanValueExpr value{Support::AutoPtr<AEBooleanExpr>(new AENot(True()))};
+    SharedPtr<ETValueExpr> predicate = m_materializer->MaterializeValueExpr(&value);
+    EXPECT_EQ("ETBooleanValueExpr: \n    ETNot\n        ETBooleanTrue", Dump(predicate.Get()));
 }

@@ -1,0 +1,145 @@
+#include "SQLEngine/Materializer/ETArithmeticExprMaterializer.h"
+
+#include "DSI/Core/IConnection.h"
+#include "SQLEngine/AETree/Value/AEBinaryValueExpr.h"
+#include "SQLEngine/AETree/Value/AENegate.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/Core/SEStackHeadroom.h"
+#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
+#include "SQLEngine/DSIExt/DSIExtFunctors.h"
+#include "SQLEngine/ETree/ETValueExpr.h"
+#include "SQLEngine/ETree/Value/ETArithmeticExprFactory.h"
+#include "SQLEngine/Materializer/ETMaterializer.h"
+#include "SQLEngine/Materializer/ETMaterializerUtils.h"
+#include "SQLEngine/Materializer/ETNotBuiltYet.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+namespace
+{
+    using Support::AutoPtr;
+    using Support::SharedPtr;
+    using Support::SqlTypeMetadata;
+
+    // Operands are materialized, read and released recursively, so a nesting deeper than the
+    // stack holds is refused here, while it is built, rather than overflowing when it runs.
+    constexpr size_t ARITHMETIC_STACK_RESERVE = 256 * 1024;
+
+    thread_local size_t t_arithmeticDepth = 0;
+
+    class ArithmeticDepthGuard
+    {
+    public:
+        ArithmeticDepthGuard()
+        {
+            if (SEStackLeft() < ARITHMETIC_STACK_RESERVE)
+            {
+                SERaiseNestedTooDeeply(t_arithmeticDepth);
+            }
+            ++t_arithmeticDepth;
+        }
+
+        ~ArithmeticDepthGuard() { --t_arithmeticDepth; }
+
+        ArithmeticDepthGuard(const ArithmeticDepthGuard&) = delete;
+        ArithmeticDepthGuard& operator=(const ArithmeticDepthGuard&) = delete;
+    };
+
+    // The arithmetic factory builds numbers and text only so far.
+    void CheckArithmeticBuilt(const SqlTypeMetadata& in_type)
+    {
+        if (ETArithmeticExprFactory::IsDateTimeOrInterval(in_type))
+        {
+            ETThrowNotBuiltYet("ETArithmeticExprFactory date-time and interval arithmetic");
+        }
+    }
+
+    // An exact numeric result keeps each operand's own precision and scale under the result's
+    // type code; any other result is the type both operands take.
+    AutoPtr<SqlTypeMetadata> ArithmeticOperandTarget(ETMaterializer& in_materializer, const SqlTypeMetadata& in_result,
+                                           const SqlTypeMetadata& in_operand)
+    {
+        if (!in_result.IsExactNumericType() || (0 != in_result.GetUserDataType()))
+        {
+            return in_result.Clone();
+        }
+        AutoPtr<SqlTypeMetadata> target =
+            in_materializer.GetConnection()->GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(
+                in_result.GetSqlType(), false, Support::TDW_BUFFER_OWNED);
+        target->SetPrecision(in_operand.GetPrecision());
+        target->SetScale(in_operand.GetScale());
+        return target;
+    }
+
+    void ConvertArithmeticOperand(ETMaterializer& in_materializer, AEValueExpr* in_aeExpr, const SqlTypeMetadata& in_target,
+                 SharedPtr<ETValueExpr>& io_expr)
+    {
+        ETMaterializerUtils::AddConversionNode(in_aeExpr, in_target, io_expr,
+                                               in_materializer.GetExecutorContext()->GetWarningListener(), false,
+                                               in_materializer.GetConnection());
+    }
+}
+
+ETArithmeticExprMaterializer::ETArithmeticExprMaterializer(ETMaterializer* in_materializer)
+    : m_materializer(in_materializer)
+{
+    if (nullptr == in_materializer)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+}
+
+SharedPtr<ETValueExpr> ETArithmeticExprMaterializer::Materialize(AEBinaryValueExpr* in_node,
+                                                                 SEArithmeticExprType in_exprType)
+{
+    if (nullptr == in_node)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    ArithmeticDepthGuard depth;
+    AEValueExpr* leftNode = in_node->GetLeftOperand();
+    AEValueExpr* rightNode = in_node->GetRightOperand();
+    SharedPtr<ETValueExpr> left = m_materializer->MaterializeValueExpr(leftNode);
+    SharedPtr<ETValueExpr> right = m_materializer->MaterializeValueExpr(rightNode);
+    const SqlTypeMetadata& result = *in_node->GetMetadata();
+    const SqlTypeMetadata& leftType = *leftNode->GetMetadata();
+    const SqlTypeMetadata& rightType = *rightNode->GetMetadata();
+    CheckArithmeticBuilt(result);
+    CheckArithmeticBuilt(leftType);
+    CheckArithmeticBuilt(rightType);
+    TALVO_ASSERT(m_materializer->GetFunctorFactory());
+    IFunctorFactory& functors = *m_materializer->GetFunctorFactory();
+    if (!in_node->GetConvertOperands())
+    {
+        return SharedPtr<ETValueExpr>(ETArithmeticExprFactory::MakeNewBinaryExpr(in_exprType, result, leftType, left,
+                                                                                  rightType, right, functors));
+    }
+    AutoPtr<SqlTypeMetadata> leftTarget = ArithmeticOperandTarget(*m_materializer, result, leftType);
+    AutoPtr<SqlTypeMetadata> rightTarget = ArithmeticOperandTarget(*m_materializer, result, rightType);
+    ConvertArithmeticOperand(*m_materializer, leftNode, *leftTarget, left);
+    ConvertArithmeticOperand(*m_materializer, rightNode, *rightTarget, right);
+    return SharedPtr<ETValueExpr>(ETArithmeticExprFactory::MakeNewBinaryExpr(in_exprType, result, *leftTarget, left,
+                                                                              *rightTarget, right, functors));
+}
+
+SharedPtr<ETValueExpr> ETArithmeticExprMaterializer::Materialize(AENegate* in_node)
+{
+    if (nullptr == in_node)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    ArithmeticDepthGuard depth;
+    SharedPtr<ETValueExpr> operand = m_materializer->MaterializeValueExpr(in_node->GetOperand());
+    const SqlTypeMetadata& type = *in_node->GetMetadata();
+    CheckArithmeticBuilt(type);
+    ConvertArithmeticOperand(*m_materializer, in_node->GetOperand(), type, operand);
+    TALVO_ASSERT(m_materializer->GetFunctorFactory());
+    return SharedPtr<ETValueExpr>(
+        ETArithmeticExprFactory::MakeNewUnaryExpr(type, operand, *m_materializer->GetFunctorFactory()));
+}
+}
+}
