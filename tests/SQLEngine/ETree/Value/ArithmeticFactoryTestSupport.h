@@ -13,6 +13,12 @@ namespace ArithmeticFactoryTest
 {
     using namespace ScriptedOperands;
 
+    const SEArithmeticExprType ADD = SE_ARITH_ADDITION;
+    const SEArithmeticExprType SUB = SE_ARITH_SUBTRACTION;
+    const SEArithmeticExprType MUL = SE_ARITH_MULTIPLICATION;
+    const SEArithmeticExprType DIV = SE_ARITH_DIVISION;
+    const SEArithmeticExprType NEG = SE_ARITH_NEGATION;
+
     /// The name of what in_call raised, then its parameters, or "" when it returned.
     inline std::string RaisedBy(const std::function<void()>& in_call)
     {

@@ -23,12 +23,6 @@ using Support::TDWTimestamp;
 
 namespace
 {
-    const SEArithmeticExprType ADD = SE_ARITH_ADDITION;
-    const SEArithmeticExprType SUB = SE_ARITH_SUBTRACTION;
-    const SEArithmeticExprType MUL = SE_ARITH_MULTIPLICATION;
-    const SEArithmeticExprType DIV = SE_ARITH_DIVISION;
-    const SEArithmeticExprType NEG = SE_ARITH_NEGATION;
-
     template <typename F>
     const std::type_info* BinaryOver()
     {
