@@ -3,9 +3,11 @@
 // the unit of a value-class operation (years, months, days or seconds and nanoseconds), and the
 // value class does the calendar work and its checks.
 
+#include "Support/TypedDataWrapper/DataRequest.h"
+#include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
-#include "Support/TypedDataWrapper/TDWDaySecondInterval.h"
 #include "Support/TypedDataWrapper/TDWDayHourInterval.h"
+#include "Support/TypedDataWrapper/TDWDaySecondInterval.h"
 #include "Support/TypedDataWrapper/TDWDayMinuteInterval.h"
 #include "Support/TypedDataWrapper/TDWHourMinuteInterval.h"
 #include "Support/TypedDataWrapper/TDWHourSecondInterval.h"
@@ -16,13 +18,10 @@
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 #include "Support/TypedDataWrapper/TDWYearMonthInterval.h"
 
+#include <type_traits>
+
 namespace Talvo
 {
-namespace Support
-{
-    class DataRequest;
-}
-
 namespace SQLEngine
 {
     /// The node's two operand requests and the addresses of their values, taken once, and the
