@@ -352,8 +352,7 @@ TEST_F(LocalExecutorTest, AProcedureCallStopsAtTheMaterializersRefusal)
 }
 
 // During execution the executor asks for each pushed value, within a set from the last needed
-// parameter to the first, set after set; every set then fails at the materializer (a statement
-// with parameters is not built yet) and the walk goes on.
+// parameter to the first, set after set, and every set runs.
 TEST_F(LocalExecutorTest, DuringExecutionValuesAreAskedForSetBySet)
 {
     m_properties.push_back({SQLEngine::DSIEXT_DATAENGINE_PUSH_PARAMS_DURING_EXECUTE, "Y"});
@@ -384,7 +383,7 @@ TEST_F(LocalExecutorTest, DuringExecutionValuesAreAskedForSetBySet)
         ASSERT_LT(requests.size(), 10u);
     }
     EXPECT_EQ((std::vector<std::string>{"1:3", "1:1", "2:3", "2:1"}), requests);
-    EXPECT_EQ(2u, listener.m_records.size());
+    EXPECT_TRUE(listener.m_records.empty()) << listener.m_records[0];
 }
 // In the during-execute mode a cancel between calls abandons the execution; one that arrives
 // while a call runs (from another thread, or here from within it) only sets the flag, and the walk
@@ -407,15 +406,17 @@ TEST_F(LocalExecutorTest, DuringExecutionACancelAbandonsOnlyBetweenCalls)
         EXPECT_FALSE(executor->GetNextPushedParamRequested(paramSet, paramNumber));
     }
     {
+        // The first set's value is too long for its column, so its failure is posted while the
+        // call runs.
         TalvoTest::ParameterSetsStandIn inputs(
-            {{std::make_shared<PushedStandIn>(1, "x", false, SQL_VARCHAR, false)},
+            {{std::make_shared<PushedStandIn>(1, "xxxxxxx", false, SQL_VARCHAR, false)},
              {std::make_shared<PushedStandIn>(1, "y", false, SQL_VARCHAR, false)}});
         TalvoTest::ParameterSetsStandIn outputs({{}, {}});
         CancelingListener listener;
         listener.m_executor = executor.Get();
         executor->Execute(&listener, &inputs, &outputs, &inputs);
         ASSERT_EQ(2u, listener.m_records.size());
-        EXPECT_EQ(0u, listener.m_records[0].find("W HY000 InvalidOperation r1")) << listener.m_records[0];
+        EXPECT_EQ(0u, listener.m_records[0].find("W 22001 RightDataTruncation r1")) << listener.m_records[0];
         EXPECT_EQ(0u, listener.m_records[1].find("W HY008 OperationCanceled r2")) << listener.m_records[1];
     }
 }
