@@ -12,6 +12,7 @@
 #include "SQLEngine/ETree/Value/ETSimpleCase.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
 #include "Support/TypedDataWrapper/SqlData.h"
+#include "common/ErrorText.h"
 
 #include <gtest/gtest.h>
 
@@ -223,4 +224,11 @@ TEST_F(ETSimpleCaseTest, AnOperandOfAnotherTypeIsConvertedToTheComparisonType)
     EXPECT_EQ("20", IntegerOf(*node));
     operand->m_value = 1;
     EXPECT_EQ("NULL", IntegerOf(*node));
+}
+
+TEST_F(ETSimpleCaseTest, MoreClausesThanASixteenBitCountAreRefused)
+{
+    std::vector<SharedPtr<ETValueExpr>> values(65536, Integer(1));
+    EXPECT_EQ("HY000|3|NumberCastError",
+              TalvoTest::ErrorPrefix([&] { Make(new IntegerColumn(1), values, SQL_INTEGER, false); }, 3));
 }
