@@ -5,7 +5,9 @@
 #include "SQLEngine/ETree/ETConvertFactory.h"
 #include "SQLEngine/ETree/Relational/ETRelationalConvert.h"
 #include "SQLEngine/ETree/Value/ETConvert.h"
+#include "Support/TypedDataWrapper/ISqlToSqlConverter.h"
 #include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
 #include <gtest/gtest.h>
@@ -394,4 +396,22 @@ TEST_F(ETConvertNodeTest, ALaterPieceContinuesTheValueAndAReadFromTheStartIsANew
         // The operand is read once per row, not once per piece.
         EXPECT_EQ(row, operand->m_reads);
     }
+}
+
+TEST_F(ETConvertNodeTest, TheNodeOffersATargetBufferAndAConverterBackToTheOperandType)
+{
+    SharedPtr<ETValueExpr> node = Convert(new ConvertOperand(std::string("1"), ET_NT_COLUMN_REF), SQL_INTEGER);
+    ETConvertBase* base = node->GetAsETConvertBase();
+    ASSERT_NE(nullptr, base);
+    EXPECT_EQ(&m_statement.m_listener, &base->GetWarningListener());
+    Support::SqlData* value = base->GetSqlData();
+    EXPECT_EQ(value, base->GetSqlData());
+    EXPECT_EQ(SQL_INTEGER, value->GetMetadata()->GetSqlType());
+    const talvo_int32 number = -42;
+    std::memcpy(value->GetBuffer(), &number, sizeof(number));
+    value->SetNull(false);
+    Support::AutoPtr<Support::SqlData> text = Connection().GetSqlDataFactory().CreateNewSqlData(*m_varchar);
+    base->GetInputConverter()->Convert(*value, *text);
+    EXPECT_EQ("-42", std::string(static_cast<const char*>(text->GetBuffer()), text->GetLength()));
+    EXPECT_EQ(base->GetInputConverter(), base->GetInputConverter());
 }
