@@ -3,6 +3,7 @@
 // executor then runs it with one parameter set, or takes data-at-execution values in either mode.
 
 #include "SQLEngine/LogicTest/MemoryDataEngine.h"
+#include "SQLEngine/AEBuilder/BuilderFixtureEngine.h"
 #include "common/ParameterStandIns.h"
 
 #include "DSI/Client/DSISimpleRowCountResult.h"
@@ -29,6 +30,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +92,7 @@ public:
     {
         if (!m_keeps)
         {
+            m_prepared = in_statements->GetStatement(0);
             return MemoryDataEngine::CreateQueryExecutor(std::move(in_statements));
         }
         m_statements = std::move(in_statements);
@@ -99,6 +102,8 @@ public:
     bool m_secondHasDefault = false;
     bool m_keeps = false;
     AutoPtr<SQLEngine::AEStatements> m_statements;
+    /// The first prepared tree, owned by the executor made for it.
+    SQLEngine::AEStatement* m_prepared = nullptr;
 };
 
 // A value of parameter in_number, typed as the ODBC layer's sources are; pushed at execution
@@ -118,6 +123,9 @@ public:
     Talvo::Support::SqlTypeMetadata* GetMetadata() const override { return m_metadata.Get(); }
     bool IsPushedValue() override { return m_isPushed; }
     bool IsInputDefaultValue() override { return m_isDefault; }
+    bool HasBindingChanged() override { return m_bindingChanged; }
+
+    bool m_bindingChanged = false;
 
 private:
     AutoPtr<Talvo::Support::SqlTypeMetadata> m_metadata;
@@ -162,6 +170,10 @@ protected:
         m_engine.reset(new ProcedureEngine(m_statement.get(), m_store));
         m_engine->m_secondHasDefault = m_secondHasDefault;
         m_engine->m_keeps = m_keeps;
+        if (m_direct)
+        {
+            m_engine->SetDirectExecute();
+        }
         for (const auto& property : m_properties)
         {
             m_engine->SetProperty(property.first,
@@ -209,6 +221,7 @@ protected:
     std::unique_ptr<ProcedureEngine> m_engine;
     bool m_secondHasDefault = false;
     bool m_keeps = false;
+    bool m_direct = false;
 };
 
 TEST_F(LocalExecutorTest, EachStatementKindRunsThroughItsFactory)
@@ -417,6 +430,85 @@ TEST_F(LocalExecutorTest, DuringExecutionACancelAbandonsOnlyBetweenCalls)
         ASSERT_EQ(2u, listener.m_records.size());
         EXPECT_EQ(0u, listener.m_records[0].find("W HY000 InvalidOperation r1")) << listener.m_records[0];
         EXPECT_EQ(0u, listener.m_records[1].find("W HY008 OperationCanceled r2")) << listener.m_records[1];
+    }
+}
+
+// Each execution builds on a copy of the prepared tree, which stays as the builder left it: the
+// optimizer rewrites NOT (x AND y) into NOT x OR NOT y before the materializer refuses the
+// comparisons. Only a direct execution, which builds no second tree, works on the tree itself.
+// Statements with parameters stop at the materializer, which builds none yet, set after set.
+TEST_F(LocalExecutorTest, ExecutionsLeaveThePreparedTreeAsTheBuilderMadeIt)
+{
+    const struct
+    {
+        const char* name;
+        const char* sql;
+        bool direct;
+        size_t sets;
+        bool changesBindingSecondTime;
+        const char* firstRecord;  // of each execution; "" for none
+        bool printsTheSame;
+        size_t rowsAfterTwoExecutions;
+    } cases[] = {
+        {"prepared", "INSERT INTO r VALUES (1, 'x')", false, 1, false, "", true, 2},
+        {"prepared, two sets", "INSERT INTO r VALUES (1, 'x')", false, 2, false, "", true, 4},
+        {"direct", "INSERT INTO r VALUES (1, 'x')", true, 1, false, "", true, 2},
+        {"prepared, rewritten", "DELETE FROM r WHERE NOT (k = 1 AND s = 'x')", false, 1, false,
+         "W HY000 InvalidOperation", true, 0},
+        {"prepared, rewritten, two sets", "DELETE FROM r WHERE NOT (k = 1 AND s = 'x')", false, 2, false,
+         "W HY000 InvalidOperation", true, 0},
+        {"direct, rewritten", "DELETE FROM r WHERE NOT (k = 1 AND s = 'x')", true, 1, false,
+         "W HY000 InvalidOperation", false, 0},
+        {"parameters", "UPDATE r SET s = ? WHERE NOT (k = ? AND s = 'x')", false, 1, false,
+         "W HY000 InvalidOperation", true, 0},
+        {"parameter arrays", "INSERT INTO r VALUES (?, ?)", false, 2, false, "W HY000 InvalidOperation", true, 0},
+        {"binding changed", "UPDATE r SET s = ? WHERE NOT (k = ? AND s = 'x')", false, 2, true,
+         "W HY000 InvalidOperation", true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_direct = false;
+        Run("CREATE TABLE r (k INTEGER, s VARCHAR(3))");
+        m_direct = c.direct;
+        AutoPtr<DSI::IQueryExecutor> executor = Prepare(c.sql);
+        m_direct = false;
+        ASSERT_NE(nullptr, m_engine->m_prepared);
+        // The binding types each marker on the prepared tree itself, for the copies to take; only
+        // the markers' types may change.
+        const auto print = [this] {
+            static const std::regex markerType("AEParameter \\| [^\n]*");
+            return std::regex_replace(RelationalTest::PrintAet(m_engine->m_prepared, nullptr), markerType, "AEParameter");
+        };
+        const std::string prepared = print();
+        for (int execution = 1; execution <= 2; ++execution)
+        {
+            SCOPED_TRACE(execution);
+            std::vector<TalvoTest::ParameterSetsStandIn::Set> sets;
+            for (size_t set = 0; set < c.sets; ++set)
+            {
+                TalvoTest::ParameterSetsStandIn::Set values;
+                for (talvo_uint16 number = 1; number <= executor->GetNumParams(); ++number)
+                {
+                    std::shared_ptr<PushedStandIn> value = std::make_shared<PushedStandIn>(number, "1", false, SQL_VARCHAR, false);
+                    value->m_bindingChanged = c.changesBindingSecondTime && (2 == execution);
+                    values.push_back(value);
+                }
+                sets.push_back(values);
+            }
+            TalvoTest::ParameterSetsStandIn inputs(sets);
+            TalvoTest::ParameterSetsStandIn outputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(c.sets));
+            ConvTest::RecordingWarningListener listener;
+            executor->Execute(&listener, &inputs, &outputs, &inputs);
+            const std::string first = listener.m_records.empty() ? "" : listener.m_records.front();
+            EXPECT_EQ(0u, first.find(c.firstRecord)) << first;
+            EXPECT_EQ(c.printsTheSame, prepared == print()) << print();
+        }
+        std::shared_ptr<MemoryTableData> table = m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"R"));
+        ASSERT_TRUE(table);
+        EXPECT_EQ(c.rowsAfterTwoExecutions, table->rows.size());
+        executor.Clear();
+        Run("DROP TABLE r");
     }
 }
 }  // namespace LocalExecutorTest
