@@ -38,6 +38,8 @@
 #include "SQLEngine/ETree/Value/ETNativeValueExpr.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/ETree/Value/ETParameter.h"
+#include "SQLEngine/ETree/Value/ETSearchedCase.h"
+#include "SQLEngine/ETree/Value/ETSimpleCase.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
 
 namespace Talvo
@@ -117,10 +119,10 @@ ET_VISIT_NO_CLASS(FullOuterJoin, ETFullOuterJoin)
 ET_VISIT_NO_CLASS(LeftOuterJoin, ETLeftOuterJoin)
 ET_VISIT_NO_CLASS(RightOuterJoin, ETRightOuterJoin)
 ET_VISIT_NO_CLASS(InnerJoin, ETInnerJoin)
-ET_VISIT_NO_CLASS(SearchedCase, ETSearchedCase)
-ET_VISIT_NO_CLASS(SearchedWhenClause, ETSearchedWhenClause)
-ET_VISIT_NO_CLASS(SimpleCase, ETSimpleCase)
-ET_VISIT_NO_CLASS(SimpleWhenClause, ETSimpleWhenClause)
+ET_VISIT_FORWARD(SearchedCase, ETSearchedCase)
+ET_VISIT_FORWARD(SearchedWhenClause, ETSearchedWhenClause)
+ET_VISIT_FORWARD(SimpleCase, ETSimpleCase)
+ET_VISIT_FORWARD(SimpleWhenClause, ETSimpleWhenClause)
 ET_VISIT_FORWARD(SubQuery, ETSubQuery)
 ET_VISIT_NO_CLASS(ValueSubQuery, ETValueSubQuery)
 ET_VISIT_NO_CLASS(ScalarFn, ETScalarFn)

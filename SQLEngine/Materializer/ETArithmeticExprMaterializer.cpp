@@ -15,6 +15,8 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
+#include <sqlext.h>
+
 namespace Talvo
 {
 namespace SQLEngine
@@ -49,10 +51,25 @@ namespace
         ArithmeticDepthGuard& operator=(const ArithmeticDepthGuard&) = delete;
     };
 
-    // The arithmetic factory builds numbers and text only so far.
+    // Operands of date, time and interval arithmetic are not converted by the numeric rules
+    // below; until their own rules are here such arithmetic is refused.
+    bool IsDateTimeOrInterval(const SqlTypeMetadata& in_type)
+    {
+        switch (in_type.GetSqlType())
+        {
+            case SQL_DATE:
+            case SQL_TIME:
+            case SQL_TIMESTAMP:
+            case SQL_TYPE_DATE:
+            case SQL_TYPE_TIME:
+            case SQL_TYPE_TIMESTAMP: return true;
+            default: return in_type.IsIntervalType();
+        }
+    }
+
     void CheckArithmeticBuilt(const SqlTypeMetadata& in_type)
     {
-        if (ETArithmeticExprFactory::IsDateTimeOrInterval(in_type))
+        if (IsDateTimeOrInterval(in_type))
         {
             ETThrowNotBuiltYet("ETArithmeticExprFactory date-time and interval arithmetic");
         }

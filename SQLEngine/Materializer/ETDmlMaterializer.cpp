@@ -20,12 +20,12 @@
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanTrue.h"
+#include "SQLEngine/ETree/Relational/ETRelationalCache.h"
 #include "SQLEngine/ETree/Statement/ETInsert.h"
 #include "SQLEngine/ETree/Statement/ETSearchedStatements.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
-#include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
@@ -197,7 +197,10 @@ ETRelationalExpr* ETDmlMaterializer::MaterializeInsertValues(AEInsert& in_node)
     if (in_node.IsRecursive() && (1 != context->GetProperty(DSI::DSI_CONN_CURSOR_SENSITIVITY)->GetUIntNativeValue()))
     {
         // Every source row must be read before the first is inserted.
-        ETThrowNotBuiltYet("ETRelationalCache");
+        const bool compress = 0 != context->GetProperty(DSI::DSI_CONN_SHOULD_COMPRESS)->GetUInt16Value();
+        Support::AutoPtr<DSI::IColumns> columns(aeSource->CreateResultSetColumns().Detach());
+        source.Attach(new ETRelationalCache(std::move(source), std::move(columns), *m_materializer.GetExecutorContext(),
+                                            compress));
     }
 
     std::vector<const Support::SqlTypeMetadata*> targetTypes;

@@ -1,5 +1,7 @@
 #include "SQLEngine/TemporaryTable/ETKeySet.h"
 
+#include "DSI/Client/IColumn.h"
+#include "DSI/Client/IColumns.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/IBookmarkComparator.h"
 #include "SQLEngine/TemporaryTable/ETCellComparatorChoice.h"
@@ -53,6 +55,26 @@ ETKeySet::ETKeySet(const std::vector<ETColumnKeyInfo>& in_keys, DSIExtCustomBeha
 ETKeySet::ETKeySet(IBookmarkComparator* in_comparator, talvo_uint16 in_column)
     : m_keySet{ETKeySetEntry{in_column, in_comparator, false, true, true}}
 {
+}
+
+Support::AutoPtr<ETKeySet> ETKeySet::MakeKeySet(const DSI::IColumns& in_columns, const std::vector<SESortSpec>& in_sortSpecs,
+                                                DSIExtCustomBehaviorProvider* in_provider, talvo_uint32 in_nullCollation)
+{
+    if (in_sortSpecs.empty())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    std::vector<ETColumnKeyInfo> keys;
+    for (const SESortSpec& spec : in_sortSpecs)
+    {
+        if (spec.m_column >= in_columns.GetColumnCount())
+        {
+            SE_THROW_INVALID_ARG();
+        }
+        const DSI::IColumn& column = *in_columns.GetColumn(spec.m_column);
+        keys.push_back(ETColumnKeyInfo{spec.m_column, column.GetMetadata(), column.GetCollation(), spec.m_isAscending});
+    }
+    return Support::AutoPtr<ETKeySet>(new ETKeySet(keys, in_provider, in_nullCollation));
 }
 
 ETKeySet::~ETKeySet()

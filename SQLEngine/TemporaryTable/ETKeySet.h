@@ -1,13 +1,19 @@
 #pragma once
 // The key columns by which rows are ordered or tested for equality, in key order.
 
+#include "SQLEngine/Core/SESortSpec.h"
 #include "SQLEngine/TemporaryTable/ETColumnKeyInfo.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Tools/TalvoTypes.h"
 
 #include <vector>
 
 namespace Talvo
 {
+namespace DSI
+{
+    class IColumns;
+}
 namespace SQLEngine
 {
     class DSIExtCustomBehaviorProvider;
@@ -39,6 +45,12 @@ namespace SQLEngine
         ETKeySet(IBookmarkComparator* in_comparator, talvo_uint16 in_column);
 
         ~ETKeySet();
+
+        /// One key per sort specification, with the column's type and collation. An empty list
+        /// or a column beyond in_columns raises the invalid-argument error.
+        static Support::AutoPtr<ETKeySet> MakeKeySet(const DSI::IColumns& in_columns,
+                                                     const std::vector<SESortSpec>& in_sortSpecs,
+                                                     DSIExtCustomBehaviorProvider* in_provider, talvo_uint32 in_nullCollation);
 
         ETKeySet(const ETKeySet&) = delete;
         ETKeySet& operator=(const ETKeySet&) = delete;

@@ -48,22 +48,7 @@ ETSortedTemporaryTable::~ETSortedTemporaryTable() {}
 void ETSortedTemporaryTable::PrepareRowComparator(const std::vector<SESortSpec>& in_sortSpecs,
                                                   DSIExtCustomBehaviorProvider* in_provider, talvo_uint32 in_nullCollation)
 {
-    if (in_sortSpecs.empty())
-    {
-        SE_THROW_INVALID_ARG();
-    }
-    DSI::IColumns& columns = *GetInfo().m_columns;
-    std::vector<ETColumnKeyInfo> keys;
-    for (const SESortSpec& spec : in_sortSpecs)
-    {
-        if (spec.m_column >= columns.GetColumnCount())
-        {
-            SE_THROW_INVALID_ARG();
-        }
-        const DSI::IColumn& column = *columns.GetColumn(spec.m_column);
-        keys.push_back(ETColumnKeyInfo{spec.m_column, column.GetMetadata(), column.GetCollation(), spec.m_isAscending});
-    }
-    m_keySet.Attach(new ETKeySet(keys, in_provider, in_nullCollation));
+    m_keySet = ETKeySet::MakeKeySet(*GetInfo().m_columns, in_sortSpecs, in_provider, in_nullCollation);
     m_rowComparator.SetKeySet(*m_keySet);
 }
 

@@ -2,14 +2,19 @@
 
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"
+#include "DSI/Core/IStatement.h"
 #include "DSI/Memory/IMemoryContext.h"
 #include "DSI/TemporaryTable/TemporaryTable.h"
 #include "SQLEngine/Core/SEOperationCanceledException.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
+#include "SQLEngine/TemporaryTable/ETHeapTable.h"
 #include "SQLEngine/TemporaryTable/ETMSSwapAssistant.h"
+#include "SQLEngine/TemporaryTable/ETSortedTemporaryTable.h"
 #include "SQLEngine/TemporaryTable/ETTemporaryTable.h"
 #include "SQLEngine/TemporaryTable/ETTemporaryTableInfo.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
@@ -79,6 +84,35 @@ Support::AutoPtr<ETTemporaryTable> ETRelationalRetriever::CreateTable(DSI::IConn
     Support::AutoPtr<DSI::ISwapAssistant> assistant(new ETMSSwapAssistant(memory.ChooseBlockCount(in_wantedBlocks)));
     return Support::AutoPtr<ETTemporaryTable>(new ETTemporaryTable(in_memoryContext, std::move(info), &in_relation, in_blockSize,
                                                                    in_minimumBlocks, assistant.Detach(), in_compress));
+}
+Support::AutoPtr<ETSortedTemporaryTable> ETRelationalRetriever::CreateTable(const DSI::IMemoryContext& in_memoryContext,
+                                                                           const std::vector<SESortSpec>& in_sortSpecs,
+                                                                           DSI::IColumns& in_columns, ETRelationalExpr& in_relation,
+                                                                           talvo_size_t in_blockSize, talvo_uint32 in_maxFanIn,
+                                                                           const std::atomic<bool>& in_isCanceled,
+                                                                           DSIExtDataEngineContext* in_context)
+{
+    TALVO_ASSERT_MSG(nullptr != in_context, "in_context");
+    const bool compress = 0 != in_context->GetProperty(DSI::DSI_CONN_SHOULD_COMPRESS)->GetUInt16Value();
+    const talvo_uint32 nullCollation = in_context->GetProperty(DSI::DSI_CONN_NULL_COLLATION)->GetUInt32Value();
+    // Long values are read back from the relation by bookmark where it has them.
+    Support::AutoPtr<DSI::TemporaryTableInfo> info(new ETTemporaryTableInfo(
+        *in_context->GetStatement()->GetParentConnection(), in_memoryContext, compress, in_columns, &in_relation, false));
+    return Support::AutoPtr<ETSortedTemporaryTable>(
+        new ETSortedTemporaryTable(in_memoryContext, in_sortSpecs, std::move(info), &in_relation, in_blockSize, in_maxFanIn,
+                                   in_isCanceled, in_context->GetCustomBehaviorProvider(), nullCollation, compress));
+}
+
+Support::AutoPtr<ETHeapTable> ETRelationalRetriever::CreateHeapTable(const std::vector<SESortSpec>& in_sortSpecs,
+                                                                    DSI::IColumns& in_columns, ETRelationalExpr& in_relation,
+                                                                    talvo_size_t in_rowLimit, bool in_isExactCount,
+                                                                    const DSI::RowProperties& in_rowProperties,
+                                                                    DSIExtDataEngineContext& in_context)
+{
+    const talvo_uint32 nullCollation = in_context.GetProperty(DSI::DSI_CONN_NULL_COLLATION)->GetUInt32Value();
+    return Support::AutoPtr<ETHeapTable>(new ETHeapTable(in_columns, in_context.GetCustomBehaviorProvider(), in_sortSpecs,
+                                                         nullCollation, in_relation, in_rowLimit, in_isExactCount,
+                                                         in_rowProperties, in_context));
 }
 }
 }

@@ -5,6 +5,7 @@
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Tools/TalvoTypes.h"
 
+#include <atomic>
 #include <vector>
 
 namespace Talvo
@@ -16,6 +17,7 @@ namespace Support
 
 namespace DSI
 {
+    class RowProperties;
     class IColumns;
     class IConnection;
     class IMemoryContext;
@@ -24,8 +26,12 @@ namespace DSI
 
 namespace SQLEngine
 {
+    class DSIExtDataEngineContext;
+    class ETHeapTable;
     class ETRelationalExpr;
+    class ETSortedTemporaryTable;
     class ETTemporaryTable;
+    struct SESortSpec;
 
     class ETRelationalRetriever
     {
@@ -51,6 +57,24 @@ namespace SQLEngine
                                                              bool in_compress, talvo_size_t in_blockSize,
                                                              talvo_uint32 in_wantedBlocks, talvo_size_t in_minimumBlocks,
                                                              bool in_keepLongData);
+
+        /// A table sorted by in_sortSpecs, to be filled from in_relation, over the connection of
+        /// the context's statement; compressed and ordered by the context's connection settings.
+        /// in_maxFanIn blocks of in_blockSize bytes stay resident and are merged at a time.
+        static Support::AutoPtr<ETSortedTemporaryTable> CreateTable(const DSI::IMemoryContext& in_memoryContext,
+                                                                   const std::vector<SESortSpec>& in_sortSpecs,
+                                                                   DSI::IColumns& in_columns, ETRelationalExpr& in_relation,
+                                                                   talvo_size_t in_blockSize, talvo_uint32 in_maxFanIn,
+                                                                   const std::atomic<bool>& in_isCanceled,
+                                                                   DSIExtDataEngineContext* in_context);
+
+        /// An in-memory TOP-N table of in_rowLimit rows over in_columns, ordered by the
+        /// context's null collation and behaviour provider; in_isExactCount as the table takes it.
+        static Support::AutoPtr<ETHeapTable> CreateHeapTable(const std::vector<SESortSpec>& in_sortSpecs,
+                                                            DSI::IColumns& in_columns, ETRelationalExpr& in_relation,
+                                                            talvo_size_t in_rowLimit, bool in_isExactCount,
+                                                            const DSI::RowProperties& in_rowProperties,
+                                                            DSIExtDataEngineContext& in_context);
 
     private:
         ETRelationalRetriever() = delete;

@@ -3,13 +3,16 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Core/SEUtils.h"
 #include "SQLEngine/DSIExt/DSIExtFunctors.h"
+#include "SQLEngine/DSIExt/IFunctorFactory.h"
 #include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETAddCharFunctor.h"
 #include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETAddFunctorT.h"
 #include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETDivideFunctorT.h"
 #include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETMultiplyFunctorT.h"
 #include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETNegateFunctorT.h"
+#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETOperIntervalFunctors.h"
 #include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETSubtractFunctorT.h"
 #include "SQLEngine/ETree/Value/ETArithmeticExprT.h"
+#include "Support/Exceptions/AssertHelpers.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
@@ -23,26 +26,41 @@ namespace
 {
     using Support::SharedPtr;
     using Support::SqlTypeMetadata;
+    using Support::TDWDate;
+    using Support::TDWTime;
+    using Support::TDWTimestamp;
 
-    // The operands of one operation, as the factory received them.
-    struct ArithOperands
+    // The node's first operand is the date-time one, or the number of a numeric operation.
+    struct Operands
     {
-        SEArithmeticExprType m_exprType;
-        const SqlTypeMetadata& m_lMetadata;
-        SharedPtr<ETValueExpr>& m_lExpr;
-        const SqlTypeMetadata* m_rMetadata;
-        SharedPtr<ETValueExpr>& m_rExpr;
+        const SqlTypeMetadata& m_firstMetadata;
+        SharedPtr<ETValueExpr> m_first;
+        const SqlTypeMetadata& m_secondMetadata;
+        SharedPtr<ETValueExpr> m_second;
     };
 
-    [[noreturn]] void ThrowArithOperandTypes(const ArithOperands& in_operands)
+    template <typename F>
+    ETValueExpr* Binary(SEArithmeticExprType in_exprType, const Operands& in_operands)
     {
-        TALVO_THROW(SESqlErrorException(
-            SESqlError(SE_ERR_INVALID_BINARY_ARITH_TYPE),
-            {in_operands.m_lMetadata.GetTypeName(), in_operands.m_rMetadata->GetTypeName(),
-             SEGetStringForArithmeticFn(in_operands.m_exprType)}));
+        return new ETBinaryArithmeticExprT<F>(in_exprType, in_operands.m_firstMetadata, in_operands.m_first,
+                                              in_operands.m_secondMetadata, in_operands.m_second);
     }
 
-    [[noreturn]] void ThrowNoArithNegation(talvo_int16 in_sqlType)
+    template <typename F>
+    ETValueExpr* Unary(const SqlTypeMetadata& in_metadata, SharedPtr<ETValueExpr> in_expr)
+    {
+        return new ETUnaryArithmeticExprT<F>(in_metadata, std::move(in_expr));
+    }
+
+    [[noreturn]] void ThrowInvalidBinaryType(const SqlTypeMetadata& in_first, const SqlTypeMetadata& in_second,
+                                             SEArithmeticExprType in_exprType)
+    {
+        const Support::talvo_wstring& operatorText = SEGetStringForArithmeticFn(in_exprType);
+        TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_BINARY_ARITH_TYPE),
+                                        {in_first.GetTypeName(), in_second.GetTypeName(), operatorText}));
+    }
+
+    [[noreturn]] void ThrowInvalidNegation(talvo_int16 in_sqlType)
     {
         TALVO_THROW(SESqlErrorException(
             SESqlError(SE_ERR_INVALID_ARITH_TYPE),
@@ -50,149 +68,437 @@ namespace
              SEGetStringForArithmeticFn(SE_ARITH_NEGATION)}));
     }
 
-    template <typename NodeT>
-    ETValueExpr* BinaryArithNode(const ArithOperands& in_operands)
+    bool IsInteger(talvo_int16 in_sqlType)
     {
-        return new NodeT(in_operands.m_exprType, in_operands.m_lMetadata, in_operands.m_lExpr, *in_operands.m_rMetadata,
-                         in_operands.m_rExpr);
+        return (SQL_TINYINT == in_sqlType) || (SQL_SMALLINT == in_sqlType) || (SQL_INTEGER == in_sqlType) ||
+               (SQL_BIGINT == in_sqlType);
     }
 
-    // The five operators over one value type T.
+    bool IsDate(talvo_int16 in_sqlType) { return (SQL_DATE == in_sqlType) || (SQL_TYPE_DATE == in_sqlType); }
+
+    bool IsTimestamp(talvo_int16 in_sqlType)
+    {
+        return (SQL_TIMESTAMP == in_sqlType) || (SQL_TYPE_TIMESTAMP == in_sqlType);
+    }
+
+    // T over the four operators and negation, the operands in their own order.
     template <typename T>
-    ETValueExpr* NumericArithNode(const ArithOperands& in_operands)
+    ETValueExpr* MakeNumeric(SEArithmeticExprType in_exprType, const SqlTypeMetadata& in_lMetadata,
+                             SharedPtr<ETValueExpr> in_lExpr, const SqlTypeMetadata* in_rMetadata,
+                             SharedPtr<ETValueExpr> in_rExpr)
     {
-        switch (in_operands.m_exprType)
+        if (SE_ARITH_NEGATION == in_exprType)
         {
-            case SE_ARITH_ADDITION: return BinaryArithNode<ETBinaryArithmeticExprT<ETAddFunctorT<T, T, T>>>(in_operands);
-            case SE_ARITH_SUBTRACTION:
-                return BinaryArithNode<ETBinaryArithmeticExprT<ETSubtractFunctorT<T, T, T>>>(in_operands);
-            case SE_ARITH_MULTIPLICATION:
-                return BinaryArithNode<ETBinaryArithmeticExprT<ETMultiplyFunctorT<T, T, T>>>(in_operands);
-            case SE_ARITH_DIVISION: return BinaryArithNode<ETBinaryArithmeticExprT<ETDivideFunctorT<T, T, T>>>(in_operands);
-            case SE_ARITH_NEGATION:
-                if constexpr (std::is_unsigned<T>::value)
-                {
-                    break;
-                }
-                else
-                {
-                    return new ETUnaryArithmeticExprT<ETNegateFunctorT<T>>(in_operands.m_lMetadata, in_operands.m_lExpr);
-                }
+            if constexpr (std::is_signed<T>::value || !std::is_integral<T>::value)
+            {
+                return Unary<ETNegateFunctorT<T>>(in_lMetadata, std::move(in_lExpr));
+            }
+            SE_THROW_INVALID_ARG();
         }
-        SE_THROW_INVALID_ARG();
+        const Operands operands = {in_lMetadata, std::move(in_lExpr), *in_rMetadata, std::move(in_rExpr)};
+        switch (in_exprType)
+        {
+            case SE_ARITH_ADDITION: return Binary<ETAddFunctorT<T, T, T>>(in_exprType, operands);
+            case SE_ARITH_SUBTRACTION: return Binary<ETSubtractFunctorT<T, T, T>>(in_exprType, operands);
+            case SE_ARITH_MULTIPLICATION: return Binary<ETMultiplyFunctorT<T, T, T>>(in_exprType, operands);
+            case SE_ARITH_DIVISION: return Binary<ETDivideFunctorT<T, T, T>>(in_exprType, operands);
+            default: SE_THROW_INVALID_ARG();
+        }
     }
 
-    // An integer type: the result's sign picks the signed or the unsigned form.
-    template <typename SignedT>
-    ETValueExpr* IntegerArithNode(const ArithOperands& in_operands, const SqlTypeMetadata& in_resultMetadata)
+    // The signed or unsigned set by the result's flag alone; the unsigned set has no negation.
+    template <typename S, typename U>
+    ETValueExpr* MakeInteger(SEArithmeticExprType in_exprType, const SqlTypeMetadata& in_resultMetadata,
+                             const SqlTypeMetadata& in_lMetadata, SharedPtr<ETValueExpr> in_lExpr,
+                             const SqlTypeMetadata* in_rMetadata, SharedPtr<ETValueExpr> in_rExpr)
     {
-        typedef typename std::make_unsigned<SignedT>::type UnsignedT;
-        return in_resultMetadata.IsUnsigned() ? NumericArithNode<UnsignedT>(in_operands) : NumericArithNode<SignedT>(in_operands);
+        if (in_resultMetadata.IsUnsigned())
+        {
+            return MakeNumeric<U>(in_exprType, in_lMetadata, std::move(in_lExpr), in_rMetadata, std::move(in_rExpr));
+        }
+        return MakeNumeric<S>(in_exprType, in_lMetadata, std::move(in_lExpr), in_rMetadata, std::move(in_rExpr));
     }
 
-    // Only + applies to text: the concatenation.
-    template <typename FunctorT>
-    ETValueExpr* CharacterArithNode(const ArithOperands& in_operands)
+    template <typename CharFunctorT>
+    ETValueExpr* MakeCharacter(SEArithmeticExprType in_exprType, const SqlTypeMetadata& in_lMetadata,
+                               SharedPtr<ETValueExpr> in_lExpr, const SqlTypeMetadata* in_rMetadata,
+                               SharedPtr<ETValueExpr> in_rExpr)
     {
-        if (SE_ARITH_NEGATION == in_operands.m_exprType)
+        if (SE_ARITH_ADDITION == in_exprType)
         {
-            ThrowNoArithNegation(in_operands.m_lMetadata.GetSqlType());
+            return Binary<CharFunctorT>(in_exprType, {in_lMetadata, std::move(in_lExpr), *in_rMetadata, std::move(in_rExpr)});
         }
-        if (SE_ARITH_ADDITION != in_operands.m_exprType)
+        if (SE_ARITH_NEGATION == in_exprType)
         {
-            ThrowArithOperandTypes(in_operands);
+            ThrowInvalidNegation(in_lMetadata.GetSqlType());
         }
-        return BinaryArithNode<ETBinaryArithmeticExprT<FunctorT>>(in_operands);
+        ThrowInvalidBinaryType(in_lMetadata, *in_rMetadata, in_exprType);
     }
 
-    ETValueExpr* MakeNewArithExpr(const ArithOperands& in_operands, const SqlTypeMetadata& in_resultMetadata)
+    // D plus or minus a day count of the number's own type, signed or not.
+    template <typename D, template <typename, typename, typename> class FunctorT>
+    ETValueExpr* MakeDayCount(SEArithmeticExprType in_exprType, const Operands& in_operands)
     {
-        TALVO_ASSERT((SE_ARITH_NEGATION == in_operands.m_exprType) || in_operands.m_rMetadata);
-        if (ETArithmeticExprFactory::IsDateTimeOrInterval(in_resultMetadata) ||
-            ETArithmeticExprFactory::IsDateTimeOrInterval(in_operands.m_lMetadata) ||
-            ((nullptr != in_operands.m_rMetadata) && ETArithmeticExprFactory::IsDateTimeOrInterval(*in_operands.m_rMetadata)))
+        const bool isUnsigned = in_operands.m_secondMetadata.IsUnsigned();
+        switch (in_operands.m_secondMetadata.GetSqlType())
         {
-            SE_THROW_INVALID_OPR("ETArithmeticExprFactory::MakeNewExpr");
+            case SQL_TINYINT:
+                return isUnsigned ? Binary<FunctorT<D, D, unsigned char>>(in_exprType, in_operands)
+                                  : Binary<FunctorT<D, D, signed char>>(in_exprType, in_operands);
+            case SQL_SMALLINT:
+                return isUnsigned ? Binary<FunctorT<D, D, unsigned short>>(in_exprType, in_operands)
+                                  : Binary<FunctorT<D, D, short>>(in_exprType, in_operands);
+            case SQL_INTEGER:
+                return isUnsigned ? Binary<FunctorT<D, D, unsigned int>>(in_exprType, in_operands)
+                                  : Binary<FunctorT<D, D, int>>(in_exprType, in_operands);
+            default:
+                return isUnsigned
+                           ? Binary<FunctorT<D, D, unsigned long long>>(in_exprType, in_operands)
+                           : Binary<FunctorT<D, D, long long>>(in_exprType, in_operands);
         }
-        const talvo_int16 key = in_operands.m_lMetadata.GetSqlType();
-        switch (key)
+    }
+
+    // The interval node of D and FieldsT, or null when D does not move by those fields: dates by
+    // years, months and days, times by hours, minutes and seconds.
+    template <typename D, typename FieldsT, bool IS_ADD>
+    ETValueExpr* IntervalNodeOf(SEArithmeticExprType in_exprType, const Operands& in_operands)
+    {
+        typedef typename FieldsT::Interval Interval;
+        constexpr bool bySeconds = (ETIntervalUnit::SECONDS == FieldsT::Unit);
+        constexpr bool hasDays = std::is_same<Interval, Support::TDWDayHourInterval>::value ||
+                                 std::is_same<Interval, Support::TDWDayMinuteInterval>::value ||
+                                 std::is_same<Interval, Support::TDWDaySecondInterval>::value;
+        if constexpr ((std::is_same<D, TDWDate>::value && bySeconds) ||
+                      (std::is_same<D, TDWTime>::value && (!bySeconds || hasDays)))
         {
-            case SQL_CHAR:
-            case SQL_VARCHAR:
-            case SQL_LONGVARCHAR: return CharacterArithNode<ETAddCharFunctor>(in_operands);
-            case SQL_WCHAR:
-            case SQL_WVARCHAR:
-            case SQL_WLONGVARCHAR: return CharacterArithNode<ETAddWCharFunctor>(in_operands);
-            case SQL_BIT:
-            case SQL_BINARY:
-            case SQL_VARBINARY:
-            case SQL_LONGVARBINARY:
-                if (SE_ARITH_NEGATION == in_operands.m_exprType)
+            return nullptr;
+        }
+        else
+        {
+            return Binary<ETOperIntervalFunctorT<D, FieldsT, IS_ADD>>(in_exprType, in_operands);
+        }
+    }
+
+    template <typename D, bool IS_ADD>
+    ETValueExpr* MakeIntervalNode(talvo_int16 in_intervalType, const Operands& in_operands)
+    {
+        const SEArithmeticExprType exprType = IS_ADD ? SE_ARITH_ADDITION : SE_ARITH_SUBTRACTION;
+        switch (in_intervalType)
+        {
+            case SQL_INTERVAL_YEAR: return IntervalNodeOf<D, ETIntervalYearFields, IS_ADD>(exprType, in_operands);
+            case SQL_INTERVAL_MONTH: return IntervalNodeOf<D, ETIntervalMonthFields, IS_ADD>(exprType, in_operands);
+            case SQL_INTERVAL_DAY: return IntervalNodeOf<D, ETIntervalDayFields, IS_ADD>(exprType, in_operands);
+            case SQL_INTERVAL_HOUR: return IntervalNodeOf<D, ETIntervalHourFields, IS_ADD>(exprType, in_operands);
+            case SQL_INTERVAL_MINUTE: return IntervalNodeOf<D, ETIntervalMinuteFields, IS_ADD>(exprType, in_operands);
+            case SQL_INTERVAL_SECOND: return IntervalNodeOf<D, ETIntervalSecondFields, IS_ADD>(exprType, in_operands);
+            case SQL_INTERVAL_YEAR_TO_MONTH:
+                return IntervalNodeOf<D, ETIntervalYearToMonthFields, IS_ADD>(exprType, in_operands);
+            case SQL_INTERVAL_DAY_TO_HOUR:
+                return IntervalNodeOf<D, ETIntervalDayToHourFields, IS_ADD>(exprType, in_operands);
+            case SQL_INTERVAL_DAY_TO_MINUTE:
+                return IntervalNodeOf<D, ETIntervalDayToMinuteFields, IS_ADD>(exprType, in_operands);
+            case SQL_INTERVAL_DAY_TO_SECOND:
+                return IntervalNodeOf<D, ETIntervalDayToSecondFields, IS_ADD>(exprType, in_operands);
+            case SQL_INTERVAL_HOUR_TO_MINUTE:
+                return IntervalNodeOf<D, ETIntervalHourToMinuteFields, IS_ADD>(exprType, in_operands);
+            case SQL_INTERVAL_HOUR_TO_SECOND:
+                return IntervalNodeOf<D, ETIntervalHourToSecondFields, IS_ADD>(exprType, in_operands);
+            case SQL_INTERVAL_MINUTE_TO_SECOND:
+                return IntervalNodeOf<D, ETIntervalMinuteToSecondFields, IS_ADD>(exprType, in_operands);
+            default: return nullptr;
+        }
+    }
+
+    template <typename D>
+    struct DateTimeRules;
+
+    template <>
+    struct DateTimeRules<TDWDate>
+    {
+        static constexpr Support::TDWType TYPE = Support::TDW_SQL_TYPE_DATE;
+        static constexpr bool HAS_DAY_COUNTS = true;
+        // A timestamp begins with a date, so either may be read as one.
+        static bool Holds(talvo_int16 in_sqlType) { return IsDate(in_sqlType) || IsTimestamp(in_sqlType); }
+    };
+
+    template <>
+    struct DateTimeRules<TDWTimestamp>
+    {
+        static constexpr Support::TDWType TYPE = Support::TDW_SQL_TYPE_TIMESTAMP;
+        static constexpr bool HAS_DAY_COUNTS = true;
+        static bool Holds(talvo_int16 in_sqlType) { return IsTimestamp(in_sqlType); }
+    };
+
+    template <>
+    struct DateTimeRules<TDWTime>
+    {
+        static constexpr Support::TDWType TYPE = Support::TDW_SQL_TYPE_TIME;
+        static constexpr bool HAS_DAY_COUNTS = false;
+        static bool Holds(talvo_int16 in_sqlType) { return (SQL_TIME == in_sqlType) || (SQL_TYPE_TIME == in_sqlType); }
+    };
+
+    // D - date or D - timestamp, each operand read as its own class.
+    template <typename D>
+    ETValueExpr* MakeDifference(const Operands& in_operands)
+    {
+        const bool rightIsDate = IsDate(in_operands.m_secondMetadata.GetSqlType());
+        if constexpr (std::is_same<D, TDWDate>::value)
+        {
+            if (IsTimestamp(in_operands.m_firstMetadata.GetSqlType()))
+            {
+                return rightIsDate ? Binary<ETSubtractFunctorT<double, TDWTimestamp, TDWDate>>(SE_ARITH_SUBTRACTION, in_operands)
+                                   : Binary<ETSubtractFunctorT<double, TDWTimestamp, TDWTimestamp>>(SE_ARITH_SUBTRACTION, in_operands);
+            }
+        }
+        return rightIsDate ? Binary<ETSubtractFunctorT<double, D, TDWDate>>(SE_ARITH_SUBTRACTION, in_operands)
+                           : Binary<ETSubtractFunctorT<double, D, TDWTimestamp>>(SE_ARITH_SUBTRACTION, in_operands);
+    }
+
+    // + with the date-time on either side, - with it on the left, negation for dates and
+    // timestamps.
+    template <typename D>
+    ETValueExpr* MakeDateTime(SEArithmeticExprType in_exprType, const SqlTypeMetadata& in_lMetadata,
+                              SharedPtr<ETValueExpr> in_lExpr, const SqlTypeMetadata* in_rMetadata,
+                              SharedPtr<ETValueExpr> in_rExpr)
+    {
+        typedef DateTimeRules<D> Rules;
+        if (SE_ARITH_NEGATION == in_exprType)
+        {
+            if constexpr (Rules::HAS_DAY_COUNTS)
+            {
+                return Unary<ETNegateFunctorT<D>>(in_lMetadata, std::move(in_lExpr));
+            }
+            ThrowInvalidNegation(in_lMetadata.GetSqlType());
+        }
+        const SqlTypeMetadata& rMetadata = *in_rMetadata;
+        ETValueExpr* node = nullptr;
+        if (SE_ARITH_ADDITION == in_exprType)
+        {
+            if (Rules::TYPE == in_lMetadata.GetTDWType())
+            {
+                const Operands operands = {in_lMetadata, std::move(in_lExpr), rMetadata, std::move(in_rExpr)};
+                if constexpr (Rules::HAS_DAY_COUNTS)
                 {
-                    ThrowNoArithNegation(key);
+                    if (IsInteger(rMetadata.GetSqlType()))
+                    {
+                        return MakeDayCount<D, ETAddFunctorT>(in_exprType, operands);
+                    }
                 }
-                ThrowArithOperandTypes(in_operands);
-            case SQL_NUMERIC:
-            case SQL_DECIMAL: return NumericArithNode<Support::TDWExactNumericType>(in_operands);
-            case SQL_TINYINT: return IntegerArithNode<signed char>(in_operands, in_resultMetadata);
-            case SQL_SMALLINT: return IntegerArithNode<short>(in_operands, in_resultMetadata);
-            case SQL_INTEGER: return IntegerArithNode<int>(in_operands, in_resultMetadata);
-            case SQL_BIGINT: return IntegerArithNode<long long>(in_operands, in_resultMetadata);
-            case SQL_REAL: return NumericArithNode<float>(in_operands);
-            case SQL_FLOAT:
-            case SQL_DOUBLE: return NumericArithNode<double>(in_operands);
-            default: SEThrowInvalidSqlType(key, __FILE__, __LINE__);
+                node = MakeIntervalNode<D, true>(rMetadata.GetSqlType(), operands);
+                if (!node)
+                {
+                    ThrowInvalidBinaryType(in_lMetadata, rMetadata, in_exprType);
+                }
+                return node;
+            }
+            const Operands swapped = {rMetadata, std::move(in_rExpr), in_lMetadata, std::move(in_lExpr)};
+            if constexpr (Rules::HAS_DAY_COUNTS)
+            {
+                if (IsInteger(in_lMetadata.GetSqlType()) && Rules::Holds(rMetadata.GetSqlType()))
+                {
+                    return MakeDayCount<D, ETAddFunctorT>(in_exprType, swapped);
+                }
+            }
+            if (Rules::Holds(rMetadata.GetSqlType()))
+            {
+                node = MakeIntervalNode<D, true>(in_lMetadata.GetSqlType(), swapped);
+            }
+            if (!node)
+            {
+                ThrowInvalidBinaryType(rMetadata, in_lMetadata, in_exprType);
+            }
+            return node;
         }
+        // The left operand is the date-time; one too short to hold a D is refused rather than
+        // read past its end.
+        if ((SE_ARITH_SUBTRACTION != in_exprType) || !Rules::Holds(in_lMetadata.GetSqlType()))
+        {
+            ThrowInvalidBinaryType(in_lMetadata, rMetadata, in_exprType);
+        }
+        const Operands operands = {in_lMetadata, std::move(in_lExpr), rMetadata, std::move(in_rExpr)};
+        const talvo_int16 rType = rMetadata.GetSqlType();
+        if constexpr (Rules::HAS_DAY_COUNTS)
+        {
+            if (IsInteger(rType))
+            {
+                return MakeDayCount<D, ETSubtractFunctorT>(in_exprType, operands);
+            }
+            if (IsDate(rType) || IsTimestamp(rType))
+            {
+                return MakeDifference<D>(operands);
+            }
+        }
+        node = MakeIntervalNode<D, false>(rType, operands);
+        if (!node)
+        {
+            ThrowInvalidBinaryType(in_lMetadata, rMetadata, in_exprType);
+        }
+        return node;
     }
 }
 
 ETValueExpr* ETArithmeticExprFactory::MakeNewBinaryExpr(SEArithmeticExprType in_exprType,
                                                         const SqlTypeMetadata& in_resultMetadata,
-                                                        const SqlTypeMetadata& in_lMetadata, SharedPtr<ETValueExpr> in_lExpr,
-                                                        const SqlTypeMetadata& in_rMetadata, SharedPtr<ETValueExpr> in_rExpr,
+                                                        const SqlTypeMetadata& in_lMetadata,
+                                                        SharedPtr<ETValueExpr> in_lExpr,
+                                                        const SqlTypeMetadata& in_rMetadata,
+                                                        SharedPtr<ETValueExpr> in_rExpr,
                                                         IFunctorFactory& in_functorFactory)
 {
     if (in_lExpr.IsNull() || in_rExpr.IsNull())
     {
         SE_THROW_INVALID_ARG();
     }
-    // A data store's own arithmetic comes before every rule, refusals included.
-    Support::AutoPtr<DSIExtBinaryValueFunctor> functor =
-        in_functorFactory.CreateBinaryArithmeticFunctor(in_exprType, in_resultMetadata);
-    if (!functor.IsNull())
+    ETValueExpr* custom = MakeNewCustomBinaryExpr(in_functorFactory, in_exprType, in_resultMetadata, in_lMetadata,
+                                                  in_lExpr, in_rMetadata, in_rExpr);
+    if (custom)
     {
-        return new ETBinaryArithmeticExpr(in_exprType, in_lMetadata, in_lExpr, in_rMetadata, in_rExpr, std::move(functor));
+        return custom;
     }
-    return MakeNewArithExpr(ArithOperands{in_exprType, in_lMetadata, in_lExpr, &in_rMetadata, in_rExpr}, in_resultMetadata);
+    return MakeNewExpr(in_exprType, in_resultMetadata, in_lMetadata, std::move(in_lExpr), &in_rMetadata,
+                       std::move(in_rExpr));
 }
 
-ETValueExpr* ETArithmeticExprFactory::MakeNewUnaryExpr(const SqlTypeMetadata& in_metadata, SharedPtr<ETValueExpr> in_expr,
+ETValueExpr* ETArithmeticExprFactory::MakeNewUnaryExpr(const SqlTypeMetadata& in_metadata,
+                                                       SharedPtr<ETValueExpr> in_expr,
                                                        IFunctorFactory& in_functorFactory)
 {
     if (in_expr.IsNull())
     {
         SE_THROW_INVALID_ARG();
     }
-    Support::AutoPtr<DSIExtUnaryValueFunctor> functor = in_functorFactory.CreateNegationFunctor(in_metadata);
-    if (!functor.IsNull())
+    ETValueExpr* custom = MakeNewCustomUnaryExpr(in_functorFactory, in_metadata, in_expr);
+    if (custom)
     {
-        return new ETUnaryArithmeticExpr(in_metadata, in_expr, std::move(functor));
+        return custom;
     }
-    SharedPtr<ETValueExpr> noRight;
-    return MakeNewArithExpr(ArithOperands{SE_ARITH_NEGATION, in_metadata, in_expr, nullptr, noRight}, in_metadata);
+    return MakeNewExpr(SE_ARITH_NEGATION, in_metadata, in_metadata, std::move(in_expr), nullptr,
+                       SharedPtr<ETValueExpr>());
 }
 
-bool ETArithmeticExprFactory::IsDateTimeOrInterval(const SqlTypeMetadata& in_metadata)
+ETValueExpr* ETArithmeticExprFactory::MakeNewCustomBinaryExpr(IFunctorFactory& in_functorFactory,
+                                                              SEArithmeticExprType in_exprType,
+                                                              const SqlTypeMetadata& in_resultMetadata,
+                                                              const SqlTypeMetadata& in_lMetadata,
+                                                              SharedPtr<ETValueExpr> in_lExpr,
+                                                              const SqlTypeMetadata& in_rMetadata,
+                                                              SharedPtr<ETValueExpr> in_rExpr)
 {
-    switch (in_metadata.GetSqlType())
+    Support::AutoPtr<DSIExtBinaryValueFunctor> functor =
+        in_functorFactory.CreateBinaryArithmeticFunctor(in_exprType, in_resultMetadata);
+    if (functor.IsNull())
     {
+        return nullptr;
+    }
+    return new ETBinaryArithmeticExpr(in_exprType, in_lMetadata, std::move(in_lExpr), in_rMetadata,
+                                      std::move(in_rExpr), std::move(functor));
+}
+
+ETValueExpr* ETArithmeticExprFactory::MakeNewCustomUnaryExpr(IFunctorFactory& in_functorFactory,
+                                                             const SqlTypeMetadata& in_metadata,
+                                                             SharedPtr<ETValueExpr> in_expr)
+{
+    Support::AutoPtr<DSIExtUnaryValueFunctor> functor = in_functorFactory.CreateNegationFunctor(in_metadata);
+    if (functor.IsNull())
+    {
+        return nullptr;
+    }
+    return new ETUnaryArithmeticExpr(in_metadata, std::move(in_expr), std::move(functor));
+}
+
+ETValueExpr* ETArithmeticExprFactory::MakeNewExpr(SEArithmeticExprType in_exprType,
+                                                  const SqlTypeMetadata& in_resultMetadata,
+                                                  const SqlTypeMetadata& in_lMetadata,
+                                                  SharedPtr<ETValueExpr> in_lExpr,
+                                                  const SqlTypeMetadata* in_rMetadata,
+                                                  SharedPtr<ETValueExpr> in_rExpr)
+{
+    TALVO_ASSERT((SE_ARITH_NEGATION == in_exprType) || in_rMetadata);
+    if (Support::TDW_SQL_TYPE_DATE == in_resultMetadata.GetTDWType())
+    {
+        return MakeDateTime<TDWDate>(in_exprType, in_lMetadata, std::move(in_lExpr), in_rMetadata, std::move(in_rExpr));
+    }
+    if (Support::TDW_SQL_TYPE_TIMESTAMP == in_resultMetadata.GetTDWType())
+    {
+        return MakeDateTime<TDWTimestamp>(in_exprType, in_lMetadata, std::move(in_lExpr), in_rMetadata,
+                                          std::move(in_rExpr));
+    }
+    const talvo_int16 key = ((SE_ARITH_MULTIPLICATION == in_exprType) && in_resultMetadata.IsIntervalType())
+                                ? in_resultMetadata.GetSqlType()
+                                : in_lMetadata.GetSqlType();
+    switch (key)
+    {
+        case SQL_CHAR:
+        case SQL_VARCHAR:
+        case SQL_LONGVARCHAR:
+            return MakeCharacter<ETAddCharFunctor>(in_exprType, in_lMetadata, std::move(in_lExpr), in_rMetadata,
+                                                   std::move(in_rExpr));
+        case SQL_WCHAR:
+        case SQL_WVARCHAR:
+        case SQL_WLONGVARCHAR:
+            return MakeCharacter<ETAddWCharFunctor>(in_exprType, in_lMetadata, std::move(in_lExpr), in_rMetadata,
+                                                    std::move(in_rExpr));
+        case SQL_BIT:
+        case SQL_BINARY:
+        case SQL_VARBINARY:
+        case SQL_LONGVARBINARY:
+            if (SE_ARITH_NEGATION == in_exprType)
+            {
+                ThrowInvalidNegation(key);
+            }
+            ThrowInvalidBinaryType(in_lMetadata, *in_rMetadata, in_exprType);
+        case SQL_NUMERIC:
+        case SQL_DECIMAL:
+            return MakeNumeric<Support::TDWExactNumericType>(in_exprType, in_lMetadata, std::move(in_lExpr),
+                                                             in_rMetadata, std::move(in_rExpr));
+        case SQL_TINYINT:
+            return MakeInteger<signed char, unsigned char>(in_exprType, in_resultMetadata, in_lMetadata,
+                                                           std::move(in_lExpr), in_rMetadata, std::move(in_rExpr));
+        case SQL_SMALLINT:
+            return MakeInteger<short, unsigned short>(in_exprType, in_resultMetadata, in_lMetadata,
+                                                      std::move(in_lExpr), in_rMetadata, std::move(in_rExpr));
+        case SQL_INTEGER:
+            return MakeInteger<int, unsigned int>(in_exprType, in_resultMetadata, in_lMetadata, std::move(in_lExpr),
+                                                  in_rMetadata, std::move(in_rExpr));
+        case SQL_BIGINT:
+            return MakeInteger<long long, unsigned long long>(in_exprType, in_resultMetadata, in_lMetadata,
+                                                              std::move(in_lExpr), in_rMetadata, std::move(in_rExpr));
+        case SQL_REAL:
+            return MakeNumeric<float>(in_exprType, in_lMetadata, std::move(in_lExpr), in_rMetadata,
+                                      std::move(in_rExpr));
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+            return MakeNumeric<double>(in_exprType, in_lMetadata, std::move(in_lExpr), in_rMetadata,
+                                       std::move(in_rExpr));
         case SQL_DATE:
-        case SQL_TIME:
-        case SQL_TIMESTAMP:
         case SQL_TYPE_DATE:
+            return MakeDateTime<TDWDate>(in_exprType, in_lMetadata, std::move(in_lExpr), in_rMetadata,
+                                         std::move(in_rExpr));
+        case SQL_TIME:
         case SQL_TYPE_TIME:
-        case SQL_TYPE_TIMESTAMP: return true;
-        default: return in_metadata.IsIntervalType();
+            return MakeDateTime<TDWTime>(in_exprType, in_lMetadata, std::move(in_lExpr), in_rMetadata,
+                                         std::move(in_rExpr));
+        case SQL_TIMESTAMP:
+        case SQL_TYPE_TIMESTAMP:
+            return MakeDateTime<TDWTimestamp>(in_exprType, in_lMetadata, std::move(in_lExpr), in_rMetadata,
+                                              std::move(in_rExpr));
+        case SQL_INTERVAL_YEAR:
+        case SQL_INTERVAL_MONTH:
+        case SQL_INTERVAL_DAY:
+        case SQL_INTERVAL_HOUR:
+        case SQL_INTERVAL_MINUTE:
+        case SQL_INTERVAL_SECOND:
+        case SQL_INTERVAL_YEAR_TO_MONTH:
+        case SQL_INTERVAL_DAY_TO_HOUR:
+        case SQL_INTERVAL_DAY_TO_MINUTE:
+        case SQL_INTERVAL_DAY_TO_SECOND:
+        case SQL_INTERVAL_HOUR_TO_MINUTE:
+        case SQL_INTERVAL_HOUR_TO_SECOND:
+        case SQL_INTERVAL_MINUTE_TO_SECOND:
+            // Interval sums, products, quotients and negation have no nodes yet.
+            SE_THROW_INVALID_OPR("MakeNewIntervalExpression");
+        default:
+            SEThrowInvalidSqlType(in_lMetadata.GetSqlType(), __FILE__, __LINE__);
     }
 }
 }

@@ -19,6 +19,7 @@
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/Statement/ETModifiedRowsStatement.h"
+#include "SQLEngine/ETree/ETTreeLog.h"
 #include "SQLEngine/ETree/Statement/ETRowCountStatement.h"
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
@@ -96,6 +97,10 @@ protected:
         context.SetWarningListener(&io_statement.m_listener);
         SQLEngine::ETTalvoMaterializer materializer(&context);
         SharedPtr<SQLEngine::ETStatement> built = materializer.Materialize(&io_built);
+        if (m_onBuilt)
+        {
+            m_onBuilt(*built);
+        }
         SQLEngine::ETRowCountStatement* rowCount = built->GetAsRowCountStatement();
         if (in_beforeRun)
         {
@@ -172,6 +177,8 @@ protected:
     MemoryConnection m_connection;
     MemoryStore m_store;
     int m_executorStandIn = 0;
+    /// Sees each materialized statement before Run executes it.
+    std::function<void(SQLEngine::ETStatement&)> m_onBuilt;
 };
 
 TEST_F(LocalDmlStatementTest, InsertValuesUpdateAndDeleteRunOnTheTable)
@@ -286,6 +293,55 @@ TEST_F(LocalDmlStatementTest, AnUpsertWhoseValueReadsItsTableIsRefused)
         // An UPDATE may read its own table.
         const std::string expected = isUpsert ? "42000|4|UPSERTValueExpressionReferencesTable" : "no error";
         EXPECT_EQ(expected, error.substr(0, expected.size())) << error;
+    }
+}
+
+TEST_F(LocalDmlStatementTest, AnInsertThatReadsItsOwnTableInsertsTheRowsTheTableHeldBefore)
+{
+    Execute("CREATE TABLE t (a INTEGER, b VARCHAR(5))");
+    // Cursor sensitivity → the source is cached. The in-memory scan sees the rows appended while it
+    // runs unless the connection reports SQL_INSENSITIVE (1), so without the cache it would read
+    // its own rows back without end.
+    struct Case { talvo_uint64 m_sensitivity; bool m_cached; };
+    const Case cases[] = {{SQL_UNSPECIFIED, true}, {SQL_INSENSITIVE, false}, {SQL_SENSITIVE, true}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_sensitivity);
+        m_connection.Set(Talvo::DSI::DSI_CONN_CURSOR_SENSITIVITY,
+                         Talvo::Support::AttributeData::MakeNewUIntNativeAttributeData(c.m_sensitivity));
+        Execute("DELETE FROM t");
+        Execute("INSERT INTO t VALUES (1, 'x'), (2, 'y')");
+
+        // INSERT INTO t TABLE t: the VALUES source replaced by a scan of the target's table.
+        MemoryStatement statement(m_connection);
+        KeepingEngine engine(&statement, m_store);
+        engine.Prepare(talvo_wstring("INSERT INTO t VALUES (0, '')"), false);
+        KeepingEngine sourceEngine(&statement, m_store);
+        sourceEngine.Prepare(talvo_wstring("INSERT INTO t VALUES (0, '')"), false);
+        SQLEngine::AEInsert& insert = *engine.m_statements->GetStatement(0)->GetAsInsert();
+        insert.TakeRightOperand();
+        insert.SetRightOperand(
+            AutoPtr<SQLEngine::AERelationalExpr>(sourceEngine.m_statements->GetStatement(0)->GetAsInsert()->TakeLeftOperand().Detach()));
+        ASSERT_TRUE(insert.IsRecursive());
+
+        bool cached = false;
+        m_onBuilt = [&](SQLEngine::ETStatement& in_built) {
+            const std::string tree = SQLEngine::ETTreeLog(talvo_wstring("/dev/null"))
+                                         .DumpToString(&in_built)
+                                         .GetAsAnsiString(Talvo::Support::ENC_UTF8);
+            cached = std::string::npos != tree.find("ETRelationalCache");
+            // A scan that reads its own rows would never end.
+            if (cached != c.m_cached)
+            {
+                throw std::logic_error("cache placed wrongly:\n" + tree);
+            }
+        };
+        EXPECT_EQ(2u, Run(statement, engine, insert));
+        m_onBuilt = nullptr;
+        EXPECT_EQ(c.m_cached, cached);
+        EXPECT_EQ((std::vector<std::vector<Cell>>{
+                      {Cell("1"), Cell("x")}, {Cell("2"), Cell("y")}, {Cell("1"), Cell("x")}, {Cell("2"), Cell("y")}}),
+                  Rows());
     }
 }
 

@@ -3,6 +3,7 @@
 // executor then runs it with one parameter set, or takes data-at-execution values in either mode.
 
 #include "SQLEngine/LogicTest/MemoryDataEngine.h"
+#include "SQLEngine/AEBuilder/BuilderFixtureEngine.h"
 #include "common/ParameterStandIns.h"
 
 #include "DSI/Client/DSISimpleRowCountResult.h"
@@ -11,6 +12,8 @@
 #include "DSI/Client/IResults.h"
 #include "DSI/Core/IResult.h"
 #include "SQLEngine/DSIExt/DSIExtDataEnginePropertyKey.h"
+#include "SQLEngine/AETree/Relational/AETable.h"
+#include "SQLEngine/AETree/Statement/AEInsert.h"
 #include "SQLEngine/AETree/Statement/AEModifiedRows.h"
 #include "SQLEngine/AETree/Statement/AESearchedDelete.h"
 #include "SQLEngine/AETree/Statement/AEStatements.h"
@@ -27,9 +30,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <memory>
+#include <regex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -41,6 +49,8 @@ using Talvo::Support::SharedPtr;
 using Talvo::Support::talvo_wstring;
 namespace DSI = Talvo::DSI;
 namespace SQLEngine = Talvo::SQLEngine;
+// Parameter sets; Sets(1) is one set without values.
+using Sets = std::vector<TalvoTest::ParameterSetsStandIn::Set>;
 
 // A procedure p(a INTEGER, b INTEGER) whose one result is a row count; a has a default, and b
 // when in_secondHasDefault.
@@ -90,6 +100,7 @@ public:
     {
         if (!m_keeps)
         {
+            m_prepared = in_statements->GetStatement(0);
             return MemoryDataEngine::CreateQueryExecutor(std::move(in_statements));
         }
         m_statements = std::move(in_statements);
@@ -99,6 +110,63 @@ public:
     bool m_secondHasDefault = false;
     bool m_keeps = false;
     AutoPtr<SQLEngine::AEStatements> m_statements;
+    /// The first prepared tree, owned by the executor made for it.
+    SQLEngine::AEStatement* m_prepared = nullptr;
+};
+
+// A scripted source of in_rows copies of its table's first row, read with moves NEXT; the move
+// onto row in_signalAt fulfils m_reached, which its copies share.
+class RepeatingTable : public MemoryTable
+{
+public:
+    RepeatingTable(std::shared_ptr<MemoryTableData> in_data, MemoryStore& in_store, size_t in_rows, size_t in_signalAt)
+        : MemoryTable(in_data, in_store),
+          m_reached(std::make_shared<std::promise<void>>()),
+          m_data(std::move(in_data)),
+          m_store(in_store),
+          m_rows(in_rows),
+          m_signalAt(in_signalAt)
+    {
+    }
+
+    SharedPtr<SQLEngine::DSIExtResultSet> Clone() const override
+    {
+        RepeatingTable* copy = new RepeatingTable(m_data, m_store, m_rows, m_signalAt);
+        copy->m_reached = m_reached;
+        return SharedPtr<SQLEngine::DSIExtResultSet>(copy);
+    }
+
+    bool Move(DSI::DSIDirection in_direction, talvo_int64 in_offset) override
+    {
+        if (DSI::DSI_DIR_NEXT != in_direction)
+        {
+            return MemoryTable::Move(in_direction, in_offset);
+        }
+        if (m_moved == m_rows)
+        {
+            return MemoryTable::Move(DSI::DSI_DIR_LAST, 0) && MemoryTable::Move(DSI::DSI_DIR_NEXT, 0);
+        }
+        if (++m_moved == m_signalAt)
+        {
+            m_reached->set_value();
+        }
+        return MemoryTable::Move(DSI::DSI_DIR_FIRST, 0);
+    }
+
+    void Reset() override
+    {
+        MemoryTable::Reset();
+        m_moved = 0;
+    }
+
+    std::shared_ptr<std::promise<void>> m_reached;
+
+private:
+    std::shared_ptr<MemoryTableData> m_data;
+    MemoryStore& m_store;
+    const size_t m_rows;
+    const size_t m_signalAt;
+    size_t m_moved = 0;
 };
 
 // A value of parameter in_number, typed as the ODBC layer's sources are; pushed at execution
@@ -118,6 +186,9 @@ public:
     Talvo::Support::SqlTypeMetadata* GetMetadata() const override { return m_metadata.Get(); }
     bool IsPushedValue() override { return m_isPushed; }
     bool IsInputDefaultValue() override { return m_isDefault; }
+    bool HasBindingChanged() override { return m_bindingChanged; }
+
+    bool m_bindingChanged = false;
 
 private:
     AutoPtr<Talvo::Support::SqlTypeMetadata> m_metadata;
@@ -162,6 +233,10 @@ protected:
         m_engine.reset(new ProcedureEngine(m_statement.get(), m_store));
         m_engine->m_secondHasDefault = m_secondHasDefault;
         m_engine->m_keeps = m_keeps;
+        if (m_direct)
+        {
+            m_engine->SetDirectExecute();
+        }
         for (const auto& property : m_properties)
         {
             m_engine->SetProperty(property.first,
@@ -181,8 +256,8 @@ protected:
         {
             return "prepare: " + prepared;
         }
-        TalvoTest::ParameterSetsStandIn inputs({{}});
-        TalvoTest::ParameterSetsStandIn outputs({{}});
+        TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+        TalvoTest::ParameterSetsStandIn outputs(Sets(1));
         ConvTest::RecordingWarningListener listener;
         executor->Execute(&listener, &inputs, &outputs, &inputs);
         if (!listener.m_records.empty())
@@ -209,6 +284,7 @@ protected:
     std::unique_ptr<ProcedureEngine> m_engine;
     bool m_secondHasDefault = false;
     bool m_keeps = false;
+    bool m_direct = false;
 };
 
 TEST_F(LocalExecutorTest, EachStatementKindRunsThroughItsFactory)
@@ -275,7 +351,7 @@ TEST_F(LocalExecutorTest, PushedPiecesAreCheckedAndACancelStopsTheNextCall)
     executor->CancelExecute();
     const std::string canceled = TalvoTest::ErrorOf([&] { executor->PushParamData(1, &first); });
     EXPECT_NE(std::string::npos, canceled.find("OperationCanceled")) << canceled;
-    TalvoTest::ParameterSetsStandIn inputs({{}});
+    TalvoTest::ParameterSetsStandIn inputs(Sets(1));
     ConvTest::RecordingWarningListener listener;
     EXPECT_NE(std::string::npos,
               TalvoTest::ErrorOf([&] { executor->Execute(&listener, &inputs, &inputs, &inputs); })
@@ -340,8 +416,8 @@ TEST_F(LocalExecutorTest, AProcedureCallRunsOnEachExecution)
     EXPECT_EQ(nullptr, executor->GetPrepareMetadata());
     for (int execution = 0; execution < 2; ++execution)
     {
-        TalvoTest::ParameterSetsStandIn inputs({{}});
-        TalvoTest::ParameterSetsStandIn outputs({{}});
+        TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+        TalvoTest::ParameterSetsStandIn outputs(Sets(1));
         ConvTest::RecordingWarningListener listener;
         executor->Execute(&listener, &inputs, &outputs, &inputs);
         EXPECT_TRUE(listener.m_records.empty()) << listener.m_records.front();
@@ -355,8 +431,7 @@ TEST_F(LocalExecutorTest, AProcedureCallRunsOnEachExecution)
 }
 
 // During execution the executor asks for each pushed value, within a set from the last needed
-// parameter to the first, set after set; every set then fails at the materializer (a statement
-// with parameters is not built yet) and the walk goes on.
+// parameter to the first, set after set, and every set runs.
 TEST_F(LocalExecutorTest, DuringExecutionValuesAreAskedForSetBySet)
 {
     m_properties.push_back({SQLEngine::DSIEXT_DATAENGINE_PUSH_PARAMS_DURING_EXECUTE, "Y"});
@@ -387,7 +462,7 @@ TEST_F(LocalExecutorTest, DuringExecutionValuesAreAskedForSetBySet)
         ASSERT_LT(requests.size(), 10u);
     }
     EXPECT_EQ((std::vector<std::string>{"1:3", "1:1", "2:3", "2:1"}), requests);
-    EXPECT_EQ(2u, listener.m_records.size());
+    EXPECT_TRUE(listener.m_records.empty()) << listener.m_records[0];
 }
 // In the during-execute mode a cancel between calls abandons the execution; one that arrives
 // while a call runs (from another thread, or here from within it) only sets the flag, and the walk
@@ -410,16 +485,154 @@ TEST_F(LocalExecutorTest, DuringExecutionACancelAbandonsOnlyBetweenCalls)
         EXPECT_FALSE(executor->GetNextPushedParamRequested(paramSet, paramNumber));
     }
     {
+        // The first set's value is too long for its column, so its failure is posted while the
+        // call runs.
         TalvoTest::ParameterSetsStandIn inputs(
-            {{std::make_shared<PushedStandIn>(1, "x", false, SQL_VARCHAR, false)},
+            {{std::make_shared<PushedStandIn>(1, "xxxxxxx", false, SQL_VARCHAR, false)},
              {std::make_shared<PushedStandIn>(1, "y", false, SQL_VARCHAR, false)}});
         TalvoTest::ParameterSetsStandIn outputs({{}, {}});
         CancelingListener listener;
         listener.m_executor = executor.Get();
         executor->Execute(&listener, &inputs, &outputs, &inputs);
         ASSERT_EQ(2u, listener.m_records.size());
-        EXPECT_EQ(0u, listener.m_records[0].find("W HY000 InvalidOperation r1")) << listener.m_records[0];
+        EXPECT_EQ(0u, listener.m_records[0].find("W 22001 RightDataTruncation r1")) << listener.m_records[0];
         EXPECT_EQ(0u, listener.m_records[1].find("W HY008 OperationCanceled r2")) << listener.m_records[1];
     }
+}
+
+// Each execution builds on a copy of the prepared tree, which stays as the builder left it: the
+// optimizer rewrites NOT (x AND y) into NOT x OR NOT y before the materializer refuses the
+// comparisons. Only a direct execution, which builds no second tree, works on the tree itself.
+// Statements with parameters stop at the materializer, which builds none yet, set after set.
+TEST_F(LocalExecutorTest, ExecutionsLeaveThePreparedTreeAsTheBuilderMadeIt)
+{
+    const struct
+    {
+        const char* name;
+        const char* sql;
+        bool direct;
+        size_t sets;
+        bool changesBindingSecondTime;
+        const char* firstRecord;  // of each execution; "" for none
+        bool printsTheSame;
+        size_t rowsAfterTwoExecutions;
+    } cases[] = {
+        {"prepared", "INSERT INTO r VALUES (1, 'x')", false, 1, false, "", true, 2},
+        {"prepared, two sets", "INSERT INTO r VALUES (1, 'x')", false, 2, false, "", true, 4},
+        {"direct", "INSERT INTO r VALUES (1, 'x')", true, 1, false, "", true, 2},
+        {"prepared, rewritten", "DELETE FROM r WHERE NOT (k = 1 AND s = 'x')", false, 1, false, "", true, 0},
+        {"prepared, rewritten, two sets", "DELETE FROM r WHERE NOT (k = 1 AND s = 'x')", false, 2, false, "", true, 0},
+        {"direct, rewritten", "DELETE FROM r WHERE NOT (k = 1 AND s = 'x')", true, 1, false, "", false, 0},
+        {"parameters", "UPDATE r SET s = ? WHERE NOT (k = ? AND s = 'x')", false, 1, false, "", true, 0},
+        {"parameter arrays", "INSERT INTO r VALUES (?, ?)", false, 2, false, "", true, 4},
+        {"binding changed", "UPDATE r SET s = ? WHERE NOT (k = ? AND s = 'x')", false, 2, true, "", true, 0},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_direct = false;
+        Run("CREATE TABLE r (k INTEGER, s VARCHAR(3))");
+        m_direct = c.direct;
+        AutoPtr<DSI::IQueryExecutor> executor = Prepare(c.sql);
+        m_direct = false;
+        ASSERT_NE(nullptr, m_engine->m_prepared);
+        // The binding types each marker on the prepared tree itself, for the copies to take; only
+        // the markers' types may change.
+        const auto print = [this] {
+            static const std::regex markerType("AEParameter \\| [^\n]*");
+            return std::regex_replace(RelationalTest::PrintAet(m_engine->m_prepared, nullptr), markerType, "AEParameter");
+        };
+        const std::string prepared = print();
+        for (int execution = 1; execution <= 2; ++execution)
+        {
+            SCOPED_TRACE(execution);
+            Sets sets;
+            for (size_t set = 0; set < c.sets; ++set)
+            {
+                TalvoTest::ParameterSetsStandIn::Set values;
+                for (talvo_uint16 number = 1; number <= executor->GetNumParams(); ++number)
+                {
+                    std::shared_ptr<PushedStandIn> value = std::make_shared<PushedStandIn>(number, "1", false, SQL_VARCHAR, false);
+                    value->m_bindingChanged = c.changesBindingSecondTime && (2 == execution);
+                    values.push_back(value);
+                }
+                sets.push_back(values);
+            }
+            TalvoTest::ParameterSetsStandIn inputs(sets);
+            TalvoTest::ParameterSetsStandIn outputs(Sets(c.sets));
+            ConvTest::RecordingWarningListener listener;
+            executor->Execute(&listener, &inputs, &outputs, &inputs);
+            const std::string first = listener.m_records.empty() ? "" : listener.m_records.front();
+            EXPECT_EQ(0u, first.find(c.firstRecord)) << first;
+            EXPECT_EQ(c.printsTheSame, prepared == print()) << print();
+        }
+        std::shared_ptr<MemoryTableData> table = m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"R"));
+        ASSERT_TRUE(table);
+        EXPECT_EQ(c.rowsAfterTwoExecutions, table->rows.size());
+        executor.Clear();
+        Run("DROP TABLE r");
+    }
+}
+
+// SQLCancel from another thread while an INSERT copies a long source: the execution stops after
+// the row it was writing, reports the cancel, and the target keeps whole rows only, with its batch
+// closed. The flag is written and read on two threads (run under ThreadSanitizer too).
+TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongInsertAfterAWholeRow)
+{
+    const size_t sourceRows = 200000;
+    const size_t cancelAt = 5;
+    Run("CREATE TABLE t (k INTEGER, v VARCHAR(3))");
+    Run("CREATE TABLE s (k INTEGER, v VARCHAR(3))");
+    Run("INSERT INTO s VALUES (7, 'x')");
+
+    // INSERT INTO t TABLE s, the scan of s scripted to give 200,000 rows.
+    m_keeps = true;
+    Prepare("INSERT INTO t VALUES (0, '')");
+    AutoPtr<SQLEngine::AEStatements> statements = std::move(m_engine->m_statements);
+    RepeatingTable* source = new RepeatingTable(m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"S")),
+                                                m_store, sourceRows, cancelAt);
+    SQLEngine::AEInsert& insert = *statements->GetStatement(0)->GetAsInsert();
+    insert.TakeRightOperand();
+    insert.SetRightOperand(AutoPtr<SQLEngine::AERelationalExpr>(
+        new SQLEngine::AETable(SharedPtr<SQLEngine::DSIExtResultSet>(source))));
+    m_keeps = false;
+    SQLEngine::DSIExtQueryExecutor executor(std::move(statements), m_engine->GetContext(), nullptr);
+    executor.PrepareResults();
+
+    std::future<void> reached = source->m_reached->get_future();
+    std::thread canceler([&] {
+        if (std::future_status::ready == reached.wait_for(std::chrono::seconds(60)))
+        {
+            executor.CancelExecute();
+        }
+    });
+    m_store.m_recording = true;
+    TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+    TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+    ConvTest::RecordingWarningListener listener;
+    const std::string thrown = TalvoTest::ErrorOf([&] { executor.Execute(&listener, &inputs, &outputs, &inputs); });
+    canceler.join();
+    m_store.m_recording = false;
+
+    const std::string reported = listener.m_records.empty() ? thrown : listener.m_records.front();
+    EXPECT_NE(std::string::npos, reported.find("OperationCanceled")) << reported;
+    std::shared_ptr<MemoryTableData> target = m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"T"));
+    ASSERT_TRUE(target);
+    EXPECT_LE(cancelAt, target->rows.size());
+    EXPECT_GT(sourceRows / 10, target->rows.size()) << "the copy ran on after the cancel";
+    for (const MemoryRow& row : target->rows)
+    {
+        ASSERT_EQ(2u, row.size());
+        EXPECT_FALSE(row[0].isNull || row[1].isNull);
+        EXPECT_EQ("x", row[1].bytes);
+    }
+    // Every row begun was finished, and the batch closed after the last.
+    const std::vector<std::string>& calls = m_store.m_calls;
+    const auto appended = std::count(calls.begin(), calls.end(), "AppendRow");
+    const auto finished = std::count(calls.begin(), calls.end(), "OnFinishRowUpdate");
+    EXPECT_EQ(appended, finished);
+    EXPECT_EQ(static_cast<std::ptrdiff_t>(target->rows.size()), finished);
+    const auto lastRow = std::find(calls.rbegin(), calls.rend(), "OnFinishRowUpdate");
+    EXPECT_NE(lastRow, std::find(calls.rbegin(), lastRow, "OnFinishDMLBatch"));
 }
 }  // namespace LocalExecutorTest

@@ -162,8 +162,8 @@ EngineAnswer EngineSession::RunOnce(const Record& in_record, Watch& io_watch)
             }
         }
         // One parameter set without values: records carry no parameters.
-        TalvoTest::ParameterSetsStandIn inputs({{}});
-        TalvoTest::ParameterSetsStandIn outputs({{}});
+        TalvoTest::ParameterSetsStandIn inputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
+        TalvoTest::ParameterSetsStandIn outputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
         SetErrorListener listener;
         OneSetStatus status;
         executor->Execute(&listener, &inputs, &outputs, &status);

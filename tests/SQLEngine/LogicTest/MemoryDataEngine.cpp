@@ -4,6 +4,7 @@
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Core/DSITypeUtilities.h"
 #include "DSI/Core/ITableTemplate.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtIndex.h"
 #include "SQLEngine/DSIExt/TableSpecification.h"
 #include "Support/Exceptions/DSIException.h"
@@ -89,8 +90,12 @@ bool MemoryStore::Remove(const talvo_wstring& in_catalog, const talvo_wstring& i
     return 0 != m_tables.erase(Key(in_catalog, in_schema, in_table));
 }
 
-MemoryTable::MemoryTable(std::shared_ptr<MemoryTableData> in_data, MemoryStore& in_store)
-    : m_data(std::move(in_data)), m_store(in_store), m_indexes(false), m_dataNeeded(m_data->columns.size(), true)
+MemoryTable::MemoryTable(std::shared_ptr<MemoryTableData> in_data, MemoryStore& in_store, bool in_isInsensitive)
+    : m_data(std::move(in_data)),
+      m_store(in_store),
+      m_indexes(false),
+      m_dataNeeded(m_data->columns.size(), true),
+      m_isInsensitive(in_isInsensitive)
 {
     for (const auto& column : m_data->columns)
     {
@@ -101,13 +106,20 @@ MemoryTable::MemoryTable(std::shared_ptr<MemoryTableData> in_data, MemoryStore& 
 SharedPtr<SQLEngine::DSIExtResultSet> MemoryTable::Clone() const
 {
     Record("Clone");
-    return SharedPtr<SQLEngine::DSIExtResultSet>(new MemoryTable(m_data, m_store));
+    return SharedPtr<SQLEngine::DSIExtResultSet>(new MemoryTable(m_data, m_store, m_isInsensitive));
 }
 
 void MemoryTable::CloseCursor()
 {
     Record("CloseCursor");
     m_position = -1;
+    m_visibleRows = -1;
+}
+
+talvo_int64 MemoryTable::VisibleRowCount() const
+{
+    const talvo_int64 count = static_cast<talvo_int64>(m_data->rows.size());
+    return (0 <= m_visibleRows) ? std::min(m_visibleRows, count) : count;
 }
 
 void MemoryTable::SetDataNeeded(talvo_uint16 in_column, bool in_dataNeeded) { m_dataNeeded.at(in_column) = in_dataNeeded; }
@@ -117,7 +129,11 @@ bool MemoryTable::GetDataNeeded(talvo_uint16 in_column) { return m_dataNeeded.at
 bool MemoryTable::Move(DSI::DSIDirection in_direction, talvo_int64 in_offset)
 {
     Record("Move " + std::to_string(in_direction) + " " + std::to_string(in_offset));
-    const talvo_int64 count = static_cast<talvo_int64>(m_data->rows.size());
+    if (m_isInsensitive && (0 > m_visibleRows))
+    {
+        m_visibleRows = static_cast<talvo_int64>(m_data->rows.size());
+    }
+    const talvo_int64 count = VisibleRowCount();
     talvo_int64 target = m_position;
     switch (in_direction)
     {
@@ -175,6 +191,7 @@ void MemoryTable::Reset()
 {
     Record("Reset");
     m_position = -1;
+    m_visibleRows = -1;
 }
 
 AutoPtr<SQLEngine::DSIExtIndex> MemoryTable::OpenIndex(const SQLEngine::IUseableIndexMetadata*, bool, bool)
@@ -327,6 +344,10 @@ void MemoryTable::DeleteRow()
     }
     KeepModified(m_data->rows[m_position]);
     m_data->rows.erase(m_data->rows.begin() + m_position);
+    if (0 < m_visibleRows)
+    {
+        --m_visibleRows;
+    }
     // The next move NEXT finds the row after the deleted one.
     --m_position;
 }
@@ -413,7 +434,7 @@ MemoryConnection::MemoryConnection()
     Set(DSI::DSI_CONN_DROP_TABLE, AttributeData::MakeNewUInt32AttributeData(SQL_DT_DROP_TABLE));
     Set(DSI::DSI_CONN_DATA_SOURCE_READ_ONLY, AttributeData::MakeNewWStringAttributeData(talvo_wstring(L"N")));
     Set(DSI::DSI_CONN_ACCESS_MODE, AttributeData::MakeNewUInt32AttributeData(SQL_MODE_READ_WRITE));
-    // Insensitive: a statement does not see its own changes.
+    // SQL_UNSPECIFIED: the engine caches the source of an INSERT that reads its own table.
     Set(DSI::DSI_CONN_CURSOR_SENSITIVITY, AttributeData::MakeNewUIntNativeAttributeData(0));
 }
 
@@ -514,7 +535,9 @@ SharedPtr<SQLEngine::DSIExtResultSet> MemoryDataEngine::OpenTable(const talvo_ws
 {
     m_store.Record("OpenTable " + Narrow(in_table) + " " + std::to_string(in_openType));
     std::shared_ptr<MemoryTableData> data = m_store.Find(in_catalog, in_schema, in_table);
-    return data ? SharedPtr<SQLEngine::DSIExtResultSet>(new MemoryTable(data, m_store))
+    // SQL_INSENSITIVE (1) promises the engine that a scan does not see the statement's changes.
+    const bool isInsensitive = 1 == GetContext()->GetProperty(DSI::DSI_CONN_CURSOR_SENSITIVITY)->GetUIntNativeValue();
+    return data ? SharedPtr<SQLEngine::DSIExtResultSet>(new MemoryTable(data, m_store, isInsensitive))
                 : SharedPtr<SQLEngine::DSIExtResultSet>();
 }
 

@@ -77,10 +77,11 @@ namespace LogicTest
     /// chunked reads and every DML hook. A row lands when it is finished; a deleted row leaves
     /// the cursor before the next row. A batch started with columns keeps those columns of each
     /// row it appends, updates or deletes, and hands them out as its modified-rows result.
+    /// An insensitive cursor sees only the rows the table held when its scan began.
     class MemoryTable : public Talvo::SQLEngine::DSIExtResultSet
     {
     public:
-        MemoryTable(std::shared_ptr<MemoryTableData> in_data, MemoryStore& in_store);
+        MemoryTable(std::shared_ptr<MemoryTableData> in_data, MemoryStore& in_store, bool in_isInsensitive = false);
 
         Talvo::Support::SharedPtr<Talvo::SQLEngine::DSIExtResultSet> Clone() const override;
 
@@ -122,7 +123,8 @@ namespace LogicTest
         void OnFinishDMLBatch(Talvo::Support::AutoPtr<Talvo::DSI::IResult>& io_result) override;
 
     private:
-        bool OnRow() const { return (m_position >= 0) && (static_cast<size_t>(m_position) < m_data->rows.size()); }
+        bool OnRow() const { return (m_position >= 0) && (m_position < VisibleRowCount()); }
+        talvo_int64 VisibleRowCount() const;
         MemoryCell& WritableCell(talvo_uint16 in_column);
         void Record(const std::string& in_call) const { m_store.Record(in_call); }
         void KeepModified(const MemoryRow& in_row);
@@ -134,6 +136,9 @@ namespace LogicTest
         std::vector<bool> m_dataNeeded;
         /// -1 before the first row, the row count after the last.
         talvo_int64 m_position = -1;
+        bool m_isInsensitive;
+        /// The rows an insensitive scan sees; -1 until its first move.
+        talvo_int64 m_visibleRows = -1;
         /// The row being appended or updated, written into the table when it is done.
         // Blank-pads the CHAR and WCHAR values of a finished row to their column's length.
         void PadFixedLengthText(MemoryRow& io_row) const;

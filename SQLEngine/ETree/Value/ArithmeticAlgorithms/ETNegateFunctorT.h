@@ -2,19 +2,22 @@
 // Negation of one operand's value, taken in place.
 
 #include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETArithFunctorBaseT.h"
+#include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
+#include "Support/TypedDataWrapper/TDWTimestamp.h"
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-    /// Signed integers, floating and exact numbers; the node applies the NULL rule before the
-    /// call.
+    /// Signed integers, floating and exact numbers, dates and timestamps (the year negated); the
+    /// node applies the NULL rule before the call.
     template <typename T>
     class ETNegateFunctorT
     {
-        static_assert(std::is_signed<T>::value || std::is_same<T, Support::TDWExactNumericType>::value,
-                      "signed numeric types only");
+        static_assert(std::is_signed<T>::value || std::is_same<T, Support::TDWExactNumericType>::value ||
+                          std::is_same<T, Support::TDWDate>::value || std::is_same<T, Support::TDWTimestamp>::value,
+                      "signed numeric, date and timestamp types only");
 
     public:
         explicit ETNegateFunctorT(Support::DataRequest& in_operandData)
@@ -39,8 +42,10 @@ namespace SQLEngine
             }
             else
             {
-                result = *m_operandBuffer;
-                -result;
+                // Negated and checked on a copy, so a refused value leaves the result unwritten.
+                T value = *m_operandBuffer;
+                -value;
+                result = value;
             }
         }
 

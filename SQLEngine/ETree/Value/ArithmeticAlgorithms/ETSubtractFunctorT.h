@@ -1,7 +1,7 @@
 #pragma once
 // Subtraction.
 
-#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETNumericFunctorsT.h"
+#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETDateFunctorsT.h"
 
 namespace Talvo
 {

@@ -1,159 +1,282 @@
-// The arithmetic factory: which node an operator and its types get, and what it refuses. The
-// value type follows the left operand, and the result's sign picks the unsigned integer form.
+#include "ArithmeticFactoryTestSupport.h"
 
-#include "ArithmeticTestNodes.h"
-
-#include "SQLEngine/DSIExt/DSIExtFunctors.h"
-#include "SQLEngine/ETree/Value/ETArithmeticExprFactory.h"
-#include "common/ErrorText.h"
+#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETAddCharFunctor.h"
+#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETAddFunctorT.h"
+#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETDivideFunctorT.h"
+#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETMultiplyFunctorT.h"
+#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETNegateFunctorT.h"
+#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETOperIntervalFunctors.h"
+#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETSubtractFunctorT.h"
+#include "SQLEngine/ETree/Value/ETArithmeticExprT.h"
+#include "Support/TypedDataWrapper/TDWExactNumericType.h"
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <limits>
+#include <sqlext.h>
 
-using namespace ScriptedOperands;
+#include <typeinfo>
+
+using namespace ArithmeticFactoryTest;
+using Support::TDWDate;
+using Support::TDWTime;
+using Support::TDWTimestamp;
 
 namespace
 {
-    // A data store that offers its own arithmetic: the integer sum plus 1000.
-    class OfferingFunctors : public DSIExtFunctorFactory
+    template <typename F>
+    const std::type_info* BinaryOver()
     {
-    public:
-        class StoreSum : public DSIExtBinaryValueFunctor
-        {
-        public:
-            bool Evaluate(Support::DataRequest& io_request) override
-            {
-                *static_cast<int*>(io_request.GetSqlData()->GetBuffer()) =
-                    *static_cast<int*>(m_leftData->GetSqlData()->GetBuffer()) +
-                    *static_cast<int*>(m_rightData->GetSqlData()->GetBuffer()) + 1000;
-                return false;
-            }
-        };
-
-        Support::AutoPtr<DSIExtBinaryValueFunctor> CreateBinaryArithmeticFunctor(SEArithmeticExprType,
-                                                                                  const Support::SqlTypeMetadata&) override
-        {
-            return Support::AutoPtr<DSIExtBinaryValueFunctor>(new StoreSum());
-        }
-    };
-
-    SharedPtr<ETValueExpr> Int(std::optional<int> in_value)
-    {
-        return SharedPtr<ETValueExpr>(new ScriptedValue<int>(in_value));
+        return &typeid(ETBinaryArithmeticExprT<F>);
     }
+
+    template <typename F>
+    const std::type_info* UnaryOver()
+    {
+        return &typeid(ETUnaryArithmeticExprT<F>);
+    }
+
+    // The node's class, or what the factory raised.
+    std::string Built(SEArithmeticExprType in_op, TypeOf in_result, TypeOf in_left, TypeOf in_right,
+                      const std::type_info** out_node)
+    {
+        Support::AutoPtr<Support::SqlTypeMetadata> result = in_result.Make();
+        Support::AutoPtr<Support::SqlTypeMetadata> left = in_left.Make();
+        Support::AutoPtr<Support::SqlTypeMetadata> right = in_right.Make();
+        DSIExtFunctorFactory functors;
+        SharedPtr<ETValueExpr> leftExpr(new ScriptedValue<long long>(std::nullopt));
+        SharedPtr<ETValueExpr> rightExpr(new ScriptedValue<long long>(std::nullopt));
+        *out_node = nullptr;
+        return RaisedBy([&] {
+            SharedPtr<ETValueExpr> node(
+                (NEG == in_op) ? ETArithmeticExprFactory::MakeNewUnaryExpr(*left, leftExpr, functors)
+                               : ETArithmeticExprFactory::MakeNewBinaryExpr(in_op, *result, *left, leftExpr, *right,
+                                                                            rightExpr, functors));
+            const ETValueExpr& built = *node;
+            *out_node = &typeid(built);
+        });
+    }
+
+    struct NumericCase
+    {
+        talvo_int16 m_sqlType;
+        bool m_isUnsigned;
+        const std::type_info* m_nodes[5];
+    };
 
     template <typename T>
-    std::optional<T> Result(ETValueExpr& in_node, const Support::SqlTypeMetadata& in_resultType)
+    NumericCase NumericNodes(talvo_int16 in_sqlType, bool in_isUnsigned)
     {
-        Support::DataRequest result(in_resultType, true);
-        in_node.Open();
-        in_node.RetrieveData(result);
-        if (result.GetSqlData()->IsNull())
+        const std::type_info* negation = nullptr;
+        if constexpr (std::is_signed<T>::value || !std::is_integral<T>::value)
         {
-            return std::nullopt;
+            negation = UnaryOver<ETNegateFunctorT<T>>();
         }
-        return *static_cast<T*>(result.GetSqlData()->GetBuffer());
+        return {in_sqlType,
+                in_isUnsigned,
+                {BinaryOver<ETAddFunctorT<T, T, T>>(), BinaryOver<ETSubtractFunctorT<T, T, T>>(),
+                 BinaryOver<ETMultiplyFunctorT<T, T, T>>(), BinaryOver<ETDivideFunctorT<T, T, T>>(), negation}};
     }
-}
 
-TEST(ETArithmeticExprFactoryTest, TypesWithoutTheOperationAreRefused)
-{
-    DSIExtFunctorFactory functors;
-    const struct Case
+    // The value type follows the left operand's code and the result's sign flag; the unsigned
+    // set has no negation.
+    TEST(ETArithmeticExprFactoryTest, NumericTypesGiveOneNodePerOperator)
+    {
+        const NumericCase cases[] = {
+            NumericNodes<signed char>(SQL_TINYINT, false),
+            NumericNodes<unsigned char>(SQL_TINYINT, true),
+            NumericNodes<short>(SQL_SMALLINT, false),
+            NumericNodes<unsigned short>(SQL_SMALLINT, true),
+            NumericNodes<int>(SQL_INTEGER, false),
+            NumericNodes<unsigned int>(SQL_INTEGER, true),
+            NumericNodes<long long>(SQL_BIGINT, false),
+            NumericNodes<unsigned long long>(SQL_BIGINT, true),
+            NumericNodes<float>(SQL_REAL, false),
+            NumericNodes<double>(SQL_FLOAT, false),
+            NumericNodes<double>(SQL_DOUBLE, false),
+            NumericNodes<Support::TDWExactNumericType>(SQL_NUMERIC, false),
+            NumericNodes<Support::TDWExactNumericType>(SQL_DECIMAL, false),
+        };
+        for (const NumericCase& c : cases)
+        {
+            for (SEArithmeticExprType op : {ADD, SUB, MUL, DIV, NEG})
+            {
+                SCOPED_TRACE(std::to_string(c.m_sqlType) + (c.m_isUnsigned ? " unsigned" : " signed") + " op " +
+                             std::to_string(op));
+                const std::type_info* node = nullptr;
+                // The operands stay signed: only the result's flag counts (a negation's operand
+                // type is its result type).
+                const TypeOf result{c.m_sqlType, c.m_isUnsigned};
+                const std::string raised =
+                    Built(op, result, (NEG == op) ? result : TypeOf{c.m_sqlType}, {c.m_sqlType}, &node);
+                if (c.m_nodes[op])
+                {
+                    EXPECT_EQ("", raised);
+                    ASSERT_NE(nullptr, node);
+                    EXPECT_EQ(*c.m_nodes[op], *node);
+                }
+                else
+                {
+                    EXPECT_EQ("InvalidArgument", raised.substr(0, raised.find(' ')));
+                }
+            }
+        }
+    }
+
+    struct Case
     {
         SEArithmeticExprType m_op;
-        talvo_int16 m_left;
-        talvo_int16 m_right;
-        const char* m_refusal;
-    } cases[] = {
-        {SE_ARITH_SUBTRACTION, SQL_VARCHAR, SQL_VARCHAR,
-         "42000|4|InvalidBinaryArithmeticOperandType|VARCHAR|VARCHAR|subtraction"},
-        {SE_ARITH_MULTIPLICATION, SQL_WVARCHAR, SQL_INTEGER,
-         "42000|4|InvalidBinaryArithmeticOperandType|WVARCHAR|INTEGER|multiplication"},
-        {SE_ARITH_NEGATION, SQL_VARCHAR, SQL_VARCHAR, "42000|4|InvalidArithmeticOperandType|SQL_VARCHAR|negation"},
-        {SE_ARITH_ADDITION, SQL_BIT, SQL_BIT, "42000|4|InvalidBinaryArithmeticOperandType|BIT|BIT|addition"},
-        {SE_ARITH_NEGATION, SQL_VARBINARY, SQL_VARBINARY, "42000|4|InvalidArithmeticOperandType|SQL_VARBINARY|negation"},
-        {SE_ARITH_ADDITION, SQL_GUID, SQL_GUID, "HY004|4|InvalidSqlDataType|SQL_GUID"},
+        TypeOf m_result;
+        TypeOf m_left;
+        TypeOf m_right;
+        const std::type_info* m_node;
+        const char* m_raised;
     };
-    for (const Case& c : cases)
+
+    TEST(ETArithmeticExprFactoryTest, CharacterDateTimeAndRefusals)
     {
-        SCOPED_TRACE(c.m_refusal);
-        Support::AutoPtr<Support::SqlTypeMetadata> left = MetadataOf(c.m_left, false);
-        Support::AutoPtr<Support::SqlTypeMetadata> right = MetadataOf(c.m_right, false);
-        const std::string refusal = TalvoTest::ErrorOf([&] {
-            if (SE_ARITH_NEGATION == c.m_op)
+        const TypeOf DATE{SQL_TYPE_DATE};
+        const TypeOf TIME{SQL_TYPE_TIME};
+        const TypeOf TIMESTAMP{SQL_TYPE_TIMESTAMP};
+        const TypeOf DOUBLE{SQL_DOUBLE};
+        const TypeOf INT{SQL_INTEGER};
+        const Case cases[] = {
+            // The value type follows the left operand, not the result.
+            {ADD, {SQL_BIGINT}, INT, INT, BinaryOver<ETAddFunctorT<int, int, int>>(), ""},
+            {ADD, {SQL_VARCHAR}, {SQL_VARCHAR}, INT, BinaryOver<ETAddCharFunctor>(), ""},
+            {ADD, {SQL_WVARCHAR}, {SQL_WCHAR}, {SQL_WVARCHAR}, BinaryOver<ETAddWCharFunctor>(), ""},
+            {SUB, {SQL_VARCHAR}, {SQL_VARCHAR}, {SQL_VARCHAR}, nullptr,
+             "InvalidBinaryArithmeticOperandType VARCHAR VARCHAR subtraction"},
+            {NEG, {SQL_VARCHAR}, {SQL_VARCHAR}, {SQL_VARCHAR}, nullptr,
+             "InvalidArithmeticOperandType SQL_VARCHAR negation"},
+            {NEG, {SQL_BIT}, {SQL_BIT}, {SQL_BIT}, nullptr, "InvalidArithmeticOperandType SQL_BIT negation"},
+            {MUL, {SQL_VARBINARY}, {SQL_VARBINARY}, INT, nullptr,
+             "InvalidBinaryArithmeticOperandType VARBINARY INTEGER multiplication"},
+            {ADD, {SQL_GUID}, {SQL_GUID}, {SQL_GUID}, nullptr, "InvalidSqlDataType SQL_GUID"},
+            // Dates: day counts of the number's own type on either side, the date first.
+            {ADD, DATE, DATE, INT, BinaryOver<ETAddFunctorT<TDWDate, TDWDate, int>>(), ""},
+            {ADD, DATE, INT, DATE, BinaryOver<ETAddFunctorT<TDWDate, TDWDate, int>>(), ""},
+            {ADD, DATE, {SQL_TINYINT}, DATE, BinaryOver<ETAddFunctorT<TDWDate, TDWDate, signed char>>(), ""},
+            {SUB, DATE, DATE, {SQL_BIGINT, true},
+             BinaryOver<ETSubtractFunctorT<TDWDate, TDWDate, unsigned long long>>(), ""},
+            {SUB, DOUBLE, DATE, DATE, BinaryOver<ETSubtractFunctorT<double, TDWDate, TDWDate>>(), ""},
+            // Each operand of a difference is read as its own class.
+            {SUB, DOUBLE, DATE, TIMESTAMP, BinaryOver<ETSubtractFunctorT<double, TDWDate, TDWTimestamp>>(), ""},
+            {SUB, DOUBLE, TIMESTAMP, DATE, BinaryOver<ETSubtractFunctorT<double, TDWTimestamp, TDWDate>>(), ""},
+            {SUB, DOUBLE, TIMESTAMP, TIMESTAMP,
+             BinaryOver<ETSubtractFunctorT<double, TDWTimestamp, TDWTimestamp>>(), ""},
+            {SUB, DATE, TIMESTAMP, INT, BinaryOver<ETSubtractFunctorT<TDWDate, TDWDate, int>>(), ""},
+            {ADD, DATE, DATE, {SQL_INTERVAL_YEAR_TO_MONTH},
+             BinaryOver<ETIntervalFunctorAddDateAndIntervalYearToMonth>(), ""},
+            {ADD, DATE, {SQL_INTERVAL_DAY}, DATE, BinaryOver<ETIntervalFunctorAddDateAndIntervalDay>(), ""},
+            {SUB, DATE, DATE, {SQL_INTERVAL_MONTH}, BinaryOver<ETIntervalFunctorSubtractDateAndIntervalMonth>(), ""},
+            {ADD, DATE, DATE, {SQL_INTERVAL_HOUR}, nullptr,
+             "InvalidBinaryArithmeticOperandType TYPE_DATE INTERVAL_HOUR addition"},
+            {ADD, DATE, {SQL_INTERVAL_HOUR}, DATE, nullptr,
+             "InvalidBinaryArithmeticOperandType TYPE_DATE INTERVAL_HOUR addition"},
+            {ADD, DATE, DATE, DOUBLE, nullptr, "InvalidBinaryArithmeticOperandType TYPE_DATE DOUBLE addition"},
+            {MUL, DATE, DATE, INT, nullptr,
+             "InvalidBinaryArithmeticOperandType TYPE_DATE INTEGER multiplication"},
+            {SUB, DATE, DATE, {SQL_INTERVAL_SECOND}, nullptr,
+             "InvalidBinaryArithmeticOperandType TYPE_DATE INTERVAL_SECOND subtraction"},
+            // A value too short to be read as the result's date-time is refused.
+            {SUB, TIMESTAMP, DATE, INT, nullptr,
+             "InvalidBinaryArithmeticOperandType TYPE_DATE INTEGER subtraction"},
+            {SUB, DATE, INT, INT, nullptr, "InvalidBinaryArithmeticOperandType INTEGER INTEGER subtraction"},
+            {ADD, DATE, INT, INT, nullptr, "InvalidBinaryArithmeticOperandType INTEGER INTEGER addition"},
+            {NEG, DATE, DATE, DATE, UnaryOver<ETNegateFunctorT<TDWDate>>(), ""},
+            // Timestamps take every interval.
+            {ADD, TIMESTAMP, {SQL_INTERVAL_DAY_TO_SECOND}, TIMESTAMP,
+             BinaryOver<ETIntervalFunctorAddTimestampAndIntervalDayToSecond>(), ""},
+            {SUB, TIMESTAMP, TIMESTAMP, {SQL_INTERVAL_YEAR}, BinaryOver<ETIntervalFunctorSubtractTimestampAndIntervalYear>(),
+             ""},
+            {ADD, TIMESTAMP, TIMESTAMP, {SQL_SMALLINT}, BinaryOver<ETAddFunctorT<TDWTimestamp, TDWTimestamp, short>>(),
+             ""},
+            {ADD, TIMESTAMP, DATE, {SQL_INTERVAL_HOUR}, nullptr,
+             "InvalidBinaryArithmeticOperandType INTERVAL_HOUR TYPE_DATE addition"},
+            {NEG, TIMESTAMP, TIMESTAMP, TIMESTAMP, UnaryOver<ETNegateFunctorT<TDWTimestamp>>(), ""},
+            // Times: intervals without a year, month or day; no numbers, no negation.
+            {ADD, TIME, TIME, {SQL_INTERVAL_HOUR_TO_SECOND},
+             BinaryOver<ETIntervalFunctorAddTimeAndIntervalHourToSecond>(), ""},
+            {SUB, TIME, TIME, {SQL_INTERVAL_SECOND}, BinaryOver<ETIntervalFunctorSubtractTimeAndIntervalSecond>(), ""},
+            {ADD, TIME, TIME, {SQL_INTERVAL_DAY_TO_SECOND}, nullptr,
+             "InvalidBinaryArithmeticOperandType TYPE_TIME INTERVAL_DAY_TO_SECOND addition"},
+            {ADD, TIME, TIME, INT, nullptr, "InvalidBinaryArithmeticOperandType TYPE_TIME INTEGER addition"},
+            {NEG, TIME, TIME, TIME, nullptr, "InvalidArithmeticOperandType SQL_TYPE_TIME negation"},
+            {DIV, TIME, TIME, {SQL_INTERVAL_HOUR}, nullptr,
+             "InvalidBinaryArithmeticOperandType TYPE_TIME INTERVAL_HOUR division"},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::to_string(c.m_op) + ": " + std::to_string(c.m_left.m_sqlType) + ", " +
+                         std::to_string(c.m_right.m_sqlType) + " -> " + std::to_string(c.m_result.m_sqlType));
+            const std::type_info* node = nullptr;
+            const std::string raised = Built(c.m_op, c.m_result, c.m_left, c.m_right, &node);
+            if (c.m_node)
             {
-                delete ETArithmeticExprFactory::MakeNewUnaryExpr(*left, Int(1), functors);
+                EXPECT_EQ("", raised);
+                ASSERT_NE(nullptr, node);
+                EXPECT_EQ(*c.m_node, *node) << node->name();
             }
             else
             {
-                delete ETArithmeticExprFactory::MakeNewBinaryExpr(c.m_op, *left, *left, Int(1), *right, Int(2), functors);
+                EXPECT_EQ(c.m_raised, raised.substr(0, std::string(c.m_raised).size()));
             }
-        });
-        EXPECT_EQ(std::string(c.m_refusal), refusal.substr(0, std::strlen(c.m_refusal))) << refusal;
+        }
     }
 
-    Support::AutoPtr<Support::SqlTypeMetadata> integer = MetadataOf(SQL_INTEGER, false);
-    EXPECT_THROW(delete ETArithmeticExprFactory::MakeNewBinaryExpr(SE_ARITH_ADDITION, *integer, *integer,
-                                                                  SharedPtr<ETValueExpr>(), *integer, Int(1), functors),
-                 SEInvalidArgumentException);
-    EXPECT_THROW(delete ETArithmeticExprFactory::MakeNewUnaryExpr(*integer, SharedPtr<ETValueExpr>(), functors),
-                 SEInvalidArgumentException);
-    Support::AutoPtr<Support::SqlTypeMetadata> unsignedInteger = MetadataOf(SQL_INTEGER, true);
-    EXPECT_THROW(delete ETArithmeticExprFactory::MakeNewUnaryExpr(*unsignedInteger, Int(1), functors),
-                 SEInvalidArgumentException)
-        << "an unsigned integer has no negation";
-}
+    TEST(ETArithmeticExprFactoryTest, NullOperandIsRefused)
+    {
+        Support::AutoPtr<Support::SqlTypeMetadata> type = MetadataOf(SQL_INTEGER, false);
+        DSIExtFunctorFactory functors;
+        SharedPtr<ETValueExpr> operand(new ScriptedValue<int>(1));
+        EXPECT_THROW(ETArithmeticExprFactory::MakeNewBinaryExpr(ADD, *type, *type, operand, *type,
+                                                                SharedPtr<ETValueExpr>(), functors),
+                     SEInvalidArgumentException);
+        EXPECT_THROW(ETArithmeticExprFactory::MakeNewBinaryExpr(ADD, *type, *type, SharedPtr<ETValueExpr>(), *type,
+                                                                operand, functors),
+                     SEInvalidArgumentException);
+        EXPECT_THROW(ETArithmeticExprFactory::MakeNewUnaryExpr(*type, SharedPtr<ETValueExpr>(), functors),
+                     SEInvalidArgumentException);
+    }
 
-TEST(ETArithmeticExprFactoryTest, TheLeftOperandsTypeAndTheResultsSignPickTheForm)
-{
-    DSIExtFunctorFactory functors;
-    Support::AutoPtr<Support::SqlTypeMetadata> integer = MetadataOf(SQL_INTEGER, false);
-    Support::AutoPtr<Support::SqlTypeMetadata> bigint = MetadataOf(SQL_BIGINT, false);
-    // INTEGER operands compute in INTEGER whatever the result type says.
-    Support::AutoPtr<ETValueExpr> sum(ETArithmeticExprFactory::MakeNewBinaryExpr(
-        SE_ARITH_ADDITION, *bigint, *integer, Int(std::numeric_limits<int>::max()), *integer, Int(1), functors));
-    EXPECT_EQ(ET_NT_ADD, sum->GetNodeType());
-    EXPECT_EQ("22003|4|ArithmeticOverflowError", TalvoTest::ErrorPrefix([&] { Result<int>(*sum, *integer); }, 3));
+    // A data store's functor that writes a fixed int and counts its calls.
+    class FixedValueFunctor : public DSIExtBinaryValueFunctor
+    {
+    public:
+        bool Evaluate(Support::DataRequest& io_request) override
+        {
+            *static_cast<int*>(io_request.GetSqlData()->GetBuffer()) = 42;
+            return false;
+        }
+    };
 
-    // An unsigned result: 0 - 1 wraps out of the unsigned range and is refused; 2 * 3 is 6.
-    Support::AutoPtr<Support::SqlTypeMetadata> unsignedInteger = MetadataOf(SQL_INTEGER, true);
-    Support::AutoPtr<ETValueExpr> difference(ETArithmeticExprFactory::MakeNewBinaryExpr(
-        SE_ARITH_SUBTRACTION, *unsignedInteger, *integer, Int(0), *integer, Int(1), functors));
-    EXPECT_EQ("22003|4|ArithmeticOverflowError",
-              TalvoTest::ErrorPrefix([&] { Result<unsigned int>(*difference, *unsignedInteger); }, 3));
-    Support::AutoPtr<ETValueExpr> product(ETArithmeticExprFactory::MakeNewBinaryExpr(
-        SE_ARITH_MULTIPLICATION, *unsignedInteger, *integer, Int(2), *integer, Int(3), functors));
-    EXPECT_EQ(6u, Result<unsigned int>(*product, *unsignedInteger));
+    class OfferingFunctorFactory : public DSIExtFunctorFactory
+    {
+    public:
+        Support::AutoPtr<DSIExtBinaryValueFunctor> CreateBinaryArithmeticFunctor(
+            SEArithmeticExprType in_operator, const Support::SqlTypeMetadata&) override
+        {
+            m_operator = in_operator;
+            return Support::AutoPtr<DSIExtBinaryValueFunctor>(new FixedValueFunctor());
+        }
 
-    Support::AutoPtr<ETValueExpr> negation(ETArithmeticExprFactory::MakeNewUnaryExpr(*integer, Int(5), functors));
-    EXPECT_EQ(ET_NT_NEGATE, negation->GetNodeType());
-    EXPECT_EQ(-5, Result<int>(*negation, *integer));
-    Support::AutoPtr<ETValueExpr> nullNegation(ETArithmeticExprFactory::MakeNewUnaryExpr(*integer, Int(std::nullopt), functors));
-    EXPECT_EQ(std::nullopt, Result<int>(*nullNegation, *integer));
+        int m_operator = -1;
+    };
 
-    // Text + anything is the concatenation.
-    Support::AutoPtr<Support::SqlTypeMetadata> varchar = MetadataOf(SQL_VARCHAR, false);
-    varchar->SetColumnSize(10);
-    Support::AutoPtr<ETValueExpr> joined(ETArithmeticExprFactory::MakeNewBinaryExpr(
-        SE_ARITH_ADDITION, *varchar, *varchar, SharedPtr<ETValueExpr>(new ScriptedText(std::string("ab"))), *varchar,
-        SharedPtr<ETValueExpr>(new ScriptedText(std::string("cd"))), functors));
-    Support::DataRequest text(*varchar, true);
-    text.SetMaxSize(-1);
-    joined->Open();
-    joined->RetrieveData(text);
-    EXPECT_EQ("abcd", std::string(static_cast<const char*>(text.GetSqlData()->GetBuffer()), text.GetSqlData()->GetLength()));
-}
-
-TEST(ETArithmeticExprFactoryTest, AStoresOwnArithmeticComesBeforeEveryRule)
-{
-    OfferingFunctors functors;
-    Support::AutoPtr<Support::SqlTypeMetadata> bit = MetadataOf(SQL_BIT, false);
-    Support::AutoPtr<Support::SqlTypeMetadata> integer = MetadataOf(SQL_INTEGER, false);
-    // BIT has no arithmetic of the engine's own; the store's serves all the same.
-    Support::AutoPtr<ETValueExpr> node(
-        ETArithmeticExprFactory::MakeNewBinaryExpr(SE_ARITH_ADDITION, *integer, *integer, Int(2), *bit, Int(3), functors));
-    EXPECT_EQ(1005, Result<int>(*node, *integer));
+    // The store's functor wins over every built-in rule, a refusal included.
+    TEST(ETArithmeticExprFactoryTest, StoreFunctorTakesPrecedence)
+    {
+        Support::AutoPtr<Support::SqlTypeMetadata> guid = MetadataOf(SQL_GUID, false);
+        Support::AutoPtr<Support::SqlTypeMetadata> result = MetadataOf(SQL_INTEGER, false);
+        OfferingFunctorFactory functors;
+        SharedPtr<ETValueExpr> node(ETArithmeticExprFactory::MakeNewBinaryExpr(
+            MUL, *result, *guid, SharedPtr<ETValueExpr>(new ScriptedValue<int>(1)), *guid,
+            SharedPtr<ETValueExpr>(new ScriptedValue<int>(2)), functors));
+        const ETValueExpr& built = *node;
+        EXPECT_EQ(typeid(ETBinaryArithmeticExpr), typeid(built));
+        EXPECT_EQ(MUL, functors.m_operator);
+        Support::DataRequest request(*result, true);
+        node->RetrieveData(request);
+        EXPECT_EQ(42, *static_cast<int*>(request.GetSqlData()->GetBuffer()));
+    }
 }
