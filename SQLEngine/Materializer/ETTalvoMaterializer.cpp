@@ -5,6 +5,8 @@
 #include "DSI/Core/IConnection.h"
 #include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/Boolean/AEAnd.h"
+#include "SQLEngine/AETree/Boolean/AEExistsPredicate.h"
+#include "SQLEngine/AETree/Boolean/AELikePredicate.h"
 #include "SQLEngine/AETree/Boolean/AENot.h"
 #include "SQLEngine/AETree/Boolean/AENullPredicate.h"
 #include "SQLEngine/AETree/Boolean/AEOr.h"
@@ -38,6 +40,8 @@
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/Boolean/ETAnd.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanTrue.h"
+#include "SQLEngine/ETree/Boolean/ETExistsPredicate.h"
+#include "SQLEngine/ETree/Boolean/ETLikePredicate.h"
 #include "SQLEngine/ETree/Boolean/ETNot.h"
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
@@ -157,9 +161,22 @@ ETBooleanExpr* ETTalvoMaterializer::MaterializeComparison(AEComparison* in_node)
     return ETComparisonMaterializer(this).Materialize(in_node);
 }
 
-ETBooleanExpr* ETTalvoMaterializer::MaterializeExistsPredicate(AEExistsPredicate*)
+ETBooleanExpr* ETTalvoMaterializer::MaterializeExistsPredicate(AEExistsPredicate* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeExistsPredicate");
+    TALVO_ASSERT(in_node);
+    AERelationalExpr* operand = in_node->GetOperand()->GetAsRelationalExpr();
+    Support::AutoPtr<ETRelationalExpr> subquery(MaterializeRelationalExpr(operand, nullptr));
+    if (ET_NT_TABLE == subquery->GetNodeType())
+    {
+        // A bare table is read once per opening and its rows kept for every evaluation.
+        DSIExtExecutorContext* context = GetExecutorContext();
+        const bool compress =
+            0 != context->GetDataEngineContext()->GetProperty(DSI::DSI_CONN_SHOULD_COMPRESS)->GetUInt16Value();
+        subquery.Attach(new ETRelationalCache(std::move(subquery),
+                                              Support::AutoPtr<DSI::IColumns>(operand->CreateResultSetColumns().Detach()),
+                                              *context, compress));
+    }
+    return new ETExistsPredicate(std::move(subquery));
 }
 
 ETBooleanExpr* ETTalvoMaterializer::MaterializeInPredicate(AEInPredicate* in_node)
@@ -167,9 +184,25 @@ ETBooleanExpr* ETTalvoMaterializer::MaterializeInPredicate(AEInPredicate* in_nod
     return ETComparisonMaterializer(this).Materialize(in_node);
 }
 
-ETBooleanExpr* ETTalvoMaterializer::MaterializeLikePredicate(AELikePredicate*)
+ETBooleanExpr* ETTalvoMaterializer::MaterializeLikePredicate(AELikePredicate* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeLikePredicate");
+    TALVO_ASSERT(in_node);
+    // The value, the pattern and the escape are all read in the predicate's type.
+    const Support::SqlTypeMetadata& type = *in_node->GetMetadata();
+    Support::IWarningListener* warnings = GetExecutorContext()->GetWarningListener();
+    Support::SharedPtr<ETValueExpr> value = MaterializeValueExpr(in_node->GetLeftOperand());
+    Support::SharedPtr<ETValueExpr> pattern = MaterializeValueExpr(in_node->GetRightOperand());
+    ETMaterializerUtils::AddConversionNode(in_node->GetLeftOperand(), type, value, warnings, false, GetConnection());
+    ETMaterializerUtils::AddConversionNode(in_node->GetRightOperand(), type, pattern, warnings, false, GetConnection());
+    const bool isEmptyStringNull = GetExecutorContext()->GetDataEngineContext()->IsEmptyStringNull();
+    Support::SharedPtr<ETValueExpr> escape;
+    if (in_node->HasEscapeCharacter())
+    {
+        escape = MaterializeValueExpr(in_node->GetEscapeCharacter());
+        ETMaterializerUtils::AddConversionNode(in_node->GetEscapeCharacter(), type, escape, warnings, false,
+                                               GetConnection());
+    }
+    return new ETLikePredicate(in_node, isEmptyStringNull, value, pattern, escape);
 }
 
 ETBooleanExpr* ETTalvoMaterializer::MaterializeNot(AENot* in_node)
