@@ -5,10 +5,14 @@
 
 #include "DSI/Core/DSIDriverSingleton.h"
 #include "DSI/TemporaryTable/DiskSwapDevice.h"
+#include "DSI/TemporaryTable/FailingFile.h"
+#include "DSI/TemporaryTable/FileFactory.h"
 #include "DSI/TemporaryTable/RowBlock.h"
 #include "DSI/TemporaryTable/RowStoreTestSupport.h"
 #include "DSI/TemporaryTable/SwapDeviceFactory.h"
 #include "Support/Exceptions/InvalidOperationException.h"
+#include "Support/Messages/DSIMessageSource.h"
+#include "Support/PlatformAbstraction/EncryptedRandomAccessFile.h"
 #include "Support/PlatformAbstraction/Platform.h"
 #include "Support/PlatformAbstraction/SwapFile.h"
 #include "common/ErrorText.h"
@@ -21,6 +25,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -56,6 +61,7 @@ namespace
 
         void TearDown() override
         {
+            FileFactory::SetFileWrapper(nullptr);
             SwapFile::SetSwapFileLimit(0);
             DSIDriverSingleton::m_encryptSwapFile = m_savedEncrypt;
             ::unsetenv("SWAPFILEPATH");
@@ -114,6 +120,7 @@ namespace
         std::vector<std::unique_ptr<MemoryManager>> m_memories;
         std::vector<std::string> m_log;
         bool m_savedEncrypt = false;
+        bool m_compressed = false;
     };
 
     TEST_F(SwapManagerTest, TheReservationBecomesBlocksAtTheFirstRow)
@@ -461,5 +468,141 @@ namespace
         ::setenv("SWAPFILEPATH", m_folder.File("missing").c_str(), 1);
         EXPECT_EQ("HY000|3|CannotGenerateTempFileName",
                   TalvoTest::ErrorPrefix([&] { SwapDeviceFactory::CreateSwapDevice(swapping.get()); }, 3));
+    }
+
+    // Files the factory makes fail the n-th call of s_plan; the enciphered kind puts the
+    // failing file under the cipher.
+    TalvoTest::FileFaultPlan s_plan;
+
+    AutoPtr<IFile> FailingSwapFile(AutoPtr<IFile> in_file)
+    {
+        return AutoPtr<IFile>(new TalvoTest::FailingFile(std::move(in_file), s_plan));
+    }
+
+    AutoPtr<IFile> FailingFileUnderCipher(AutoPtr<IFile> in_file)
+    {
+        return AutoPtr<IFile>(new EncryptedRandomAccessFile(FailingSwapFile(std::move(in_file)), nullptr));
+    }
+
+    // "<SQLSTATE>|<component>|<key>" of the error in_call raises, or "no error"; the key must
+    // have its text in the message file.
+    std::string ErrorWithText(Talvo::DSI::DSIMessageSource& io_source, const std::function<void()>& in_call)
+    {
+        try
+        {
+            in_call();
+        }
+        catch (const ErrorException& e)
+        {
+            const std::string key = TalvoTest::ErrorPrefix([&] { throw e; }, 3);
+            talvo_int32 native = 0;
+            const std::string text = e.GetMessageText(&io_source, "en-US", native).GetAsAnsiString(ENC_UTF8);
+            // The text of a missing key, or of a cause's missing key, says so.
+            EXPECT_EQ(std::string::npos, text.find("attempting to retrieve the error message")) << key << ": " << text;
+            return key;
+        }
+        return "no error";
+    }
+
+    TEST_F(SwapManagerTest, EveryFileFaultComesOutAndLeavesNothingBehind)
+    {
+        // Each operation runs with the n-th call of its swap file failing, n = 1, 2, ... until a
+        // run makes fewer calls. The error comes out as the device's, rows read are right, and
+        // once the managers are gone no memory or swap disk is counted.
+        const char* root = std::getenv("TALVO_TEST_SOURCE_DIR");
+        ASSERT_NE(nullptr, root);
+        ::setenv("ERRORMESSAGESPATH", (std::string(root) + "/Support/Messages/xml").c_str(), 1);
+        Talvo::DSI::DSIMessageSource messages(false);
+        messages.RegisterMessages("ODBCMessages", DSI_ERROR);
+        messages.RegisterMessages("ODBCMessages", SUPPORT_ERROR);
+        struct Operation
+        {
+            const char* m_name;
+            // Memory for the run: the managers' minimum blocks and their encoders' cache blocks.
+            talvo_uint64 m_memoryBlocks;
+            std::function<void()> m_run;
+        };
+        const auto readAll = [](SwapManager& io_manager, talvo_int32 in_rows, talvo_int32 in_offset) {
+            std::vector<talvo_int32> order(in_rows);
+            std::iota(order.begin(), order.end(), 0);
+            std::shuffle(order.begin(), order.end(), std::mt19937(61));
+            RowBlock* block = nullptr;
+            for (talvo_int32 row : order)
+            {
+                ASSERT_EQ(Expected(row + in_offset), RowAt(io_manager, block, row)) << row;
+            }
+        };
+        const Operation operations[] = {
+            {"swap out", 3,
+             [&] {
+                 std::unique_ptr<SwapManager> manager = Make(2, m_compressed, 2);
+                 AppendRows(*manager, 0, 30);
+                 manager->MarkFinishedWriting(true);
+             }},
+            {"swap in in any order", 3,
+             [&] {
+                 std::unique_ptr<SwapManager> manager = Make(2, m_compressed, 2);
+                 AppendRows(*manager, 0, 30);
+                 manager->MarkFinishedWriting(false);
+                 readAll(*manager, 30, 0);
+             }},
+            {"reset and append again", 3,
+             [&] {
+                 std::unique_ptr<SwapManager> manager = Make(2, m_compressed, 2);
+                 AppendRows(*manager, 0, 30);
+                 manager->Reset();
+                 AppendRows(*manager, 100, 30);
+                 readAll(*manager, 30, 100);
+             }},
+            {"blocks moved to another manager", 5,
+             [&] {
+                 std::unique_ptr<SwapManager> source = Make(2, m_compressed, 2);
+                 AppendRows(*source, 0, 30);
+                 std::unique_ptr<SwapManager> target(new SwapManager(*source, 1));
+                 source->TransferBlocksUntilDestinationReachesNumber(*target, 2);
+                 AppendRows(*target, 0, 30);
+                 readAll(*target, 30, 0);
+                 readAll(*source, 30, 0);
+             }},
+        };
+        struct FileKind
+        {
+            const char* m_name;
+            FileFactory::FileWrapper m_wrapper;
+        };
+        const FileKind kinds[] = {{"swap file", FailingSwapFile}, {"enciphered swap file", FailingFileUnderCipher}};
+        for (const FileKind& kind : kinds)
+        {
+            FileFactory::SetFileWrapper(kind.m_wrapper);
+            for (const Operation& operation : operations)
+            {
+                for (bool compressed : {false, true})
+                {
+                    m_compressed = compressed;
+                    talvo_uint64 n = 1;
+                    for (; n < 1000; ++n)
+                    {
+                        SCOPED_TRACE(std::string(kind.m_name) + ", " + operation.m_name + (compressed ? ", compressed" : "") +
+                                     ", call " + std::to_string(n));
+                        s_plan = TalvoTest::FileFaultPlan();
+                        s_plan.m_failAt = n;
+                        m_memories.clear();
+                        MemoryManager& memory = Memory(operation.m_memoryBlocks * BLOCK_MEMORY);
+                        const std::string error = ErrorWithText(messages, [&] { operation.m_run(); });
+                        EXPECT_EQ(0u, memory.GetAllocatedMemorySize());
+                        EXPECT_EQ(0u, SwapFile::GetUsedSwapDiskSize());
+                        if (0 == s_plan.m_failures)
+                        {
+                            EXPECT_EQ("no error", error);
+                            break;
+                        }
+                        EXPECT_EQ("HY000|2|SwapFileErr", error);
+                    }
+                    EXPECT_LT(2u, n);
+                }
+            }
+        }
+        FileFactory::SetFileWrapper(nullptr);
+        ::unsetenv("ERRORMESSAGESPATH");
     }
 }
