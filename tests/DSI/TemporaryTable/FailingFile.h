@@ -10,8 +10,8 @@
 
 namespace TalvoTest
 {
-    /// Counts the file calls (read, write, seek, extend, clear, flush, reopen) of every file
-    /// that shares it, and fails the n-th; 0 fails none.
+    /// Counts the calls of every file (read, write, seek, extend, clear, flush, reopen) or
+    /// memory manager that shares it, and fails the n-th; 0 fails none.
     struct FileFaultPlan
     {
         talvo_uint64 m_failAt = 0;

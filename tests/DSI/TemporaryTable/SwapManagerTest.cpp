@@ -5,14 +5,11 @@
 
 #include "DSI/Core/DSIDriverSingleton.h"
 #include "DSI/TemporaryTable/DiskSwapDevice.h"
-#include "DSI/TemporaryTable/FailingFile.h"
-#include "DSI/TemporaryTable/FileFactory.h"
+#include "DSI/TemporaryTable/RowStoreFaults.h"
 #include "DSI/TemporaryTable/RowBlock.h"
 #include "DSI/TemporaryTable/RowStoreTestSupport.h"
 #include "DSI/TemporaryTable/SwapDeviceFactory.h"
 #include "Support/Exceptions/InvalidOperationException.h"
-#include "Support/Messages/DSIMessageSource.h"
-#include "Support/PlatformAbstraction/EncryptedRandomAccessFile.h"
 #include "Support/PlatformAbstraction/Platform.h"
 #include "Support/PlatformAbstraction/SwapFile.h"
 #include "common/ErrorText.h"
@@ -75,6 +72,16 @@ namespace
             settings.m_maximumMemorySize = in_limit;
             settings.m_lowMemoryThreshold = in_limit;
             m_memories.emplace_back(new MemoryManager(settings));
+            return *m_memories.back();
+        }
+
+        // As Memory, refusing what TalvoTest::g_faultPlan says.
+        MemoryManager& FailingMemory(talvo_uint64 in_limit)
+        {
+            MemoryManagerSettings settings;
+            settings.m_strategy = 2;
+            settings.m_maximumMemorySize = settings.m_lowMemoryThreshold = in_limit;
+            m_memories.emplace_back(new TalvoTest::FailingMemoryManager(settings, TalvoTest::g_faultPlan));
             return *m_memories.back();
         }
 
@@ -470,51 +477,13 @@ namespace
                   TalvoTest::ErrorPrefix([&] { SwapDeviceFactory::CreateSwapDevice(swapping.get()); }, 3));
     }
 
-    // Files the factory makes fail the n-th call of s_plan; the enciphered kind puts the
-    // failing file under the cipher.
-    TalvoTest::FileFaultPlan s_plan;
-
-    AutoPtr<IFile> FailingSwapFile(AutoPtr<IFile> in_file)
+    TEST_F(SwapManagerTest, EveryFaultComesOutAndLeavesNothingBehind)
     {
-        return AutoPtr<IFile>(new TalvoTest::FailingFile(std::move(in_file), s_plan));
-    }
-
-    AutoPtr<IFile> FailingFileUnderCipher(AutoPtr<IFile> in_file)
-    {
-        return AutoPtr<IFile>(new EncryptedRandomAccessFile(FailingSwapFile(std::move(in_file)), nullptr));
-    }
-
-    // "<SQLSTATE>|<component>|<key>" of the error in_call raises, or "no error"; the key must
-    // have its text in the message file.
-    std::string ErrorWithText(Talvo::DSI::DSIMessageSource& io_source, const std::function<void()>& in_call)
-    {
-        try
-        {
-            in_call();
-        }
-        catch (const ErrorException& e)
-        {
-            const std::string key = TalvoTest::ErrorPrefix([&] { throw e; }, 3);
-            talvo_int32 native = 0;
-            const std::string text = e.GetMessageText(&io_source, "en-US", native).GetAsAnsiString(ENC_UTF8);
-            // The text of a missing key, or of a cause's missing key, says so.
-            EXPECT_EQ(std::string::npos, text.find("attempting to retrieve the error message")) << key << ": " << text;
-            return key;
-        }
-        return "no error";
-    }
-
-    TEST_F(SwapManagerTest, EveryFileFaultComesOutAndLeavesNothingBehind)
-    {
-        // Each operation runs with the n-th call of its swap file failing, n = 1, 2, ... until a
-        // run makes fewer calls. The error comes out as the device's, rows read are right, and
-        // once the managers are gone no memory or swap disk is counted.
-        const char* root = std::getenv("TALVO_TEST_SOURCE_DIR");
-        ASSERT_NE(nullptr, root);
-        ::setenv("ERRORMESSAGESPATH", (std::string(root) + "/Support/Messages/xml").c_str(), 1);
-        Talvo::DSI::DSIMessageSource messages(false);
-        messages.RegisterMessages("ODBCMessages", DSI_ERROR);
-        messages.RegisterMessages("ODBCMessages", SUPPORT_ERROR);
+        // Each operation runs with the n-th call of its swap file, or the n-th reservation or
+        // allocation, failing, n = 1, 2, ... until a run makes fewer calls. The error comes out
+        // as the device's or the manager's (a refused allocation may only send blocks to swap),
+        // rows read are right, and once the managers are gone no memory or swap disk is counted.
+        TalvoTest::FaultMessages messages;
         struct Operation
         {
             const char* m_name;
@@ -565,13 +534,19 @@ namespace
                  readAll(*source, 30, 0);
              }},
         };
-        struct FileKind
+        struct Kind
         {
             const char* m_name;
+            // Null: the memory manager fails in place of the file.
             FileFactory::FileWrapper m_wrapper;
+            const char* m_error;
         };
-        const FileKind kinds[] = {{"swap file", FailingSwapFile}, {"enciphered swap file", FailingFileUnderCipher}};
-        for (const FileKind& kind : kinds)
+        const Kind kinds[] = {
+            {"swap file", TalvoTest::FailingFactoryFile, "HY000|2|SwapFileErr"},
+            {"enciphered swap file", TalvoTest::FailingFileUnderCipher, "HY000|2|SwapFileErr"},
+            {"memory", nullptr, "HY000|2|DSIMemAllocErr"},
+        };
+        for (const Kind& kind : kinds)
         {
             FileFactory::SetFileWrapper(kind.m_wrapper);
             for (const Operation& operation : operations)
@@ -584,25 +559,28 @@ namespace
                     {
                         SCOPED_TRACE(std::string(kind.m_name) + ", " + operation.m_name + (compressed ? ", compressed" : "") +
                                      ", call " + std::to_string(n));
-                        s_plan = TalvoTest::FileFaultPlan();
-                        s_plan.m_failAt = n;
+                        TalvoTest::g_faultPlan = TalvoTest::FileFaultPlan();
+                        TalvoTest::g_faultPlan.m_failAt = n;
                         m_memories.clear();
-                        MemoryManager& memory = Memory(operation.m_memoryBlocks * BLOCK_MEMORY);
-                        const std::string error = ErrorWithText(messages, [&] { operation.m_run(); });
+                        const talvo_uint64 limit = operation.m_memoryBlocks * BLOCK_MEMORY;
+                        MemoryManager& memory = (nullptr == kind.m_wrapper) ? FailingMemory(limit) : Memory(limit);
+                        const std::string error = messages.ErrorOf([&] { operation.m_run(); });
                         EXPECT_EQ(0u, memory.GetAllocatedMemorySize());
                         EXPECT_EQ(0u, SwapFile::GetUsedSwapDiskSize());
-                        if (0 == s_plan.m_failures)
+                        if (0 == TalvoTest::g_faultPlan.m_failures)
                         {
                             EXPECT_EQ("no error", error);
                             break;
                         }
-                        EXPECT_EQ("HY000|2|SwapFileErr", error);
+                        if ((nullptr != kind.m_wrapper) || ("no error" != error))
+                        {
+                            EXPECT_EQ(kind.m_error, error);
+                        }
                     }
                     EXPECT_LT(2u, n);
                 }
             }
         }
         FileFactory::SetFileWrapper(nullptr);
-        ::unsetenv("ERRORMESSAGESPATH");
     }
 }
