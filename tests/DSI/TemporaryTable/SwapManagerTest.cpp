@@ -555,6 +555,7 @@ namespace
                 {
                     m_compressed = compressed;
                     talvo_uint64 n = 1;
+                    int errors = 0;
                     for (; n < 1000; ++n)
                     {
                         SCOPED_TRACE(std::string(kind.m_name) + ", " + operation.m_name + (compressed ? ", compressed" : "") +
@@ -575,9 +576,11 @@ namespace
                         if ((nullptr != kind.m_wrapper) || ("no error" != error))
                         {
                             EXPECT_EQ(kind.m_error, error);
+                            ++errors;
                         }
                     }
                     EXPECT_LT(2u, n);
+                    EXPECT_LT(0, errors);
                 }
             }
         }

@@ -580,6 +580,7 @@ namespace
         {
             FileFactory::SetFileWrapper(kind.m_wrapper);
             talvo_uint64 n = 1;
+            int errors = 0;
             for (; n < 2000; ++n)
             {
                 SCOPED_TRACE(std::string(kind.m_name) + ", call " + std::to_string(n));
@@ -618,11 +619,14 @@ namespace
                 {
                     // A refused allocation may only send blocks to swap.
                     EXPECT_TRUE(("no error" == error) || ("HY000|2|DSIMemAllocErr" == error)) << error;
+                    errors += ("no error" == error) ? 0 : 1;
                     continue;
                 }
                 EXPECT_TRUE(("HY000|2|SwapFileErr" == error) || ("HY000|3|BinaryFileRWError" == error)) << error;
+                ++errors;
             }
             EXPECT_LT(2u, n);
+            EXPECT_LT(0, errors);
         }
         FileFactory::SetFileWrapper(nullptr);
     }
