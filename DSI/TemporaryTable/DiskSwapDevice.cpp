@@ -37,6 +37,13 @@ namespace
             Raise(Support::LocalizableDiagnostic(in_component, in_key));
         }
 
+        /// A file call that reported failure without raising: in_cause says how.
+        [[noreturn]] void RaiseFileFailure(const wchar_t* in_cause) const
+        {
+            Raise(Support::LocalizableDiagnostic(Support::SUPPORT_ERROR, L"BinaryFileRWError",
+                                                 {Support::LocalizableString(m_file.GetName()), Support::LocalizableString(in_cause)}));
+        }
+
         /// Runs in_step; an error it raises becomes the cause.
         template <typename Step>
         void Run(Step&& in_step) const
@@ -100,9 +107,7 @@ void DiskSwapDevice::DoFlushBlock(RowBlock& in_block)
     if (written != marker.m_length)
     {
         // A short write leaves m_nextWritePos where the image began.
-        failure.Raise(Support::LocalizableDiagnostic(
-            Support::SUPPORT_ERROR, L"BinaryFileRWError",
-            {Support::LocalizableString(m_swapFile->GetName()), Support::LocalizableString(L"short write")}));
+        failure.RaiseFileFailure(L"short write");
     }
     m_nextWritePos += marker.m_length;
     m_fileMarkers.insert(marker);
@@ -144,7 +149,13 @@ void DiskSwapDevice::ReadBlock(talvo_uint64 in_rowNumber, RowBlock& io_block, ta
 
 void DiskSwapDevice::Reset()
 {
-    m_swapFile->Clear();
+    const SwapFileFailure failure(*m_swapFile, "Talvo::DSI::DiskSwapDevice::Reset");
+    bool isCleared = false;
+    failure.Run([&] { isCleared = m_swapFile->Clear(); });
+    if (!isCleared)
+    {
+        failure.RaiseFileFailure(L"not emptied");
+    }
     TALVO_ASSERT_MSG(0 <= m_nextWritePos, "0 <= m_nextWritePos");
     m_nextWritePos = 0;
     m_fileMarkers.clear();

@@ -32,7 +32,7 @@ namespace DSI
         void ReadBlock(talvo_uint64 in_rowNumber, RowBlock& io_block, talvo_uint64& out_firstRow,
                        talvo_uint32& out_rowCount) override;
 
-        /// Empties the file.
+        /// Empties the file; "SwapFileErr" when the file fails, with the images kept.
         void Reset() override;
 
         /// The images stored.

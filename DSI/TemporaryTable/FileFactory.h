@@ -34,6 +34,13 @@ namespace DSI
         /// switch and folder.
         static Support::AutoPtr<Support::IFile> Create(Support::ILogger* in_log, talvo_uint16 in_strategy, bool in_encrypt,
                                                        const Support::talvo_wstring& in_folder);
+
+        /// Takes each file Create makes and gives the file its caller gets.
+        using FileWrapper = Support::AutoPtr<Support::IFile> (*)(Support::AutoPtr<Support::IFile> in_file);
+
+        /// For tests, which put a file of their own over the real one; null (the default)
+        /// hands files out as made. Not for use while files are being made.
+        static void SetFileWrapper(FileWrapper in_wrapper);
     };
 }
 }

@@ -177,17 +177,31 @@ void TableInRowlist::RowDone()
     // Cells the reader unpacked may move as the open block grows.
     m_reader->ForgetWindow();
     m_hasCurrentRow = false;
+    GrowWith("Talvo::DSI::TableInRowlist::RowDone", [this] { m_isBlockFilled = m_writer->AddRow(); });
+}
+
+void TableInRowlist::FlushDataBlock()
+{
+    m_reader->ForgetWindow();
+    m_hasCurrentRow = false;
+    GrowWith("Talvo::DSI::TableInRowlist::FlushDataBlock", [this] { m_writer->FlushDataBlock(); });
+    m_isBlockFilled = true;
+}
+
+template <typename Step>
+void TableInRowlist::GrowWith(const char* in_function, Step&& in_step)
+{
     m_growthError = nullptr;
     try
     {
-        m_isBlockFilled = m_writer->AddRow();
+        in_step();
     }
     catch (const std::runtime_error&)
     {
         const int error = errno;
         std::vector<Support::LocalizableString> parameters;
         parameters.emplace_back(m_memMappedFile->GetName());
-        parameters.emplace_back(Support::talvo_wstring("Talvo::DSI::TableInRowlist::RowDone"));
+        parameters.emplace_back(Support::talvo_wstring(in_function));
         if (!m_growthError)
         {
             // The file map's own allocation failed: the disk is full, or the file may not grow.
@@ -212,14 +226,6 @@ void TableInRowlist::RowDone()
         TALVO_THROW(DSIException(Support::DIAG_GENERAL_ERROR,
                                  Support::LocalizableDiagnostic(Support::DSI_ERROR, L"SwapFileErr", parameters)));
     }
-}
-
-void TableInRowlist::FlushDataBlock()
-{
-    m_reader->ForgetWindow();
-    m_hasCurrentRow = false;
-    m_writer->FlushDataBlock();
-    m_isBlockFilled = true;
 }
 
 bool TableInRowlist::Move(DSIDirection in_direction, talvo_int64 in_offset)

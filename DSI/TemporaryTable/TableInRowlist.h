@@ -113,6 +113,11 @@ namespace DSI
 
         static int GrowFile(void* in_table, talvo_uint64 in_newSize);
 
+        /// Runs in_step, which may grow the file; a refused growth raises "SwapLimitErr" as it
+        /// is, any other "SwapFileErr" naming in_function.
+        template <typename Step>
+        void GrowWith(const char* in_function, Step&& in_step);
+
         Support::AutoPtr<TemporaryTableInfo> m_info;
         struct FileMapDeleter
         {

@@ -5,6 +5,7 @@
 
 #include "DSI/Core/DSIDriverSingleton.h"
 #include "DSI/TemporaryTable/DiskSwapDevice.h"
+#include "DSI/TemporaryTable/RowStoreFaults.h"
 #include "DSI/TemporaryTable/RowBlock.h"
 #include "DSI/TemporaryTable/RowStoreTestSupport.h"
 #include "DSI/TemporaryTable/SwapDeviceFactory.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -56,6 +58,7 @@ namespace
 
         void TearDown() override
         {
+            FileFactory::SetFileWrapper(nullptr);
             SwapFile::SetSwapFileLimit(0);
             DSIDriverSingleton::m_encryptSwapFile = m_savedEncrypt;
             ::unsetenv("SWAPFILEPATH");
@@ -69,6 +72,16 @@ namespace
             settings.m_maximumMemorySize = in_limit;
             settings.m_lowMemoryThreshold = in_limit;
             m_memories.emplace_back(new MemoryManager(settings));
+            return *m_memories.back();
+        }
+
+        // As Memory, refusing what TalvoTest::g_faultPlan says.
+        MemoryManager& FailingMemory(talvo_uint64 in_limit)
+        {
+            MemoryManagerSettings settings;
+            settings.m_strategy = 2;
+            settings.m_maximumMemorySize = settings.m_lowMemoryThreshold = in_limit;
+            m_memories.emplace_back(new TalvoTest::FailingMemoryManager(settings, TalvoTest::g_faultPlan));
             return *m_memories.back();
         }
 
@@ -114,6 +127,7 @@ namespace
         std::vector<std::unique_ptr<MemoryManager>> m_memories;
         std::vector<std::string> m_log;
         bool m_savedEncrypt = false;
+        bool m_compressed = false;
     };
 
     TEST_F(SwapManagerTest, TheReservationBecomesBlocksAtTheFirstRow)
@@ -461,5 +475,115 @@ namespace
         ::setenv("SWAPFILEPATH", m_folder.File("missing").c_str(), 1);
         EXPECT_EQ("HY000|3|CannotGenerateTempFileName",
                   TalvoTest::ErrorPrefix([&] { SwapDeviceFactory::CreateSwapDevice(swapping.get()); }, 3));
+    }
+
+    TEST_F(SwapManagerTest, EveryFaultComesOutAndLeavesNothingBehind)
+    {
+        // Each operation runs with the n-th call of its swap file, or the n-th reservation or
+        // allocation, failing, n = 1, 2, ... until a run makes fewer calls. The error comes out
+        // as the device's or the manager's (a refused allocation may only send blocks to swap),
+        // rows read are right, and once the managers are gone no memory or swap disk is counted.
+        TalvoTest::FaultMessages messages;
+        struct Operation
+        {
+            const char* m_name;
+            // Memory for the run: the managers' minimum blocks and their encoders' cache blocks.
+            talvo_uint64 m_memoryBlocks;
+            std::function<void()> m_run;
+        };
+        const auto readAll = [](SwapManager& io_manager, talvo_int32 in_rows, talvo_int32 in_offset) {
+            std::vector<talvo_int32> order(in_rows);
+            std::iota(order.begin(), order.end(), 0);
+            std::shuffle(order.begin(), order.end(), std::mt19937(61));
+            RowBlock* block = nullptr;
+            for (talvo_int32 row : order)
+            {
+                ASSERT_EQ(Expected(row + in_offset), RowAt(io_manager, block, row)) << row;
+            }
+        };
+        const Operation operations[] = {
+            {"swap out", 3,
+             [&] {
+                 std::unique_ptr<SwapManager> manager = Make(2, m_compressed, 2);
+                 AppendRows(*manager, 0, 30);
+                 manager->MarkFinishedWriting(true);
+             }},
+            {"swap in in any order", 3,
+             [&] {
+                 std::unique_ptr<SwapManager> manager = Make(2, m_compressed, 2);
+                 AppendRows(*manager, 0, 30);
+                 manager->MarkFinishedWriting(false);
+                 readAll(*manager, 30, 0);
+             }},
+            {"reset and append again", 3,
+             [&] {
+                 std::unique_ptr<SwapManager> manager = Make(2, m_compressed, 2);
+                 AppendRows(*manager, 0, 30);
+                 manager->Reset();
+                 AppendRows(*manager, 100, 30);
+                 readAll(*manager, 30, 100);
+             }},
+            {"blocks moved to another manager", 5,
+             [&] {
+                 std::unique_ptr<SwapManager> source = Make(2, m_compressed, 2);
+                 AppendRows(*source, 0, 30);
+                 std::unique_ptr<SwapManager> target(new SwapManager(*source, 1));
+                 source->TransferBlocksUntilDestinationReachesNumber(*target, 2);
+                 AppendRows(*target, 0, 30);
+                 readAll(*target, 30, 0);
+                 readAll(*source, 30, 0);
+             }},
+        };
+        struct Kind
+        {
+            const char* m_name;
+            // Null: the memory manager fails in place of the file.
+            FileFactory::FileWrapper m_wrapper;
+            const char* m_error;
+        };
+        const Kind kinds[] = {
+            {"swap file", TalvoTest::FailingFactoryFile, "HY000|2|SwapFileErr"},
+            {"enciphered swap file", TalvoTest::FailingFileUnderCipher, "HY000|2|SwapFileErr"},
+            {"memory", nullptr, "HY000|2|DSIMemAllocErr"},
+        };
+        for (const Kind& kind : kinds)
+        {
+            FileFactory::SetFileWrapper(kind.m_wrapper);
+            for (const Operation& operation : operations)
+            {
+                for (bool compressed : {false, true})
+                {
+                    m_compressed = compressed;
+                    talvo_uint64 n = 1;
+                    int errors = 0;
+                    for (; n < 1000; ++n)
+                    {
+                        SCOPED_TRACE(std::string(kind.m_name) + ", " + operation.m_name + (compressed ? ", compressed" : "") +
+                                     ", call " + std::to_string(n));
+                        TalvoTest::g_faultPlan = TalvoTest::FileFaultPlan();
+                        TalvoTest::g_faultPlan.m_failAt = n;
+                        m_memories.clear();
+                        const talvo_uint64 limit = operation.m_memoryBlocks * BLOCK_MEMORY;
+                        MemoryManager& memory = (nullptr == kind.m_wrapper) ? FailingMemory(limit) : Memory(limit);
+                        const std::string error = messages.ErrorOf([&] { operation.m_run(); });
+                        EXPECT_EQ(0u, memory.GetAllocatedMemorySize());
+                        EXPECT_EQ(0u, SwapFile::GetUsedSwapDiskSize());
+                        if (0 == TalvoTest::g_faultPlan.m_failures)
+                        {
+                            EXPECT_EQ("no error", error);
+                            break;
+                        }
+                        if ((nullptr != kind.m_wrapper) || ("no error" != error))
+                        {
+                            EXPECT_EQ(kind.m_error, error);
+                            ++errors;
+                        }
+                    }
+                    EXPECT_LT(2u, n);
+                    EXPECT_LT(0, errors);
+                }
+            }
+        }
+        FileFactory::SetFileWrapper(nullptr);
     }
 }

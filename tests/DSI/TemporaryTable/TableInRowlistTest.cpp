@@ -5,6 +5,7 @@
 #include "DSI/TemporaryTable/TableInRowlist.h"
 
 #include "DSI/Core/DSIDriverSingleton.h"
+#include "DSI/TemporaryTable/RowStoreFaults.h"
 #include "DSI/TemporaryTable/RowStoreTestSupport.h"
 #include "DSI/TemporaryTable/RowlistIO.h"
 #include "Support/Exceptions/InvalidOperationException.h"
@@ -251,5 +252,35 @@ namespace
         // had, and the row fails with "SwapFileErr" instead of a store into an unbacked page.
         std::unique_ptr<SourceTable> table = Table(1000);
         EXPECT_EXIT(std::_Exit(FillPastTheDisk(*table)), ::testing::ExitedWithCode(0), "");
+    }
+
+    TEST_F(TableInRowlistTest, ARefusedLaterViewKeepsTheRowsBeforeIt)
+    {
+        // The swap limit refuses the second 8 MiB view (the first is the test above): the row
+        // that needs it fails with its text, so does closing the open block, the rows of closed
+        // blocks read back, and once the table is gone no swap disk is used.
+        TalvoTest::FaultMessages messages;
+        const std::string text(200, 't');
+        SwapFile::SetSwapFileLimit(2 * TableInRowlist::FILE_MAP_VIEW_SIZE);
+        {
+            std::unique_ptr<SourceTable> table = Table(1 << 16);
+            talvo_int32 rows = 0;
+            std::string error = "no error";
+            while (("no error" == error) && (rows < 200000))
+            {
+                error = messages.ErrorOf([&] { Append(*table, rows, text + std::to_string(rows)); });
+                rows += ("no error" == error) ? 1 : 0;
+            }
+            EXPECT_EQ("HY000|3|SwapLimitErr", error);
+            EXPECT_EQ(2 * TableInRowlist::FILE_MAP_VIEW_SIZE, SwapFile::GetUsedSwapDiskSize());
+            EXPECT_EQ("HY000|3|SwapLimitErr", messages.ErrorOf([&] { table->FlushDataBlock(); }));
+            // Row 0 lies in the first view, the middle row in the second.
+            for (talvo_int32 row : {0, rows / 2, rows - 1000})
+            {
+                ASSERT_TRUE(table->Move(DSI_DIR_ABSOLUTE, row));
+                EXPECT_EQ(std::to_string(row) + "/" + text + std::to_string(row), Row(*table)) << row;
+            }
+        }
+        EXPECT_EQ(0u, SwapFile::GetUsedSwapDiskSize());
     }
 }

@@ -7,11 +7,13 @@
 #include "DSI/Core/DSIConnection.h"
 #include "DSI/Core/DSIDriverSingleton.h"
 #include "DSI/Memory/MemoryManager.h"
+#include "DSI/TemporaryTable/RowStoreFaults.h"
 #include "DSI/TemporaryTable/LongDataCacheTable.h"
 #include "DSI/TemporaryTable/RowStoreTestSupport.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/Exceptions/InvalidOperationException.h"
 #include "Support/PlatformAbstraction/Platform.h"
+#include "Support/PlatformAbstraction/SwapFile.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "common/ErrorText.h"
@@ -21,9 +23,12 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -235,7 +240,10 @@ namespace
             return m_connection->GetSqlDataFactory().CreateNewSqlData(*m_columns.GetColumn(in_column)->GetMetadata());
         }
 
-        AutoPtr<TemporaryTableInfo> Info(LobHome in_home)
+        AutoPtr<TemporaryTableInfo> Info(LobHome in_home) { return Info(in_home, m_memory); }
+
+        // As above, the cache table's blocks and file counted by in_memory.
+        AutoPtr<TemporaryTableInfo> Info(LobHome in_home, MemoryManager& in_memory)
         {
             AutoPtr<TemporaryTableInfo> info(new TemporaryTableInfo(&m_columns));
             info->m_lobFlags = {0, 1};
@@ -260,7 +268,7 @@ namespace
                 info->m_longDataCacheTable.Attach(new TestCacheTable(m_context, *m_connection, std::move(cacheInfo),
                                                                      std::move(cacheTableInfo), 4096,
                                                                      new TalvoTest::RecordingSwapAssistant(0, m_cacheLog),
-                                                                     false, m_memory));
+                                                                     false, in_memory));
             }
             return info;
         }
@@ -537,5 +545,89 @@ namespace
             EXPECT_THROW(Text(cache, 1, -1, more), std::exception);
         }
         DSIDriverSingleton::m_maxRetrieveDataChunkSize = savedChunk;
+    }
+
+    TEST_F(TemporaryTableTest, EveryFaultOfALobTableComesOutAndLeavesNothing)
+    {
+        // LOB values go to the cache table's long-data file; the table and its cache table swap
+        // their blocks. The n-th call of any of their files fails, n = 1, 2, ... until a run
+        // makes fewer calls: the error comes out, values read are right, and once the table is
+        // gone nothing stays counted. The memory kind refuses the n-th reservation or allocation.
+        struct Kind
+        {
+            const char* m_name;
+            talvo_uint16 m_strategy;
+            // Null: the memory manager fails in place of the files.
+            FileFactory::FileWrapper m_wrapper;
+        };
+        const Kind kinds[] = {
+            {"in memory", 1, TalvoTest::FailingFactoryFile},
+            {"swap file", 2, TalvoTest::FailingFactoryFile},
+            {"enciphered swap file", 2, TalvoTest::FailingFileUnderCipher},
+            {"memory", 2, nullptr},
+        };
+        constexpr talvo_int32 ROWS = 40;
+        std::vector<std::string> values;
+        for (talvo_int32 i = 0; i < ROWS; ++i)
+        {
+            values.push_back(std::string(257 + i * 7, static_cast<char>('a' + i % 26)) + std::to_string(i));
+        }
+        std::vector<talvo_int32> order(ROWS);
+        std::iota(order.begin(), order.end(), 0);
+        std::shuffle(order.begin(), order.end(), std::mt19937(61));
+        TalvoTest::FaultMessages messages;
+        for (const Kind& kind : kinds)
+        {
+            FileFactory::SetFileWrapper(kind.m_wrapper);
+            talvo_uint64 n = 1;
+            int errors = 0;
+            for (; n < 2000; ++n)
+            {
+                SCOPED_TRACE(std::string(kind.m_name) + ", call " + std::to_string(n));
+                TalvoTest::g_faultPlan = TalvoTest::FileFaultPlan();
+                TalvoTest::g_faultPlan.m_failAt = n;
+                MemoryManagerSettings settings;
+                settings.m_strategy = kind.m_strategy;
+                // In memory all blocks fit; swapping, two each for the table and its cache table.
+                settings.m_maximumMemorySize = settings.m_lowMemoryThreshold =
+                    (1 == kind.m_strategy) ? (1ULL << 20) : 4 * (4096 + RowBlockProperties::BLOCK_OVERHEAD);
+                TalvoTest::FileFaultPlan noFaults;
+                TalvoTest::FailingMemoryManager memory(settings, (nullptr == kind.m_wrapper) ? TalvoTest::g_faultPlan : noFaults);
+                const std::string error = messages.ErrorOf([&] {
+                    TestLobTable table(m_context, Info(LobHome::CACHE_TABLE, memory), LobHome::CACHE_TABLE, memory, m_chunk.Get());
+                    for (talvo_int32 i = 0; i < ROWS; ++i)
+                    {
+                        Append(table, i, &values[i]);
+                    }
+                    for (talvo_int32 row : order)
+                    {
+                        ASSERT_TRUE(table.Move(DSI_DIR_ABSOLUTE, row));
+                        bool more = true;
+                        ASSERT_EQ(values[row].substr(250), Text(table, 250, -1, more)) << row;
+                    }
+                });
+                EXPECT_EQ(0u, memory.GetAllocatedMemorySize());
+                // In-memory files count in the process's manager.
+                EXPECT_EQ(0u, MemoryManager::GetInstance().GetAllocatedMemorySize());
+                EXPECT_EQ(0u, SwapFile::GetUsedSwapDiskSize());
+                if (0 == TalvoTest::g_faultPlan.m_failures)
+                {
+                    EXPECT_EQ("no error", error);
+                    break;
+                }
+                if (nullptr == kind.m_wrapper)
+                {
+                    // A refused allocation may only send blocks to swap.
+                    EXPECT_TRUE(("no error" == error) || ("HY000|2|DSIMemAllocErr" == error)) << error;
+                    errors += ("no error" == error) ? 0 : 1;
+                    continue;
+                }
+                EXPECT_TRUE(("HY000|2|SwapFileErr" == error) || ("HY000|3|BinaryFileRWError" == error)) << error;
+                ++errors;
+            }
+            EXPECT_LT(2u, n);
+            EXPECT_LT(0, errors);
+        }
+        FileFactory::SetFileWrapper(nullptr);
     }
 }
