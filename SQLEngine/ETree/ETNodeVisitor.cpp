@@ -5,15 +5,21 @@
 #include "SQLEngine/ETree/Boolean/ETBooleanTrue.h"
 #include "SQLEngine/ETree/Boolean/ETCharQuantifiedComparison.h"
 #include "SQLEngine/ETree/Boolean/ETComparison.h"
+#include "SQLEngine/ETree/Boolean/ETExistsPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETInSQPredicate.h"
+#include "SQLEngine/ETree/Boolean/ETInVLPredicate.h"
+#include "SQLEngine/ETree/Boolean/ETLikePredicate.h"
 #include "SQLEngine/ETree/Boolean/ETNot.h"
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/Relational/ETCachedTable.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
 #include "SQLEngine/ETree/Relational/ETProcedure.h"
+#include "SQLEngine/ETree/Relational/ETProject.h"
 #include "SQLEngine/ETree/Relational/ETRelationalCache.h"
 #include "SQLEngine/ETree/Relational/ETRelationalConvert.h"
+#include "SQLEngine/ETree/Relational/ETSelect.h"
+#include "SQLEngine/ETree/Relational/ETSubQuery.h"
 #include "SQLEngine/ETree/Relational/ETTable.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
 #include "SQLEngine/ETree/Statement/ETCreateIndexStatement.h"
@@ -54,8 +60,8 @@ namespace SQLEngine
 
 ET_VISIT_NO_CLASS(BookmarkSourceIntersection, ETBookmarkSourceIntersection)
 ET_VISIT_NO_CLASS(BookmarkSourceUnion, ETBookmarkSourceUnion)
-ET_VISIT_NO_CLASS(Project, ETProject)
-ET_VISIT_NO_CLASS(Select, ETSelect)
+ET_VISIT_FORWARD(Project, ETProject)
+ET_VISIT_FORWARD(Select, ETSelect)
 ET_VISIT_FORWARD(RelationalCache, ETRelationalCache)
 ET_VISIT_FORWARD(RelationalConvert, ETRelationalConvert)
 ET_VISIT_NO_CLASS(Aggregation, ETAggregation)
@@ -104,10 +110,10 @@ ET_VISIT_FORWARD(Not, ETNot)
 ET_VISIT_FORWARD(Comparison, ETComparison)
 ET_VISIT_FORWARD(CharQuantifiedComparison, ETCharQuantifiedComparison)
 ET_VISIT_FORWARD(QuantifiedComparison, ETQuantifiedComparison)
-ET_VISIT_NO_CLASS(ExistsPredicate, ETExistsPredicate)
+ET_VISIT_FORWARD(ExistsPredicate, ETExistsPredicate)
 ET_VISIT_FORWARD(InSQPredicate, ETInSQPredicate)
-ET_VISIT_NO_CLASS(InVLPredicate, ETInVLPredicate)
-ET_VISIT_NO_CLASS(LikePredicate, ETLikePredicate)
+ET_VISIT_FORWARD(InVLPredicate, ETInVLPredicate)
+ET_VISIT_FORWARD(LikePredicate, ETLikePredicate)
 ET_VISIT_FORWARD(NullPredicate, ETNullPredicate)
 ET_VISIT_NO_CLASS(FullOuterJoin, ETFullOuterJoin)
 ET_VISIT_NO_CLASS(LeftOuterJoin, ETLeftOuterJoin)
@@ -117,7 +123,7 @@ ET_VISIT_FORWARD(SearchedCase, ETSearchedCase)
 ET_VISIT_FORWARD(SearchedWhenClause, ETSearchedWhenClause)
 ET_VISIT_FORWARD(SimpleCase, ETSimpleCase)
 ET_VISIT_FORWARD(SimpleWhenClause, ETSimpleWhenClause)
-ET_VISIT_NO_CLASS(SubQuery, ETSubQuery)
+ET_VISIT_FORWARD(SubQuery, ETSubQuery)
 ET_VISIT_NO_CLASS(ValueSubQuery, ETValueSubQuery)
 ET_VISIT_NO_CLASS(ScalarFn, ETScalarFn)
 ET_VISIT_NO_CLASS(DistinctMove, ETDistinctMove)

@@ -14,6 +14,7 @@
 #include "SQLEngine/ETree/Boolean/ETAnd.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanTrue.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
+#include "Support/PlatformAbstraction/AutoVector.h"
 
 #include <vector>
 
@@ -54,8 +55,8 @@ ETBooleanExpr* ETBooleanExprMaterializer::Materialize(AEBooleanExpr* in_node, co
     {
         SE_THROW_INVALID_ARG();
     }
-    // The right operand is taken first, so each conjunct joins the result on its left.
-    Support::AutoPtr<ETBooleanExpr> result;
+    // The right operand is taken first, so the conjuncts come last to first.
+    Support::AutoVector<ETBooleanExpr> conjuncts;
     std::vector<AEBooleanExpr*> stack(1, in_node);
     while (!stack.empty())
     {
@@ -68,13 +69,19 @@ ETBooleanExpr* ETBooleanExprMaterializer::Materialize(AEBooleanExpr* in_node, co
             stack.push_back(conjunction->GetRightOperand());
             continue;
         }
-        if (0 == in_selected.count(node))
+        if (0 != in_selected.count(node))
         {
-            continue;
+            conjuncts.push_back(MaterializeOne(node));
         }
-        Support::AutoPtr<ETBooleanExpr> conjunct(MaterializeOne(node));
+    }
+    // Joined down the left operands, first conjunct deepest, so the chain is evaluated, opened
+    // and destroyed in loops however long it is; AND reads them in their order all the same.
+    Support::AutoPtr<ETBooleanExpr> result;
+    for (size_t i = conjuncts.size(); 0 < i--;)
+    {
+        Support::AutoPtr<ETBooleanExpr> conjunct(conjuncts.Detach(i));
         result = result.IsNull() ? std::move(conjunct)
-                                 : Support::AutoPtr<ETBooleanExpr>(new ETAnd(std::move(conjunct), std::move(result)));
+                                 : Support::AutoPtr<ETBooleanExpr>(new ETAnd(std::move(result), std::move(conjunct)));
     }
     if (result.IsNull())
     {

@@ -1,14 +1,22 @@
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "DSI/Core/DSIConnPropertyKey.h"
 #include "DSI/Core/IConnection.h"
 #include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/Boolean/AEAnd.h"
+#include "SQLEngine/AETree/Boolean/AEExistsPredicate.h"
+#include "SQLEngine/AETree/Boolean/AELikePredicate.h"
 #include "SQLEngine/AETree/Boolean/AENot.h"
 #include "SQLEngine/AETree/Boolean/AENullPredicate.h"
 #include "SQLEngine/AETree/Boolean/AEOr.h"
+#include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEInsertionTable.h"
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
+#include "SQLEngine/AETree/Relational/AEProcedure.h"
+#include "SQLEngine/AETree/Relational/AEProject.h"
+#include "SQLEngine/AETree/Relational/AESelect.h"
+#include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
 #include "SQLEngine/AETree/Statement/AEStatement.h"
 #include "SQLEngine/AETree/Value/AEAdd.h"
@@ -27,15 +35,24 @@
 #include "SQLEngine/AETree/Value/AEScalarFn.h"
 #include "SQLEngine/AETree/Value/AESubtract.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/Core/SEStackHeadroom.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/Boolean/ETAnd.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanTrue.h"
+#include "SQLEngine/ETree/Boolean/ETExistsPredicate.h"
+#include "SQLEngine/ETree/Boolean/ETLikePredicate.h"
 #include "SQLEngine/ETree/Boolean/ETNot.h"
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/ETConvertFactory.h"
+#include "SQLEngine/ETree/Relational/ETDummyTable.h"
+#include "SQLEngine/ETree/Relational/ETProcedure.h"
+#include "SQLEngine/ETree/Relational/ETProject.h"
+#include "SQLEngine/ETree/Relational/ETRelationalCache.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
+#include "SQLEngine/ETree/Relational/ETSelect.h"
+#include "SQLEngine/ETree/Relational/ETSubQuery.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
 #include "SQLEngine/ETree/Value/ETBooleanValueExpr.h"
 #include "SQLEngine/ETree/Value/ETColumnRef.h"
@@ -44,11 +61,16 @@
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/ETree/Value/ETParameter.h"
 #include "SQLEngine/Materializer/ETArithmeticExprMaterializer.h"
+#include "SQLEngine/Materializer/ETComparisonMaterializer.h"
 #include "SQLEngine/Materializer/ETDmlMaterializer.h"
+#include "SQLEngine/Materializer/ETMaterializerContext.h"
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
 #include "SQLEngine/Materializer/ETNotBuiltYet.h"
+#include "SQLEngine/Materializer/ETPushDownContainer.h"
 #include "SQLEngine/Materializer/ETTableMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
 
 #include <vector>
 
@@ -56,6 +78,35 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+namespace
+{
+    // Subqueries nest through their materialization; each level first checks that this much of
+    // the thread's stack is left, so a tree nested deeper than the stack holds is refused.
+    constexpr size_t ET_MATERIALIZE_STACK_RESERVE = 128 * 1024;
+
+    thread_local size_t t_subqueryDepth = 0;
+
+    class SubqueryDepthGuard
+    {
+    public:
+        SubqueryDepthGuard()
+        {
+            if (SEStackLeft() < ET_MATERIALIZE_STACK_RESERVE)
+            {
+                TALVO_THROW(SESqlEngineException(Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION,
+                                                 Support::talvo_wstring(L"StatementNestedTooDeeply"),
+                                                 {Support::NumberConverter::ConvertUInt64ToWString(t_subqueryDepth)}));
+            }
+            ++t_subqueryDepth;
+        }
+
+        ~SubqueryDepthGuard() { --t_subqueryDepth; }
+
+        SubqueryDepthGuard(const SubqueryDepthGuard&) = delete;
+        SubqueryDepthGuard& operator=(const SubqueryDepthGuard&) = delete;
+    };
+}
+
 ETTalvoMaterializer::ETTalvoMaterializer(DSIExtExecutorContext* in_context) : ETMaterializer(in_context) {}
 
 ETTalvoMaterializer::~ETTalvoMaterializer() {}
@@ -105,24 +156,53 @@ ETBooleanExpr* ETTalvoMaterializer::MaterializeBooleanTrue(AEBooleanTrue* in_nod
     return new ETBooleanTrue();
 }
 
-ETBooleanExpr* ETTalvoMaterializer::MaterializeComparison(AEComparison*)
+ETBooleanExpr* ETTalvoMaterializer::MaterializeComparison(AEComparison* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeComparison");
+    return ETComparisonMaterializer(this).Materialize(in_node);
 }
 
-ETBooleanExpr* ETTalvoMaterializer::MaterializeExistsPredicate(AEExistsPredicate*)
+ETBooleanExpr* ETTalvoMaterializer::MaterializeExistsPredicate(AEExistsPredicate* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeExistsPredicate");
+    TALVO_ASSERT(in_node);
+    AERelationalExpr* operand = in_node->GetOperand()->GetAsRelationalExpr();
+    Support::AutoPtr<ETRelationalExpr> subquery(MaterializeRelationalExpr(operand, nullptr));
+    if (ET_NT_TABLE == subquery->GetNodeType())
+    {
+        // A bare table is read once per opening and its rows kept for every evaluation.
+        DSIExtExecutorContext* context = GetExecutorContext();
+        const bool compress =
+            0 != context->GetDataEngineContext()->GetProperty(DSI::DSI_CONN_SHOULD_COMPRESS)->GetUInt16Value();
+        subquery.Attach(new ETRelationalCache(std::move(subquery),
+                                              Support::AutoPtr<DSI::IColumns>(operand->CreateResultSetColumns().Detach()),
+                                              *context, compress));
+    }
+    return new ETExistsPredicate(std::move(subquery));
 }
 
-ETBooleanExpr* ETTalvoMaterializer::MaterializeInPredicate(AEInPredicate*)
+ETBooleanExpr* ETTalvoMaterializer::MaterializeInPredicate(AEInPredicate* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeInPredicate");
+    return ETComparisonMaterializer(this).Materialize(in_node);
 }
 
-ETBooleanExpr* ETTalvoMaterializer::MaterializeLikePredicate(AELikePredicate*)
+ETBooleanExpr* ETTalvoMaterializer::MaterializeLikePredicate(AELikePredicate* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeLikePredicate");
+    TALVO_ASSERT(in_node);
+    // The value, the pattern and the escape are all read in the predicate's type.
+    const Support::SqlTypeMetadata& type = *in_node->GetMetadata();
+    Support::IWarningListener* warnings = GetExecutorContext()->GetWarningListener();
+    Support::SharedPtr<ETValueExpr> value = MaterializeValueExpr(in_node->GetLeftOperand());
+    Support::SharedPtr<ETValueExpr> pattern = MaterializeValueExpr(in_node->GetRightOperand());
+    ETMaterializerUtils::AddConversionNode(in_node->GetLeftOperand(), type, value, warnings, false, GetConnection());
+    ETMaterializerUtils::AddConversionNode(in_node->GetRightOperand(), type, pattern, warnings, false, GetConnection());
+    const bool isEmptyStringNull = GetExecutorContext()->GetDataEngineContext()->IsEmptyStringNull();
+    Support::SharedPtr<ETValueExpr> escape;
+    if (in_node->HasEscapeCharacter())
+    {
+        escape = MaterializeValueExpr(in_node->GetEscapeCharacter());
+        ETMaterializerUtils::AddConversionNode(in_node->GetEscapeCharacter(), type, escape, warnings, false,
+                                               GetConnection());
+    }
+    return new ETLikePredicate(in_node, isEmptyStringNull, value, pattern, escape);
 }
 
 ETBooleanExpr* ETTalvoMaterializer::MaterializeNot(AENot* in_node)
@@ -165,9 +245,9 @@ ETBooleanExpr* ETTalvoMaterializer::MaterializeOr(AEOr* in_node)
     return MaterializeLeftChain<AEOr, ETOr>(*this, in_node, AE_NT_BX_OR);
 }
 
-ETBooleanExpr* ETTalvoMaterializer::MaterializeQuantifiedComparison(AEQuantifiedComparison*)
+ETBooleanExpr* ETTalvoMaterializer::MaterializeQuantifiedComparison(AEQuantifiedComparison* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeQuantifiedComparison");
+    return ETComparisonMaterializer(this).Materialize(in_node);
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeAggregate(AEAggregate*, IPushDownContainer*)
@@ -185,19 +265,22 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeDistinct(AEDistinct*, IPushDow
     ETThrowNotBuiltYet("MaterializeDistinct");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeDummyTable(AEDummyTable*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeDummyTable(AEDummyTable* in_node, IPushDownContainer*)
 {
-    ETThrowNotBuiltYet("MaterializeDummyTable");
+    TALVO_ASSERT(in_node);
+    return new ETDummyTable();
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeExcept(AEExcept*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeExcept(AEExcept* in_node, IPushDownContainer*)
 {
-    ETThrowNotBuiltYet("MaterializeExcept");
+    TALVO_ASSERT(in_node);
+    SE_THROW_INVALID_OPR("MaterializeExcept");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeIntersect(AEIntersect*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeIntersect(AEIntersect* in_node, IPushDownContainer*)
 {
-    ETThrowNotBuiltYet("MaterializeIntersect");
+    TALVO_ASSERT(in_node);
+    SE_THROW_INVALID_OPR("MaterializeIntersect");
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeJoin(AEJoin*, IPushDownContainer*)
@@ -205,9 +288,19 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeJoin(AEJoin*, IPushDownContain
     ETThrowNotBuiltYet("MaterializeJoin");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeProject(AEProject*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeProject(AEProject* in_node, IPushDownContainer* in_container)
 {
-    ETThrowNotBuiltYet("MaterializeProject");
+    TALVO_ASSERT(in_node);
+    // The caller's filters pass through unchanged; its sort does not.
+    ETPushDownContainer local(in_container);
+    Support::AutoPtr<IPushDownSort> sortHolder;
+    ETMaterializerUtils::PushDownThroughProject(in_node, in_container, &local, sortHolder);
+    Support::AutoPtr<ETRelationalExpr> operand(MaterializeRelationalExpr(in_node->GetOperand(), &local));
+    Support::AutoPtr<ETValueList> projection(MaterializeValueList(in_node->GetProjectionList()));
+    Support::AutoPtr<ETProject> project(new ETProject(std::move(operand), std::move(projection),
+                                                      *in_node->GetProjectionList()));
+    in_node->SetMaterializedExpr(project.Get());
+    return project.Detach();
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeNativeRelationalExpr(AENativeRelationalExpr*, IPushDownContainer*)
@@ -215,9 +308,44 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeNativeRelationalExpr(AENativeR
     ETThrowNotBuiltYet("MaterializeNativeRelationalExpr");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeSelect(AESelect*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeSelect(AESelect* in_node, IPushDownContainer* in_container)
 {
-    ETThrowNotBuiltYet("MaterializeSelect");
+    TALVO_ASSERT(in_node);
+    // The caller's sort and filters are offered below too, ahead of this selection's conjuncts.
+    ETPushDownContainer local(in_container);
+    if (nullptr != in_container)
+    {
+        if (nullptr != in_container->GetSort())
+        {
+            local.SetSort(in_container->GetSort());
+        }
+        AddFilters(local, *in_container);
+    }
+    Support::AutoVector<IPushDownFilter> conjuncts;
+    ETMaterializerUtils::SplitFilterForPushDown(in_node->GetSelectCond(), conjuncts);
+    for (IPushDownFilter* conjunct : conjuncts)
+    {
+        local.AddFilter(conjunct);
+    }
+    Support::AutoPtr<ETRelationalExpr> operand(MaterializeRelationalExpr(in_node->GetOperand(), &local));
+    std::set<AEBooleanExpr*> kept;
+    for (IPushDownFilter* filter : local.GetFilters())
+    {
+        if (!filter->WasPushedDown())
+        {
+            kept.insert(filter->GetFilter());
+        }
+    }
+    if (kept.empty())
+    {
+        in_node->SetMaterializedExpr(operand.Get());
+        return operand.Detach();
+    }
+    // Inherited filters left here stay unmarked: the selection that offered them evaluates them.
+    Support::AutoPtr<ETBooleanExpr> predicate(MaterializeBooleanExpr(in_node->GetSelectCond(), kept));
+    Support::AutoPtr<ETSelect> select(new ETSelect(std::move(operand), std::move(predicate)));
+    in_node->SetMaterializedExpr(select.Get());
+    return select.Detach();
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeSort(AESort*, IPushDownContainer*)
@@ -225,9 +353,40 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeSort(AESort*, IPushDownContain
     ETThrowNotBuiltYet("MaterializeSort");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeSubQuery(AESubQuery*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeSubQuery(AESubQuery* in_node, IPushDownContainer* in_container)
 {
-    ETThrowNotBuiltYet("MaterializeSubQuery");
+    TALVO_ASSERT(in_node);
+    SubqueryDepthGuard depth;
+    const bool isCorrelated = in_node->IsCorrelated();
+    const bool isDerivedTable = in_node->IsInFromClause() || in_node->IsInPivotClause() || in_node->IsInUnpivotClause();
+    if (isCorrelated)
+    {
+        // The body's memory is handed out each time the subquery opens, apart from the outer query's.
+        GetMaterializerContext()->AddSubScope();
+    }
+    ETPushDownContainer local(in_container);
+    Support::AutoVector<IPushDownFilter> rewritten;
+    ETMaterializerUtils::PushDownThroughSubquery(this, in_node, in_container, &local, rewritten);
+    Support::AutoPtr<ETRelationalExpr> body(
+        MaterializeRelationalExpr(in_node->GetChild(0)->GetAsRelationalExpr(), &local));
+    if (!isCorrelated && !isDerivedTable && local.GetSubTreeDependencies().empty())
+    {
+        // Depending on no outer row, the body runs once per opening and its rows are read again
+        // from a cache.
+        DSIExtExecutorContext* context = GetExecutorContext();
+        const bool compress =
+            0 != context->GetDataEngineContext()->GetProperty(DSI::DSI_CONN_SHOULD_COMPRESS)->GetUInt16Value();
+        Support::AutoPtr<ETRelationalExpr> cache(
+            new ETRelationalCache(std::move(body), Support::AutoPtr<DSI::IColumns>(in_node->CreateResultSetColumns().Detach()),
+                                  *context, compress));
+        in_node->SetMaterializedExpr(cache.Get());
+        return cache.Detach();
+    }
+    MemScopeManager* scope = isCorrelated ? GetMaterializerContext()->GetScopeManager() : nullptr;
+    Support::AutoPtr<ETSubQuery> subquery(
+        new ETSubQuery(std::move(body), isCorrelated, in_node->IsOuterJoinExpr(), isDerivedTable, scope));
+    in_node->SetMaterializedExpr(subquery.Get());
+    return subquery.Detach();
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeTable(AETable* in_node, IPushDownContainer* in_container)
@@ -473,9 +632,21 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeValueSubQuery(AE
     ETThrowNotBuiltYet("MaterializeValueSubQuery");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeProcedure(AEProcedure*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeProcedure(AEProcedure* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeProcedure");
+    TALVO_ASSERT(in_node);
+    const talvo_thirdparty_zrk::span<Support::SqlTypeMetadata* const> expected = in_node->GetExpectedArgMetadata();
+    Support::AutoPtr<ETValueList> arguments;
+    if (in_node->HasArguments())
+    {
+        arguments.Attach(ETMaterializerUtils::MaterializeConvertedValueList(
+            this, in_node->GetArguments(), std::vector<const Support::SqlTypeMetadata*>(expected.begin(), expected.end())));
+    }
+    else
+    {
+        arguments.Attach(new ETValueList());
+    }
+    return new ETProcedure(in_node->GetProcedure(), expected, std::move(arguments), in_node->HasReturnValue());
 }
 
 ETSetClause* ETTalvoMaterializer::MaterializeSetClause(AESetClause* in_node)

@@ -2,6 +2,7 @@
 // The long-data cache table of the execution tree's temporary tables: it copies each long value of
 // the row being written from the table's source, a relational operand or a result.
 
+#include "DSI/Memory/MemoryManager.h"
 #include "DSI/TemporaryTable/LongDataCacheTable.h"
 
 namespace Talvo

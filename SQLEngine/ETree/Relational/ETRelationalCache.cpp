@@ -16,9 +16,9 @@ namespace SQLEngine
 namespace
 {
     // Small blocks, few wanted: a cached operand is usually a subquery's few rows.
-    constexpr talvo_size_t CACHE_BLOCK_SIZE = 16384;
-    constexpr talvo_uint32 CACHE_WANTED_BLOCKS = 4;
-    constexpr talvo_size_t CACHE_MINIMUM_BLOCKS = 1;
+    constexpr talvo_size_t OPERAND_CACHE_BLOCK_SIZE = 16384;
+    constexpr talvo_uint32 OPERAND_CACHE_WANTED_BLOCKS = 4;
+    constexpr talvo_size_t OPERAND_CACHE_MINIMUM_BLOCKS = 1;
 
     DSI::IColumns& CheckedColumns(const Support::AutoPtr<DSI::IColumns>& in_columns)
     {
@@ -39,8 +39,8 @@ ETRelationalCache::ETRelationalCache(Support::AutoPtr<ETRelationalExpr> in_opera
       m_isRewindPending(true)
 {
     m_cache = ETRelationalRetriever::CreateTable(*in_context.GetConnection(), in_context, CheckedColumns(m_columns),
-                                                 *m_operand, in_compress, CACHE_BLOCK_SIZE, CACHE_WANTED_BLOCKS,
-                                                 CACHE_MINIMUM_BLOCKS, true);
+                                                 *m_operand, in_compress, OPERAND_CACHE_BLOCK_SIZE, OPERAND_CACHE_WANTED_BLOCKS,
+                                                 OPERAND_CACHE_MINIMUM_BLOCKS, true);
 }
 
 ETRelationalCache::~ETRelationalCache() {}

@@ -300,8 +300,7 @@ TEST_F(LocalExecutorTest, EachStatementKindRunsThroughItsFactory)
         {"UPDATE t SET v = 'c'", "rows 2"},
         {"UPDATE t SET v = 'four'", "W 22001"},
         {"DELETE FROM t", "rows 2"},
-        // Queries reach their factory and stop at the materializer's refusal.
-        {"SELECT i FROM t", "W HY000 InvalidOperation"},
+        {"SELECT i FROM t", "columns 1"},
         {"DROP TABLE t", "count unknown"},
         {"DROP TABLE t", "prepare: 42S02|4|TableOrViewNotFound|t"},
     };
@@ -410,9 +409,8 @@ TEST_F(LocalExecutorTest, ModifiedRowsComePerSetOrForTheWholeArray)
 }
 
 // A call reaches the procedure factory, which describes no columns for a procedure whose first
-// result is a row count; its operator is not built yet, so each execution stops at that refusal
-// and the next one runs again.
-TEST_F(LocalExecutorTest, AProcedureCallStopsAtTheMaterializersRefusal)
+// result is a row count; each execution runs the procedure again and reports that count.
+TEST_F(LocalExecutorTest, AProcedureCallRunsOnEachExecution)
 {
     AutoPtr<DSI::IQueryExecutor> executor = Prepare("{call p(1, 2)}");
     EXPECT_EQ(nullptr, executor->GetPrepareMetadata());
@@ -422,8 +420,13 @@ TEST_F(LocalExecutorTest, AProcedureCallStopsAtTheMaterializersRefusal)
         TalvoTest::ParameterSetsStandIn outputs(Sets(1));
         ConvTest::RecordingWarningListener listener;
         executor->Execute(&listener, &inputs, &outputs, &inputs);
-        ASSERT_EQ(1u, listener.m_records.size());
-        EXPECT_EQ(0u, listener.m_records[0].find("W HY000 InvalidOperation")) << listener.m_records[0];
+        EXPECT_TRUE(listener.m_records.empty()) << listener.m_records.front();
+        DSI::IResults* results = executor->GetResults();
+        ASSERT_NE(nullptr, results);
+        ASSERT_NE(nullptr, results->GetCurrentResult());
+        talvo_uint64 count = 0;
+        EXPECT_TRUE(results->GetCurrentResult()->GetRowCount(count));
+        EXPECT_EQ(1u, count);
     }
 }
 
@@ -517,17 +520,12 @@ TEST_F(LocalExecutorTest, ExecutionsLeaveThePreparedTreeAsTheBuilderMadeIt)
         {"prepared", "INSERT INTO r VALUES (1, 'x')", false, 1, false, "", true, 2},
         {"prepared, two sets", "INSERT INTO r VALUES (1, 'x')", false, 2, false, "", true, 4},
         {"direct", "INSERT INTO r VALUES (1, 'x')", true, 1, false, "", true, 2},
-        {"prepared, rewritten", "DELETE FROM r WHERE NOT (k = 1 AND s = 'x')", false, 1, false,
-         "W HY000 InvalidOperation", true, 0},
-        {"prepared, rewritten, two sets", "DELETE FROM r WHERE NOT (k = 1 AND s = 'x')", false, 2, false,
-         "W HY000 InvalidOperation", true, 0},
-        {"direct, rewritten", "DELETE FROM r WHERE NOT (k = 1 AND s = 'x')", true, 1, false,
-         "W HY000 InvalidOperation", false, 0},
-        {"parameters", "UPDATE r SET s = ? WHERE NOT (k = ? AND s = 'x')", false, 1, false,
-         "W HY000 InvalidOperation", true, 0},
-        {"parameter arrays", "INSERT INTO r VALUES (?, ?)", false, 2, false, "W HY000 InvalidOperation", true, 0},
-        {"binding changed", "UPDATE r SET s = ? WHERE NOT (k = ? AND s = 'x')", false, 2, true,
-         "W HY000 InvalidOperation", true, 0},
+        {"prepared, rewritten", "DELETE FROM r WHERE NOT (k = 1 AND s = 'x')", false, 1, false, "", true, 0},
+        {"prepared, rewritten, two sets", "DELETE FROM r WHERE NOT (k = 1 AND s = 'x')", false, 2, false, "", true, 0},
+        {"direct, rewritten", "DELETE FROM r WHERE NOT (k = 1 AND s = 'x')", true, 1, false, "", false, 0},
+        {"parameters", "UPDATE r SET s = ? WHERE NOT (k = ? AND s = 'x')", false, 1, false, "", true, 0},
+        {"parameter arrays", "INSERT INTO r VALUES (?, ?)", false, 2, false, "", true, 4},
+        {"binding changed", "UPDATE r SET s = ? WHERE NOT (k = ? AND s = 'x')", false, 2, true, "", true, 0},
     };
     for (const auto& c : cases)
     {

@@ -189,10 +189,15 @@ EngineAnswer EngineSession::RunOnce(const Record& in_record, Watch& io_watch)
                 {
                     cells.push_back(m_connection.GetSqlDataFactory().CreateNewSqlData(*columns->GetColumn(i)->GetMetadata()));
                 }
+                // As a driver's cursor does, the result learns its cursor type before the first move.
+                result->SetCursorType(DSI::DSI_FORWARD_ONLY);
                 while (result->Move(DSI::DSI_DIR_NEXT, 0))
                 {
                     for (talvo_uint16 i = 0; i < answer.columns; ++i)
                     {
+                        // As a driver's cursor does, each read starts from a cell that is not
+                        // NULL: a NULL read in the row before must not stay.
+                        cells[i]->SetNull(false);
                         result->RetrieveData(i, cells[i].Get(), 0, DSI::RETRIEVE_ALL_DATA);
                         answer.values.push_back(renderer.Render(*cells[i], in_record.types[i]));
                     }

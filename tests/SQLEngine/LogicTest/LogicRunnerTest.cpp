@@ -161,6 +161,39 @@ namespace
                   engine.m_sql);
     }
 
+    // Once a statement ok was refused, a query that then fails may rest on what it did not do: it
+    // counts as refused, with the reason. A query before it, or a statement error, still fails.
+    TEST(LogicRunnerReportTest, AFailedQueryAfterARefusedStatementIsRefused)
+    {
+        const std::string script = "query I nosort\nSELECT 1\n----\n1\n\n"
+                                   "statement ok\nINSERT INTO t VALUES (-1)\n\n"
+                                   "statement error\nDROP TABLE t\n\n"
+                                   "query I nosort\nSELECT a FROM t\n----\n-1\n\n"
+                                   "query I nosort\nSELECT 2\n----\n2\n";
+        ScriptedEngine engine({Answer(Kind::SUCCEEDED, {"2"}, 1), Answer(Kind::NOT_BUILT_YET), Answer(Kind::SUCCEEDED),
+                               Answer(Kind::SUCCEEDED, {}, 1), Answer(Kind::SUCCEEDED, {"2"}, 1)});
+        std::ostringstream report;
+        const Counts counts = RunScript("s.test", script, engine, report);
+        EXPECT_EQ("s.test:1: failed query: SELECT 1\n"
+                  "    values differ at value 1\n"
+                  "    expected: 1\n"
+                  "    actual:   2\n"
+                  "s.test:6: refused statement ok: INSERT INTO t VALUES (-1)\n"
+                  "    the error\n"
+                  "s.test:9: failed statement error: DROP TABLE t\n"
+                  "    the statement succeeded where an error was due\n"
+                  "s.test:12: refused query: SELECT a FROM t\n"
+                  "    after the refused statement at line 6\n"
+                  "    values differ at value 1\n"
+                  "    expected: -1\n"
+                  "    actual:   (nothing)\n"
+                  "s.test:17: passed query: SELECT 2\n",
+                  report.str().substr(0, report.str().find("s.test: ")));
+        EXPECT_EQ(1, counts.passed);
+        EXPECT_EQ(2, counts.failed);
+        EXPECT_EQ(2, counts.refused);
+    }
+
     /// An executor whose Execute waits for CancelExecute, or fails at once.
     class WaitingExecutor : public Talvo::DSI::IQueryExecutor
     {
@@ -302,8 +335,8 @@ namespace
         const Case cases[] = {
             {"the engine's own executor", 0, Kind::SUCCEEDED, ""},
             // The executor reports a set's error as a diagnostic, not by throwing.
-            {"not built yet, in the parameter set", 0, Kind::NOT_BUILT_YET, "InvalidOperation (MaterializeProject, not built yet",
-             "SELECT 1"},
+            {"not built yet, in the parameter set", 0, Kind::NOT_BUILT_YET,
+             "InvalidOperation (MaterializeDistinct, not built yet", "SELECT DISTINCT 1"},
             {"another error, in the parameter set", 0, Kind::FAILED, "TableOrViewNotFound", "DROP TABLE nosuch"},
             {"not built yet", 1, Kind::NOT_BUILT_YET, "InvalidOperation (MaterializeQuery, not built yet"},
             {"another invalid operation", 2, Kind::FAILED, "InvalidOperation (DefaultVisit, "},

@@ -363,6 +363,29 @@ void MemoryTable::OnStartRowUpdate()
     m_pendingIsAppend = false;
 }
 
+void MemoryTable::PadFixedLengthText(MemoryRow& io_row) const
+{
+    for (size_t column = 0; column < io_row.size(); ++column)
+    {
+        const Talvo::Support::SqlTypeMetadata& type = *m_data->columns[column].first;
+        MemoryCell& cell = io_row[column];
+        if (cell.isNull || ((SQL_CHAR != type.GetSqlType()) && (SQL_WCHAR != type.GetSqlType())))
+        {
+            continue;
+        }
+        // A CHAR value is stored at its column's length, blank-padded, as SQL stores it.
+        const size_t unit = Talvo::Support::EncodingInfo::GetNumBytesInCodeUnit(type.GetEncoding());
+        std::string blank(unit, '\0');
+        const bool isBigEndian =
+            (Talvo::Support::ENC_UTF16_BE == type.GetEncoding()) || (Talvo::Support::ENC_UTF32_BE == type.GetEncoding());
+        blank[isBigEndian ? unit - 1 : 0] = ' ';
+        for (talvo_uint64 length = Length(type, cell.bytes); length < type.GetColumnSize(); ++length)
+        {
+            cell.bytes += blank;
+        }
+    }
+}
+
 void MemoryTable::OnFinishRowUpdate()
 {
     if (!m_pending)
@@ -370,6 +393,7 @@ void MemoryTable::OnFinishRowUpdate()
         return;
     }
     Record("OnFinishRowUpdate");
+    PadFixedLengthText(*m_pending);
     KeepModified(*m_pending);
     if (m_pendingIsAppend)
     {

@@ -140,6 +140,9 @@ namespace LogicTest
         /// The rows an insensitive scan sees; -1 until its first move.
         talvo_int64 m_visibleRows = -1;
         /// The row being appended or updated, written into the table when it is done.
+        // Blank-pads the CHAR and WCHAR values of a finished row to their column's length.
+        void PadFixedLengthText(MemoryRow& io_row) const;
+
         std::unique_ptr<MemoryRow> m_pending;
         bool m_pendingIsAppend = false;
         std::vector<talvo_uint16> m_batchColumns;

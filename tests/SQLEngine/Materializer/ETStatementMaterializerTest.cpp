@@ -53,6 +53,17 @@ namespace
         AEStatement* m_recorded = nullptr;
     };
 
+    class FailingMaterializer : public ETTalvoMaterializer
+    {
+    public:
+        using ETTalvoMaterializer::ETTalvoMaterializer;
+
+        ETRelationalExpr* MaterializeDummyTable(AEDummyTable*, IPushDownContainer*) override
+        {
+            SE_THROW_INVALID_OPR("MaterializeDummyTable");
+        }
+    };
+
     class ETStatementMaterializerTest : public ::testing::Test, protected ExecutorContextFixture
     {
     };
@@ -98,8 +109,9 @@ TEST_F(ETStatementMaterializerTest, RefusedKindsAndFailuresLeaveNoStatementRecor
     }
 
     // A failure deep in the tree.
+    FailingMaterializer failing(&m_executorContext);
     AEQuery query{Support::AutoPtr<AEQueryOperation>(new AEDummyTable())};
-    EXPECT_THROW(materializer.Materialize(&query), SEInvalidOperationException);
+    EXPECT_THROW(failing.Materialize(&query), SEInvalidOperationException);
     EXPECT_EQ(nullptr, m_executorContext.GetCurrentlyMaterializingStatement());
     // The next statement materializes on the same context.
     NotingMaterializer noting(&m_executorContext);

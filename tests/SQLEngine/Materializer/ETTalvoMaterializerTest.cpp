@@ -7,6 +7,7 @@
 #include "SQLEngine/AETree/Boolean/AENot.h"
 #include "SQLEngine/AETree/Boolean/AENullPredicate.h"
 #include "SQLEngine/AETree/Boolean/AEOr.h"
+#include "SQLEngine/AETree/Relational/AEDistinct.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Value/AEBooleanValueExpr.h"
@@ -116,9 +117,11 @@ TEST_F(ETTalvoMaterializerTest, OnlyTheSelectedConjunctsInTheirOrder)
     AEBooleanTrue* third = new AEBooleanTrue();
     Condition tree = Connect<AEAnd>(Connect<AEAnd>(Condition(first), Condition(second)), Condition(third));
     Support::AutoPtr<ETBooleanExpr> built(m_materializer->MaterializeBooleanExpr(tree.Get(), {first, second, third}));
-    EXPECT_EQ("ETAnd\n    ETBooleanTrue\n    ETAnd\n        ETNot\n            ETBooleanTrue\n        ETBooleanTrue",
+    // Joined down the left operands, in their order.
+    EXPECT_EQ("ETAnd\n    ETAnd\n        ETBooleanTrue\n        ETNot\n            ETBooleanTrue\n    ETBooleanTrue",
               Dump(built.Get()));
-    EXPECT_EQ(built->GetChild(0), first->GetMaterializedExpr());
+    EXPECT_EQ(built->GetChild(0)->GetChild(0), first->GetMaterializedExpr());
+    EXPECT_EQ(built->GetChild(1), third->GetMaterializedExpr());
     EXPECT_EQ(nullptr, tree->GetMaterializedExpr());
 
     Support::AutoPtr<ETBooleanExpr> some(m_materializer->MaterializeBooleanExpr(tree.Get(), {third}));
@@ -130,10 +133,10 @@ TEST_F(ETTalvoMaterializerTest, OnlyTheSelectedConjunctsInTheirOrder)
 
 TEST_F(ETTalvoMaterializerTest, KindsNotBuiltYetAreRefusedWithTheirOperation)
 {
-    AEDummyTable dummy;
-    EXPECT_EQ("MaterializeDummyTable", NotBuiltYet([&] { m_materializer->MaterializeRelationalExpr(&dummy, nullptr); }));
-    AEQuery query{Support::AutoPtr<AEQueryOperation>(new AEDummyTable())};
-    EXPECT_EQ("MaterializeDummyTable", NotBuiltYet([&] { m_materializer->MaterializeQuery(&query); }));
+    AEDistinct distinct{Support::AutoPtr<AERelationalExpr>(new AEDummyTable())};
+    EXPECT_EQ("MaterializeDistinct", NotBuiltYet([&] { m_materializer->MaterializeRelationalExpr(&distinct, nullptr); }));
+    AEQuery query{Support::AutoPtr<AEQueryOperation>(new AEDistinct(Support::AutoPtr<AERelationalExpr>(new AEDummyTable())))};
+    EXPECT_EQ("MaterializeDistinct", NotBuiltYet([&] { m_materializer->MaterializeQuery(&query); }));
     // Any other invalid operation is not the refusal.
     EXPECT_EQ("", NotBuiltYet([&] { SE_THROW_INVALID_OPR("MaterializeAnd"); }));
 }
