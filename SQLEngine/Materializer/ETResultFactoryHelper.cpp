@@ -67,13 +67,13 @@ public:
             new ETProcedureResultFactory(*in_node, m_context, m_rowCountsCoalesced, m_resultSetsCoalesced));
     }
 
-    void VisitAlterTable(AEAlterTable* in_node) override { Refuse(in_node, "VisitAlterTable"); }
-    void VisitCreateView(AECreateView* in_node) override { Refuse(in_node, "VisitCreateView"); }
-    void VisitDropView(AEDropView* in_node) override { Refuse(in_node, "VisitDropView"); }
-    void VisitGrant(AEGrant* in_node) override { Refuse(in_node, "VisitGrant"); }
-    void VisitRevoke(AERevoke* in_node) override { Refuse(in_node, "VisitRevoke"); }
-    void VisitSetCatalog(AESetCatalog* in_node) override { Refuse(in_node, "VisitSetCatalog"); }
-    void VisitSetSchema(AESetSchema* in_node) override { Refuse(in_node, "VisitSetSchema"); }
+    void VisitAlterTable(AEAlterTable* in_node) override { RefuseKind(in_node, "VisitAlterTable"); }
+    void VisitCreateView(AECreateView* in_node) override { RefuseKind(in_node, "VisitCreateView"); }
+    void VisitDropView(AEDropView* in_node) override { RefuseKind(in_node, "VisitDropView"); }
+    void VisitGrant(AEGrant* in_node) override { RefuseKind(in_node, "VisitGrant"); }
+    void VisitRevoke(AERevoke* in_node) override { RefuseKind(in_node, "VisitRevoke"); }
+    void VisitSetCatalog(AESetCatalog* in_node) override { RefuseKind(in_node, "VisitSetCatalog"); }
+    void VisitSetSchema(AESetSchema* in_node) override { RefuseKind(in_node, "VisitSetSchema"); }
 
     // CREATE and DROP TABLE, INSERT, searched UPDATE and DELETE and every other statement that
     // reports a row count.
@@ -89,7 +89,7 @@ public:
 
 private:
     template <typename T>
-    static void Refuse(T* in_node, const char* in_operation)
+    static void RefuseKind(T* in_node, const char* in_operation)
     {
         TALVO_ASSERT(in_node);
         SE_THROW_INVALID_OPR(in_operation);
