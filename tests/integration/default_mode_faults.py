@@ -491,12 +491,14 @@ def refused(program, folder):
 def temporary(program, folder):
     """See the module's text. The backend name: "TMP_", the connection's 32-digit identifier, then
     "default#t" in hexadecimal."""
-    with Server(program, folder) as server:
+    refusal = "CREATE TEMPORARY TABLE is not supported yet. Please use CREATE TEMPORARY VIEW as an alternative."
+    with Server(program, folder, "--fail-text",
+                "ExecuteStatement:CREATE TEMPORARY TABLE:42000:Operation not allowed: " + refusal) as server:
         connections = [server.connect(), server.connect()]
         for connection in connections:
             state, message, _ = outcome(
                 lambda: connection.cursor().execute('CREATE TABLE "#t" (a INT, b VARCHAR(10))'))
-            check(state != "ok" and "temporary table name must be unqualified" in str(message),
+            check(state == "42000" and refusal in str(message),
                   "CREATE of a temporary table: %s %r" % (state, message))
         cursor = connections[0].cursor()
         state, message, _ = outcome(lambda: cursor.execute('SELECT a FROM "#t"').fetchall())
