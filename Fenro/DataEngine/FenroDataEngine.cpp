@@ -216,7 +216,7 @@ namespace
     // Whether in_text names a "#" table: a quoted name whose first character is "#", other than
     // the temporary-schema qualifier, outside comments and string literals (read with
     // in_isBackslashEscape as AddTempSchemaNames reads them).
-    bool NamesHashTable(const std::string& in_text, bool in_isBackslashEscape)
+    bool NamesHashTableReadAs(const std::string& in_text, bool in_isBackslashEscape)
     {
         size_t at = 0;
         while (at < in_text.size())
@@ -237,6 +237,12 @@ namespace
             at = (('\'' == c) || isQuote) ? QuotedEnd(in_text, at, in_isBackslashEscape && ('\'' == c)) : at + 1;
         }
         return false;
+    }
+
+    // The same by the server's reading of literals or the engine's.
+    bool NamesHashTable(const std::string& in_text)
+    {
+        return NamesHashTableReadAs(in_text, true) || NamesHashTableReadAs(in_text, false);
     }
 
     bool IsOpeningQuote(char in_c)
@@ -627,8 +633,7 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
 
     // Sent as it stands, a text naming a "#" table would reach or make a server table of that
     // name: only the engine's translation may run it.
-    const bool isHashTableNamed =
-        m_settings.m_enableTempTable && (NamesHashTable(statement, true) || NamesHashTable(statement, false));
+    const bool isHashTableNamed = m_settings.m_enableTempTable && NamesHashTable(statement);
     if (isHashTableNamed)
     {
         m_isFallbackWritten = false;
@@ -657,8 +662,7 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
         }
     }
     std::string subQuery;
-    if (SplitInsertSelect(subQuery) &&
-        !(m_settings.m_enableTempTable && (NamesHashTable(m_insertClause, true) || NamesHashTable(m_insertClause, false))))
+    if (SplitInsertSelect(subQuery) && !(m_settings.m_enableTempTable && NamesHashTable(m_insertClause)))
     {
         m_sqlStatement = FromUtf8(subQuery);
         TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "INSERT INTO/OVERWRITE clause: %s",
@@ -695,14 +699,16 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::CreateQueryExecutor(AutoPtr<SQLEng
         TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, THRIFT_EXTENSION_ERROR,
                                    talvo_wstring(L"TETranslationForCtasDisabled")));
     }
-    if ((SQLEngine::AE_NT_STMT_CREATE_TABLE_AS_SELECT == type) && m_settings.m_enableTempTable &&
-        FenroTemporaryTableManager::IsOdbcTempTableName(
-            static_cast<SQLEngine::AECreateTableAsSelect*>(statement)->GetTableName()))
+    if ((SQLEngine::AE_NT_STMT_CREATE_TABLE_AS_SELECT == type) && m_settings.m_enableTempTable)
     {
-        // The server would make a permanent table of that name, which no "#" name can open.
-        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"TempTableCreateAsSelectError"),
-                                   std::vector<talvo_wstring>{
-                                       static_cast<SQLEngine::AECreateTableAsSelect*>(statement)->GetTableName() }));
+        const talvo_wstring& table = static_cast<SQLEngine::AECreateTableAsSelect*>(statement)->GetTableName();
+        if (FenroTemporaryTableManager::IsOdbcTempTableName(table))
+        {
+            // The server would make a permanent table of that name, which no "#" name can open.
+            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR,
+                                       talvo_wstring(L"TempTableCreateAsSelectError"),
+                                       std::vector<talvo_wstring>{ table }));
+        }
     }
     LogAETreeXML(statement);
     const talvo_uint16 sparkMajor = m_settings.m_serverMajorVersion;
