@@ -280,7 +280,8 @@ bool FenroSQLizer::IsNoFallbackError(const Support::ErrorException& in_error)
                                        "FenroReconnectFailed", "FenroQueryCancelled",
                                        "FenroUnsupportedTimestampInterval", "FenroUnsupportedScalarFunction",
                                        "FenroEngineServiceUnavailable", "JSONMemberNotFoundError",
-                                       "HDFSFileStatusMemberTypeError", "HDFSFileAppendOutcomeUnknown"};
+                                       "HDFSFileStatusMemberTypeError", "HDFSFileAppendOutcomeUnknown",
+                                       "TempTableCreateAsSelectError"};
     const std::string key = SQLizer::SQLizerText(in_error.GetMessageKeyOrText());
     for (const char* candidate : keys)
     {

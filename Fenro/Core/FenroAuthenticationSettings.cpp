@@ -169,6 +169,7 @@ void FenroConnection::ReadAuthenticationAndTransport(const DSSettingsMap& in_set
         DSConnectionUtils::ReadUTF8StringSetting(L"WdHttpUserAgent", in_settings, s.m_httpUserAgent, false, log,
                                                  in_properties);
         s.m_enableTempTable = false;
+        s.m_isHDInsightService = true;
         if (s.m_httpPath.empty())
         {
             s.m_httpPath = "/sparkhive2";

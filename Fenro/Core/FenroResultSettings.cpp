@@ -5,6 +5,7 @@
 
 #include "DriverSupport/Core/DSConnectionUtils.h"
 #include "DriverSupport/GeneralUtils/DSStringUtils.h"
+#include "Fenro/HiveClient/HDFSFileManager.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
@@ -35,28 +36,6 @@ namespace
     const talvo_int32 DEFAULT_STAGING_RETRY_INTERVAL_SEC = 30;
     const talvo_int64 MIN_BYTES_PER_FETCH_REQUEST = 5120;
 
-    /// Percent-encodes all but the unreserved characters and "/", so that the directory stays a
-    /// path in a WebHDFS URL.
-    std::string EncodePath(const std::string& in_path)
-    {
-        static const char* const HEX = "0123456789ABCDEF";
-        std::string encoded;
-        for (const unsigned char c : in_path)
-        {
-            if (std::isalnum(c) || ('-' == c) || ('.' == c) || ('_' == c) || ('~' == c) || ('/' == c))
-            {
-                encoded += static_cast<char>(c);
-            }
-            else
-            {
-                encoded += '%';
-                encoded += HEX[c >> 4];
-                encoded += HEX[c & 0x0F];
-            }
-        }
-        return encoded;
-    }
-
     std::string Trimmed(std::string in_text)
     {
         LTrim(RTrim(in_text));
@@ -86,7 +65,8 @@ void FenroConnection::ReadTempTableSettings(const DSSettingsMap& in_settings,
     DSConnectionUtils::ReadPort(in_settings, s.m_webHdfsPort, false, log, in_properties, talvo_wstring(L"WebHDFSPort"));
     DSConnectionUtils::ReadUTF8StringSetting(L"HDFSTempTableDir", in_settings, s.m_hdfsTempTableDir, false, log,
                                              in_properties);
-    s.m_encodedHdfsTempTableDir = EncodePath(s.m_hdfsTempTableDir);
+    s.m_encodedHdfsTempTableDir.clear();
+    HDFSFileManager::UrlEncodeHdfsPath(s.m_hdfsTempTableDir, s.m_encodedHdfsTempTableDir);
     s.m_tempTableTimestampFilePath = s.m_encodedHdfsTempTableDir;
     FenroUtils::Concat(s.m_tempTableTimestampFilePath, "talvotemp_" + s.m_tempTableGuid + "_timestamp", '/');
     DSConnectionUtils::ReadUInt32Setting(L"TempTableTTL", in_settings, s.m_tempTableTTL, false, log, in_properties);

@@ -930,12 +930,11 @@ void FenroConnection::ConnectToServer(const DSSettingsMap& in_settings,
     }
     UpdateSQLtoSQLConversionsConnectionProperties();
     EnableDisableAsyncExec(in_settings, in_properties);
-    if ((0 != s.m_hiveMajorVersion) || (14 <= s.m_hiveMinorVersion))
+    // The HDInsight service offers no WebHDFS keys, so its temporary tables stay off.
+    if (((0 != s.m_hiveMajorVersion) || (14 <= s.m_hiveMinorVersion)) && !s.m_isHDInsightService)
     {
-        // Temporary tables run through the SQL engine, which the driver does not have yet.
-        TALVO_LOG_WARNING(&log, LOG_NAMESPACE, LOG_CLASS, function,
-                          "The server supports temporary tables, but this driver does not yet: "
-                          "EnableTempTable is treated as off.");
+        s.m_enableTempTable = true;
+        ReadTempTableSettings(in_settings, in_properties);
     }
 
     // 18. The keywords reported through SQL_KEYWORDS.

@@ -8,10 +8,12 @@
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
 #include "Fenro/DataEngine/FenroTokens.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroTempTableMetadataCache.h"
+#include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTableManager.h"
 #include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroText.h"
 #include "Fenro/Utils/FenroUtils.h"
+#include "SQLEngine/AETree/Statement/AECreateTableAsSelect.h"
 #include "SQLEngine/AETree/Statement/AEStatement.h"
 #include "SQLEngine/AETree/Statement/AEStatements.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
@@ -209,6 +211,38 @@ namespace
             }
             at = std::max(end, dot + 1);
         }
+    }
+
+    // Whether in_text names a "#" table: a quoted name whose first character is "#", other than
+    // the temporary-schema qualifier, outside comments and string literals (read with
+    // in_isBackslashEscape as AddTempSchemaNames reads them).
+    bool NamesHashTableReadAs(const std::string& in_text, bool in_isBackslashEscape)
+    {
+        size_t at = 0;
+        while (at < in_text.size())
+        {
+            const size_t next = SkipBlanksAndComments(in_text, at);
+            if (next != at)
+            {
+                at = next;
+                continue;
+            }
+            const char c = in_text[at];
+            const bool isQuote = ('`' == c) || ('"' == c) || ('[' == c);
+            if (isQuote && (at + 1 < in_text.size()) && ('#' == in_text[at + 1]) &&
+                (std::string::npos == TempQualifierDot(in_text, at + 1)))
+            {
+                return true;
+            }
+            at = (('\'' == c) || isQuote) ? QuotedEnd(in_text, at, in_isBackslashEscape && ('\'' == c)) : at + 1;
+        }
+        return false;
+    }
+
+    // The same by the server's reading of literals or the engine's.
+    bool NamesHashTable(const std::string& in_text)
+    {
+        return NamesHashTableReadAs(in_text, true) || NamesHashTableReadAs(in_text, false);
     }
 
     bool IsOpeningQuote(char in_c)
@@ -597,6 +631,15 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
                        "the statement otherwise");
     }
 
+    // Sent as it stands, a text naming a "#" table would reach or make a server table of that
+    // name: only the engine's translation may run it.
+    const bool isHashTableNamed = m_settings.m_enableTempTable && NamesHashTable(statement);
+    if (isHashTableNamed)
+    {
+        m_isFallbackWritten = false;
+        m_fallbackText.clear();
+    }
+
     ChooseKeptColumnsAge(statement);
     AutoPtr<DSI::IQueryExecutor> executor;
     std::exception_ptr lastError;
@@ -619,7 +662,7 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
         }
     }
     std::string subQuery;
-    if (SplitInsertSelect(subQuery))
+    if (SplitInsertSelect(subQuery) && !(m_settings.m_enableTempTable && NamesHashTable(m_insertClause)))
     {
         m_sqlStatement = FromUtf8(subQuery);
         TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "INSERT INTO/OVERWRITE clause: %s",
@@ -632,6 +675,12 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
     }
     // The head is written only before a query the engine prepared.
     m_insertClause.clear();
+    if (isHashTableNamed)
+    {
+        TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
+                       "The statement names a temporary table; it is not sent untranslated");
+        std::rethrow_exception(lastError);
+    }
     std::string rebuilt;
     if (RebuildCreateTableAsSelect(query, rebuilt))
     {
@@ -649,6 +698,17 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::CreateQueryExecutor(AutoPtr<SQLEng
     {
         TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, THRIFT_EXTENSION_ERROR,
                                    talvo_wstring(L"TETranslationForCtasDisabled")));
+    }
+    if ((SQLEngine::AE_NT_STMT_CREATE_TABLE_AS_SELECT == type) && m_settings.m_enableTempTable)
+    {
+        const talvo_wstring& table = static_cast<SQLEngine::AECreateTableAsSelect*>(statement)->GetTableName();
+        if (FenroTemporaryTableManager::IsOdbcTempTableName(table))
+        {
+            // The server would make a permanent table of that name, which no "#" name can open.
+            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR,
+                                       talvo_wstring(L"TempTableCreateAsSelectError"),
+                                       std::vector<talvo_wstring>{ table }));
+        }
     }
     LogAETreeXML(statement);
     const talvo_uint16 sparkMajor = m_settings.m_serverMajorVersion;

@@ -190,6 +190,15 @@ void FenroDataEngine::CreateTable(SharedPtr<SQLEngine::TableSpecification> in_sp
     const std::string table = LowerNameUtf8(in_specification->GetName());
     if (m_settings.m_enableTempTable && FenroTemporaryTableManager::IsOdbcTempTableName(table))
     {
+        // "#temp." reads as the temporary schema everywhere, so such a table could never be named.
+        if ("#temp" == table)
+        {
+            talvo_wstring parameter(L"SQL String is: ");
+            parameter += m_sqlStatement;
+            TALVO_THROW(ErrorException(DIAG_INVALID_SCHEMA_NAME, FENRO_ERROR,
+                                       talvo_wstring(L"InvalidSparkTempTableOperation"),
+                                       std::vector<talvo_wstring>{ parameter }));
+        }
         GetTemporaryTableManager().CreateTable(schema, table, *in_specification->GetColumns(), *m_metadataCache,
                                                m_statement.GetClient());
         return;

@@ -244,7 +244,6 @@ void HDFSFileManager::GetStatusOfFilesInDirectory(const std::string& in_director
 
 void HDFSFileManager::UrlEncodeHdfsPath(const std::string& in_path, std::string& out_path)
 {
-    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "UrlEncodeHdfsPath");
     if (in_path.empty())
     {
         return;
@@ -264,7 +263,7 @@ void HDFSFileManager::UrlEncodeHdfsPath(const std::string& in_path, std::string&
         if (end > start)
         {
             std::string encoded;
-            m_restAction.Encode(in_path.substr(start, end - start), encoded);
+            RESTAction::Encode(in_path.substr(start, end - start), encoded);
             out_path += encoded;
         }
         start = end + 1;

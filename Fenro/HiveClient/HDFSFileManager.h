@@ -62,7 +62,7 @@ namespace Fenro
 
         /// Percent-encodes each segment of in_path, keeping the separators; an empty path leaves
         /// out_path unchanged.
-        void UrlEncodeHdfsPath(const std::string& in_path, std::string& out_path);
+        static void UrlEncodeHdfsPath(const std::string& in_path, std::string& out_path);
 
         /// The stall time-out (SocketTimeout) and reply cap of the manager's requests, for
         /// in_action's.

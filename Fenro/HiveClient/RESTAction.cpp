@@ -296,7 +296,8 @@ void RESTAction::ApplyStallTimeout(talvo_int32 in_seconds)
 
 void RESTAction::Encode(const std::string& in_text, std::string& out_text)
 {
-    char* escaped = curl_easy_escape(m_handle, in_text.data(), static_cast<int>(in_text.size()));
+    // libcurl ignores the handle when escaping.
+    char* escaped = curl_easy_escape(nullptr, in_text.data(), static_cast<int>(in_text.size()));
     if (nullptr == escaped)
     {
         TALVO_THROW(std::bad_alloc());

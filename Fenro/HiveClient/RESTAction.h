@@ -86,8 +86,8 @@ namespace Fenro
         /// with "FenroRESTErr". 0: no limit.
         void ApplyResponseLimit(size_t in_bytes) { m_responseLimit = in_bytes; }
 
-        /// Percent-encodes in_text: all but letters, digits and "-._~".
-        void Encode(const std::string& in_text, std::string& out_text);
+        /// Percent-encodes in_text: all but letters, digits and "-._~". Needs no handle.
+        static void Encode(const std::string& in_text, std::string& out_text);
 
         /// Clears the parameter, the location and the last status; the proxy, TLS, credential and
         /// stall options stay.

@@ -200,6 +200,8 @@ namespace Fenro
         bool m_disableTranslatedToOriginalQueryFallback = false;
         bool m_disableHS1QueryCleanup = false;
         bool m_isHDInsight = false;
+        // AuthMech 6 (Windows Azure HDInsight Service), which offers no WebHDFS keys.
+        bool m_isHDInsightService = false;
         bool m_enableLogParameters = false;
         bool m_useSetCommandForSystemTable = false;
         bool m_systemTableRequresRowParsing = true;

@@ -112,6 +112,7 @@ TEST(FenroSQLizerEntryTest, ErrorsThatNeverFallBackToTheApplicationsText)
         {Talvo::Support::DIAG_GENERAL_ERROR, "JSONMemberNotFoundError", true},
         {Talvo::Support::DIAG_GENERAL_ERROR, "HDFSFileStatusMemberTypeError", true},
         {Talvo::Support::DIAG_GENERAL_ERROR, "HDFSFileAppendOutcomeUnknown", true},
+        {Talvo::Support::DIAG_GENERAL_ERROR, "TempTableCreateAsSelectError", true},
         // Keys are compared without regard to letter case, and whole.
         {Talvo::Support::DIAG_GENERAL_ERROR, "fenroQUERYcancelled", true},
         {Talvo::Support::DIAG_GENERAL_ERROR, "FenroQueryCancelledX", false},

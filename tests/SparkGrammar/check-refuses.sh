@@ -13,7 +13,7 @@ for expected in \
   "line 1, column 1: 'SELEC' is not valid at this position" \
   'FAIL (requests.log): "INSERT INTO `c`.`s`.`t`.`x` VALUES (1)"' \
   'FAIL (requests.log): "SELECT '"'"'open"' \
-  'accepted by Spark 3.0.0: a catalog-qualified (three-part) name as the target of INSERT, DELETE, UPDATE or MERGE: 1 statements' \
+  'accepted by Spark 3.0.0: a catalog-qualified (three-part) name as the target of INSERT, DELETE, UPDATE, MERGE, CREATE TABLE or DROP TABLE: 1 statements' \
   '2 passed, 3 failed'; do
   grep -qF -- "$expected" <<< "$out" || { echo "FAIL: no line holding: $expected"; echo "$out"; exit 1; }
 done

@@ -15,10 +15,10 @@ const { SparkSQL } = await import('dt-sql-parser');
 // that accepts each; the rewrite writes the same statement in a form the grammar reads.
 const GAPS = [
   {
-    form: 'a catalog-qualified (three-part) name as the target of INSERT, DELETE, UPDATE or MERGE',
+    form: 'a catalog-qualified (three-part) name as the target of INSERT, DELETE, UPDATE, MERGE, CREATE TABLE or DROP TABLE',
     spark: '3.0.0',
     rewrite: (s) =>
-      s.replace(/^(\s*(?:INSERT\s+(?:INTO|OVERWRITE)(?:\s+TABLE)?|DELETE\s+FROM|UPDATE|MERGE\s+INTO)\s+)((?:`(?:[^`]|``)*`|\w+)\.)((?:`(?:[^`]|``)*`|\w+)\.(?:`(?:[^`]|``)*`|\w+))/i, '$1$3'),
+      s.replace(/^(\s*(?:INSERT\s+(?:INTO|OVERWRITE)(?:\s+TABLE)?|DELETE\s+FROM|UPDATE|MERGE\s+INTO|CREATE\s+(?:TEMPORARY\s+)?TABLE|DROP\s+TABLE(?:\s+IF\s+EXISTS)?)\s+)((?:`(?:[^`]|``)*`|\w+)\.)((?:`(?:[^`]|``)*`|\w+)\.(?:`(?:[^`]|``)*`|\w+))/i, '$1$3'),
   },
 ];
 

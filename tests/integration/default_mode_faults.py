@@ -20,6 +20,10 @@ its fault, so the driver stays loaded in this one process.
                 after its table's columns were read too;
   refused:      every generated text refused as a syntax error: the application's text in the
                 server's quoting instead, or nothing for one without such a form.
+  temporary:    a server that refuses Hive's TEMPORARY tables, as Spark from 2.0: CREATE TABLE "#t"
+                sends the session-table DDL under each connection's own backend name, the refusal
+                reaches the application and no "#t" is left; texts naming "#" tables are never
+                sent untranslated.
 
 Usage: default_mode_faults.py <test server>
 """
@@ -484,10 +488,46 @@ def refused(program, folder):
     check(len(retried) == 1, "the backslash in the server's quoting: %r" % (server.statements("^INSERT"),))
 
 
+def temporary(program, folder):
+    """See the module's text. The backend name: "TMP_", the connection's 32-digit identifier, then
+    "default#t" in hexadecimal."""
+    refusal = "CREATE TEMPORARY TABLE is not supported yet. Please use CREATE TEMPORARY VIEW as an alternative."
+    with Server(program, folder, "--fail-text",
+                "ExecuteStatement:CREATE TEMPORARY TABLE:42000:Operation not allowed: " + refusal) as server:
+        connections = [server.connect(), server.connect()]
+        for connection in connections:
+            state, message, _ = outcome(
+                lambda: connection.cursor().execute('CREATE TABLE "#t" (a INT, b VARCHAR(10))'))
+            check(state == "42000" and refusal in str(message),
+                  "CREATE of a temporary table: %s %r" % (state, message))
+        cursor = connections[0].cursor()
+        state, message, _ = outcome(lambda: cursor.execute('SELECT a FROM "#t"').fetchall())
+        check(state == "42S02", "the refused table read: %s %r" % (state, message))
+        names = [row.table_name for row in cursor.tables(schema="default")]
+        check("f_t" in names and not [n for n in names if n.startswith("#") or n.lower().startswith("tmp_")],
+              "SQLTables: %r" % (names,))
+        # The engine refuses the text; sent as written it would reach a server table "#t".
+        state, message, _ = outcome(lambda: cursor.execute('SELEC a FROM "#t"'))
+        check(state == "42000", "a refused text naming #t: %s %r" % (state, message))
+        state, message, _ = outcome(lambda: cursor.execute('CREATE TABLE "#u" AS SELECT a FROM f_t'))
+        check(state == "HY000" and "#u cannot be created from a query" in str(message),
+              "CTAS into #u: %s %r" % (state, message))
+        for connection in connections:
+            connection.close()
+    # The log escapes tabs, line feeds and backslashes.
+    created = re.compile(r"^CREATE TEMPORARY TABLE (`spark_catalog`\.)?`default`\.`TMP_([0-9a-f]{32})"
+                         r"64656661756c742374` \(`a` INT, `b` VARCHAR\(10\)\) ROW FORMAT DELIMITED FIELDS "
+                         r"TERMINATED BY '\\t' ESCAPED BY '\\\\\\\\' LINES TERMINATED BY '\\n'$")
+    texts = [r[2] for r in server.statements(r"^CREATE TEMPORARY")]
+    identifiers = {m.group(2) for m in map(created.match, texts) if m}
+    check(len(texts) == 2 and len(identifiers) == 2, "the CREATE texts: %r" % (texts,))
+    check(not server.statements("#"), "sent naming a # table: %r" % (server.statements("#"),))
+
+
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory(prefix="gravlin-faults-") as folder:
-        for part in (lost_writes, metadata, stalls, cancels, frozen, altered, repeated, refused):
+        for part in (lost_writes, metadata, stalls, cancels, frozen, altered, repeated, refused, temporary):
             started = time.monotonic()
             before = len(failures)
             part(program, folder)

@@ -513,6 +513,70 @@ TEST_F(FenroServerFactsTest, InitialPropertiesAndReset)
     EXPECT_EQ(1, m_script.m_reinitializedSessions.load());
 }
 
+TEST_F(FenroServerFactsTest, TemporaryTablesFollowTheServersHiveVersion)
+{
+    struct Case
+    {
+        const char* m_version;
+        int m_protocol;
+        Pairs m_pairs;
+        bool m_enabled;
+    };
+    const Pairs hdfsKeys = { { "WebHDFSHost", "nn" }, { "WebHDFSPort", "50071" },
+                             { "HDFSTempTableDir", "/tmp/odbc dir/a&b" }, { "TempTableTTL", "7" },
+                             { "HDFSUser", "hdfs" } };
+    Pairs hdInsight = hdfsKeys;
+    hdInsight.insert(hdInsight.end(), { { "AuthMech", "6" }, { "UID", "u" }, { "PWD", "p" } });
+    // The user's key is not honoured: only the server's Hive version turns the tables on.
+    Pairs asked = { { "EnableTempTable", "1" } };
+    const Case cases[] = {
+        { "1.4.0", 0xA500, hdfsKeys, false }, // Hive 0.13.1
+        { "1.4.0", 0xA500, asked, false },
+        { "1.5.1", 0xA501, hdfsKeys, true },  // Hive 1.2.1
+        { "3.4.1", 0xA509, hdfsKeys, true },  // Hive 2.3.0
+        { "3.4.1", 0xA509, hdInsight, false },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.m_version) + " with " + std::to_string(c.m_pairs.size()) + " keys");
+        m_script.m_serverVersion = c.m_version;
+        m_script.m_protocolVersion = c.m_protocol;
+        ASSERT_EQ("no error", Connect(c.m_pairs));
+        const FenroSettings& s = Settings();
+        EXPECT_EQ(c.m_enabled, s.m_enableTempTable);
+        if (!c.m_enabled)
+        {
+            EXPECT_EQ("", s.m_tempTableGuid);
+            continue;
+        }
+        ASSERT_EQ(32u, s.m_tempTableGuid.size());
+        EXPECT_EQ(std::string::npos, s.m_tempTableGuid.find_first_not_of("0123456789abcdef"));
+        EXPECT_EQ('4', s.m_tempTableGuid[12]) << "a version-4 identifier";
+        EXPECT_EQ(32u, s.m_tempTableGuidLength);
+        EXPECT_EQ("nn", s.m_webHdfsHost);
+        EXPECT_EQ(50071, s.m_webHdfsPort);
+        EXPECT_EQ("/tmp/odbc%20dir/a%26b", s.m_encodedHdfsTempTableDir);
+        EXPECT_EQ("/tmp/odbc%20dir/a%26b/talvotemp_" + s.m_tempTableGuid + "_timestamp",
+                  s.m_tempTableTimestampFilePath);
+        EXPECT_EQ(7u, s.m_tempTableTTL);
+        EXPECT_EQ("hdfs", s.m_hdfsUser);
+        EXPECT_EQ(std::string::npos, LogText().find("EnableTempTable is treated as off"));
+    }
+
+    // Without WebHDFS keys: the server's host and the default port and directory; each connect
+    // its own identifier.
+    m_script.m_serverVersion = "3.4.1";
+    ASSERT_EQ("no error", Connect({}));
+    const std::string first = Settings().m_tempTableGuid;
+    EXPECT_EQ("localhost", Settings().m_webHdfsHost);
+    EXPECT_EQ(50070, Settings().m_webHdfsPort);
+    EXPECT_EQ("/tmp/talvo", Settings().m_encodedHdfsTempTableDir);
+    EXPECT_EQ("/tmp/talvo/talvotemp_" + first + "_timestamp", Settings().m_tempTableTimestampFilePath);
+    ASSERT_EQ("no error", Connect({}));
+    EXPECT_EQ(32u, Settings().m_tempTableGuid.size());
+    EXPECT_NE(first, Settings().m_tempTableGuid);
+}
+
 TEST_F(FenroServerFactsTest, TemporaryTablesAreCleanedUpAtDisconnectOnOldServers)
 {
     ASSERT_EQ("no error", Connect({}));

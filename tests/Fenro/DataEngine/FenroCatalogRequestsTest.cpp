@@ -18,6 +18,7 @@
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "Fenro/DataEngine/FenroTable.h"
 #include "Fenro/FenroTestSupport.h"
+#include "ManagerEngineServices.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "Support/PlatformAbstraction/Platform.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
@@ -105,6 +106,7 @@ protected:
         FenroTest::FenroDriverTest::SetUp();
         // Catalog filters read text through the platform's converter.
         Talvo::Support::Platform::InitializePlatform(false, Talvo::Support::Platform::ODBC_DRIVER);
+        Talvo::Fenro::SetFenroEngineServices(&m_managerServices);
         s_catalogServer = &m_server;
         Talvo::Fenro::SetFenroHiveClientFactoryMaker(&MakeCatalogFactory);
         // What the ODBC layer stores when it allocates the environment (0: ODBC).
@@ -215,6 +217,7 @@ protected:
         return names;
     }
 
+    DataEngineTest::ManagerEngineServices m_managerServices;
     CatalogServer m_server;
     ConvTest::RecordingWarningListener m_warnings;
     AutoPtr<Talvo::Fenro::FenroConnection> m_connection;

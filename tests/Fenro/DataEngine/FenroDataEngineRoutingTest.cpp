@@ -115,6 +115,25 @@ protected:
         return ("no error" == error) ? road : error;
     }
 
+    /// in_road matches in_expected: "engine: " and a part of the generated text, an error's start
+    /// (up to a "|"), or the whole road.
+    static void ExpectRoad(const std::string& in_expected, const std::string& in_road)
+    {
+        if (0 == in_expected.find("engine: "))
+        {
+            EXPECT_EQ(0u, in_road.find("engine: ")) << in_road;
+            EXPECT_NE(std::string::npos, in_road.find(in_expected.substr(8))) << in_road;
+        }
+        else if ('|' == in_expected.back())
+        {
+            EXPECT_EQ(0u, in_road.find(in_expected)) << in_road;
+        }
+        else
+        {
+            EXPECT_EQ(in_expected, in_road);
+        }
+    }
+
     /// Executes the prepared statement once: the error it raises, or the engine's diagnostic of
     /// its one parameter set, as "SQLSTATE key" (for the engine's own executor).
     std::string ExecuteOnce()
@@ -423,20 +442,7 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
         Connect(c.pairs);
         CreateTemporaryView();
         const std::string road = Road(c.text);
-        const std::string expected = c.road;
-        if (0 == expected.find("engine: "))
-        {
-            EXPECT_EQ(0u, road.find("engine: ")) << road;
-            EXPECT_NE(std::string::npos, road.find(expected.substr(8))) << road;
-        }
-        else if ('|' == expected.back())
-        {
-            EXPECT_EQ(0u, road.find(expected)) << road;
-        }
-        else
-        {
-            EXPECT_EQ(expected, road);
-        }
+        ExpectRoad(c.road, road);
         const std::string log = NewLog();
         for (const char* line : c.logged)
         {
@@ -547,6 +553,60 @@ TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
     Connect({});
     EXPECT_EQ(0u, Road("SELEC a FROM t WHERE a = ?").find("42000|"));
     EXPECT_TRUE(m_executor.IsNull());
+    EXPECT_TRUE(Executed().empty());
+}
+
+// A server of Hive 0.14 or later (Spark 1.5 on) turns temporary tables on: a text naming a "#"
+// table is never sent as the application wrote it, for the server would reach or make a table of
+// that name; the engine's error reaches the application instead.
+TEST_F(FenroDataEngineRoutingTest, TextsNamingHashTablesAreNeverSentUntranslated)
+{
+    const struct
+    {
+        const char* name;
+        bool isTempTableOn;
+        const char* text;
+        // As in StatementsByRoad: the text sent, or the error or its start (up to a "|").
+        const char* road;
+    } cases[] = {
+        {"parser rejection", true, "SELEC a FROM \"#t\"", "42000|"},
+        {"parser rejection, bracketed", true, "SELEC a FROM s.[#t]", "42000|"},
+        {"parser rejection, back quotes", true, "SELEC a FROM `#t` JOIN u", "42000|"},
+        {"temporary tables off", false, "SELEC a FROM `#t`", "pass-through: SELEC a FROM `#t`"},
+        // Inside a literal or a comment the name is no table.
+        {"in a literal", true, "SELEC a FROM t WHERE b = '\"#t\"'", "pass-through: SELEC a FROM t WHERE b = '\"#t\"'"},
+        {"in a comment", true, "SELEC a FROM t /* \"#t\" */", "pass-through: SELEC a FROM t /* \"#t\" */"},
+        {"a bare # is the engine's invalid character", true, "SELEC a FROM #t", "pass-through: SELEC a FROM #t"},
+        // The head of the INSERT ... SELECT split is the application's text.
+        {"INSERT split into a # table", true, "INSERT OVERWRITE TABLE \"#t\" SELECT a, x, y, k FROM u", "42000|"},
+        // The engine translates the query after the head: no "#t" here.
+        {"INSERT split from a # table", true, "INSERT OVERWRITE TABLE u SELECT a FROM \"#t\"",
+         "42S02|4|TableOrViewNotFound|"},
+        {"INSERT split into a server table", true, "INSERT OVERWRITE TABLE u SELECT a, x, y, k FROM u",
+         "engine: INSERT OVERWRITE TABLE u   SELECT "},
+        // The server would make a permanent table "#t", which no "#" name opens.
+        {"CTAS into a # table", true, "CREATE TABLE \"#t\" AS SELECT a FROM t",
+         "HY000|100|TempTableCreateAsSelectError|#t"},
+        {"CTAS into a # table, temporary tables off", false, "CREATE TABLE \"#t\" AS SELECT a FROM t",
+         "engine: CREATE TABLE `#t` AS"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Connect({});
+        m_connection->GetSettings().m_enableTempTable = c.isTempTableOn;
+        const std::string road = Road(c.text);
+        ExpectRoad(c.road, road);
+        if ('|' == std::string(c.road).back())
+        {
+            EXPECT_TRUE(Executed().empty());
+        }
+    }
+
+    // "#temp.x" names the temporary schema, so a table of that name could never be named.
+    Connect({});
+    ASSERT_EQ("local", Road("CREATE TABLE \"#TEMP\" (a INT)"));
+    EXPECT_EQ("W 3F000 InvalidSparkTempTableOperation r1 c-1", ExecuteOnce());
     EXPECT_TRUE(Executed().empty());
 }
 

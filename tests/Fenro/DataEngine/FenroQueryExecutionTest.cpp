@@ -13,6 +13,7 @@
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
 #include "Fenro/DataEngine/FenroResultSet.h"
 #include "Fenro/FenroTestSupport.h"
+#include "ManagerEngineServices.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
@@ -98,6 +99,7 @@ protected:
     void SetUp() override
     {
         FenroTest::FenroDriverTest::SetUp();
+        Talvo::Fenro::SetFenroEngineServices(&m_managerServices);
         s_server = &m_server;
         Talvo::Fenro::SetFenroHiveClientFactoryMaker(&MakeFakeFactory);
         // What the ODBC layer stores when it allocates the environment (0: ODBC).
@@ -203,6 +205,7 @@ protected:
 
     std::string LogText() const { return TalvoTest::ReadFileText(m_connection->GetDSLogger()->GetFilePath()); }
 
+    DataEngineTest::ManagerEngineServices m_managerServices;
     FakeServer m_server;
     AutoPtr<Talvo::Fenro::FenroConnection> m_connection;
     AutoPtr<FenroStatement> m_statement;

@@ -7,6 +7,7 @@
 #include "Fenro/Core/FenroConnection.h"
 #include "Fenro/Core/FenroStatement.h"
 #include "Fenro/FenroTestSupport.h"
+#include "ManagerEngineServices.h"
 #include "Fenro/HiveClient/FenroHiveClientFactory.h"
 #include "Support/PlatformAbstraction/Platform.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
@@ -74,6 +75,7 @@ namespace DataEngineTest
         void SetUp() override
         {
             FenroTest::FenroDriverTest::SetUp();
+            Talvo::Fenro::SetFenroEngineServices(&m_managerServices);
             Talvo::Fenro::SetFenroHiveClientFactoryMaker(&Talvo::Fenro::FenroHiveClientFactory::Make);
             // What the ODBC layer stores when it allocates the environment (0: ODBC).
             m_environment->SetProperty(Talvo::DSI::DSI_ENV_DATA_ACCESS_API,
@@ -104,6 +106,7 @@ namespace DataEngineTest
             m_statement->RegisterWarningListener(&m_warnings);
         }
 
+        ManagerEngineServices m_managerServices;
         ConvTest::RecordingWarningListener m_warnings;
         Talvo::Support::AutoPtr<Talvo::Fenro::FenroConnection> m_connection;
         Talvo::Support::AutoPtr<Talvo::Fenro::FenroStatement> m_statement;
