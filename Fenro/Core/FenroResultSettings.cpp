@@ -5,7 +5,6 @@
 
 #include "DriverSupport/Core/DSConnectionUtils.h"
 #include "DriverSupport/GeneralUtils/DSStringUtils.h"
-#include "Fenro/HiveClient/HDFSFileManager.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
@@ -66,7 +65,7 @@ void FenroConnection::ReadTempTableSettings(const DSSettingsMap& in_settings,
     DSConnectionUtils::ReadUTF8StringSetting(L"HDFSTempTableDir", in_settings, s.m_hdfsTempTableDir, false, log,
                                              in_properties);
     s.m_encodedHdfsTempTableDir.clear();
-    HDFSFileManager::UrlEncodeHdfsPath(s.m_hdfsTempTableDir, s.m_encodedHdfsTempTableDir);
+    FenroUtils::UrlEncodePath(s.m_hdfsTempTableDir, s.m_encodedHdfsTempTableDir);
     s.m_tempTableTimestampFilePath = s.m_encodedHdfsTempTableDir;
     FenroUtils::Concat(s.m_tempTableTimestampFilePath, "talvotemp_" + s.m_tempTableGuid + "_timestamp", '/');
     DSConnectionUtils::ReadUInt32Setting(L"TempTableTTL", in_settings, s.m_tempTableTTL, false, log, in_properties);

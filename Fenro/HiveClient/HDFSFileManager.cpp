@@ -3,6 +3,7 @@
 #include "DriverSupport/GeneralUtils/DSRapidJSONUtils.h"
 #include "Fenro/HiveClient/HDFSFile.h"
 #include "Fenro/Utils/FenroSettings.h"
+#include "Fenro/Utils/FenroUtils.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -244,34 +245,7 @@ void HDFSFileManager::GetStatusOfFilesInDirectory(const std::string& in_director
 
 void HDFSFileManager::UrlEncodeHdfsPath(const std::string& in_path, std::string& out_path)
 {
-    if (in_path.empty())
-    {
-        return;
-    }
-    out_path.clear();
-    // The segments between separators; a separator at the very end starts no segment.
-    size_t start = 0;
-    bool isFirst = true;
-    while (start < in_path.size())
-    {
-        const size_t end = std::min(in_path.find(HDFS_PATH_SEPARATOR, start), in_path.size());
-        if (!isFirst)
-        {
-            out_path += HDFS_PATH_SEPARATOR;
-        }
-        isFirst = false;
-        if (end > start)
-        {
-            std::string encoded;
-            RESTAction::Encode(in_path.substr(start, end - start), encoded);
-            out_path += encoded;
-        }
-        start = end + 1;
-    }
-    if (HDFS_PATH_SEPARATOR == in_path.back())
-    {
-        out_path += HDFS_PATH_SEPARATOR;
-    }
+    FenroUtils::UrlEncodePath(in_path, out_path);
 }
 }
 }

@@ -172,6 +172,31 @@ void FenroUtils::EncodeToHex(const std::string& in_bytes, std::string& out_text)
     }
 }
 
+void FenroUtils::UrlEncodePath(const std::string& in_path, std::string& out_path)
+{
+    if (in_path.empty())
+    {
+        return;
+    }
+    static const char* const HEX = "0123456789ABCDEF";
+    out_path.clear();
+    for (const unsigned char c : in_path)
+    {
+        const bool unreserved = ((c >= 'A') && (c <= 'Z')) || ((c >= 'a') && (c <= 'z')) || ((c >= '0') && (c <= '9')) ||
+                                ('-' == c) || ('.' == c) || ('_' == c) || ('~' == c);
+        if (unreserved || ('/' == c))
+        {
+            out_path += static_cast<char>(c);
+        }
+        else
+        {
+            out_path += '%';
+            out_path += HEX[c >> 4];
+            out_path += HEX[c & 0x0F];
+        }
+    }
+}
+
 void FenroUtils::Concat(std::string& io_text, const std::string& in_other, char in_separator)
 {
     const bool textEnds = !io_text.empty() && (in_separator == io_text.back());

@@ -99,6 +99,11 @@ namespace Fenro
         /// Path join: one separator between the two texts unless either side already has it.
         static void Concat(std::string& io_text, const std::string& in_other, char in_separator);
 
+        /// Percent-encodes each segment of the '/'-separated in_path (every byte but the
+        /// unreserved letters, digits, "-", ".", "_" and "~"), keeping the separators; an empty
+        /// path leaves out_path unchanged.
+        static void UrlEncodePath(const std::string& in_path, std::string& out_path);
+
         /// The non-empty comma-separated items of the text, appended (or, with in_atFront,
         /// inserted at the front one by one, so that they stand in reverse order).
         static void ExtractCommaSeparatedList(

@@ -307,6 +307,7 @@ TEST_F(HDFSFileManagerTest, UrlEncodeHdfsPath)
     const std::pair<const char*, const char*> cases[] = {
         { "/tmp/talvo", "/tmp/talvo" }, { "/tmp/my dir/", "/tmp/my%20dir/" }, { "a//b", "a//b" },
         { "/", "/" },                   { "//", "//" },                       { "a?b/#c", "a%3Fb/%23c" },
+        { "/t\xC3\xA9/k=v", "/t%C3%A9/k%3Dv" }, { "A-Z_a.z~0", "A-Z_a.z~0" },
     };
     for (const auto& c : cases)
     {
