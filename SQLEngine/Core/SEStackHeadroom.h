@@ -15,5 +15,29 @@ namespace SQLEngine
     /// Refuses a statement whose tree is deeper than in_levels, with the parser's
     /// "StatementNestedTooDeeply".
     [[noreturn]] void SERaiseNestedTooDeeply(size_t in_levels);
+
+    /// One level of a recursive walk: refuses with "StatementNestedTooDeeply" (the levels
+    /// counted in io_depth) when less than in_reserve bytes of the stack are left, else counts
+    /// the level until the guard goes.
+    class SENestingGuard
+    {
+    public:
+        SENestingGuard(size_t in_reserve, size_t& io_depth) : m_depth(io_depth)
+        {
+            if (SEStackLeft() < in_reserve)
+            {
+                SERaiseNestedTooDeeply(m_depth);
+            }
+            ++m_depth;
+        }
+
+        ~SENestingGuard() { --m_depth; }
+
+        SENestingGuard(const SENestingGuard&) = delete;
+        SENestingGuard& operator=(const SENestingGuard&) = delete;
+
+    private:
+        size_t& m_depth;
+    };
 }
 }

@@ -33,24 +33,6 @@ namespace
 
     thread_local size_t t_arithmeticDepth = 0;
 
-    class ArithmeticDepthGuard
-    {
-    public:
-        ArithmeticDepthGuard()
-        {
-            if (SEStackLeft() < ARITHMETIC_STACK_RESERVE)
-            {
-                SERaiseNestedTooDeeply(t_arithmeticDepth);
-            }
-            ++t_arithmeticDepth;
-        }
-
-        ~ArithmeticDepthGuard() { --t_arithmeticDepth; }
-
-        ArithmeticDepthGuard(const ArithmeticDepthGuard&) = delete;
-        ArithmeticDepthGuard& operator=(const ArithmeticDepthGuard&) = delete;
-    };
-
     // Operands of date, time and interval arithmetic are not converted by the numeric rules
     // below; until their own rules are here such arithmetic is refused.
     bool IsDateTimeOrInterval(const SqlTypeMetadata& in_type)
@@ -117,7 +99,7 @@ SharedPtr<ETValueExpr> ETArithmeticExprMaterializer::Materialize(AEBinaryValueEx
     {
         SE_THROW_INVALID_ARG();
     }
-    ArithmeticDepthGuard depth;
+    SENestingGuard depth(ARITHMETIC_STACK_RESERVE, t_arithmeticDepth);
     AEValueExpr* leftNode = in_node->GetLeftOperand();
     AEValueExpr* rightNode = in_node->GetRightOperand();
     SharedPtr<ETValueExpr> left = m_materializer->MaterializeValueExpr(leftNode);
@@ -149,7 +131,7 @@ SharedPtr<ETValueExpr> ETArithmeticExprMaterializer::Materialize(AENegate* in_no
     {
         SE_THROW_INVALID_ARG();
     }
-    ArithmeticDepthGuard depth;
+    SENestingGuard depth(ARITHMETIC_STACK_RESERVE, t_arithmeticDepth);
     SharedPtr<ETValueExpr> operand = m_materializer->MaterializeValueExpr(in_node->GetOperand());
     const SqlTypeMetadata& type = *in_node->GetMetadata();
     CheckArithmeticBuilt(type);

@@ -69,7 +69,6 @@
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
 #include "SQLEngine/Materializer/ETTableMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
-#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 
 #include <vector>
@@ -85,26 +84,6 @@ namespace
     constexpr size_t ET_MATERIALIZE_STACK_RESERVE = 128 * 1024;
 
     thread_local size_t t_subqueryDepth = 0;
-
-    class SubqueryDepthGuard
-    {
-    public:
-        SubqueryDepthGuard()
-        {
-            if (SEStackLeft() < ET_MATERIALIZE_STACK_RESERVE)
-            {
-                TALVO_THROW(SESqlEngineException(Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION,
-                                                 Support::talvo_wstring(L"StatementNestedTooDeeply"),
-                                                 {Support::NumberConverter::ConvertUInt64ToWString(t_subqueryDepth)}));
-            }
-            ++t_subqueryDepth;
-        }
-
-        ~SubqueryDepthGuard() { --t_subqueryDepth; }
-
-        SubqueryDepthGuard(const SubqueryDepthGuard&) = delete;
-        SubqueryDepthGuard& operator=(const SubqueryDepthGuard&) = delete;
-    };
 }
 
 ETTalvoMaterializer::ETTalvoMaterializer(DSIExtExecutorContext* in_context) : ETMaterializer(in_context) {}
@@ -356,7 +335,7 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeSort(AESort*, IPushDownContain
 ETRelationalExpr* ETTalvoMaterializer::MaterializeSubQuery(AESubQuery* in_node, IPushDownContainer* in_container)
 {
     TALVO_ASSERT(in_node);
-    SubqueryDepthGuard depth;
+    SENestingGuard depth(ET_MATERIALIZE_STACK_RESERVE, t_subqueryDepth);
     const bool isCorrelated = in_node->IsCorrelated();
     const bool isDerivedTable = in_node->IsInFromClause() || in_node->IsInPivotClause() || in_node->IsInUnpivotClause();
     if (isCorrelated)
