@@ -142,8 +142,8 @@ protected:
         {
             return TalvoTest::ErrorOf([&] { m_executor->Execute(nullptr, nullptr, nullptr, nullptr); });
         }
-        TalvoTest::ParameterSetsStandIn inputs({{}});
-        TalvoTest::ParameterSetsStandIn outputs({{}});
+        TalvoTest::ParameterSetsStandIn inputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
+        TalvoTest::ParameterSetsStandIn outputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
         ConvTest::RecordingWarningListener listener;
         const std::string error =
             TalvoTest::ErrorOf([&] { m_executor->Execute(&listener, &inputs, &outputs, &inputs); });
