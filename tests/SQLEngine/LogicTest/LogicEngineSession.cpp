@@ -171,34 +171,38 @@ EngineAnswer EngineSession::RunOnce(const Record& in_record, Watch& io_watch)
         {
             throw *listener.m_error;
         }
-        if (RecordKind::QUERY == in_record.kind)
+        DSI::IResults* results = executor->GetResults();
+        DSI::IResult* result = (nullptr == results) ? nullptr : results->GetCurrentResult();
+        DSI::IColumns* columns = (nullptr == result) ? nullptr : result->GetSelectColumns();
+        const bool isQuery = (RecordKind::QUERY == in_record.kind);
+        if (isQuery && (nullptr == columns))
         {
-            DSI::IResults* results = executor->GetResults();
-            DSI::IResult* result = (nullptr == results) ? nullptr : results->GetCurrentResult();
-            DSI::IColumns* columns = (nullptr == result) ? nullptr : result->GetSelectColumns();
-            if (nullptr == columns)
+            throw std::runtime_error("the query gave no result with columns");
+        }
+        // A statement's rows are read too, and dropped, so that an error met while computing a
+        // row (a division by zero) fails it as the statement's own.
+        const talvo_uint16 count = (nullptr == columns) ? 0 : columns->GetColumnCount();
+        answer.columns = count;
+        if ((nullptr != columns) && (!isQuery || (count == in_record.types.size())))
+        {
+            ValueRenderer renderer(m_connection.GetSqlConverterFactory(), statement.m_listener);
+            std::vector<AutoPtr<Talvo::Support::SqlData>> cells;
+            for (talvo_uint16 i = 0; i < count; ++i)
             {
-                throw std::runtime_error("the query gave no result with columns");
+                cells.push_back(m_connection.GetSqlDataFactory().CreateNewSqlData(*columns->GetColumn(i)->GetMetadata()));
             }
-            answer.columns = columns->GetColumnCount();
-            if (answer.columns == in_record.types.size())
+            // As a driver's cursor does, the result learns its cursor type before the first move.
+            result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+            while (result->Move(DSI::DSI_DIR_NEXT, 0))
             {
-                ValueRenderer renderer(m_connection.GetSqlConverterFactory(), statement.m_listener);
-                std::vector<AutoPtr<Talvo::Support::SqlData>> cells;
-                for (talvo_uint16 i = 0; i < answer.columns; ++i)
+                for (talvo_uint16 i = 0; i < count; ++i)
                 {
-                    cells.push_back(m_connection.GetSqlDataFactory().CreateNewSqlData(*columns->GetColumn(i)->GetMetadata()));
-                }
-                // As a driver's cursor does, the result learns its cursor type before the first move.
-                result->SetCursorType(DSI::DSI_FORWARD_ONLY);
-                while (result->Move(DSI::DSI_DIR_NEXT, 0))
-                {
-                    for (talvo_uint16 i = 0; i < answer.columns; ++i)
+                    // As a driver's cursor does, each read starts from a cell that is not
+                    // NULL: a NULL read in the row before must not stay.
+                    cells[i]->SetNull(false);
+                    result->RetrieveData(i, cells[i].Get(), 0, DSI::RETRIEVE_ALL_DATA);
+                    if (isQuery)
                     {
-                        // As a driver's cursor does, each read starts from a cell that is not
-                        // NULL: a NULL read in the row before must not stay.
-                        cells[i]->SetNull(false);
-                        result->RetrieveData(i, cells[i].Get(), 0, DSI::RETRIEVE_ALL_DATA);
                         answer.values.push_back(renderer.Render(*cells[i], in_record.types[i]));
                     }
                 }
