@@ -33,11 +33,16 @@
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AERename.h"
 #include "SQLEngine/AETree/Value/AEScalarFn.h"
+#include "SQLEngine/AETree/Value/AESearchedCase.h"
+#include "SQLEngine/AETree/Value/AESearchedWhenClause.h"
+#include "SQLEngine/AETree/Value/AESimpleCase.h"
+#include "SQLEngine/AETree/Value/AESimpleWhenClause.h"
 #include "SQLEngine/AETree/Value/AESubtract.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/Core/SEStackHeadroom.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
+#include "SQLEngine/DSIExt/DSIExtFunctors.h"
 #include "SQLEngine/ETree/Boolean/ETAnd.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanTrue.h"
 #include "SQLEngine/ETree/Boolean/ETExistsPredicate.h"
@@ -60,6 +65,9 @@
 #include "SQLEngine/ETree/Value/ETLiteral.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/ETree/Value/ETParameter.h"
+#include "SQLEngine/ETree/Value/ETSearchedCase.h"
+#include "SQLEngine/ETree/Value/ETSimpleCase.h"
+#include "SQLEngine/ETree/Value/ETValueList.h"
 #include "SQLEngine/Materializer/ETArithmeticExprMaterializer.h"
 #include "SQLEngine/Materializer/ETComparisonMaterializer.h"
 #include "SQLEngine/Materializer/ETDmlMaterializer.h"
@@ -580,24 +588,90 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeScalarFn(AEScala
                                                 *GetConnection());
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSearchedCase(AESearchedCase*)
+namespace
 {
-    ETThrowNotBuiltYet("MaterializeSearchedCase");
+    // The type of the CASE that owns a WHEN clause: the clause sits in the CASE's WHEN list.
+    const Support::SqlTypeMetadata& OwningCaseType(AEValueExpr* in_clause)
+    {
+        AENode* list = in_clause->GetParent();
+        TALVO_ASSERT(list);
+        TALVO_ASSERT(list->GetParent());
+        return *list->GetParent()->GetAsValueExpr()->GetMetadata();
+    }
+
+    // The ELSE value converted to the CASE's type, or null without an ELSE.
+    template <typename CaseT>
+    Support::SharedPtr<ETValueExpr> MaterializeElse(ETTalvoMaterializer& io_materializer, CaseT* in_node)
+    {
+        Support::SharedPtr<ETValueExpr> elseValue;
+        if (in_node->HasElseClause())
+        {
+            elseValue = io_materializer.MaterializeValueExpr(in_node->GetElseClause());
+            ETMaterializerUtils::AddConversionNode(in_node->GetElseClause(), *in_node->GetMetadata(), elseValue,
+                                                   io_materializer.GetExecutorContext()->GetWarningListener(), false,
+                                                   io_materializer.GetConnection());
+        }
+        return elseValue;
+    }
+
+    // The THEN value converted to the owning CASE's type.
+    template <typename ClauseT>
+    Support::SharedPtr<ETValueExpr> MaterializeThen(ETTalvoMaterializer& io_materializer, ClauseT* in_clause)
+    {
+        AEValueExpr* then = in_clause->GetRightOperand();
+        Support::SharedPtr<ETValueExpr> result = io_materializer.MaterializeValueExpr(then);
+        ETMaterializerUtils::AddConversionNode(then, OwningCaseType(in_clause), result,
+                                               io_materializer.GetExecutorContext()->GetWarningListener(), false,
+                                               io_materializer.GetConnection());
+        return result;
+    }
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSearchedWhenClause(AESearchedWhenClause*)
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSearchedCase(AESearchedCase* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeSearchedWhenClause");
+    TALVO_ASSERT(in_node);
+    Support::AutoPtr<ETValueList> whenClauses(MaterializeValueList(in_node->GetWhenClauseList()));
+    Support::SharedPtr<ETValueExpr> elseValue = MaterializeElse(*this, in_node);
+    return Support::SharedPtr<ETValueExpr>(new ETSearchedCase(std::move(whenClauses), elseValue));
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSimpleCase(AESimpleCase*)
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSearchedWhenClause(AESearchedWhenClause* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeSimpleCase");
+    TALVO_ASSERT(in_node);
+    Support::AutoPtr<ETBooleanExpr> condition(MaterializeBooleanExpr(in_node->GetLeftOperand()));
+    Support::SharedPtr<ETValueExpr> result = MaterializeThen(*this, in_node);
+    return Support::SharedPtr<ETValueExpr>(new ETSearchedWhenClause(std::move(condition), result));
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSimpleWhenClause(AESimpleWhenClause*)
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSimpleCase(AESimpleCase* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeSimpleWhenClause");
+    TALVO_ASSERT(in_node);
+    Support::AutoPtr<ETValueList> whenClauses(MaterializeValueList(in_node->GetWhenClauseList()));
+    AEValueExpr* operand = in_node->GetCaseOperand();
+    Support::SharedPtr<ETValueExpr> caseOperand = MaterializeValueExpr(operand);
+    Support::SharedPtr<ETValueExpr> elseValue = MaterializeElse(*this, in_node);
+    TALVO_ASSERT(GetFunctorFactory());
+    const ETSimpleCaseContext context{*GetConnection(), *GetExecutorContext()->GetWarningListener(),
+                                      *GetFunctorFactory(),
+                                      GetExecutorContext()->GetDataEngineContext()->IsEmptyStringNull()};
+    return Support::SharedPtr<ETValueExpr>(new ETSimpleCase(caseOperand, std::move(whenClauses), elseValue, context,
+                                                            *operand->GetMetadata(), in_node->GetComparisonMetadata(),
+                                                            in_node->GetComparisonColumnMetadata()));
+}
+
+// A NULL WHEN value keeps its own node: no conversion applies to it.
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSimpleWhenClause(AESimpleWhenClause* in_node)
+{
+    TALVO_ASSERT(in_node);
+    AEValueExpr* when = in_node->GetLeftOperand();
+    Support::SharedPtr<ETValueExpr> whenValue = MaterializeValueExpr(when);
+    Support::SharedPtr<ETValueExpr> result = MaterializeThen(*this, in_node);
+    if (ET_NT_NULL != whenValue->GetNodeType())
+    {
+        ETMaterializerUtils::AddConversionNode(when, *in_node->GetComparisonMetadata(), whenValue,
+                                               GetExecutorContext()->GetWarningListener(), false, GetConnection());
+    }
+    return Support::SharedPtr<ETValueExpr>(new ETSimpleWhenClause(whenValue, result));
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSubtract(AESubtract* in_node)

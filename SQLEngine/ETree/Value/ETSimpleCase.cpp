@@ -3,7 +3,6 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanExpr.h"
 #include "SQLEngine/ETree/Boolean/ETComparisonFactory.h"
-#include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/ETConvertFactory.h"
 #include "SQLEngine/ETree/ETMetadataEquality.h"
 #include "SQLEngine/ETree/ETNodeVisitor.h"
@@ -64,12 +63,6 @@ ETSimpleCase::ETSimpleCase(Support::SharedPtr<ETValueExpr> in_caseOperand, Suppo
         m_clauses.push_back(clause);
         const Support::SqlTypeMetadata& comparisonType = *in_comparisonMeta[i];
         Support::SharedPtr<ETValueExpr> whenOperand = clause->GetWhenOperand();
-        if (ET_NT_NULL == whenOperand->GetNodeType())
-        {
-            // WHEN NULL matches a NULL operand.
-            m_conditions.emplace_back(new ETNullPredicate(comparisonType, m_cachedOperand, in_context.m_isEmptyStringNull));
-            continue;
-        }
         Support::SharedPtr<ETValueExpr> left = m_cachedOperand;
         if (!ETIsMetadataEqual(in_caseOperandMeta, comparisonType, false))
         {

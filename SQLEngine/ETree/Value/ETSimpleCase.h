@@ -55,7 +55,7 @@ namespace SQLEngine
     {
     public:
         /// in_comparisonMeta and in_comparisonColumnMeta give, per WHEN clause, the type and the
-        /// column of its comparison; a WHEN value that is the NULL literal matches a NULL operand.
+        /// column of its comparison; every WHEN value is compared by =, so WHEN NULL never matches.
         /// The operand is converted to a clause's comparison type when its own type differs.
         /// More than 65535 clauses raise "NumberCastError"; a list item that is not an
         /// ETSimpleWhenClause, or vectors of another length, SEInvalidArgumentException.

@@ -1,5 +1,5 @@
 // Searched and simple CASE: the first true clause answers and later ones are not evaluated,
-// unknown counts as false, a missing ELSE gives NULL, WHEN NULL matches a NULL operand, the
+// unknown counts as false, a missing ELSE gives NULL, WHEN NULL matches no operand, the
 // simple CASE reads its operand once per evaluation and converts it to the comparison type.
 
 #include "../ScriptedOperands.h"
@@ -203,14 +203,15 @@ TEST_F(ETSimpleCaseTest, TheOperandIsComparedWithEachValueAndReadOncePerEvaluati
     }
 }
 
-TEST_F(ETSimpleCaseTest, WhenNullMatchesANullOperand)
+// operand = NULL is unknown, so WHEN NULL never matches, not even a NULL operand.
+TEST_F(ETSimpleCaseTest, WhenNullMatchesNoOperand)
 {
     for (std::optional<talvo_int32> value : {std::optional<talvo_int32>(), std::optional<talvo_int32>(5)})
     {
         IntegerColumn* operand = new IntegerColumn(value);
         Support::AutoPtr<ETSimpleCase> node =
             Make(operand, {Integer(5), SharedPtr<ETValueExpr>(new ETNull())}, SQL_INTEGER, true);
-        EXPECT_EQ(value ? "10" : "20", IntegerOf(*node));
+        EXPECT_EQ(value ? "10" : "99", IntegerOf(*node));
     }
 }
 
