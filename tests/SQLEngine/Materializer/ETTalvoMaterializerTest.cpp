@@ -1,6 +1,7 @@
 #include "../AETree/ParameterTestSupport.h"
 #include "../ETree/ETreeTestNodes.h"
 
+#include "DSI/Client/DSIResultSetColumn.h"
 #include "SQLEngine/AETree/Boolean/AEAnd.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
 #include "SQLEngine/AETree/AEInvalidAetException.h"
@@ -19,7 +20,6 @@
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/DSIExt/DSIExtNativeResultSet.h"
-#include "DSI/Client/DSIResultSetColumn.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanExpr.h"
 #include "SQLEngine/ETree/ETTreeLog.h"
@@ -34,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace ETreeTest;
 
