@@ -4,7 +4,10 @@
 
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/AutoVector.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
 #include "Support/PlatformAbstraction/UnsafeSharedObject.h"
+
+#include <vector>
 
 namespace Talvo
 {
@@ -21,6 +24,8 @@ namespace Support
 namespace SQLEngine
 {
     class AEValueList;
+    class DSIExtNamedInputParameterValue;
+    class DSIExtResultSet;
 
     class DSIExtNativeResultSet : public Support::UnsafeSharedObject
     {
@@ -33,6 +38,19 @@ namespace SQLEngine
         /// the builder first hands them over and false when the node refreshes them.
         virtual void SetParameterMetadata(Support::AutoVector<Support::SqlTypeMetadata>& io_parameterTypes,
                                           bool in_isFirst) = 0;
+
+        /// Runs the query with the PASSING values, in their order, and returns its rows. An
+        /// engine that runs no native query refuses (SEInvalidOperationException).
+        virtual Support::SharedPtr<DSIExtResultSet> Execute(std::vector<DSIExtNamedInputParameterValue>& in_parameters);
+
+        /// Given the types of the in_count columns, fills io_expected (one entry per column) with
+        /// the types the result will deliver; true when those must be converted to the columns'
+        /// types. Refused as Execute is.
+        virtual bool UpdateColumnMetadata(const Support::SqlTypeMetadata* const* in_columnTypes, size_t in_count,
+                                          Support::AutoVector<Support::SqlTypeMetadata>& io_expected);
+
+        /// The size of the bookmarks of every executed result; 0 for none.
+        virtual talvo_uint16 GetBookmarkSize() { return 0; }
 
     protected:
         DSIExtNativeResultSet() {}

@@ -14,6 +14,7 @@
 #include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/Relational/ETCachedTable.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
+#include "SQLEngine/ETree/Relational/ETNativeRelationalExpr.h"
 #include "SQLEngine/ETree/Relational/ETProcedure.h"
 #include "SQLEngine/ETree/Relational/ETProject.h"
 #include "SQLEngine/ETree/Relational/ETRelationalCache.h"
@@ -135,7 +136,7 @@ ET_VISIT_NO_CLASS(AggregateFn, ETAggregateFn)
 ET_VISIT_NO_CLASS(HashAggrFnWrapper, ETHashAggrFnWrapper)
 ET_VISIT_NO_CLASS(HashAggregateFn, ETHashAggregateFn)
 ET_VISIT_NO_CLASS(CountStarAggrFn, ETCountStarAggrFn)
-ET_VISIT_NO_CLASS(NativeRelationalExpr, ETNativeRelationalExpr)
+ET_VISIT_FORWARD(NativeRelationalExpr, ETNativeRelationalExpr)
 ET_VISIT_FORWARD(NativeValueExpr, ETNativeValueExpr)
 ET_VISIT_FORWARD(Procedure, ETProcedure)
 ET_VISIT_NO_CLASS(CachedBookmarkSource, ETCachedBookmarkSource)

@@ -13,6 +13,7 @@
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEInsertionTable.h"
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
+#include "SQLEngine/AETree/Relational/AENativeRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AEProcedure.h"
 #include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AESelect.h"
@@ -52,9 +53,11 @@
 #include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/ETConvertFactory.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
+#include "SQLEngine/ETree/Relational/ETNativeRelationalExpr.h"
 #include "SQLEngine/ETree/Relational/ETProcedure.h"
 #include "SQLEngine/ETree/Relational/ETProject.h"
 #include "SQLEngine/ETree/Relational/ETRelationalCache.h"
+#include "SQLEngine/ETree/Relational/ETRelationalConvert.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Relational/ETSelect.h"
 #include "SQLEngine/ETree/Relational/ETSubQuery.h"
@@ -290,9 +293,32 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeProject(AEProject* in_node, IP
     return project.Detach();
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeNativeRelationalExpr(AENativeRelationalExpr*, IPushDownContainer*)
+// The container is ignored: nothing is offered to a native query.
+ETRelationalExpr* ETTalvoMaterializer::MaterializeNativeRelationalExpr(AENativeRelationalExpr* in_node,
+                                                                       IPushDownContainer*)
 {
-    ETThrowNotBuiltYet("MaterializeNativeRelationalExpr");
+    TALVO_ASSERT(in_node);
+    Support::AutoPtr<ETValueList> parameters;
+    if (in_node->HasParamsList())
+    {
+        in_node->UpdateParameterMetadata();
+        const talvo_thirdparty_zrk::span<Support::SqlTypeMetadata* const> expected = in_node->GetParamMetadata();
+        parameters.Attach(ETMaterializerUtils::MaterializeConvertedValueList(
+            this, in_node->GetParamList(), std::vector<const Support::SqlTypeMetadata*>(expected.begin(), expected.end())));
+    }
+    else
+    {
+        parameters.Attach(new ETValueList());
+    }
+    Support::AutoPtr<ETNativeRelationalExpr> native(new ETNativeRelationalExpr(*in_node, std::move(parameters)));
+    if (!native->UpdateColMetadata())
+    {
+        return native.Detach();
+    }
+    const talvo_thirdparty_zrk::span<Support::SqlTypeMetadata* const> columns = native->GetExpectedColMetadata();
+    return new ETRelationalConvert(std::vector<const Support::SqlTypeMetadata*>(columns.begin(), columns.end()),
+                                   Support::AutoPtr<ETRelationalExpr>(native.Detach()),
+                                   GetExecutorContext()->GetWarningListener(), GetConnection());
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeSelect(AESelect* in_node, IPushDownContainer* in_container)

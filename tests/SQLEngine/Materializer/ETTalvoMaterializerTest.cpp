@@ -1,6 +1,7 @@
 #include "../AETree/ParameterTestSupport.h"
 #include "../ETree/ETreeTestNodes.h"
 
+#include "DSI/Client/DSIResultSetColumn.h"
 #include "SQLEngine/AETree/Boolean/AEAnd.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
 #include "SQLEngine/AETree/AEInvalidAetException.h"
@@ -9,6 +10,7 @@
 #include "SQLEngine/AETree/Boolean/AEOr.h"
 #include "SQLEngine/AETree/Relational/AEDistinct.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
+#include "SQLEngine/AETree/Relational/AENativeRelationalExpr.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Value/AEBooleanValueExpr.h"
 #include "SQLEngine/AETree/Value/AEDefault.h"
@@ -17,6 +19,8 @@
 #include "SQLEngine/AETree/Value/AERename.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
+#include "SQLEngine/DSIExt/DSIExtNativeResultSet.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanExpr.h"
 #include "SQLEngine/ETree/ETTreeLog.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
@@ -30,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
 
 using namespace ETreeTest;
 
@@ -64,6 +69,56 @@ namespace
             }
         }
         return "";
+    }
+
+    // A native query of one INTEGER column whose data engine may deliver it as text;
+    // it counts the refreshes of its parameter types.
+    class ConvertingNativeQuery : public DSIExtNativeResultSet
+    {
+    public:
+        Support::AutoPtr<DSI::DSIResultSetColumns> DescribeResultColumns(AEValueList*) override
+        {
+            throw std::logic_error("the node is given its columns");
+        }
+        void SetParameterMetadata(Support::AutoVector<Support::SqlTypeMetadata>&, bool in_isFirst) override
+        {
+            m_refreshes += in_isFirst ? 0 : 1;
+        }
+        bool UpdateColumnMetadata(const Support::SqlTypeMetadata* const*, size_t,
+                                  Support::AutoVector<Support::SqlTypeMetadata>& io_expected) override
+        {
+            if (m_asText)
+            {
+                delete io_expected.Detach(0);
+                *io_expected.begin() =
+                    Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(SQL_VARCHAR).Detach();
+            }
+            return m_asText;
+        }
+
+        bool m_asText = false;
+        int m_refreshes = 0;
+    };
+
+    Support::AutoPtr<AENativeRelationalExpr> NativeQuery(SharedPtr<DSIExtNativeResultSet> in_query, bool in_withPassing)
+    {
+        Support::SqlTypeMetadataFactory& types = *Support::SqlTypeMetadataFactorySingleton::GetInstance();
+        Support::AutoPtr<AEValueList> passing;
+        std::vector<Support::talvo_wstring> names;
+        Support::AutoVector<Support::SqlTypeMetadata> passingTypes;
+        if (in_withPassing)
+        {
+            passing.Attach(new AEValueList());
+            passing->AddNode(SharedPtr<AEValueExpr>(new AENull(types.CreateNewSqlTypeMetadata(SQL_INTEGER))));
+            names.push_back(Support::talvo_wstring("p"));
+            passingTypes.push_back(types.CreateNewSqlTypeMetadata(SQL_INTEGER).Detach());
+        }
+        Support::AutoPtr<DSI::DSIResultSetColumns> columns(new DSI::DSIResultSetColumns(true));
+        Support::AutoPtr<DSI::DSIColumnMetadata> metadata(new DSI::DSIColumnMetadata());
+        metadata->m_name = Support::talvo_wstring("n");
+        columns->AddColumn(new DSI::DSIResultSetColumn(types.CreateNewSqlTypeMetadata(SQL_INTEGER), std::move(metadata)));
+        return Support::AutoPtr<AENativeRelationalExpr>(
+            new AENativeRelationalExpr(in_query, std::move(passing), passingTypes, names, std::move(columns)));
     }
 
     class ETTalvoMaterializerTest : public ::testing::Test, protected ExecutorContextFixture
@@ -252,4 +307,33 @@ TEST_F(ETTalvoMaterializerTest, IsNullTakesOneValueAndPredicatesServeAsValues)
     AEBooleanValueExpr value{Support::AutoPtr<AEBooleanExpr>(new AENot(True()))};
     SharedPtr<ETValueExpr> predicate = m_materializer->MaterializeValueExpr(&value);
     EXPECT_EQ("ETBooleanValueExpr: \n    ETNot\n        ETBooleanTrue", Dump(predicate.Get()));
+}
+
+TEST_F(ETTalvoMaterializerTest, NativeQueriesAreConvertedOnlyWhenTheDataEngineAsks)
+{
+    struct Case
+    {
+        bool withPassing;
+        bool asText;
+        const char* tree;
+        int refreshes;
+    };
+    const Case cases[] = {
+        {false, false, "ETNativeRelationalExpr", 0},
+        {true, false, "ETNativeRelationalExpr\n    ETNull", 1},
+        {true, true, "ETRelationalConvert\n    ETNativeRelationalExpr\n        ETNull", 1},
+    };
+    m_executorContext.SetWarningListener(&m_statement.m_listener);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.tree);
+        SharedPtr<DSIExtNativeResultSet> query(new ConvertingNativeQuery());
+        static_cast<ConvertingNativeQuery*>(query.Get())->m_asText = c.asText;
+        Support::AutoPtr<AENativeRelationalExpr> node = NativeQuery(query, c.withPassing);
+        Support::AutoPtr<ETRelationalExpr> built(m_materializer->MaterializeRelationalExpr(node.Get(), nullptr));
+        EXPECT_EQ(c.tree, Dump(built.Get()));
+        EXPECT_EQ(c.refreshes, static_cast<ConvertingNativeQuery*>(query.Get())->m_refreshes);
+        // The conversion reads the text the data engine delivers as the node's INTEGER column.
+        EXPECT_EQ(SQL_INTEGER, built->GetColumn(0)->GetMetadata()->GetSqlType());
+    }
 }
