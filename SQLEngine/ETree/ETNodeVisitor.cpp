@@ -23,6 +23,7 @@
 #include "SQLEngine/ETree/Relational/ETSubQuery.h"
 #include "SQLEngine/ETree/Relational/ETTable.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
+#include "SQLEngine/ETree/Relational/ETUnionAll.h"
 #include "SQLEngine/ETree/Statement/ETCreateIndexStatement.h"
 #include "SQLEngine/ETree/Statement/ETCreateTableAsSelectStatement.h"
 #include "SQLEngine/ETree/Statement/ETCreateTableStatement.h"
@@ -76,7 +77,7 @@ ET_VISIT_FORWARD(CachedTable, ETCachedTable)
 ET_VISIT_FORWARD(Table, ETTable)
 ET_VISIT_FORWARD(TableConstructor, ETTableConstructor)
 ET_VISIT_NO_CLASS(Top, ETTop)
-ET_VISIT_NO_CLASS(UnionAll, ETUnionAll)
+ET_VISIT_FORWARD(UnionAll, ETUnionAll)
 ET_VISIT_NO_CLASS(Unpivot, ETUnpivot)
 ET_VISIT_NO_CLASS(UnpivotGroupDefinition, ETUnpivotGroupDefinition)
 ET_VISIT_NO_CLASS(UnpivotGroupDefinitionList, ETUnpivotGroupDefinitionList)

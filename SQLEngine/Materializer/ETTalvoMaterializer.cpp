@@ -19,6 +19,7 @@
 #include "SQLEngine/AETree/Relational/AESelect.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
+#include "SQLEngine/AETree/Relational/AEUnion.h"
 #include "SQLEngine/AETree/Statement/AEStatement.h"
 #include "SQLEngine/AETree/Value/AEAdd.h"
 #include "SQLEngine/AETree/Value/AEBooleanValueExpr.h"
@@ -62,6 +63,7 @@
 #include "SQLEngine/ETree/Relational/ETSelect.h"
 #include "SQLEngine/ETree/Relational/ETSubQuery.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
+#include "SQLEngine/ETree/Relational/ETUnionAll.h"
 #include "SQLEngine/ETree/Value/ETBooleanValueExpr.h"
 #include "SQLEngine/ETree/Value/ETColumnRef.h"
 #include "SQLEngine/ETree/Value/ETDefault.h"
@@ -428,9 +430,68 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeTopNSort(AETopNSort*, IPushDow
     ETThrowNotBuiltYet("MaterializeTopNSort");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeUnion(AEUnion*, IPushDownContainer*)
+namespace
 {
-    ETThrowNotBuiltYet("MaterializeUnion");
+    // Wraps the operand in a conversion where a column's type differs from the union's.
+    void ConvertToUnionTypes(ETMaterializer& in_materializer, AEUnion* in_union, AERelationalExpr* in_operand,
+                             Support::AutoPtr<ETRelationalExpr>& io_operand)
+    {
+        std::vector<const Support::SqlTypeMetadata*> types;
+        for (talvo_uint16 i = 0; i < in_union->GetColumnCount(); ++i)
+        {
+            types.push_back(in_union->GetColumn(i)->GetMetadata());
+        }
+        ETMaterializerUtils::AddConversionNode(types, in_operand, io_operand,
+                                               in_materializer.GetExecutorContext()->GetWarningListener(), false,
+                                               in_materializer.GetConnection());
+    }
+
+    // Nothing is offered below a union: the operand's own container only passes its
+    // dependencies up.
+    Support::AutoPtr<ETRelationalExpr> MaterializeUnionOperand(ETMaterializer& in_materializer, AEUnion* in_union,
+                                                               AERelationalExpr* in_operand,
+                                                               IPushDownContainer* in_parent)
+    {
+        ETPushDownContainer local(in_parent);
+        Support::AutoPtr<ETRelationalExpr> operand(in_materializer.MaterializeRelationalExpr(in_operand, &local));
+        ConvertToUnionTypes(in_materializer, in_union, in_operand, operand);
+        return operand;
+    }
+}
+
+// A chain of UNION ALL down the left operands is built from its first operand on, without
+// recursion, each union recorded on its own.
+ETRelationalExpr* ETTalvoMaterializer::MaterializeUnion(AEUnion* in_node, IPushDownContainer* in_container)
+{
+    TALVO_ASSERT(in_node);
+    if (!in_node->IsAllOptPresent())
+    {
+        ETThrowNotBuiltYet("MaterializeUnion");
+    }
+    std::vector<AEUnion*> chain(1, in_node);
+    for (AERelationalExpr* left = in_node->GetLeftOperand();
+         (AE_NT_RX_UNION == left->GetNodeType()) && static_cast<AEUnion*>(left)->IsAllOptPresent();
+         left = chain.back()->GetLeftOperand())
+    {
+        chain.push_back(static_cast<AEUnion*>(left));
+    }
+    Support::AutoPtr<ETRelationalExpr> result =
+        MaterializeUnionOperand(*this, chain.back(), chain.back()->GetLeftOperand(), in_container);
+    for (size_t i = chain.size(); 0 < i--;)
+    {
+        AEUnion* node = chain[i];
+        if (i + 1 < chain.size())
+        {
+            ConvertToUnionTypes(*this, node, node->GetLeftOperand(), result);
+        }
+        Support::AutoPtr<ETRelationalExpr> right(
+            MaterializeUnionOperand(*this, node, node->GetRightOperand(), in_container));
+        result = Support::AutoPtr<ETRelationalExpr>(
+            new ETUnionAll(std::move(result), std::move(right),
+                           Support::AutoPtr<DSI::IColumns>(node->CreateResultSetColumns().Detach())));
+        node->SetMaterializedExpr(result.Get());
+    }
+    return result.Detach();
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeUnpivot(AEUnpivot*)

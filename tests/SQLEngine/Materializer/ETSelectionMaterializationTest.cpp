@@ -75,18 +75,6 @@ namespace
     {
         return AutoPtr<AEBooleanExpr>(new AEAnd(std::move(in_left), std::move(in_right)));
     }
-
-    size_t CountRows(ETRelationalExpr& io_relation)
-    {
-        io_relation.Open(ETRelationalExpr::Context());
-        size_t rows = 0;
-        while (io_relation.Move(ETMoveRequest()))
-        {
-            ++rows;
-        }
-        io_relation.Close();
-        return rows;
-    }
 }
 
 TEST_F(ETSelectionMaterializationTest, OnlyConjunctsNoOperatorBelowTookAreEvaluated)

@@ -49,6 +49,19 @@ namespace MaterializerTest
         return list;
     }
 
+    /// The rows of one reading from Open to Close.
+    inline size_t CountRows(ETRelationalExpr& io_relation)
+    {
+        io_relation.Open(ETRelationalExpr::Context());
+        size_t rows = 0;
+        while (io_relation.Move(ETMoveRequest()))
+        {
+            ++rows;
+        }
+        io_relation.Close();
+        return rows;
+    }
+
     /// An executor whose materializers work on the test's executor context; it counts them.
     class CountingExecutor : public DSIExtQueryExecutor
     {
