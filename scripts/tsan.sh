@@ -31,6 +31,13 @@ for target in "${targets[@]}"; do
     (cd build/tsan/tests && "./$target" --gtest_filter='-ODBCIniReaderTest.*')
     continue
   fi
+  if [ "$target" = SQLEngine_LogicTest_Tests ] && [ $# -eq 0 ]; then
+    # Without the depth case: it measures what a 1 MiB stack holds, and in this build the
+    # engine's frames leave less than the arithmetic check's reserve before its first level (the
+    # sanitized build runs it); it starts no thread.
+    (cd build/tsan/tests && "./$target" --gtest_filter='-LocalDmlStatementTest.DeepArithmeticRunsOrIsRefusedOnASmallStack')
+    continue
+  fi
   (cd build/tsan/tests && "./$target" "$@")
 done
 
