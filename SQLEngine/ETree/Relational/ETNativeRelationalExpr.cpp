@@ -1,7 +1,6 @@
 #include "SQLEngine/ETree/Relational/ETNativeRelationalExpr.h"
 
 #include "DSI/Client/IColumn.h"
-#include "SQLEngine/AETree/Relational/AENativeRelationalExpr.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtNativeResultSet.h"
 #include "SQLEngine/DSIExt/DSIExtParameterValues.h"
@@ -16,22 +15,6 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-ETNativeRelationalExpr::ETNativeRelationalExpr(AENativeRelationalExpr& in_node,
-                                               Support::AutoPtr<ETValueList> in_parameters)
-    : m_parameters(std::move(in_parameters)),
-      m_bookmarkSize(in_node.GetNativeResultSet()->GetBookmarkSize()),
-      m_node(in_node)
-{
-    for (talvo_uint16 i = 0; i < in_node.GetColumnCount(); ++i)
-    {
-        m_expectedMetadata.push_back(nullptr);
-    }
-    if (m_parameters.IsNull() || (in_node.GetParamMetadata().size() != in_node.GetParamNames().size()))
-    {
-        SE_THROW_INVALID_ARG();
-    }
-}
-
 ETNativeRelationalExpr::~ETNativeRelationalExpr() {}
 
 void ETNativeRelationalExpr::AcceptVisitor(ETNodeVisitor* in_visitor)
@@ -93,63 +76,6 @@ void ETNativeRelationalExpr::Open(const Context& in_context)
     }
 }
 
-void ETNativeRelationalExpr::Execute()
-{
-    TALVO_ASSERT_MSG(!m_parameters.IsNull(), "!m_params.IsNull()");
-    const talvo_thirdparty_zrk::span<Support::SqlTypeMetadata* const> paramMeta = m_node.GetParamMetadata();
-    const std::vector<Support::talvo_wstring>& paramNames = m_node.GetParamNames();
-    TALVO_ASSERT_MSG(paramMeta.size() == paramNames.size(), "paramMeta.size() == paramNames.size()");
-
-    std::vector<DSIExtNamedInputParameterValue> values;
-    values.reserve(paramNames.size());
-    for (size_t i = 0; i < paramNames.size(); ++i)
-    {
-        values.emplace_back(paramNames[i], *paramMeta[i], m_parameters->GetValue(i));
-    }
-    m_result = m_node.GetNativeResultSet()->Execute(values);
-
-    if (m_result.IsNull() || (m_result->GetBookmarkSize() != m_bookmarkSize) ||
-        (nullptr == m_result->GetSelectColumns()) ||
-        (m_result->GetSelectColumns()->GetColumnCount() < m_node.GetColumnCount()))
-    {
-        SE_THROW_LOGIC_ERROR();
-    }
-    const talvo_uint16 resultColumns = m_result->GetSelectColumns()->GetColumnCount();
-    const std::vector<talvo_uint8>& needed = m_node.GetDataNeededColumns();
-    for (size_t i = 0; i < needed.size(); ++i)
-    {
-        m_result->SetDataNeeded(static_cast<talvo_uint16>(i), (i < resultColumns) && (0 != needed[i]));
-    }
-}
-
-DSI::IColumn* ETNativeRelationalExpr::GetColumn(talvo_uint16 in_column)
-{
-    return m_node.GetColumn(in_column);
-}
-
-talvo_uint16 ETNativeRelationalExpr::GetColumnCount()
-{
-    return m_node.GetColumnCount();
-}
-
-DSI::IColumn* ETNativeRelationalExpr::GetColumn(talvo_uint16 in_column) const
-{
-    return m_node.GetColumn(in_column);
-}
-
-talvo_uint16 ETNativeRelationalExpr::GetColumnCount() const
-{
-    return m_node.GetColumnCount();
-}
-
-void ETNativeRelationalExpr::LogColumns(Support::ILogger* in_log) const
-{
-    for (talvo_uint16 i = 0; i < m_node.GetColumnCount(); ++i)
-    {
-        m_node.GetColumn(i)->LogColumn(in_log);
-    }
-}
-
 bool ETNativeRelationalExpr::GetRowCount(talvo_uint64& out_rowCount)
 {
     return IsOpen() && m_result->GetRowCount(out_rowCount);
@@ -187,17 +113,6 @@ bool ETNativeRelationalExpr::DoMove(const ETMoveRequest& in_request)
     return ResultFor("DoMove").Move(in_request.GetDirection(), in_request.GetOffset());
 }
 
-bool ETNativeRelationalExpr::UpdateColMetadata()
-{
-    std::vector<const Support::SqlTypeMetadata*> types;
-    types.reserve(m_node.GetColumnCount());
-    for (talvo_uint16 i = 0; i < m_node.GetColumnCount(); ++i)
-    {
-        types.push_back(m_node.GetColumn(i)->GetMetadata());
-    }
-    return m_node.GetNativeResultSet()->UpdateColumnMetadata(types.data(), types.size(), m_expectedMetadata);
-}
-
 talvo_thirdparty_zrk::span<Support::SqlTypeMetadata* const> ETNativeRelationalExpr::GetExpectedColMetadata() const
 {
     if (m_expectedMetadata.empty())
@@ -225,5 +140,6 @@ DSIExtResultSet& ETNativeRelationalExpr::OpenResult()
     }
     return *m_result;
 }
+
 }
 }
