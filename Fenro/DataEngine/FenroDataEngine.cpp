@@ -170,13 +170,17 @@ namespace
         return in_text.substr(in_from, out_end - in_from);
     }
 
-    // Adds to io_names, once each in any letter case, the names that in_text qualifies by the
-    // temporary schema as the guard reads the qualifier (the catalog before it or not), outside
-    // comments, string literals and other quoted names. With in_isBackslashEscape a backslash
+    bool IsOpeningQuote(char in_c)
+    {
+        return ('`' == in_c) || ('"' == in_c) || ('[' == in_c);
+    }
+
+    // Walks in_text outside comments and string literals: with in_isBackslashEscape a backslash
     // keeps the next character inside a literal (the server's reading), else only a doubled
-    // quote does (the engine's).
-    void AddTempSchemaNames(const std::string& in_text, bool in_isBackslashEscape,
-                            std::vector<std::string>& io_names)
+    // quote does (the engine's). At every other position in_visit(at) gives where to go on (the
+    // text's end to stop).
+    template <typename Visit>
+    void WalkOutsideLiterals(const std::string& in_text, bool in_isBackslashEscape, Visit in_visit)
     {
         size_t at = 0;
         while (at < in_text.size())
@@ -187,18 +191,30 @@ namespace
                 at = next;
                 continue;
             }
-            const char c = in_text[at];
-            const bool isQuote = ('`' == c) || ('"' == c) || ('[' == c);
-            if (('\'' == c) || (isQuote && (std::string::npos == TempQualifierDot(in_text, at + 1))))
+            if ('\'' == in_text[at])
             {
-                at = QuotedEnd(in_text, at, in_isBackslashEscape && ('\'' == c));
+                at = QuotedEnd(in_text, at, in_isBackslashEscape);
                 continue;
             }
-            const size_t dot = TempQualifierDot(in_text, at);
+            at = in_visit(at);
+        }
+    }
+
+    // Adds to io_names, once each in any letter case, the names that in_text qualifies by the
+    // temporary schema as the guard reads the qualifier (the catalog before it or not), outside
+    // comments, string literals (read as WalkOutsideLiterals says) and other quoted names.
+    void AddTempSchemaNames(const std::string& in_text, bool in_isBackslashEscape,
+                            std::vector<std::string>& io_names)
+    {
+        WalkOutsideLiterals(in_text, in_isBackslashEscape, [&](size_t in_at) {
+            if (IsOpeningQuote(in_text[in_at]) && (std::string::npos == TempQualifierDot(in_text, in_at + 1)))
+            {
+                return QuotedEnd(in_text, in_at, false);
+            }
+            const size_t dot = TempQualifierDot(in_text, in_at);
             if (std::string::npos == dot)
             {
-                ++at;
-                continue;
+                return in_at + 1;
             }
             size_t end = 0;
             const std::string name = ReadNamePart(in_text, SkipBlanksAndComments(in_text, dot + 1), end);
@@ -209,45 +225,36 @@ namespace
             {
                 io_names.push_back(name);
             }
-            at = std::max(end, dot + 1);
-        }
+            return std::max(end, dot + 1);
+        });
     }
 
     // Whether in_text names a "#" table: a quoted name whose first character is "#", other than
     // the temporary-schema qualifier, outside comments and string literals (read with
-    // in_isBackslashEscape as AddTempSchemaNames reads them).
+    // in_isBackslashEscape as WalkOutsideLiterals says).
     bool NamesHashTableReadAs(const std::string& in_text, bool in_isBackslashEscape)
     {
-        size_t at = 0;
-        while (at < in_text.size())
-        {
-            const size_t next = SkipBlanksAndComments(in_text, at);
-            if (next != at)
+        bool names = false;
+        WalkOutsideLiterals(in_text, in_isBackslashEscape, [&](size_t in_at) {
+            if (!IsOpeningQuote(in_text[in_at]))
             {
-                at = next;
-                continue;
+                return in_at + 1;
             }
-            const char c = in_text[at];
-            const bool isQuote = ('`' == c) || ('"' == c) || ('[' == c);
-            if (isQuote && (at + 1 < in_text.size()) && ('#' == in_text[at + 1]) &&
-                (std::string::npos == TempQualifierDot(in_text, at + 1)))
+            if ((in_at + 1 < in_text.size()) && ('#' == in_text[in_at + 1]) &&
+                (std::string::npos == TempQualifierDot(in_text, in_at + 1)))
             {
-                return true;
+                names = true;
+                return in_text.size();
             }
-            at = (('\'' == c) || isQuote) ? QuotedEnd(in_text, at, in_isBackslashEscape && ('\'' == c)) : at + 1;
-        }
-        return false;
+            return QuotedEnd(in_text, in_at, false);
+        });
+        return names;
     }
 
     // The same by the server's reading of literals or the engine's.
     bool NamesHashTable(const std::string& in_text)
     {
         return NamesHashTableReadAs(in_text, true) || NamesHashTableReadAs(in_text, false);
-    }
-
-    bool IsOpeningQuote(char in_c)
-    {
-        return ('`' == in_c) || ('"' == in_c) || ('[' == in_c);
     }
 
     // The length of a bare temporary-schema qualifier ("#temp" in any letter case, then a dot)
