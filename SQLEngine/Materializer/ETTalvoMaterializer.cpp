@@ -671,8 +671,8 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeScalarFn(AEScala
     {
         return value;
     }
-    return ETConvertFactory::MakeNewConvertNode(target, value, source, *GetExecutorContext()->GetWarningListener(),
-                                                *GetConnection());
+    return ETConvertFactory::MakeNewCastNode(target, value, source, *GetExecutorContext()->GetWarningListener(),
+                                             *GetConnection());
 }
 
 namespace
