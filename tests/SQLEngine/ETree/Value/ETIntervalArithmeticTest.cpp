@@ -122,6 +122,7 @@ namespace IntervalArithmeticTest
             case SQL_INTEGER: return in_type.m_isUnsigned ? as(0U, toUnsigned) : as(0, toLong);
             case SQL_BIGINT: return in_type.m_isUnsigned ? as(0ULL, toUnsigned) : as(0LL, toLong);
             case SQL_REAL: return as(0.0f, [](const char* in_t) { return std::strtof(in_t, nullptr); });
+            case SQL_FLOAT:
             case SQL_DOUBLE: return as(0.0, [](const char* in_t) { return std::strtod(in_t, nullptr); });
             default:
                 return SharedPtr<ETValueExpr>(new ScriptedValue<TDWExactNumericType>(
@@ -396,6 +397,58 @@ namespace IntervalArithmeticTest
             {DIV, SQL_INTERVAL_SECOND, 6, nullptr, INT, "0", "NULL"},
         };
         ExpectScaled(std::begin(cases), std::end(cases));
+    }
+
+    struct ClassCase
+    {
+        talvo_int16 m_type;
+        talvo_int16 m_precision;
+        const char* m_value;
+        const char* m_doubled;
+        const char* m_halved;
+    };
+
+    // Every class times and divided by 2 in each of the eleven number types, the number on
+    // either side of a product: each node reads its number in the number's own width.
+    TEST(ETIntervalArithmeticTest, EveryClassByEveryNumberType)
+    {
+        const ClassCase classes[] = {
+            {SQL_INTERVAL_MONTH, 0, "-7", "-14", "-3"},
+            {SQL_INTERVAL_YEAR_TO_MONTH, 0, "1-07", "3-02", "0-09"},
+            {SQL_INTERVAL_DAY_TO_HOUR, 0, "1 13", "3 02", "0 18"},
+            {SQL_INTERVAL_DAY_TO_MINUTE, 0, "-1 00:03", "-2 00:06", "-0 12:01"},
+            {SQL_INTERVAL_HOUR_TO_MINUTE, 0, "10:31", "21:02", "5:15"},
+            {SQL_INTERVAL_DAY_TO_SECOND, 3, "1 00:00:00.003", "2 00:00:00.006", "0 12:00:00.001"},
+            {SQL_INTERVAL_HOUR_TO_SECOND, 6, "0:59:59.500000", "1:59:59", "0:29:59.750000"},
+            {SQL_INTERVAL_MINUTE_TO_SECOND, 1, "-1:00.1", "-2:00.2", "-0:30"},
+            {SQL_INTERVAL_SECOND, 9, "0.000000003", "0.000000006", "0.000000001"},
+        };
+        const TypeOf numbers[] = {INT,
+                                  {SQL_INTEGER, true},
+                                  {SQL_TINYINT},
+                                  {SQL_TINYINT, true},
+                                  {SQL_SMALLINT},
+                                  {SQL_SMALLINT, true},
+                                  BIGINT,
+                                  UBIGINT,
+                                  REAL,
+                                  {SQL_FLOAT},
+                                  DOUBLE,
+                                  {SQL_NUMERIC},
+                                  DECIMAL};
+        std::vector<ScaleCase> cases;
+        for (const ClassCase& c : classes)
+        {
+            for (const TypeOf& number : numbers)
+            {
+                cases.push_back({MUL, c.m_type, c.m_precision, c.m_value, number, "2", c.m_doubled});
+                cases.push_back({MUL, c.m_type, c.m_precision, c.m_value, number, "2", c.m_doubled, 9, true});
+                cases.push_back({DIV, c.m_type, c.m_precision, c.m_value, number, "2", c.m_halved});
+            }
+            cases.push_back({MUL, c.m_type, c.m_precision, c.m_value, BIT, "1", c.m_value});
+            cases.push_back({DIV, c.m_type, c.m_precision, c.m_value, BIT, "1", c.m_value});
+        }
+        ExpectScaled(cases.data(), cases.data() + cases.size());
     }
 
     struct NegationCase
