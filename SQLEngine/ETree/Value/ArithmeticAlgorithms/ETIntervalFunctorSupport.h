@@ -212,23 +212,5 @@ namespace SQLEngine
             return 0 == in_value;
         }
     }
-
-    /// Whether a number of any of the eleven types is below zero.
-    template <typename N>
-    bool ETIsNegativeNumber(const N& in_value)
-    {
-        if constexpr (std::is_same<N, Support::TDWExactNumericType>::value)
-        {
-            return !in_value.IsPositive();
-        }
-        else if constexpr (std::is_unsigned<N>::value)
-        {
-            return false;
-        }
-        else
-        {
-            return in_value < 0;
-        }
-    }
 }
 }

@@ -111,9 +111,12 @@ namespace SQLEngine
             if constexpr (std::is_integral<N>::value)
             {
                 I result = ScaleByInteger(in_value, ETIntegerMagnitude(in_number), in_precision);
-                if (ETIsNegativeNumber(in_number))
+                if constexpr (std::is_signed<N>::value)
                 {
-                    -result;
+                    if (in_number < 0)
+                    {
+                        -result;
+                    }
                 }
                 return result;
             }
