@@ -35,6 +35,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -636,3 +637,70 @@ TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongInsertAfterAWholeRow
     EXPECT_NE(lastRow, std::find(calls.rbegin(), lastRow, "OnFinishDMLBatch"));
 }
 }  // namespace LocalExecutorTest
+
+namespace LocalExecutorTest
+{
+// A TOP or LIMIT count bound as a parameter: a valid one limits the rows; a negative or NULL one
+// is refused when the rows are read, for the count and the skip alike.
+TEST_F(LocalExecutorTest, ABoundTopOrSkipCountThatIsNegativeOrNullIsRefused)
+{
+    Run("CREATE TABLE n (a INTEGER)");
+    for (int i = 1; i <= 4; ++i)
+    {
+        ASSERT_EQ("rows 1", Run("INSERT INTO n VALUES (" + std::to_string(i) + ")"));
+    }
+    struct Case
+    {
+        const char* sql;
+        std::vector<std::optional<std::int64_t>> values;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"SELECT TOP ? a FROM n ORDER BY a", {3}, "rows 1,2,3"},
+        {"SELECT TOP ? a FROM n ORDER BY a", {0}, "rows "},
+        {"SELECT TOP ? a FROM n ORDER BY a", {-1}, "42000|4|InvalidValueForTopN|-1"},
+        {"SELECT TOP ? a FROM n ORDER BY a", {std::nullopt}, "42000|4|InvalidValueForTopN|NULL"},
+        {"SELECT a FROM n ORDER BY a LIMIT ?, ?", {1, 2}, "rows 2,3"},
+        {"SELECT a FROM n ORDER BY a LIMIT ?, ?", {-1, 2}, "42000|4|InvalidValueForTopN|-1"},
+        {"SELECT a FROM n ORDER BY a LIMIT ?, ?", {std::nullopt, 2}, "42000|4|InvalidValueForTopN|NULL"},
+        {"SELECT a FROM n ORDER BY a LIMIT ?, ?", {1, -5}, "42000|4|InvalidValueForTopN|-5"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.sql) + " with " + std::to_string(c.values.size()) + " values");
+        AutoPtr<DSI::IQueryExecutor> executor = Prepare(c.sql);
+        TalvoTest::ParameterSetsStandIn::Set set;
+        for (size_t i = 0; i < c.values.size(); ++i)
+        {
+            const std::int64_t value = c.values[i].value_or(0);
+            auto source = std::make_shared<PushedStandIn>(static_cast<talvo_uint16>(i + 1),
+                                                          std::string(reinterpret_cast<const char*>(&value), sizeof(value)),
+                                                          false, SQL_BIGINT, false);
+            source->m_isNull = !c.values[i].has_value();
+            set.push_back(source);
+        }
+        TalvoTest::ParameterSetsStandIn inputs({set});
+        TalvoTest::ParameterSetsStandIn outputs({{}});
+        ConvTest::RecordingWarningListener listener;
+        executor->Execute(&listener, &inputs, &outputs, &inputs);
+        ASSERT_TRUE(listener.m_records.empty()) << listener.m_records.front();
+        DSI::IResult* result = executor->GetResults()->GetCurrentResult();
+        ASSERT_NE(nullptr, result);
+        std::string rows = "rows ";
+        const std::string error = TalvoTest::ErrorPrefix(
+            [&] {
+                result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+                while (result->Move(DSI::DSI_DIR_NEXT, 0))
+                {
+                    AutoPtr<Talvo::Support::SqlData> value =
+                        Talvo::Support::SqlDataFactorySingleton::GetInstance()->CreateNewSqlData(
+                            *result->GetSelectColumns()->GetColumn(0)->GetMetadata());
+                    result->RetrieveData(0, value.Get(), 0, -1);
+                    rows += (("rows " == rows) ? "" : ",") + std::to_string(*static_cast<std::int32_t*>(value->GetBuffer()));
+                }
+            },
+            4);
+        EXPECT_EQ(c.expected, ("no error" == error) ? rows : error);
+    }
+}
+}
