@@ -13,6 +13,8 @@
 #include "DSI/Core/IResult.h"
 #include "SQLEngine/DSIExt/DSIExtDataEnginePropertyKey.h"
 #include "SQLEngine/AETree/Relational/AETable.h"
+#include "SQLEngine/AETree/Relational/AEUnaryRelationalExpr.h"
+#include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Statement/AEInsert.h"
 #include "SQLEngine/AETree/Statement/AEModifiedRows.h"
 #include "SQLEngine/AETree/Statement/AESearchedDelete.h"
@@ -108,8 +110,18 @@ public:
         return AutoPtr<DSI::IQueryExecutor>();
     }
 
+    SharedPtr<SQLEngine::DSIExtResultSet> OpenTable(const talvo_wstring& in_catalog, const talvo_wstring& in_schema,
+                                                    const talvo_wstring& in_table,
+                                                    SQLEngine::DSIExtTableOpenType in_openType) override
+    {
+        SharedPtr<SQLEngine::DSIExtResultSet> table = MemoryDataEngine::OpenTable(in_catalog, in_schema, in_table, in_openType);
+        return (m_openTable && !table.IsNull()) ? m_openTable(in_table) : table;
+    }
+
     bool m_secondHasDefault = false;
     bool m_keeps = false;
+    /// When set, what each table that exists is opened as.
+    std::function<SharedPtr<SQLEngine::DSIExtResultSet>(const talvo_wstring&)> m_openTable;
     AutoPtr<SQLEngine::AEStatements> m_statements;
     /// The first prepared tree, owned by the executor made for it.
     SQLEngine::AEStatement* m_prepared = nullptr;
@@ -134,8 +146,11 @@ public:
     {
         RepeatingTable* copy = new RepeatingTable(m_data, m_store, m_rows, m_signalAt);
         copy->m_reached = m_reached;
+        copy->m_totalMoves = m_totalMoves;
         return SharedPtr<SQLEngine::DSIExtResultSet>(copy);
     }
+
+    talvo_uint64 GetRowCount() override { return m_rows; }
 
     bool Move(DSI::DSIDirection in_direction, talvo_int64 in_offset) override
     {
@@ -147,6 +162,7 @@ public:
         {
             return MemoryTable::Move(DSI::DSI_DIR_LAST, 0) && MemoryTable::Move(DSI::DSI_DIR_NEXT, 0);
         }
+        ++*m_totalMoves;
         if (++m_moved == m_signalAt)
         {
             m_reached->set_value();
@@ -161,6 +177,8 @@ public:
     }
 
     std::shared_ptr<std::promise<void>> m_reached;
+    /// The next-row moves of this table and all its copies.
+    std::shared_ptr<size_t> m_totalMoves = std::make_shared<size_t>(0);
 
 private:
     std::shared_ptr<MemoryTableData> m_data;
@@ -234,6 +252,7 @@ protected:
         m_engine.reset(new ProcedureEngine(m_statement.get(), m_store));
         m_engine->m_secondHasDefault = m_secondHasDefault;
         m_engine->m_keeps = m_keeps;
+        m_engine->m_openTable = m_openTable;
         if (m_direct)
         {
             m_engine->SetDirectExecute();
@@ -286,6 +305,7 @@ protected:
     bool m_secondHasDefault = false;
     bool m_keeps = false;
     bool m_direct = false;
+    std::function<SharedPtr<SQLEngine::DSIExtResultSet>(const talvo_wstring&)> m_openTable;
 };
 
 TEST_F(LocalExecutorTest, EachStatementKindRunsThroughItsFactory)
@@ -636,10 +656,7 @@ TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongInsertAfterAWholeRow
     const auto lastRow = std::find(calls.rbegin(), calls.rend(), "OnFinishRowUpdate");
     EXPECT_NE(lastRow, std::find(calls.rbegin(), lastRow, "OnFinishDMLBatch"));
 }
-}  // namespace LocalExecutorTest
 
-namespace LocalExecutorTest
-{
 // A TOP or LIMIT count bound as a parameter: a valid one limits the rows; a negative or NULL one
 // is refused when the rows are read, for the count and the skip alike.
 TEST_F(LocalExecutorTest, ABoundTopOrSkipCountThatIsNegativeOrNullIsRefused)
@@ -703,4 +720,49 @@ TEST_F(LocalExecutorTest, ABoundTopOrSkipCountThatIsNegativeOrNullIsRefused)
         EXPECT_EQ(c.expected, ("no error" == error) ? rows : error);
     }
 }
+
+// A cancel from another thread while a sort reads its operand for SELECT DISTINCT … ORDER BY
+// ends the read at the next row; the flag is written and read on two threads (run under
+// ThreadSanitizer too).
+TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongSortPromptly)
+{
+    const size_t sourceRows = 200000;
+    const size_t cancelAt = 50;
+    Run("CREATE TABLE s (k INTEGER, v VARCHAR(3))");
+    Run("INSERT INTO s VALUES (7, 'x')");
+    // The scan of s, scripted to give 200,000 rows.
+    RepeatingTable* source = new RepeatingTable(m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"S")),
+                                                m_store, sourceRows, cancelAt);
+    SharedPtr<SQLEngine::DSIExtResultSet> held(source);
+    std::shared_ptr<size_t> moves = source->m_totalMoves;
+    m_openTable = [&](const talvo_wstring&) { return held->Clone(); };
+    AutoPtr<DSI::IQueryExecutor> prepared = Prepare("SELECT DISTINCT k, v FROM s ORDER BY v DESC");
+    m_openTable = nullptr;
+    DSI::IQueryExecutor& executor = *prepared;
+
+    std::future<void> reached = source->m_reached->get_future();
+    std::thread canceler([&] {
+        if (std::future_status::ready == reached.wait_for(std::chrono::seconds(60)))
+        {
+            executor.CancelExecute();
+        }
+    });
+    TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+    TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+    ConvTest::RecordingWarningListener listener;
+    const std::string thrown = TalvoTest::ErrorOf([&] {
+        executor.Execute(&listener, &inputs, &outputs, &inputs);
+        DSI::IResult* result = executor.GetResults()->GetCurrentResult();
+        if (listener.m_records.empty())
+        {
+            result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+            result->Move(DSI::DSI_DIR_NEXT, 0);
+        }
+    });
+    canceler.join();
+    const std::string reported = listener.m_records.empty() ? thrown : listener.m_records.front();
+    EXPECT_NE(std::string::npos, reported.find("OperationCanceled")) << reported;
+    EXPECT_LE(cancelAt, *moves);
+    EXPECT_GT(sourceRows / 10, *moves) << "the sort read on after the cancel";
 }
+}  // namespace LocalExecutorTest
