@@ -697,7 +697,7 @@ TEST_F(LocalExecutorTest, ABoundTopOrSkipCountThatIsNegativeOrNullIsRefused)
             set.push_back(source);
         }
         TalvoTest::ParameterSetsStandIn inputs({set});
-        TalvoTest::ParameterSetsStandIn outputs({{}});
+        TalvoTest::ParameterSetsStandIn outputs(Sets(1));
         ConvTest::RecordingWarningListener listener;
         executor->Execute(&listener, &inputs, &outputs, &inputs);
         ASSERT_TRUE(listener.m_records.empty()) << listener.m_records.front();
