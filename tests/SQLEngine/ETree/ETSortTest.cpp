@@ -181,4 +181,22 @@ TEST_F(ETSortTest, ACancelEndsTheNextMoveAndAFailedOpenClosesTheOperand)
     EXPECT_EQ("42000|4|MaxRowSizeExceeded", TalvoTest::ErrorPrefix([&] { failing.Open(ETRelationalExpr::Context()); }, 3));
     EXPECT_FALSE(shortOperand->IsOpen());
 }
+
+// A bookmark is the sorted row's number: going back to it reads that row again.
+TEST_F(ETSortTest, ABookmarkLeadsBackToItsRow)
+{
+    ScrollingRows* operand = nullptr;
+    AutoPtr<ETSort> sort = Sort(m_rows, {SESortSpec(1, false)}, operand);
+    sort->Open(ETRelationalExpr::Context());
+    ASSERT_EQ(8, sort->GetBookmarkSize());
+    ASSERT_TRUE(sort->Move(ETMoveRequest()));
+    ASSERT_TRUE(sort->Move(ETMoveRequest()));
+    talvo_uint8 bookmark[8] = {};
+    sort->GetBookmark(bookmark);
+    EXPECT_EQ("c/3", ReadRow(*sort, {0, 1}));
+    EXPECT_EQ("a/2,N/1,c/0", ReadRows(*sort, {0, 1}));
+    ASSERT_TRUE(sort->GotoBookmark(bookmark));
+    EXPECT_EQ("c/3", ReadRow(*sort, {0, 1}));
+    EXPECT_EQ("a/2", ReadRows(*sort, {0, 1}).substr(0, 3));
+}
 }

@@ -125,7 +125,9 @@ TEST_F(ETUnionMaterializationTest, AChainOfTheParsersDepthOnASmallStack)
     });
 }
 
-// A chain of UNIONs becomes one DISTINCT over one UNION ALL chain, which runs on a small stack.
+// A chain of UNIONs becomes one DISTINCT over one UNION ALL chain, whatever UNION ALLs it takes
+// in, so a chain of the parser's depth runs on a small stack. Here every third union is a UNION
+// ALL, the outermost one too: it keeps its right operand's row beside the distinct rows below.
 TEST_F(ETUnionMaterializationTest, AChainOfDistinctUnionsOfTheParsersDepthOnASmallStack)
 {
     TalvoTest::OnSmallStack([this] {
@@ -133,10 +135,12 @@ TEST_F(ETUnionMaterializationTest, AChainOfDistinctUnionsOfTheParsersDepthOnASma
         AutoPtr<AERelationalExpr> node = Row("0");
         for (size_t i = 1; i <= unions; ++i)
         {
-            node = Union(std::move(node), Row((0 == i % 2) ? "1" : "d:1.5"), 0 == i % 3);
+            node = Union(std::move(node), Row((0 == i % 2) ? "1" : "d:1.5"), 0 == (unions - i) % 3);
         }
         AutoPtr<ETRelationalExpr> built = Build(node.Get());
-        ASSERT_EQ(ET_NT_DISTINCT_MOVE, built->GetNodeType());
-        EXPECT_EQ(3u, CountRows(*built));
+        ASSERT_EQ(ET_NT_UNION_ALL, built->GetNodeType());
+        ASSERT_EQ(ET_NT_DISTINCT_MOVE, built->GetChild(0)->GetNodeType());
+        // 0, 1 and 1.5 below, then the last row's 1.
+        EXPECT_EQ(4u, CountRows(*built));
     });
 }
