@@ -292,7 +292,7 @@ bool ETDistinctMove::RetrieveData(talvo_uint16 in_column, Support::DataRequest& 
         RowCache& cache = Current();
         if (!cache.m_isTruncated[position])
         {
-            const Support::SqlData* cached = cache.m_values[position];
+            Support::SqlData* cached = cache.m_values[position];
             Support::SqlData* target = io_request.GetSqlData();
             if (cached->IsNull())
             {
@@ -310,7 +310,7 @@ bool ETDistinctMove::RetrieveData(talvo_uint16 in_column, Support::DataRequest& 
             if (0 < copied)
             {
                 std::memcpy(target->GetBuffer(),
-                            static_cast<const talvo_uint8*>(const_cast<Support::SqlData*>(cached)->GetBuffer()) + offset,
+                            static_cast<const talvo_uint8*>(cached->GetBuffer()) + offset,
                             static_cast<size_t>(copied));
             }
             return isCut;
