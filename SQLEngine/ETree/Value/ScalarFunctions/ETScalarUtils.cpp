@@ -17,27 +17,27 @@ namespace
 {
     const talvo_uint16 DAYS_BEFORE_MONTH[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
 
-    bool IsLeapYear(talvo_int16 in_year)
-    {
-        return 29 == Support::TDWDate::GetNumberDays(in_year, 2);
-    }
-
-    talvo_int32 DaysInYear(talvo_int16 in_year)
-    {
-        return IsLeapYear(in_year) ? 366 : 365;
-    }
-
     // The year before, skipping year 0; -9999's is computed as -10000, which only the leap rule reads.
     talvo_int16 PreviousYear(talvo_int16 in_year)
     {
         return static_cast<talvo_int16>((1 == in_year) ? -1 : in_year - 1);
     }
+}
 
-    long long FloorDivide(long long in_value, long long in_divisor)
-    {
-        const long long quotient = in_value / in_divisor;
-        return ((in_value % in_divisor) < 0) ? quotient - 1 : quotient;
-    }
+bool ETScalarUtils::IsLeapYear(talvo_int16 in_year)
+{
+    return 29 == Support::TDWDate::GetNumberDays(in_year, 2);
+}
+
+talvo_int32 ETScalarUtils::GetDaysInYear(talvo_int16 in_year)
+{
+    return IsLeapYear(in_year) ? 366 : 365;
+}
+
+long long ETScalarUtils::FloorDivide(long long in_value, long long in_divisor)
+{
+    const long long quotient = in_value / in_divisor;
+    return ((in_value % in_divisor) < 0) ? quotient - 1 : quotient;
 }
 
 talvo_uint16 ETScalarUtils::CalculateDayOfYear(talvo_int16 in_year, talvo_uint16 in_month, talvo_uint16 in_day)
@@ -73,9 +73,9 @@ talvo_int32 ETScalarUtils::CalculateIsoWeek(talvo_int16 in_year, talvo_uint16 in
     talvo_int32 thursday = CalculateDayOfYear(in_year, in_month, in_day) - isoWeekday + 4;
     if (thursday < 1)
     {
-        thursday += DaysInYear(PreviousYear(in_year));
+        thursday += GetDaysInYear(PreviousYear(in_year));
     }
-    else if (thursday > DaysInYear(in_year))
+    else if (thursday > GetDaysInYear(in_year))
     {
         return 1;
     }

@@ -45,6 +45,13 @@ namespace SQLEngine
         /// The nanosecond fraction cut to in_precision decimal digits: below 0 counts as 0, above
         /// 8 keeps every digit.
         static talvo_uint32 CutFraction(talvo_uint32 in_fraction, talvo_int32 in_precision);
+
+        /// The largest integer not above in_value / in_divisor (in_divisor > 0).
+        static long long FloorDivide(long long in_value, long long in_divisor);
+
+    private:
+        static bool IsLeapYear(talvo_int16 in_year);
+        static talvo_int32 GetDaysInYear(talvo_int16 in_year);
     };
 }
 }
