@@ -180,14 +180,11 @@ namespace
         arguments.Add(SQL_TYPE_TIMESTAMP, "2024-01-03 00:00:00");
         SharedPtr<ETValueExpr> node = arguments.Make<ETDayNameFn>();
         node->Open();
-        Support::DataRequest request = MakeRequest(*MakeType(SQL_VARCHAR));
-        request.SetMaxSize(4);
-        EXPECT_TRUE(node->RetrieveData(request));
-        EXPECT_EQ("Wedn", Held(request));
-        request.SetOffset(4);
-        request.SetMaxSize(-1);
-        EXPECT_FALSE(node->RetrieveData(request));
-        EXPECT_EQ("esday", Held(request));
+        const TwoPieces pieces = ReadInTwoPieces(*node, *MakeType(SQL_VARCHAR), 4);
+        EXPECT_EQ("Wedn", pieces.first);
+        EXPECT_TRUE(pieces.firstMore);
+        EXPECT_EQ("esday", pieces.rest);
+        EXPECT_FALSE(pieces.restMore);
         node->Close();
     }
 

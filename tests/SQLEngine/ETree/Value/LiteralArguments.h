@@ -82,6 +82,30 @@ namespace ValueTest
         bool m_more;
     };
 
+    /// The first in_size bytes of an open node's value, and the rest from there: each piece
+    /// with the more-data flag of its read.
+    struct TwoPieces
+    {
+        std::string first;
+        bool firstMore;
+        std::string rest;
+        bool restMore;
+    };
+
+    inline TwoPieces ReadInTwoPieces(ETValueExpr& in_node, const Support::SqlTypeMetadata& in_type, talvo_int64 in_size)
+    {
+        Support::DataRequest request = MakeRequest(in_type);
+        request.SetMaxSize(in_size);
+        TwoPieces pieces;
+        pieces.firstMore = in_node.RetrieveData(request);
+        pieces.first = Held(request);
+        request.SetOffset(in_size);
+        request.SetMaxSize(-1);
+        pieces.restMore = in_node.RetrieveData(request);
+        pieces.rest = Held(request);
+        return pieces;
+    }
+
     /// Opens the node, evaluates it once into in_type, closes it.
     inline Evaluation EvaluateOnce(ETValueExpr& in_node, const Support::SqlTypeMetadata& in_type)
     {
