@@ -4,6 +4,8 @@
 
 #include "SQLEngine/ETree/ETValueExpr.h"
 #include "Support/PlatformAbstraction/span.h"
+#include "Support/TypedDataWrapper/DataRequest.h"
+#include "Support/TypedDataWrapper/SqlData.h"
 
 namespace Talvo
 {
@@ -16,6 +18,13 @@ namespace SQLEngine
 {
     /// The expected type of each argument, in argument order; not owned.
     typedef talvo_thirdparty_zrk::span<const Support::SqlTypeMetadata* const> ETArgsMetadata;
+
+    /// The value storage of a fixed-size result.
+    template <typename T>
+    T& ETResultValue(Support::DataRequest& io_data)
+    {
+        return *static_cast<T*>(io_data.GetSqlData()->GetBuffer());
+    }
 
     class ETScalarFn : public ETValueExpr
     {
