@@ -42,6 +42,7 @@
 #include <ctime>
 #include <sqlext.h>
 #include <thread>
+#include <vector>
 
 using namespace ScalarFnTest;
 using Support::TDWTimestamp;
@@ -204,21 +205,27 @@ namespace
         SharedPtr<ETValueExpr> nowNode(new ETNowFn());
         SharedPtr<ETValueExpr> preciseNode = Make<ETCurTimestamp1Fn>({Lit(SQL_INTEGER, "6")});
         AutoPtr<Support::SqlTypeMetadata> type = MakeType(SQL_TYPE_TIMESTAMP);
-        for (ETValueExpr* node : {timestampNode.Get(), nowNode.Get(), preciseNode.Get()})
+        ETValueExpr* const nodes[] = {timestampNode.Get(), nowNode.Get(), preciseNode.Get()};
+        const std::tm before = LocalNow();
+        std::vector<TDWTimestamp> first;
+        for (ETValueExpr* node : nodes)
         {
-            SCOPED_TRACE(node->GetLogString().GetAsAnsiString(Support::ENC_UTF8));
-            const std::tm before = LocalNow();
             node->Open();
-            const TDWTimestamp first = Evaluation(*node, *type).As<TDWTimestamp>();
-            EXPECT_EQ(before.tm_year + 1900, first.GetYear());
-            EXPECT_NEAR(before.tm_hour * 3600 + before.tm_min * 60 + before.tm_sec, SecondsOfDay(first), 2);
-            // A row read more than a second later, in the same execution, sees the same time.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-            EXPECT_EQ(first, Evaluation(*node, *type).As<TDWTimestamp>());
-            node->Close();
-            node->Open();
-            EXPECT_NE(first, Evaluation(*node, *type).As<TDWTimestamp>());
-            node->Close();
+            first.push_back(Evaluation(*node, *type).As<TDWTimestamp>());
+            EXPECT_EQ(before.tm_year + 1900, first.back().GetYear());
+            EXPECT_NEAR(before.tm_hour * 3600 + before.tm_min * 60 + before.tm_sec, SecondsOfDay(first.back()), 2);
+        }
+        // Rows read more than a second later, in the same execution, see the same time; a new
+        // execution sees a new one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        for (size_t i = 0; i < first.size(); ++i)
+        {
+            SCOPED_TRACE(nodes[i]->GetLogString().GetAsAnsiString(Support::ENC_UTF8));
+            EXPECT_EQ(first[i], Evaluation(*nodes[i], *type).As<TDWTimestamp>());
+            nodes[i]->Close();
+            nodes[i]->Open();
+            EXPECT_NE(first[i], Evaluation(*nodes[i], *type).As<TDWTimestamp>());
+            nodes[i]->Close();
         }
     }
 
