@@ -4,9 +4,11 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETScalarUtils.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
+#include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 
+#include <cstring>
 #include <string>
 
 namespace Talvo
@@ -298,6 +300,20 @@ bool ETGetTimestampInterval(const Support::talvo_wstring& in_keyword, ETTimestam
         }
     }
     return false;
+}
+
+bool ETTimestampIntervalReader::Read(Support::SqlData& in_keyword, ETTimestampInterval& out_interval)
+{
+    const talvo_uint8* bytes = static_cast<const talvo_uint8*>(in_keyword.GetBuffer());
+    const size_t length = in_keyword.GetLength();
+    const bool same = (m_lastBytes.size() == length) && ((0 == length) || (0 == std::memcmp(m_lastBytes.data(), bytes, length)));
+    if (!same)
+    {
+        m_lastKnown = ETGetTimestampInterval(Support::talvo_wstring(in_keyword), m_lastInterval);
+        m_lastBytes.assign(bytes, bytes + length);
+    }
+    out_interval = m_lastInterval;
+    return m_lastKnown;
 }
 
 Support::TDWTimestamp ETAddToTimestamp(ETTimestampInterval in_interval, long long in_count,
