@@ -201,8 +201,8 @@ namespace
         {
             if (m_day >= 28)
             {
-                const long long last =
-                    Support::TDWDate::GetNumberDays(static_cast<talvo_int16>(m_year), static_cast<talvo_uint16>(m_month));
+                const long long last = Support::TDWDate::GetNumberDays(static_cast<talvo_int16>(m_year),
+                                                                       static_cast<talvo_uint16>(m_month));
                 m_day = (m_day < last) ? m_day : last;
             }
         }
@@ -306,7 +306,8 @@ bool ETTimestampIntervalReader::Read(Support::SqlData& in_keyword, ETTimestampIn
 {
     const talvo_uint8* bytes = static_cast<const talvo_uint8*>(in_keyword.GetBuffer());
     const size_t length = in_keyword.GetLength();
-    const bool same = (m_lastBytes.size() == length) && ((0 == length) || (0 == std::memcmp(m_lastBytes.data(), bytes, length)));
+    const bool same = (m_lastBytes.size() == length) &&
+                      ((0 == length) || (0 == std::memcmp(m_lastBytes.data(), bytes, length)));
     if (!same)
     {
         m_lastKnown = ETGetTimestampInterval(Support::talvo_wstring(in_keyword), m_lastInterval);
