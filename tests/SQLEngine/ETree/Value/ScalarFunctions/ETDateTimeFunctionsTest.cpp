@@ -152,10 +152,26 @@ namespace
         ExpectEnglishNames();
     }
 
+    // The process's locale for the life of the object, restored whatever the test does.
+    class ScopedLocale
+    {
+    public:
+        explicit ScopedLocale(const char* in_name) : m_previous(std::setlocale(LC_ALL, nullptr))
+        {
+            m_isSet = (nullptr != std::setlocale(LC_ALL, in_name));
+        }
+        ~ScopedLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
+        bool IsSet() const { return m_isSet; }
+
+    private:
+        const std::string m_previous;
+        bool m_isSet;
+    };
+
     TEST(ETDateTimeFunctionsTest, DayAndMonthNamesStayEnglishUnderAGermanLocale)
     {
-        const std::string previous = std::setlocale(LC_ALL, nullptr);
-        if (nullptr == std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        const ScopedLocale german("de_DE.UTF-8");
+        if (!german.IsSet())
         {
             // CI installs the locale, so there its absence is a fault of the set-up.
             if (nullptr != std::getenv("CI"))
@@ -170,7 +186,6 @@ namespace
         std::strftime(probe, sizeof(probe), "%A", &monday);
         EXPECT_STREQ("Montag", probe); // the locale is really in force
         ExpectEnglishNames();
-        std::setlocale(LC_ALL, previous.c_str());
     }
 
     TEST(ETDateTimeFunctionsTest, NamesComeInPieces)
