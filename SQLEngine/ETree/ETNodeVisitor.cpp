@@ -12,6 +12,7 @@
 #include "SQLEngine/ETree/Boolean/ETNot.h"
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
+#include "SQLEngine/ETree/Boolean/ETSeekConditionGenerator.h"
 #include "SQLEngine/ETree/Relational/ETCachedTable.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
 #include "SQLEngine/ETree/Relational/ETNativeRelationalExpr.h"
@@ -102,7 +103,7 @@ ET_VISIT_NO_CLASS(SearchedDelete, ETSearchedDelete)
 ET_VISIT_NO_CLASS(SearchedDeleteModifiedRows, ETSearchedDeleteModifiedRows)
 ET_VISIT_NO_CLASS(SearchedUpdate, ETSearchedUpdate)
 ET_VISIT_NO_CLASS(SearchedUpdateModifiedRows, ETSearchedUpdateModifiedRows)
-ET_VISIT_NO_CLASS(SeekConditionGenerator, ETSeekConditionGenerator)
+ET_VISIT_FORWARD(SeekConditionGenerator, ETSeekConditionGenerator)
 ET_VISIT_FORWARD(ColumnRef, ETColumnRef)
 ET_VISIT_FORWARD(ValueList, ETValueList)
 ET_VISIT_FORWARD(BinaryArithmeticExpr, ETBinaryArithmeticExpr)
