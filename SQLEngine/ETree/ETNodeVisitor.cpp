@@ -13,8 +13,12 @@
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/Boolean/ETSeekConditionGenerator.h"
+#include "SQLEngine/ETree/Relational/ETBookmarkSourceIntersection.h"
 #include "SQLEngine/ETree/Relational/ETCachedTable.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
+#include "SQLEngine/ETree/Relational/ETIndex.h"
+#include "SQLEngine/ETree/Relational/ETIndexBookmarkSource.h"
+#include "SQLEngine/ETree/Relational/ETIndexedTable.h"
 #include "SQLEngine/ETree/Relational/ETNativeRelationalExpr.h"
 #include "SQLEngine/ETree/Relational/ETProcedure.h"
 #include "SQLEngine/ETree/Relational/ETProject.h"
@@ -65,7 +69,7 @@ namespace SQLEngine
         SE_THROW_INVALID_OPR("Visit" #family);        \
     }
 
-ET_VISIT_NO_CLASS(BookmarkSourceIntersection, ETBookmarkSourceIntersection)
+ET_VISIT_FORWARD(BookmarkSourceIntersection, ETBookmarkSourceIntersection)
 ET_VISIT_NO_CLASS(BookmarkSourceUnion, ETBookmarkSourceUnion)
 ET_VISIT_FORWARD(Project, ETProject)
 ET_VISIT_FORWARD(Select, ETSelect)
@@ -73,9 +77,9 @@ ET_VISIT_FORWARD(RelationalCache, ETRelationalCache)
 ET_VISIT_FORWARD(RelationalConvert, ETRelationalConvert)
 ET_VISIT_NO_CLASS(Aggregation, ETAggregation)
 ET_VISIT_NO_CLASS(CrossJoin, ETCrossJoin)
-ET_VISIT_NO_CLASS(Index, ETIndex)
-ET_VISIT_NO_CLASS(IndexBookmarkSource, ETIndexBookmarkSource)
-ET_VISIT_NO_CLASS(IndexedTable, ETIndexedTable)
+ET_VISIT_FORWARD(Index, ETIndex)
+ET_VISIT_FORWARD(IndexBookmarkSource, ETIndexBookmarkSource)
+ET_VISIT_FORWARD(IndexedTable, ETIndexedTable)
 ET_VISIT_NO_CLASS(Sort, ETSort)
 ET_VISIT_NO_CLASS(SortedBookmarkSource, ETSortedBookmarkSource)
 ET_VISIT_FORWARD(CachedTable, ETCachedTable)

@@ -14,6 +14,7 @@
 #include <sqlext.h>
 
 #include <cstring>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -49,12 +50,15 @@ public:
     {
         return (DSIEXT_CONDITION_RANGE != in_type) || (0 == m_noRange.count(in_column));
     }
+    const std::map<talvo_uint16, talvo_uint16>& GetColumnMap() const override { return m_columnMap; }
+    bool HasOrderedBookmarks() const override { return false; }
 
 private:
     TalvoTest::ColumnMaker m_maker;
     AutoVector<Talvo::DSI::IColumn> m_owned;
     std::vector<Talvo::DSI::IColumn*> m_columns;
     std::set<talvo_uint16> m_noRange;
+    std::map<talvo_uint16, talvo_uint16> m_columnMap;
 };
 
 /// A seek value set by the test: each Set invalidates it, as an outer row or parameter would.
