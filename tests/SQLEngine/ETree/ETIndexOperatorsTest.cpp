@@ -829,3 +829,54 @@ TEST_F(ETIndexOperatorsTest, AnIndexedTableVisitsTheSourcesRowsAndDetachesItOnCl
                   [&] { ETIndexedTable(Table(), AutoPtr<ETBookmarkSource>(), false); }, 3));
 }
 }  // namespace
+
+namespace
+{
+/// A generator whose last-column step answers from a script, one status per generation.
+class ScriptedGenerator : public ETSeekConditionGenerator
+{
+public:
+    ScriptedGenerator(const IUseableIndexMetadata& in_index,
+                      std::vector<ETSeekConditionUpdateStatus> in_script)
+        : ETSeekConditionGenerator(in_index, Empty(),
+                                   AutoPtr<DSIExtColumnCondition>(
+                                       new DSIExtSimpleColumnCondition(DSIEXT_CONDITION_NOT_NULL))),
+          m_script(std::move(in_script))
+    {
+    }
+
+protected:
+    ETSeekConditionUpdateStatus UpdateLastColumnConditionData() override
+    {
+        return m_script.at(m_next++);
+    }
+
+private:
+    static AutoVector<ETSeekConditionDataSource>& Empty()
+    {
+        static AutoVector<ETSeekConditionDataSource> none;
+        return none;
+    }
+
+    std::vector<ETSeekConditionUpdateStatus> m_script;
+    size_t m_next = 0;
+};
+
+TEST_F(ETIndexOperatorsTest, AnUnchangedConditionAfterOneThatMatchedNothingSeeksAgain)
+{
+    SeekingIndex* index = new SeekingIndex(*m_table, m_b, false);
+    ETIndex op(Table(), AutoPtr<DSIExtIndex>(index),
+               AutoPtr<ETSeekConditionGenerator>(new ScriptedGenerator(
+                   m_b, {ET_SEEK_CONDITION_CHANGED, ET_SEEK_CONDITION_NO_MATCH,
+                         ET_SEEK_CONDITION_UNCHANGED})),
+               false);
+    op.Open(ETRelationalExpr::Context());
+    // b IS NOT NULL: seven rows.
+    EXPECT_EQ(7u, Read(op, {1}).size());
+    op.Reset();
+    EXPECT_TRUE(Read(op, {1}).empty());
+    op.Reset();
+    EXPECT_EQ(7u, Read(op, {1}).size());
+    EXPECT_EQ(2, index->m_seeks);
+}
+}  // namespace
