@@ -14,6 +14,7 @@
 #include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/Boolean/ETSeekConditionGenerator.h"
 #include "SQLEngine/ETree/Relational/ETBookmarkSourceIntersection.h"
+#include "SQLEngine/ETree/Relational/ETCachedBookmarkSource.h"
 #include "SQLEngine/ETree/Relational/ETCachedTable.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
 #include "SQLEngine/ETree/Relational/ETIndex.h"
@@ -81,7 +82,7 @@ ET_VISIT_FORWARD(Index, ETIndex)
 ET_VISIT_FORWARD(IndexBookmarkSource, ETIndexBookmarkSource)
 ET_VISIT_FORWARD(IndexedTable, ETIndexedTable)
 ET_VISIT_NO_CLASS(Sort, ETSort)
-ET_VISIT_NO_CLASS(SortedBookmarkSource, ETSortedBookmarkSource)
+ET_VISIT_FORWARD(SortedBookmarkSource, ETSortedBookmarkSource)
 ET_VISIT_FORWARD(CachedTable, ETCachedTable)
 ET_VISIT_FORWARD(Table, ETTable)
 ET_VISIT_FORWARD(TableConstructor, ETTableConstructor)
@@ -149,7 +150,7 @@ ET_VISIT_NO_CLASS(CountStarAggrFn, ETCountStarAggrFn)
 ET_VISIT_FORWARD(NativeRelationalExpr, ETNativeRelationalExpr)
 ET_VISIT_FORWARD(NativeValueExpr, ETNativeValueExpr)
 ET_VISIT_FORWARD(Procedure, ETProcedure)
-ET_VISIT_NO_CLASS(CachedBookmarkSource, ETCachedBookmarkSource)
+ET_VISIT_FORWARD(CachedBookmarkSource, ETCachedBookmarkSource)
 ET_VISIT_NO_CLASS(ConditionedJoin, ETConditionedJoin)
 ET_VISIT_FORWARD(BooleanValue, ETBooleanValueExpr)
 }

@@ -3,6 +3,7 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/IBookmarkComparator.h"
 #include "SQLEngine/ETree/ETNodeVisitor.h"
+#include "SQLEngine/ETree/Relational/ETCachedBookmarkSource.h"
 
 namespace Talvo
 {
@@ -27,26 +28,26 @@ IBookmarkComparator* CheckedComparator(const Support::AutoPtr<ETBookmarkSource>&
     return first;
 }
 
-// The merge needs both inputs in comparator order. Sorting an unsorted input needs the sorted
-// bookmark source, which is not written yet; such an input is refused.
-void CheckSorted(const ETBookmarkSource& in_source)
+// The merge needs both inputs in comparator order.
+Support::AutoPtr<ETBookmarkSource> Sorted(Support::AutoPtr<ETBookmarkSource> in_source,
+                                          const DSIExtExecutorContext& in_context, bool in_compress)
 {
-    if (!in_source.IsSorted())
+    if (in_source->IsSorted())
     {
-        SE_THROW_INVALID_OPR("ETSortedBookmarkSource");
+        return in_source;
     }
+    return Support::AutoPtr<ETBookmarkSource>(
+        new ETSortedBookmarkSource(in_context, std::move(in_source), in_compress));
 }
 }  // namespace
 
 ETBookmarkSourceSetOperation::ETBookmarkSourceSetOperation(
     Support::AutoPtr<ETBookmarkSource> in_first, Support::AutoPtr<ETBookmarkSource> in_second,
-    const DSIExtExecutorContext&, bool)
+    const DSIExtExecutorContext& in_context, bool in_compress)
     : ETBookmarkSource(CheckedComparator(in_first, in_second)),
-      m_first(std::move(in_first)),
-      m_second(std::move(in_second))
+      m_first(Sorted(std::move(in_first), in_context, in_compress)),
+      m_second(Sorted(std::move(in_second), in_context, in_compress))
 {
-    CheckSorted(*m_first);
-    CheckSorted(*m_second);
 }
 
 ETBookmarkSourceSetOperation::~ETBookmarkSourceSetOperation() {}

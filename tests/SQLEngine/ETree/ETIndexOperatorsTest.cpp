@@ -17,6 +17,7 @@
 #include "SQLEngine/ETree/Boolean/ETSeekConditionGenerator.h"
 #include "SQLEngine/ETree/ETreeTestNodes.h"
 #include "SQLEngine/ETree/Relational/ETBookmarkSourceIntersection.h"
+#include "SQLEngine/ETree/Relational/ETCachedBookmarkSource.h"
 #include "SQLEngine/ETree/Relational/ETIndexBookmarkSource.h"
 #include "SQLEngine/ETree/Relational/ETIndexedTable.h"
 #include "SQLEngine/ETree/Value/ETSeekConditionDataSource.h"
@@ -229,6 +230,7 @@ public:
     }
     bool MoveNext() override
     {
+        ++m_moves;
         if (m_next >= m_matches.size())
         {
             m_tableBookmark = nullptr;
@@ -253,6 +255,7 @@ public:
     int m_closes = 0;
     int m_seeks = 0;
     int m_rewinds = 0;
+    int m_moves = 0;
     mutable RowNumberComparator m_comparator;
 
 private:
@@ -726,7 +729,9 @@ TEST_F(ETIndexOperatorsTest, AScreenedSourceSkipsEntriesWhoseScreeningIsNotTrue)
 }
 
 AutoPtr<ETBookmarkSource> SourceOver(IntTable& in_table, const IndexMetadata& in_index,
-                                     std::vector<int> in_set, bool in_bookmarkOrder = true)
+                                     std::vector<int> in_set, bool in_bookmarkOrder = true,
+                                     ValueSource** out_firstValue = nullptr,
+                                     SeekingIndex** out_index = nullptr)
 {
     static DSIExtCustomBehaviorProvider provider;
     AutoVector<ETSeekConditionDataSource> sources;
@@ -735,9 +740,17 @@ AutoPtr<ETBookmarkSource> SourceOver(IntTable& in_table, const IndexMetadata& in
     {
         set.push_back(new ValueSource(value));
     }
+    if (nullptr != out_firstValue)
+    {
+        *out_firstValue = static_cast<ValueSource*>(set[0]);
+    }
+    SeekingIndex* index = new SeekingIndex(in_table, in_index, in_bookmarkOrder);
+    if (nullptr != out_index)
+    {
+        *out_index = index;
+    }
     AutoPtr<ETIndex> op(new ETIndex(
-        SharedPtr<DSIExtResultSet>(&in_table),
-        AutoPtr<DSIExtIndex>(new SeekingIndex(in_table, in_index, in_bookmarkOrder)),
+        SharedPtr<DSIExtResultSet>(&in_table), AutoPtr<DSIExtIndex>(index),
         AutoPtr<ETSeekConditionGenerator>(new ETInSCG(in_index, sources, 0, set, &provider)),
         false));
     return AutoPtr<ETBookmarkSource>(
@@ -799,14 +812,51 @@ TEST_F(ETIndexOperatorsTest, AnIntersectionRefusesSourcesItCannotMerge)
                                                                 context.m_executorContext, false);
                                },
                                3));
-    EXPECT_EQ("ETSortedBookmarkSource", ETreeTest::RefusedOperation(
-                                            [&]
-                                            {
-                                                ETBookmarkSourceIntersection(
-                                                    SourceOver(*m_table, m_ab, {1}),
-                                                    SourceOver(*m_table, m_b, {1}, false),
-                                                    context.m_executorContext, false);
-                                            }));
+}
+
+TEST_F(ETIndexOperatorsTest, AnUnsortedInputIsSortedBeforeTheMerge)
+{
+    ETreeTest::ExecutorContextFixture context;
+    // a IN (3, 1) in key order gives rows 1, 5, 0, 6, 3.
+    ETSortedBookmarkSource sorted(context.m_executorContext,
+                                  SourceOver(*m_table, m_ab, {3, 1}, false), false);
+    EXPECT_TRUE(sorted.IsSorted());
+    sorted.Open();
+    EXPECT_EQ((std::vector<int>{0, 1, 3, 5, 6}), Marks(sorted));
+    sorted.Close();
+
+    ETBookmarkSourceIntersection both(SourceOver(*m_table, m_ab, {3, 1}, false),
+                                      SourceOver(*m_table, m_b, {1, 7}), context.m_executorContext,
+                                      false);
+    EXPECT_EQ(ET_NT_SORTED_BOOKMARK_SOURCE, both.GetChild(0)->GetNodeType());
+    EXPECT_EQ(ET_NT_INDEX_BOOKMARK_SOURCE, both.GetChild(1)->GetNodeType());
+    both.Open();
+    EXPECT_EQ((std::vector<int>{0, 5, 6}), Marks(both));
+    both.Close();
+}
+
+TEST_F(ETIndexOperatorsTest, ACachedSourceReplaysAnUnchangedInputAndReadsAChangedOneAgain)
+{
+    ETreeTest::ExecutorContextFixture context;
+    ValueSource* key = nullptr;
+    SeekingIndex* index = nullptr;
+    ETCachedBookmarkSource cached(context.m_executorContext,
+                                  SourceOver(*m_table, m_ab, {3}, false, &key, &index), false);
+    EXPECT_FALSE(cached.IsSorted());
+    cached.Open();
+    const std::vector<int> threes{0, 6, 3};
+    EXPECT_EQ(threes, Marks(cached));
+    EXPECT_FALSE(cached.MoveNext());
+    const int moves = index->m_moves;
+    EXPECT_FALSE(cached.Reset());
+    EXPECT_EQ(threes, Marks(cached));
+    EXPECT_EQ(moves, index->m_moves);
+
+    key->Set(2);
+    EXPECT_TRUE(cached.Reset());
+    EXPECT_EQ((std::vector<int>{8, 2}), Marks(cached));
+    EXPECT_GT(index->m_moves, moves);
+    cached.Close();
 }
 
 TEST_F(ETIndexOperatorsTest, AnIndexedTableVisitsTheSourcesRowsAndDetachesItOnClose)
