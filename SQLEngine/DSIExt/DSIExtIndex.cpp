@@ -44,5 +44,5 @@ bool DSIExtIndex::WriteData(talvo_uint16, Support::SqlData*, talvo_int64, bool)
 {
     SE_THROW_INVALID_OPR("WriteData");
 }
-}  // namespace SQLEngine
-}  // namespace Talvo
+}
+}

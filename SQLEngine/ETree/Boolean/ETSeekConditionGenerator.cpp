@@ -101,7 +101,7 @@ struct RangeEndpoint
     bool m_hasKey = false;
     bool m_changed = false;
 };
-}  // namespace
+}
 
 ETSeekConditionGenerator::ETSeekConditionGenerator(
     const IUseableIndexMetadata& in_index, AutoVector<ETSeekConditionDataSource>& io_sources,
@@ -407,5 +407,5 @@ ETSeekConditionUpdateStatus ETRangeSCG::UpdateLastColumnConditionData()
     return (minimum.m_changed || maximum.m_changed) ? ET_SEEK_CONDITION_CHANGED
                                                     : ET_SEEK_CONDITION_UNCHANGED;
 }
-}  // namespace SQLEngine
-}  // namespace Talvo
+}
+}

@@ -20,5 +20,5 @@ IBookmarkComparator* ETBookmarkSource::GetBookmarkComparatorHelper(ETIndex& in_i
     TALVO_ASSERT(result);
     return result;
 }
-}  // namespace SQLEngine
-}  // namespace Talvo
+}
+}

@@ -9,29 +9,29 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-class ETIndex;
-class IBookmarkComparator;
+    class ETIndex;
+    class IBookmarkComparator;
 
-class ETBookmarkSource : public ETNode, public DSIExtBookmarkSource
-{
-public:
-    virtual void Open() = 0;
+    class ETBookmarkSource : public ETNode, public DSIExtBookmarkSource
+    {
+    public:
+        virtual void Open() = 0;
 
-    virtual void Close() = 0;
+        virtual void Close() = 0;
 
-    /// Whether bookmarks come in ascending comparator order.
-    virtual bool IsSorted() const = 0;
+        /// Whether bookmarks come in ascending comparator order.
+        virtual bool IsSorted() const = 0;
 
-    static IBookmarkComparator* GetBookmarkComparatorHelper(const ETBookmarkSource& in_source);
+        static IBookmarkComparator* GetBookmarkComparatorHelper(const ETBookmarkSource& in_source);
 
-    /// The comparator of the operator's index; a null one fails an assertion.
-    static IBookmarkComparator* GetBookmarkComparatorHelper(ETIndex& in_index);
+        /// The comparator of the operator's index; a null one fails an assertion.
+        static IBookmarkComparator* GetBookmarkComparatorHelper(ETIndex& in_index);
 
-protected:
-    explicit ETBookmarkSource(IBookmarkComparator* in_comparator) : m_comparator(in_comparator) {}
+    protected:
+        explicit ETBookmarkSource(IBookmarkComparator* in_comparator) : m_comparator(in_comparator) {}
 
-    /// Not owned.
-    IBookmarkComparator* m_comparator;
-};
-}  // namespace SQLEngine
-}  // namespace Talvo
+        /// Not owned.
+        IBookmarkComparator* m_comparator;
+    };
+}
+}

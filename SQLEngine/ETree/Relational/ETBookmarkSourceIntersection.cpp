@@ -39,7 +39,7 @@ Support::AutoPtr<ETBookmarkSource> Sorted(Support::AutoPtr<ETBookmarkSource> in_
     return Support::AutoPtr<ETBookmarkSource>(
         new ETSortedBookmarkSource(in_context, std::move(in_source), in_compress));
 }
-}  // namespace
+}
 
 ETBookmarkSourceSetOperation::ETBookmarkSourceSetOperation(
     Support::AutoPtr<ETBookmarkSource> in_first, Support::AutoPtr<ETBookmarkSource> in_second,
@@ -158,5 +158,5 @@ bool ETBookmarkSourceIntersection::MoveNext()
     SetReturnedBookmark(LAST_NONE);
     return false;
 }
-}  // namespace SQLEngine
-}  // namespace Talvo
+}
+}

@@ -37,12 +37,15 @@ IBookmarkComparator* CheckedComparator(const Support::AutoPtr<ETBookmarkSource>&
     }
     return ETBookmarkSource::GetBookmarkComparatorHelper(*in_source);
 }
-}  // namespace
+}
 
 ETCachedBookmarkSource::ETCachedBookmarkSource(const DSIExtExecutorContext& in_context,
                                                Support::AutoPtr<ETBookmarkSource> in_source,
                                                bool in_compress)
-    : ETBookmarkSource(CheckedComparator(in_source)), m_uncachedSource(std::move(in_source))
+    : ETBookmarkSource(CheckedComparator(in_source)),
+      m_uncachedSource(std::move(in_source)),
+      m_memoryContext(*in_context.GetMemoryContext()),
+      m_compress(in_compress)
 {
     TALVO_ASSERT(m_comparator);
     m_bookmarkLength = m_comparator->GetBookmarkSize();
@@ -55,11 +58,16 @@ ETCachedBookmarkSource::ETCachedBookmarkSource(const DSIExtExecutorContext& in_c
     type->SetColumnSize(m_bookmarkLength);
     m_layout.AddColumn(Support::AutoPtr<DSI::IColumn>(new DSI::DSIResultSetColumn(
         std::move(type), Support::AutoPtr<DSI::DSIColumnMetadata>(new DSI::DSIColumnMetadata()))));
+    RenewSwapManager();
+}
+
+void ETCachedBookmarkSource::RenewSwapManager()
+{
     DSI::MemoryManager& memory = DSI::MemoryManager::GetInstance();
+    m_currentBlock = nullptr;
     m_swapManager.Attach(new DSI::SwapManager(
-        *in_context.GetMemoryContext(), BLOCK_SIZE, &m_layout, nullptr, LONG_DATA_CELL_LIMIT,
-        MIN_BLOCKS, new ETMSSwapAssistant(memory.ChooseBlockCount(LONG_DATA_CELL_LIMIT), memory),
-        in_compress, memory));
+        m_memoryContext, BLOCK_SIZE, &m_layout, nullptr, LONG_DATA_CELL_LIMIT, MIN_BLOCKS,
+        new ETMSSwapAssistant(memory.ChooseBlockCount(LONG_DATA_CELL_LIMIT), memory), m_compress, memory));
 }
 
 ETCachedBookmarkSource::~ETCachedBookmarkSource() {}
@@ -216,7 +224,23 @@ bool ETSortedBookmarkSource::Reset()
 void ETSortedBookmarkSource::Sort()
 {
     ETMergeSort sorter(SORT_FAN_IN, m_rowComparator);
-    sorter.Sort(m_swapManager, m_context.GetDataEngineContext()->GetCancelFlag());
+    try
+    {
+        sorter.Sort(m_swapManager, m_context.GetDataEngineContext()->GetCancelFlag());
+    }
+    catch (...)
+    {
+        // The sort took the rows with it; an empty store keeps Close and Reset safe. The first
+        // error is the one to report.
+        try
+        {
+            RenewSwapManager();
+        }
+        catch (...)
+        {
+        }
+        throw;
+    }
 }
-}  // namespace SQLEngine
-}  // namespace Talvo
+}
+}

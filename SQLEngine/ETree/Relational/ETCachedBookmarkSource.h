@@ -12,94 +12,100 @@ namespace Talvo
 {
 namespace DSI
 {
-class RowBlock;
-class SwapManager;
-}  // namespace DSI
+    class IMemoryContext;
+    class RowBlock;
+    class SwapManager;
+}
 
 namespace SQLEngine
 {
-class DSIExtExecutorContext;
-class ETKeySet;
+    class DSIExtExecutorContext;
+    class ETKeySet;
 
-class ETCachedBookmarkSource : public ETBookmarkSource
-{
-public:
-    /// A null source raises SEInvalidArgumentException.
-    ETCachedBookmarkSource(const DSIExtExecutorContext& in_context,
-                           Support::AutoPtr<ETBookmarkSource> in_source, bool in_compress);
+    class ETCachedBookmarkSource : public ETBookmarkSource
+    {
+    public:
+        /// A null source raises SEInvalidArgumentException.
+        ETCachedBookmarkSource(const DSIExtExecutorContext& in_context,
+                               Support::AutoPtr<ETBookmarkSource> in_source, bool in_compress);
 
-    ~ETCachedBookmarkSource() override;
+        ~ETCachedBookmarkSource() override;
 
-    void AcceptVisitor(ETNodeVisitor* in_visitor) override;
+        void AcceptVisitor(ETNodeVisitor* in_visitor) override;
 
-    ETNodeType GetNodeType() const override { return ET_NT_CACHED_BOOKMARK_SOURCE; }
+        ETNodeType GetNodeType() const override { return ET_NT_CACHED_BOOKMARK_SOURCE; }
 
-    size_t GetChildCount() const override { return 1; }
+        size_t GetChildCount() const override { return 1; }
 
-    ETNode* GetChild(size_t in_index) override;
+        ETNode* GetChild(size_t in_index) override;
 
-    Support::talvo_wstring GetLogString() const override;
+        Support::talvo_wstring GetLogString() const override;
 
-    /// Opens the input and caches every bookmark it gives.
-    void Open() override;
+        /// Opens the input and caches every bookmark it gives.
+        void Open() override;
 
-    void Close() override;
+        void Close() override;
 
-    bool IsSorted() const override;
+        bool IsSorted() const override;
 
-    bool IsInBookmarkComparatorOrder() const override;
+        bool IsInBookmarkComparatorOrder() const override;
 
-    bool MoveNext() override;
+        bool MoveNext() override;
 
-    bool MustRespectOrder() const override;
+        bool MustRespectOrder() const override;
 
-    bool Reset() override;
+        bool Reset() override;
 
-protected:
-    void RetrieveAndCache();
+    protected:
+        void RetrieveAndCache();
 
-    Support::AutoPtr<ETBookmarkSource> m_uncachedSource;
-    Support::AutoPtr<DSI::SwapManager> m_swapManager;
+        /// An empty row store for the bookmarks.
+        void RenewSwapManager();
 
-private:
-    DSI::DSIResultSetColumns m_layout;
-    DSI::RowBlock* m_currentBlock = nullptr;
-    talvo_uint16 m_bookmarkLength;
-    talvo_uint64 m_position = 0;
-    bool m_isBeforeFirst = true;
-};
+        Support::AutoPtr<ETBookmarkSource> m_uncachedSource;
+        Support::AutoPtr<DSI::SwapManager> m_swapManager;
 
-class ETSortedBookmarkSource : public ETCachedBookmarkSource
-{
-public:
-    /// The input must not be sorted already (assertion).
-    ETSortedBookmarkSource(const DSIExtExecutorContext& in_context,
-                           Support::AutoPtr<ETBookmarkSource> in_source, bool in_compress);
+    private:
+        const DSI::IMemoryContext& m_memoryContext;
+        bool m_compress;
+        DSI::DSIResultSetColumns m_layout;
+        DSI::RowBlock* m_currentBlock = nullptr;
+        talvo_uint16 m_bookmarkLength;
+        talvo_uint64 m_position = 0;
+        bool m_isBeforeFirst = true;
+    };
 
-    ~ETSortedBookmarkSource() override;
+    class ETSortedBookmarkSource : public ETCachedBookmarkSource
+    {
+    public:
+        /// The input must not be sorted already (assertion).
+        ETSortedBookmarkSource(const DSIExtExecutorContext& in_context,
+                               Support::AutoPtr<ETBookmarkSource> in_source, bool in_compress);
 
-    void AcceptVisitor(ETNodeVisitor* in_visitor) override;
+        ~ETSortedBookmarkSource() override;
 
-    ETNodeType GetNodeType() const override { return ET_NT_SORTED_BOOKMARK_SOURCE; }
+        void AcceptVisitor(ETNodeVisitor* in_visitor) override;
 
-    Support::talvo_wstring GetLogString() const override;
+        ETNodeType GetNodeType() const override { return ET_NT_SORTED_BOOKMARK_SOURCE; }
 
-    void Open() override;
+        Support::talvo_wstring GetLogString() const override;
 
-    bool IsSorted() const override { return true; }
+        void Open() override;
 
-    bool IsInBookmarkComparatorOrder() const override { return true; }
+        bool IsSorted() const override { return true; }
 
-    bool MustRespectOrder() const override { return false; }
+        bool IsInBookmarkComparatorOrder() const override { return true; }
 
-    bool Reset() override;
+        bool MustRespectOrder() const override { return false; }
 
-private:
-    void Sort();
+        bool Reset() override;
 
-    const DSIExtExecutorContext& m_context;
-    Support::AutoPtr<ETKeySet> m_keySet;
-    ETRowComparator m_rowComparator;
-};
-}  // namespace SQLEngine
-}  // namespace Talvo
+    private:
+        void Sort();
+
+        const DSIExtExecutorContext& m_context;
+        Support::AutoPtr<ETKeySet> m_keySet;
+        ETRowComparator m_rowComparator;
+    };
+}
+}

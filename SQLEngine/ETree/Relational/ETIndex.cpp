@@ -18,7 +18,7 @@ namespace
 {
 /// A table column that the index does not hold.
 const talvo_uint16 NOT_IN_INDEX = 0xFFFF;
-}  // namespace
+}
 
 ETIndex::ETIndex(Support::SharedPtr<DSIExtResultSet> in_table,
                  Support::AutoPtr<DSIExtIndex> in_index,
@@ -283,5 +283,5 @@ bool ETIndex::SeekAndReset()
     m_isSought = true;
     return changed;
 }
-}  // namespace SQLEngine
-}  // namespace Talvo
+}
+}

@@ -21,7 +21,7 @@ ETIndex& CheckedIndex(const Support::AutoPtr<ETIndex>& in_index)
     }
     return *in_index;
 }
-}  // namespace
+}
 
 ETIndexBookmarkSource::ETIndexBookmarkSource(Support::AutoPtr<ETIndex> in_index,
                                              Support::AutoPtr<ETScreeningPredicate> in_screening,
@@ -119,5 +119,5 @@ bool ETIndexBookmarkSource::Reset()
     m_bookmark = nullptr;
     return changed;
 }
-}  // namespace SQLEngine
-}  // namespace Talvo
+}
+}

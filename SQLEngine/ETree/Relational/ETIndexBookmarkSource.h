@@ -9,50 +9,50 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-class ETScreeningPredicate;
+    class ETScreeningPredicate;
 
-class ETIndexBookmarkSource : public ETBookmarkSource
-{
-public:
-    /// A null index, or one whose index gives no table bookmarks, raises
-    /// SEInvalidArgumentException. in_screening may be null.
-    ETIndexBookmarkSource(Support::AutoPtr<ETIndex> in_index,
-                          Support::AutoPtr<ETScreeningPredicate> in_screening,
-                          bool in_mustRespectOrder);
+    class ETIndexBookmarkSource : public ETBookmarkSource
+    {
+    public:
+        /// A null index, or one whose index gives no table bookmarks, raises
+        /// SEInvalidArgumentException. in_screening may be null.
+        ETIndexBookmarkSource(Support::AutoPtr<ETIndex> in_index,
+                              Support::AutoPtr<ETScreeningPredicate> in_screening,
+                              bool in_mustRespectOrder);
 
-    ~ETIndexBookmarkSource() override;
+        ~ETIndexBookmarkSource() override;
 
-    void AcceptVisitor(ETNodeVisitor* in_visitor) override;
+        void AcceptVisitor(ETNodeVisitor* in_visitor) override;
 
-    ETNodeType GetNodeType() const override { return ET_NT_INDEX_BOOKMARK_SOURCE; }
+        ETNodeType GetNodeType() const override { return ET_NT_INDEX_BOOKMARK_SOURCE; }
 
-    /// The index operator, then the screening predicate when there is one.
-    size_t GetChildCount() const override;
+        /// The index operator, then the screening predicate when there is one.
+        size_t GetChildCount() const override;
 
-    ETNode* GetChild(size_t in_index) override;
+        ETNode* GetChild(size_t in_index) override;
 
-    Support::talvo_wstring GetLogString() const override;
+        Support::talvo_wstring GetLogString() const override;
 
-    void Open() override;
+        void Open() override;
 
-    void Close() override;
+        void Close() override;
 
-    bool IsSorted() const override;
+        bool IsSorted() const override;
 
-    bool IsInBookmarkComparatorOrder() const override { return IsSorted(); }
+        bool IsInBookmarkComparatorOrder() const override { return IsSorted(); }
 
-    /// Skips entries whose screening is not TRUE.
-    bool MoveNext() override;
+        /// Skips entries whose screening is not TRUE.
+        bool MoveNext() override;
 
-    bool MustRespectOrder() const override { return m_mustRespectOrder; }
+        bool MustRespectOrder() const override { return m_mustRespectOrder; }
 
-    /// Seeks again; changed when the seek may give other rows or the screening's inputs moved on.
-    bool Reset() override;
+        /// Seeks again; changed when the seek may give other rows or the screening's inputs moved on.
+        bool Reset() override;
 
-private:
-    Support::AutoPtr<ETIndex> m_index;
-    Support::AutoPtr<ETScreeningPredicate> m_screening;
-    bool m_mustRespectOrder;
-};
-}  // namespace SQLEngine
-}  // namespace Talvo
+    private:
+        Support::AutoPtr<ETIndex> m_index;
+        Support::AutoPtr<ETScreeningPredicate> m_screening;
+        bool m_mustRespectOrder;
+    };
+}
+}

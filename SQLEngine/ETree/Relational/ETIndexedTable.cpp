@@ -79,5 +79,5 @@ bool ETIndexedTable::DoMove(const ETMoveRequest& in_request)
     }
     return ETTable::DoMove(in_request);
 }
-}  // namespace SQLEngine
-}  // namespace Talvo
+}
+}

@@ -24,5 +24,5 @@ DSIExtKeySegment ETSeekConditionDataSource::GetData() const
     }
     return m_seekData;
 }
-}  // namespace SQLEngine
-}  // namespace Talvo
+}
+}

@@ -835,6 +835,20 @@ TEST_F(ETIndexOperatorsTest, AnUnsortedInputIsSortedBeforeTheMerge)
     both.Close();
 }
 
+TEST_F(ETIndexOperatorsTest, ACanceledSortEndsTheOpenAndLeavesASourceThatCloses)
+{
+    ETreeTest::ExecutorContextFixture context;
+    ETSortedBookmarkSource sorted(context.m_executorContext,
+                                  SourceOver(*m_table, m_ab, {3, 1}, false), false);
+    context.m_executorContext.SetIsCanceled(true);
+    EXPECT_EQ("HY008|4|OperationCanceled", TalvoTest::ErrorPrefix([&] { sorted.Open(); }, 3));
+    sorted.Close();
+    context.m_executorContext.SetIsCanceled(false);
+    sorted.Open();
+    EXPECT_EQ(5u, Marks(sorted).size());
+    sorted.Close();
+}
+
 TEST_F(ETIndexOperatorsTest, ACachedSourceReplaysAnUnchangedInputAndReadsAChangedOneAgain)
 {
     ETreeTest::ExecutorContextFixture context;
