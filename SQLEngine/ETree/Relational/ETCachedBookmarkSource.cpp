@@ -2,6 +2,7 @@
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
+#include "DSI/Core/DSIDriverSingleton.h"
 #include "DSI/Core/IConnection.h"
 #include "DSI/TemporaryTable/RowBlock.h"
 #include "DSI/TemporaryTable/SwapManager.h"
@@ -13,6 +14,7 @@
 #include "SQLEngine/TemporaryTable/ETKeySet.h"
 #include "SQLEngine/TemporaryTable/ETMSSwapAssistant.h"
 #include "SQLEngine/TemporaryTable/ETMergeSort.h"
+#include "Support/Logging/LogHelpers.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
 #include <sqlext.h>
@@ -223,6 +225,19 @@ bool ETSortedBookmarkSource::Reset()
 
 void ETSortedBookmarkSource::Sort()
 {
+    try
+    {
+        DSI::IDriver* const driver = DSI::DSIDriverSingleton::GetDSIDriver();
+        TALVO_LOG_DEBUG((nullptr == driver) ? nullptr : driver->GetDriverLog(), "Talvo", "ETSortedBookmarkSource",
+                        "Sort", "Block count %llu, Owned block count %llu, Min block count %zu",
+                        static_cast<unsigned long long>(m_swapManager->GetBlockCount()),
+                        static_cast<unsigned long long>(m_swapManager->GetOwnedBlockCount()),
+                        m_swapManager->GetMinBlockCount());
+    }
+    catch (...)
+    {
+        // A failure to log does not stop the sort.
+    }
     ETMergeSort sorter(SORT_FAN_IN, m_rowComparator);
     try
     {
