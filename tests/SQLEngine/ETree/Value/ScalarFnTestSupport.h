@@ -127,6 +127,10 @@ namespace ScalarFnTest
             case SQL_NUMERIC:
             case SQL_DECIMAL:
                 return static_cast<const Support::TDWExactNumericType*>(buffer)->ToString(true);
+            case SQL_WCHAR:
+            case SQL_WVARCHAR:
+            case SQL_WLONGVARCHAR:
+                return Support::talvo_wstring(*data).GetAsAnsiString(Support::ENC_UTF8);
             default:
                 return Held(in_request);
         }
