@@ -2,9 +2,9 @@
 // What the scalar-function tests share: arguments as literals of a type, or as raw values (NaN,
 // -0.0, NULL), a node built over them, and its answer or error as text.
 
-#include "ValueTestSupport.h"
+#include "../ValueTestSupport.h"
 
-#include "../ScriptedOperands.h"
+#include "../../ScriptedOperands.h"
 
 #include "SQLEngine/ETree/Value/ETLiteral.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"

@@ -29,6 +29,9 @@
 
 #include <unicode/locid.h>
 
+// Each file of this folder keeps its helpers in a namespace of its own: the folder compiles as one unit.
+namespace StringScalarFnTest
+{
 using namespace ScalarFnTest;
 
 namespace
@@ -367,3 +370,4 @@ TEST(ETStringScalarFnTest, LongResultsComeInThePiecesAsked)
     }
     EXPECT_EQ(expected, whole);
 }
+}  // namespace StringScalarFnTest
