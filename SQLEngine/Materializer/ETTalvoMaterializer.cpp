@@ -73,6 +73,7 @@
 #include "SQLEngine/ETree/Value/ETSearchedCase.h"
 #include "SQLEngine/ETree/Value/ETSimpleCase.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
+#include "SQLEngine/ETree/Value/ScalarFunctions/ETScalarFnFactory.h"
 #include "SQLEngine/Materializer/ETArithmeticExprMaterializer.h"
 #include "SQLEngine/Materializer/ETComparisonMaterializer.h"
 #include "SQLEngine/Materializer/ETDmlMaterializer.h"
@@ -654,13 +655,23 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeRename(AERename*
 }
 
 // CONVERT and CAST become a conversion, or nothing when the argument already has the type;
-// the other functions wait for the scalar-function factory.
+// the other functions are built by the factory over their arguments, each converted to the
+// type the function reads.
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeScalarFn(AEScalarFn* in_node)
 {
     TALVO_ASSERT(in_node);
     if ((SE_FN_CONVERT != in_node->GetScalarFnID()) && (SE_FN_CAST != in_node->GetScalarFnID()))
     {
-        ETThrowNotBuiltYet("ETScalarFnFactory::MakeNewScalarFn");
+        Support::AutoPtr<ETValueList> arguments;
+        if (in_node->HasArguments())
+        {
+            const talvo_thirdparty_zrk::span<const Support::SqlTypeMetadata* const> expected =
+                in_node->GetExpectedArgMetadata();
+            arguments = Support::AutoPtr<ETValueList>(ETMaterializerUtils::MaterializeConvertedValueList(
+                this, in_node->GetArguments(),
+                std::vector<const Support::SqlTypeMetadata*>(expected.begin(), expected.end())));
+        }
+        return ETScalarFnFactory::MakeNewScalarFn(*in_node, *GetExecutorContext(), arguments);
     }
     AEValueExpr* argument = in_node->GetArguments()->GetChild(0)->GetAsValueExpr();
     const Support::SqlTypeMetadata& source = *argument->GetMetadata();
