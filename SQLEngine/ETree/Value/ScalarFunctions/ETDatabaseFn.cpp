@@ -4,7 +4,8 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-ETDatabaseFn::ETDatabaseFn(DSIExtDataEngineContext& in_context) : ETConnectionTextFn(in_context, DSI::DSI_CONN_CURRENT_CATALOG)
+ETDatabaseFn::ETDatabaseFn(DSIExtDataEngineContext& in_context)
+    : ETConnectionTextFn(in_context, DSI::DSI_CONN_CURRENT_CATALOG)
 {
 }
 

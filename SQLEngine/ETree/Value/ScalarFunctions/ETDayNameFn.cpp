@@ -23,7 +23,8 @@ bool ETDayNameFn::RetrieveData(Support::DataRequest& in_data)
         return false;
     }
     const Support::TDWTimestamp& value = *m_typeData;
-    return SatisfyWith(in_data, NAMES[ETScalarUtils::CalculateDayOfWeek(value.GetYear(), value.GetMonth(), value.GetDay())]);
+    const talvo_uint16 weekday = ETScalarUtils::CalculateDayOfWeek(value.GetYear(), value.GetMonth(), value.GetDay());
+    return SatisfyWith(in_data, NAMES[weekday]);
 }
 }
 }

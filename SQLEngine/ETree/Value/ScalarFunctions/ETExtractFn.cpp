@@ -22,9 +22,13 @@ namespace SQLEngine
 {
 namespace
 {
+    template <typename V, typename... Classes>
+    constexpr bool IS_ONE_OF = (std::is_same<V, Classes>::value || ...);
+
     [[noreturn]] void FailExtractField(SEExtractType in_field)
     {
-        Support::Impl::throw_assertion_exception(__func__, __FILE__, __LINE__, "EXTRACT field %d is not one of the value's",
+        Support::Impl::throw_assertion_exception(__func__, __FILE__, __LINE__,
+                                                 "EXTRACT field %d is not one of the value's",
                                                  static_cast<int>(in_field));
     }
 
@@ -87,20 +91,20 @@ namespace
         switch (in_field)
         {
             case SE_EXTRACT_DAY:
-                if constexpr (std::is_same<I, Support::TDWDayHourInterval>::value || std::is_same<I, Support::TDWDayMinuteInterval>::value ||
-                              std::is_same<I, Support::TDWDaySecondInterval>::value)
+                if constexpr (IS_ONE_OF<I, Support::TDWDayHourInterval, Support::TDWDayMinuteInterval,
+                                        Support::TDWDaySecondInterval>)
                 {
                     return in_value.GetDay();
                 }
                 break;
             case SE_EXTRACT_HOUR:
-                if constexpr (!std::is_same<I, Support::TDWMinuteSecondInterval>::value && !std::is_same<I, Support::TDWSecondInterval>::value)
+                if constexpr (!IS_ONE_OF<I, Support::TDWMinuteSecondInterval, Support::TDWSecondInterval>)
                 {
                     return in_value.GetHour();
                 }
                 break;
             case SE_EXTRACT_MINUTE:
-                if constexpr (!std::is_same<I, Support::TDWDayHourInterval>::value && !std::is_same<I, Support::TDWSecondInterval>::value)
+                if constexpr (!IS_ONE_OF<I, Support::TDWDayHourInterval, Support::TDWSecondInterval>)
                 {
                     return in_value.GetMinute();
                 }
@@ -111,14 +115,12 @@ namespace
     }
 
     template <typename V>
-    constexpr bool IS_INTERVAL = !std::is_same<V, Support::TDWDate>::value && !std::is_same<V, Support::TDWTime>::value &&
-                                 !std::is_same<V, Support::TDWTimestamp>::value;
+    constexpr bool IS_INTERVAL = !IS_ONE_OF<V, Support::TDWDate, Support::TDWTime, Support::TDWTimestamp>;
 
     template <typename V>
     constexpr bool HAS_SECONDS =
-        std::is_same<V, Support::TDWTime>::value || std::is_same<V, Support::TDWTimestamp>::value ||
-        std::is_same<V, Support::TDWDaySecondInterval>::value || std::is_same<V, Support::TDWHourSecondInterval>::value ||
-        std::is_same<V, Support::TDWMinuteSecondInterval>::value || std::is_same<V, Support::TDWSecondInterval>::value;
+        IS_ONE_OF<V, Support::TDWTime, Support::TDWTimestamp, Support::TDWDaySecondInterval,
+                  Support::TDWHourSecondInterval, Support::TDWMinuteSecondInterval, Support::TDWSecondInterval>;
 
     // The seconds with their fraction, fitted to the scale of the value's fractional precision s
     // (digits beyond it dropped) and to s + 2 digits, or the leading precision + s for a
@@ -143,8 +145,8 @@ namespace
             sign = in_value.IsNegative() ? -1 : 1;
             if constexpr (std::is_same<V, Support::TDWSecondInterval>::value)
             {
-                precision = static_cast<unsigned short>(
-                    Support::talvo_number_cast<short>(static_cast<long long>(in_valueType.GetIntervalPrecision()) + scale));
+                const long long digits = static_cast<long long>(in_valueType.GetIntervalPrecision()) + scale;
+                precision = static_cast<unsigned short>(Support::talvo_number_cast<short>(digits));
             }
         }
         else
@@ -189,7 +191,8 @@ bool ETExtractFn<V>::RetrieveData(Support::DataRequest& in_data)
     {
         if constexpr (HAS_SECONDS<V>)
         {
-            *static_cast<Support::TDWExactNumericType*>(result) = ExtractSeconds(*this->m_secondTypeData, *value->GetMetadata());
+            *static_cast<Support::TDWExactNumericType*>(result) =
+                ExtractSeconds(*this->m_secondTypeData, *value->GetMetadata());
             return false;
         }
         FailExtractField(m_extractType);

@@ -3,6 +3,7 @@
 // keyword, with calendar carries; any NULL argument gives NULL.
 
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETTernaryFnT.h"
+#include "SQLEngine/ETree/Value/ScalarFunctions/ETTimestampArithmetic.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 
 namespace Talvo
@@ -19,6 +20,9 @@ namespace SQLEngine
         /// An unknown keyword raises "InvalidFirstArgForTSAddFn"; a result outside the years
         /// -9999 to 9999 "ScalarFnYearRangeError".
         bool RetrieveData(Support::DataRequest& in_data) override;
+
+    private:
+        ETTimestampIntervalReader m_intervalReader;
     };
 }
 }

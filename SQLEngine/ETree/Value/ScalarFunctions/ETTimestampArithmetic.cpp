@@ -4,9 +4,11 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETScalarUtils.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
+#include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 
+#include <cstring>
 #include <string>
 
 namespace Talvo
@@ -199,8 +201,8 @@ namespace
         {
             if (m_day >= 28)
             {
-                const long long last =
-                    Support::TDWDate::GetNumberDays(static_cast<talvo_int16>(m_year), static_cast<talvo_uint16>(m_month));
+                const long long last = Support::TDWDate::GetNumberDays(static_cast<talvo_int16>(m_year),
+                                                                       static_cast<talvo_uint16>(m_month));
                 m_day = (m_day < last) ? m_day : last;
             }
         }
@@ -298,6 +300,21 @@ bool ETGetTimestampInterval(const Support::talvo_wstring& in_keyword, ETTimestam
         }
     }
     return false;
+}
+
+bool ETTimestampIntervalReader::Read(Support::SqlData& in_keyword, ETTimestampInterval& out_interval)
+{
+    const talvo_uint8* bytes = static_cast<const talvo_uint8*>(in_keyword.GetBuffer());
+    const size_t length = in_keyword.GetLength();
+    const bool same = (m_lastBytes.size() == length) &&
+                      ((0 == length) || (0 == std::memcmp(m_lastBytes.data(), bytes, length)));
+    if (!same)
+    {
+        m_lastKnown = ETGetTimestampInterval(Support::talvo_wstring(in_keyword), m_lastInterval);
+        m_lastBytes.assign(bytes, bytes + length);
+    }
+    out_interval = m_lastInterval;
+    return m_lastKnown;
 }
 
 Support::TDWTimestamp ETAddToTimestamp(ETTimestampInterval in_interval, long long in_count,

@@ -4,10 +4,13 @@
 
 #include "Tools/TalvoTypes.h"
 
+#include <vector>
+
 namespace Talvo
 {
 namespace Support
 {
+    class SqlData;
     class talvo_wstring;
     class TDWTimestamp;
 }
@@ -31,6 +34,21 @@ namespace SQLEngine
     /// The unit of an interval keyword, compared without regard to case by the US English rule
     /// (never the process's locale); false when the text names none, or is NULL.
     bool ETGetTimestampInterval(const Support::talvo_wstring& in_keyword, ETTimestampInterval& out_interval);
+
+    /// The interval of a keyword argument, remembering the last keyword's bytes: the keyword is
+    /// nearly always a literal, so each row after the first is one comparison, with no
+    /// conversion or allocation.
+    class ETTimestampIntervalReader
+    {
+    public:
+        /// As ETGetTimestampInterval, for the character value in in_keyword (not NULL).
+        bool Read(Support::SqlData& in_keyword, ETTimestampInterval& out_interval);
+
+    private:
+        std::vector<talvo_uint8> m_lastBytes;
+        ETTimestampInterval m_lastInterval = ET_TSI_DAY;
+        bool m_lastKnown = false;
+    };
 
     /// in_timestamp moved by in_count units. Each field takes what it can hold and carries the
     /// rest on; a month or year step keeps the day within the month reached. A result outside

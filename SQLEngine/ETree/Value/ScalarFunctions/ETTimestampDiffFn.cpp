@@ -19,7 +19,7 @@ bool ETTimestampDiffFn::RetrieveData(Support::DataRequest& in_data)
         return false;
     }
     ETTimestampInterval interval = ET_TSI_DAY;
-    if (!ETGetTimestampInterval(Support::talvo_wstring(*m_firstData.GetSqlData()), interval))
+    if (!m_intervalReader.Read(*m_firstData.GetSqlData(), interval))
     {
         TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_FIRST_ARG_FOR_TSDIFF)));
     }

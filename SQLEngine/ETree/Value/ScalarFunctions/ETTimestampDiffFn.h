@@ -3,6 +3,7 @@
 // truncated toward zero, as a BIGINT; any NULL argument gives NULL.
 
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETTernaryFnT.h"
+#include "SQLEngine/ETree/Value/ScalarFunctions/ETTimestampArithmetic.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 
 namespace Talvo
@@ -19,6 +20,9 @@ namespace SQLEngine
         /// An unknown keyword raises "InvalidFirstArgForTSDiffFn"; nanoseconds beyond 64 bits
         /// "ScalarFnRangeError".
         bool RetrieveData(Support::DataRequest& in_data) override;
+
+    private:
+        ETTimestampIntervalReader m_intervalReader;
     };
 }
 }

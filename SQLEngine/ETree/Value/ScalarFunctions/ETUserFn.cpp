@@ -4,7 +4,8 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-ETUserFn::ETUserFn(DSIExtDataEngineContext& in_context) : ETConnectionTextFn(in_context, DSI::DSI_CONN_USER_NAME)
+ETUserFn::ETUserFn(DSIExtDataEngineContext& in_context)
+    : ETConnectionTextFn(in_context, DSI::DSI_CONN_USER_NAME)
 {
 }
 

@@ -42,16 +42,16 @@ using Support::TDWExactNumericType;
 
 namespace
 {
-    struct Case
+    struct ScalarFnCase
     {
         const char* m_call;
         std::function<std::string()> m_answer;
         const char* m_expected;
     };
 
-    void Check(const std::vector<Case>& in_cases)
+    void Check(const std::vector<ScalarFnCase>& in_cases)
     {
-        for (const Case& test : in_cases)
+        for (const ScalarFnCase& test : in_cases)
         {
             SCOPED_TRACE(test.m_call);
             EXPECT_EQ(test.m_expected, test.m_answer());
@@ -65,9 +65,9 @@ namespace
     Arg Dbl(double in_value) { return Raw<double>(SQL_DOUBLE, in_value); }
     Arg Num(const char* in_text, talvo_int16 in_precision, talvo_int16 in_scale)
     {
-        return Lit(TypeOf(SQL_NUMERIC, in_precision, in_scale), in_text);
+        return Lit(ScalarFnTest::TypeOf(SQL_NUMERIC, in_precision, in_scale), in_text);
     }
-    TypePtr NumType(talvo_int16 in_precision, talvo_int16 in_scale) { return TypeOf(SQL_NUMERIC, in_precision, in_scale); }
+    TypePtr NumType(talvo_int16 in_precision, talvo_int16 in_scale) { return ScalarFnTest::TypeOf(SQL_NUMERIC, in_precision, in_scale); }
 }
 
 TEST(ETNumericScalarFnTest, AbsCeilingFloorAndSign)
@@ -89,7 +89,7 @@ TEST(ETNumericScalarFnTest, AbsCeilingFloorAndSign)
         {"ABS(unsigned 200)",
          [] {
              return Eval<ETAbsFn<unsigned char>>({Raw<unsigned char>(SQL_TINYINT, 200, true)},
-                                                 TypeOf(SQL_TINYINT, -1, -1, true));
+                                                 ScalarFnTest::TypeOf(SQL_TINYINT, -1, -1, true));
          },
          "200"},
         {"ABS(-0.0)", [] { return Eval<ETAbsFn<double>>({Dbl(-0.0)}, SQL_DOUBLE); }, "-0"},
@@ -245,7 +245,7 @@ TEST(ETNumericScalarFnTest, PowerAndTheFunctionsOfOneDoubleCheckTheirDomains)
         {"SQRT(NULL)", [] { return Eval<ETSqrtFn>({Null(SQL_DOUBLE)}, SQL_DOUBLE); }, "NULL"},
     });
     ETPiFn piFn;
-    Support::DataRequest request = MakeRequest(*TypeOf(SQL_DOUBLE));
+    Support::DataRequest request = MakeRequest(*ScalarFnTest::TypeOf(SQL_DOUBLE));
     piFn.RetrieveData(request);
     EXPECT_EQ(pi, *static_cast<double*>(request.GetSqlData()->GetBuffer()));
 }
@@ -254,7 +254,7 @@ TEST(ETNumericScalarFnTest, RandDrawsOncePerExecutionAndOncePerSeed)
 {
     ETreeTest::ExecutorContextFixture fixture;
     auto read = [](ETValueExpr& io_node) {
-        Support::DataRequest request = MakeRequest(*TypeOf(SQL_DOUBLE));
+        Support::DataRequest request = MakeRequest(*ScalarFnTest::TypeOf(SQL_DOUBLE));
         io_node.RetrieveData(request);
         return ResultText(request);
     };
@@ -275,7 +275,7 @@ TEST(ETNumericScalarFnTest, RandDrawsOncePerExecutionAndOncePerSeed)
     reference.Seed(7);
     const std::string seven = DoubleText(reference.GetNext());
     ScriptedOperands::ScriptedValue<int>* seed = new ScriptedOperands::ScriptedValue<int>(7);
-    ArgList args({Arg{TypeOf(SQL_INTEGER), SharedPtr<ETValueExpr>(seed)}});
+    ArgList args({Arg{ScalarFnTest::TypeOf(SQL_INTEGER), SharedPtr<ETValueExpr>(seed)}});
     ETRand1Fn rand1(args.Types(), std::move(args.m_list), fixture.m_executorContext);
     for (int execution = 0; execution < 2; ++execution)
     {

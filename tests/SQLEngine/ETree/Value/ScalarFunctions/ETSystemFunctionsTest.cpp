@@ -1,7 +1,7 @@
 // The system function nodes: DATABASE and USER from the connection, NULL, IFNULL with each
 // argument type and in pieces, and the call of a function the data engine supplies.
 
-#include "LiteralArguments.h"
+#include "ScalarFnValues.h"
 
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/EngineTestSupport.h"
@@ -22,7 +22,7 @@
 #include <optional>
 #include <sqlext.h>
 
-using namespace ValueTest;
+using namespace ScalarFnTest;
 using Support::AttributeData;
 using Support::talvo_wstring;
 
@@ -149,9 +149,8 @@ namespace
         for (const IfNullCase& c : cases)
         {
             SCOPED_TRACE(std::to_string(c.type) + " " + (c.value ? c.value : "NULL"));
-            LiteralArguments arguments;
-            arguments.Add(c.type, c.value).Add(c.type, c.replacement);
-            SharedPtr<ETValueExpr> node = arguments.Make<ETIfNullFn>();
+            SharedPtr<ETValueExpr> node =
+                Make<ETIfNullFn>({LitOrNull(c.type, c.value), LitOrNull(c.type, c.replacement)});
             Evaluation result = EvaluateOnce(*node, *MakeType(c.type));
             std::string shown = "NULL";
             if (!result.IsNull())
@@ -173,19 +172,17 @@ namespace
         // A value read again would answer 2; the first read decides and is the one served.
         ScriptedInteger* value = new ScriptedInteger({1, 2});
         ScriptedInteger* replacement = new ScriptedInteger({9});
-        LiteralArguments arguments;
-        arguments.Add(MakeType(SQL_INTEGER), SharedPtr<ETValueExpr>(value))
-            .Add(MakeType(SQL_INTEGER), SharedPtr<ETValueExpr>(replacement));
-        SharedPtr<ETValueExpr> node = arguments.Make<ETIfNullFn>();
+        SharedPtr<ETValueExpr> node =
+            Make<ETIfNullFn>({Arg{ScalarFnTest::TypeOf(SQL_INTEGER), SharedPtr<ETValueExpr>(value)},
+                              Arg{ScalarFnTest::TypeOf(SQL_INTEGER), SharedPtr<ETValueExpr>(replacement)}});
         EXPECT_EQ(1, EvaluateOnce(*node, *MakeType(SQL_INTEGER)).As<talvo_int32>());
         EXPECT_EQ(1u, value->m_reads);
         EXPECT_EQ(0u, replacement->m_reads);
 
         // NULL first: the replacement fills the result.
         ScriptedInteger* nullValue = new ScriptedInteger({std::nullopt, 3});
-        LiteralArguments nullFirst;
-        nullFirst.Add(MakeType(SQL_INTEGER), SharedPtr<ETValueExpr>(nullValue)).Add(SQL_INTEGER, "9");
-        SharedPtr<ETValueExpr> other = nullFirst.Make<ETIfNullFn>();
+        SharedPtr<ETValueExpr> other =
+            Make<ETIfNullFn>({Arg{ScalarFnTest::TypeOf(SQL_INTEGER), SharedPtr<ETValueExpr>(nullValue)}, Lit(SQL_INTEGER, "9")});
         EXPECT_EQ(9, EvaluateOnce(*other, *MakeType(SQL_INTEGER)).As<talvo_int32>());
         EXPECT_EQ(1u, nullValue->m_reads);
     }
@@ -201,9 +198,8 @@ namespace
         for (const char* value : {longText.c_str(), static_cast<const char*>(nullptr)})
         {
             SCOPED_TRACE(value ? "value" : "NULL value");
-            LiteralArguments arguments;
-            arguments.Add(SQL_LONGVARCHAR, value).Add(SQL_LONGVARCHAR, replacementText.c_str());
-            SharedPtr<ETValueExpr> node = arguments.Make<ETIfNullFn>();
+            SharedPtr<ETValueExpr> node = Make<ETIfNullFn>(
+                {LitOrNull(SQL_LONGVARCHAR, value), Lit(SQL_LONGVARCHAR, replacementText.c_str())});
             node->Open();
             Support::DataRequest request = MakeRequest(*MakeType(SQL_LONGVARCHAR));
             std::string whole;
@@ -267,9 +263,8 @@ namespace
     {
         SumAsText* function = new SumAsText(2);
         SharedPtr<DSIExtScalarFunction> shared(function);
-        LiteralArguments arguments;
-        arguments.Add(MakeType(SQL_INTEGER), SharedPtr<ETValueExpr>(new ScriptedInteger({40})))
-            .Add(MakeType(SQL_INTEGER), SharedPtr<ETValueExpr>(new ScriptedInteger({2})));
+        ArgList arguments({Arg{ScalarFnTest::TypeOf(SQL_INTEGER), SharedPtr<ETValueExpr>(new ScriptedInteger({40}))},
+                           Arg{ScalarFnTest::TypeOf(SQL_INTEGER), SharedPtr<ETValueExpr>(new ScriptedInteger({2}))}});
         SharedPtr<ETValueExpr> node(new ETCustomFn(shared, std::move(arguments.m_list)));
         EXPECT_EQ(2u, node->GetChildCount());
         EXPECT_EQ("ETCustomFn: SUMTEXT", node->GetLogString().GetAsAnsiString(Support::ENC_UTF8));
@@ -292,8 +287,7 @@ namespace
     TEST(ETSystemFunctionsCustomTest, ArgumentsMustMatchTheInputTypes)
     {
         SharedPtr<DSIExtScalarFunction> function(new SumAsText(3));
-        LiteralArguments arguments;
-        arguments.Add(SQL_INTEGER, "1").Add(SQL_INTEGER, "2");
+        ArgList arguments({Lit(SQL_INTEGER, "1"), Lit(SQL_INTEGER, "2")});
         AutoPtr<ETValueList> list = std::move(arguments.m_list);
         EXPECT_EQ("Assertion", Raised([&] { ETCustomFn node(function, std::move(list)); }));
 

@@ -1,7 +1,7 @@
 // The date and time function nodes: the parts of a timestamp, the day and month names in every
 // locale, the clock sampled once per execution, and EXTRACT of every field it reads.
 
-#include "LiteralArguments.h"
+#include "ScalarFnValues.h"
 
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETCurDateFn.h"
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETCurTimeFn.h"
@@ -42,8 +42,9 @@
 #include <ctime>
 #include <sqlext.h>
 #include <thread>
+#include <vector>
 
-using namespace ValueTest;
+using namespace ScalarFnTest;
 using Support::TDWTimestamp;
 
 namespace
@@ -52,9 +53,7 @@ namespace
     template <class F>
     Evaluation OfTimestamp(const char* in_timestamp, talvo_int16 in_resultType)
     {
-        LiteralArguments arguments;
-        arguments.Add(SQL_TYPE_TIMESTAMP, in_timestamp);
-        SharedPtr<ETValueExpr> node = arguments.Make<F>();
+        SharedPtr<ETValueExpr> node = Make<F>({LitOrNull(SQL_TYPE_TIMESTAMP, in_timestamp)});
         return EvaluateOnce(*node, *MakeType(in_resultType));
     }
 
@@ -153,10 +152,26 @@ namespace
         ExpectEnglishNames();
     }
 
+    // The process's locale for the life of the object, restored whatever the test does.
+    class ScopedLocale
+    {
+    public:
+        explicit ScopedLocale(const char* in_name) : m_previous(std::setlocale(LC_ALL, nullptr))
+        {
+            m_isSet = (nullptr != std::setlocale(LC_ALL, in_name));
+        }
+        ~ScopedLocale() { std::setlocale(LC_ALL, m_previous.c_str()); }
+        bool IsSet() const { return m_isSet; }
+
+    private:
+        const std::string m_previous;
+        bool m_isSet;
+    };
+
     TEST(ETDateTimeFunctionsTest, DayAndMonthNamesStayEnglishUnderAGermanLocale)
     {
-        const std::string previous = std::setlocale(LC_ALL, nullptr);
-        if (nullptr == std::setlocale(LC_ALL, "de_DE.UTF-8"))
+        const ScopedLocale german("de_DE.UTF-8");
+        if (!german.IsSet())
         {
             // CI installs the locale, so there its absence is a fault of the set-up.
             if (nullptr != std::getenv("CI"))
@@ -171,14 +186,11 @@ namespace
         std::strftime(probe, sizeof(probe), "%A", &monday);
         EXPECT_STREQ("Montag", probe); // the locale is really in force
         ExpectEnglishNames();
-        std::setlocale(LC_ALL, previous.c_str());
     }
 
     TEST(ETDateTimeFunctionsTest, NamesComeInPieces)
     {
-        LiteralArguments arguments;
-        arguments.Add(SQL_TYPE_TIMESTAMP, "2024-01-03 00:00:00");
-        SharedPtr<ETValueExpr> node = arguments.Make<ETDayNameFn>();
+        SharedPtr<ETValueExpr> node = Make<ETDayNameFn>({Lit(SQL_TYPE_TIMESTAMP, "2024-01-03 00:00:00")});
         node->Open();
         const TwoPieces pieces = ReadInTwoPieces(*node, *MakeType(SQL_VARCHAR), 4);
         EXPECT_EQ("Wedn", pieces.first);
@@ -206,25 +218,29 @@ namespace
     {
         SharedPtr<ETValueExpr> timestampNode(new ETCurTimestampFn());
         SharedPtr<ETValueExpr> nowNode(new ETNowFn());
-        LiteralArguments arguments;
-        arguments.Add(SQL_INTEGER, "6");
-        SharedPtr<ETValueExpr> preciseNode = arguments.Make<ETCurTimestamp1Fn>();
+        SharedPtr<ETValueExpr> preciseNode = Make<ETCurTimestamp1Fn>({Lit(SQL_INTEGER, "6")});
         AutoPtr<Support::SqlTypeMetadata> type = MakeType(SQL_TYPE_TIMESTAMP);
-        for (ETValueExpr* node : {timestampNode.Get(), nowNode.Get(), preciseNode.Get()})
+        ETValueExpr* const nodes[] = {timestampNode.Get(), nowNode.Get(), preciseNode.Get()};
+        const std::tm before = LocalNow();
+        std::vector<TDWTimestamp> first;
+        for (ETValueExpr* node : nodes)
         {
-            SCOPED_TRACE(node->GetLogString().GetAsAnsiString(Support::ENC_UTF8));
-            const std::tm before = LocalNow();
             node->Open();
-            const TDWTimestamp first = Evaluation(*node, *type).As<TDWTimestamp>();
-            EXPECT_EQ(before.tm_year + 1900, first.GetYear());
-            EXPECT_NEAR(before.tm_hour * 3600 + before.tm_min * 60 + before.tm_sec, SecondsOfDay(first), 2);
-            // A row read more than a second later, in the same execution, sees the same time.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-            EXPECT_EQ(first, Evaluation(*node, *type).As<TDWTimestamp>());
-            node->Close();
-            node->Open();
-            EXPECT_NE(first, Evaluation(*node, *type).As<TDWTimestamp>());
-            node->Close();
+            first.push_back(Evaluation(*node, *type).As<TDWTimestamp>());
+            EXPECT_EQ(before.tm_year + 1900, first.back().GetYear());
+            EXPECT_NEAR(before.tm_hour * 3600 + before.tm_min * 60 + before.tm_sec, SecondsOfDay(first.back()), 2);
+        }
+        // Rows read more than a second later, in the same execution, see the same time; a new
+        // execution sees a new one.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        for (size_t i = 0; i < first.size(); ++i)
+        {
+            SCOPED_TRACE(nodes[i]->GetLogString().GetAsAnsiString(Support::ENC_UTF8));
+            EXPECT_EQ(first[i], Evaluation(*nodes[i], *type).As<TDWTimestamp>());
+            nodes[i]->Close();
+            nodes[i]->Open();
+            EXPECT_NE(first[i], Evaluation(*nodes[i], *type).As<TDWTimestamp>());
+            nodes[i]->Close();
         }
     }
 
@@ -257,22 +273,16 @@ namespace
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.precision);
-            LiteralArguments timestampArguments;
-            timestampArguments.Add(SQL_INTEGER, c.precision);
-            SharedPtr<ETValueExpr> timestampNode = timestampArguments.Make<ETCurTimestamp1Fn>();
+            SharedPtr<ETValueExpr> timestampNode = Make<ETCurTimestamp1Fn>({Lit(SQL_INTEGER, c.precision)});
             const TDWTimestamp timestamp = EvaluateOnce(*timestampNode, *MakeType(SQL_TYPE_TIMESTAMP)).As<TDWTimestamp>();
             EXPECT_EQ(0u, timestamp.GetFraction() % c.unit);
 
-            LiteralArguments timeArguments;
-            timeArguments.Add(SQL_INTEGER, c.precision);
-            SharedPtr<ETValueExpr> timeNode = timeArguments.Make<ETCurrentTime1Fn>();
+            SharedPtr<ETValueExpr> timeNode = Make<ETCurrentTime1Fn>({Lit(SQL_INTEGER, c.precision)});
             const Support::TDWTime time = EvaluateOnce(*timeNode, *MakeType(SQL_TYPE_TIME)).As<Support::TDWTime>();
             EXPECT_EQ(0u, time.GetFraction() % c.unit);
         }
         // Precision 9 and 20 keep the same microseconds of one sample.
-        LiteralArguments nine;
-        nine.Add(SQL_INTEGER, "9");
-        SharedPtr<ETValueExpr> node = nine.Make<ETCurTimestamp1Fn>();
+        SharedPtr<ETValueExpr> node = Make<ETCurTimestamp1Fn>({Lit(SQL_INTEGER, "9")});
         node->Open();
         const TDWTimestamp first = Evaluation(*node, *MakeType(SQL_TYPE_TIMESTAMP)).As<TDWTimestamp>();
         EXPECT_EQ(first, Evaluation(*node, *MakeType(SQL_TYPE_TIMESTAMP)).As<TDWTimestamp>());
@@ -281,23 +291,18 @@ namespace
 
     TEST(ETDateTimeFunctionsTest, NullPrecisionGivesNull)
     {
-        LiteralArguments timeArguments;
-        timeArguments.Add(SQL_INTEGER, nullptr);
-        EXPECT_TRUE(EvaluateOnce(*timeArguments.Make<ETCurrentTime1Fn>(), *MakeType(SQL_TYPE_TIME)).IsNull());
-        LiteralArguments timestampArguments;
-        timestampArguments.Add(SQL_INTEGER, nullptr);
+        EXPECT_TRUE(EvaluateOnce(*Make<ETCurrentTime1Fn>({Null(SQL_INTEGER)}), *MakeType(SQL_TYPE_TIME)).IsNull());
         EXPECT_TRUE(
-            EvaluateOnce(*timestampArguments.Make<ETCurTimestamp1Fn>(), *MakeType(SQL_TYPE_TIMESTAMP)).IsNull());
+            EvaluateOnce(*Make<ETCurTimestamp1Fn>({Null(SQL_INTEGER)}), *MakeType(SQL_TYPE_TIMESTAMP)).IsNull());
     }
 
     // EXTRACT(field FROM value) for a value of in_type, as text: the INTEGER, or the exact
     // numeric of SECOND, or "NULL".
     template <typename V>
-    std::string Extract(AutoPtr<Support::SqlTypeMetadata> in_type, const char* in_value, SEExtractType in_field)
+    std::string Extract(TypePtr in_type, const char* in_value, SEExtractType in_field)
     {
-        LiteralArguments arguments;
-        arguments.Add(SQL_VARCHAR, "FIELD").Add(std::move(in_type), in_value);
-        SharedPtr<ETValueExpr> node = arguments.Make<ETExtractFn<V>>(in_field);
+        SharedPtr<ETValueExpr> node =
+            Make<ETExtractFn<V>>({Lit(SQL_VARCHAR, "FIELD"), LitOrNull(in_type, in_value)}, in_field);
         const bool isSecond = SE_EXTRACT_SECOND == in_field;
         Evaluation result = EvaluateOnce(*node, *MakeType(isSecond ? SQL_NUMERIC : SQL_INTEGER));
         if (result.IsNull())
@@ -308,11 +313,9 @@ namespace
                         : std::to_string(result.template As<talvo_int32>());
     }
 
-    AutoPtr<Support::SqlTypeMetadata> TypeWithPrecision(talvo_int16 in_sqlType, talvo_int16 in_precision,
-                                                        talvo_int32 in_leading = 0)
+    TypePtr TypeWithPrecision(talvo_int16 in_sqlType, talvo_int16 in_precision, talvo_int32 in_leading = 0)
     {
-        AutoPtr<Support::SqlTypeMetadata> type = MakeType(in_sqlType);
-        type->SetPrecision(in_precision);
+        TypePtr type = ScalarFnTest::TypeOf(in_sqlType, in_precision);
         if (0 != in_leading)
         {
             type->SetIntervalPrecision(in_leading);
@@ -322,11 +325,11 @@ namespace
 
     TEST(ETDateTimeFunctionsTest, ExtractOfDatesTimesAndTimestamps)
     {
-        EXPECT_EQ("-44", Extract<Support::TDWDate>(MakeType(SQL_TYPE_DATE), "-0044-03-15", SE_EXTRACT_YEAR));
-        EXPECT_EQ("3", Extract<Support::TDWDate>(MakeType(SQL_TYPE_DATE), "-0044-03-15", SE_EXTRACT_MONTH));
-        EXPECT_EQ("29", Extract<Support::TDWDate>(MakeType(SQL_TYPE_DATE), "2024-02-29", SE_EXTRACT_DAY));
-        EXPECT_EQ("10", Extract<Support::TDWTime>(MakeType(SQL_TYPE_TIME), "10:20:30", SE_EXTRACT_HOUR));
-        EXPECT_EQ("20", Extract<Support::TDWTime>(MakeType(SQL_TYPE_TIME), "10:20:30", SE_EXTRACT_MINUTE));
+        EXPECT_EQ("-44", Extract<Support::TDWDate>(ScalarFnTest::TypeOf(SQL_TYPE_DATE), "-0044-03-15", SE_EXTRACT_YEAR));
+        EXPECT_EQ("3", Extract<Support::TDWDate>(ScalarFnTest::TypeOf(SQL_TYPE_DATE), "-0044-03-15", SE_EXTRACT_MONTH));
+        EXPECT_EQ("29", Extract<Support::TDWDate>(ScalarFnTest::TypeOf(SQL_TYPE_DATE), "2024-02-29", SE_EXTRACT_DAY));
+        EXPECT_EQ("10", Extract<Support::TDWTime>(ScalarFnTest::TypeOf(SQL_TYPE_TIME), "10:20:30", SE_EXTRACT_HOUR));
+        EXPECT_EQ("20", Extract<Support::TDWTime>(ScalarFnTest::TypeOf(SQL_TYPE_TIME), "10:20:30", SE_EXTRACT_MINUTE));
         EXPECT_EQ("30.123",
                   Extract<Support::TDWTime>(TypeWithPrecision(SQL_TYPE_TIME, 3), "10:20:30.123456789", SE_EXTRACT_SECOND));
         EXPECT_EQ("30", Extract<Support::TDWTime>(TypeWithPrecision(SQL_TYPE_TIME, 0), "10:20:30.9", SE_EXTRACT_SECOND));
@@ -341,18 +344,18 @@ namespace
         EXPECT_EQ("30.123456", Extract<TDWTimestamp>(TypeWithPrecision(SQL_TYPE_TIMESTAMP, 6), timestamp,
                                                      SE_EXTRACT_SECOND));
         EXPECT_EQ("NULL", Extract<TDWTimestamp>(timestampType(), nullptr, SE_EXTRACT_YEAR));
-        EXPECT_EQ("NULL", Extract<Support::TDWDate>(MakeType(SQL_TYPE_DATE), nullptr, SE_EXTRACT_DAY));
+        EXPECT_EQ("NULL", Extract<Support::TDWDate>(ScalarFnTest::TypeOf(SQL_TYPE_DATE), nullptr, SE_EXTRACT_DAY));
     }
 
     TEST(ETDateTimeFunctionsTest, ExtractOfIntervalsCarriesTheirSign)
     {
         using namespace Support;
-        EXPECT_EQ("-3", Extract<TDWDayHourInterval>(MakeType(SQL_INTERVAL_DAY_TO_HOUR), "-3 04", SE_EXTRACT_DAY));
-        EXPECT_EQ("-4", Extract<TDWDayHourInterval>(MakeType(SQL_INTERVAL_DAY_TO_HOUR), "-3 04", SE_EXTRACT_HOUR));
-        EXPECT_EQ("-2", Extract<TDWYearMonthInterval>(MakeType(SQL_INTERVAL_YEAR_TO_MONTH), "-2-11", SE_EXTRACT_YEAR));
-        EXPECT_EQ("-11", Extract<TDWYearMonthInterval>(MakeType(SQL_INTERVAL_YEAR_TO_MONTH), "-2-11", SE_EXTRACT_MONTH));
-        EXPECT_EQ("14", Extract<TDWSingleFieldInterval>(MakeType(SQL_INTERVAL_MONTH), "14", SE_EXTRACT_MONTH));
-        EXPECT_EQ("-7", Extract<TDWSingleFieldInterval>(MakeType(SQL_INTERVAL_DAY), "-7", SE_EXTRACT_DAY));
+        EXPECT_EQ("-3", Extract<TDWDayHourInterval>(ScalarFnTest::TypeOf(SQL_INTERVAL_DAY_TO_HOUR), "-3 04", SE_EXTRACT_DAY));
+        EXPECT_EQ("-4", Extract<TDWDayHourInterval>(ScalarFnTest::TypeOf(SQL_INTERVAL_DAY_TO_HOUR), "-3 04", SE_EXTRACT_HOUR));
+        EXPECT_EQ("-2", Extract<TDWYearMonthInterval>(ScalarFnTest::TypeOf(SQL_INTERVAL_YEAR_TO_MONTH), "-2-11", SE_EXTRACT_YEAR));
+        EXPECT_EQ("-11", Extract<TDWYearMonthInterval>(ScalarFnTest::TypeOf(SQL_INTERVAL_YEAR_TO_MONTH), "-2-11", SE_EXTRACT_MONTH));
+        EXPECT_EQ("14", Extract<TDWSingleFieldInterval>(ScalarFnTest::TypeOf(SQL_INTERVAL_MONTH), "14", SE_EXTRACT_MONTH));
+        EXPECT_EQ("-7", Extract<TDWSingleFieldInterval>(ScalarFnTest::TypeOf(SQL_INTERVAL_DAY), "-7", SE_EXTRACT_DAY));
         auto daySecond = [] { return TypeWithPrecision(SQL_INTERVAL_DAY_TO_SECOND, 6); };
         EXPECT_EQ("1", Extract<TDWDaySecondInterval>(daySecond(), "1 02:03:04.5", SE_EXTRACT_DAY));
         EXPECT_EQ("2", Extract<TDWDaySecondInterval>(daySecond(), "1 02:03:04.5", SE_EXTRACT_HOUR));
@@ -370,14 +373,14 @@ namespace
     TEST(ETDateTimeFunctionsTest, ExtractOfAFieldTheValueLacksIsAnInternalError)
     {
         EXPECT_EQ("Assertion", Raised([] {
-                      Extract<Support::TDWTime>(MakeType(SQL_TYPE_TIME), "10:20:30", SE_EXTRACT_YEAR);
+                      Extract<Support::TDWTime>(ScalarFnTest::TypeOf(SQL_TYPE_TIME), "10:20:30", SE_EXTRACT_YEAR);
                   }));
         EXPECT_EQ("Assertion", Raised([] {
-                      Extract<Support::TDWDayHourInterval>(MakeType(SQL_INTERVAL_DAY_TO_HOUR), "3 04",
+                      Extract<Support::TDWDayHourInterval>(ScalarFnTest::TypeOf(SQL_INTERVAL_DAY_TO_HOUR), "3 04",
                                                            SE_EXTRACT_MINUTE);
                   }));
         EXPECT_EQ("Assertion", Raised([] {
-                      Extract<Support::TDWDate>(MakeType(SQL_TYPE_DATE), "2024-01-01", SE_EXTRACT_SECOND);
+                      Extract<Support::TDWDate>(ScalarFnTest::TypeOf(SQL_TYPE_DATE), "2024-01-01", SE_EXTRACT_SECOND);
                   }));
     }
 
@@ -389,10 +392,9 @@ namespace
         public:
             bool RetrieveData(Support::DataRequest&) override { throw std::logic_error("the field was read"); }
         };
-        LiteralArguments arguments;
-        arguments.Add(MakeType(SQL_VARCHAR), SharedPtr<ETValueExpr>(new FailingField()));
-        arguments.Add(SQL_TYPE_DATE, "2024-05-06");
-        SharedPtr<ETValueExpr> node = arguments.Make<ETExtractFn<Support::TDWDate>>(SE_EXTRACT_MONTH);
+        SharedPtr<ETValueExpr> node = Make<ETExtractFn<Support::TDWDate>>(
+            {Arg{ScalarFnTest::TypeOf(SQL_VARCHAR), SharedPtr<ETValueExpr>(new FailingField())}, Lit(SQL_TYPE_DATE, "2024-05-06")},
+            SE_EXTRACT_MONTH);
         EXPECT_EQ(5, EvaluateOnce(*node, *MakeType(SQL_INTEGER)).As<talvo_int32>());
     }
 }

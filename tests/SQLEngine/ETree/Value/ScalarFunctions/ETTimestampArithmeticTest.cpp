@@ -3,13 +3,17 @@
 
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETTimestampArithmetic.h"
 
+#include "../ValueTestSupport.h"
+
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/ETree/ETSatisfyWith.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <sqlext.h>
 #include <functional>
 #include <string>
 
@@ -250,5 +254,43 @@ namespace
         }
         ETTimestampInterval interval = ET_TSI_DAY;
         EXPECT_FALSE(ETGetTimestampInterval(talvo_wstring(), interval));
+    }
+}
+
+namespace
+{
+    // Row after row, the reader answers each row's own keyword, also after an unknown one.
+    TEST(ETTimestampArithmeticTest, ReaderFollowsTheKeywordOfEachRow)
+    {
+        struct Row
+        {
+            const char* keyword;
+            bool known;
+            ETTimestampInterval interval;
+        };
+        const Row rows[] = {
+            {"SQL_TSI_DAY", true, ET_TSI_DAY},     {"SQL_TSI_DAY", true, ET_TSI_DAY},
+            {"sql_tsi_month", true, ET_TSI_MONTH}, {"SQL_TSI_DECADE", false, ET_TSI_MONTH},
+            {"SQL_TSI_DECADE", false, ET_TSI_MONTH}, {"SQL_TSI_YEAR", true, ET_TSI_YEAR},
+            {"SQL_TSI_DA", false, ET_TSI_YEAR},     {"SQL_TSI_DAY", true, ET_TSI_DAY},
+        };
+        for (talvo_int16 type : {SQL_VARCHAR, SQL_WVARCHAR})
+        {
+            ETTimestampIntervalReader reader;
+            Talvo::Support::AutoPtr<Talvo::Support::SqlTypeMetadata> metadata =
+                ValueTest::MakeType(type);
+            Talvo::Support::DataRequest request = ValueTest::MakeRequest(*metadata);
+            for (const Row& row : rows)
+            {
+                SCOPED_TRACE(std::string(row.keyword) + " in type " + std::to_string(type));
+                SatisfyWith(request, talvo_wstring(row.keyword));
+                ETTimestampInterval interval = ET_TSI_FRAC_SECOND;
+                ASSERT_EQ(row.known, reader.Read(*request.GetSqlData(), interval));
+                if (row.known)
+                {
+                    EXPECT_EQ(row.interval, interval);
+                }
+            }
+        }
     }
 }

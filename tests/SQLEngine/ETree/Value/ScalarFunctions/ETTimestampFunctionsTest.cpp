@@ -1,7 +1,7 @@
 // The TIMESTAMPADD and TIMESTAMPDIFF nodes: their arguments in order, the interval keyword in a
 // narrow or wide argument and in any case, NULL in each position, and the unknown keyword.
 
-#include "LiteralArguments.h"
+#include "ScalarFnValues.h"
 
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETTimestampAddFn.h"
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETTimestampDiffFn.h"
@@ -11,7 +11,7 @@
 
 #include <sqlext.h>
 
-using namespace ValueTest;
+using namespace ScalarFnTest;
 using Support::TDWTimestamp;
 
 namespace
@@ -41,11 +41,9 @@ namespace
     std::string Evaluate(const Call& in_call, talvo_int16 in_secondType, talvo_int16 in_resultType,
                          std::string (*in_show)(const R&))
     {
-        LiteralArguments arguments;
-        arguments.Add(in_call.keywordType, in_call.keyword)
-            .Add(in_secondType, in_call.second)
-            .Add(SQL_TYPE_TIMESTAMP, in_call.third);
-        SharedPtr<ETValueExpr> node = arguments.Make<F>();
+        SharedPtr<ETValueExpr> node =
+            Make<F>({LitOrNull(in_call.keywordType, in_call.keyword), LitOrNull(in_secondType, in_call.second),
+                     LitOrNull(SQL_TYPE_TIMESTAMP, in_call.third)});
         std::string outcome;
         const std::string raised = Raised([&] {
             Evaluation result = EvaluateOnce(*node, *MakeType(in_resultType));

@@ -1,63 +1,32 @@
 #pragma once
-// Argument lists of function nodes made of literals (or NULL) of chosen types, and one-value
-// evaluation of a node into a request of its result type.
+// Scalar-function nodes over ScalarFnTest's arguments, and their values read once or in two pieces
+// as their C++ type or as UTF-8 text.
 
-#include "ValueTestSupport.h"
+#include "../ScalarFnTestSupport.h"
 
-#include "SQLEngine/ETree/Value/ETLiteral.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
-#include "SQLEngine/ETree/Value/ETValueList.h"
-#include "SQLEngine/ETree/Value/ScalarFunctions/ETScalarFn.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace ValueTest
+namespace ScalarFnTest
 {
-    struct LiteralArguments
+    /// A literal of the type, or NULL for a null text.
+    inline Arg LitOrNull(TypePtr in_type, const char* in_text)
     {
-        LiteralArguments() : m_list(new ETValueList()) {}
+        return (nullptr == in_text) ? Arg{in_type, SharedPtr<ETValueExpr>(new ETNull())} : Lit(in_type, in_text);
+    }
+    inline Arg LitOrNull(talvo_int16 in_sqlType, const char* in_text) { return LitOrNull(TypeOf(in_sqlType), in_text); }
 
-        /// A literal of in_type with in_text, or NULL for a null in_text.
-        LiteralArguments& Add(AutoPtr<Support::SqlTypeMetadata> in_type, const char* in_text)
-        {
-            m_list->AppendNode(nullptr == in_text
-                                   ? SharedPtr<ETValueExpr>(new ETNull())
-                                   : ETLiteralFactory::MakeNewLiteral(Support::talvo_wstring(in_text), *in_type));
-            m_types.push_back(in_type.Get());
-            m_owned.push_back(std::move(in_type));
-            return *this;
-        }
-
-        LiteralArguments& Add(talvo_int16 in_sqlType, const char* in_text)
-        {
-            return Add(MakeType(in_sqlType), in_text);
-        }
-
-        /// An argument node of the caller's own.
-        LiteralArguments& Add(AutoPtr<Support::SqlTypeMetadata> in_type, SharedPtr<ETValueExpr> in_node)
-        {
-            m_list->AppendNode(in_node);
-            m_types.push_back(in_type.Get());
-            m_owned.push_back(std::move(in_type));
-            return *this;
-        }
-
-        ETArgsMetadata Types() const { return ETArgsMetadata(m_types.data(), m_types.size()); }
-
-        /// A node of class F over these arguments (which it takes), with F's further arguments.
-        template <class F, class... Extra>
-        SharedPtr<ETValueExpr> Make(Extra... in_extra)
-        {
-            return SharedPtr<ETValueExpr>(new F(Types(), std::move(m_list), in_extra...));
-        }
-
-        AutoPtr<ETValueList> m_list;
-        std::vector<const Support::SqlTypeMetadata*> m_types;
-        std::vector<AutoPtr<Support::SqlTypeMetadata>> m_owned;
-    };
+    /// A node of class F over in_args, with F's further constructor arguments.
+    template <class F, class... Extra>
+    SharedPtr<ETValueExpr> Make(const std::vector<Arg>& in_args, Extra... in_extra)
+    {
+        ArgList list(in_args);
+        return SharedPtr<ETValueExpr>(new F(list.Types(), std::move(list.m_list), in_extra...));
+    }
 
     /// One evaluation of an open node into a whole-value request of in_type.
     struct Evaluation
