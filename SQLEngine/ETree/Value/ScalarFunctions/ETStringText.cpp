@@ -46,7 +46,10 @@ std::string ETStringText<std::string>::Slice(size_t in_begin, size_t in_end) con
 
 bool ETStringText<std::string>::WriteSlice(Support::DataRequest& io_result, size_t in_begin, size_t in_end) const
 {
-    return SatisfyWith(io_result, m_positions.Units() + in_begin, static_cast<unsigned>(in_end - in_begin));
+    // An empty value may come without storage, and no bytes at all would be written as NULL.
+    static const char s_none = '\0';
+    const char* units = (nullptr == m_positions.Units()) ? &s_none : m_positions.Units();
+    return SatisfyWith(io_result, units + in_begin, static_cast<unsigned>(in_end - in_begin));
 }
 
 bool ETStringText<std::string>::Write(Support::DataRequest& io_result, const std::string& in_value)

@@ -232,6 +232,28 @@ TEST(ETStringScalarFnTest, TrimsCaseReplaceAndSoundex)
     });
 }
 
+TEST(ETStringScalarFnTest, AnEmptyArgumentWithoutStorageGivesAnEmptyResultNotNull)
+{
+    // Data engines may hand an empty value over without a buffer.
+    auto bare = [](bool in_wide) {
+        return Arg{TextType(in_wide), SharedPtr<ETValueExpr>(new ScriptedOperands::ScriptedText(std::string(), true))};
+    };
+    Check({
+        {"LEFT('', 1)", [&](bool w) { return Text<ETLeftFn>(w, {bare(w), Int("1")}); }, "", nullptr},
+        {"RIGHT('', 1)", [&](bool w) { return Text<ETRightFn>(w, {bare(w), Int("1")}); }, "", nullptr},
+        {"SUBSTRING('', 1)", [&](bool w) { return Text<ETSubstring2Fn>(w, {bare(w), Int("1")}); }, "", nullptr},
+        {"LTRIM('')", [&](bool w) { return Text<ETLTrimFn>(w, {bare(w)}); }, "", nullptr},
+        {"UCASE('')", [&](bool w) { return Text<ETUCaseFn>(w, {bare(w)}); }, "", nullptr},
+        {"LENGTH('')", [&](bool w) { return Number<ETLengthFn>(w, {bare(w)}); }, "0", nullptr},
+        {"LOCATE('', '')", [&](bool w) { return Number<ETLocate2Fn>(w, {bare(w), bare(w)}); }, "0", nullptr},
+        {"REPLACE('', 'a', 'b')", [&](bool w) { return Text<ETReplaceFn>(w, {bare(w), Text(w, "a"), Text(w, "b")}); },
+         "", nullptr},
+        {"INSERT('', 1, 0, '')", [&](bool w) { return Text<ETInsertFn>(w, {bare(w), Int("1"), Int("0"), bare(w)}); },
+         "", nullptr},
+        {"SOUNDEX('')", [&](bool w) { return Call<ETSoundExFn>(w, {bare(w)}, SoundexType()); }, "", nullptr},
+    });
+}
+
 TEST(ETStringScalarFnTest, UpperCaseIgnoresATurkishDefaultLocale)
 {
     UErrorCode status = U_ZERO_ERROR;
