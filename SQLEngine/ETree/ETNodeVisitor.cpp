@@ -37,6 +37,9 @@
 #include "SQLEngine/ETree/Value/ETConvert.h"
 #include "SQLEngine/ETree/Value/ETDefault.h"
 #include "SQLEngine/ETree/Value/ETLiteral.h"
+#include "SQLEngine/ETree/Value/ETAggregateFn.h"
+#include "SQLEngine/ETree/Value/ETHashAggrFnWrapper.h"
+#include "SQLEngine/ETree/Value/ETHashAggregateFn.h"
 #include "SQLEngine/ETree/Value/ETNativeValueExpr.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/ETree/Value/ETParameter.h"
@@ -134,9 +137,9 @@ ET_VISIT_FORWARD(Default, ETDefault)
 ET_VISIT_FORWARD(DummyTable, ETDummyTable)
 ET_VISIT_FORWARD(Null, ETNull)
 ET_VISIT_FORWARD(Parameter, ETParameter)
-ET_VISIT_NO_CLASS(AggregateFn, ETAggregateFn)
-ET_VISIT_NO_CLASS(HashAggrFnWrapper, ETHashAggrFnWrapper)
-ET_VISIT_NO_CLASS(HashAggregateFn, ETHashAggregateFn)
+ET_VISIT_FORWARD(AggregateFn, ETAggregateFn)
+ET_VISIT_FORWARD(HashAggrFnWrapper, ETHashAggrFnWrapper)
+ET_VISIT_FORWARD(HashAggregateFn, ETHashAggregateFn)
 ET_VISIT_NO_CLASS(CountStarAggrFn, ETCountStarAggrFn)
 ET_VISIT_FORWARD(NativeRelationalExpr, ETNativeRelationalExpr)
 ET_VISIT_FORWARD(NativeValueExpr, ETNativeValueExpr)
