@@ -83,6 +83,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+#include <cstdlib>
 #include <typeinfo>
 
 // Each file of this folder keeps its helpers in a namespace of its own: the folder compiles as one unit.
@@ -123,9 +125,21 @@ namespace
     const Type DOUBLE_{SQL_DOUBLE};
     const Type TS{SQL_TYPE_TIMESTAMP};
 
+    // The class's name without its namespace and template arguments, as the log names it.
+    std::string PlainName(const std::type_info& in_class)
+    {
+        int status = 0;
+        char* demangled = abi::__cxa_demangle(in_class.name(), nullptr, nullptr, &status);
+        std::string name = (0 == status) ? demangled : in_class.name();
+        std::free(demangled);
+        name = name.substr(0, name.find('<'));
+        return name.substr(name.rfind("::") + 2);
+    }
+
     // What the factory builds for in_case, or the refusal's key and its parameters, without the
-    // source file and line it names.
-    std::string Built(const Case& in_case, ETreeTest::ExecutorContextFixture& io_fixture, bool& out_listTaken)
+    // source file and line it names; out_log is the built node's log text.
+    std::string Built(const Case& in_case, ETreeTest::ExecutorContextFixture& io_fixture, bool& out_listTaken,
+                      std::string& out_log)
     {
         std::vector<TypePtr> owned;
         std::vector<const Support::SqlTypeMetadata*> expected;
@@ -147,6 +161,7 @@ namespace
             SharedPtr<ETValueExpr> node = ETScalarFnFactory::MakeNewScalarFn(call, io_fixture.m_executorContext, arguments);
             const ETValueExpr& built = *node;
             answer = typeid(built).name();
+            out_log = node->GetLogString().GetAsAnsiString(Support::ENC_UTF8);
         }
         catch (const Support::ErrorException& e)
         {
@@ -291,10 +306,12 @@ TEST(ETScalarFnFactoryTest, EveryIdentifierAndKeyTypeGivesItsClassOrItsError)
     {
         SCOPED_TRACE(std::to_string(test.m_id) + " " + test.m_extractField);
         bool listTaken = false;
-        const std::string answer = Built(test, fixture, listTaken);
+        std::string log;
+        const std::string answer = Built(test, fixture, listTaken, log);
         if (nullptr != test.m_class)
         {
             EXPECT_EQ(test.m_class->name(), answer);
+            EXPECT_EQ(PlainName(*test.m_class), log);
             // A function with arguments takes the list; one without leaves it.
             EXPECT_EQ(!test.m_args.empty(), listTaken);
             seen[test.m_id] = true;
