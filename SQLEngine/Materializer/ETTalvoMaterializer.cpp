@@ -37,6 +37,7 @@
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AERename.h"
+#include "SQLEngine/AETree/Value/AECustomScalarFn.h"
 #include "SQLEngine/AETree/Value/AEScalarFn.h"
 #include "SQLEngine/AETree/Value/AESearchedCase.h"
 #include "SQLEngine/AETree/Value/AESearchedWhenClause.h"
@@ -79,6 +80,8 @@
 #include "SQLEngine/ETree/Value/ETSearchedCase.h"
 #include "SQLEngine/ETree/Value/ETSimpleCase.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
+#include "SQLEngine/ETree/Value/ScalarFunctions/ETCustomFn.h"
+#include "SQLEngine/ETree/Value/ScalarFunctions/ETScalarFnFactory.h"
 #include "SQLEngine/Materializer/ETArithmeticExprMaterializer.h"
 #include "SQLEngine/Materializer/ETComparisonMaterializer.h"
 #include "SQLEngine/Materializer/ETDmlMaterializer.h"
@@ -789,9 +792,33 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeCustomAggregateF
     TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_CUSTOM_SET_FN_UNSUPP), {in_node->GetAggrFnName()}));
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeCustomScalarFn(AECustomScalarFn*)
+namespace
 {
-    ETThrowNotBuiltYet("MaterializeCustomScalarFn");
+    // A function's arguments, each converted to the type the function reads.
+    Support::AutoPtr<ETValueList> ConvertedArguments(
+        ETTalvoMaterializer& io_materializer, AEValueList& in_arguments,
+        talvo_thirdparty_zrk::span<const Support::SqlTypeMetadata* const> in_expected)
+    {
+        return Support::AutoPtr<ETValueList>(ETMaterializerUtils::MaterializeConvertedValueList(
+            &io_materializer, &in_arguments,
+            std::vector<const Support::SqlTypeMetadata*>(in_expected.begin(), in_expected.end())));
+    }
+}
+
+// The data engine's function is told its arguments' types again unless a parameter's type
+// is still to come, and reads each argument converted to the type it expects.
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeCustomScalarFn(AECustomScalarFn* in_node)
+{
+    TALVO_ASSERT(in_node);
+    if (!in_node->HasDynamicParameter())
+    {
+        in_node->UpdateMetadata(*GetExecutorContext()->GetDataEngineContext());
+    }
+    Support::AutoPtr<ETValueList> arguments =
+        in_node->HasArguments()
+            ? ConvertedArguments(*this, *in_node->GetArguments(), in_node->GetExpectedArgMetadata())
+            : Support::AutoPtr<ETValueList>(new ETValueList());
+    return Support::SharedPtr<ETValueExpr>(new ETCustomFn(in_node->GetScalarFunction(), std::move(arguments)));
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeDefault(AEDefault* in_node)
@@ -875,13 +902,19 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeRename(AERename*
 }
 
 // CONVERT and CAST become a conversion, or nothing when the argument already has the type;
-// the other functions wait for the scalar-function factory.
+// the other functions are built by the factory over their arguments, each converted to the
+// type the function reads.
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeScalarFn(AEScalarFn* in_node)
 {
     TALVO_ASSERT(in_node);
     if ((SE_FN_CONVERT != in_node->GetScalarFnID()) && (SE_FN_CAST != in_node->GetScalarFnID()))
     {
-        ETThrowNotBuiltYet("ETScalarFnFactory::MakeNewScalarFn");
+        Support::AutoPtr<ETValueList> arguments;
+        if (in_node->HasArguments())
+        {
+            arguments = ConvertedArguments(*this, *in_node->GetArguments(), in_node->GetExpectedArgMetadata());
+        }
+        return ETScalarFnFactory::MakeNewScalarFn(*in_node, *GetExecutorContext(), arguments);
     }
     AEValueExpr* argument = in_node->GetArguments()->GetChild(0)->GetAsValueExpr();
     const Support::SqlTypeMetadata& source = *argument->GetMetadata();

@@ -488,6 +488,53 @@ TEST_F(LocalDmlStatementTest, DeepArithmeticRunsOrIsRefusedOnASmallStack)
     EXPECT_EQ((std::vector<std::vector<Cell>>{{Cell("-1"), Cell("x")}}), Rows());
 }
 
+TEST_F(LocalDmlStatementTest, NestedFunctionCallsRunOrAreRefusedOnASmallStack)
+{
+    Execute("CREATE TABLE t (a INTEGER, b VARCHAR(6))");
+    Execute("INSERT INTO t VALUES (-1, 'x')");
+    auto nested = [](const char* in_function, size_t in_calls, const char* in_operand) {
+        std::string text = in_operand;
+        for (size_t i = 0; i < in_calls; ++i)
+        {
+            text = std::string(in_function) + "(" + text + ")";
+        }
+        return text;
+    };
+    // Refused by the parser's stack or by the builders' depth check; the text is cut before
+    // the statement it quotes.
+    auto refused = [](const std::string& in_error) {
+        return (std::string::npos != in_error.find("StatementNestedTooDeeply")) ||
+               (std::string::npos != in_error.find("ParsingFailure"));
+    };
+    std::string atParserDepth;
+    std::vector<std::string> atDeepest;
+    TalvoTest::OnSmallStack([&] {
+        atParserDepth = TalvoTest::ErrorOf([&] { Execute("UPDATE t SET a = " + nested("ABS", 14993, "a")); });
+        // The deepest call of each function that is accepted, found by halving: it must build,
+        // open, run and be destroyed on this stack.
+        for (const auto& call : {std::make_pair("ABS", "SET a = "), std::make_pair("UCASE", "SET b = ")})
+        {
+            const char* operand = ('a' == call.second[4]) ? "a" : "b";
+            size_t accepted = 0;
+            size_t refusedAt = 14993;
+            while (accepted + 1 < refusedAt)
+            {
+                const size_t calls = (accepted + refusedAt) / 2;
+                const std::string error = TalvoTest::ErrorOf(
+                    [&] { Execute(std::string("UPDATE t ") + call.second + nested(call.first, calls, operand)); });
+                (refused(error) ? refusedAt : accepted) = calls;
+            }
+            atDeepest.push_back(TalvoTest::ErrorOf([&] {
+                Execute(std::string("UPDATE t ") + call.second + nested(call.first, accepted, operand));
+            }).substr(0, 60));
+            EXPECT_LT(1u, accepted);
+        }
+    });
+    EXPECT_TRUE(refused(atParserDepth)) << atParserDepth.substr(0, 60);
+    EXPECT_EQ((std::vector<std::string>{"no error", "no error"}), atDeepest);
+    EXPECT_EQ((std::vector<std::vector<Cell>>{{Cell("1"), Cell("X")}}), Rows());
+}
+
 TEST_F(LocalDmlStatementTest, CreateTableAsSelectCopiesTheQueryIntoANewTable)
 {
     Execute("CREATE TABLE t (a INTEGER, b VARCHAR(5))");
