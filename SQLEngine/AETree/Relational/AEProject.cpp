@@ -88,6 +88,8 @@ DSI::IColumn* AEProject::GetColumn(talvo_uint16 in_column)
     return m_projectionList->GetColumn(in_column);
 }
 
+void AEProject::SetDataNeeded(talvo_uint16, bool) {}
+
 const DSIExtIndexMetadataList* AEProject::GetIndexes() const
 {
     TALVO_ASSERT(GetOperand());

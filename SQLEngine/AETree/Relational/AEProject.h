@@ -39,6 +39,11 @@ namespace SQLEngine
         /// Entry in_column of the list; past the count throws SEInvalidArgumentException.
         DSI::IColumn* GetColumn(talvo_uint16 in_column) override;
 
+        /// Does nothing: column in_column is computed by its list entry, not read from the
+        /// operand's column of that number. The operand columns an entry reads are marked
+        /// through their own references.
+        void SetDataNeeded(talvo_uint16 in_column, bool in_isNeeded) override;
+
         /// The operand's; without an operand an assertion error.
         const DSIExtIndexMetadataList* GetIndexes() const override;
 

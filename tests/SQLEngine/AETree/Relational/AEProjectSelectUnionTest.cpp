@@ -104,8 +104,9 @@ TEST_F(AEProjectSelectUnionTest, AProjectionsColumnsAreItsListsEntries)
     EXPECT_THROW(project.GetChild(2), SEInvalidArgumentException);
     EXPECT_EQ((std::vector<AENode*>{list}), PsuDependencies(project));
     EXPECT_EQ(project.GetOperand()->GetIndexes(), project.GetIndexes());
+    // Column 1 is the list's second entry, not the operand's column 1: nothing reaches it.
     project.SetDataNeeded(1, true);
-    EXPECT_EQ((std::vector<bool>{false, true}), AsTable(project.GetOperand()).m_needed);
+    EXPECT_EQ((std::vector<bool>{false, false}), AsTable(project.GetOperand()).m_needed);
 
     AEProject empty(MakeTable(1), PsuList(Cols{}));
     EXPECT_EQ(0, empty.GetColumnCount());
