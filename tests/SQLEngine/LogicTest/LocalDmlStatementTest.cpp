@@ -488,6 +488,32 @@ TEST_F(LocalDmlStatementTest, DeepArithmeticRunsOrIsRefusedOnASmallStack)
     EXPECT_EQ((std::vector<std::vector<Cell>>{{Cell("-1"), Cell("x")}}), Rows());
 }
 
+// A chain of joins is materialized from a work list: at the parser's depth, on a 1 MiB stack, it
+// is built or refused as not built yet, never overflowing.
+TEST_F(LocalDmlStatementTest, AChainOfJoinsAtTheParsersDepthMaterializesOnASmallStack)
+{
+    Execute("CREATE TABLE t (k INTEGER)");
+    std::string sql = "SELECT 1 FROM t AS a0";
+    for (size_t i = 1; i <= SQLEngine::PS_MAX_PARSE_TREE_DEPTH - 6; ++i)
+    {
+        sql += " CROSS JOIN t AS a" + std::to_string(i);
+    }
+    std::string error;
+    TalvoTest::OnSmallStack([&] {
+        error = TalvoTest::ErrorOf([&] {
+            MemoryStatement statement(m_connection);
+            KeepingEngine engine(&statement, m_store);
+            engine.Prepare(talvo_wstring(sql), false);
+            SQLEngine::DSIExtExecutorContext context(engine.GetContext(),
+                                                     reinterpret_cast<SQLEngine::DSIExtQueryExecutor*>(&m_executorStandIn));
+            context.SetWarningListener(&statement.m_listener);
+            SQLEngine::ETTalvoMaterializer materializer(&context);
+            materializer.Materialize(engine.m_statements->GetStatement(0));
+        });
+    });
+    EXPECT_TRUE(("no error" == error) || (std::string::npos != error.find("|not built yet|"))) << error;
+}
+
 TEST_F(LocalDmlStatementTest, CreateTableAsSelectCopiesTheQueryIntoANewTable)
 {
     Execute("CREATE TABLE t (a INTEGER, b VARCHAR(5))");
