@@ -29,6 +29,7 @@
 //   a derived table.
 // - Row limits: TOP n for the engine, LIMIT n for SQLite, only where ORDER BY covers every output
 //   column, so that ties are whole equal rows.
+// - Joins: RIGHT and FULL need SQLite 3.39 or later (Debian 12 has 3.40).
 // - Scalar subqueries (SQLite takes the first of many rows), EXCEPT, INTERSECT, PIVOT and named
 //   WITH references are not generated.
 // Engine faults found here and not mended yet, kept out so that the rest stays guarded:
@@ -147,8 +148,11 @@ namespace
         std::string Alias() { return "a" + std::to_string(m_aliases++); }
         std::string Comparator() { return m_draw.Pick(std::vector<std::string>{"=", "<>", "<", "<=", ">", ">="}); }
 
-        /// A table, a derived table or VALUES, with the columns it gives.
+        /// A table, a join, a derived table or VALUES, with the columns it gives.
         Dialects Source(Scope& out_scope, int in_depth);
+        Dialects TableSource(Scope& out_scope);
+        Dialects JoinSource(Scope& out_scope);
+        Dialects JoinCondition(const Scope& in_left, const Scope& in_right, const Scope& in_both);
         Dialects ValuesSource(Scope& out_scope);
         /// A query specification; in_classes fixes its output classes when not empty.
         Select Specification(const std::vector<ValueClass>& in_classes, int in_depth, bool in_aliased);
@@ -491,6 +495,15 @@ namespace
         {
             return ValuesSource(out_scope);
         }
+        if (5 == kind)
+        {
+            return JoinSource(out_scope);
+        }
+        return TableSource(out_scope);
+    }
+
+    Dialects Generator::TableSource(Scope& out_scope)
+    {
         const GenTable& table = m_draw.Pick(m_tables);
         const std::string alias = Alias();
         for (const GenColumn& column : table.columns)
@@ -498,6 +511,61 @@ namespace
             out_scope.push_back(ScopeColumn{alias + "." + column.name, ClassOf(column.type), true});
         }
         return Both(table.name + " AS " + alias);
+    }
+
+    Dialects Generator::JoinSource(Scope& out_scope)
+    {
+        // One or two joins down the left, of tables drawn again and again, so self-joins come too.
+        const char* const kinds[] = {" CROSS JOIN ", " JOIN ", " LEFT JOIN ", " RIGHT JOIN ", " FULL JOIN "};
+        Dialects joined = TableSource(out_scope);
+        const size_t joins = m_draw.Chance(30) ? 2 : 1;
+        for (size_t i = 0; i < joins; ++i)
+        {
+            Scope right;
+            const Dialects table = TableSource(right);
+            const size_t kind = m_draw.Below(5);
+            Scope both = out_scope;
+            both.insert(both.end(), right.begin(), right.end());
+            joined = joined + kinds[kind] + table;
+            if (0 != kind)
+            {
+                joined = joined + " ON " + JoinCondition(out_scope, right, both);
+            }
+            out_scope = both;
+        }
+        return joined;
+    }
+
+    Dialects Generator::JoinCondition(const Scope& in_left, const Scope& in_right, const Scope& in_both)
+    {
+        // Mostly an equality of a column of each side (NULL keys never match), now and then with
+        // a second conjunct over either side.
+        std::vector<std::pair<const ScopeColumn*, const ScopeColumn*>> keys;
+        for (const ScopeColumn& left : in_left)
+        {
+            for (const ScopeColumn& right : in_right)
+            {
+                if (left.valueClass == right.valueClass)
+                {
+                    keys.emplace_back(&left, &right);
+                }
+            }
+        }
+        Dialects condition;
+        if (!keys.empty() && m_draw.Chance(80))
+        {
+            const auto& key = m_draw.Pick(keys);
+            condition = Both(key.first->ref + (m_draw.Chance(80) ? " = " : " " + Comparator() + " ") + key.second->ref);
+        }
+        else
+        {
+            condition = Comparison(in_both, 0);
+        }
+        if (m_draw.Chance(25))
+        {
+            condition = condition + " AND " + Predicate(in_both, 0);
+        }
+        return condition;
     }
 
     Select Generator::Specification(const std::vector<ValueClass>& in_classes, int in_depth, bool in_aliased)

@@ -195,11 +195,6 @@ namespace
         {
             SqliteAnswer expected = sqlite.Run(query.sql.sqlite, query.types);
             EngineAnswer actual = engine.Run(MakeRecord(query.sql.engine, query.types));
-            if (EngineAnswer::Kind::NOT_BUILT_YET == actual.kind)
-            {
-                ++io_totals.refused;
-                continue;
-            }
             const bool engineFailed = (EngineAnswer::Kind::SUCCEEDED != actual.kind);
             if (expected.failed)
             {
@@ -208,6 +203,11 @@ namespace
                           << "\n    " << query.sql.sqlite << "\n";
                 ReportDifference(in_case, query, expected, engineFailed ? "an error: " + actual.error : "rows");
                 ++io_totals.failed;
+                continue;
+            }
+            if (EngineAnswer::Kind::NOT_BUILT_YET == actual.kind)
+            {
+                ++io_totals.refused;
                 continue;
             }
             if (engineFailed)
