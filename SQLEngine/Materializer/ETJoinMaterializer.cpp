@@ -184,7 +184,7 @@ ETRelationalExpr* ETJoinMaterializer::Build(Frame& io_frame)
     Support::AutoPtr<ETRelationalExpr> right(std::move(swapped ? io_frame.m_firstExpr : io_frame.m_secondExpr));
     TALVO_ASSERT(!left.IsNull());
     TALVO_ASSERT(!right.IsNull());
-    Support::AutoPtr<ETRelationalExpr> join;
+    Support::AutoPtr<ETNestedLoopJoin> join;
     switch (io_frame.m_joinType)
     {
         case AE_INNER_JOIN:
@@ -209,6 +209,7 @@ ETRelationalExpr* ETJoinMaterializer::Build(Frame& io_frame)
         default:
             AE_THROW_INVALID_AET();
     }
+    join->SetCancelContext(m_materializer.GetExecutorContext());
     io_frame.m_join.SetMaterializedExpr(join.Get());
     AEStatement* statement = m_materializer.GetExecutorContext()->GetCurrentlyMaterializingStatement();
     TALVO_ASSERT(statement);

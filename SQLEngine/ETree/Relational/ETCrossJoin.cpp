@@ -60,7 +60,7 @@ ETNestedLoopJoin::Step ETCrossJoin::NextPair(const ETMoveRequest& in_request)
     {
         return Step::NEED_LEFT;
     }
-    if (m_rightOperand->Move(in_request))
+    if (MoveRight(in_request))
     {
         return Step::ROW;
     }

@@ -65,7 +65,7 @@ ETNestedLoopJoin::Step ETFullOuterJoin::NextPair(const ETMoveRequest& in_request
     if (m_rightOnly)
     {
         // The right rows that matched no left row, NULL for the left columns.
-        while (m_rightOperand->Move(in_request))
+        while (MoveRight(in_request))
         {
             const size_t position = static_cast<size_t>(++m_rightPosition);
             if ((position >= m_rightMatched.size()) || (0 == m_rightMatched[position]))
@@ -79,7 +79,7 @@ ETNestedLoopJoin::Step ETFullOuterJoin::NextPair(const ETMoveRequest& in_request
     {
         return Step::NEED_LEFT;
     }
-    while (m_rightOperand->Move(in_request))
+    while (MoveRight(in_request))
     {
         const size_t position = static_cast<size_t>(++m_rightPosition);
         if (ConditionHolds())

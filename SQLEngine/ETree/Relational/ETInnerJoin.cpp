@@ -29,7 +29,7 @@ ETNestedLoopJoin::Step ETInnerJoin::NextPair(const ETMoveRequest& in_request)
     {
         return Step::NEED_LEFT;
     }
-    while (m_rightOperand->Move(in_request))
+    while (MoveRight(in_request))
     {
         if (ConditionHolds())
         {

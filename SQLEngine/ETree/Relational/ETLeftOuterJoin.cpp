@@ -36,7 +36,7 @@ ETNestedLoopJoin::Step ETLeftOuterJoin::NextPair(const ETMoveRequest& in_request
     {
         return Step::NEED_LEFT;
     }
-    while (m_rightOperand->Move(in_request))
+    while (MoveRight(in_request))
     {
         if (ConditionHolds())
         {

@@ -1,5 +1,7 @@
 #include "SQLEngine/ETree/Relational/ETNestedLoopJoin.h"
 
+#include "DSI/Memory/IMemoryContext.h"
+#include "SQLEngine/Core/SEOperationCanceledException.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
@@ -175,6 +177,7 @@ bool ETNestedLoopJoin::DoMove(const ETMoveRequest& in_request)
     Step step = NextPair(in_request);
     while (true)
     {
+        PollCancel();
         ETNestedLoopJoin* join = chain[level];
         if (Step::NEED_LEFT == step)
         {
@@ -233,6 +236,20 @@ bool ETNestedLoopJoin::IsNullSide(bool) const
 void ETNestedLoopJoin::ClearState()
 {
     m_needsLeftRow = true;
+}
+
+void ETNestedLoopJoin::PollCancel()
+{
+    if (nullptr != m_cancelContext)
+    {
+        CheckAndThrowIfCanceled(m_cancelContext->IsCanceled());
+    }
+}
+
+bool ETNestedLoopJoin::MoveRight(const ETMoveRequest& in_request)
+{
+    PollCancel();
+    return m_rightOperand->Move(in_request);
 }
 
 bool ETNestedLoopJoin::ConditionHolds()

@@ -10,6 +10,11 @@
 
 namespace Talvo
 {
+namespace DSI
+{
+    class IMemoryContext;
+}
+
 namespace SQLEngine
 {
     class ETNestedLoopJoin : public ETJoin
@@ -17,6 +22,10 @@ namespace SQLEngine
     public:
         /// Whether in_relation is one of the nested-loop joins.
         static bool IsNestedLoopJoin(ETRelationalExpr* in_relation);
+
+        /// The statement's context, whose cancel flag each step of a move polls, so that a join
+        /// that reads many pairs for one row still stops promptly. Not owned; null polls nothing.
+        void SetCancelContext(const DSI::IMemoryContext* in_context) { m_cancelContext = in_context; }
 
         /// The condition's Open, then each operand's with the caller's cursor type and no row
         /// limit: a row limit never passes through a join.
@@ -83,6 +92,9 @@ namespace SQLEngine
         /// The condition evaluated on the current pair: only TRUE matches.
         bool ConditionHolds();
 
+        /// The right operand's move, after polling the cancel flag.
+        bool MoveRight(const ETMoveRequest& in_request);
+
         Support::AutoPtr<ETBooleanExpr> m_condition;
         bool m_needsLeftRow;
 
@@ -90,10 +102,13 @@ namespace SQLEngine
         // The operand holding the cell of io_column, or null for a NULL-extended side.
         ETRelationalExpr* CellOperand(talvo_uint16& io_column);
 
+        void PollCancel();
+
         // This join and the nested-loop joins down its left operands, outermost first.
         const std::vector<ETNestedLoopJoin*>& Chain();
 
         std::vector<ETNestedLoopJoin*> m_chain;
+        const DSI::IMemoryContext* m_cancelContext = nullptr;
     };
 }
 }

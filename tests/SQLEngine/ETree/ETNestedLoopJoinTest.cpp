@@ -1,5 +1,6 @@
 #include "ETreeTestNodes.h"
 
+#include "../../common/ErrorText.h"
 #include "../../common/SmallStack.h"
 
 #include "SQLEngine/Core/SESqlEngineException.h"
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -97,11 +99,17 @@ namespace
         int m_resets = 0;
         bool m_openedWithLimit = false;
         std::vector<talvo_uint16> m_neededAsked;
+        /// Runs after each move onto a row, with its number.
+        std::function<void(size_t)> m_afterMove;
 
     protected:
         bool DoMove(const ETMoveRequest&) override
         {
             m_position = (NONE == m_position) ? 0 : std::min(m_position + 1, m_rows.size());
+            if ((m_position < m_rows.size()) && m_afterMove)
+            {
+                m_afterMove(m_position);
+            }
             return m_position < m_rows.size();
         }
 
@@ -474,4 +482,27 @@ TEST_F(ETNestedLoopJoinTest, ALongChainRunsOnASmallStack)
             EXPECT_FALSE(join.IsOpen());
         });
     }
+}
+
+TEST_F(ETNestedLoopJoinTest, ACancelStopsAJoinThatReadsManyPairsForNoRow)
+{
+    // 300 x 300 pairs, none matching: the first move reads them all unless cancelled.
+    std::vector<Cell> keys;
+    for (int i = 0; i < 300; ++i)
+    {
+        keys.push_back(i);
+    }
+    ExecutorContextFixture fixture;
+    Joined joined(Kind::INNER, new IntRows(Column(keys)), new IntRows(Column(keys)), ET_FALSE);
+    static_cast<ETNestedLoopJoin*>(joined.m_join.Get())->SetCancelContext(&fixture.m_executorContext);
+    joined.m_join->Open(ETRelationalExpr::Context());
+    size_t moves = 0;
+    joined.m_right->m_afterMove = [&](size_t) {
+        if (1000 == ++moves)
+        {
+            fixture.m_executorContext.SetIsCanceled(true);
+        }
+    };
+    EXPECT_EQ("HY008|4|OperationCanceled", TalvoTest::ErrorPrefix([&] { joined.m_join->Move(ETMoveRequest()); }, 3));
+    EXPECT_EQ(1000u, moves);
 }
