@@ -3,6 +3,7 @@
 #include "DSI/Client/IColumn.h"
 
 #include <limits>
+#include <vector>
 
 namespace Talvo
 {
@@ -25,13 +26,21 @@ ETJoin::ETJoin(Support::AutoPtr<ETRelationalExpr> in_left, Support::AutoPtr<ETRe
 
 ETJoin::~ETJoin()
 {
-    // Taken apart down the chain one join at a time: each inner join goes with its left operand
-    // already detached.
-    Support::AutoPtr<ETRelationalExpr> pending(m_leftOperand.Detach());
-    while (!pending.IsNull() && pending->IsJoinExpr())
+    // Taken apart one join at a time from a work list: each inner join goes with its operands
+    // already detached, so a chain down either side does not deepen the stack.
+    std::vector<Support::AutoPtr<ETRelationalExpr>> pending;
+    pending.push_back(Support::AutoPtr<ETRelationalExpr>(m_leftOperand.Detach()));
+    pending.push_back(Support::AutoPtr<ETRelationalExpr>(m_rightOperand.Detach()));
+    while (!pending.empty())
     {
-        Support::AutoPtr<ETRelationalExpr> inner(static_cast<ETJoin*>(pending.Get())->m_leftOperand.Detach());
-        pending = std::move(inner);
+        Support::AutoPtr<ETRelationalExpr> node(std::move(pending.back()));
+        pending.pop_back();
+        if (!node.IsNull() && node->IsJoinExpr())
+        {
+            ETJoin* join = static_cast<ETJoin*>(node.Get());
+            pending.push_back(Support::AutoPtr<ETRelationalExpr>(join->m_leftOperand.Detach()));
+            pending.push_back(Support::AutoPtr<ETRelationalExpr>(join->m_rightOperand.Detach()));
+        }
     }
 }
 

@@ -506,3 +506,18 @@ TEST_F(ETNestedLoopJoinTest, ACancelStopsAJoinThatReadsManyPairsForNoRow)
     EXPECT_EQ("HY008|4|OperationCanceled", TalvoTest::ErrorPrefix([&] { joined.m_join->Move(ETMoveRequest()); }, 3));
     EXPECT_EQ(1000u, moves);
 }
+
+TEST_F(ETNestedLoopJoinTest, JoinsNestedDownTheRightAreDestroyedOnASmallStack)
+{
+    // A right outer join keeps its preserved side as its left child, so a chain of them written
+    // down the left nests down the right children, as these cross joins do.
+    TalvoTest::OnSmallStack([&]() {
+        AutoPtr<ETRelationalExpr> chain(new IntRows(Column({1})));
+        for (size_t i = 0; i < 29994; ++i)
+        {
+            chain.Attach(new ETCrossJoin(AutoPtr<ETRelationalExpr>(new IntRows(Column({1}))), std::move(chain)));
+        }
+        chain.Clear();
+        EXPECT_TRUE(chain.IsNull());
+    });
+}
