@@ -26,8 +26,8 @@ ETJoin::ETJoin(Support::AutoPtr<ETRelationalExpr> in_left, Support::AutoPtr<ETRe
 
 ETJoin::~ETJoin()
 {
-    // Taken apart one join at a time from a work list: each inner join goes with its operands
-    // already detached, so a chain down either side does not deepen the stack.
+    // Taken apart one join at a time from a work list: each inner join that allows it goes with
+    // its operands already detached, so a chain down either side does not deepen the stack.
     std::vector<Support::AutoPtr<ETRelationalExpr>> pending;
     pending.push_back(Support::AutoPtr<ETRelationalExpr>(m_leftOperand.Detach()));
     pending.push_back(Support::AutoPtr<ETRelationalExpr>(m_rightOperand.Detach()));
@@ -35,7 +35,7 @@ ETJoin::~ETJoin()
     {
         Support::AutoPtr<ETRelationalExpr> node(std::move(pending.back()));
         pending.pop_back();
-        if (!node.IsNull() && node->IsJoinExpr())
+        if (!node.IsNull() && node->IsJoinExpr() && static_cast<ETJoin*>(node.Get())->CanLoseOperandsFirst())
         {
             ETJoin* join = static_cast<ETJoin*>(node.Get());
             pending.push_back(Support::AutoPtr<ETRelationalExpr>(join->m_leftOperand.Detach()));

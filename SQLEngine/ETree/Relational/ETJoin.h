@@ -59,6 +59,10 @@ namespace SQLEngine
         /// The operand that answers GetDataNeeded for io_column, which becomes its number there.
         virtual ETRelationalExpr* DataNeededOperand(talvo_uint16& io_column);
 
+        /// Whether the join may be destroyed with its operands detached beforehand; a join whose
+        /// own destruction still reaches them says no.
+        virtual bool CanLoseOperandsFirst() const { return false; }
+
     private:
         void CacheBookmarkSizes();
 

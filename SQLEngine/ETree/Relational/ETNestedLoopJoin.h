@@ -89,6 +89,9 @@ namespace SQLEngine
         /// After both operands opened.
         virtual void Opened() {}
 
+        /// Nothing of the nested-loop joins reaches an operand on destruction.
+        bool CanLoseOperandsFirst() const override { return true; }
+
         /// The condition evaluated on the current pair: only TRUE matches.
         bool ConditionHolds();
 
