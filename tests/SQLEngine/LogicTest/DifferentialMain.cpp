@@ -1,10 +1,12 @@
 // The differential test: generated tables and queries run through the engine (over the runner's
 // in-memory data engine) and through SQLite, whose answers are the expected ones; the rows are
 // compared as multisets, and in order where ORDER BY covers every output column.
-//   differential [--seed N] [--count N] [--budget SECONDS]
+//   differential [--seed N] [--count N] [--budget SECONDS] [--trace]
 // TALVO_DIFF_SEED and TALVO_DIFF_COUNT set the first seed and the number of cases too (the
 // options win). A difference is printed as a script in the runner's format, with SQLite's values
-// as the expected ones, and written to differential-<seed>.test in the working folder.
+// as the expected ones, and written to differential-<seed>.test in the working folder. --trace
+// prints each statement before it runs, for a case that never ends; a run whose memory passes
+// 3 GiB ends at once, naming the statement.
 
 #include "DifferentialGenerator.h"
 #include "LogicEngineSession.h"
@@ -18,9 +20,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -171,6 +177,44 @@ namespace
         std::ofstream("differential-" + std::to_string(in_case.seed) + ".test") << script;
     }
 
+    bool g_trace = false;
+
+    // The statement running now, for the memory watch to name.
+    std::mutex g_currentMutex;
+    std::string g_current;
+
+    void SetCurrent(uint64_t in_seed, const std::string& in_sql)
+    {
+        std::lock_guard<std::mutex> lock(g_currentMutex);
+        g_current = "seed " + std::to_string(in_seed) + ": " + in_sql;
+        if (g_trace)
+        {
+            std::cout << g_current << std::endl;
+        }
+    }
+
+    // A generated statement that makes the engine take memory without bound would take the
+    // machine down with it: past in_limitBytes resident, the run ends, naming the statement.
+    void WatchMemory(size_t in_limitBytes)
+    {
+        std::thread([in_limitBytes]() {
+            const size_t pageSize = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+            while (true)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                std::ifstream statm("/proc/self/statm");
+                size_t total = 0;
+                size_t resident = 0;
+                if ((statm >> total >> resident) && (resident * pageSize > in_limitBytes))
+                {
+                    std::lock_guard<std::mutex> lock(g_currentMutex);
+                    std::cout << "MEMORY: past " << (in_limitBytes >> 20) << " MiB on " << g_current << std::endl;
+                    std::_Exit(1);
+                }
+            }
+        }).detach();
+    }
+
     /// Runs one case on both sides; tables that do not load on both fail the case.
     void RunCase(const LogicTest::GenCase& in_case, Totals& io_totals)
     {
@@ -180,6 +224,7 @@ namespace
         {
             for (const Dialects& statement : LogicTest::TableStatements(table))
             {
+                SetCurrent(in_case.seed, statement.engine);
                 const SqliteAnswer expected = sqlite.Run(statement.sqlite, "");
                 const EngineAnswer actual = engine.Run(MakeRecord(statement.engine, ""));
                 if (expected.failed || (EngineAnswer::Kind::SUCCEEDED != actual.kind))
@@ -193,6 +238,7 @@ namespace
         }
         for (const LogicTest::GenQuery& query : in_case.queries)
         {
+            SetCurrent(in_case.seed, query.sql.engine);
             SqliteAnswer expected = sqlite.Run(query.sql.sqlite, query.types);
             EngineAnswer actual = engine.Run(MakeRecord(query.sql.engine, query.types));
             const bool engineFailed = (EngineAnswer::Kind::SUCCEEDED != actual.kind);
@@ -243,10 +289,20 @@ int main(int argc, char** argv)
     uint64_t count = NumberFrom(std::getenv("TALVO_DIFF_COUNT"), 10);
     double budget = 60;
     const size_t queriesPerCase = 40;
-    for (int i = 1; i + 1 < argc; i += 2)
+    for (int i = 1; i < argc; i += 2)
     {
         const std::string option = argv[i];
-        if ("--seed" == option)
+        if ("--trace" == option)
+        {
+            g_trace = true;
+            --i;
+        }
+        else if (i + 1 >= argc)
+        {
+            std::cerr << "usage: " << argv[0] << " [--seed N] [--count N] [--budget SECONDS] [--trace]\n";
+            return 2;
+        }
+        else if ("--seed" == option)
         {
             seed = NumberFrom(argv[i + 1], seed);
         }
@@ -260,13 +316,14 @@ int main(int argc, char** argv)
         }
         else
         {
-            std::cerr << "usage: " << argv[0] << " [--seed N] [--count N] [--budget SECONDS]\n";
+            std::cerr << "usage: " << argv[0] << " [--seed N] [--count N] [--budget SECONDS] [--trace]\n";
             return 2;
         }
     }
     // The engine's message texts come from the source tree.
     LogicTest::SetUpEngineProcess(TALVO_LOGICTEST_SOURCE_DIR);
 
+    WatchMemory(size_t(3) << 30);
     const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     Totals totals;
     uint64_t run = 0;
