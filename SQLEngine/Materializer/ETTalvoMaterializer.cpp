@@ -86,6 +86,7 @@
 #include "SQLEngine/Materializer/ETComparisonMaterializer.h"
 #include "SQLEngine/Materializer/ETDmlMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
+#include "SQLEngine/Materializer/ETJoinMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
 #include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
@@ -262,9 +263,10 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeAggregate(AEAggregate*, IPushD
     ETThrowNotBuiltYet("MaterializeAggregate");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeCrossJoin(AECrossJoin*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeCrossJoin(AECrossJoin* in_node, IPushDownContainer* in_container)
 {
-    ETThrowNotBuiltYet("MaterializeCrossJoin");
+    TALVO_ASSERT(in_node);
+    return ETJoinMaterializer(*this).MaterializeCrossJoin(*in_node, in_container);
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeDummyTable(AEDummyTable* in_node, IPushDownContainer*)
@@ -285,9 +287,10 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeIntersect(AEIntersect* in_node
     SE_THROW_INVALID_OPR("MaterializeIntersect");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeJoin(AEJoin*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeJoin(AEJoin* in_node, IPushDownContainer* in_container)
 {
-    ETThrowNotBuiltYet("MaterializeJoin");
+    TALVO_ASSERT(in_node);
+    return ETJoinMaterializer(*this).MaterializeJoin(*in_node, in_container);
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeProject(AEProject* in_node, IPushDownContainer* in_container)
@@ -302,6 +305,27 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeProject(AEProject* in_node, IP
     Support::AutoPtr<ETProject> project(new ETProject(std::move(operand), std::move(projection),
                                                       *in_node->GetProjectionList()));
     in_node->SetMaterializedExpr(project.Get());
+    AERelationalExpr* aeOperand = in_node->GetOperand();
+    if (AE_NT_RX_JOIN == aeOperand->GetNodeType())
+    {
+        // A column of one of the join's operands reads the join's row, at that operand's place;
+        // an outer reference stays as it is.
+        ETValueList& items = *project->GetProjectList();
+        for (size_t i = 0; i < items.GetChildCount(); ++i)
+        {
+            ETValueExpr* item = items.GetValue(i);
+            if (ET_NT_COLUMN_REF != item->GetNodeType())
+            {
+                continue;
+            }
+            ETColumnRef* column = item->GetAsColumnRef();
+            talvo_uint16 offset = 0;
+            if (ETMaterializerUtils::GetColumnOffset(aeOperand, column->GetRelationalExpr(), offset))
+            {
+                column->Rebind(aeOperand->GetMaterializedExpr(), static_cast<talvo_uint16>(column->GetColumnNumber() + offset));
+            }
+        }
+    }
     return project.Detach();
 }
 
