@@ -750,8 +750,9 @@ StatementStateResult StatementStateCursor::SQLGetData(SQLUSMALLINT in_columnNumb
 }
 
 // Flattened: the cursor states' operation and the small helpers fold into the frame.
-__attribute__((flatten)) SQLRETURN Statement::SQLGetData(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER out_targetValue,
-                                SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd)
+__attribute__((flatten)) SQLRETURN Statement::SQLGetData(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType,
+                                                         SQLPOINTER out_targetValue, SQLLEN in_bufferLength,
+                                                         SQLLEN* out_strLenOrInd)
 {
     CriticalSectionLock lock(m_criticalSection);
     const bool isCancelable = Driver::s_allowSqlGetDataToBeCancelledOrRunAsynchronously;
