@@ -13,8 +13,6 @@ namespace Talvo
 {
 namespace Support
 {
-    CriticalSection::CriticalSection() : m_state(FREE), m_owner(pthread_t()), m_depth(0) {}
-
     CriticalSection::~CriticalSection()
     {
         // Destroying a held lock is a fault, as destroying a locked mutex is.

@@ -41,7 +41,8 @@ namespace Support
     class CriticalSection
     {
     public:
-        CriticalSection();
+        /// Constant-initialised: a lock with static storage is ready before any constructor runs.
+        constexpr CriticalSection() : m_state(FREE), m_owner(pthread_t()), m_depth(0) {}
 
         ~CriticalSection();
 
