@@ -172,12 +172,6 @@ namespace
         IMemManagerAgent* m_agent = nullptr;
     };
 
-    class Listener : public ETCacheInvalidationListener
-    {
-    public:
-        Listener() : ETCacheInvalidationListener(false) {}
-    };
-
     // Reads both rows through the join's columns, as a materialized condition does, and requires
     // that the join told its listeners of the move first.
     class RowCondition : public ETBooleanExpr
@@ -222,7 +216,7 @@ namespace
         size_t m_leftWidth;
         size_t m_rightWidth;
         ETConditionedJoin* m_join = nullptr;
-        Listener m_listener;
+        MoveListener m_listener;
         bool m_isOpen = false;
         bool m_failOpen = false;
         int m_resets = 0;

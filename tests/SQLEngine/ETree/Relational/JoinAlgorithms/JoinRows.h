@@ -1,9 +1,10 @@
 #pragma once
-// Rows of small integers (NULL where empty) for the join tests, and the join by the SQL rules that
+// Rows of small integers (NULL where empty) for the join tests, a move listener, and the join by the SQL rules that
 // every algorithm's output is checked against: a nested loop over both inputs.
 
 #include "SQLEngine/Core/AEJoinType.h"
 #include "SQLEngine/ETree/ETBoolean.h"
+#include "SQLEngine/ETree/ETCacheInvalidationListener.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
@@ -24,6 +25,13 @@ namespace JoinTest
 
     /// The condition on a left and a right row.
     typedef std::function<ETBoolean(const Row&, const Row&)> RowPredicate;
+
+    /// A listener that a test registers with a relation to see that its moves are told.
+    class MoveListener : public ETCacheInvalidationListener
+    {
+    public:
+        MoveListener() : ETCacheInvalidationListener(false) {}
+    };
 
     /// The INTEGER value a request was answered with.
     inline Cell CellOf(const Support::DataRequest& in_request)
