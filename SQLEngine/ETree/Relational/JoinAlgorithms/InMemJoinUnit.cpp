@@ -47,6 +47,7 @@ InMemJoinUnit::InMemJoinUnit(ETRelationalExpr& in_relation, DSI::IConnection& in
         m_dataRequests.emplace_back(type, false);
         const bool isLongData = type.IsLOBType();
         m_isLongData.push_back(isLongData);
+        m_isVariable.push_back(type.IsCharacterOrBinaryType());
         if (isLongData)
         {
             if (m_longDataCache.IsNull())
@@ -206,8 +207,11 @@ bool InMemJoinUnit::RetrieveData(talvo_uint16 in_column, Support::DataRequest& i
         io_request.GetSqlData()->SetNull(false);
         return m_longDataCache->RetrieveData(m_fileMarkerData.Get(), io_request);
     }
+    // A value of fixed size is read whole, whatever the request's piece, as the temporary tables do.
+    const bool isVariable = m_isVariable[iter->second];
     return m_memBlock->RetrieveData(iter->second, static_cast<talvo_uint32>(m_currentRow), io_request.GetSqlData(),
-                                    io_request.GetOffset(), io_request.GetMaxSize());
+                                    isVariable ? io_request.GetOffset() : 0,
+                                    isVariable ? io_request.GetMaxSize() : DSI::RETRIEVE_ALL_DATA);
 }
 
 bool InMemJoinUnit::MoveToNextRow()

@@ -102,6 +102,9 @@ namespace SQLEngine
 
         std::vector<bool> m_isLongData;
 
+        // Character and binary columns, read in pieces.
+        std::vector<bool> m_isVariable;
+
         Support::AutoPtr<JoinLongDataCache> m_longDataCache;
 
         Support::AutoPtr<Support::SqlTypeMetadata> m_fileMarkerType;

@@ -1,4 +1,4 @@
-#include "JoinRows.h"
+#include "JoinCases.h"
 
 #include "../../InertRelation.h"
 #include "../../ETreeTestNodes.h"
@@ -37,13 +37,7 @@ namespace
             {
                 throw std::logic_error("a cell was read off the unit's rows");
             }
-            const Cell& cell = m_rows[m_position].at(in_column);
-            Support::SqlData* data = io_request.GetSqlData();
-            data->SetNull(!cell);
-            if (cell)
-            {
-                *static_cast<talvo_int32*>(data->GetBuffer()) = *cell;
-            }
+            SetCell(m_rows[m_position].at(in_column), io_request);
             return false;
         }
 
@@ -172,56 +166,6 @@ namespace
         IMemManagerAgent* m_agent = nullptr;
     };
 
-    // Reads both rows through the join's columns, as a materialized condition does, and requires
-    // that the join told its listeners of the move first.
-    class RowCondition : public ETBooleanExpr
-    {
-    public:
-        RowCondition(RowPredicate in_predicate, size_t in_leftWidth, size_t in_rightWidth)
-            : m_predicate(std::move(in_predicate)), m_leftWidth(in_leftWidth), m_rightWidth(in_rightWidth)
-        {
-        }
-
-        void AcceptVisitor(ETNodeVisitor* in_visitor) override { in_visitor->DefaultVisit(this); }
-        ETNodeType GetNodeType() const override { return ET_NT_COMPARISON; }
-        size_t GetChildCount() const override { return 0; }
-        ETNode* GetChild(size_t) override { throw std::logic_error("no children"); }
-        Support::talvo_wstring GetLogString() const override { return Support::talvo_wstring("RowCondition"); }
-        void Open() override
-        {
-            if (m_failOpen)
-            {
-                throw std::runtime_error("open failed");
-            }
-            m_isOpen = true;
-        }
-        void Close() override { m_isOpen = false; }
-        bool IsOpen() override { return m_isOpen; }
-        void Reset() override { ++m_resets; }
-        ETBoolean Evaluate() override
-        {
-            EXPECT_TRUE(m_listener.IsInvalidated());
-            m_listener.SetInvalidated(false);
-            Support::DataRequest request(SQL_INTEGER, false);
-            Row row;
-            for (size_t c = 0; c < m_leftWidth + m_rightWidth; ++c)
-            {
-                m_join->RetrieveData(static_cast<talvo_uint16>(c), request);
-                row.push_back(CellOf(request));
-            }
-            return m_predicate(Row(row.begin(), row.begin() + m_leftWidth), Row(row.begin() + m_leftWidth, row.end()));
-        }
-
-        RowPredicate m_predicate;
-        size_t m_leftWidth;
-        size_t m_rightWidth;
-        ETConditionedJoin* m_join = nullptr;
-        MoveListener m_listener;
-        bool m_isOpen = false;
-        bool m_failOpen = false;
-        int m_resets = 0;
-    };
-
     class Operand : public ETreeTest::InertRelation
     {
     public:
@@ -262,24 +206,7 @@ namespace
             }
         }
 
-        // Every row of the join, sorted.
-        Rows Drain()
-        {
-            Support::DataRequest request(SQL_INTEGER, false);
-            Rows out;
-            while (m_join->Move(ETMoveRequest()))
-            {
-                Row row;
-                for (talvo_uint16 c = 0; c < m_join->GetColumnCount(); ++c)
-                {
-                    EXPECT_FALSE(m_join->RetrieveData(c, request));
-                    row.push_back(CellOf(request));
-                }
-                out.push_back(row);
-            }
-            std::sort(out.begin(), out.end());
-            return out;
-        }
+        Rows Drain() { return DrainJoin(*m_join); }
 
         std::atomic<bool> m_isCanceled{false};
         MasterBlocks* m_algorithm = nullptr;
@@ -287,57 +214,15 @@ namespace
         std::unique_ptr<ETConditionedJoin> m_join;
     };
 
-    struct TableCase
-    {
-        const char* m_name;
-        Rows m_left;
-        Rows m_right;
-    };
-
-    // Two columns a side: the key, then a payload that tells the rows apart.
-    const TableCase kTables[] = {
-        {"duplicate and NULL keys",
-         {{1, 10}, {2, 20}, {2, 21}, {Cell(), 30}, {5, 50}, {Cell(), Cell()}},
-         {{2, 200}, {2, 201}, {Cell(), 300}, {3, 400}, {5, 500}, {0, 600}}},
-        {"empty left", {}, {{1, 100}, {Cell(), 200}}},
-        {"empty right", {{1, 10}, {Cell(), 20}}, {}},
-        {"both empty", {}, {}},
-        {"one row each, equal keys", {{7, 70}}, {{7, 700}}},
-        {"no key in common", {{1, 10}, {2, 20}}, {{3, 300}, {4, 400}, {Cell(), 500}}},
-    };
-
-    struct ConditionCase
-    {
-        const char* m_name;
-        bool m_hasCondition;
-        RowPredicate m_predicate;
-    };
-
-    const ConditionCase kConditions[] = {
-        {"equi", true, [](const Row& l, const Row& r) { return SqlEquals(l[0], r[0]); }},
-        {"non-equi", true, [](const Row& l, const Row& r) { return SqlLess(l[0], r[0]); }},
-        {"none (cross)", false, [](const Row&, const Row&) { return ET_TRUE; }},
-        {"always false", true, [](const Row&, const Row&) { return ET_FALSE; }},
-        {"equi and non-equi", true,
-         [](const Row& l, const Row& r) {
-             const ETBoolean equal = SqlEquals(l[0], r[0]);
-             const ETBoolean less = SqlLess(l[1], r[1] ? Cell(*r[1] / 10) : Cell());
-             if ((ET_FALSE == equal) || (ET_FALSE == less))
-             {
-                 return ET_FALSE;
-             }
-             return ((ET_TRUE == equal) && (ET_TRUE == less)) ? ET_TRUE : ET_UNKNOWN;
-         }},
-    };
 }
 
 TEST(ETConditionedJoinTest, EveryJoinTypeAndConditionGivesTheRowsOfANestedLoop)
 {
     for (const AEJoinType type : {AE_INNER_JOIN, AE_LEFT_OUTER_JOIN, AE_RIGHT_OUTER_JOIN, AE_FULL_OUTER_JOIN})
     {
-        for (const TableCase& table : kTables)
+        for (const TableCase& table : Tables())
         {
-            for (const ConditionCase& condition : kConditions)
+            for (const ConditionCase& condition : Conditions())
             {
                 const Rows expected = NestedLoopJoin(type, table.m_left, 2, table.m_right, 2, condition.m_predicate);
                 for (const bool masterOnLeft : {true, false})

@@ -40,6 +40,17 @@ namespace JoinTest
         return data->IsNull() ? Cell() : Cell(*static_cast<const talvo_int32*>(data->GetBuffer()));
     }
 
+    /// Answers an INTEGER request with the cell.
+    inline void SetCell(const Cell& in_cell, Support::DataRequest& io_request)
+    {
+        Support::SqlData* data = io_request.GetSqlData();
+        data->SetNull(!in_cell);
+        if (in_cell)
+        {
+            *static_cast<talvo_int32*>(data->GetBuffer()) = *in_cell;
+        }
+    }
+
     /// a = b, UNKNOWN when either is NULL.
     inline ETBoolean SqlEquals(const Cell& in_left, const Cell& in_right)
     {
