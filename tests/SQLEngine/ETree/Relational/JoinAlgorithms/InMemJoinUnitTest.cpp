@@ -1,7 +1,7 @@
 #include "../../TextRowsRelation.h"
 #include "../../ETreeTestNodes.h"
 
-#include "common/TempDirectory.h"
+#include "SwapFolder.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <stdexcept>
 
 using namespace ETreeTest;
@@ -34,12 +33,10 @@ namespace
     };
 
     // Columns VARCHAR(40), LONGVARCHAR and VARCHAR(40), over the engine tests' connection.
-    struct UnitFixture
+    struct UnitFixture : JoinTest::SwapFolder
     {
         UnitFixture() : m_columns(true)
         {
-            InstallValueTypes();
-            ::setenv("SWAPFILEPATH", m_folder.Path().c_str(), 1);
             for (const talvo_int16 type : {SQL_VARCHAR, SQL_LONGVARCHAR, SQL_VARCHAR})
             {
                 Support::AutoPtr<Support::SqlTypeMetadata> metadata =
@@ -53,8 +50,6 @@ namespace
                     std::move(metadata), Support::AutoPtr<DSI::DSIColumnMetadata>(new DSI::DSIColumnMetadata()))));
             }
         }
-
-        ~UnitFixture() { ::unsetenv("SWAPFILEPATH"); }
 
         // Appends every row of the relation that the unit takes; how many it took.
         size_t Fill(InMemJoinUnit& io_unit, TextRowsRelation& io_relation)
@@ -89,7 +84,6 @@ namespace
             return whole;
         }
 
-        TalvoTest::TempDirectory m_folder;
         TalvoTest::EngineTestStatement m_statement;
         DSI::DSIResultSetColumns m_columns;
     };

@@ -3,7 +3,7 @@
 #include "../../ETreeTestNodes.h"
 
 #include "common/ErrorText.h"
-#include "common/TempDirectory.h"
+#include "SwapFolder.h"
 
 #include "DSI/Memory/StatementMemoryContext.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/NBJoinAlgorithm.h"
@@ -11,20 +11,17 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 
 using namespace JoinTest;
 
 namespace
 {
     // A nested block join over two integer relations, driven by a conditioned join.
-    struct NBJoinFixture
+    struct NBJoinFixture : SwapFolder
     {
         NBJoinFixture(AEJoinType in_type, const Rows& in_left, talvo_uint16 in_leftWidth, const Rows& in_right,
                       talvo_uint16 in_rightWidth, const RowPredicate* in_predicate)
         {
-            ETreeTest::InstallValueTypes();
-            ::setenv("SWAPFILEPATH", m_folder.Path().c_str(), 1);
             m_memoryContext = DSI::StatementMemoryContext::Create(&m_statement);
             m_context = m_engine.GetContext();
             Support::AutoPtr<IntRowsRelation> left(new IntRowsRelation(in_left, in_leftWidth));
@@ -46,8 +43,6 @@ namespace
             }
         }
 
-        ~NBJoinFixture() { ::unsetenv("SWAPFILEPATH"); }
-
         // The join's least memory and in_extra bytes more, as the memory scope hands them out.
         void Assign(talvo_uint64 in_extra)
         {
@@ -55,7 +50,6 @@ namespace
             EXPECT_EQ(required + in_extra, m_join->Assign(required + in_extra));
         }
 
-        TalvoTest::TempDirectory m_folder;
         TalvoTest::EngineTestStatement m_statement;
         TalvoTest::MemoryEngine m_engine{&m_statement};
         Support::SharedPtr<DSI::StatementMemoryContext> m_memoryContext;

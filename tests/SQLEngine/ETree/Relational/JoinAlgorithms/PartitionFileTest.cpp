@@ -1,7 +1,7 @@
 #include "../../ETreeTestNodes.h"
 
 #include "common/ErrorText.h"
-#include "common/TempDirectory.h"
+#include "SwapFolder.h"
 #include "DSI/TemporaryTable/FailingFile.h"
 
 #include "DSI/Core/DSIResultTypes.h"
@@ -25,16 +25,8 @@ using namespace Talvo::SQLEngine;
 
 namespace
 {
-    struct PartitionFileFixture
+    struct PartitionFileFixture : JoinTest::SwapFolder
     {
-        PartitionFileFixture()
-        {
-            ETreeTest::InstallValueTypes();
-            ::setenv("SWAPFILEPATH", m_folder.Path().c_str(), 1);
-        }
-
-        ~PartitionFileFixture() { ::unsetenv("SWAPFILEPATH"); }
-
         // A one-column block of the given cells.
         static std::unique_ptr<MemBlock> BlockOf(const std::vector<std::string>& in_cells)
         {
@@ -79,8 +71,6 @@ namespace
             }
             return blocks;
         }
-
-        TalvoTest::TempDirectory m_folder;
     };
 
     typedef std::vector<std::vector<std::string>> Blocks;

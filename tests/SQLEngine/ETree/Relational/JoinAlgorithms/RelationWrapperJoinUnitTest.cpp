@@ -2,7 +2,7 @@
 
 #include "../../ETreeTestNodes.h"
 
-#include "common/TempDirectory.h"
+#include "SwapFolder.h"
 
 #include "DSI/Memory/StatementMemoryContext.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/FileRowTracker.h"
@@ -11,25 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdlib>
 
 using namespace JoinTest;
 
 namespace
 {
-    struct TrackerFixture
-    {
-        TrackerFixture()
-        {
-            ETreeTest::InstallValueTypes();
-            ::setenv("SWAPFILEPATH", m_folder.Path().c_str(), 1);
-        }
-
-        ~TrackerFixture() { ::unsetenv("SWAPFILEPATH"); }
-
-        TalvoTest::TempDirectory m_folder;
-    };
-
     // Integer rows whose columns are needed as the flags say.
     class NeededIntRows : public IntRowsRelation
     {
@@ -44,7 +30,7 @@ namespace
         std::vector<bool> m_needed;
     };
 
-    struct MasterFixture : TrackerFixture
+    struct MasterFixture : SwapFolder
     {
         MasterFixture()
             : m_memoryContext(DSI::StatementMemoryContext::Create(&m_statement)), m_context(m_engine.GetContext())
@@ -61,7 +47,7 @@ namespace
 
 TEST(FileRowTrackerTest, FlagsOutlivePagesGoingToTheFile)
 {
-    TrackerFixture fixture;
+    SwapFolder fixture;
     // 4096-byte pages hold 32,768 flags each.
     FileRowTracker tracker(4096);
     for (const talvo_uint64 row : {0ull, 40000ull, 200000ull})
