@@ -1,6 +1,7 @@
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/RelationWrapperJoinUnit.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "DSI/Client/IColumn.h"
 #include "DSI/Core/DSIConnPropertyKey.h"
 #include "DSI/Core/IStatement.h"
 #include "SQLEngine/Core/SEOperationCanceledException.h"

@@ -1,14 +1,9 @@
-#include "../../TextRowsRelation.h"
 #include "../../ETreeTestNodes.h"
 
-#include "SwapFolder.h"
+#include "TextColumns.h"
 
-#include "DSI/Client/DSIColumnMetadata.h"
-#include "DSI/Client/DSIResultSetColumn.h"
-#include "DSI/Client/DSIResultSetColumns.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/InMemJoinUnit.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/JoinLongDataCache.h"
-#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -33,24 +28,8 @@ namespace
     };
 
     // Columns VARCHAR(40), LONGVARCHAR and VARCHAR(40), over the engine tests' connection.
-    struct UnitFixture : JoinTest::SwapFolder
+    struct UnitFixture : JoinTest::TextColumns
     {
-        UnitFixture() : m_columns(true)
-        {
-            for (const talvo_int16 type : {SQL_VARCHAR, SQL_LONGVARCHAR, SQL_VARCHAR})
-            {
-                Support::AutoPtr<Support::SqlTypeMetadata> metadata =
-                    Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(type);
-                if (SQL_VARCHAR == type)
-                {
-                    metadata->SetOctetLength(40);
-                    metadata->SetColumnSize(40);
-                }
-                m_columns.AddColumn(Support::AutoPtr<DSI::IColumn>(new DSI::DSIResultSetColumn(
-                    std::move(metadata), Support::AutoPtr<DSI::DSIColumnMetadata>(new DSI::DSIColumnMetadata()))));
-            }
-        }
-
         // Appends every row of the relation that the unit takes; how many it took.
         size_t Fill(InMemJoinUnit& io_unit, TextRowsRelation& io_relation)
         {
@@ -62,30 +41,6 @@ namespace
             }
             return rows;
         }
-
-        // The current row's cell read in pieces of in_piece bytes; nullopt for NULL.
-        TextCell Cell(InMemJoinUnit& io_unit, talvo_uint16 in_column, talvo_int64 in_piece)
-        {
-            Support::DataRequest request(*m_columns.GetColumn(in_column)->GetMetadata(), false);
-            request.SetMaxSize(in_piece);
-            std::string whole;
-            bool more = true;
-            while (more)
-            {
-                request.SetOffset(static_cast<talvo_int64>(whole.size()));
-                more = io_unit.RetrieveData(in_column, request);
-                Support::SqlData* data = request.GetSqlData();
-                if (data->IsNull())
-                {
-                    return std::nullopt;
-                }
-                whole.append(static_cast<const char*>(data->GetBuffer()), data->GetLength());
-            }
-            return whole;
-        }
-
-        TalvoTest::EngineTestStatement m_statement;
-        DSI::DSIResultSetColumns m_columns;
     };
 
     std::string LongText(size_t in_length, char in_seed)
