@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <sqlext.h>
+
 namespace JoinTest
 {
     // Reads both rows through the join's columns, as a materialized condition does, and requires
