@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 using namespace JoinTest;
 
@@ -167,6 +168,39 @@ TEST(NBJoinAlgorithmTest, ACancelIsNoticedWhenTheNextBlockIsLoaded)
     fixture.m_isCanceled = true;
     EXPECT_EQ("HY008|4|OperationCanceled",
               TalvoTest::ErrorPrefix([&] { fixture.m_join->Move(ETMoveRequest()); }, 3));
+    fixture.m_join->Close();
+}
+
+TEST(NBJoinAlgorithmTest, ACancelFromAnotherThreadStopsALongJoin)
+{
+    // One buffered row a block: a pass of the master for each of the 2,000 left rows.
+    const Rows left = Generated(2000, 5, 0);
+    const Rows right = Generated(200, 5, 100);
+    NBJoinFixture fixture(AE_LEFT_OUTER_JOIN, left, 2, right, 2, nullptr);
+    fixture.Assign(8);
+    fixture.m_join->Open(ETRelationalExpr::Context());
+    std::atomic<bool> isRunning{false};
+    std::string error;
+    size_t rows = 0;
+    std::thread joining([&] {
+        error = TalvoTest::ErrorPrefix(
+            [&] {
+                while (fixture.m_join->Move(ETMoveRequest()))
+                {
+                    ++rows;
+                    isRunning = true;
+                }
+            },
+            3);
+    });
+    while (!isRunning)
+    {
+        std::this_thread::yield();
+    }
+    fixture.m_isCanceled = true;
+    joining.join();
+    EXPECT_EQ("HY008|4|OperationCanceled", error);
+    EXPECT_LT(rows, left.size() * right.size());
     fixture.m_join->Close();
 }
 
