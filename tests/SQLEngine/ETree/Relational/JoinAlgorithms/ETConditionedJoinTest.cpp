@@ -362,7 +362,11 @@ TEST(ETConditionedJoinTest, MemoryCallsGoToTheAlgorithm)
     IMemoryConsumer& consumer = *fixture.m_join;
     EXPECT_EQ(4096u, consumer.GetRequiredMemory());
     EXPECT_EQ(500u, consumer.Assign(1000));
-    IMemManagerAgent* agent = reinterpret_cast<IMemManagerAgent*>(&fixture);
-    consumer.RegisterManagerAgent(agent);
-    EXPECT_EQ(agent, fixture.m_algorithm->m_agent);
+    struct Agent : IMemManagerAgent
+    {
+        void RecycleMemory(talvo_uint64) override {}
+        talvo_uint64 Require(talvo_uint64) override { return 0; }
+    } agent;
+    consumer.RegisterManagerAgent(&agent);
+    EXPECT_EQ(&agent, fixture.m_algorithm->m_agent);
 }
