@@ -13,6 +13,8 @@
 
 namespace JoinTest
 {
+    using namespace Talvo;
+
     struct TextColumns : SwapFolder
     {
         TextColumns() : m_columns(true)
