@@ -75,6 +75,15 @@ HHDataSourceBase::HHDataSourceBase(DSI::IColumns& in_columns, JoinLongDataCache*
     }
 }
 
+HHDataSourceBase::HHDataSourceBase(const HHDataSourceBase& in_other, DSI::IColumns& in_columns)
+    : HHDataSourceBase(in_columns, in_other.m_longDataCache, in_other.m_dataNeeded, in_other.m_numNeededCols,
+                       in_other.m_partitionFile, in_other.m_isInfoStale)
+{
+    m_infoValue = in_other.m_infoValue;
+    m_memblock = in_other.m_memblock;
+    m_isOpen = in_other.m_isOpen;
+}
+
 HHDataSourceBase::~HHDataSourceBase() = default;
 
 bool HHDataSourceBase::GetDataNeeded(talvo_uint16 in_column)

@@ -67,6 +67,10 @@ namespace SQLEngine
                          const std::vector<talvo_int16>& in_dataNeeded, talvo_uint16 in_numNeededCols,
                          const Support::SharedPtr<PartitionFile>& in_file, bool in_isInfoStale);
 
+        /// The same description, cache block, hash and partition file; requests and types of
+        /// its own.
+        HHDataSourceBase(const HHDataSourceBase& in_other, DSI::IColumns& in_columns);
+
         /// The stored cell of a relation column (or the info column) in the cache block's row;
         /// null for NULL.
         const void* ReadStoredCell(talvo_uint32& out_length, talvo_uint16 in_column, talvo_uint32 in_row);

@@ -23,6 +23,17 @@ HHFileDataSource::HHFileDataSource(IHHDataSource* in_prototype, talvo_uint64 in_
 {
 }
 
+HHFileDataSource::HHFileDataSource(const HHFileDataSource& in_other)
+    : HHDataSourceBase(in_other, *in_other.m_columns),
+      m_partition(in_other.m_partition),
+      m_columns(in_other.m_columns),
+      m_currentRow(in_other.m_currentRow),
+      m_hasMoreBlocks(in_other.m_hasMoreBlocks),
+      m_rowCount(in_other.m_rowCount),
+      m_isWriting(in_other.m_isWriting)
+{
+}
+
 HHFileDataSource::~HHFileDataSource() = default;
 
 Support::talvo_wstring HHFileDataSource::GetLogString() const

@@ -14,6 +14,9 @@ namespace SQLEngine
         /// Described as in_prototype is, over its partition file; it starts in writing mode.
         HHFileDataSource(IHHDataSource* in_prototype, talvo_uint64 in_partition);
 
+        /// The same partition and position, sharing the cache block and the partition file.
+        HHFileDataSource(const HHFileDataSource& in_other);
+
         ~HHFileDataSource() override;
 
         /// Only while writing.

@@ -17,6 +17,17 @@ HHRelationalDataSource::HHRelationalDataSource(ETRelationalExpr& in_input, JoinL
     : HHDataSourceBase(*in_input.GetColumns(), in_cache, in_dataNeeded, in_numNeededCols, in_file, false),
       m_input(in_input)
 {
+    MakeLongDataRequests();
+}
+
+HHRelationalDataSource::HHRelationalDataSource(const HHRelationalDataSource& in_other)
+    : HHDataSourceBase(in_other, *in_other.m_input.GetColumns()), m_input(in_other.m_input)
+{
+    MakeLongDataRequests();
+}
+
+void HHRelationalDataSource::MakeLongDataRequests()
+{
     for (talvo_uint16 i = 0; i < InfoColumn(); ++i)
     {
         if ((m_dataNeeded[i] >= 0) && m_longDataFlags[m_dataNeeded[i]])

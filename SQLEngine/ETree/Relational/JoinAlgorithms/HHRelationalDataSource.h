@@ -19,6 +19,9 @@ namespace SQLEngine
                                const std::vector<talvo_int16>& in_dataNeeded, talvo_uint16 in_numNeededCols,
                                const Support::SharedPtr<PartitionFile>& in_file);
 
+        /// Over the same input, sharing the cache block and the partition file.
+        HHRelationalDataSource(const HHRelationalDataSource& in_other);
+
         ~HHRelationalDataSource() override;
 
         /// Row 0 of the cache block.
@@ -66,6 +69,9 @@ namespace SQLEngine
         bool DoMove(const ETMoveRequest& in_request) override;
 
     private:
+        // The requests a long value is read from the input with.
+        void MakeLongDataRequests();
+
         ETRelationalExpr& m_input;
 
         // Block column of each long-data column to the request its value is read from the

@@ -216,3 +216,34 @@ TEST(HHDataSourceTest, NodeOperationsAreRefused)
     EXPECT_EQ("LoadBlock", ETreeTest::RefusedOperation([&] { source.LoadBlock(fixture.m_block); }));
     EXPECT_EQ("WriteBlock", ETreeTest::RefusedOperation([&] { source.WriteBlock(fixture.m_block); }));
 }
+
+TEST(HHDataSourceTest, ACopyReadsTheSameRowAndOutlivesItsOriginal)
+{
+    SourceFixture fixture;
+    HHRelationalDataSource& source = fixture.SourceOver(kSourceRows);
+    ASSERT_TRUE(source.Move(ETMoveRequest()));
+    std::unique_ptr<HHRelationalDataSource> copy(new HHRelationalDataSource(source));
+    EXPECT_EQ(kSourceRows[0][0], SourceFixture::Stored(*copy, 0));
+    const TextCell reference = SourceFixture::Stored(source, 1);
+
+    // A file source over the rows written so far, copied in the middle of its read.
+    const talvo_uint64 partition = fixture.m_file->GetNextPartitionSerialNum();
+    std::unique_ptr<HHFileDataSource> file(new HHFileDataSource(&source, partition));
+    file->WriteBlock(fixture.m_block);
+    source.ReleaseCache();
+    fixture.m_source.reset();
+    MemBlock cache(3, 400);
+    file->SetCache(&cache);
+    file->Reset();
+    ASSERT_TRUE(file->Move(ETMoveRequest()));
+    std::unique_ptr<HHFileDataSource> fileCopy(new HHFileDataSource(*file));
+    file.reset();
+    talvo_uint64 count = 0;
+    EXPECT_TRUE(fileCopy->GetRowCount(count));
+    EXPECT_EQ(1u, count);
+    // Its own requests: the long value's reference reads through them with the original gone.
+    EXPECT_EQ(reference, SourceFixture::Stored(*fileCopy, 1));
+    EXPECT_EQ(kSourceRows[0][1], fixture.Cell(*fileCopy, 1, 1000));
+    EXPECT_FALSE(fileCopy->Move(ETMoveRequest()));
+    copy->ReleaseCache();
+}
