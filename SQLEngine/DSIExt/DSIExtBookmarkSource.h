@@ -20,7 +20,8 @@ namespace SQLEngine
 
         virtual bool MustRespectOrder() const = 0;
 
-        virtual void Reset() = 0;
+        /// Restarts the sequence; true when it may differ from the previous one.
+        virtual bool Reset() = 0;
 
         /// The current bookmark; without one, the invalid-operation error.
         const talvo_uint8* GetBookmark() const

@@ -68,6 +68,14 @@ talvo_uint32 DSIExtResultSet::GetBookmarkSize()
     return 0;
 }
 
+void DSIExtResultSet::SetBookmarkSource(DSIExtBookmarkSource* in_source)
+{
+    if (nullptr != in_source)
+    {
+        SE_THROW_INVALID_OPR("SetBookmarkSource");
+    }
+}
+
 bool DSIExtResultSet::GotoBookmark(const talvo_uint8*)
 {
     SE_THROW_INVALID_OPR("GotoBookmark");

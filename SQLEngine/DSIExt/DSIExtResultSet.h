@@ -15,6 +15,7 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+    class DSIExtBookmarkSource;
     class DSIExtIndex;
     class DSIExtIndexColumn;
     class DSIExtIndexMetadataList;
@@ -100,6 +101,10 @@ namespace SQLEngine
         virtual void OnStartRowUpdate();
 
         virtual void Reset() = 0;
+
+        /// Attaches (null: detaches) the source of the rows a next-row move visits. The base
+        /// takes none: a non-null source raises the invalid-operation error.
+        virtual void SetBookmarkSource(DSIExtBookmarkSource* in_source);
 
         /// The number of the column of this result set that holds column in_column of
         /// in_resultSet, or -1 when none does.

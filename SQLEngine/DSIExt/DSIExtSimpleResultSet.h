@@ -43,7 +43,7 @@ namespace SQLEngine
         void Reset() override;
 
         /// A non-null source needs bookmarks (GetBookmarkSize above 0).
-        virtual void SetBookmarkSource(DSIExtBookmarkSource* in_source);
+        void SetBookmarkSource(DSIExtBookmarkSource* in_source) override;
 
     protected:
         DSIExtSimpleResultSet();

@@ -3,6 +3,7 @@
 
 #include "SQLEngine/DSIExt/DSIExtColumnCondition.h"
 
+#include <map>
 #include <vector>
 
 namespace Talvo
@@ -27,6 +28,13 @@ namespace SQLEngine
 
         /// Whether a condition of in_type may stand on the index column at in_indexColumn.
         virtual bool SupportsColumnCondition(DSIExtColumnConditionType in_type, talvo_uint16 in_indexColumn) const = 0;
+
+        /// Table column number to the index column that holds its value, for each column the
+        /// index returns.
+        virtual const std::map<talvo_uint16, talvo_uint16>& GetColumnMap() const = 0;
+
+        /// Whether the table bookmarks come in the bookmark comparator's order.
+        virtual bool HasOrderedBookmarks() const = 0;
     };
 }
 }

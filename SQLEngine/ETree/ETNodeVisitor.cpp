@@ -12,10 +12,16 @@
 #include "SQLEngine/ETree/Boolean/ETNot.h"
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
+#include "SQLEngine/ETree/Boolean/ETSeekConditionGenerator.h"
+#include "SQLEngine/ETree/Relational/ETBookmarkSourceIntersection.h"
+#include "SQLEngine/ETree/Relational/ETCachedBookmarkSource.h"
 #include "SQLEngine/ETree/Relational/ETCachedTable.h"
 #include "SQLEngine/ETree/Relational/ETCrossJoin.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
 #include "SQLEngine/ETree/Relational/ETFullOuterJoin.h"
+#include "SQLEngine/ETree/Relational/ETIndex.h"
+#include "SQLEngine/ETree/Relational/ETIndexBookmarkSource.h"
+#include "SQLEngine/ETree/Relational/ETIndexedTable.h"
 #include "SQLEngine/ETree/Relational/ETInnerJoin.h"
 #include "SQLEngine/ETree/Relational/ETLeftOuterJoin.h"
 #include "SQLEngine/ETree/Relational/ETNativeRelationalExpr.h"
@@ -70,7 +76,7 @@ namespace SQLEngine
         SE_THROW_INVALID_OPR("Visit" #family);        \
     }
 
-ET_VISIT_NO_CLASS(BookmarkSourceIntersection, ETBookmarkSourceIntersection)
+ET_VISIT_FORWARD(BookmarkSourceIntersection, ETBookmarkSourceIntersection)
 ET_VISIT_NO_CLASS(BookmarkSourceUnion, ETBookmarkSourceUnion)
 ET_VISIT_FORWARD(Project, ETProject)
 ET_VISIT_FORWARD(Select, ETSelect)
@@ -78,11 +84,11 @@ ET_VISIT_FORWARD(RelationalCache, ETRelationalCache)
 ET_VISIT_FORWARD(RelationalConvert, ETRelationalConvert)
 ET_VISIT_NO_CLASS(Aggregation, ETAggregation)
 ET_VISIT_FORWARD(CrossJoin, ETCrossJoin)
-ET_VISIT_NO_CLASS(Index, ETIndex)
-ET_VISIT_NO_CLASS(IndexBookmarkSource, ETIndexBookmarkSource)
-ET_VISIT_NO_CLASS(IndexedTable, ETIndexedTable)
+ET_VISIT_FORWARD(Index, ETIndex)
+ET_VISIT_FORWARD(IndexBookmarkSource, ETIndexBookmarkSource)
+ET_VISIT_FORWARD(IndexedTable, ETIndexedTable)
 ET_VISIT_NO_CLASS(Sort, ETSort)
-ET_VISIT_NO_CLASS(SortedBookmarkSource, ETSortedBookmarkSource)
+ET_VISIT_FORWARD(SortedBookmarkSource, ETSortedBookmarkSource)
 ET_VISIT_FORWARD(CachedTable, ETCachedTable)
 ET_VISIT_FORWARD(Table, ETTable)
 ET_VISIT_FORWARD(TableConstructor, ETTableConstructor)
@@ -108,7 +114,7 @@ ET_VISIT_NO_CLASS(SearchedDelete, ETSearchedDelete)
 ET_VISIT_NO_CLASS(SearchedDeleteModifiedRows, ETSearchedDeleteModifiedRows)
 ET_VISIT_NO_CLASS(SearchedUpdate, ETSearchedUpdate)
 ET_VISIT_NO_CLASS(SearchedUpdateModifiedRows, ETSearchedUpdateModifiedRows)
-ET_VISIT_NO_CLASS(SeekConditionGenerator, ETSeekConditionGenerator)
+ET_VISIT_FORWARD(SeekConditionGenerator, ETSeekConditionGenerator)
 ET_VISIT_FORWARD(ColumnRef, ETColumnRef)
 ET_VISIT_FORWARD(ValueList, ETValueList)
 ET_VISIT_FORWARD(BinaryArithmeticExpr, ETBinaryArithmeticExpr)
@@ -150,7 +156,7 @@ ET_VISIT_NO_CLASS(CountStarAggrFn, ETCountStarAggrFn)
 ET_VISIT_FORWARD(NativeRelationalExpr, ETNativeRelationalExpr)
 ET_VISIT_FORWARD(NativeValueExpr, ETNativeValueExpr)
 ET_VISIT_FORWARD(Procedure, ETProcedure)
-ET_VISIT_NO_CLASS(CachedBookmarkSource, ETCachedBookmarkSource)
+ET_VISIT_FORWARD(CachedBookmarkSource, ETCachedBookmarkSource)
 ET_VISIT_FORWARD(ConditionedJoin, ETConditionedJoin)
 ET_VISIT_FORWARD(BooleanValue, ETBooleanValueExpr)
 }

@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
+#include <map>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,6 +50,8 @@ public:
     {
         return 0 != m_accepted.count({in_type, in_indexColumn});
     }
+    const std::map<talvo_uint16, talvo_uint16>& GetColumnMap() const override { return m_columnMap; }
+    bool HasOrderedBookmarks() const override { return false; }
 
 private:
     TalvoTest::ColumnMaker m_maker;
@@ -55,6 +59,7 @@ private:
     std::vector<Talvo::DSI::IColumn*> m_columns;
     bool m_partial;
     std::set<std::pair<DSIExtColumnConditionType, talvo_uint16>> m_accepted;
+    std::map<talvo_uint16, talvo_uint16> m_columnMap;
 };
 
 std::string ErrorKey(const std::function<void()>& in_call)
@@ -303,6 +308,17 @@ class IndexOnARow : public DSIExtIndex
 {
 public:
     void MoveTo(const talvo_uint8* in_bookmark) { m_tableBookmark = in_bookmark; }
+
+    void Open() override {}
+    void Close() override {}
+    void Seek(const DSIExtSeekCondition*) override {}
+    void Reset() override {}
+    bool MoveNext() override { return false; }
+    bool RetrieveData(talvo_uint16, Talvo::Support::SqlData*, talvo_int64, talvo_int64) override { return false; }
+    const IUseableIndexMetadata& GetMetadata() const override { throw std::logic_error("no metadata"); }
+    IBookmarkComparator* GetBookmarkComparator() const override { return nullptr; }
+    bool CanProduceTableBookmarks() const override { return true; }
+    bool IsInBookmarkOrder() const override { return true; }
 };
 
 TEST_F(DSIExtSeekConditionTest, AnIndexGivesTheTableBookmarkOfItsRow)

@@ -81,10 +81,11 @@ public:
         m_bookmark = &m_marks[m_next - 1];
         return true;
     }
-    void Reset() override
+    bool Reset() override
     {
         m_next = 0;
         ++m_resets;
+        return false;
     }
 
     int m_resets = 0;
