@@ -12,6 +12,7 @@
 #include "SQLEngine/ETree/Boolean/ETNot.h"
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
+#include "SQLEngine/ETree/Relational/ETAggregation.h"
 #include "SQLEngine/ETree/Relational/ETCachedTable.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
 #include "SQLEngine/ETree/Relational/ETNativeRelationalExpr.h"
@@ -70,7 +71,7 @@ ET_VISIT_FORWARD(Project, ETProject)
 ET_VISIT_FORWARD(Select, ETSelect)
 ET_VISIT_FORWARD(RelationalCache, ETRelationalCache)
 ET_VISIT_FORWARD(RelationalConvert, ETRelationalConvert)
-ET_VISIT_NO_CLASS(Aggregation, ETAggregation)
+ET_VISIT_FORWARD(Aggregation, ETAggregation)
 ET_VISIT_NO_CLASS(CrossJoin, ETCrossJoin)
 ET_VISIT_NO_CLASS(Index, ETIndex)
 ET_VISIT_NO_CLASS(IndexBookmarkSource, ETIndexBookmarkSource)
