@@ -23,6 +23,7 @@
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/DSIExt/DSIExtProcedure.h"
 #include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
+#include "SQLEngine/ETree/ETResultFactory.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
@@ -39,6 +40,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -764,5 +766,60 @@ TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongSortPromptly)
     EXPECT_NE(std::string::npos, reported.find("OperationCanceled")) << reported;
     EXPECT_LE(cancelAt, *moves);
     EXPECT_GT(sourceRows / 10, *moves) << "the sort read on after the cancel";
+}
+}  // namespace LocalExecutorTest
+
+namespace LocalExecutorTest
+{
+// The operator each GROUP BY gets, read from the executed tree: hashing needs keys of a type the
+// data engine hashes whose sort key gives the value back, and no DISTINCT aggregate.
+TEST_F(LocalExecutorTest, GroupingChoosesHashingOnlyWhereItsKeysAndAggregatesAllowIt)
+{
+    Run("CREATE TABLE g (s VARCHAR(8), i INTEGER, d DOUBLE, r REAL, v INTEGER)");
+    Run("INSERT INTO g VALUES ('a', 1, 1.5, 2.5, 10)");
+    const struct
+    {
+        const char* sql;
+        const char* expected;  // the relational operators, outermost first
+    } cases[] = {
+        {"SELECT s, SUM(v) FROM g GROUP BY s", "ETProject ETHashAggregation ETProject ETTable"},
+        {"SELECT i, s, COUNT(*) FROM g GROUP BY i, s", "ETProject ETHashAggregation ETProject ETTable"},
+        {"SELECT d, SUM(v) FROM g GROUP BY d", "ETProject ETAggregation ETDistinctMove ETSort ETProject ETTable"},
+        {"SELECT r, SUM(v) FROM g GROUP BY r", "ETProject ETAggregation ETDistinctMove ETSort ETProject ETTable"},
+        {"SELECT s, COUNT(DISTINCT v) FROM g GROUP BY s", "ETProject ETAggregation ETDistinctMove ETSort ETProject ETTable"},
+        {"SELECT s, MAX(DISTINCT v) FROM g GROUP BY s", "ETProject ETAggregation ETDistinctMove ETSort ETProject ETTable"},
+        {"SELECT COUNT(DISTINCT v), SUM(v) FROM g", "ETProject ETAggregation ETTable"},
+    };
+    static const std::regex relational("^ *(ET(HashAggregation|Aggregation|DistinctMove|Sort|Project|Table))\\b.*");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        AutoPtr<DSI::IQueryExecutor> executor = Prepare(c.sql);
+        // Materialization rewrites the tree it is given: each execution works on a copy.
+        for (int execution = 1; execution <= 2; ++execution)
+        {
+            SCOPED_TRACE(execution);
+            TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+            TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+            ConvTest::RecordingWarningListener listener;
+            executor->Execute(&listener, &inputs, &outputs, &inputs);
+            ASSERT_TRUE(listener.m_records.empty()) << listener.m_records.front();
+            const std::string tree = static_cast<SQLEngine::DSIExtQueryExecutor&>(*executor)
+                                         .GetResultFactory()
+                                         ->GetETreeLog()
+                                         .GetAsAnsiString(Talvo::Support::ENC_UTF8);
+            std::string operators;
+            std::istringstream lines(tree);
+            std::smatch match;
+            for (std::string line; std::getline(lines, line);)
+            {
+                if (std::regex_match(line, match, relational))
+                {
+                    operators += (operators.empty() ? "" : " ") + match[1].str();
+                }
+            }
+            EXPECT_EQ(c.expected, operators) << tree;
+        }
+    }
 }
 }  // namespace LocalExecutorTest
