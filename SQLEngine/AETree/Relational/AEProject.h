@@ -39,6 +39,10 @@ namespace SQLEngine
         /// Entry in_column of the list; past the count throws SEInvalidArgumentException.
         DSI::IColumn* GetColumn(talvo_uint16 in_column) override;
 
+        /// Nothing: a projected column is a value, not the operand's column of that number; the
+        /// columns the values read are marked where they are referenced.
+        void SetDataNeeded(talvo_uint16, bool) override {}
+
         /// The operand's; without an operand an assertion error.
         const DSIExtIndexMetadataList* GetIndexes() const override;
 

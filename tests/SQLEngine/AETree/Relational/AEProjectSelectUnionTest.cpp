@@ -104,8 +104,10 @@ TEST_F(AEProjectSelectUnionTest, AProjectionsColumnsAreItsListsEntries)
     EXPECT_THROW(project.GetChild(2), SEInvalidArgumentException);
     EXPECT_EQ((std::vector<AENode*>{list}), PsuDependencies(project));
     EXPECT_EQ(project.GetOperand()->GetIndexes(), project.GetIndexes());
+    // A projected column is a value, not the operand's column of that number.
     project.SetDataNeeded(1, true);
-    EXPECT_EQ((std::vector<bool>{false, true}), AsTable(project.GetOperand()).m_needed);
+    project.SetDataNeeded(2, true);
+    EXPECT_EQ((std::vector<bool>{false, false}), AsTable(project.GetOperand()).m_needed);
 
     AEProject empty(MakeTable(1), PsuList(Cols{}));
     EXPECT_EQ(0, empty.GetColumnCount());
