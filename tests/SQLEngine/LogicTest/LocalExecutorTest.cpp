@@ -726,46 +726,58 @@ TEST_F(LocalExecutorTest, ABoundTopOrSkipCountThatIsNegativeOrNullIsRefused)
 // A cancel from another thread while a sort reads its operand for SELECT DISTINCT … ORDER BY
 // ends the read at the next row; the flag is written and read on two threads (run under
 // ThreadSanitizer too).
-TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongSortPromptly)
+TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongSortOrAggregationPromptly)
 {
     const size_t sourceRows = 200000;
     const size_t cancelAt = 50;
     Run("CREATE TABLE s (k INTEGER, v VARCHAR(3))");
     Run("INSERT INTO s VALUES (7, 'x')");
-    // The scan of s, scripted to give 200,000 rows.
-    RepeatingTable* source = new RepeatingTable(m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"S")),
-                                                m_store, sourceRows, cancelAt);
-    SharedPtr<SQLEngine::DSIExtResultSet> held(source);
-    std::shared_ptr<size_t> moves = source->m_totalMoves;
-    m_openTable = [&](const talvo_wstring&) { return held->Clone(); };
-    AutoPtr<DSI::IQueryExecutor> prepared = Prepare("SELECT DISTINCT k, v FROM s ORDER BY v DESC");
-    m_openTable = nullptr;
-    DSI::IQueryExecutor& executor = *prepared;
+    // Each reads the whole source before its first row: a sort, sorted and hashed grouping, and
+    // an aggregate without grouping.
+    const char* const statements[] = {
+        "SELECT DISTINCT k, v FROM s ORDER BY v DESC",
+        "SELECT v, COUNT(DISTINCT k) FROM s GROUP BY v",
+        "SELECT k, SUM(k) FROM s GROUP BY k",
+        "SELECT COUNT(*), MAX(v) FROM s",
+    };
+    for (const char* sql : statements)
+    {
+        SCOPED_TRACE(sql);
+        // The scan of s, scripted to give 200,000 rows.
+        RepeatingTable* source = new RepeatingTable(
+            m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"S")), m_store, sourceRows, cancelAt);
+        SharedPtr<SQLEngine::DSIExtResultSet> held(source);
+        std::shared_ptr<size_t> moves = source->m_totalMoves;
+        m_openTable = [&](const talvo_wstring&) { return held->Clone(); };
+        AutoPtr<DSI::IQueryExecutor> prepared = Prepare(sql);
+        m_openTable = nullptr;
+        DSI::IQueryExecutor& executor = *prepared;
 
-    std::future<void> reached = source->m_reached->get_future();
-    std::thread canceler([&] {
-        if (std::future_status::ready == reached.wait_for(std::chrono::seconds(60)))
-        {
-            executor.CancelExecute();
-        }
-    });
-    TalvoTest::ParameterSetsStandIn inputs(Sets(1));
-    TalvoTest::ParameterSetsStandIn outputs(Sets(1));
-    ConvTest::RecordingWarningListener listener;
-    const std::string thrown = TalvoTest::ErrorOf([&] {
-        executor.Execute(&listener, &inputs, &outputs, &inputs);
-        DSI::IResult* result = executor.GetResults()->GetCurrentResult();
-        if (listener.m_records.empty())
-        {
-            result->SetCursorType(DSI::DSI_FORWARD_ONLY);
-            result->Move(DSI::DSI_DIR_NEXT, 0);
-        }
-    });
-    canceler.join();
-    const std::string reported = listener.m_records.empty() ? thrown : listener.m_records.front();
-    EXPECT_NE(std::string::npos, reported.find("OperationCanceled")) << reported;
-    EXPECT_LE(cancelAt, *moves);
-    EXPECT_GT(sourceRows / 10, *moves) << "the sort read on after the cancel";
+        std::future<void> reached = source->m_reached->get_future();
+        std::thread canceler([&] {
+            if (std::future_status::ready == reached.wait_for(std::chrono::seconds(60)))
+            {
+                executor.CancelExecute();
+            }
+        });
+        TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+        TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+        ConvTest::RecordingWarningListener listener;
+        const std::string thrown = TalvoTest::ErrorOf([&] {
+            executor.Execute(&listener, &inputs, &outputs, &inputs);
+            DSI::IResult* result = executor.GetResults()->GetCurrentResult();
+            if (listener.m_records.empty())
+            {
+                result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+                result->Move(DSI::DSI_DIR_NEXT, 0);
+            }
+        });
+        canceler.join();
+        const std::string reported = listener.m_records.empty() ? thrown : listener.m_records.front();
+        EXPECT_NE(std::string::npos, reported.find("OperationCanceled")) << reported;
+        EXPECT_LE(cancelAt, *moves);
+        EXPECT_GT(sourceRows / 10, *moves) << "the statement read on after the cancel";
+    }
 }
 }  // namespace LocalExecutorTest
 
