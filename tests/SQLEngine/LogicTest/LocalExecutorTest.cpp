@@ -30,6 +30,7 @@
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "common/ErrorText.h"
+#include "common/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,21 @@ public:
     DSI::IQueryExecutor* m_executor = nullptr;
 };
 
+// A statement whose log keeps what the engine writes to it.
+class LoggedStatement : public MemoryStatement
+{
+public:
+    LoggedStatement(MemoryConnection& in_connection, TalvoTest::RecordingLogger& in_log)
+        : MemoryStatement(in_connection), m_log(in_log)
+    {
+    }
+
+    Talvo::Support::ILogger* GetLog() override { return &m_log; }
+
+private:
+    TalvoTest::RecordingLogger& m_log;
+};
+
 class LocalExecutorTest : public ::testing::Test
 {
 protected:
@@ -250,7 +266,7 @@ protected:
     /// The executor of in_sql, made by the data engine's own CreateQueryExecutor.
     AutoPtr<DSI::IQueryExecutor> Prepare(const std::string& in_sql)
     {
-        m_statement.reset(new MemoryStatement(m_connection));
+        m_statement.reset((nullptr != m_log) ? new LoggedStatement(m_connection, *m_log) : new MemoryStatement(m_connection));
         m_engine.reset(new ProcedureEngine(m_statement.get(), m_store));
         m_engine->m_secondHasDefault = m_secondHasDefault;
         m_engine->m_keeps = m_keeps;
@@ -303,6 +319,8 @@ protected:
     MemoryStore m_store;
     std::vector<std::pair<SQLEngine::DSIExtDataEnginePropertyKey, const char*>> m_properties;
     std::unique_ptr<MemoryStatement> m_statement;
+    // The statements' log when set.
+    TalvoTest::RecordingLogger* m_log = nullptr;
     std::unique_ptr<ProcedureEngine> m_engine;
     bool m_secondHasDefault = false;
     bool m_keeps = false;
@@ -784,7 +802,8 @@ TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongSortOrAggregationPro
 namespace LocalExecutorTest
 {
 // The operator each GROUP BY gets, read from the executed tree: hashing needs keys of a type the
-// data engine hashes whose sort key gives the value back, and no DISTINCT aggregate.
+// data engine hashes whose sort key gives the value back (a REAL key's does not, which is
+// logged), and no DISTINCT aggregate.
 TEST_F(LocalExecutorTest, GroupingChoosesHashingOnlyWhereItsKeysAndAggregatesAllowIt)
 {
     Run("CREATE TABLE g (s VARCHAR(8), i INTEGER, d DOUBLE, r REAL, v INTEGER)");
@@ -793,20 +812,24 @@ TEST_F(LocalExecutorTest, GroupingChoosesHashingOnlyWhereItsKeysAndAggregatesAll
     {
         const char* sql;
         const char* expected;  // the relational operators, outermost first
+        bool logsSortKey;      // the DEBUG line that the sort key turned hashing down
     } cases[] = {
-        {"SELECT s, SUM(v) FROM g GROUP BY s", "ETProject ETHashAggregation ETProject ETTable"},
-        {"SELECT i, s, COUNT(*) FROM g GROUP BY i, s", "ETProject ETHashAggregation ETProject ETTable"},
-        {"SELECT d, SUM(v) FROM g GROUP BY d", "ETProject ETAggregation ETDistinctMove ETSort ETProject ETTable"},
-        {"SELECT r, SUM(v) FROM g GROUP BY r", "ETProject ETAggregation ETDistinctMove ETSort ETProject ETTable"},
-        {"SELECT s, COUNT(DISTINCT v) FROM g GROUP BY s", "ETProject ETAggregation ETDistinctMove ETSort ETProject ETTable"},
-        {"SELECT s, MAX(DISTINCT v) FROM g GROUP BY s", "ETProject ETAggregation ETDistinctMove ETSort ETProject ETTable"},
-        {"SELECT COUNT(DISTINCT v), SUM(v) FROM g", "ETProject ETAggregation ETTable"},
+        {"SELECT s, SUM(v) FROM g GROUP BY s", "ETProject ETHashAggregation ETProject ETTable", false},
+        {"SELECT i, s, COUNT(*) FROM g GROUP BY i, s", "ETProject ETHashAggregation ETProject ETTable", false},
+        {"SELECT d, SUM(v) FROM g GROUP BY d", "ETProject ETAggregation ETDistinctMove ETSort ETProject ETTable", false},
+        {"SELECT r, SUM(v) FROM g GROUP BY r", "ETProject ETAggregation ETDistinctMove ETSort ETProject ETTable", true},
+        {"SELECT s, COUNT(DISTINCT v) FROM g GROUP BY s", "ETProject ETAggregation ETDistinctMove ETSort ETProject ETTable", false},
+        {"SELECT s, MAX(DISTINCT v) FROM g GROUP BY s", "ETProject ETAggregation ETDistinctMove ETSort ETProject ETTable", false},
+        {"SELECT COUNT(DISTINCT v), SUM(v) FROM g", "ETProject ETAggregation ETTable", false},
     };
     static const std::regex relational("^ *(ET(HashAggregation|Aggregation|DistinctMove|Sort|Project|Table))\\b.*");
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.sql);
+        TalvoTest::RecordingLogger log;
+        m_log = &log;
         AutoPtr<DSI::IQueryExecutor> executor = Prepare(c.sql);
+        m_log = nullptr;
         // Materialization rewrites the tree it is given: each execution works on a copy.
         for (int execution = 1; execution <= 2; ++execution)
         {
@@ -832,6 +855,10 @@ TEST_F(LocalExecutorTest, GroupingChoosesHashingOnlyWhereItsKeysAndAggregatesAll
             }
             EXPECT_EQ(c.expected, operators) << tree;
         }
+        const std::string line = "DEBUG Talvo::SQLEngine::ETAggregateMaterializer::GroupKeysAllowHashAggregation: "
+                                 "Hash Aggregation disabled due to sort key not meeting requirements on the column";
+        const std::vector<std::string>& records = log.GetRecords();
+        EXPECT_EQ(c.logsSortKey ? 2 : 0, std::count(records.begin(), records.end(), line));
     }
 }
 }  // namespace LocalExecutorTest
