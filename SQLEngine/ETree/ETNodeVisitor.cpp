@@ -13,6 +13,7 @@
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/Boolean/ETSeekConditionGenerator.h"
+#include "SQLEngine/ETree/Relational/ETAggregation.h"
 #include "SQLEngine/ETree/Relational/ETBookmarkSourceIntersection.h"
 #include "SQLEngine/ETree/Relational/ETCachedBookmarkSource.h"
 #include "SQLEngine/ETree/Relational/ETCachedTable.h"
@@ -82,7 +83,7 @@ ET_VISIT_FORWARD(Project, ETProject)
 ET_VISIT_FORWARD(Select, ETSelect)
 ET_VISIT_FORWARD(RelationalCache, ETRelationalCache)
 ET_VISIT_FORWARD(RelationalConvert, ETRelationalConvert)
-ET_VISIT_NO_CLASS(Aggregation, ETAggregation)
+ET_VISIT_FORWARD(Aggregation, ETAggregation)
 ET_VISIT_FORWARD(CrossJoin, ETCrossJoin)
 ET_VISIT_FORWARD(Index, ETIndex)
 ET_VISIT_FORWARD(IndexBookmarkSource, ETIndexBookmarkSource)

@@ -89,6 +89,10 @@ namespace SQLEngine
         /// The statement's log.
         Support::ILogger* GetLog() const { return m_log; }
 
+        /// The factory that materializes and runs the statement; its GetETreeLog prints the
+        /// last execution tree.
+        ETResultFactory* GetResultFactory() const { return m_resultFactory.Get(); }
+
     private:
         DSIExtQueryExecutor(const DSIExtQueryExecutor&) = delete;
         DSIExtQueryExecutor& operator=(const DSIExtQueryExecutor&) = delete;

@@ -10,6 +10,7 @@
 #include "SQLEngine/AETree/Boolean/AENot.h"
 #include "SQLEngine/AETree/Boolean/AENullPredicate.h"
 #include "SQLEngine/AETree/Boolean/AEOr.h"
+#include "SQLEngine/AETree/Relational/AEAggregate.h"
 #include "SQLEngine/AETree/Relational/AEDistinct.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEInsertionTable.h"
@@ -23,8 +24,10 @@
 #include "SQLEngine/AETree/Relational/AETop.h"
 #include "SQLEngine/AETree/Relational/AETopNSort.h"
 #include "SQLEngine/AETree/Relational/AEUnion.h"
+#include "SQLEngine/AETree/Relational/AEUnpivot.h"
 #include "SQLEngine/AETree/Statement/AEStatement.h"
 #include "SQLEngine/AETree/Value/AEAdd.h"
+#include "SQLEngine/AETree/Value/AEAggrFunction.h"
 #include "SQLEngine/AETree/Value/AEBooleanValueExpr.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AECustomAggregateFn.h"
@@ -49,6 +52,8 @@
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/DSIExt/DSIExtFunctors.h"
+#include "SQLEngine/ETree/Relational/ETAggregation.h"
+#include "SQLEngine/Materializer/ETAggregateMaterializer.h"
 #include "SQLEngine/ETree/Boolean/ETAnd.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanTrue.h"
 #include "SQLEngine/ETree/Boolean/ETExistsPredicate.h"
@@ -71,7 +76,12 @@
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
 #include "SQLEngine/ETree/Relational/ETTop.h"
 #include "SQLEngine/ETree/Relational/ETUnionAll.h"
+#include "SQLEngine/ETree/Value/AggregateFunctions/ETCountHashAggrFn.h"
+#include "SQLEngine/ETree/Value/ETAggrFnFactory.h"
+#include "SQLEngine/ETree/Value/ETAggregateFn.h"
 #include "SQLEngine/ETree/Value/ETBooleanValueExpr.h"
+#include "SQLEngine/ETree/Value/ETHashAggrFnFactory.h"
+#include "SQLEngine/ETree/Value/ETHashAggrFnWrapper.h"
 #include "SQLEngine/ETree/Value/ETColumnRef.h"
 #include "SQLEngine/ETree/Value/ETDefault.h"
 #include "SQLEngine/ETree/Value/ETLiteral.h"
@@ -258,9 +268,10 @@ ETBooleanExpr* ETTalvoMaterializer::MaterializeQuantifiedComparison(AEQuantified
     return ETComparisonMaterializer(this).Materialize(in_node);
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeAggregate(AEAggregate*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeAggregate(AEAggregate* in_node, IPushDownContainer* in_container)
 {
-    ETThrowNotBuiltYet("MaterializeAggregate");
+    TALVO_ASSERT(in_node);
+    return ETAggregateMaterializer(*this, in_container).Materialize(*in_node);
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeCrossJoin(AECrossJoin* in_node, IPushDownContainer* in_container)
@@ -742,9 +753,9 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeUnion(AEUnion* in_node, IPushD
     return result.Detach();
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeUnpivot(AEUnpivot*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeUnpivot(AEUnpivot* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeUnpivot");
+    return ETUnpivotMaterializer(*this).Materialize(in_node);
 }
 
 // Every row of INSERT ... VALUES goes into one constructor; the node records nothing.
@@ -768,9 +779,24 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeAdd(AEAdd* in_no
     return ETArithmeticExprMaterializer(this).Materialize(in_node, SE_ARITH_ADDITION);
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeAggrFunction(AEAggrFunction*)
+// MIN and MAX over DISTINCT values are their plain forms.
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeAggrFunction(AEAggrFunction* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeAggrFunction");
+    TALVO_ASSERT(in_node);
+    AEValueExpr* argument = in_node->GetOperand();
+    Support::SharedPtr<ETValueExpr> operand = MaterializeValueExpr(argument);
+    const SEAggrFunctionID function = in_node->GetFunctionID();
+    const SESetQuantifier quantifier = in_node->GetSetQuantifier();
+    if ((SE_SQ_DISTINCT != quantifier) || (SE_FUNCT_MAX == function) || (SE_FUNCT_MIN == function))
+    {
+        return Support::SharedPtr<ETValueExpr>(ETHashAggrFnFactory::MakeNewHashAggrFnWrapper(
+            function, quantifier, *argument->GetMetadata(), *in_node, std::move(operand)));
+    }
+    DSIExtExecutorContext& context = *GetExecutorContext();
+    return Support::SharedPtr<ETValueExpr>(ETAggrFnFactory::MakeNewAggrFn(function, quantifier, *argument->GetMetadata(),
+                                                                          *in_node, std::move(operand),
+                                                                          context.GetDataEngineContext()->GetCancelFlag(),
+                                                                          context));
 }
 
 namespace
@@ -802,7 +828,9 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeColumn(AEColumn*
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeCountStarAggrFunction(AECountStarAggrFunction*)
 {
-    ETThrowNotBuiltYet("MaterializeCountStarAggrFunction");
+    return Support::SharedPtr<ETValueExpr>(new ETHashAggrFnWrapper(
+        Support::AutoPtr<ETHashAggregateFn>(new ETCountHashAggrFn(nullptr, SE_FUNCT_COUNT_STAR, SE_SQ_ALL)),
+        Support::SharedPtr<ETValueExpr>()));
 }
 
 // The engine never runs a data store's own aggregate.

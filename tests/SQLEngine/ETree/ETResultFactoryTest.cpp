@@ -4,6 +4,7 @@
 #include "SQLEngine/ETree/ETResultFactory.h"
 #include "Support/PlatformAbstraction/TalvoSettingReader.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
+#include "common/FileText.h"
 #include "common/TempDirectory.h"
 
 #include <cstdlib>

@@ -23,12 +23,14 @@
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/DSIExt/DSIExtProcedure.h"
 #include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
+#include "SQLEngine/ETree/ETResultFactory.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "common/ErrorText.h"
+#include "common/RecordingLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +41,7 @@
 #include <memory>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -233,6 +236,21 @@ public:
     DSI::IQueryExecutor* m_executor = nullptr;
 };
 
+// A statement whose log keeps what the engine writes to it.
+class LoggedStatement : public MemoryStatement
+{
+public:
+    LoggedStatement(MemoryConnection& in_connection, TalvoTest::RecordingLogger& in_log)
+        : MemoryStatement(in_connection), m_log(in_log)
+    {
+    }
+
+    Talvo::Support::ILogger* GetLog() override { return &m_log; }
+
+private:
+    TalvoTest::RecordingLogger& m_log;
+};
+
 class LocalExecutorTest : public ::testing::Test
 {
 protected:
@@ -248,7 +266,7 @@ protected:
     /// The executor of in_sql, made by the data engine's own CreateQueryExecutor.
     AutoPtr<DSI::IQueryExecutor> Prepare(const std::string& in_sql)
     {
-        m_statement.reset(new MemoryStatement(m_connection));
+        m_statement.reset((nullptr != m_log) ? new LoggedStatement(m_connection, *m_log) : new MemoryStatement(m_connection));
         m_engine.reset(new ProcedureEngine(m_statement.get(), m_store));
         m_engine->m_secondHasDefault = m_secondHasDefault;
         m_engine->m_keeps = m_keeps;
@@ -301,6 +319,8 @@ protected:
     MemoryStore m_store;
     std::vector<std::pair<SQLEngine::DSIExtDataEnginePropertyKey, const char*>> m_properties;
     std::unique_ptr<MemoryStatement> m_statement;
+    // The statements' log when set.
+    TalvoTest::RecordingLogger* m_log = nullptr;
     std::unique_ptr<ProcedureEngine> m_engine;
     bool m_secondHasDefault = false;
     bool m_keeps = false;
@@ -724,45 +744,121 @@ TEST_F(LocalExecutorTest, ABoundTopOrSkipCountThatIsNegativeOrNullIsRefused)
 // A cancel from another thread while a sort reads its operand for SELECT DISTINCT … ORDER BY
 // ends the read at the next row; the flag is written and read on two threads (run under
 // ThreadSanitizer too).
-TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongSortPromptly)
+TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongSortOrAggregationPromptly)
 {
     const size_t sourceRows = 200000;
     const size_t cancelAt = 50;
     Run("CREATE TABLE s (k INTEGER, v VARCHAR(3))");
     Run("INSERT INTO s VALUES (7, 'x')");
-    // The scan of s, scripted to give 200,000 rows.
-    RepeatingTable* source = new RepeatingTable(m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"S")),
-                                                m_store, sourceRows, cancelAt);
-    SharedPtr<SQLEngine::DSIExtResultSet> held(source);
-    std::shared_ptr<size_t> moves = source->m_totalMoves;
-    m_openTable = [&](const talvo_wstring&) { return held->Clone(); };
-    AutoPtr<DSI::IQueryExecutor> prepared = Prepare("SELECT DISTINCT k, v FROM s ORDER BY v DESC");
-    m_openTable = nullptr;
-    DSI::IQueryExecutor& executor = *prepared;
+    // Each reads the whole source before its first row: a sort, sorted and hashed grouping, and
+    // an aggregate without grouping.
+    const char* const statements[] = {
+        "SELECT DISTINCT k, v FROM s ORDER BY v DESC",
+        "SELECT v, COUNT(DISTINCT k) FROM s GROUP BY v",
+        "SELECT k, SUM(k) FROM s GROUP BY k",
+        "SELECT COUNT(*), MAX(v) FROM s",
+    };
+    for (const char* sql : statements)
+    {
+        SCOPED_TRACE(sql);
+        // The scan of s, scripted to give 200,000 rows.
+        RepeatingTable* source = new RepeatingTable(
+            m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"S")), m_store, sourceRows, cancelAt);
+        SharedPtr<SQLEngine::DSIExtResultSet> held(source);
+        std::shared_ptr<size_t> moves = source->m_totalMoves;
+        m_openTable = [&](const talvo_wstring&) { return held->Clone(); };
+        AutoPtr<DSI::IQueryExecutor> prepared = Prepare(sql);
+        m_openTable = nullptr;
+        DSI::IQueryExecutor& executor = *prepared;
 
-    std::future<void> reached = source->m_reached->get_future();
-    std::thread canceler([&] {
-        if (std::future_status::ready == reached.wait_for(std::chrono::seconds(60)))
+        std::future<void> reached = source->m_reached->get_future();
+        std::thread canceler([&] {
+            if (std::future_status::ready == reached.wait_for(std::chrono::seconds(60)))
+            {
+                executor.CancelExecute();
+            }
+        });
+        TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+        TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+        ConvTest::RecordingWarningListener listener;
+        const std::string thrown = TalvoTest::ErrorOf([&] {
+            executor.Execute(&listener, &inputs, &outputs, &inputs);
+            DSI::IResult* result = executor.GetResults()->GetCurrentResult();
+            if (listener.m_records.empty())
+            {
+                result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+                result->Move(DSI::DSI_DIR_NEXT, 0);
+            }
+        });
+        canceler.join();
+        const std::string reported = listener.m_records.empty() ? thrown : listener.m_records.front();
+        EXPECT_NE(std::string::npos, reported.find("OperationCanceled")) << reported;
+        EXPECT_LE(cancelAt, *moves);
+        EXPECT_GT(sourceRows / 10, *moves) << "the statement read on after the cancel";
+    }
+}
+}  // namespace LocalExecutorTest
+
+namespace LocalExecutorTest
+{
+// The operator each GROUP BY gets, read from the executed tree: hashing needs keys of a type the
+// data engine hashes whose sort key gives the value back (a REAL key's does not, which is
+// logged), and no DISTINCT aggregate.
+TEST_F(LocalExecutorTest, GroupingChoosesHashingOnlyWhereItsKeysAndAggregatesAllowIt)
+{
+    Run("CREATE TABLE g (s VARCHAR(8), i INTEGER, d DOUBLE, r REAL, v INTEGER)");
+    Run("INSERT INTO g VALUES ('a', 1, 1.5, 2.5, 10)");
+    const struct
+    {
+        const char* sql;
+        const char* expected;  // the relational operators, outermost first
+        bool logsSortKey;      // the DEBUG line that the sort key turned hashing down
+    } cases[] = {
+        {"SELECT s, SUM(v) FROM g GROUP BY s", "ETProject ETHashAggregation ETProject ETTable", false},
+        {"SELECT i, s, COUNT(*) FROM g GROUP BY i, s", "ETProject ETHashAggregation ETProject ETTable", false},
+        {"SELECT d, SUM(v) FROM g GROUP BY d", "ETProject ETAggregation ETDistinctMove ETSort ETProject ETTable", false},
+        {"SELECT r, SUM(v) FROM g GROUP BY r", "ETProject ETAggregation ETDistinctMove ETSort ETProject ETTable", true},
+        {"SELECT s, COUNT(DISTINCT v) FROM g GROUP BY s", "ETProject ETAggregation ETDistinctMove ETSort ETProject ETTable", false},
+        {"SELECT s, MAX(DISTINCT v) FROM g GROUP BY s", "ETProject ETAggregation ETDistinctMove ETSort ETProject ETTable", false},
+        {"SELECT COUNT(DISTINCT v), SUM(v) FROM g", "ETProject ETAggregation ETTable", false},
+    };
+    static const std::regex relational("^ *(ET(HashAggregation|Aggregation|DistinctMove|Sort|Project|Table))\\b.*");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        TalvoTest::RecordingLogger log;
+        m_log = &log;
+        AutoPtr<DSI::IQueryExecutor> executor = Prepare(c.sql);
+        m_log = nullptr;
+        // Materialization rewrites the tree it is given: each execution works on a copy.
+        for (int execution = 1; execution <= 2; ++execution)
         {
-            executor.CancelExecute();
+            SCOPED_TRACE(execution);
+            TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+            TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+            ConvTest::RecordingWarningListener listener;
+            executor->Execute(&listener, &inputs, &outputs, &inputs);
+            ASSERT_TRUE(listener.m_records.empty()) << listener.m_records.front();
+            const std::string tree = static_cast<SQLEngine::DSIExtQueryExecutor&>(*executor)
+                                         .GetResultFactory()
+                                         ->GetETreeLog()
+                                         .GetAsAnsiString(Talvo::Support::ENC_UTF8);
+            std::string operators;
+            std::istringstream lines(tree);
+            std::smatch match;
+            for (std::string line; std::getline(lines, line);)
+            {
+                if (std::regex_match(line, match, relational))
+                {
+                    operators += (operators.empty() ? "" : " ") + match[1].str();
+                }
+            }
+            EXPECT_EQ(c.expected, operators) << tree;
         }
-    });
-    TalvoTest::ParameterSetsStandIn inputs(Sets(1));
-    TalvoTest::ParameterSetsStandIn outputs(Sets(1));
-    ConvTest::RecordingWarningListener listener;
-    const std::string thrown = TalvoTest::ErrorOf([&] {
-        executor.Execute(&listener, &inputs, &outputs, &inputs);
-        DSI::IResult* result = executor.GetResults()->GetCurrentResult();
-        if (listener.m_records.empty())
-        {
-            result->SetCursorType(DSI::DSI_FORWARD_ONLY);
-            result->Move(DSI::DSI_DIR_NEXT, 0);
-        }
-    });
-    canceler.join();
-    const std::string reported = listener.m_records.empty() ? thrown : listener.m_records.front();
-    EXPECT_NE(std::string::npos, reported.find("OperationCanceled")) << reported;
-    EXPECT_LE(cancelAt, *moves);
-    EXPECT_GT(sourceRows / 10, *moves) << "the sort read on after the cancel";
+        const std::string line = "DEBUG Talvo::SQLEngine::ETAggregateMaterializer::GroupKeysAllowHashAggregation: "
+                                 "Hash Aggregation disabled due to sort key not meeting requirements on the column";
+        const std::vector<std::string>& records = log.GetRecords();
+        EXPECT_EQ(c.logsSortKey ? 2 : 0, std::count(records.begin(), records.end(), line));
+    }
 }
 }  // namespace LocalExecutorTest

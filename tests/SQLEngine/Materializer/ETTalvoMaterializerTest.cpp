@@ -8,8 +8,7 @@
 #include "SQLEngine/AETree/Boolean/AENot.h"
 #include "SQLEngine/AETree/Boolean/AENullPredicate.h"
 #include "SQLEngine/AETree/Boolean/AEOr.h"
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
-#include "SQLEngine/AETree/Relational/AEAggregate.h"
+#include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AENativeRelationalExpr.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
@@ -18,6 +17,7 @@
 #include "SQLEngine/AETree/Value/AENull.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/AETree/Value/AERename.h"
+#include "SQLEngine/AETree/Value/AEValueSubQuery.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/DSIExt/DSIExtNativeResultSet.h"
@@ -189,16 +189,21 @@ TEST_F(ETTalvoMaterializerTest, OnlyTheSelectedConjunctsInTheirOrder)
 
 TEST_F(ETTalvoMaterializerTest, KindsNotBuiltYetAreRefusedWithTheirOperation)
 {
-    const auto aggregate = [] {
-        Support::AutoPtr<AEValueList> aggregates(new AEValueList());
-        aggregates->AddNode(SharedPtr<AEValueExpr>(new AENull()));
-        return new AEAggregate(Support::AutoPtr<AERelationalExpr>(new AEDummyTable()), Support::AutoPtr<AEValueList>(), {},
-                               std::move(aggregates), SharedPtr<AEQueryScope>(new AEQueryScope(nullptr)));
+    // A one-column query of a NULL, and a scalar subquery over it.
+    const auto nullRow = [] {
+        Support::AutoPtr<AEValueList> values(new AEValueList());
+        values->AddNode(SharedPtr<AEValueExpr>(new AENull()));
+        return Support::AutoPtr<AERelationalExpr>(
+            new AEProject(Support::AutoPtr<AERelationalExpr>(new AEDummyTable()), std::move(values)));
     };
-    Support::AutoPtr<AEAggregate> grouped(aggregate());
-    EXPECT_EQ("MaterializeAggregate", NotBuiltYet([&] { m_materializer->MaterializeRelationalExpr(grouped.Get(), nullptr); }));
-    AEQuery query{Support::AutoPtr<AEQueryOperation>(aggregate())};
-    EXPECT_EQ("MaterializeAggregate", NotBuiltYet([&] { m_materializer->MaterializeQuery(&query); }));
+    const auto subquery = [&] { return SharedPtr<AEValueExpr>(new AEValueSubQuery(nullRow(), false)); };
+    SharedPtr<AEValueExpr> value = subquery();
+    EXPECT_EQ("MaterializeValueSubQuery", NotBuiltYet([&] { m_materializer->MaterializeValueExpr(value.Get()); }));
+    Support::AutoPtr<AEValueList> selected(new AEValueList());
+    selected->AddNode(subquery());
+    AEQuery query{Support::AutoPtr<AEQueryOperation>(
+        new AEProject(Support::AutoPtr<AERelationalExpr>(new AEDummyTable()), std::move(selected)))};
+    EXPECT_EQ("MaterializeValueSubQuery", NotBuiltYet([&] { m_materializer->MaterializeQuery(&query); }));
     // Any other invalid operation is not the refusal.
     EXPECT_EQ("", NotBuiltYet([&] { SE_THROW_INVALID_OPR("MaterializeAnd"); }));
 }

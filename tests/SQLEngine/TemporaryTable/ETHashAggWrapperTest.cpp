@@ -8,6 +8,8 @@
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "GroupTestSupport.h"
+
 #include "SQLEngine/ETree/ETreeTestNodes.h"
 #include "SQLEngine/ETree/InertRelation.h"
 #include "SQLEngine/ETree/Value/ETColumnRef.h"
@@ -153,25 +155,6 @@ protected:
 
     void TearDown() override { ::unsetenv("SWAPFILEPATH"); }
 
-    AutoPtr<Support::SqlTypeMetadata> Type(talvo_int16 in_sqlType)
-    {
-        AutoPtr<Support::SqlTypeMetadata> type =
-            Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(in_sqlType, false);
-        if (type->IsCharacterOrBinaryType())
-        {
-            type->SetCharacterLengthUnit(Support::CHARACTER_LENGTH_STORED_OCTETS);
-            type->SetOctetLength(2000);
-            type->SetColumnSize(2000);
-        }
-        return type;
-    }
-
-    static void Add(DSI::DSIResultSetColumns& io_columns, AutoPtr<Support::SqlTypeMetadata> in_type)
-    {
-        io_columns.AddColumn(AutoPtr<DSI::IColumn>(new DSI::DSIResultSetColumn(
-            std::move(in_type), AutoPtr<DSI::DSIColumnMetadata>(new DSI::DSIColumnMetadata()))));
-    }
-
     // The input columns k, n, v, t and the output columns k, n, then the aggregates.
     void Describe(bool in_withText)
     {
@@ -179,20 +162,18 @@ protected:
         m_wrappers.clear();
         m_inputColumns.reset(new DSI::DSIResultSetColumns());
         m_outputColumns.reset(new DSI::DSIResultSetColumns());
-        Add(*m_inputColumns, Type(SQL_VARCHAR));
-        Add(*m_inputColumns, Type(SQL_INTEGER));
-        Add(*m_inputColumns, Type(SQL_BIGINT));
-        Add(*m_inputColumns, Type(SQL_VARCHAR));
-        Add(*m_outputColumns, Type(SQL_VARCHAR));
-        Add(*m_outputColumns, Type(SQL_INTEGER));
-        AutoPtr<Support::SqlTypeMetadata> count = Type(SQL_BIGINT);
-        count->SetIsUnsigned(true);
-        Add(*m_outputColumns, std::move(count));
-        Add(*m_outputColumns, Type(SQL_DOUBLE));
-        Add(*m_outputColumns, Type(SQL_BIGINT));
+        for (talvo_int16 type : {SQL_VARCHAR, SQL_INTEGER, SQL_BIGINT, SQL_VARCHAR})
+        {
+            GroupTest::AddColumn(*m_inputColumns, GroupTest::Type(type));
+        }
+        GroupTest::AddColumn(*m_outputColumns, GroupTest::Type(SQL_VARCHAR));
+        GroupTest::AddColumn(*m_outputColumns, GroupTest::Type(SQL_INTEGER));
+        GroupTest::AddColumn(*m_outputColumns, GroupTest::Type(SQL_BIGINT, true));
+        GroupTest::AddColumn(*m_outputColumns, GroupTest::Type(SQL_DOUBLE));
+        GroupTest::AddColumn(*m_outputColumns, GroupTest::Type(SQL_BIGINT));
         if (in_withText)
         {
-            Add(*m_outputColumns, Type(SQL_VARCHAR));
+            GroupTest::AddColumn(*m_outputColumns, GroupTest::Type(SQL_VARCHAR));
         }
     }
 
@@ -263,23 +244,7 @@ protected:
     template <typename T>
     static std::optional<T> Cell(ETHashAggWrapper& io_wrapper, talvo_uint16 in_column, const DSI::IColumn& in_type)
     {
-        Support::DataRequest request(*in_type.GetMetadata(), true);
-        request.SetMaxSize(-1);
-        request.GetSqlData()->SetNull(false);
-        EXPECT_FALSE(io_wrapper.RetrieveData(in_column, request));
-        Support::SqlData* data = request.GetSqlData();
-        if (data->IsNull())
-        {
-            return std::nullopt;
-        }
-        if constexpr (std::is_same<T, std::string>::value)
-        {
-            return std::string(static_cast<const char*>(data->GetBuffer()), data->GetLength());
-        }
-        else
-        {
-            return *static_cast<const T*>(data->GetBuffer());
-        }
+        return GroupTest::Cell<T>(io_wrapper, in_column, in_type);
     }
 
     std::map<Key, Group> ReadAll(ETHashAggWrapper& io_wrapper, bool in_withText)
@@ -304,17 +269,7 @@ protected:
 
     static void ExpectSame(const std::map<Key, Group>& in_expected, const std::map<Key, Group>& in_actual)
     {
-        EXPECT_EQ(in_expected.size(), in_actual.size());
-        for (const auto& expected : in_expected)
-        {
-            const auto actual = in_actual.find(expected.first);
-            if (in_actual.end() == actual)
-            {
-                ADD_FAILURE() << "missing group " << Show(expected.first);
-                continue;
-            }
-            EXPECT_TRUE(expected.second == actual->second) << "group " << Show(expected.first);
-        }
+        GroupTest::ExpectSameGroups(in_expected, in_actual, Show);
     }
 
     // Rows over in_groups groups: NULL and empty keys among them, keys of 300 bytes, groups
