@@ -46,6 +46,7 @@
 #include "SQLEngine/ETree/Value/ETSearchedCase.h"
 #include "SQLEngine/ETree/Value/ETSimpleCase.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
+#include "SQLEngine/ETree/Value/ETValueSubQuery.h"
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETScalarFn.h"
 
 namespace Talvo
@@ -130,7 +131,7 @@ ET_VISIT_FORWARD(SearchedWhenClause, ETSearchedWhenClause)
 ET_VISIT_FORWARD(SimpleCase, ETSimpleCase)
 ET_VISIT_FORWARD(SimpleWhenClause, ETSimpleWhenClause)
 ET_VISIT_FORWARD(SubQuery, ETSubQuery)
-ET_VISIT_NO_CLASS(ValueSubQuery, ETValueSubQuery)
+ET_VISIT_FORWARD(ValueSubQuery, ETValueSubQuery)
 ET_VISIT_FORWARD(ScalarFn, ETScalarFn)
 ET_VISIT_NO_CLASS(DistinctMove, ETDistinctMove)
 ET_VISIT_FORWARD(Default, ETDefault)
