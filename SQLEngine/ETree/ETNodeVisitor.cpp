@@ -45,6 +45,7 @@
 #include "SQLEngine/ETree/Value/ETParameter.h"
 #include "SQLEngine/ETree/Value/ETSearchedCase.h"
 #include "SQLEngine/ETree/Value/ETSimpleCase.h"
+#include "SQLEngine/ETree/Value/ETUnpivotGroupDefinition.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
 #include "SQLEngine/ETree/Value/ETValueSubQuery.h"
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETScalarFn.h"
@@ -84,8 +85,8 @@ ET_VISIT_FORWARD(TableConstructor, ETTableConstructor)
 ET_VISIT_NO_CLASS(Top, ETTop)
 ET_VISIT_FORWARD(UnionAll, ETUnionAll)
 ET_VISIT_NO_CLASS(Unpivot, ETUnpivot)
-ET_VISIT_NO_CLASS(UnpivotGroupDefinition, ETUnpivotGroupDefinition)
-ET_VISIT_NO_CLASS(UnpivotGroupDefinitionList, ETUnpivotGroupDefinitionList)
+ET_VISIT_FORWARD(UnpivotGroupDefinition, ETUnpivotGroupDefinition)
+ET_VISIT_FORWARD(UnpivotGroupDefinitionList, ETUnpivotGroupDefinitionList)
 ET_VISIT_NO_CLASS(SetClause, ETSetClause)
 ET_VISIT_NO_CLASS(SetClauseList, ETSetClauseList)
 ET_VISIT_FORWARD(CreateIndexStatement, ETCreateIndexStatement)

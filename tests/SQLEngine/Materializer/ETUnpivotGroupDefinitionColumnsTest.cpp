@@ -29,6 +29,15 @@ namespace
         name.erase(std::remove(name.begin(), name.end(), '\0'), name.end());
         return name;
     }
+
+    // Keeps the node a visit reached.
+    class RecordingVisitor : public ETNodeVisitor
+    {
+    public:
+        void DefaultVisit(ETNode* in_node) override { m_visited = in_node; }
+
+        ETNode* m_visited = nullptr;
+    };
 }
 
 TEST(ETUnpivotGroupDefinitionColumnsTest, AnItemTakesItsColumnsNumbersAndTheirNamesOrItsAlias)
@@ -59,4 +68,24 @@ TEST(ETUnpivotGroupDefinitionColumnsTest, AnItemTakesItsColumnsNumbersAndTheirNa
     EXPECT_EQ("first", std::string(static_cast<const char*>(request.GetSqlData()->GetBuffer()),
                                    request.GetSqlData()->GetLength()));
     aliased.Close();
+}
+
+TEST(ETUnpivotGroupDefinitionColumnsTest, DefinitionsAndTheirListAreVisitedAsTheirOwnKinds)
+{
+    ETreeTest::InstallValueTypes();
+    AutoPtr<NamedColumns> table = MakeNamedColumns("T", {"Q1"});
+    AEValueList columns;
+    columns.AddNode(SharedPtr<AEValueExpr>(new AEColumn(table.Get(), 0)));
+    ETUnpivotGroupDefinitionList list;
+    list.AppendNode(SharedPtr<ETUnpivotGroupDefinition>(new ETUnpivotGroupDefinition(columns, AutoPtr<ETValueList>())));
+    ETUnpivotGroupDefinition& group = *list.GetDefinition(0);
+    EXPECT_EQ(ET_NT_UNPIVOT_GROUP_DEFINITION, group.GetNodeType());
+    EXPECT_EQ(ET_NT_UNPIVOT_GROUP_DEFINITION_LIST, list.GetNodeType());
+    EXPECT_THROW(group.GetChild(0), SEInvalidArgumentException);
+    for (ETNode* node : {static_cast<ETNode*>(&group), static_cast<ETNode*>(&list)})
+    {
+        RecordingVisitor visitor;
+        node->AcceptVisitor(&visitor);
+        EXPECT_EQ(node, visitor.m_visited);
+    }
 }

@@ -147,6 +147,15 @@ namespace
     };
 
     const char* const CARDINALITY_ERROR = "21000|4|InvalidValueSubQuery";
+
+    // Keeps the node a visit reached.
+    class RecordingVisitor : public ETNodeVisitor
+    {
+    public:
+        void DefaultVisit(ETNode* in_node) override { m_visited = in_node; }
+
+        ETNode* m_visited = nullptr;
+    };
 }
 
 TEST_F(ETValueSubQueryTest, AnUncorrelatedSubqueryRunsOncePerOpenAndGivesItsRowOrNull)
@@ -302,6 +311,9 @@ TEST_F(ETValueSubQueryTest, MisuseIsRefused)
 
     SharedPtr<ETValueSubQuery> node = Node([] { return Rows{Cell("a")}; }, false);
     EXPECT_EQ(ET_NT_VALUE_SUBQUERY, node->GetNodeType());
+    RecordingVisitor visitor;
+    node->AcceptVisitor(&visitor);
+    EXPECT_EQ(node.Get(), visitor.m_visited);
     EXPECT_EQ(1u, node->GetChildCount());
     EXPECT_EQ("InvalidArgument", Raised([&] { node->GetChild(1); }));
     EXPECT_EQ("Assertion", Raised([&] { Value(*node); }));
