@@ -29,6 +29,7 @@
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "common/ErrorText.h"
+#include "common/SmallStack.h"
 
 #include <gtest/gtest.h>
 
@@ -782,6 +783,48 @@ TEST_F(LocalExecutorTest, AScalarSubqueryFollowsItsParameterAndRefusesASecondRow
         SCOPED_TRACE(c.value ? std::to_string(*c.value) : std::string("NULL"));
         EXPECT_EQ(c.correlated, ExecuteAndReadIntegers(*executor, {c.value}));
     }
+}
+
+// Scalar subqueries nested in a select list are opened and read recursively: every nesting the
+// builder accepts runs on a 1 MiB stack, and a deeper one is refused while it is built.
+TEST_F(LocalExecutorTest, NestedScalarSubqueriesRunOrAreRefusedOnASmallStack)
+{
+    Run("CREATE TABLE one (k INTEGER)");
+    ASSERT_EQ("rows 1", Run("INSERT INTO one VALUES (1)"));
+    auto nested = [](size_t in_levels) {
+        std::string text = "SELECT k FROM one";
+        for (size_t i = 0; i < in_levels; ++i)
+        {
+            text = "SELECT (" + text + ") FROM one";
+        }
+        return text;
+    };
+    const char* const refused = "42000|4|StatementNestedTooDeeply";
+    size_t deepest = 0;
+    std::string atDeepest;
+    std::string tooDeep;
+    TalvoTest::OnSmallStack([&] {
+        for (size_t levels = 1; levels < 1000; ++levels)
+        {
+            std::string answer;
+            const std::string error = TalvoTest::ErrorPrefix(
+                [&] {
+                    AutoPtr<DSI::IQueryExecutor> executor = Prepare(nested(levels));
+                    answer = ExecuteAndReadIntegers(*executor, {});
+                },
+                3);
+            if ("no error" != error)
+            {
+                tooDeep = error;
+                break;
+            }
+            deepest = levels;
+            atDeepest = answer;
+        }
+    });
+    EXPECT_LT(1u, deepest);
+    EXPECT_EQ("rows 1", atDeepest) << deepest << " levels";
+    EXPECT_EQ(refused, tooDeep) << deepest + 1 << " levels";
 }
 
 // A cancel from another thread while a sort reads its operand for SELECT DISTINCT … ORDER BY
