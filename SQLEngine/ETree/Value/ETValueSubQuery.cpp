@@ -18,7 +18,8 @@ ETValueSubQuery::ETValueSubQuery(Support::AutoPtr<ETRelationalExpr> in_subquery,
       m_result(in_type, true),
       m_scopeManager(in_scopeManager),
       m_isCorrelated(in_isCorrelated),
-      m_isOpen(false)
+      m_isOpen(false),
+      m_hasResult(false)
 {
     m_result.SetMaxSize(DSI::RETRIEVE_ALL_DATA);
     if (m_isCorrelated)
@@ -46,10 +47,7 @@ void ETValueSubQuery::Open()
     {
         m_scopeManager->Allocate();
     }
-    else
-    {
-        FetchValueFromUncorrelatedSubquery();
-    }
+    m_hasResult = false;
     m_isOpen = true;
 }
 
@@ -59,7 +57,7 @@ void ETValueSubQuery::Close()
     {
         return;
     }
-    // The subquery was closed after its one read; a close again is harmless only while open.
+    // The subquery is closed after each run; a close again is harmless only while open.
     if (!m_isCorrelated && m_operand->IsOpen())
     {
         m_operand->Close();
@@ -78,6 +76,11 @@ bool ETValueSubQuery::RetrieveData(Support::DataRequest& io_request)
     if (m_isCorrelated)
     {
         return FetchValueFromCorrelatedSubquery(io_request);
+    }
+    if (!m_hasResult)
+    {
+        FetchValueFromUncorrelatedSubquery();
+        m_hasResult = true;
     }
     return SatisfyWith(io_request, *m_result.GetSqlData());
 }

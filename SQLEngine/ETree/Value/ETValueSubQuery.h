@@ -1,8 +1,9 @@
 #pragma once
 // A scalar subquery used as a value: the first column of the subquery's one row, or NULL when it
 // has none; a second row is the cardinality error. A subquery that depends on no outer row is
-// run once per Open; a correlated one is run again for every retrieval, so it sees the current
-// outer row.
+// run at most once per Open, when its value is first read, so a statement that never reads it
+// (no outer row, a CASE branch not taken) never fails on it; a correlated one is run again for
+// every retrieval, so it sees the current outer row.
 
 #include "SQLEngine/ETree/ETUnaryExprT.h"
 #include "SQLEngine/ETree/ETValueExpr.h"
@@ -36,8 +37,7 @@ namespace SQLEngine
 
         Support::talvo_wstring GetLogString() const override;
 
-        /// Runs an uncorrelated subquery now (its cardinality error comes from here); hands a
-        /// correlated one its memory instead.
+        /// Hands a correlated subquery its memory; an uncorrelated one is to run again.
         void Open() override;
 
         void Close() override;
@@ -47,8 +47,9 @@ namespace SQLEngine
         /// Nothing to do: an uncorrelated value stays fixed until Close and Open.
         void Reset() override;
 
-        /// The kept value, or for a correlated subquery the value for the current outer row,
-        /// from the request's offset.
+        /// The value kept since the first read after Open (the cardinality error of an
+        /// uncorrelated subquery comes from there), or for a correlated subquery the value for
+        /// the current outer row; from the request's offset.
         bool RetrieveData(Support::DataRequest& io_request) override;
 
         bool IsCorrelated() const { return m_isCorrelated; }
@@ -66,6 +67,7 @@ namespace SQLEngine
         MemScopeManager* m_scopeManager;
         const bool m_isCorrelated;
         bool m_isOpen;
+        bool m_hasResult;  // m_result holds this opening's value
     };
 }
 }

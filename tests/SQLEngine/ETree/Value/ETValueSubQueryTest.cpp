@@ -1,6 +1,7 @@
 // Scalar subqueries: one row gives its value, no row NULL, a second row the cardinality error
-// (21000); an uncorrelated subquery runs once per Open, a correlated one on every retrieval with
-// the outer row current then; the subquery is closed after each run, also when it fails.
+// (21000); an uncorrelated subquery runs at its first read after Open and is kept until Close, a
+// correlated one runs on every retrieval with the outer row current then; the subquery is closed
+// after each run, also when it fails.
 
 #include "ValueTestSupport.h"
 
@@ -158,13 +159,13 @@ namespace
     };
 }
 
-TEST_F(ETValueSubQueryTest, AnUncorrelatedSubqueryRunsOncePerOpenAndGivesItsRowOrNull)
+TEST_F(ETValueSubQueryTest, AnUncorrelatedSubqueryRunsAtItsFirstReadOncePerOpen)
 {
     struct Case
     {
         const char* name;
         Rows rows;
-        const char* expected;  // the value, or the error raised by Open
+        const char* expected;  // the value, or the error its first read raises
     };
     const Case cases[] = {
         {"no row", {}, "NULL"},
@@ -179,26 +180,27 @@ TEST_F(ETValueSubQueryTest, AnUncorrelatedSubqueryRunsOncePerOpenAndGivesItsRowO
         SCOPED_TRACE(c.name);
         SubqueryRows* rows = nullptr;
         SharedPtr<ETValueSubQuery> node = Node([&] { return c.rows; }, false, &rows);
-        const std::string opened = TalvoTest::ErrorPrefix([&] { node->Open(); }, 3);
-        EXPECT_FALSE(rows->IsOpen());
-        EXPECT_EQ(1, rows->m_opens);
-        if (CARDINALITY_ERROR == std::string(c.expected))
-        {
-            // Before any outer row is read.
-            EXPECT_EQ(c.expected, opened);
-            EXPECT_FALSE(node->IsOpen());
-            continue;
-        }
-        ASSERT_EQ("no error", opened);
+        // Opened and closed without a read (no outer row): the subquery never runs.
+        node->Open();
+        node->Close();
+        EXPECT_EQ(0, rows->m_opens);
+
+        node->Open();
+        EXPECT_EQ(0, rows->m_opens);
         EXPECT_EQ(c.expected, Value(*node));
+        EXPECT_EQ(1, rows->m_opens);
+        EXPECT_FALSE(rows->IsOpen());
         node->Reset();
         EXPECT_EQ(c.expected, Value(*node));
-        EXPECT_EQ(1, rows->m_opens);
+        // A kept value is not read again; a failed run is tried again.
+        const bool failed = (CARDINALITY_ERROR == std::string(c.expected));
+        EXPECT_EQ(failed ? 2 : 1, rows->m_opens);
         node->Close();
         node->Open();
         EXPECT_EQ(c.expected, Value(*node));
-        EXPECT_EQ(2, rows->m_opens);
+        EXPECT_EQ(failed ? 3 : 2, rows->m_opens);
         node->Close();
+        EXPECT_FALSE(node->IsOpen());
     }
 }
 
@@ -289,9 +291,12 @@ TEST_F(ETValueSubQueryTest, ErrorsOfTheSubqueryPropagateAfterItIsClosed)
         SubqueryRows* rows = nullptr;
         SharedPtr<ETValueSubQuery> uncorrelated = Node([] { return Rows{Cell("a")}; }, false, &rows);
         rows->m_failAtMove = failAt;
-        EXPECT_EQ("22012|4|DivisionByZero", TalvoTest::ErrorPrefix([&] { uncorrelated->Open(); }, 3));
+        uncorrelated->Open();
+        EXPECT_EQ("22012|4|DivisionByZero", Value(*uncorrelated));
         EXPECT_FALSE(rows->IsOpen());
-        EXPECT_FALSE(uncorrelated->IsOpen());
+        rows->m_failAtMove = 0;
+        EXPECT_EQ("a", Value(*uncorrelated));
+        uncorrelated->Close();
 
         SharedPtr<ETValueSubQuery> correlated = Node([] { return Rows{Cell("a")}; }, true, &rows);
         correlated->Open();
