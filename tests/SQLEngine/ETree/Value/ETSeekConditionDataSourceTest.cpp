@@ -30,12 +30,24 @@ namespace
     {
     protected:
         // A converting source of in_value (of in_valueType) for a column of in_columnType.
+        // Character and binary types take the lengths given.
         AutoPtr<ETConvertingSeekConditionDataSource> Converting(SharedPtr<ETValueExpr> in_value, talvo_int16 in_valueType,
-                                                                 talvo_int16 in_columnType, bool in_isEmptyStringNull = false)
+                                                                 talvo_int16 in_columnType, bool in_isEmptyStringNull = false,
+                                                                 talvo_uint64 in_valueLength = 0,
+                                                                 talvo_uint64 in_columnLength = 0)
         {
-            m_valueColumn.reset(new DSI::DSIResultSetColumn(MakeType(in_valueType),
+            AutoPtr<Support::SqlTypeMetadata> valueType = MakeType(in_valueType);
+            if (0 != in_valueLength)
+            {
+                valueType->SetLength(in_valueLength);
+            }
+            m_valueColumn.reset(new DSI::DSIResultSetColumn(std::move(valueType),
                                                              AutoPtr<DSI::DSIColumnMetadata>(new DSI::DSIColumnMetadata())));
             m_columnType = MakeType(in_columnType);
+            if (0 != in_columnLength)
+            {
+                m_columnType->SetLength(in_columnLength);
+            }
             return AutoPtr<ETConvertingSeekConditionDataSource>(new ETConvertingSeekConditionDataSource(
                 std::move(in_value), *m_valueColumn, *m_columnType, m_listener, in_isEmptyStringNull,
                 &m_statement.m_engineConnection));
@@ -165,6 +177,34 @@ TEST_F(ETSeekConditionDataSourceTest, AValueThatCannotBeConvertedRaisesAndIsTrie
     text->m_text = "12";
     EXPECT_EQ("0 12", Updated(*source, 4));
     EXPECT_FALSE(source->IsInvalidated());
+}
+
+TEST_F(ETSeekConditionDataSourceTest, ConvertedTextKeepsTheValuesLengthAndNullMaySeekAsEmpty)
+{
+    // A value longer than the column is converted whole, its NUL dropped: the seek compares all
+    // of it.
+    AutoPtr<ETConvertingSeekConditionDataSource> wide =
+        Converting(SharedPtr<ETValueExpr>(new ScriptedText(std::string("abc\0", 4))), SQL_VARCHAR, SQL_WVARCHAR, false, 10, 1);
+    ETSeekConditionDataConversionStatus status = ET_SEEK_DATA_ROUNDED_UP;
+    EXPECT_TRUE(wide->UpdateData(status));
+    EXPECT_EQ(ET_SEEK_DATA_EXACT, status);
+    const ETSeekConditionData& data = wide->GetData();
+    EXPECT_EQ(std::string("a\0b\0c\0", 6), std::string(static_cast<const char*>(data.m_bytes), data.m_length));
+    EXPECT_TRUE(m_listener.m_records.empty());
+
+    // NULL seeks as the empty string only for a character column.
+    for (bool isEmptyStringNull : {false, true})
+    {
+        AutoPtr<ETConvertingSeekConditionDataSource> source =
+            Converting(SharedPtr<ETValueExpr>(new ScriptedText(std::nullopt)), SQL_VARCHAR, SQL_WVARCHAR,
+                       isEmptyStringNull, 10, 10);
+        EXPECT_TRUE(source->UpdateData(status));
+        EXPECT_EQ(isEmptyStringNull, nullptr != source->GetData().m_bytes);
+        EXPECT_EQ(0u, source->GetData().m_length);
+    }
+    AutoPtr<ETConvertingSeekConditionDataSource> number =
+        Converting(Value<talvo_int64>(std::nullopt), SQL_BIGINT, SQL_INTEGER, true);
+    EXPECT_EQ("0 NULL", Updated(*number, 4));
 }
 
 TEST_F(ETSeekConditionDataSourceTest, ANewParameterValueIsSeenOnlyAfterItsInvalidation)
