@@ -29,6 +29,7 @@
 #include "SQLEngine/ETree/Relational/ETTable.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
 #include "SQLEngine/ETree/Relational/ETUnionAll.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/ETConditionedJoin.h"
 #include "SQLEngine/ETree/Statement/ETCreateIndexStatement.h"
 #include "SQLEngine/ETree/Statement/ETCreateTableAsSelectStatement.h"
 #include "SQLEngine/ETree/Statement/ETCreateTableStatement.h"
@@ -152,7 +153,7 @@ ET_VISIT_FORWARD(NativeRelationalExpr, ETNativeRelationalExpr)
 ET_VISIT_FORWARD(NativeValueExpr, ETNativeValueExpr)
 ET_VISIT_FORWARD(Procedure, ETProcedure)
 ET_VISIT_NO_CLASS(CachedBookmarkSource, ETCachedBookmarkSource)
-ET_VISIT_NO_CLASS(ConditionedJoin, ETConditionedJoin)
+ET_VISIT_FORWARD(ConditionedJoin, ETConditionedJoin)
 ET_VISIT_FORWARD(BooleanValue, ETBooleanValueExpr)
 }
 }

@@ -547,6 +547,8 @@ TEST_F(LocalDmlStatementTest, NestedFunctionCallsRunOrAreRefusedOnASmallStack)
     EXPECT_TRUE(refused(atParserDepth)) << atParserDepth.substr(0, 60);
     EXPECT_EQ((std::vector<std::string>{"no error", "no error"}), atDeepest);
     EXPECT_EQ((std::vector<std::vector<Cell>>{{Cell("1"), Cell("X")}}), Rows());
+}
+
 // Its tables take each offered conjunct that reads another relation, as an index seek on the
 // joined column would, and evaluate it over their rows for the other relation's current row.
 class SeekingMaterializer : public SQLEngine::ETTalvoMaterializer
