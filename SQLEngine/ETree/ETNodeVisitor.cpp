@@ -58,7 +58,9 @@
 #include "SQLEngine/ETree/Value/ETParameter.h"
 #include "SQLEngine/ETree/Value/ETSearchedCase.h"
 #include "SQLEngine/ETree/Value/ETSimpleCase.h"
+#include "SQLEngine/ETree/Value/ETUnpivotGroupDefinition.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
+#include "SQLEngine/ETree/Value/ETValueSubQuery.h"
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETScalarFn.h"
 
 namespace Talvo
@@ -96,8 +98,8 @@ ET_VISIT_FORWARD(TableConstructor, ETTableConstructor)
 ET_VISIT_NO_CLASS(Top, ETTop)
 ET_VISIT_FORWARD(UnionAll, ETUnionAll)
 ET_VISIT_NO_CLASS(Unpivot, ETUnpivot)
-ET_VISIT_NO_CLASS(UnpivotGroupDefinition, ETUnpivotGroupDefinition)
-ET_VISIT_NO_CLASS(UnpivotGroupDefinitionList, ETUnpivotGroupDefinitionList)
+ET_VISIT_FORWARD(UnpivotGroupDefinition, ETUnpivotGroupDefinition)
+ET_VISIT_FORWARD(UnpivotGroupDefinitionList, ETUnpivotGroupDefinitionList)
 ET_VISIT_NO_CLASS(SetClause, ETSetClause)
 ET_VISIT_NO_CLASS(SetClauseList, ETSetClauseList)
 ET_VISIT_FORWARD(CreateIndexStatement, ETCreateIndexStatement)
@@ -143,7 +145,7 @@ ET_VISIT_FORWARD(SearchedWhenClause, ETSearchedWhenClause)
 ET_VISIT_FORWARD(SimpleCase, ETSimpleCase)
 ET_VISIT_FORWARD(SimpleWhenClause, ETSimpleWhenClause)
 ET_VISIT_FORWARD(SubQuery, ETSubQuery)
-ET_VISIT_NO_CLASS(ValueSubQuery, ETValueSubQuery)
+ET_VISIT_FORWARD(ValueSubQuery, ETValueSubQuery)
 ET_VISIT_FORWARD(ScalarFn, ETScalarFn)
 ET_VISIT_NO_CLASS(DistinctMove, ETDistinctMove)
 ET_VISIT_FORWARD(Default, ETDefault)

@@ -48,6 +48,7 @@
 #include "SQLEngine/AETree/Value/AESimpleWhenClause.h"
 #include "SQLEngine/AETree/Value/AESubtract.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/AETree/Value/AEValueSubQuery.h"
 #include "SQLEngine/Core/SEStackHeadroom.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
@@ -90,8 +91,10 @@
 #include "SQLEngine/ETree/Value/ETSearchedCase.h"
 #include "SQLEngine/ETree/Value/ETSimpleCase.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
+#include "SQLEngine/ETree/Value/ETValueSubQuery.h"
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETCustomFn.h"
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETScalarFnFactory.h"
+#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
 #include "SQLEngine/Materializer/ETArithmeticExprMaterializer.h"
 #include "SQLEngine/Materializer/ETComparisonMaterializer.h"
 #include "SQLEngine/Materializer/ETDmlMaterializer.h"
@@ -1073,9 +1076,30 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeSubtract(AESubtr
     return ETArithmeticExprMaterializer(this).Materialize(in_node, SE_ARITH_SUBTRACTION);
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeValueSubQuery(AEValueSubQuery*)
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeValueSubQuery(AEValueSubQuery* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeValueSubQuery");
+    TALVO_ASSERT(in_node);
+    SENestingGuard depth(ET_MATERIALIZE_STACK_RESERVE, t_subqueryDepth);
+    const bool isCorrelated = in_node->IsCorrelated();
+    if (isCorrelated)
+    {
+        // The body's memory is handed out each time it runs, apart from the outer query's.
+        GetMaterializerContext()->AddSubScope();
+    }
+    AERelationalExpr* aeSubquery = in_node->GetOperand();
+    TALVO_ASSERT_MSG(1 == aeSubquery->GetColumnCount(), "1 == valueSubquery.GetColumnCount()");
+    aeSubquery->SetDataNeeded(0, true);
+    // The body is built by a second materializer inside the same scope tree. On failure the
+    // borrowed context goes with it: the statement fails as a whole.
+    Support::AutoPtr<ETMaterializer> borrower = GetExecutorContext()->GetExecutor()->CreateMaterializer();
+    borrower->TakeMaterializerContext(this);
+    Support::AutoPtr<ETRelationalExpr> subquery(borrower->MaterializeRelationalExpr(aeSubquery, nullptr));
+    TakeMaterializerContext(borrower.Get());
+    MemScopeManager* scope = isCorrelated ? GetMaterializerContext()->GetScopeManager() : nullptr;
+    Support::SharedPtr<ETValueExpr> result(
+        new ETValueSubQuery(std::move(subquery), *in_node->GetMetadata(), isCorrelated, scope));
+    in_node->SetMaterializedValueExpr(result.Get());
+    return result;
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeProcedure(AEProcedure* in_node)

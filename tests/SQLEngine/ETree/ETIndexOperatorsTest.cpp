@@ -335,12 +335,19 @@ private:
     int m_current = -1;
 };
 
+/// The type a test's seek values are read in; the source keeps a copy.
+Talvo::Support::AutoPtr<Talvo::Support::SqlTypeMetadata> IntegerSeekType()
+{
+    ETreeTest::InstallValueTypes();
+    return Talvo::Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(SQL_INTEGER);
+}
+
 /// A seek value the test sets; each Set invalidates it.
 class ValueSource : public ETSeekConditionDataSource
 {
 public:
     explicit ValueSource(int in_value)
-        : ETSeekConditionDataSource(SharedPtr<ETValueExpr>(new ETreeTest::CountingValue())),
+        : ETSeekConditionDataSource(SharedPtr<ETValueExpr>(new ETreeTest::CountingValue()), *IntegerSeekType(), false),
           m_pending(in_value)
     {
     }

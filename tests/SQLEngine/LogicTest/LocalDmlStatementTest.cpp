@@ -736,9 +736,9 @@ TEST_F(LocalDmlStatementTest, CreateTableAsSelectCopiesTheQueryIntoANewTable)
     });
     EXPECT_EQ("42S01", exists.substr(0, 5)) << exists;
 
-    // A query whose operators are not written yet is refused as such, and nothing is created.
-    const std::string refused = TalvoTest::ErrorOf([&] { Execute("CREATE TABLE x AS SELECT (SELECT MAX(a) FROM t) AS n FROM t"); });
-    EXPECT_NE(std::string::npos, refused.find("not built yet")) << refused;
+    // A query that fails while its rows are made leaves nothing created.
+    const std::string refused = TalvoTest::ErrorOf([&] { Execute("CREATE TABLE x AS SELECT a / 0 AS n FROM t"); });
+    EXPECT_NE(std::string::npos, refused.find("DivisionByZero")) << refused;
     EXPECT_FALSE(m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"X")));
 }
 

@@ -31,6 +31,7 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "common/ErrorText.h"
 #include "common/RecordingLogger.h"
+#include "common/SmallStack.h"
 
 #include <gtest/gtest.h>
 
@@ -313,6 +314,53 @@ protected:
         }
         talvo_uint64 count = 0;
         return result->GetRowCount(count) ? "rows " + std::to_string(count) : "count unknown";
+    }
+
+    /// Executes with one set of BIGINT values (nullopt: NULL) and reads column 0 as INTEGER:
+    /// "rows 1,NULL,3", or the first four fields of the error met while reading.
+    std::string ExecuteAndReadIntegers(DSI::IQueryExecutor& io_executor,
+                                       const std::vector<std::optional<std::int64_t>>& in_values)
+    {
+        TalvoTest::ParameterSetsStandIn::Set set;
+        for (size_t i = 0; i < in_values.size(); ++i)
+        {
+            const std::int64_t value = in_values[i].value_or(0);
+            auto source = std::make_shared<PushedStandIn>(static_cast<talvo_uint16>(i + 1),
+                                                          std::string(reinterpret_cast<const char*>(&value), sizeof(value)),
+                                                          false, SQL_BIGINT, false);
+            source->m_isNull = !in_values[i].has_value();
+            set.push_back(source);
+        }
+        TalvoTest::ParameterSetsStandIn inputs({set});
+        TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+        ConvTest::RecordingWarningListener listener;
+        io_executor.Execute(&listener, &inputs, &outputs, &inputs);
+        if (!listener.m_records.empty())
+        {
+            return listener.m_records.front();
+        }
+        DSI::IResult* result = io_executor.GetResults()->GetCurrentResult();
+        if (nullptr == result)
+        {
+            return "no result";
+        }
+        std::string rows = "rows ";
+        const std::string error = TalvoTest::ErrorPrefix(
+            [&] {
+                result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+                while (result->Move(DSI::DSI_DIR_NEXT, 0))
+                {
+                    AutoPtr<Talvo::Support::SqlData> value =
+                        Talvo::Support::SqlDataFactorySingleton::GetInstance()->CreateNewSqlData(
+                            *result->GetSelectColumns()->GetColumn(0)->GetMetadata());
+                    result->RetrieveData(0, value.Get(), 0, -1);
+                    rows += (("rows " == rows) ? "" : ",") +
+                            (value->IsNull() ? std::string("NULL")
+                                             : std::to_string(*static_cast<std::int32_t*>(value->GetBuffer())));
+                }
+            },
+            4);
+        return ("no error" == error) ? rows : error;
     }
 
     MemoryConnection m_connection;
@@ -706,39 +754,97 @@ TEST_F(LocalExecutorTest, ABoundTopOrSkipCountThatIsNegativeOrNullIsRefused)
     {
         SCOPED_TRACE(std::string(c.sql) + " with " + std::to_string(c.values.size()) + " values");
         AutoPtr<DSI::IQueryExecutor> executor = Prepare(c.sql);
-        TalvoTest::ParameterSetsStandIn::Set set;
-        for (size_t i = 0; i < c.values.size(); ++i)
-        {
-            const std::int64_t value = c.values[i].value_or(0);
-            auto source = std::make_shared<PushedStandIn>(static_cast<talvo_uint16>(i + 1),
-                                                          std::string(reinterpret_cast<const char*>(&value), sizeof(value)),
-                                                          false, SQL_BIGINT, false);
-            source->m_isNull = !c.values[i].has_value();
-            set.push_back(source);
-        }
-        TalvoTest::ParameterSetsStandIn inputs({set});
-        TalvoTest::ParameterSetsStandIn outputs(Sets(1));
-        ConvTest::RecordingWarningListener listener;
-        executor->Execute(&listener, &inputs, &outputs, &inputs);
-        ASSERT_TRUE(listener.m_records.empty()) << listener.m_records.front();
-        DSI::IResult* result = executor->GetResults()->GetCurrentResult();
-        ASSERT_NE(nullptr, result);
-        std::string rows = "rows ";
-        const std::string error = TalvoTest::ErrorPrefix(
-            [&] {
-                result->SetCursorType(DSI::DSI_FORWARD_ONLY);
-                while (result->Move(DSI::DSI_DIR_NEXT, 0))
-                {
-                    AutoPtr<Talvo::Support::SqlData> value =
-                        Talvo::Support::SqlDataFactorySingleton::GetInstance()->CreateNewSqlData(
-                            *result->GetSelectColumns()->GetColumn(0)->GetMetadata());
-                    result->RetrieveData(0, value.Get(), 0, -1);
-                    rows += (("rows " == rows) ? "" : ",") + std::to_string(*static_cast<std::int32_t*>(value->GetBuffer()));
-                }
-            },
-            4);
-        EXPECT_EQ(c.expected, ("no error" == error) ? rows : error);
+        EXPECT_EQ(c.expected, ExecuteAndReadIntegers(*executor, c.values));
     }
+}
+
+// A scalar subquery's value follows the parameter of each execution of one prepared statement:
+// a row, no row (NULL), two rows (the cardinality error, 21000), and a row again; uncorrelated
+// and correlated with the outer row.
+TEST_F(LocalExecutorTest, AScalarSubqueryFollowsItsParameterAndRefusesASecondRow)
+{
+    Run("CREATE TABLE t (a INTEGER)");
+    for (int a : {1, 3, 3})
+    {
+        ASSERT_EQ("rows 1", Run("INSERT INTO t VALUES (" + std::to_string(a) + ")"));
+    }
+    Run("CREATE TABLE u (k INTEGER)");
+    for (int k : {1, 2, 3})
+    {
+        ASSERT_EQ("rows 1", Run("INSERT INTO u VALUES (" + std::to_string(k) + ")"));
+    }
+    // t holds 1 once and 3 twice.
+    const char* const twoRows = "21000|4|InvalidValueSubQuery";
+    struct Case
+    {
+        std::optional<std::int64_t> value;
+        const char* uncorrelated;  // a = value, the same on each row of u
+        const char* correlated;    // a = k + value, for each row of u
+    };
+    const Case cases[] = {
+        {1, "rows 1,1,1", twoRows},
+        {3, twoRows, "rows NULL,NULL,NULL"},
+        {-1, "rows NULL,NULL,NULL", "rows NULL,1,NULL"},
+        {0, "rows NULL,NULL,NULL", twoRows},
+        {std::nullopt, "rows NULL,NULL,NULL", "rows NULL,NULL,NULL"},
+        {1, "rows 1,1,1", twoRows},
+    };
+    // One prepared statement at a time: preparing the next one ends the fixture's statement. The
+    // in-memory table gives its rows in insertion order.
+    AutoPtr<DSI::IQueryExecutor> executor = Prepare("SELECT (SELECT a FROM t WHERE a = ?) FROM u");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value ? std::to_string(*c.value) : std::string("NULL"));
+        EXPECT_EQ(c.uncorrelated, ExecuteAndReadIntegers(*executor, {c.value}));
+    }
+    executor = Prepare("SELECT (SELECT a FROM t WHERE t.a = u.k + ?) FROM u");
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value ? std::to_string(*c.value) : std::string("NULL"));
+        EXPECT_EQ(c.correlated, ExecuteAndReadIntegers(*executor, {c.value}));
+    }
+}
+
+// Scalar subqueries nested in a select list are opened and read recursively: every nesting the
+// builder accepts runs on a 1 MiB stack, and a deeper one is refused while it is built.
+TEST_F(LocalExecutorTest, NestedScalarSubqueriesRunOrAreRefusedOnASmallStack)
+{
+    Run("CREATE TABLE one (k INTEGER)");
+    ASSERT_EQ("rows 1", Run("INSERT INTO one VALUES (1)"));
+    auto nested = [](size_t in_levels) {
+        std::string text = "SELECT k FROM one";
+        for (size_t i = 0; i < in_levels; ++i)
+        {
+            text = "SELECT (" + text + ") FROM one";
+        }
+        return text;
+    };
+    const char* const refused = "42000|4|StatementNestedTooDeeply";
+    size_t deepest = 0;
+    std::string atDeepest;
+    std::string tooDeep;
+    TalvoTest::OnSmallStack([&] {
+        for (size_t levels = 1; levels < 1000; ++levels)
+        {
+            std::string answer;
+            const std::string error = TalvoTest::ErrorPrefix(
+                [&] {
+                    AutoPtr<DSI::IQueryExecutor> executor = Prepare(nested(levels));
+                    answer = ExecuteAndReadIntegers(*executor, {});
+                },
+                3);
+            if ("no error" != error)
+            {
+                tooDeep = error;
+                break;
+            }
+            deepest = levels;
+            atDeepest = answer;
+        }
+    });
+    EXPECT_LT(1u, deepest);
+    EXPECT_EQ("rows 1", atDeepest) << deepest << " levels";
+    EXPECT_EQ(refused, tooDeep) << deepest + 1 << " levels";
 }
 
 // A cancel from another thread while a sort reads its operand for SELECT DISTINCT … ORDER BY

@@ -259,6 +259,22 @@ namespace
         std::unique_ptr<MemoryTable> m_table;
     };
 
+    /// Reports its one parameter set's error as the engine's executor does: posted as a
+    /// diagnostic, the set marked failed, nothing thrown.
+    class SetErrorExecutor : public WaitingExecutor
+    {
+    public:
+        using WaitingExecutor::WaitingExecutor;
+        void Execute(Talvo::Support::IWarningListener* in_listener, Talvo::DSI::IParameterSetIter*,
+                     Talvo::DSI::IParameterSetIter*, Talvo::DSI::IParameterSetStatusSet* io_status) override
+        {
+            in_listener->PostWarning(
+                Talvo::SQLEngine::SEInvalidOperationException({L"MaterializeJoin", NOT_BUILT_YET_MARK, L"file", L"1"}),
+                Talvo::Support::DIAG_GENERAL_ERROR);
+            io_status->SetStatus(0, Talvo::DSI::DSI_PARAMSET_ERROR);
+        }
+    };
+
     /// The memory engine with an executor hook of the test's choosing.
     class HookedEngine : public MemoryDataEngine
     {
@@ -282,6 +298,8 @@ namespace
                     SE_THROW_INVALID_OPR("DefaultVisit");
                 case 3:
                     return AutoPtr<Talvo::DSI::IQueryExecutor>(new WaitingExecutor(m_cancels));
+                case 5:
+                    return AutoPtr<Talvo::DSI::IQueryExecutor>(new SetErrorExecutor(m_cancels));
                 default:
                     return AutoPtr<Talvo::DSI::IQueryExecutor>(new ResultExecutor(m_cancels, m_store));
             }
@@ -335,8 +353,8 @@ namespace
         const Case cases[] = {
             {"the engine's own executor", 0, Kind::SUCCEEDED, ""},
             // The executor reports a set's error as a diagnostic, not by throwing.
-            {"not built yet, in the parameter set", 0, Kind::NOT_BUILT_YET,
-             "InvalidOperation (MaterializeValueSubQuery, not built yet", "SELECT (SELECT 1)"},
+            {"not built yet, in the parameter set", 5, Kind::NOT_BUILT_YET,
+             "InvalidOperation (MaterializeJoin, not built yet"},
             {"another error, in the parameter set", 0, Kind::FAILED, "TableOrViewNotFound", "DROP TABLE nosuch"},
             {"not built yet", 1, Kind::NOT_BUILT_YET, "InvalidOperation (MaterializeQuery, not built yet"},
             {"another invalid operation", 2, Kind::FAILED, "InvalidOperation (DefaultVisit, "},

@@ -14,6 +14,7 @@
 #include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Value/AEBooleanValueExpr.h"
 #include "SQLEngine/AETree/Value/AEDefault.h"
+#include "SQLEngine/AETree/Value/AENativeValueExpr.h"
 #include "SQLEngine/AETree/Value/AENull.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/AETree/Value/AERename.h"
@@ -187,23 +188,34 @@ TEST_F(ETTalvoMaterializerTest, OnlyTheSelectedConjunctsInTheirOrder)
     EXPECT_EQ("ETBooleanTrue", Dump(none.Get()));
 }
 
+namespace
+{
+    // A data store's value expression; nothing of it is read before the materializer refuses it.
+    class UnreadNativeValue : public DSIExtNativeValueExpression
+    {
+    public:
+        void SetParameterMetadata(Support::AutoVector<Support::SqlTypeMetadata>&, bool) override {}
+    };
+}
+
 TEST_F(ETTalvoMaterializerTest, KindsNotBuiltYetAreRefusedWithTheirOperation)
 {
-    // A one-column query of a NULL, and a scalar subquery over it.
-    const auto nullRow = [] {
-        Support::AutoPtr<AEValueList> values(new AEValueList());
-        values->AddNode(SharedPtr<AEValueExpr>(new AENull()));
-        return Support::AutoPtr<AERelationalExpr>(
-            new AEProject(Support::AutoPtr<AERelationalExpr>(new AEDummyTable()), std::move(values)));
+    // A native value, alone and in a query's select list.
+    const auto native = [] {
+        Support::AutoPtr<Support::SqlTypeMetadata> type =
+            Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(SQL_INTEGER);
+        Support::AutoVector<Support::SqlTypeMetadata> parameterTypes;
+        return SharedPtr<AEValueExpr>(new AENativeValueExpr(SharedPtr<DSIExtNativeValueExpression>(new UnreadNativeValue()),
+                                                            *type, Support::AutoPtr<AEValueList>(new AEValueList()),
+                                                            parameterTypes, std::vector<Support::talvo_wstring>()));
     };
-    const auto subquery = [&] { return SharedPtr<AEValueExpr>(new AEValueSubQuery(nullRow(), false)); };
-    SharedPtr<AEValueExpr> value = subquery();
-    EXPECT_EQ("MaterializeValueSubQuery", NotBuiltYet([&] { m_materializer->MaterializeValueExpr(value.Get()); }));
+    SharedPtr<AEValueExpr> value = native();
+    EXPECT_EQ("MaterializeNativeValue", NotBuiltYet([&] { m_materializer->MaterializeValueExpr(value.Get()); }));
     Support::AutoPtr<AEValueList> selected(new AEValueList());
-    selected->AddNode(subquery());
+    selected->AddNode(native());
     AEQuery query{Support::AutoPtr<AEQueryOperation>(
         new AEProject(Support::AutoPtr<AERelationalExpr>(new AEDummyTable()), std::move(selected)))};
-    EXPECT_EQ("MaterializeValueSubQuery", NotBuiltYet([&] { m_materializer->MaterializeQuery(&query); }));
+    EXPECT_EQ("MaterializeNativeValue", NotBuiltYet([&] { m_materializer->MaterializeQuery(&query); }));
     // Any other invalid operation is not the refusal.
     EXPECT_EQ("", NotBuiltYet([&] { SE_THROW_INVALID_OPR("MaterializeAnd"); }));
 }

@@ -10,6 +10,8 @@
 #include "SQLEngine/ETree/Value/ETSeekConditionDataSource.h"
 #include "common/ErrorText.h"
 
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
@@ -61,13 +63,20 @@ private:
     std::map<talvo_uint16, talvo_uint16> m_columnMap;
 };
 
+/// The type a test's seek values are read in; the source keeps a copy.
+Talvo::Support::AutoPtr<Talvo::Support::SqlTypeMetadata> IntegerSeekType()
+{
+    ETreeTest::InstallValueTypes();
+    return Talvo::Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(SQL_INTEGER);
+}
+
 /// A seek value set by the test: each Set invalidates it, as an outer row or parameter would.
 class ValueSource : public ETSeekConditionDataSource
 {
 public:
     explicit ValueSource(int in_value,
                          ETSeekConditionDataConversionStatus in_status = ET_SEEK_DATA_EXACT)
-        : ETSeekConditionDataSource(SharedPtr<ETValueExpr>(new ETreeTest::CountingValue())),
+        : ETSeekConditionDataSource(SharedPtr<ETValueExpr>(new ETreeTest::CountingValue()), *IntegerSeekType(), false),
           m_pending(in_value),
           m_pendingStatus(in_status)
     {
