@@ -1,5 +1,7 @@
 #include "SQLEngine/ETree/Value/AggregateFunctions/ETExtremeCharHashAggrFn.h"
 
+#include "SQLEngine/ETree/ETSatisfyWith.h"
+
 #include "DSI/Client/ICollation.h"
 #include "DSI/Client/IColumn.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
@@ -187,11 +189,9 @@ bool ETExtremeCharHashAggrFn::ExtremeCharAggrFnStateManager::RetrieveDataFromSta
         result->SetNull(true);
         return false;
     }
-    TALVO_ASSERT(nullptr != result->GetBuffer());
-    result->SetLength(state.m_length);
-    std::memcpy(result->GetBuffer(), BytesOf(in_allocator, state), state.m_length);
+    // The reader's value may have no buffer yet, and may ask for a piece at an offset.
     result->SetNull(false);
-    return false;
+    return SatisfyWith(io_request, BytesOf(in_allocator, state), state.m_length);
 }
 
 ETExtremeCharHashAggrFn::ExtremeCharAggrFnStateUpdater::ExtremeCharAggrFnStateUpdater(

@@ -581,6 +581,28 @@ TEST(ETHashAggregateFnTest, CharacterMergesMoveTheWinnerIntoTheResultsAllocator)
         return request.GetSqlData()->IsNull() ? std::string("NULL") : Held(request);
     };
 
+    // A reader's value without a buffer yet (a text of unknown length), read whole and in
+    // pieces from an offset.
+    {
+        ETAggStateAllocator allocator;
+        State state = make(allocator, std::string("wxyz"));
+        AutoPtr<Support::SqlTypeMetadata> unsized = MakeTypeWith(SQL_VARCHAR, 0, 0);
+        unsized->SetOctetLength(0);
+        Support::DataRequest whole = MakeRequest(*unsized);
+        whole.GetSqlData()->SetLength(0);
+        EXPECT_FALSE(manager->RetrieveDataFromState(allocator, whole, &state));
+        EXPECT_EQ("wxyz", Held(whole));
+        Support::DataRequest piece = MakeRequest(*unsized);
+        piece.SetOffset(1);
+        piece.SetMaxSize(2);
+        EXPECT_TRUE(manager->RetrieveDataFromState(allocator, piece, &state));
+        EXPECT_EQ("xy", Held(piece));
+        piece.SetOffset(3);
+        EXPECT_FALSE(manager->RetrieveDataFromState(allocator, piece, &state));
+        EXPECT_EQ("z", Held(piece));
+        manager->ResetState(allocator, &state);
+    }
+
     ETAggStateAllocator left;
     ETAggStateAllocator right;
     // The result already has an allocation of its own, which is resized, not doubled.
