@@ -31,6 +31,8 @@ PACKAGES=(
   # the browser stand-in of the sign-in tests follows addresses with curl; headless Chromium runs
   # the cloud sign-in's token page (about 20 s to install without recommends)
   curl chromium
+  # locale data: the day and month name tests also run under de_DE.UTF-8, made below
+  locales
 )
 
 missing=()
@@ -40,14 +42,17 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ "${#missing[@]}" -eq 0 ]; then
-  exit 0
-fi
-
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-export DEBIAN_FRONTEND=noninteractive
-# Several builds may install at once; wait for the package lock instead of failing.
-APT=(apt-get -o DPkg::Lock::Timeout=900)
-$SUDO "${APT[@]}" update -qq
-$SUDO "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+
+if [ "${#missing[@]}" -ne 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  # Several builds may install at once; wait for the package lock instead of failing.
+  APT=(apt-get -o DPkg::Lock::Timeout=900)
+  $SUDO "${APT[@]}" update -qq
+  $SUDO "${APT[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+if ! locale -a 2>/dev/null | grep -qx 'de_DE.utf8'; then
+  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi

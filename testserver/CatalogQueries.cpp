@@ -1,5 +1,6 @@
 #include "testserver/CatalogQueries.h"
 
+#include "testserver/SessionTables.h"
 #include "testserver/ValuesQuery.h"
 
 using namespace apache::hive::service::cli::thrift;
@@ -11,15 +12,15 @@ namespace TestServer
 namespace
 {
     // Tables and views of every attached schema (not temp, not SQLite's own nor the fixtures' hs2_
-    // tables).
-    const char* const TABLES_FROM =
-        " FROM pragma_database_list d JOIN pragma_table_list t ON t.schema = d.name"
-        " WHERE d.name <> 'temp' AND t.type IN ('table', 'view') AND t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
+    // tables), the session's tables among them.
+    const std::string TABLES_FROM =
+        std::string(" FROM ") + LISTED_TABLES +
+        " t WHERE t.dname <> 'temp' AND t.type IN ('table', 'view') AND t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'"
         " AND t.name NOT LIKE 'hs2\\_%' ESCAPE '\\'";
-    // The same with the session's temporary views, whose schema is the empty name.
-    const char* const TABLES_AND_TEMP_VIEWS_FROM =
-        " FROM pragma_database_list d JOIN pragma_table_list t ON t.schema = d.name"
-        " WHERE (d.name <> 'temp' OR t.type = 'view') AND t.type IN ('table', 'view')"
+    // The same with the session's temporary views and tables, whose schema is the empty name.
+    const std::string TABLES_AND_TEMP_VIEWS_FROM =
+        std::string(" FROM ") + LISTED_TABLES +
+        " t WHERE (t.dname <> 'temp' OR t.type = 'view' OR t.rawname <> t.name) AND t.type IN ('table', 'view')"
         " AND t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND t.name NOT LIKE 'hs2\\_%' ESCAPE '\\'";
 
     // The catalog name is a pattern (with "\" as escape) on the catalog of the row; NULL or empty
@@ -93,11 +94,11 @@ namespace
         query.m_sql = "SELECT hs2_catalog(t.schema), hs2_schema(t.schema), t.name,"
                       " CASE t.type WHEN 'view' THEN 'VIEW' ELSE 'TABLE' END, hs2_table_comment(t.schema, t.name),"
                       " NULL, NULL, NULL, NULL, NULL" +
-                      std::string(TABLES_AND_TEMP_VIEWS_FROM);
+                      TABLES_AND_TEMP_VIEWS_FROM;
         query.m_sql += CatalogCondition("hs2_catalog(t.schema)", in_request.__isset.catalogName,
                                         in_request.catalogName, query);
         // The session's temporary views match every schema pattern, as on the server.
-        query.m_sql += " AND (d.name = 'temp' OR (1" +
+        query.m_sql += " AND (t.dname = 'temp' OR (1" +
                        PatternCondition("hs2_schema(t.schema)", in_request.__isset.schemaName, in_request.schemaName,
                                         query) +
                        "))";
@@ -137,9 +138,9 @@ namespace
                       " hs2_column_size(c.type), NULL, hs2_decimal_digits(c.type), hs2_radix(c.type),"
                       " CASE WHEN c.\"notnull\" THEN 0 ELSE 1 END, hs2_column_comment(t.schema, t.name, c.name), c.dflt_value, NULL, NULL, NULL, c.cid + 1,"
                       " CASE WHEN c.\"notnull\" THEN 'NO' ELSE 'YES' END, NULL, NULL, NULL, NULL, 'NO'" +
-                      std::string(TABLES_FROM);
+                      TABLES_FROM;
         // The column list joins after the filters on tables, so pragma_table_info runs per table.
-        query.m_sql.replace(query.m_sql.find(" WHERE d.name"), 0, " JOIN pragma_table_info(t.name, t.schema) c");
+        query.m_sql.replace(query.m_sql.find(" WHERE t.dname"), 0, " JOIN pragma_table_info(t.rawname, t.rawschema) c");
         query.m_sql += CatalogCondition("hs2_catalog(t.schema)", in_request.__isset.catalogName,
                                         in_request.catalogName, query);
         query.m_sql += PatternCondition("hs2_schema(t.schema)", in_request.__isset.schemaName, in_request.schemaName, query);
@@ -214,8 +215,8 @@ namespace
         query.m_columns = Columns({{"TABLE_CAT", "STRING"}, {"TABLE_SCHEM", "STRING"}, {"TABLE_NAME", "STRING"},
                                    {"COLUMN_NAME", "STRING"}, {"KEY_SEQ", "INT"}, {"PK_NAME", "STRING"}});
         query.m_sql = "SELECT hs2_catalog(t.schema), hs2_schema(t.schema), t.name, c.name, c.pk, NULL" +
-                      std::string(TABLES_FROM) + " AND c.pk > 0";
-        query.m_sql.replace(query.m_sql.find(" WHERE d.name"), 0, " JOIN pragma_table_info(t.name, t.schema) c");
+                      TABLES_FROM + " AND c.pk > 0";
+        query.m_sql.replace(query.m_sql.find(" WHERE t.dname"), 0, " JOIN pragma_table_info(t.rawname, t.rawschema) c");
         query.m_sql += CatalogCondition("hs2_catalog(t.schema)", in_request.__isset.catalogName,
                                         in_request.catalogName, query);
         query.m_sql += NameCondition("hs2_schema(t.schema)", in_request.__isset.schemaName, in_request.schemaName, query);
@@ -240,7 +241,7 @@ namespace
                       " FROM pragma_table_info(f.\"table\", t.schema) p WHERE p.pk = f.seq + 1)), " + catalog +
                       ", hs2_schema(t.schema), t.name, f.\"from\", f.seq + 1, CASE f.on_update" + rule +
                       ", CASE f.on_delete" + rule + ", NULL, NULL, 7" + TABLES_FROM;
-        query.m_sql.replace(query.m_sql.find(" WHERE d.name"), 0, " JOIN pragma_foreign_key_list(t.name, t.schema) f");
+        query.m_sql.replace(query.m_sql.find(" WHERE t.dname"), 0, " JOIN pragma_foreign_key_list(t.rawname, t.rawschema) f");
         query.m_sql += CatalogCondition(catalog, in_request.__isset.parentCatalogName, in_request.parentCatalogName,
                                         query);
         query.m_sql += CatalogCondition(catalog, in_request.__isset.foreignCatalogName, in_request.foreignCatalogName,

@@ -3,6 +3,7 @@
 #include "testserver/CatalogCommands.h"
 
 #include "testserver/Session.h"
+#include "testserver/SessionTables.h"
 #include "testserver/SqlError.h"
 #include "testserver/SqliteDatabase.h"
 #include "testserver/ValuesQuery.h"
@@ -239,8 +240,8 @@ namespace
                            MakeColumn("isTemporary", "BOOLEAN")};
         query.m_binds.push_back(BindValue::Text(in_session.GetDatabase()->ToSqliteSchema(CurrentCatalog(in_session), schema)));
         query.m_binds.push_back(BindValue::Text(GLOBAL_TEMP_SCHEMA));
-        query.m_sql = "SELECT hs2_schema(schema), name, schema IN ('temp', ?2) FROM pragma_table_list"
-                      " WHERE (schema = ?1 OR (schema = 'temp' AND type = 'view'))";
+        query.m_sql = std::string("SELECT hs2_schema(dname), name, dname IN ('temp', ?2) FROM ") + LISTED_TABLES +
+                      " t WHERE (dname = ?1 OR (dname = 'temp' AND (type = 'view' OR rawname <> name)))";
         query.m_sql += in_isViews ? " AND type = 'view'" : " AND type IN ('table', 'view')";
         query.m_sql += " AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND name NOT LIKE 'hs2\\_%' ESCAPE '\\'";
         if (IsWord(in_tokens, i, "like") && i + 1 < in_tokens.size())
@@ -365,8 +366,15 @@ namespace
             RequireSchema(in_session, schema);
         }
 
-        const std::string sqliteSchema =
+        std::string sqliteSchema =
             ("temp" == schema) ? schema : in_session.GetDatabase()->ToSqliteSchema(CurrentCatalog(in_session), schema);
+        // The session's own table of that name comes first.
+        const std::string sessionTable = FindSessionTable(in_session.GetDatabase(), sqliteSchema, table);
+        if (!sessionTable.empty())
+        {
+            sqliteSchema = "temp";
+            table = sessionTable;
+        }
         // The table must exist: an empty description would read as a table without columns.
         SqliteCursor exists(in_session.GetDatabase(),
                             QuerySpec{"SELECT 1 FROM pragma_table_list WHERE schema = ? AND name = ?",

@@ -17,6 +17,7 @@
 #include "testserver/SparkSqlText.h"
 #include "testserver/SparkTypes.h"
 #include "testserver/Session.h"
+#include "testserver/SessionTables.h"
 #include "testserver/SqlError.h"
 
 #include <algorithm>
@@ -474,25 +475,35 @@ namespace
                 RefuseUnboundMarkers(in_request.statement);
             }
             CheckQuotedIdentifiers(in_request.statement, *session);
-            ServerCommand command = RunCatalogCommand(in_request.statement, *session, m_config);
+            const std::string statement = ReadTableDefinition(in_request.statement, *session, m_config.m_temporaryTables);
+            ServerCommand command = RunCatalogCommand(statement, *session, m_config);
             if (!command.m_handled)
             {
-                command = RunServerCommand(in_request.statement, *session);
+                command = RunServerCommand(statement, *session);
             }
             if (!command.m_handled)
             {
-                const auto resolve = [&session](const std::string& in_catalog, const std::string& in_schema,
-                                                std::string& out_sqliteSchema) {
+                const bool sessionTables = TemporaryTableMode::ACCEPT == m_config.m_temporaryTables;
+                const auto resolve = [&session, sessionTables](const std::string& in_catalog, const std::string& in_schema,
+                                                               const std::string& in_table, std::string& out_sqliteSchema,
+                                                               std::string& out_table) {
                     const std::string catalog = in_catalog.empty() ? CurrentCatalog(*session) : in_catalog;
                     if (!session->GetDatabase()->HasSchema(catalog, in_schema))
                     {
                         return false;
                     }
                     out_sqliteSchema = session->GetDatabase()->ToSqliteSchema(catalog, in_schema);
+                    // The session's own table of that name comes before a permanent one.
+                    out_table = sessionTables ? FindSessionTable(session->GetDatabase(), out_sqliteSchema, in_table)
+                                              : std::string();
+                    if (!out_table.empty())
+                    {
+                        out_sqliteSchema = "temp";
+                    }
                     return true;
                 };
-                command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(in_request.statement, resolve));
-                command.m_query.m_resultTypes = SparkResultTypes(in_request.statement, [&](const std::string& in_query) {
+                command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(statement, resolve));
+                command.m_query.m_resultTypes = SparkResultTypes(statement, [&](const std::string& in_query) {
                     try
                     {
                         return session->GetDatabase()->DeclaredColumnType(SparkToSqliteText(SparkFormsToSqlite(in_query, resolve)));

@@ -321,20 +321,25 @@ namespace
         }
         // catalog.schema.table, else schema.table or schema.table.column.
         std::string schema;
+        std::string table;
         std::size_t rest = 1;
-        if ((3 == parts.size()) &&
-            in_resolver(NameText(in_tokens[parts[0]]), NameText(in_tokens[parts[1]]), schema))
+        if ((3 == parts.size()) && in_resolver(NameText(in_tokens[parts[0]]), NameText(in_tokens[parts[1]]),
+                                               NameText(in_tokens[parts[2]]), schema, table))
         {
             rest = 2;
         }
-        else if (!in_resolver(std::string(), NameText(in_tokens[parts[0]]), schema))
+        else
         {
-            return false;
+            table.clear();
+            if (!in_resolver(std::string(), NameText(in_tokens[parts[0]]), NameText(in_tokens[parts[1]]), schema, table))
+            {
+                return false;
+            }
         }
         out_text = BackQuoted(schema);
         for (std::size_t i = parts[rest] - 1; i <= parts.back(); ++i)
         {
-            out_text += in_tokens[i].m_text;
+            out_text += ((i == parts[rest]) && !table.empty()) ? BackQuoted(table) : in_tokens[i].m_text;
         }
         out_next = parts.back() + 1;
         return true;

@@ -23,9 +23,12 @@ namespace TestServer
     void RefuseUnboundMarkers(const std::string& in_sql);
 
     /// Finds the SQLite schema of a server schema (of the current catalog when in_catalog is
-    /// empty); false when there is no such schema.
+    /// empty); false when there is no such schema. in_table is the name that follows; a resolver
+    /// that keeps that table elsewhere sets out_table to its SQLite name (and out_sqliteSchema to
+    /// where it lies).
     using SchemaResolver = std::function<bool(const std::string& in_catalog, const std::string& in_schema,
-                                              std::string& out_sqliteSchema)>;
+                                              const std::string& in_table, std::string& out_sqliteSchema,
+                                              std::string& out_table)>;
 
     /// in_sql (Spark text) with the forms above rewritten, and with the schema of a qualified
     /// name (catalog.schema.table, or schema.table when the schema exists) written as SQLite's

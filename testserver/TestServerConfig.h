@@ -25,6 +25,15 @@ namespace TestServer
         SASL_GSSAPI  // SASL with Kerberos, frames wrapped by the security layer the qop asks for
     };
 
+    /// What CREATE TEMPORARY TABLE does: SQLite's own TEMP tables (the tests' default), Hive's
+    /// session tables, or the refusal of a Spark server from 2.0 on.
+    enum class TemporaryTableMode
+    {
+        SQLITE,
+        ACCEPT,
+        REFUSE
+    };
+
     /// The session configuration OpenSession answers holds this key, "true", when the client
     /// delegated its Kerberos credentials while signing in.
     constexpr const char* DELEGATED_CREDENTIALS_KEY = "gravlin.testserver.delegatedCredentials";
@@ -67,6 +76,8 @@ namespace TestServer
         bool m_isHiveServer1 = false;
         /// The Hive version "M.m" the HiveServer1 mode's "set -v" shows in its class path.
         std::string m_hiveVersion = "0.13";
+        /// --temporary-tables accept|refuse.
+        TemporaryTableMode m_temporaryTables = TemporaryTableMode::SQLITE;
         /// The HiveServer1 mode's "set -v" leaves out system:sun.java.command.
         bool m_isJavaCommandOmitted = false;
 

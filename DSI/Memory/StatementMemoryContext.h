@@ -23,6 +23,8 @@ namespace DSI
 
         void SetCancelFlag(bool in_isCanceled) { m_isCanceled.store(in_isCanceled); }
 
+        const std::atomic<bool>& GetCancelFlag() const { return m_isCanceled; }
+
         /// The context's own address.
         const void* GetQuerySpecificID() const override { return this; }
 

@@ -131,9 +131,10 @@ namespace Fenro
         virtual void PrefetchTablesMetadata(const Support::talvo_wstring& in_catalog,
                                             const Support::talvo_wstring& in_schema,
                                             const Support::talvo_wstring& in_table, bool in_fetch);
-        void PrefetchColumnsMetadata(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,
-                                     const Support::talvo_wstring& in_table, const Support::talvo_wstring& in_column,
-                                     bool in_fetch);
+        virtual void PrefetchColumnsMetadata(const Support::talvo_wstring& in_catalog,
+                                             const Support::talvo_wstring& in_schema,
+                                             const Support::talvo_wstring& in_table,
+                                             const Support::talvo_wstring& in_column, bool in_fetch);
 
         /// The server's function names, read once per client.
         const std::vector<std::string>& GetFunctions();

@@ -303,6 +303,11 @@ namespace SQLEngine
     /// Blank, carriage return, form feed, line feed and tab, in this order.
     const std::wstring& SE_WHITESPACE();
 
+    /// PI and the factors of DEGREES and RADIANS.
+    constexpr double SE_PI = 3.141592653589793;
+    constexpr double SE_RADIANS_TO_DEGREES = 57.29577951308232;
+    constexpr double SE_DEGREES_TO_RADIANS = 0.017453292519943295;
+
     /// The scalar functions. Where two share a name the argument count tells them apart.
     enum SEScalarFnID : talvo_int32
     {

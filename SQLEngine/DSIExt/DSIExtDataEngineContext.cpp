@@ -268,6 +268,11 @@ void DSIExtDataEngineContext::SetIsCanceled(bool in_isCanceled)
     m_memoryContext->SetCancelFlag(in_isCanceled);
 }
 
+const std::atomic<bool>& DSIExtDataEngineContext::GetCancelFlag() const
+{
+    return m_memoryContext->GetCancelFlag();
+}
+
 const void* DSIExtDataEngineContext::GetQuerySpecificID() const
 {
     return m_memoryContext->GetQuerySpecificID();

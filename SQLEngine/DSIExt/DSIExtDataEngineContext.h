@@ -10,6 +10,7 @@
 #include "Support/PlatformAbstraction/SharedPtr.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <vector>
@@ -98,6 +99,9 @@ namespace SQLEngine
         bool IsCanceled() const override;
 
         void SetIsCanceled(bool in_isCanceled);
+
+        /// The statement's cancel flag itself, for the sorts that poll it while they merge.
+        const std::atomic<bool>& GetCancelFlag() const;
 
         /// The statement memory context's identifier, shared by every context of the statement.
         const void* GetQuerySpecificID() const override;

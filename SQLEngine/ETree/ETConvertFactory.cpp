@@ -17,6 +17,18 @@ Support::SharedPtr<ETValueExpr> ETConvertFactory::MakeNewConvertNode(const Suppo
         new ETConvert(in_target, std::move(in_operand), in_source, in_listener, in_connection));
 }
 
+Support::SharedPtr<ETValueExpr> ETConvertFactory::MakeNewCastNode(const Support::SqlTypeMetadata& in_target,
+                                                                  Support::SharedPtr<ETValueExpr> in_operand,
+                                                                  const Support::SqlTypeMetadata& in_source,
+                                                                  Support::IWarningListener& in_listener,
+                                                                  DSI::IConnection& in_connection)
+{
+    ETConvert* convert = new ETConvert(in_target, std::move(in_operand), in_source, in_listener, in_connection);
+    Support::SharedPtr<ETValueExpr> node(convert);
+    convert->KeepDeclaredLength();
+    return node;
+}
+
 Support::AutoPtr<ETRelationalExpr> ETConvertFactory::MakeNewRelationalConvertNode(
     const Support::SqlTypeMetadata& in_metadata, Support::AutoPtr<ETRelationalExpr> in_child,
     Support::IWarningListener* in_listener, DSI::IConnection* in_connection)

@@ -35,6 +35,14 @@ namespace SQLEngine
                                                                   Support::IWarningListener& in_listener,
                                                                   DSI::IConnection& in_connection);
 
+        /// The conversion of an SQL CAST or CONVERT: a character target's declared length also
+        /// holds (CHAR pads with blanks; other characters past the length raise 22001).
+        static Support::SharedPtr<ETValueExpr> MakeNewCastNode(const Support::SqlTypeMetadata& in_target,
+                                                               Support::SharedPtr<ETValueExpr> in_operand,
+                                                               const Support::SqlTypeMetadata& in_source,
+                                                               Support::IWarningListener& in_listener,
+                                                               DSI::IConnection& in_connection);
+
         /// A one-column relation read in in_metadata; the child goes to the new node, or is
         /// deleted if it cannot be made.
         static Support::AutoPtr<ETRelationalExpr> MakeNewRelationalConvertNode(

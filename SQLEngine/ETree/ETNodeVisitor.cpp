@@ -37,12 +37,16 @@
 #include "SQLEngine/ETree/Value/ETConvert.h"
 #include "SQLEngine/ETree/Value/ETDefault.h"
 #include "SQLEngine/ETree/Value/ETLiteral.h"
+#include "SQLEngine/ETree/Value/ETAggregateFn.h"
+#include "SQLEngine/ETree/Value/ETHashAggrFnWrapper.h"
+#include "SQLEngine/ETree/Value/ETHashAggregateFn.h"
 #include "SQLEngine/ETree/Value/ETNativeValueExpr.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/ETree/Value/ETParameter.h"
 #include "SQLEngine/ETree/Value/ETSearchedCase.h"
 #include "SQLEngine/ETree/Value/ETSimpleCase.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
+#include "SQLEngine/ETree/Value/ScalarFunctions/ETScalarFn.h"
 
 namespace Talvo
 {
@@ -127,15 +131,15 @@ ET_VISIT_FORWARD(SimpleCase, ETSimpleCase)
 ET_VISIT_FORWARD(SimpleWhenClause, ETSimpleWhenClause)
 ET_VISIT_FORWARD(SubQuery, ETSubQuery)
 ET_VISIT_NO_CLASS(ValueSubQuery, ETValueSubQuery)
-ET_VISIT_NO_CLASS(ScalarFn, ETScalarFn)
+ET_VISIT_FORWARD(ScalarFn, ETScalarFn)
 ET_VISIT_NO_CLASS(DistinctMove, ETDistinctMove)
 ET_VISIT_FORWARD(Default, ETDefault)
 ET_VISIT_FORWARD(DummyTable, ETDummyTable)
 ET_VISIT_FORWARD(Null, ETNull)
 ET_VISIT_FORWARD(Parameter, ETParameter)
-ET_VISIT_NO_CLASS(AggregateFn, ETAggregateFn)
-ET_VISIT_NO_CLASS(HashAggrFnWrapper, ETHashAggrFnWrapper)
-ET_VISIT_NO_CLASS(HashAggregateFn, ETHashAggregateFn)
+ET_VISIT_FORWARD(AggregateFn, ETAggregateFn)
+ET_VISIT_FORWARD(HashAggrFnWrapper, ETHashAggrFnWrapper)
+ET_VISIT_FORWARD(HashAggregateFn, ETHashAggregateFn)
 ET_VISIT_NO_CLASS(CountStarAggrFn, ETCountStarAggrFn)
 ET_VISIT_FORWARD(NativeRelationalExpr, ETNativeRelationalExpr)
 ET_VISIT_FORWARD(NativeValueExpr, ETNativeValueExpr)

@@ -11,7 +11,6 @@
 #include "SQLEngine/ETree/Value/ETArithmeticExprFactory.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
-#include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
@@ -33,9 +32,14 @@ namespace
 
     thread_local size_t t_arithmeticDepth = 0;
 
-    // Operands of date, time and interval arithmetic are not converted by the numeric rules
-    // below; until their own rules are here such arithmetic is refused.
-    bool IsDateTimeOrInterval(const SqlTypeMetadata& in_type)
+    enum class ValueFamily
+    {
+        NUMBER_OR_TEXT,
+        DATE_TIME,
+        INTERVAL
+    };
+
+    ValueFamily FamilyOf(const SqlTypeMetadata& in_type)
     {
         switch (in_type.GetSqlType())
         {
@@ -44,17 +48,24 @@ namespace
             case SQL_TIMESTAMP:
             case SQL_TYPE_DATE:
             case SQL_TYPE_TIME:
-            case SQL_TYPE_TIMESTAMP: return true;
-            default: return in_type.IsIntervalType();
+            case SQL_TYPE_TIMESTAMP: return ValueFamily::DATE_TIME;
+            default: return in_type.IsIntervalType() ? ValueFamily::INTERVAL : ValueFamily::NUMBER_OR_TEXT;
         }
     }
 
-    void CheckArithmeticBuilt(const SqlTypeMetadata& in_type)
+    // In date-time and interval arithmetic only an operand of the result's family takes the
+    // result's type: the date-time moved by an interval or a day count, the interval scaled by a
+    // number, both intervals of a sum. A day count, an interval added to a date-time and a number
+    // scaling an interval are read in their own types, and the operands of a difference of two
+    // date-times, whose result is a number, as they are.
+    bool TakesResultType(const SqlTypeMetadata& in_result, const SqlTypeMetadata& in_operand)
     {
-        if (IsDateTimeOrInterval(in_type))
-        {
-            ETThrowNotBuiltYet("ETArithmeticExprFactory date-time and interval arithmetic");
-        }
+        return FamilyOf(in_operand) == FamilyOf(in_result);
+    }
+
+    bool IsDateTimeOrInterval(const SqlTypeMetadata& in_type)
+    {
+        return ValueFamily::NUMBER_OR_TEXT != FamilyOf(in_type);
     }
 
     // An exact numeric result keeps each operand's own precision and scale under the result's
@@ -72,6 +83,17 @@ namespace
         target->SetPrecision(in_operand.GetPrecision());
         target->SetScale(in_operand.GetScale());
         return target;
+    }
+
+    // The type an operand is converted to before the factory reads it.
+    AutoPtr<SqlTypeMetadata> OperandTarget(ETMaterializer& in_materializer, const SqlTypeMetadata& in_result,
+                                           const SqlTypeMetadata& in_operand, bool in_isDateTimeOrInterval)
+    {
+        if (in_isDateTimeOrInterval && !TakesResultType(in_result, in_operand))
+        {
+            return in_operand.Clone();
+        }
+        return ArithmeticOperandTarget(in_materializer, in_result, in_operand);
     }
 
     void ConvertArithmeticOperand(ETMaterializer& in_materializer, AEValueExpr* in_aeExpr, const SqlTypeMetadata& in_target,
@@ -107,18 +129,17 @@ SharedPtr<ETValueExpr> ETArithmeticExprMaterializer::Materialize(AEBinaryValueEx
     const SqlTypeMetadata& result = *in_node->GetMetadata();
     const SqlTypeMetadata& leftType = *leftNode->GetMetadata();
     const SqlTypeMetadata& rightType = *rightNode->GetMetadata();
-    CheckArithmeticBuilt(result);
-    CheckArithmeticBuilt(leftType);
-    CheckArithmeticBuilt(rightType);
     TALVO_ASSERT(m_materializer->GetFunctorFactory());
     IFunctorFactory& functors = *m_materializer->GetFunctorFactory();
-    if (!in_node->GetConvertOperands())
+    const bool isDateTimeOrInterval =
+        IsDateTimeOrInterval(result) || IsDateTimeOrInterval(leftType) || IsDateTimeOrInterval(rightType);
+    if (!in_node->GetConvertOperands() && !isDateTimeOrInterval)
     {
         return SharedPtr<ETValueExpr>(ETArithmeticExprFactory::MakeNewBinaryExpr(in_exprType, result, leftType, left,
                                                                                   rightType, right, functors));
     }
-    AutoPtr<SqlTypeMetadata> leftTarget = ArithmeticOperandTarget(*m_materializer, result, leftType);
-    AutoPtr<SqlTypeMetadata> rightTarget = ArithmeticOperandTarget(*m_materializer, result, rightType);
+    AutoPtr<SqlTypeMetadata> leftTarget = OperandTarget(*m_materializer, result, leftType, isDateTimeOrInterval);
+    AutoPtr<SqlTypeMetadata> rightTarget = OperandTarget(*m_materializer, result, rightType, isDateTimeOrInterval);
     ConvertArithmeticOperand(*m_materializer, leftNode, *leftTarget, left);
     ConvertArithmeticOperand(*m_materializer, rightNode, *rightTarget, right);
     return SharedPtr<ETValueExpr>(ETArithmeticExprFactory::MakeNewBinaryExpr(in_exprType, result, *leftTarget, left,
@@ -134,7 +155,6 @@ SharedPtr<ETValueExpr> ETArithmeticExprMaterializer::Materialize(AENegate* in_no
     SENestingGuard depth(ARITHMETIC_STACK_RESERVE, t_arithmeticDepth);
     SharedPtr<ETValueExpr> operand = m_materializer->MaterializeValueExpr(in_node->GetOperand());
     const SqlTypeMetadata& type = *in_node->GetMetadata();
-    CheckArithmeticBuilt(type);
     ConvertArithmeticOperand(*m_materializer, in_node->GetOperand(), type, operand);
     TALVO_ASSERT(m_materializer->GetFunctorFactory());
     return SharedPtr<ETValueExpr>(

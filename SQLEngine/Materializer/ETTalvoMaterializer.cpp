@@ -10,6 +10,7 @@
 #include "SQLEngine/AETree/Boolean/AENot.h"
 #include "SQLEngine/AETree/Boolean/AENullPredicate.h"
 #include "SQLEngine/AETree/Boolean/AEOr.h"
+#include "SQLEngine/AETree/Relational/AEDistinct.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEInsertionTable.h"
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
@@ -19,6 +20,8 @@
 #include "SQLEngine/AETree/Relational/AESelect.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
+#include "SQLEngine/AETree/Relational/AETop.h"
+#include "SQLEngine/AETree/Relational/AETopNSort.h"
 #include "SQLEngine/AETree/Relational/AEUnion.h"
 #include "SQLEngine/AETree/Statement/AEStatement.h"
 #include "SQLEngine/AETree/Value/AEAdd.h"
@@ -53,6 +56,7 @@
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/ETConvertFactory.h"
+#include "SQLEngine/ETree/Relational/ETDistinctMove.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
 #include "SQLEngine/ETree/Relational/ETNativeRelationalExpr.h"
 #include "SQLEngine/ETree/Relational/ETProcedure.h"
@@ -61,8 +65,10 @@
 #include "SQLEngine/ETree/Relational/ETRelationalConvert.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Relational/ETSelect.h"
+#include "SQLEngine/ETree/Relational/ETSort.h"
 #include "SQLEngine/ETree/Relational/ETSubQuery.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
+#include "SQLEngine/ETree/Relational/ETTop.h"
 #include "SQLEngine/ETree/Relational/ETUnionAll.h"
 #include "SQLEngine/ETree/Value/ETBooleanValueExpr.h"
 #include "SQLEngine/ETree/Value/ETColumnRef.h"
@@ -83,6 +89,12 @@
 #include "SQLEngine/Materializer/ETTableMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
+#include <sqlext.h>
+
+#include <algorithm>
+#include <set>
 
 #include <vector>
 
@@ -252,11 +264,6 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeCrossJoin(AECrossJoin*, IPushD
     ETThrowNotBuiltYet("MaterializeCrossJoin");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeDistinct(AEDistinct*, IPushDownContainer*)
-{
-    ETThrowNotBuiltYet("MaterializeDistinct");
-}
-
 ETRelationalExpr* ETTalvoMaterializer::MaterializeDummyTable(AEDummyTable* in_node, IPushDownContainer*)
 {
     TALVO_ASSERT(in_node);
@@ -363,11 +370,6 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeSelect(AESelect* in_node, IPus
     return select.Detach();
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeSort(AESort*, IPushDownContainer*)
-{
-    ETThrowNotBuiltYet("MaterializeSort");
-}
-
 ETRelationalExpr* ETTalvoMaterializer::MaterializeSubQuery(AESubQuery* in_node, IPushDownContainer* in_container)
 {
     TALVO_ASSERT(in_node);
@@ -420,16 +422,6 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeTableConstructor(AETableConstr
     return rows.Detach();
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeTop(AETop*, IPushDownContainer*)
-{
-    ETThrowNotBuiltYet("MaterializeTop");
-}
-
-ETRelationalExpr* ETTalvoMaterializer::MaterializeTopNSort(AETopNSort*, IPushDownContainer*)
-{
-    ETThrowNotBuiltYet("MaterializeTopNSort");
-}
-
 namespace
 {
     // Wraps the operand in a conversion where a column's type differs from the union's.
@@ -459,38 +451,267 @@ namespace
     }
 }
 
-// A chain of UNION ALL down the left operands is built from its first operand on, without
-// recursion, each union recorded on its own.
+namespace
+{
+    // A chain of unions down the left operands is built from its first operand on, without
+    // recursion, each union recorded on its own. Under a UNION ALL the chain takes only more
+    // UNION ALLs; under a UNION it takes any union, since the duplicates go above it anyway.
+    Support::AutoPtr<ETRelationalExpr> MaterializeUnionChain(ETMaterializer& in_materializer, AEUnion* in_node,
+                                                             IPushDownContainer* in_container)
+    {
+        const bool takesAny = !in_node->IsAllOptPresent();
+        std::vector<AEUnion*> chain(1, in_node);
+        for (AERelationalExpr* left = in_node->GetLeftOperand();
+             (AE_NT_RX_UNION == left->GetNodeType()) && (takesAny || static_cast<AEUnion*>(left)->IsAllOptPresent());
+             left = chain.back()->GetLeftOperand())
+        {
+            chain.push_back(static_cast<AEUnion*>(left));
+        }
+        Support::AutoPtr<ETRelationalExpr> result =
+            MaterializeUnionOperand(in_materializer, chain.back(), chain.back()->GetLeftOperand(), in_container);
+        for (size_t i = chain.size(); 0 < i--;)
+        {
+            AEUnion* node = chain[i];
+            if (i + 1 < chain.size())
+            {
+                ConvertToUnionTypes(in_materializer, node, node->GetLeftOperand(), result);
+            }
+            Support::AutoPtr<ETRelationalExpr> right(
+                MaterializeUnionOperand(in_materializer, node, node->GetRightOperand(), in_container));
+            result = Support::AutoPtr<ETRelationalExpr>(
+                new ETUnionAll(std::move(result), std::move(right),
+                               Support::AutoPtr<DSI::IColumns>(node->CreateResultSetColumns().Detach())));
+            node->SetMaterializedExpr(result.Get());
+        }
+        return result;
+    }
+
+    // Whether in_prefix leads in_sort, column and direction alike.
+    bool IsPrefix(const std::vector<SESortSpec>& in_prefix, const std::vector<SESortSpec>& in_sort)
+    {
+        return (in_prefix.size() <= in_sort.size()) &&
+            std::equal(in_prefix.begin(), in_prefix.end(), in_sort.begin(), [](const SESortSpec& a, const SESortSpec& b) {
+                   return (a.m_column == b.m_column) && (a.m_isAscending == b.m_isAscending);
+               });
+    }
+
+    // The relation in the order io_specs asks for: io_specs is offered below, extended to the
+    // parent's order when it leads that (so one sort serves both), and to every column when it
+    // came empty; an ETSort is added only when nothing below promised the order. On return
+    // io_specs holds the order applied.
+    Support::AutoPtr<ETRelationalExpr> MaterializeSortHelper(ETMaterializer& in_materializer, IPushDownContainer* in_parent,
+                                                             AERelationalExpr* in_relation, std::vector<SESortSpec>& io_specs,
+                                                             talvo_uint16 in_visibleColumnCount, bool in_relationIsUnion)
+    {
+        const bool wasEmpty = io_specs.empty();
+        DeduplicateSortSpecs(io_specs);
+        ETPushDownContainer local(in_parent);
+        IPushDownSort* parentSort = nullptr;
+        if (nullptr != in_parent)
+        {
+            AddFilters(local, *in_parent);
+            parentSort = in_parent->GetSort();
+            if (nullptr != parentSort)
+            {
+                TALVO_ASSERT_MSG(!ETSort::hasDuplicateSortKeys(parentSort->GetSortSpecs()),
+                                 "!hasDuplicateSortKeys(parentSortSpecs)");
+                if (IsPrefix(io_specs, parentSort->GetSortSpecs()))
+                {
+                    io_specs = parentSort->GetSortSpecs();
+                }
+            }
+        }
+        const talvo_uint16 columnCount = in_relation->GetColumnCount();
+        if (wasEmpty)
+        {
+            for (talvo_uint16 i = 0; i < columnCount; ++i)
+            {
+                io_specs.push_back(SESortSpec(i, true));
+            }
+            DeduplicateSortSpecs(io_specs);
+        }
+        ETPushDownSort sort(io_specs, false, false);
+        local.SetSort(&sort);
+        for (talvo_uint16 i = 0; i < columnCount; ++i)
+        {
+            in_relation->SetDataNeeded(i, true);
+        }
+        Support::AutoPtr<ETRelationalExpr> operand;
+        if (in_relationIsUnion)
+        {
+            TALVO_ASSERT_MSG(AE_NT_RX_UNION == in_relation->GetNodeType(),
+                             "AE_NT_RX_UNION == in_relationToSort->GetNodeType()");
+            operand = MaterializeUnionChain(in_materializer, static_cast<AEUnion*>(in_relation), &local);
+        }
+        else
+        {
+            operand = Support::AutoPtr<ETRelationalExpr>(in_materializer.MaterializeRelationalExpr(in_relation, &local));
+        }
+        if (sort.WasFullyPushedDown())
+        {
+            if ((nullptr != parentSort) && IsPrefix(parentSort->GetSortSpecs(), *sort.GetPushedDownSort()))
+            {
+                parentSort->SetPushedDownSort(*sort.GetPushedDownSort());
+            }
+            return operand;
+        }
+        if ((nullptr != parentSort) && IsPrefix(parentSort->GetSortSpecs(), io_specs))
+        {
+            parentSort->SetPushedDownSort(io_specs);
+        }
+        DSIExtExecutorContext* context = in_materializer.GetExecutorContext();
+        DSIExtDataEngineContext* engineContext = context->GetDataEngineContext();
+        Support::AutoPtr<ETSort> sorted(new ETSort(
+            *context->GetMemoryContext(), std::move(operand),
+            Support::AutoPtr<DSI::IColumns>(in_relation->CreateResultSetColumns().Detach()), io_specs,
+            in_visibleColumnCount, engineContext->GetCancelFlag(), engineContext));
+        // The stored rows go stale whenever an outer relation they depend on moves on.
+        for (AERelationalExpr* current : local.GetSubTreeDependencies())
+        {
+            TALVO_ASSERT_MSG(current, "curr");
+            ETRelationalExpr* materialized = current->GetMaterializedExpr();
+            TALVO_ASSERT_MSG(materialized, "currMaterialized");
+            materialized->RegisterCacheInvalidationListener(sorted.Get());
+        }
+        return Support::AutoPtr<ETRelationalExpr>(sorted.Detach());
+    }
+
+    // One row per distinct combination of the sorted relation's spec columns.
+    Support::AutoPtr<ETRelationalExpr> MakeDistinct(ETMaterializer& in_materializer, AERelationalExpr* in_node,
+                                                    Support::AutoPtr<ETRelationalExpr> in_sorted,
+                                                    const std::vector<SESortSpec>& in_specs, const char* in_operation)
+    {
+        if (in_specs.size() != in_node->GetColumnCount())
+        {
+            SE_THROW_INVALID_OPR(in_operation);
+        }
+        std::vector<talvo_uint16> columns;
+        for (const SESortSpec& spec : in_specs)
+        {
+            columns.push_back(spec.m_column);
+        }
+        return Support::AutoPtr<ETRelationalExpr>(
+            new ETDistinctMove(std::move(in_sorted), Support::AutoPtr<DSI::IColumns>(in_node->CreateResultSetColumns(columns).Detach()),
+                               columns, *in_materializer.GetExecutorContext()->GetDataEngineContext(), false));
+    }
+
+    // in_value converted to a new type of in_sqlType.
+    Support::SharedPtr<ETValueExpr> MaterializeCount(ETMaterializer& in_materializer, AEValueExpr* in_value,
+                                                     talvo_int16 in_sqlType)
+    {
+        Support::SharedPtr<ETValueExpr> value = in_materializer.MaterializeValueExpr(in_value);
+        Support::AutoPtr<Support::SqlTypeMetadata> type =
+            in_materializer.GetConnection()->GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(in_sqlType);
+        ETMaterializerUtils::AddConversionNode(in_value, *type, value,
+                                               in_materializer.GetExecutorContext()->GetWarningListener(), false,
+                                               in_materializer.GetConnection());
+        return value;
+    }
+
+    // TOP over the relation, sorted first when in_specs are given. A filter from above is not
+    // offered below a TOP, which would change the rows it counts; a sort from above is, when
+    // the TOP brings no order of its own.
+    Support::AutoPtr<ETRelationalExpr> MaterializeTopHelper(ETMaterializer& in_materializer, IPushDownContainer* in_parent,
+                                                            AERelationalExpr* in_relation, AEValueExpr* in_skip,
+                                                            AEValueExpr* in_count, bool in_isPercent,
+                                                            const std::vector<SESortSpec>* in_specs,
+                                                            talvo_uint16 in_visibleColumnCount)
+    {
+        ETPushDownContainer local(in_parent);
+        if ((nullptr != in_parent) && (nullptr == in_specs) && (nullptr != in_parent->GetSort()))
+        {
+            local.SetSort(in_parent->GetSort());
+        }
+        Support::AutoPtr<ETRelationalExpr> input;
+        if (nullptr != in_specs)
+        {
+            std::vector<SESortSpec> specs(*in_specs);
+            input = MaterializeSortHelper(in_materializer, &local, in_relation, specs, in_visibleColumnCount, false);
+        }
+        else
+        {
+            input = Support::AutoPtr<ETRelationalExpr>(in_materializer.MaterializeRelationalExpr(in_relation, &local));
+        }
+        Support::SharedPtr<ETValueExpr> count = MaterializeCount(in_materializer, in_count, in_isPercent ? SQL_DOUBLE : SQL_BIGINT);
+        DSI::IStatement& statement = *in_materializer.GetExecutorContext()->GetDataEngineContext()->GetStatement();
+        if (nullptr != in_skip)
+        {
+            Support::SharedPtr<ETValueExpr> skip = MaterializeCount(in_materializer, in_skip, SQL_BIGINT);
+            return Support::AutoPtr<ETRelationalExpr>(new ETTop(statement, std::move(input), skip, count));
+        }
+        return Support::AutoPtr<ETRelationalExpr>(new ETTop(statement, std::move(input), count, in_isPercent));
+    }
+
+    // The sort's count of visible columns: 0 when it shows all of its operand's.
+    talvo_uint16 VisibleColumnCount(AESort* in_sort)
+    {
+        const talvo_uint16 count = in_sort->GetColumnCount();
+        return (count < in_sort->GetOperand()->GetColumnCount()) ? count : 0;
+    }
+}
+
+void DeduplicateSortSpecs(std::vector<SESortSpec>& io_specs)
+{
+    std::set<talvo_uint16> columns;
+    io_specs.erase(std::remove_if(io_specs.begin(), io_specs.end(),
+                                  [&columns](const SESortSpec& in_spec) { return !columns.insert(in_spec.m_column).second; }),
+                   io_specs.end());
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeSort(AESort* in_node, IPushDownContainer* in_container)
+{
+    TALVO_ASSERT(in_node);
+    std::vector<SESortSpec> specs(in_node->GetSortSpecs());
+    Support::AutoPtr<ETRelationalExpr> result =
+        MaterializeSortHelper(*this, in_container, in_node->GetOperand(), specs, VisibleColumnCount(in_node), false);
+    in_node->SetMaterializedExpr(result.Get());
+    return result.Detach();
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeDistinct(AEDistinct* in_node, IPushDownContainer* in_container)
+{
+    TALVO_ASSERT(in_node);
+    std::vector<SESortSpec> specs;
+    Support::AutoPtr<ETRelationalExpr> sorted =
+        MaterializeSortHelper(*this, in_container, in_node->GetOperand(), specs, 0, false);
+    Support::AutoPtr<ETRelationalExpr> result = MakeDistinct(*this, in_node, std::move(sorted), specs, "MaterializeDistinct");
+    in_node->SetMaterializedExpr(result.Get());
+    return result.Detach();
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeTop(AETop* in_node, IPushDownContainer* in_container)
+{
+    TALVO_ASSERT(in_node);
+    Support::AutoPtr<ETRelationalExpr> result =
+        MaterializeTopHelper(*this, in_container, in_node->GetOperand(), in_node->GetSkipValueExpr(),
+                             in_node->GetTopValueExpr(), in_node->IsPercent(), nullptr, 0);
+    in_node->SetMaterializedExpr(result.Get());
+    return result.Detach();
+}
+
+ETRelationalExpr* ETTalvoMaterializer::MaterializeTopNSort(AETopNSort* in_node, IPushDownContainer* in_container)
+{
+    TALVO_ASSERT(in_node);
+    Support::AutoPtr<ETRelationalExpr> result =
+        MaterializeTopHelper(*this, in_container, in_node->GetOperand(), in_node->GetSkipValueExpr(),
+                             in_node->GetTopValueExpr(), in_node->IsPercent(), &in_node->GetSortSpecs(),
+                             VisibleColumnCount(in_node));
+    in_node->SetMaterializedExpr(result.Get());
+    return result.Detach();
+}
+
+// UNION is DISTINCT over the UNION ALL of its operands, sorted on every column.
 ETRelationalExpr* ETTalvoMaterializer::MaterializeUnion(AEUnion* in_node, IPushDownContainer* in_container)
 {
     TALVO_ASSERT(in_node);
-    if (!in_node->IsAllOptPresent())
+    if (in_node->IsAllOptPresent())
     {
-        ETThrowNotBuiltYet("MaterializeUnion");
+        return MaterializeUnionChain(*this, in_node, in_container).Detach();
     }
-    std::vector<AEUnion*> chain(1, in_node);
-    for (AERelationalExpr* left = in_node->GetLeftOperand();
-         (AE_NT_RX_UNION == left->GetNodeType()) && static_cast<AEUnion*>(left)->IsAllOptPresent();
-         left = chain.back()->GetLeftOperand())
-    {
-        chain.push_back(static_cast<AEUnion*>(left));
-    }
-    Support::AutoPtr<ETRelationalExpr> result =
-        MaterializeUnionOperand(*this, chain.back(), chain.back()->GetLeftOperand(), in_container);
-    for (size_t i = chain.size(); 0 < i--;)
-    {
-        AEUnion* node = chain[i];
-        if (i + 1 < chain.size())
-        {
-            ConvertToUnionTypes(*this, node, node->GetLeftOperand(), result);
-        }
-        Support::AutoPtr<ETRelationalExpr> right(
-            MaterializeUnionOperand(*this, node, node->GetRightOperand(), in_container));
-        result = Support::AutoPtr<ETRelationalExpr>(
-            new ETUnionAll(std::move(result), std::move(right),
-                           Support::AutoPtr<DSI::IColumns>(node->CreateResultSetColumns().Detach())));
-        node->SetMaterializedExpr(result.Get());
-    }
+    std::vector<SESortSpec> specs;
+    Support::AutoPtr<ETRelationalExpr> sorted = MaterializeSortHelper(*this, in_container, in_node, specs, 0, true);
+    Support::AutoPtr<ETRelationalExpr> result = MakeDistinct(*this, in_node, std::move(sorted), specs, "MaterializeUnion");
+    in_node->SetMaterializedExpr(result.Get());
     return result.Detach();
 }
 
@@ -671,8 +892,8 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeScalarFn(AEScala
     {
         return value;
     }
-    return ETConvertFactory::MakeNewConvertNode(target, value, source, *GetExecutorContext()->GetWarningListener(),
-                                                *GetConnection());
+    return ETConvertFactory::MakeNewCastNode(target, value, source, *GetExecutorContext()->GetWarningListener(),
+                                             *GetConnection());
 }
 
 namespace

@@ -2,12 +2,19 @@
 // The engine's materializer: the execution node for each algebra node kind. Kinds whose execution
 // is not written yet are refused with the "not built yet" refusal.
 
+#include "SQLEngine/Core/SESortSpec.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
+
+#include <vector>
 
 namespace Talvo
 {
 namespace SQLEngine
 {
+    /// Keeps the first specification of each column, whatever the direction of later ones, in
+    /// their order.
+    void DeduplicateSortSpecs(std::vector<SESortSpec>& io_specs);
+
     class ETTalvoMaterializer : public ETMaterializer
     {
     public:

@@ -61,6 +61,9 @@ namespace SQLEngine
 
         virtual void Reset();
 
+        /// A run has been written since the last Reset.
+        bool IsFlushed() const { return m_isFlushed; }
+
     protected:
         typedef std::pair<talvo_uint32, talvo_uint32> Slot;
 

@@ -3,11 +3,13 @@
 # lose replies, stall or lie (default_mode_faults.py starts one per fault): lost write replies,
 # the engine road's columns request lost, stalled, refused or malformed, stalled statements with a
 # query time-out and SQLCancel, and tables changed between two executions of a prepared statement.
-# Usage: default_mode_faults.sh <driver library> <test server> <this folder>
+# With a script named, that script runs instead over its own servers (temporary_tables.py).
+# Usage: default_mode_faults.sh <driver library> <test server> <this folder> [script]
 set -euo pipefail
 driver="$1"
 server="$2"
 here="$3"
+script="${4:-default_mode_faults.py}"
 
 source "$here/client_env.sh"
 source "$here/test_server_env.sh"
@@ -16,6 +18,6 @@ make_work gravlin-default-faults
 # The driver's files only: each case connects with the port of its own server.
 port=0
 write_gravlin_dsn "$work" "$driver"
-run_client /usr/bin/python3 -u "$here/default_mode_faults.py" "$server" || fail "the default mode against faults"
+run_client /usr/bin/python3 -u "$here/$script" "$server" || fail "the default mode: $script"
 expect_settings_read "$work/driver-logs"
-echo "default mode faults: ok"
+echo "default mode: $script: ok"

@@ -105,13 +105,20 @@ namespace TestServerTranslationFormsTestScope
 
     TEST(SparkFormsTest, QualifiedNamesNameSqliteSchemas)
     {
+        // The session's table `default`.`s` lies elsewhere, as a session table does.
         const Talvo::TestServer::SchemaResolver resolve = [](const std::string& in_catalog, const std::string& in_schema,
-                                                             std::string& out_schema) {
+                                                             const std::string& in_table, std::string& out_schema,
+                                                             std::string& out_table) {
             if ("default" != in_schema)
             {
                 return false;
             }
             out_schema = in_catalog.empty() ? "main" : in_catalog + ".default";
+            if ("s" == in_table)
+            {
+                out_schema = "temp";
+                out_table = "kept$s";
+            }
             return true;
         };
         struct Case
@@ -125,6 +132,8 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT default.f(1), `s`.`t`.`c` FROM s.t", "SELECT default.f(1), `s`.`t`.`c` FROM s.t"},
             {"INSERT INTO TABLE `default`.`x``y` SELECT CAST(`default`.`t`.a AS INT)",
              "INSERT INTO `main`.`x``y` SELECT hs2_cast_integer(`main`.`t`.a, 32)"},
+            {"SELECT `default`.`s`.`a`, t.b FROM `cat`.`default`.`s` JOIN default.t",
+             "SELECT `temp`.`kept$s`.`a`, t.b FROM `temp`.`kept$s` JOIN `main`.t"},
         };
         for (const Case& c : cases)
         {

@@ -18,6 +18,7 @@ namespace
     {
         std::cerr << "usage: gravlin-testserver [--port N] [--user U] [--password P] [--nosasl]\n"
                      "                          [--hiveserver1 [--hive-version M.m] [--no-java-command]]\n"
+                     "                          [--temporary-tables accept|refuse]\n"
                      "                          [--http] [--http-chunked] [--http-bearer TOKEN] [--http-bearer-key HEX]\n"
                      "                          [--http-saml SIGN_IN_URL [--http-saml-token TOKEN]...]\n"
                      "                          [--http-status CODE[:RETRY_AFTER[:METHOD[:REASON]]]]...\n"
@@ -103,6 +104,10 @@ int main(int argc, char** argv)
         if (option == "--hive-version")
         {
             config.m_hiveVersion = value;
+        }
+        else if (option == "--temporary-tables" && (value == "accept" || value == "refuse"))
+        {
+            config.m_temporaryTables = (value == "accept") ? TemporaryTableMode::ACCEPT : TemporaryTableMode::REFUSE;
         }
         else if (option == "--http-bearer")
         {

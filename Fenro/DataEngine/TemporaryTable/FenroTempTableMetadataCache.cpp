@@ -78,6 +78,36 @@ void FenroTempTableMetadataCache::PrefetchTablesMetadata(const talvo_wstring& in
     }
 }
 
+void FenroTempTableMetadataCache::PrefetchColumnsMetadata(const talvo_wstring& in_catalog,
+                                                          const talvo_wstring& in_schema,
+                                                          const talvo_wstring& in_table,
+                                                          const talvo_wstring& in_column, bool in_fetch)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "PrefetchColumnsMetadata");
+    FenroMetadataCache::PrefetchColumnsMetadata(in_catalog, in_schema, in_table, in_column, in_fetch);
+    for (auto& schemas : m_catalogCache.m_schemasCaches)
+    {
+        for (auto& tables : schemas.second.m_tablesCaches)
+        {
+            m_manager.FilterTempTables(tables.first, tables.second.m_tables);
+        }
+    }
+    if (!in_fetch)
+    {
+        return;
+    }
+    // The server knows the "#" tables only by their backend names, so its reply never holds their
+    // schemas; the listing finds them there and filters them by name as it filters the others.
+    const std::string catalog = m_settings.m_isServerSupportsCatalogs ? m_currentCatalog : std::string();
+    for (const std::string& schema : m_manager.GetSchemasWithTempTables())
+    {
+        m_catalogCache.m_catalogs.insert(catalog);
+        FenroSchemasMetadataCache& schemas = GetSchemasMetaCache(catalog);
+        schemas.m_schemas.insert(schema);
+        GetTablesMetaCache(schemas, schema).m_isTablesFetched = true;
+    }
+}
+
 void FenroTempTableMetadataCache::AddTable(const std::string& in_catalog, const std::string& in_schema,
                                            const std::string& in_tableName)
 {

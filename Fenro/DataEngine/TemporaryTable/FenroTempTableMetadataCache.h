@@ -31,6 +31,12 @@ namespace Fenro
         void PrefetchTablesMetadata(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,
                                     const Support::talvo_wstring& in_table, bool in_fetch) override;
 
+        /// The column listing: backend tables never show, and the schemas of the connection's
+        /// tables do, so the listing opens those tables by their ODBC names.
+        void PrefetchColumnsMetadata(const Support::talvo_wstring& in_catalog, const Support::talvo_wstring& in_schema,
+                                     const Support::talvo_wstring& in_table, const Support::talvo_wstring& in_column,
+                                     bool in_fetch) override;
+
         using FenroMetadataCache::AddTable;
 
         /// A TABLE without remarks; nothing for a "#" name.

@@ -213,6 +213,21 @@ void FenroTemporaryTableManager::AppendTempTablesOdbcNames(const std::string& in
     }
 }
 
+std::vector<std::string> FenroTemporaryTableManager::GetSchemasWithTempTables()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetSchemasWithTempTables");
+    CriticalSectionLock lock(m_tablesLock);
+    std::vector<std::string> schemas;
+    for (const auto& schema : m_lockableTables)
+    {
+        if (!schema.second.m_odbcNames.empty())
+        {
+            schemas.push_back(schema.first);
+        }
+    }
+    return schemas;
+}
+
 bool FenroTemporaryTableManager::IsOdbcTempTableName(const std::string& in_name)
 {
     return !in_name.empty() && ('#' == in_name[0]);

@@ -120,6 +120,9 @@ namespace Fenro
         /// the listing stays as it is.
         void AppendTempTablesOdbcNames(const std::string& in_schema, FenroTableDescriptionSet& io_tables);
 
+        /// The schemas that hold at least one of the connection's tables.
+        std::vector<std::string> GetSchemasWithTempTables();
+
         /// Removes from a listing of in_schema every backend name: this connection's own (both
         /// forms, in any letter case) and other connections' older-form names, whose expiries are
         /// recorded for the clean-up.

@@ -10,6 +10,7 @@
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AEScalarFn.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/Core/SEScalarFnArgChecks.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Core/SETypeNameMaps.h"
 #include "SQLEngine/Core/SEUtils.h"
@@ -124,11 +125,6 @@ namespace
             case SE_FN_UPPER: return SE_UPPER_STR();
             default: SE_THROW_INVALID_ARG();
         }
-    }
-
-    [[noreturn]] void RaiseDomainError(const talvo_wstring& in_functionName)
-    {
-        TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_SCALAR_FN_DOMAIN_ERROR), {in_functionName}));
     }
 
     [[noreturn]] void RaiseIncompatibleType(talvo_int16 in_sqlType, talvo_uint16 in_position,
@@ -874,98 +870,59 @@ bool AEScalarFnMetadataFactory::IsSupportedConversion(talvo_int16 in_sourceType,
 
 void AEScalarFnMetadataFactory::ValidateACosArgs(double in_value)
 {
-    if ((in_value < -1) || (in_value > 1))
-    {
-        RaiseDomainError(SE_ACOS_STR());
-    }
+    SEScalarFnArgChecks::ValidateACosArgs(in_value);
 }
 
 void AEScalarFnMetadataFactory::ValidateASinArgs(double in_value)
 {
-    if ((in_value < -1) || (in_value > 1))
-    {
-        RaiseDomainError(SE_ASIN_STR());
-    }
+    SEScalarFnArgChecks::ValidateASinArgs(in_value);
 }
 
 void AEScalarFnMetadataFactory::ValidateATan2Args(double in_y, double in_x)
 {
-    if ((0 == in_y) && (0 == in_x))
-    {
-        RaiseDomainError(SE_ATAN2_STR());
-    }
+    SEScalarFnArgChecks::ValidateATan2Args(in_y, in_x);
 }
 
 void AEScalarFnMetadataFactory::ValidateCotArgs(double in_value)
 {
-    if (0 == in_value)
-    {
-        RaiseDomainError(SE_COT_STR());
-    }
+    SEScalarFnArgChecks::ValidateCotArgs(in_value);
 }
 
 void AEScalarFnMetadataFactory::ValidateLogArgs(double in_value)
 {
-    if (in_value <= 0)
-    {
-        RaiseDomainError(SE_LOG_STR());
-    }
+    SEScalarFnArgChecks::ValidateLogArgs(in_value);
 }
 
 void AEScalarFnMetadataFactory::ValidateLog10Args(double in_value)
 {
-    if (in_value <= 0)
-    {
-        RaiseDomainError(SE_LOG10_STR());
-    }
+    SEScalarFnArgChecks::ValidateLog10Args(in_value);
 }
 
 void AEScalarFnMetadataFactory::ValidateModArgs(double in_divisor)
 {
-    if (0 == in_divisor)
-    {
-        TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_DIVISION_BY_ZERO)));
-    }
+    SEScalarFnArgChecks::ValidateModArgs(in_divisor);
 }
 
 void AEScalarFnMetadataFactory::ValidateModArgs(const Support::TDWExactNumericType& in_divisor)
 {
-    if (in_divisor.IsZero())
-    {
-        TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_DIVISION_BY_ZERO)));
-    }
+    SEScalarFnArgChecks::ValidateModArgs(in_divisor);
 }
 
 template <>
 void AEScalarFnMetadataFactory::ValidatePowerArgs<int>(double in_base, int in_exponent)
 {
-    if ((0 == in_base) && (in_exponent < 0))
-    {
-        RaiseDomainError(SE_POWER_STR());
-    }
+    SEScalarFnArgChecks::ValidatePowerArgs(in_base, in_exponent);
 }
 
 template <>
 void AEScalarFnMetadataFactory::ValidatePowerArgs<double>(double in_base, double in_exponent)
 {
-    if ((0 == in_base) && (in_exponent < 0))
-    {
-        RaiseDomainError(SE_POWER_STR());
-    }
-    double whole = 0;
-    const double fraction = std::modf(in_exponent, &whole);
-    if ((in_base < 0) && ((0 != fraction) || std::isnan(fraction)))
-    {
-        RaiseDomainError(SE_POWER_STR());
-    }
+    SEScalarFnArgChecks::ValidatePowerArgs(in_base, in_exponent);
 }
 
 void AEScalarFnMetadataFactory::ValidateSqrtArgs(double in_value)
 {
-    if (in_value < 0)
-    {
-        RaiseDomainError(SE_SQRT_STR());
-    }
+    SEScalarFnArgChecks::ValidateSqrtArgs(in_value);
 }
 }
 }

@@ -145,7 +145,8 @@ void AEAggrFunction::ValidateOperandType(const AEValueExpr& in_operand) const
             return;
         case SE_FUNCT_MAX:
         case SE_FUNCT_MIN:
-            if (SQL_LONGVARBINARY == sqlType)
+            // Binary values of any length have no order here, as in comparisons.
+            if ((SQL_BINARY == sqlType) || (SQL_VARBINARY == sqlType) || (SQL_LONGVARBINARY == sqlType))
             {
                 ThrowInvalidOperandType(sqlType);
             }

@@ -27,8 +27,17 @@ namespace
     using Support::SharedPtr;
     using Support::SqlTypeMetadata;
     using Support::TDWDate;
+    using Support::TDWDayHourInterval;
+    using Support::TDWDayMinuteInterval;
+    using Support::TDWDaySecondInterval;
+    using Support::TDWHourMinuteInterval;
+    using Support::TDWHourSecondInterval;
+    using Support::TDWMinuteSecondInterval;
+    using Support::TDWSecondInterval;
+    using Support::TDWSingleFieldInterval;
     using Support::TDWTime;
     using Support::TDWTimestamp;
+    using Support::TDWYearMonthInterval;
 
     // The node's first operand is the date-time one, or the number of a numeric operation.
     struct Operands
@@ -206,6 +215,175 @@ namespace
             case SQL_INTERVAL_MINUTE_TO_SECOND:
                 return IntervalNodeOf<D, ETIntervalMinuteToSecondFields, IS_ADD>(exprType, in_operands);
             default: return nullptr;
+        }
+    }
+
+    // The functors of the interval classes without seconds.
+    template <typename I>
+    struct IntervalFunctors
+    {
+        typedef ETAddFunctorT<I, I, I> Add;
+        typedef ETSubtractFunctorT<I, I, I> Subtract;
+        template <typename N, bool IS_DIVISION>
+        using Scale = typename std::conditional<IS_DIVISION, ETDivideFunctorT<I, I, N>,
+                                                ETMultiplyIntervalFunctorT<I, I, N>>::type;
+    };
+
+    // The functors of the interval classes with seconds.
+    template <typename I>
+    struct IntervalSecondsFunctors
+    {
+        typedef ETAddIntervalSecondFunctorT<I, I, I> Add;
+        typedef ETSubtractIntervalSecondFunctorT<I, I, I> Subtract;
+        template <typename N, bool IS_DIVISION>
+        using Scale = typename std::conditional<IS_DIVISION, ETDivideIntervalSecondFunctorT<I, I, N>,
+                                                ETMultiplyIntervalSecondFunctorT<I, I, N>>::type;
+    };
+
+    // The interval (first operand) times or divided by the number, read in the type its TDWType
+    // selects; null for a type that is no number, the binary types between the numbers included.
+    template <typename FunctorsT, bool IS_DIVISION>
+    ETValueExpr* MakeIntervalScale(SEArithmeticExprType in_exprType, const Operands& in_operands,
+                                   Support::TDWType in_numberType)
+    {
+        switch (in_numberType)
+        {
+            case Support::TDW_SQL_BIT:
+            case Support::TDW_SQL_UTINYINT:
+                return Binary<typename FunctorsT::template Scale<unsigned char, IS_DIVISION>>(in_exprType, in_operands);
+            case Support::TDW_SQL_NUMERIC:
+            case Support::TDW_SQL_DECIMAL:
+                return Binary<typename FunctorsT::template Scale<Support::TDWExactNumericType, IS_DIVISION>>(
+                    in_exprType, in_operands);
+            case Support::TDW_SQL_STINYINT:
+                return Binary<typename FunctorsT::template Scale<signed char, IS_DIVISION>>(in_exprType, in_operands);
+            case Support::TDW_SQL_SSMALLINT:
+                return Binary<typename FunctorsT::template Scale<short, IS_DIVISION>>(in_exprType, in_operands);
+            case Support::TDW_SQL_USMALLINT:
+                return Binary<typename FunctorsT::template Scale<unsigned short, IS_DIVISION>>(in_exprType,
+                                                                                              in_operands);
+            case Support::TDW_SQL_SINTEGER:
+                return Binary<typename FunctorsT::template Scale<int, IS_DIVISION>>(in_exprType, in_operands);
+            case Support::TDW_SQL_UINTEGER:
+                return Binary<typename FunctorsT::template Scale<unsigned int, IS_DIVISION>>(in_exprType, in_operands);
+            case Support::TDW_SQL_SBIGINT:
+                return Binary<typename FunctorsT::template Scale<long long, IS_DIVISION>>(in_exprType, in_operands);
+            case Support::TDW_SQL_UBIGINT:
+                return Binary<typename FunctorsT::template Scale<unsigned long long, IS_DIVISION>>(in_exprType,
+                                                                                                  in_operands);
+            case Support::TDW_SQL_REAL:
+                return Binary<typename FunctorsT::template Scale<float, IS_DIVISION>>(in_exprType, in_operands);
+            case Support::TDW_SQL_FLOAT:
+            case Support::TDW_SQL_DOUBLE:
+                return Binary<typename FunctorsT::template Scale<double, IS_DIVISION>>(in_exprType, in_operands);
+            default: return nullptr;
+        }
+    }
+
+    // The node of one interval operation over class I, the interval always the node's first
+    // operand. Both operands of a sum or difference must have one type, fractional precision
+    // included, as the node reads them as one class at one precision.
+    template <typename I, typename FunctorsT>
+    ETValueExpr* MakeIntervalArithmetic(SEArithmeticExprType in_exprType, const SqlTypeMetadata& in_lMetadata,
+                                  SharedPtr<ETValueExpr> in_lExpr, const SqlTypeMetadata* in_rMetadata,
+                                  SharedPtr<ETValueExpr> in_rExpr)
+    {
+        if (SE_ARITH_NEGATION == in_exprType)
+        {
+            return Unary<ETNegateFunctorT<I>>(in_lMetadata, std::move(in_lExpr));
+        }
+        TALVO_ASSERT(in_rMetadata);
+        const SqlTypeMetadata& rMetadata = *in_rMetadata;
+        ETValueExpr* node = nullptr;
+        switch (in_exprType)
+        {
+            case SE_ARITH_ADDITION:
+            case SE_ARITH_SUBTRACTION:
+            {
+                if ((in_lMetadata.GetSqlType() != rMetadata.GetSqlType()) ||
+                    (ETIntervalShape<I>::HAS_FRACTION && (in_lMetadata.GetPrecision() != rMetadata.GetPrecision())))
+                {
+                    ThrowInvalidBinaryType(in_lMetadata, rMetadata, in_exprType);
+                }
+                const Operands operands = {in_lMetadata, std::move(in_lExpr), rMetadata, std::move(in_rExpr)};
+                return (SE_ARITH_ADDITION == in_exprType) ? Binary<typename FunctorsT::Add>(in_exprType, operands)
+                                                          : Binary<typename FunctorsT::Subtract>(in_exprType, operands);
+            }
+            case SE_ARITH_MULTIPLICATION:
+                if (in_lMetadata.IsIntervalType())
+                {
+                    node = MakeIntervalScale<FunctorsT, false>(
+                        in_exprType, {in_lMetadata, std::move(in_lExpr), rMetadata, std::move(in_rExpr)},
+                        rMetadata.GetTDWType());
+                    if (!node)
+                    {
+                        ThrowInvalidBinaryType(in_lMetadata, rMetadata, in_exprType);
+                    }
+                    return node;
+                }
+                node = MakeIntervalScale<FunctorsT, false>(
+                    in_exprType, {rMetadata, std::move(in_rExpr), in_lMetadata, std::move(in_lExpr)},
+                    in_lMetadata.GetTDWType());
+                if (!node)
+                {
+                    ThrowInvalidBinaryType(rMetadata, in_lMetadata, in_exprType);
+                }
+                return node;
+            case SE_ARITH_DIVISION:
+                if (in_lMetadata.IsIntervalType())
+                {
+                    node = MakeIntervalScale<FunctorsT, true>(
+                        in_exprType, {in_lMetadata, std::move(in_lExpr), rMetadata, std::move(in_rExpr)},
+                        rMetadata.GetTDWType());
+                }
+                if (!node)
+                {
+                    ThrowInvalidBinaryType(in_lMetadata, rMetadata, in_exprType);
+                }
+                return node;
+            default: SE_THROW_INVALID_ARG();
+        }
+    }
+
+    template <typename I>
+    ETValueExpr* MakeNewIntervalExpression(SEArithmeticExprType in_exprType, const SqlTypeMetadata& in_lMetadata,
+                                           SharedPtr<ETValueExpr> in_lExpr, const SqlTypeMetadata* in_rMetadata,
+                                           SharedPtr<ETValueExpr> in_rExpr)
+    {
+        return MakeIntervalArithmetic<I, IntervalFunctors<I>>(in_exprType, in_lMetadata, std::move(in_lExpr),
+                                                              in_rMetadata, std::move(in_rExpr));
+    }
+
+    template <typename I>
+    ETValueExpr* MakeNewIntervalSecondsExpression(SEArithmeticExprType in_exprType,
+                                                  const SqlTypeMetadata& in_lMetadata,
+                                                  SharedPtr<ETValueExpr> in_lExpr,
+                                                  const SqlTypeMetadata* in_rMetadata,
+                                                  SharedPtr<ETValueExpr> in_rExpr)
+    {
+        return MakeIntervalArithmetic<I, IntervalSecondsFunctors<I>>(in_exprType, in_lMetadata, std::move(in_lExpr),
+                                                                     in_rMetadata, std::move(in_rExpr));
+    }
+
+    // The interval operand and the result must have the type that chose the interval class: the
+    // node reads that class from the one and writes it into the other's storage.
+    void CheckIntervalTypes(SEArithmeticExprType in_exprType, talvo_int16 in_intervalType,
+                            const SqlTypeMetadata& in_resultMetadata, const SqlTypeMetadata& in_lMetadata,
+                            const SqlTypeMetadata* in_rMetadata)
+    {
+        if (SE_ARITH_NEGATION == in_exprType)
+        {
+            if (in_resultMetadata.GetSqlType() != in_intervalType)
+            {
+                ThrowInvalidNegation(in_resultMetadata.GetSqlType());
+            }
+            return;
+        }
+        const bool intervalOnRight = (SE_ARITH_MULTIPLICATION == in_exprType) && !in_lMetadata.IsIntervalType();
+        const SqlTypeMetadata& interval = intervalOnRight ? *in_rMetadata : in_lMetadata;
+        if ((interval.GetSqlType() != in_intervalType) || (in_resultMetadata.GetSqlType() != in_intervalType))
+        {
+            ThrowInvalidBinaryType(in_lMetadata, *in_rMetadata, in_exprType);
         }
     }
 
@@ -423,9 +601,11 @@ ETValueExpr* ETArithmeticExprFactory::MakeNewExpr(SEArithmeticExprType in_exprTy
         return MakeDateTime<TDWTimestamp>(in_exprType, in_lMetadata, std::move(in_lExpr), in_rMetadata,
                                           std::move(in_rExpr));
     }
-    const talvo_int16 key = ((SE_ARITH_MULTIPLICATION == in_exprType) && in_resultMetadata.IsIntervalType())
-                                ? in_resultMetadata.GetSqlType()
-                                : in_lMetadata.GetSqlType();
+    // A number times an interval is an interval operation; so is a number divided by one, which
+    // the interval rules then refuse rather than the number's rules reading the interval.
+    const bool byResult = ((SE_ARITH_MULTIPLICATION == in_exprType) || (SE_ARITH_DIVISION == in_exprType)) &&
+                          in_resultMetadata.IsIntervalType();
+    const talvo_int16 key = byResult ? in_resultMetadata.GetSqlType() : in_lMetadata.GetSqlType();
     switch (key)
     {
         case SQL_CHAR:
@@ -487,16 +667,41 @@ ETValueExpr* ETArithmeticExprFactory::MakeNewExpr(SEArithmeticExprType in_exprTy
         case SQL_INTERVAL_DAY:
         case SQL_INTERVAL_HOUR:
         case SQL_INTERVAL_MINUTE:
-        case SQL_INTERVAL_SECOND:
+            CheckIntervalTypes(in_exprType, key, in_resultMetadata, in_lMetadata, in_rMetadata);
+            return MakeNewIntervalExpression<TDWSingleFieldInterval>(in_exprType, in_lMetadata, std::move(in_lExpr),
+                                                                     in_rMetadata, std::move(in_rExpr));
         case SQL_INTERVAL_YEAR_TO_MONTH:
+            CheckIntervalTypes(in_exprType, key, in_resultMetadata, in_lMetadata, in_rMetadata);
+            return MakeNewIntervalExpression<TDWYearMonthInterval>(in_exprType, in_lMetadata, std::move(in_lExpr),
+                                                                   in_rMetadata, std::move(in_rExpr));
         case SQL_INTERVAL_DAY_TO_HOUR:
+            CheckIntervalTypes(in_exprType, key, in_resultMetadata, in_lMetadata, in_rMetadata);
+            return MakeNewIntervalExpression<TDWDayHourInterval>(in_exprType, in_lMetadata, std::move(in_lExpr),
+                                                                 in_rMetadata, std::move(in_rExpr));
         case SQL_INTERVAL_DAY_TO_MINUTE:
-        case SQL_INTERVAL_DAY_TO_SECOND:
+            CheckIntervalTypes(in_exprType, key, in_resultMetadata, in_lMetadata, in_rMetadata);
+            return MakeNewIntervalExpression<TDWDayMinuteInterval>(in_exprType, in_lMetadata, std::move(in_lExpr),
+                                                                   in_rMetadata, std::move(in_rExpr));
         case SQL_INTERVAL_HOUR_TO_MINUTE:
+            CheckIntervalTypes(in_exprType, key, in_resultMetadata, in_lMetadata, in_rMetadata);
+            return MakeNewIntervalExpression<TDWHourMinuteInterval>(in_exprType, in_lMetadata, std::move(in_lExpr),
+                                                                    in_rMetadata, std::move(in_rExpr));
+        case SQL_INTERVAL_SECOND:
+            CheckIntervalTypes(in_exprType, key, in_resultMetadata, in_lMetadata, in_rMetadata);
+            return MakeNewIntervalSecondsExpression<TDWSecondInterval>(in_exprType, in_lMetadata, std::move(in_lExpr),
+                                                                       in_rMetadata, std::move(in_rExpr));
+        case SQL_INTERVAL_DAY_TO_SECOND:
+            CheckIntervalTypes(in_exprType, key, in_resultMetadata, in_lMetadata, in_rMetadata);
+            return MakeNewIntervalSecondsExpression<TDWDaySecondInterval>(
+                in_exprType, in_lMetadata, std::move(in_lExpr), in_rMetadata, std::move(in_rExpr));
         case SQL_INTERVAL_HOUR_TO_SECOND:
+            CheckIntervalTypes(in_exprType, key, in_resultMetadata, in_lMetadata, in_rMetadata);
+            return MakeNewIntervalSecondsExpression<TDWHourSecondInterval>(
+                in_exprType, in_lMetadata, std::move(in_lExpr), in_rMetadata, std::move(in_rExpr));
         case SQL_INTERVAL_MINUTE_TO_SECOND:
-            // Interval sums, products, quotients and negation have no nodes yet.
-            SE_THROW_INVALID_OPR("MakeNewIntervalExpression");
+            CheckIntervalTypes(in_exprType, key, in_resultMetadata, in_lMetadata, in_rMetadata);
+            return MakeNewIntervalSecondsExpression<TDWMinuteSecondInterval>(
+                in_exprType, in_lMetadata, std::move(in_lExpr), in_rMetadata, std::move(in_rExpr));
         default:
             SEThrowInvalidSqlType(in_lMetadata.GetSqlType(), __FILE__, __LINE__);
     }

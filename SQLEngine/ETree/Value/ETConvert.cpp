@@ -1,9 +1,11 @@
 #include "SQLEngine/ETree/Value/ETConvert.h"
 
 #include "DSI/Core/IConnection.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/ETree/ETNodeVisitor.h"
 #include "SQLEngine/ETree/ETSatisfyWith.h"
 #include "Support/Exceptions/AssertHelpers.h"
+#include "Support/PlatformAbstraction/EncodingInfo.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 #include "Support/TypedDataWrapper/ISqlToSqlConverter.h"
 #include "Support/TypedDataWrapper/SqlConverterFactory.h"
@@ -13,6 +15,7 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Talvo
@@ -31,6 +34,83 @@ namespace
         return (ET_NT_NEGATE == in_operand.GetNodeType()) && (1 == in_operand.GetChildCount()) &&
                (ET_NT_LITERAL == in_operand.GetChild(0)->GetNodeType());
     }
+
+    // Longer declared lengths leave values as they come: no value reaches them, and CHAR
+    // padding would allocate the whole length.
+    const talvo_uint64 LONGEST_CHECKED_LENGTH = 1u << 20;
+
+    talvo_uint64 DeclaredLength(const Support::SqlTypeMetadata& in_target)
+    {
+        switch (in_target.GetSqlType())
+        {
+            case SQL_CHAR:
+            case SQL_VARCHAR:
+            case SQL_WCHAR:
+            case SQL_WVARCHAR:
+                break;
+            default:
+                return 0;
+        }
+        const talvo_uint64 length = in_target.GetColumnSize();
+        return (length <= LONGEST_CHECKED_LENGTH) ? length : 0;
+    }
+
+    // The text's characters one by one: each start offset, in code units of one to four bytes or
+    // UTF-8 sequences.
+    class TextCursor
+    {
+    public:
+        TextCursor(const std::vector<talvo_uint8>& in_bytes, Support::EncodingType in_encoding)
+            : m_bytes(in_bytes),
+              m_unit(Support::EncodingInfo::GetNumBytesInCodeUnit(in_encoding)),
+              m_isUtf8(Support::ENC_UTF8 == in_encoding),
+              m_isBigEndian((Support::ENC_UTF16_BE == in_encoding) || (Support::ENC_UTF32_BE == in_encoding))
+        {
+        }
+
+        // The offset past the character at in_offset.
+        size_t Next(size_t in_offset) const
+        {
+            if (!m_isUtf8)
+            {
+                return in_offset + m_unit;
+            }
+            size_t next = in_offset + 1;
+            while ((next < m_bytes.size()) && (0x80 == (m_bytes[next] & 0xC0)))
+            {
+                ++next;
+            }
+            return next;
+        }
+
+        bool IsBlankAt(size_t in_offset) const
+        {
+            for (size_t i = 0; i < m_unit; ++i)
+            {
+                const bool isLow = m_isBigEndian ? (i + 1 == m_unit) : (0 == i);
+                if (m_bytes[in_offset + i] != (isLow ? 0x20 : 0))
+                {
+                    return false;
+                }
+            }
+            return true;
+        }
+
+        void AppendBlank(std::vector<talvo_uint8>& io_bytes) const
+        {
+            for (size_t i = 0; i < m_unit; ++i)
+            {
+                const bool isLow = m_isBigEndian ? (i + 1 == m_unit) : (0 == i);
+                io_bytes.push_back(isLow ? 0x20 : 0);
+            }
+        }
+
+    private:
+        const std::vector<talvo_uint8>& m_bytes;
+        const size_t m_unit;
+        const bool m_isUtf8;
+        const bool m_isBigEndian;
+    };
 }
 
 ETConvert::DiagnosticCache::DiagnosticCache(Support::IWarningListener& in_listener)
@@ -225,7 +305,10 @@ ETConvert::ETConvert(const Support::SqlTypeMetadata& in_target, Support::SharedP
       m_connection(in_connection),
       m_rowCounter(0),
       m_isCachedNull(false),
-      m_cacheStatus(IsLiteral(*m_operand) ? OPERAND_IS_LITERAL : OPERAND_IS_NOT_LITERAL)
+      m_cacheStatus(IsLiteral(*m_operand) ? OPERAND_IS_LITERAL : OPERAND_IS_NOT_LITERAL),
+      m_declaredLength(0),
+      m_padsToLength(false),
+      m_isRowNull(false)
 {
 }
 
@@ -240,6 +323,13 @@ void ETConvert::AcceptVisitor(ETNodeVisitor* in_visitor)
 Support::talvo_wstring ETConvert::GetLogString() const
 {
     return Support::talvo_wstring(L"ETConvert");
+}
+
+void ETConvert::KeepDeclaredLength()
+{
+    TALVO_ASSERT(m_convertingDataSource.IsNull());
+    m_declaredLength = DeclaredLength(*m_target);
+    m_padsToLength = (SQL_CHAR == m_target->GetSqlType()) || (SQL_WCHAR == m_target->GetSqlType());
 }
 
 Support::SqlData* ETConvert::GetSqlData()
@@ -296,6 +386,10 @@ bool ETConvert::RetrieveData(Support::DataRequest& io_request)
 
 bool ETConvert::Convert(Support::DataRequest& io_request)
 {
+    if (0 != m_declaredLength)
+    {
+        return ConvertToDeclaredLength(io_request);
+    }
     Support::SqlData& data = *io_request.GetSqlData();
     if (m_convertingDataSource.IsNull())
     {
@@ -308,6 +402,89 @@ bool ETConvert::Convert(Support::DataRequest& io_request)
     TALVO_ASSERT_MSG((SQL_NO_TOTAL == total) || (0 <= total), "unexpected length");
     TALVO_ASSERT_MSG(!data.IsNull() || (0 == total), "data for a NULL value");
     return (SQL_NO_TOTAL == total) || (total > static_cast<talvo_int64>(data.GetLength()));
+}
+
+bool ETConvert::ConvertToDeclaredLength(Support::DataRequest& io_request)
+{
+    if (0 == io_request.GetOffset())
+    {
+        ReadConvertedValue(io_request);
+        if (io_request.IsDefault())
+        {
+            return false;
+        }
+    }
+    if (m_isRowNull)
+    {
+        return SatisfyWith(io_request, nullptr, 0);
+    }
+    static const talvo_uint8 s_empty = 0;
+    return SatisfyWith(io_request, m_rowBytes.empty() ? &s_empty : m_rowBytes.data(),
+                       static_cast<unsigned>(m_rowBytes.size()));
+}
+
+void ETConvert::ReadConvertedValue(Support::DataRequest& io_request)
+{
+    const Support::SqlTypeMetadata& type = *io_request.GetSqlData()->GetMetadata();
+    if (m_convertingDataSource.IsNull())
+    {
+        m_pieceData = m_connection.GetSqlDataFactory().CreateNewSqlData(type);
+        m_convertingDataSource = m_connection.GetSqlConverterFactory().CreateConvertingDataSource(
+            m_operandWrapper, m_rowCounter, *m_source, type, m_connection.GetSqlDataFactory(), m_diagnosticCache);
+        TALVO_ASSERT(!m_convertingDataSource.IsNull());
+    }
+    // The whole value, a piece at a time.
+    m_rowBytes.clear();
+    m_isRowNull = false;
+    Support::DataRequest piece(*m_pieceData);
+    piece.SetMaxSize(64 * 1024);
+    talvo_int64 offset = 0;
+    for (;;)
+    {
+        piece.SetOffset(offset);
+        piece.SetIsDefault(false);
+        m_pieceData->SetNull(false);
+        const talvo_int64 total = m_convertingDataSource->RetrieveData(piece);
+        if (piece.IsDefault())
+        {
+            io_request.SetIsDefault(true);
+            return;
+        }
+        if (m_pieceData->IsNull())
+        {
+            m_isRowNull = true;
+            return;
+        }
+        const talvo_uint32 length = m_pieceData->GetLength();
+        const talvo_uint8* bytes = static_cast<const talvo_uint8*>(m_pieceData->GetBuffer());
+        m_rowBytes.insert(m_rowBytes.end(), bytes, bytes + length);
+        offset += length;
+        if ((0 == length) || ((SQL_NO_TOTAL != total) && (total <= static_cast<talvo_int64>(length))))
+        {
+            break;
+        }
+    }
+    // Past the declared length only blanks may be cut; then CHAR pads up to it.
+    const TextCursor cursor(m_rowBytes, type.GetEncoding());
+    size_t end = 0;
+    talvo_uint64 characters = 0;
+    while ((end < m_rowBytes.size()) && (characters < m_declaredLength))
+    {
+        end = cursor.Next(end);
+        ++characters;
+    }
+    for (size_t rest = end; rest < m_rowBytes.size(); rest = cursor.Next(rest))
+    {
+        if (!cursor.IsBlankAt(rest))
+        {
+            TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_RIGHT_DATA_TRUNCATION, -1, -1)));
+        }
+    }
+    m_rowBytes.resize(std::min(end, m_rowBytes.size()));
+    for (; m_padsToLength && (characters < m_declaredLength); ++characters)
+    {
+        cursor.AppendBlank(m_rowBytes);
+    }
 }
 
 void ETConvert::CacheLiteral(Support::DataRequest& io_request)

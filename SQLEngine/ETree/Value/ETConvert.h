@@ -108,6 +108,11 @@ namespace SQLEngine
 
         const Support::SqlTypeMetadata& GetTargetMetadata() const { return *m_target; }
 
+        /// Makes a character target's declared length hold, as a CAST does: past it only blanks
+        /// are cut (anything else raises 22001), and CHAR and WCHAR pad up to it. Called before
+        /// the first read.
+        void KeepDeclaredLength();
+
         Support::SqlData* GetSqlData() override;
 
         Support::ISqlToSqlConverter* GetInputConverter() override;
@@ -137,6 +142,12 @@ namespace SQLEngine
         /// Converts through the converting data source; true while more of the value remains.
         bool Convert(Support::DataRequest& io_request);
 
+        // A value of a character type with a declared length: read whole for the row, cut of
+        // trailing blanks past the length (other characters there raise 22001), and CHAR padded.
+        bool ConvertToDeclaredLength(Support::DataRequest& io_request);
+
+        void ReadConvertedValue(Support::DataRequest& io_request);
+
         void CacheLiteral(Support::DataRequest& io_request);
 
         Support::AutoPtr<Support::SqlTypeMetadata> m_target;
@@ -153,6 +164,12 @@ namespace SQLEngine
         std::vector<talvo_uint8> m_cachedBytes;
         bool m_isCachedNull;
         CacheStatus m_cacheStatus;
+        // Characters a value may have (0: no declared length applies), and whether CHAR pads.
+        talvo_uint64 m_declaredLength;
+        bool m_padsToLength;
+        Support::AutoPtr<Support::SqlData> m_pieceData;
+        std::vector<talvo_uint8> m_rowBytes;
+        bool m_isRowNull;
     };
 }
 }

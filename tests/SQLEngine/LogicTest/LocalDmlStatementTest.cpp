@@ -535,7 +535,7 @@ TEST_F(LocalDmlStatementTest, CreateTableAsSelectCopiesTheQueryIntoANewTable)
     EXPECT_EQ("42S01", exists.substr(0, 5)) << exists;
 
     // A query whose operators are not written yet is refused as such, and nothing is created.
-    const std::string refused = TalvoTest::ErrorOf([&] { Execute("CREATE TABLE x AS SELECT DISTINCT * FROM t"); });
+    const std::string refused = TalvoTest::ErrorOf([&] { Execute("CREATE TABLE x AS SELECT COUNT(*) AS n FROM t"); });
     EXPECT_NE(std::string::npos, refused.find("not built yet")) << refused;
     EXPECT_FALSE(m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"X")));
 }

@@ -13,6 +13,8 @@
 #include "DSI/Core/IResult.h"
 #include "SQLEngine/DSIExt/DSIExtDataEnginePropertyKey.h"
 #include "SQLEngine/AETree/Relational/AETable.h"
+#include "SQLEngine/AETree/Relational/AEUnaryRelationalExpr.h"
+#include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Statement/AEInsert.h"
 #include "SQLEngine/AETree/Statement/AEModifiedRows.h"
 #include "SQLEngine/AETree/Statement/AESearchedDelete.h"
@@ -35,6 +37,7 @@
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <string>
 #include <thread>
@@ -107,8 +110,18 @@ public:
         return AutoPtr<DSI::IQueryExecutor>();
     }
 
+    SharedPtr<SQLEngine::DSIExtResultSet> OpenTable(const talvo_wstring& in_catalog, const talvo_wstring& in_schema,
+                                                    const talvo_wstring& in_table,
+                                                    SQLEngine::DSIExtTableOpenType in_openType) override
+    {
+        SharedPtr<SQLEngine::DSIExtResultSet> table = MemoryDataEngine::OpenTable(in_catalog, in_schema, in_table, in_openType);
+        return (m_openTable && !table.IsNull()) ? m_openTable(in_table) : table;
+    }
+
     bool m_secondHasDefault = false;
     bool m_keeps = false;
+    /// When set, what each table that exists is opened as.
+    std::function<SharedPtr<SQLEngine::DSIExtResultSet>(const talvo_wstring&)> m_openTable;
     AutoPtr<SQLEngine::AEStatements> m_statements;
     /// The first prepared tree, owned by the executor made for it.
     SQLEngine::AEStatement* m_prepared = nullptr;
@@ -133,8 +146,11 @@ public:
     {
         RepeatingTable* copy = new RepeatingTable(m_data, m_store, m_rows, m_signalAt);
         copy->m_reached = m_reached;
+        copy->m_totalMoves = m_totalMoves;
         return SharedPtr<SQLEngine::DSIExtResultSet>(copy);
     }
+
+    talvo_uint64 GetRowCount() override { return m_rows; }
 
     bool Move(DSI::DSIDirection in_direction, talvo_int64 in_offset) override
     {
@@ -146,6 +162,7 @@ public:
         {
             return MemoryTable::Move(DSI::DSI_DIR_LAST, 0) && MemoryTable::Move(DSI::DSI_DIR_NEXT, 0);
         }
+        ++*m_totalMoves;
         if (++m_moved == m_signalAt)
         {
             m_reached->set_value();
@@ -160,6 +177,8 @@ public:
     }
 
     std::shared_ptr<std::promise<void>> m_reached;
+    /// The next-row moves of this table and all its copies.
+    std::shared_ptr<size_t> m_totalMoves = std::make_shared<size_t>(0);
 
 private:
     std::shared_ptr<MemoryTableData> m_data;
@@ -233,6 +252,7 @@ protected:
         m_engine.reset(new ProcedureEngine(m_statement.get(), m_store));
         m_engine->m_secondHasDefault = m_secondHasDefault;
         m_engine->m_keeps = m_keeps;
+        m_engine->m_openTable = m_openTable;
         if (m_direct)
         {
             m_engine->SetDirectExecute();
@@ -285,6 +305,7 @@ protected:
     bool m_secondHasDefault = false;
     bool m_keeps = false;
     bool m_direct = false;
+    std::function<SharedPtr<SQLEngine::DSIExtResultSet>(const talvo_wstring&)> m_openTable;
 };
 
 TEST_F(LocalExecutorTest, EachStatementKindRunsThroughItsFactory)
@@ -634,5 +655,114 @@ TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongInsertAfterAWholeRow
     EXPECT_EQ(static_cast<std::ptrdiff_t>(target->rows.size()), finished);
     const auto lastRow = std::find(calls.rbegin(), calls.rend(), "OnFinishRowUpdate");
     EXPECT_NE(lastRow, std::find(calls.rbegin(), lastRow, "OnFinishDMLBatch"));
+}
+
+// A TOP or LIMIT count bound as a parameter: a valid one limits the rows; a negative or NULL one
+// is refused when the rows are read, for the count and the skip alike.
+TEST_F(LocalExecutorTest, ABoundTopOrSkipCountThatIsNegativeOrNullIsRefused)
+{
+    Run("CREATE TABLE n (a INTEGER)");
+    for (int i = 1; i <= 4; ++i)
+    {
+        ASSERT_EQ("rows 1", Run("INSERT INTO n VALUES (" + std::to_string(i) + ")"));
+    }
+    struct Case
+    {
+        const char* sql;
+        std::vector<std::optional<std::int64_t>> values;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"SELECT TOP ? a FROM n ORDER BY a", {3}, "rows 1,2,3"},
+        {"SELECT TOP ? a FROM n ORDER BY a", {0}, "rows "},
+        {"SELECT TOP ? a FROM n ORDER BY a", {-1}, "42000|4|InvalidValueForTopN|-1"},
+        {"SELECT TOP ? a FROM n ORDER BY a", {std::nullopt}, "42000|4|InvalidValueForTopN|NULL"},
+        {"SELECT a FROM n ORDER BY a LIMIT ?, ?", {1, 2}, "rows 2,3"},
+        {"SELECT a FROM n ORDER BY a LIMIT ?, ?", {-1, 2}, "42000|4|InvalidValueForTopN|-1"},
+        {"SELECT a FROM n ORDER BY a LIMIT ?, ?", {std::nullopt, 2}, "42000|4|InvalidValueForTopN|NULL"},
+        {"SELECT a FROM n ORDER BY a LIMIT ?, ?", {1, -5}, "42000|4|InvalidValueForTopN|-5"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.sql) + " with " + std::to_string(c.values.size()) + " values");
+        AutoPtr<DSI::IQueryExecutor> executor = Prepare(c.sql);
+        TalvoTest::ParameterSetsStandIn::Set set;
+        for (size_t i = 0; i < c.values.size(); ++i)
+        {
+            const std::int64_t value = c.values[i].value_or(0);
+            auto source = std::make_shared<PushedStandIn>(static_cast<talvo_uint16>(i + 1),
+                                                          std::string(reinterpret_cast<const char*>(&value), sizeof(value)),
+                                                          false, SQL_BIGINT, false);
+            source->m_isNull = !c.values[i].has_value();
+            set.push_back(source);
+        }
+        TalvoTest::ParameterSetsStandIn inputs({set});
+        TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+        ConvTest::RecordingWarningListener listener;
+        executor->Execute(&listener, &inputs, &outputs, &inputs);
+        ASSERT_TRUE(listener.m_records.empty()) << listener.m_records.front();
+        DSI::IResult* result = executor->GetResults()->GetCurrentResult();
+        ASSERT_NE(nullptr, result);
+        std::string rows = "rows ";
+        const std::string error = TalvoTest::ErrorPrefix(
+            [&] {
+                result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+                while (result->Move(DSI::DSI_DIR_NEXT, 0))
+                {
+                    AutoPtr<Talvo::Support::SqlData> value =
+                        Talvo::Support::SqlDataFactorySingleton::GetInstance()->CreateNewSqlData(
+                            *result->GetSelectColumns()->GetColumn(0)->GetMetadata());
+                    result->RetrieveData(0, value.Get(), 0, -1);
+                    rows += (("rows " == rows) ? "" : ",") + std::to_string(*static_cast<std::int32_t*>(value->GetBuffer()));
+                }
+            },
+            4);
+        EXPECT_EQ(c.expected, ("no error" == error) ? rows : error);
+    }
+}
+
+// A cancel from another thread while a sort reads its operand for SELECT DISTINCT … ORDER BY
+// ends the read at the next row; the flag is written and read on two threads (run under
+// ThreadSanitizer too).
+TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongSortPromptly)
+{
+    const size_t sourceRows = 200000;
+    const size_t cancelAt = 50;
+    Run("CREATE TABLE s (k INTEGER, v VARCHAR(3))");
+    Run("INSERT INTO s VALUES (7, 'x')");
+    // The scan of s, scripted to give 200,000 rows.
+    RepeatingTable* source = new RepeatingTable(m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"S")),
+                                                m_store, sourceRows, cancelAt);
+    SharedPtr<SQLEngine::DSIExtResultSet> held(source);
+    std::shared_ptr<size_t> moves = source->m_totalMoves;
+    m_openTable = [&](const talvo_wstring&) { return held->Clone(); };
+    AutoPtr<DSI::IQueryExecutor> prepared = Prepare("SELECT DISTINCT k, v FROM s ORDER BY v DESC");
+    m_openTable = nullptr;
+    DSI::IQueryExecutor& executor = *prepared;
+
+    std::future<void> reached = source->m_reached->get_future();
+    std::thread canceler([&] {
+        if (std::future_status::ready == reached.wait_for(std::chrono::seconds(60)))
+        {
+            executor.CancelExecute();
+        }
+    });
+    TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+    TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+    ConvTest::RecordingWarningListener listener;
+    const std::string thrown = TalvoTest::ErrorOf([&] {
+        executor.Execute(&listener, &inputs, &outputs, &inputs);
+        DSI::IResult* result = executor.GetResults()->GetCurrentResult();
+        if (listener.m_records.empty())
+        {
+            result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+            result->Move(DSI::DSI_DIR_NEXT, 0);
+        }
+    });
+    canceler.join();
+    const std::string reported = listener.m_records.empty() ? thrown : listener.m_records.front();
+    EXPECT_NE(std::string::npos, reported.find("OperationCanceled")) << reported;
+    EXPECT_LE(cancelAt, *moves);
+    EXPECT_GT(sourceRows / 10, *moves) << "the sort read on after the cancel";
 }
 }  // namespace LocalExecutorTest

@@ -336,7 +336,7 @@ namespace
             {"the engine's own executor", 0, Kind::SUCCEEDED, ""},
             // The executor reports a set's error as a diagnostic, not by throwing.
             {"not built yet, in the parameter set", 0, Kind::NOT_BUILT_YET,
-             "InvalidOperation (MaterializeDistinct, not built yet", "SELECT DISTINCT 1"},
+             "InvalidOperation (MaterializeAggregate, not built yet", "SELECT COUNT(*)"},
             {"another error, in the parameter set", 0, Kind::FAILED, "TableOrViewNotFound", "DROP TABLE nosuch"},
             {"not built yet", 1, Kind::NOT_BUILT_YET, "InvalidOperation (MaterializeQuery, not built yet"},
             {"another invalid operation", 2, Kind::FAILED, "InvalidOperation (DefaultVisit, "},

@@ -428,6 +428,8 @@ MemoryConnection::MemoryConnection()
     using Talvo::Support::AttributeData;
     Set(DSI::DSI_CONN_SCHEMA_TERM, AttributeData::MakeNewWStringAttributeData(talvo_wstring(L"schema")));
     Set(DSI::DSI_CONN_CATALOG_NAME_SEPARATOR, AttributeData::MakeNewWStringAttributeData(talvo_wstring(L".")));
+    // What USER() answers.
+    Set(DSI::DSI_CONN_USER_NAME, AttributeData::MakeNewWStringAttributeData(talvo_wstring(L"logic")));
     // CREATE TABLE with table constraints (SQL_CT_CREATE_TABLE, SQL_CT_TABLE_CONSTRAINT), DROP TABLE.
     Set(DSI::DSI_CONN_CREATE_TABLE, AttributeData::MakeNewUInt32AttributeData(SQL_CT_CREATE_TABLE | SQL_CT_TABLE_CONSTRAINT |
                                                                              SQL_CT_COLUMN_CONSTRAINT));

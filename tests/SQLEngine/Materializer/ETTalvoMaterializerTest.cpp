@@ -8,7 +8,8 @@
 #include "SQLEngine/AETree/Boolean/AENot.h"
 #include "SQLEngine/AETree/Boolean/AENullPredicate.h"
 #include "SQLEngine/AETree/Boolean/AEOr.h"
-#include "SQLEngine/AETree/Relational/AEDistinct.h"
+#include "SQLEngine/AEBuilder/AEQueryScope.h"
+#include "SQLEngine/AETree/Relational/AEAggregate.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AENativeRelationalExpr.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
@@ -188,10 +189,16 @@ TEST_F(ETTalvoMaterializerTest, OnlyTheSelectedConjunctsInTheirOrder)
 
 TEST_F(ETTalvoMaterializerTest, KindsNotBuiltYetAreRefusedWithTheirOperation)
 {
-    AEDistinct distinct{Support::AutoPtr<AERelationalExpr>(new AEDummyTable())};
-    EXPECT_EQ("MaterializeDistinct", NotBuiltYet([&] { m_materializer->MaterializeRelationalExpr(&distinct, nullptr); }));
-    AEQuery query{Support::AutoPtr<AEQueryOperation>(new AEDistinct(Support::AutoPtr<AERelationalExpr>(new AEDummyTable())))};
-    EXPECT_EQ("MaterializeDistinct", NotBuiltYet([&] { m_materializer->MaterializeQuery(&query); }));
+    const auto aggregate = [] {
+        Support::AutoPtr<AEValueList> aggregates(new AEValueList());
+        aggregates->AddNode(SharedPtr<AEValueExpr>(new AENull()));
+        return new AEAggregate(Support::AutoPtr<AERelationalExpr>(new AEDummyTable()), Support::AutoPtr<AEValueList>(), {},
+                               std::move(aggregates), SharedPtr<AEQueryScope>(new AEQueryScope(nullptr)));
+    };
+    Support::AutoPtr<AEAggregate> grouped(aggregate());
+    EXPECT_EQ("MaterializeAggregate", NotBuiltYet([&] { m_materializer->MaterializeRelationalExpr(grouped.Get(), nullptr); }));
+    AEQuery query{Support::AutoPtr<AEQueryOperation>(aggregate())};
+    EXPECT_EQ("MaterializeAggregate", NotBuiltYet([&] { m_materializer->MaterializeQuery(&query); }));
     // Any other invalid operation is not the refusal.
     EXPECT_EQ("", NotBuiltYet([&] { SE_THROW_INVALID_OPR("MaterializeAnd"); }));
 }

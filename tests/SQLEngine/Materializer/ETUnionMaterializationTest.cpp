@@ -3,7 +3,6 @@
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
 #include "SQLEngine/AETree/Relational/AEUnion.h"
 #include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
-#include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "common/SmallStack.h"
 
 #include <gtest/gtest.h>
@@ -80,22 +79,35 @@ TEST_F(ETUnionMaterializationTest, EachUnionOfAChainIsRecorded)
     EXPECT_EQ(3u, CountRows(*built));
 }
 
-TEST_F(ETUnionMaterializationTest, UnionWithoutAllIsNotBuiltYet)
+// UNION is DISTINCT over a sorted UNION ALL whose operands are converted to the union's types.
+TEST_F(ETUnionMaterializationTest, UnionWithoutAllSkipsDuplicatesOfTheConvertedRows)
 {
-    AutoPtr<AERelationalExpr> node = Union(Row("1"), Row("2"), false);
-    std::string operation;
-    try
-    {
-        Build(node.Get());
-    }
-    catch (const SEInvalidOperationException& e)
-    {
-        const auto& params = e.GetMessageParams();
-        ASSERT_LE(2u, params.size());
-        EXPECT_EQ(Support::talvo_wstring(NOT_BUILT_YET_MARK), params[1].GetText());
-        operation = params[0].GetText().GetAsAnsiString(Support::ENC_UTF8);
-    }
-    EXPECT_EQ("MaterializeUnion", operation);
+    AutoPtr<AERelationalExpr> node = Union(Union(Row("1"), Row("d:1.0"), false), Union(Row("1"), Row("d:2.5")), false);
+    AutoPtr<ETRelationalExpr> built = Build(node.Get());
+    EXPECT_EQ(built.Get(), node->GetMaterializedExpr());
+    // The right operand is of the union's type already.
+    EXPECT_EQ("ETDistinctMove\n"
+              "    ETSort\n"
+              "        ETUnionAll\n"
+              "            ETUnionAll\n"
+              "                ETRelationalConvert\n"
+              "                    ETTableConstructor\n"
+              "                        ETValueList\n"
+              "                            ETFixedLiteral\n"
+              "                ETTableConstructor\n"
+              "                    ETValueList\n"
+              "                        ETFixedLiteral\n"
+              "            ETUnionAll\n"
+              "                ETRelationalConvert\n"
+              "                    ETTableConstructor\n"
+              "                        ETValueList\n"
+              "                            ETFixedLiteral\n"
+              "                ETTableConstructor\n"
+              "                    ETValueList\n"
+              "                        ETFixedLiteral",
+              Dump(built.Get()));
+    // 1, 1.0, 1 and 2.5: 1 and 1.0 are one value of the union's type.
+    EXPECT_EQ(2u, CountRows(*built));
 }
 
 TEST_F(ETUnionMaterializationTest, AChainOfTheParsersDepthOnASmallStack)
@@ -110,5 +122,25 @@ TEST_F(ETUnionMaterializationTest, AChainOfTheParsersDepthOnASmallStack)
         AutoPtr<ETRelationalExpr> built = Build(node.Get());
         ASSERT_EQ(ET_NT_UNION_ALL, built->GetNodeType());
         EXPECT_EQ(unions + 1, CountRows(*built));
+    });
+}
+
+// A chain of UNIONs becomes one DISTINCT over one UNION ALL chain, whatever UNION ALLs it takes
+// in, so a chain of the parser's depth runs on a small stack. Here every third union is a UNION
+// ALL, the outermost one too: it keeps its right operand's row beside the distinct rows below.
+TEST_F(ETUnionMaterializationTest, AChainOfDistinctUnionsOfTheParsersDepthOnASmallStack)
+{
+    TalvoTest::OnSmallStack([this] {
+        const size_t unions = 29996;
+        AutoPtr<AERelationalExpr> node = Row("0");
+        for (size_t i = 1; i <= unions; ++i)
+        {
+            node = Union(std::move(node), Row((0 == i % 2) ? "1" : "d:1.5"), 0 == (unions - i) % 3);
+        }
+        AutoPtr<ETRelationalExpr> built = Build(node.Get());
+        ASSERT_EQ(ET_NT_UNION_ALL, built->GetNodeType());
+        ASSERT_EQ(ET_NT_DISTINCT_MOVE, built->GetChild(0)->GetNodeType());
+        // 0, 1 and 1.5 below, then the last row's 1.
+        EXPECT_EQ(4u, CountRows(*built));
     });
 }

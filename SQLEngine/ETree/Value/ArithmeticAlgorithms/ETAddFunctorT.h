@@ -2,6 +2,7 @@
 // Addition.
 
 #include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETDateFunctorsT.h"
+#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETIntervalFunctorsT.h"
 
 namespace Talvo
 {

@@ -1,6 +1,7 @@
 #pragma once
 // Division.
 
+#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETIntervalFunctorsT.h"
 #include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETNumericFunctorsT.h"
 
 namespace Talvo

@@ -2,6 +2,7 @@
 // Negation of one operand's value, taken in place.
 
 #include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETArithFunctorBaseT.h"
+#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETIntervalFunctorSupport.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
@@ -10,14 +11,16 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-    /// Signed integers, floating and exact numbers, dates and timestamps (the year negated); the
-    /// node applies the NULL rule before the call.
+    /// Signed integers, floating and exact numbers, dates and timestamps (the year negated) and
+    /// intervals (the sign flipped, a zero kept positive); the node applies the NULL rule before
+    /// the call.
     template <typename T>
     class ETNegateFunctorT
     {
         static_assert(std::is_signed<T>::value || std::is_same<T, Support::TDWExactNumericType>::value ||
-                          std::is_same<T, Support::TDWDate>::value || std::is_same<T, Support::TDWTimestamp>::value,
-                      "signed numeric, date and timestamp types only");
+                          std::is_same<T, Support::TDWDate>::value || std::is_same<T, Support::TDWTimestamp>::value ||
+                          ETIntervalShape<T>::IS_INTERVAL,
+                      "signed numeric, date, timestamp and interval types only");
 
     public:
         explicit ETNegateFunctorT(Support::DataRequest& in_operandData)
@@ -39,6 +42,13 @@ namespace SQLEngine
             {
                 // The sign flips; NaN stays NaN.
                 result = -*m_operandBuffer;
+            }
+            else if constexpr (ETIntervalShape<T>::IS_INTERVAL)
+            {
+                T value = *m_operandBuffer;
+                -value;
+                ETClearZeroSign(value);
+                result = value;
             }
             else
             {

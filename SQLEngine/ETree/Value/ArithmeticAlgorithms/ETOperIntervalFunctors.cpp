@@ -1,11 +1,11 @@
 #include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETOperIntervalFunctors.h"
 
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETIntervalFunctorSupport.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
-#include "Support/TypedDataWrapper/TDWValueErrors.h"
 
 namespace Talvo
 {
@@ -54,11 +54,7 @@ bool ETOperIntervalFunctorBase::operator()(Support::DataRequest& io_dataRequest)
 
 talvo_uint32 ETOperIntervalFunctorBase::ConvertIntervalFractionalSecondsToNanoSeconds(talvo_uint32 in_fraction) const
 {
-    if (in_fraction >= POWERS_OF_TEN[m_fractionalPrecision])
-    {
-        Support::TDWErrors::ThrowError(Support::QV_ERR_FRACTIONAL_PRECISION_EXCEEDED,
-                                       std::to_string(m_fractionalPrecision));
-    }
+    ETCheckIntervalFraction(in_fraction, m_fractionalPrecision);
     return in_fraction * POWERS_OF_TEN[MAX_FRACTIONAL_PRECISION - m_fractionalPrecision];
 }
 

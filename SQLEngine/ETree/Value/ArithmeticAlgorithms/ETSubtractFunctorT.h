@@ -2,6 +2,7 @@
 // Subtraction.
 
 #include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETDateFunctorsT.h"
+#include "SQLEngine/ETree/Value/ArithmeticAlgorithms/ETIntervalFunctorsT.h"
 
 namespace Talvo
 {

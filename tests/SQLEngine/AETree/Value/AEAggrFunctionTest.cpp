@@ -77,6 +77,9 @@ TEST_F(AEAggrFunctionTest, AggregateByOperandType)
         {SE_FUNCT_COUNT, {SQL_GUID}, "-5 unsigned"},
         {SE_FUNCT_MAX, {SQL_LONGVARBINARY}, refused + "SQL_LONGVARBINARY MAX"},
         {SE_FUNCT_MIN, {SQL_LONGVARBINARY}, refused + "SQL_LONGVARBINARY MIN"},
+        // Binary values have no order for MIN and MAX, of any length.
+        {SE_FUNCT_MAX, {SQL_BINARY, -1, -1, 4}, refused + "SQL_BINARY MAX"},
+        {SE_FUNCT_MIN, {SQL_VARBINARY, -1, -1, 4}, refused + "SQL_VARBINARY MIN"},
         {SE_FUNCT_MIN, {SQL_VARCHAR, -1, -1, 20}, "12[20]"},
         {SE_FUNCT_MAX, {SQL_DECIMAL, 10, 2}, "3(10,2)"},
         {SE_FUNCT_AVG, {SQL_DECIMAL, 10, 2}, "3(21,13)"},

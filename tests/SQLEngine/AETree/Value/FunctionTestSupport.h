@@ -195,6 +195,13 @@ namespace FunctionTest
             return m_update.Tell(in_types, in_count, in_isFirstCall, m_output);
         }
 
+        // The algebra tests never evaluate a function.
+        void Execute(std::vector<DSIExtInputParameterValue>&) override { throw std::logic_error("not evaluated"); }
+        bool RetrieveData(Talvo::Support::SqlData&, talvo_int64, talvo_int64) override
+        {
+            throw std::logic_error("not evaluated");
+        }
+
         static int& Live()
         {
             static int live = 0;

@@ -132,6 +132,28 @@ namespace
         const char* m_raised;
     };
 
+    // Each case's node class, or the start of what the factory raised.
+    void ExpectNodes(const Case* in_begin, const Case* in_end)
+    {
+        for (const Case* c = in_begin; c != in_end; ++c)
+        {
+            SCOPED_TRACE(std::to_string(c->m_op) + ": " + std::to_string(c->m_left.m_sqlType) + ", " +
+                         std::to_string(c->m_right.m_sqlType) + " -> " + std::to_string(c->m_result.m_sqlType));
+            const std::type_info* node = nullptr;
+            const std::string raised = Built(c->m_op, c->m_result, c->m_left, c->m_right, &node);
+            if (c->m_node)
+            {
+                EXPECT_EQ("", raised);
+                ASSERT_NE(nullptr, node);
+                EXPECT_EQ(*c->m_node, *node) << node->name();
+            }
+            else
+            {
+                EXPECT_EQ(c->m_raised, raised.substr(0, std::string(c->m_raised).size()));
+            }
+        }
+    }
+
     TEST(ETArithmeticExprFactoryTest, CharacterDateTimeAndRefusals)
     {
         const TypeOf DATE{SQL_TYPE_DATE};
@@ -205,23 +227,87 @@ namespace
             {DIV, TIME, TIME, {SQL_INTERVAL_HOUR}, nullptr,
              "InvalidBinaryArithmeticOperandType TYPE_TIME INTERVAL_HOUR division"},
         };
-        for (const Case& c : cases)
-        {
-            SCOPED_TRACE(std::to_string(c.m_op) + ": " + std::to_string(c.m_left.m_sqlType) + ", " +
-                         std::to_string(c.m_right.m_sqlType) + " -> " + std::to_string(c.m_result.m_sqlType));
-            const std::type_info* node = nullptr;
-            const std::string raised = Built(c.m_op, c.m_result, c.m_left, c.m_right, &node);
-            if (c.m_node)
-            {
-                EXPECT_EQ("", raised);
-                ASSERT_NE(nullptr, node);
-                EXPECT_EQ(*c.m_node, *node) << node->name();
-            }
-            else
-            {
-                EXPECT_EQ(c.m_raised, raised.substr(0, std::string(c.m_raised).size()));
-            }
-        }
+        ExpectNodes(std::begin(cases), std::end(cases));
+    }
+
+    // Interval operations: the class by the interval's type (the result's for a number times an
+    // interval), the number's C type by its TDWType; binary, character and interval numbers, a
+    // number divided by an interval, and a sum of two types or precisions are refused.
+    TEST(ETArithmeticExprFactoryTest, IntervalOperandsChooseTheirNode)
+    {
+        using namespace Support;
+        const TypeOf DAY{SQL_INTERVAL_DAY};
+        const TypeOf DAY_HOUR{SQL_INTERVAL_DAY_TO_HOUR};
+        const TypeOf DAY_SECOND{SQL_INTERVAL_DAY_TO_SECOND, false, 6};
+        const TypeOf SECOND3{SQL_INTERVAL_SECOND, false, 3};
+        const TypeOf INT{SQL_INTEGER};
+        const Case cases[] = {
+            {ADD, DAY, DAY, DAY,
+             BinaryOver<ETAddFunctorT<TDWSingleFieldInterval, TDWSingleFieldInterval, TDWSingleFieldInterval>>(), ""},
+            {SUB, {SQL_INTERVAL_YEAR}, {SQL_INTERVAL_YEAR}, {SQL_INTERVAL_YEAR},
+             BinaryOver<ETSubtractFunctorT<TDWSingleFieldInterval, TDWSingleFieldInterval, TDWSingleFieldInterval>>(),
+             ""},
+            {ADD, {SQL_INTERVAL_YEAR_TO_MONTH}, {SQL_INTERVAL_YEAR_TO_MONTH}, {SQL_INTERVAL_YEAR_TO_MONTH},
+             BinaryOver<ETAddFunctorT<TDWYearMonthInterval, TDWYearMonthInterval, TDWYearMonthInterval>>(), ""},
+            {ADD, SECOND3, SECOND3, SECOND3,
+             BinaryOver<ETAddIntervalSecondFunctorT<TDWSecondInterval, TDWSecondInterval, TDWSecondInterval>>(), ""},
+            {SUB, DAY_SECOND, DAY_SECOND, DAY_SECOND,
+             BinaryOver<ETSubtractIntervalSecondFunctorT<TDWDaySecondInterval, TDWDaySecondInterval,
+                                                         TDWDaySecondInterval>>(),
+             ""},
+            {MUL, DAY_HOUR, DAY_HOUR, {SQL_SMALLINT},
+             BinaryOver<ETMultiplyIntervalFunctorT<TDWDayHourInterval, TDWDayHourInterval, short>>(), ""},
+            {MUL, DAY_HOUR, {SQL_SMALLINT}, DAY_HOUR,
+             BinaryOver<ETMultiplyIntervalFunctorT<TDWDayHourInterval, TDWDayHourInterval, short>>(), ""},
+            {MUL, DAY, DAY, {SQL_BIT},
+             BinaryOver<ETMultiplyIntervalFunctorT<TDWSingleFieldInterval, TDWSingleFieldInterval, unsigned char>>(),
+             ""},
+            {MUL, DAY, DAY, {SQL_TINYINT, true},
+             BinaryOver<ETMultiplyIntervalFunctorT<TDWSingleFieldInterval, TDWSingleFieldInterval, unsigned char>>(),
+             ""},
+            {MUL, DAY, DAY, {SQL_BIGINT, true},
+             BinaryOver<
+                 ETMultiplyIntervalFunctorT<TDWSingleFieldInterval, TDWSingleFieldInterval, unsigned long long>>(),
+             ""},
+            {MUL, {SQL_INTERVAL_HOUR_TO_MINUTE}, {SQL_INTERVAL_HOUR_TO_MINUTE}, {SQL_FLOAT},
+             BinaryOver<ETMultiplyIntervalFunctorT<TDWHourMinuteInterval, TDWHourMinuteInterval, double>>(), ""},
+            {MUL, {SQL_INTERVAL_DAY_TO_MINUTE}, {SQL_REAL}, {SQL_INTERVAL_DAY_TO_MINUTE},
+             BinaryOver<ETMultiplyIntervalFunctorT<TDWDayMinuteInterval, TDWDayMinuteInterval, float>>(), ""},
+            {MUL, DAY_SECOND, {SQL_NUMERIC}, DAY_SECOND,
+             BinaryOver<ETMultiplyIntervalSecondFunctorT<TDWDaySecondInterval, TDWDaySecondInterval,
+                                                         TDWExactNumericType>>(),
+             ""},
+            {MUL, {SQL_INTERVAL_MINUTE_TO_SECOND}, {SQL_INTERVAL_MINUTE_TO_SECOND}, {SQL_DECIMAL},
+             BinaryOver<ETMultiplyIntervalSecondFunctorT<TDWMinuteSecondInterval, TDWMinuteSecondInterval,
+                                                         TDWExactNumericType>>(),
+             ""},
+            {DIV, {SQL_INTERVAL_MINUTE}, {SQL_INTERVAL_MINUTE}, INT,
+             BinaryOver<ETDivideFunctorT<TDWSingleFieldInterval, TDWSingleFieldInterval, int>>(), ""},
+            {DIV, {SQL_INTERVAL_HOUR_TO_SECOND}, {SQL_INTERVAL_HOUR_TO_SECOND}, {SQL_DOUBLE},
+             BinaryOver<ETDivideIntervalSecondFunctorT<TDWHourSecondInterval, TDWHourSecondInterval, double>>(), ""},
+            {DIV, SECOND3, SECOND3, {SQL_SMALLINT, true},
+             BinaryOver<ETDivideIntervalSecondFunctorT<TDWSecondInterval, TDWSecondInterval, unsigned short>>(), ""},
+            {NEG, DAY_SECOND, DAY_SECOND, DAY_SECOND, UnaryOver<ETNegateFunctorT<TDWDaySecondInterval>>(), ""},
+            {NEG, {SQL_INTERVAL_MONTH}, {SQL_INTERVAL_MONTH}, INT, UnaryOver<ETNegateFunctorT<TDWSingleFieldInterval>>(),
+             ""},
+            {MUL, DAY, DAY, {SQL_BINARY}, nullptr, "InvalidBinaryArithmeticOperandType INTERVAL_DAY BINARY multiplication"},
+            {MUL, DAY, {SQL_VARBINARY}, DAY, nullptr,
+             "InvalidBinaryArithmeticOperandType INTERVAL_DAY VARBINARY multiplication"},
+            {MUL, DAY, DAY, DAY, nullptr, "InvalidBinaryArithmeticOperandType INTERVAL_DAY INTERVAL_DAY multiplication"},
+            {MUL, DAY, DAY, {SQL_VARCHAR}, nullptr,
+             "InvalidBinaryArithmeticOperandType INTERVAL_DAY VARCHAR multiplication"},
+            {DIV, DAY, INT, DAY, nullptr, "InvalidBinaryArithmeticOperandType INTEGER INTERVAL_DAY division"},
+            {DIV, DAY, DAY, {SQL_LONGVARBINARY}, nullptr,
+             "InvalidBinaryArithmeticOperandType INTERVAL_DAY LONGVARBINARY division"},
+            {ADD, DAY, DAY, {SQL_INTERVAL_HOUR}, nullptr,
+             "InvalidBinaryArithmeticOperandType INTERVAL_DAY INTERVAL_HOUR addition"},
+            {SUB, SECOND3, SECOND3, {SQL_INTERVAL_SECOND, false, 6}, nullptr,
+             "InvalidBinaryArithmeticOperandType INTERVAL_SECOND INTERVAL_SECOND subtraction"},
+            // The node writes the interval's class into the result's storage.
+            {ADD, INT, DAY, DAY, nullptr, "InvalidBinaryArithmeticOperandType INTERVAL_DAY INTERVAL_DAY addition"},
+            {MUL, DAY_HOUR, DAY, INT, nullptr, "InvalidBinaryArithmeticOperandType INTERVAL_DAY INTEGER multiplication"},
+        };
+        ExpectNodes(std::begin(cases), std::end(cases));
     }
 
     TEST(ETArithmeticExprFactoryTest, NullOperandIsRefused)

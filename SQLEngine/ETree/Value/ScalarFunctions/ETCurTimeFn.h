@@ -1,0 +1,18 @@
+#pragma once
+// CURTIME: the local time of day sampled when the node was opened, with fraction 0.
+
+#include "SQLEngine/ETree/Value/ScalarFunctions/ETClockFn.h"
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+    class ETCurTimeFn : public ETClockFn
+    {
+    public:
+        Support::talvo_wstring GetLogString() const override;
+
+        bool RetrieveData(Support::DataRequest& in_data) override;
+    };
+}
+}

@@ -1,0 +1,167 @@
+"""An application's "#" tables end to end (run by default_mode_faults.sh): pyodbc with its defaults,
+UseNativeQuery=0, against a test server that keeps Hive's session tables
+(--temporary-tables accept). Rows of every kind go in and come back exactly; each connection has
+its own "#t"; the listings show "#t" and never a backend name; DROP, a lost session and a
+disconnect leave no table behind.
+
+Usage: temporary_tables.py <test server>
+"""
+import datetime
+import decimal
+import re
+import sys
+import tempfile
+
+from default_mode_faults import Server, check, failures, outcome
+
+CREATE = 'CREATE TABLE "#t" (i INT, v VARCHAR(40), b BOOLEAN, d DECIMAL(10,2), ts TIMESTAMP)'
+
+ROWS = [
+    (1, "tab\there", True, decimal.Decimal("12.50"), datetime.datetime(2024, 2, 29, 23, 59, 58)),
+    (2, "line\nfeed", False, decimal.Decimal("-0.01"), datetime.datetime(1999, 12, 31, 0, 0, 0)),
+    (3, None, None, None, None),
+    (4, "it's a \\ backslash", True, decimal.Decimal("99999999.99"), datetime.datetime(2000, 1, 1, 12, 0, 0)),
+    (5, "žluťoučký kůň 日本", False, decimal.Decimal("0.00"), datetime.datetime(1970, 1, 1, 0, 0, 1)),
+]
+
+
+def backend_names(server):
+    """The backend names the driver created, in order."""
+    created = re.compile(r"^CREATE TEMPORARY TABLE (`spark_catalog`\.)?`default`\.`(TMP_[0-9a-f]+)`")
+    return [m.group(2) for m in map(created.match, (r[2] for r in server.statements("^CREATE TEMPORARY"))) if m]
+
+
+def round_trip(server):
+    first = server.connect()
+    cursor = first.cursor()
+    cursor.execute(CREATE)
+    # Parameters, as an array too.
+    cursor.execute('INSERT INTO "#t" VALUES (?, ?, ?, ?, ?)', ROWS[0])
+    cursor.executemany('INSERT INTO "#t" VALUES (?, ?, ?, ?, ?)', ROWS[1:])
+    got = [tuple(r) for r in cursor.execute('SELECT i, v, b, d, ts FROM "#t" ORDER BY i').fetchall()]
+    check(got == ROWS, "the rows read back: %r" % (got,))
+
+    # A join with a server table; UPDATE and DELETE give the server's answer.
+    got = [tuple(r) for r in cursor.execute(
+        'SELECT f_t.b, t.v FROM f_t JOIN "#t" t ON f_t.a = t.i WHERE t.i < 3 ORDER BY 1').fetchall()]
+    check(got == [("x", "tab\there"), ("y", "line\nfeed")], "the join: %r" % (got,))
+    state, count, _ = outcome(lambda: cursor.execute('UPDATE "#t" SET v = ? WHERE i = 3', "set").rowcount)
+    check(state == "ok", "UPDATE: %s %r" % (state, count))
+    state, count, _ = outcome(lambda: cursor.execute('DELETE FROM "#t" WHERE i = 5').rowcount)
+    check(state == "ok", "DELETE: %s %r" % (state, count))
+    got = [tuple(r) for r in cursor.execute('SELECT i, v FROM "#t" ORDER BY i').fetchall()]
+    check(got == [(1, "tab\there"), (2, "line\nfeed"), (3, "set"), (4, "it's a \\ backslash")],
+          "after UPDATE and DELETE: %r" % (got,))
+
+    # A repeated CREATE is 42S01.
+    state, message, _ = outcome(lambda: cursor.execute(CREATE))
+    check(state == "42S01", "a second CREATE: %s %r" % (state, message))
+
+    # A second connection has a "#t" of its own, which sees none of the first's rows.
+    second = server.connect()
+    other = second.cursor()
+    state, message, _ = outcome(lambda: other.execute('SELECT i FROM "#t"').fetchall())
+    check(state == "42S02", "the first's #t from the second connection: %s %r" % (state, message))
+    other.execute(CREATE)
+    other.execute('INSERT INTO "#t" (i) VALUES (7)')
+    check([tuple(r) for r in other.execute('SELECT i FROM "#t"').fetchall()] == [(7,)], "the second's own #t")
+    check(len(cursor.execute('SELECT i FROM "#t"').fetchall()) == 4, "the first's #t beside the second's")
+    second.close()
+
+    # DROP, then 42S02.
+    cursor.execute('DROP TABLE "#t"')
+    state, message, _ = outcome(lambda: cursor.execute('SELECT i FROM "#t"').fetchall())
+    check(state == "42S02", "SELECT after DROP: %s %r" % (state, message))
+    first.close()
+
+
+
+def listed(server):
+    """SQLTables shows "#t" in its schema and never a backend name, on both of its roads; SQLColumns
+    answers for it by name and by pattern."""
+    for extra in ("", ";GetTablesWithQuery=1"):
+        connection = server.connect(extra)
+        cursor = connection.cursor()
+        cursor.execute(CREATE)
+        names = [row.table_name for row in cursor.tables(schema="default")]
+        check("#t" in names and not [n for n in names if n.lower().startswith("tmp_")],
+              "SQLTables%s: %r" % (extra, names))
+        everywhere = [(row.table_schem, row.table_name) for row in cursor.tables()]
+        check(not [n for _, n in everywhere if n.lower().startswith("tmp_")],
+              "SQLTables%s everywhere: %r" % (extra, everywhere))
+        temporaries = [row.table_name for row in cursor.tables(schema="#temp")]
+        check(not [n for n in temporaries if n.lower().startswith("tmp_") or n == "#t"],
+              "SQLTables%s in #temp: %r" % (extra, temporaries))
+        for pattern in (None, "%"):
+            columns = [row.column_name for row in cursor.columns(table="#t", column=pattern)]
+            check(columns == ["i", "v", "b", "d", "ts"], "SQLColumns%s %r: %r" % (extra, pattern, columns))
+        # Another table's columns hold none of "#t"'s; every table's hold them under "#t" only.
+        columns = [(row.table_name, row.column_name) for row in cursor.columns(table="f_t")]
+        check(columns == [("f_t", "a"), ("f_t", "b")], "SQLColumns%s of f_t: %r" % (extra, columns))
+        tables = {row.table_name for row in cursor.columns(schema="default", table="%")}
+        check("#t" in tables and "f_t" in tables and not [n for n in tables if n.lower().startswith("tmp_")],
+              "SQLColumns%s of every table: %r" % (extra, sorted(tables)))
+        connection.close()
+
+
+def gone_with_the_session(server):
+    """A connection's "#t" goes with it: the next connection finds none and can make its own."""
+    connection = server.connect()
+    connection.cursor().execute(CREATE)
+    connection.cursor().execute('INSERT INTO "#t" (i) VALUES (1)')
+    connection.close()
+    again = server.connect()
+    cursor = again.cursor()
+    state, message, _ = outcome(lambda: cursor.execute('SELECT i FROM "#t"').fetchall())
+    check(state == "42S02", "#t after its connection closed: %s %r" % (state, message))
+    cursor.execute(CREATE)
+    check(cursor.execute('SELECT i FROM "#t"').fetchall() == [], "a new #t starts empty")
+    again.close()
+
+
+def sent(server):
+    """What the server received, once it has stopped: one CREATE per connection that made "#t",
+    each under a backend name of its own, no text naming a "#" table, and every session closed."""
+    names = backend_names(server)
+    check(len(names) == 6 and len(set(names)) == 6, "the backend names: %r" % (names,))
+    check(not server.statements("#"), "sent naming a # table: %r" % (server.statements("#"),))
+    calls = [r[0] for r in server.requests]
+    check(calls.count("OpenSession") == calls.count("CloseSession"),
+          "sessions opened and closed: %d, %d" % (calls.count("OpenSession"), calls.count("CloseSession")))
+
+
+def refused(program, folder):
+    """A server that refuses the DDL, as Spark from 2.0: the refusal reaches the application."""
+    with Server(program, folder, "--temporary-tables", "refuse") as server:
+        connection = server.connect()
+        cursor = connection.cursor()
+        state, message, _ = outcome(lambda: cursor.execute(CREATE))
+        check(state == "42000" and "CREATE TEMPORARY TABLE is not supported yet" in str(message),
+              "CREATE against a refusing server: %s %r" % (state, message))
+        state, message, _ = outcome(lambda: cursor.execute('SELECT i FROM "#t"').fetchall())
+        check(state == "42S02", "the refused table read: %s %r" % (state, message))
+        names = [row.table_name for row in cursor.tables(schema="default")]
+        check("#t" not in names, "SQLTables after the refusal: %r" % (names,))
+        connection.close()
+
+
+def main():
+    program = sys.argv[1]
+    with tempfile.TemporaryDirectory(prefix="gravlin-temporary-") as folder:
+        with Server(program, folder, "--temporary-tables", "accept") as server:
+            for part in (round_trip, listed, gone_with_the_session, None):
+                before = len(failures)
+                if part is None:
+                    server.stop()
+                    part = sent
+                part(server)
+                print("%s: %s" % (part.__name__, "ok" if before == len(failures) else "FAILED"))
+        before = len(failures)
+        refused(program, folder)
+        print("refused: %s" % ("ok" if before == len(failures) else "FAILED"))
+    print("%d failures" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,214 @@
+#include "testserver/SessionTables.h"
+
+#include "testserver/CatalogCommands.h"
+#include "testserver/Session.h"
+#include "testserver/SparkTokens.h"
+#include "testserver/SqlError.h"
+#include "testserver/SqliteDatabase.h"
+
+#include <sqlite3.h>
+
+#include <vector>
+
+namespace Talvo
+{
+namespace TestServer
+{
+namespace SessionTablesImpl
+{
+    const char* const SESSION_TABLE_PREFIX = "hs2tmp$";
+
+    std::string SessionTableName(const std::string& in_sqliteSchema, const std::string& in_table)
+    {
+        return SESSION_TABLE_PREFIX + in_sqliteSchema + "$" + in_table;
+    }
+
+    std::string BackQuoted(const std::string& in_name)
+    {
+        std::string quoted = "`";
+        for (const char c : in_name)
+        {
+            quoted += ('`' == c) ? "``" : std::string(1, c);
+        }
+        return quoted + "`";
+    }
+
+    bool IsNamePart(const std::vector<SparkTokens::Token>& in_tokens, std::size_t in_index)
+    {
+        return (in_index < in_tokens.size()) &&
+               ((SparkTokens::Kind::WORD == in_tokens[in_index].m_kind) || (SparkTokens::Kind::NAME == in_tokens[in_index].m_kind));
+    }
+
+    // The words of ROW FORMAT DELIMITED's sub-clauses; their values are literals.
+    bool IsRowFormatWord(const SparkTokens::Token& in_token)
+    {
+        for (const char* word : {"row", "format", "delimited", "fields", "terminated", "by", "escaped", "collection",
+                                 "items", "map", "keys", "lines", "null", "defined", "as"})
+        {
+            if (SparkTokens::IsWord(in_token, word))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // [first, last) of the ROW FORMAT clause after the column list that starts at in_from, or
+    // first == last when there is none.
+    std::pair<std::size_t, std::size_t> FindRowFormat(const std::vector<SparkTokens::Token>& in_tokens, std::size_t in_from)
+    {
+        const std::size_t end = in_tokens.size();
+        int depth = 0;
+        for (std::size_t i = in_from; i < end; ++i)
+        {
+            if (SparkTokens::IsPunct(in_tokens, i, '('))
+            {
+                ++depth;
+            }
+            else if (SparkTokens::IsPunct(in_tokens, i, ')'))
+            {
+                --depth;
+            }
+            else if ((0 == depth) && SparkTokens::IsWord(in_tokens[i], "row") && (SparkTokens::NextSolid(in_tokens, i + 1, end) < end) &&
+                     SparkTokens::IsWord(in_tokens[SparkTokens::NextSolid(in_tokens, i + 1, end)], "format"))
+            {
+                std::size_t last = i;
+                for (std::size_t j = i; j < end; ++j)
+                {
+                    const SparkTokens::Token& token = in_tokens[j];
+                    if ((SparkTokens::Kind::STRING == token.m_kind) || IsRowFormatWord(token))
+                    {
+                        last = j + 1;
+                    }
+                    else if (SparkTokens::Kind::SPACE != token.m_kind)
+                    {
+                        break;
+                    }
+                }
+                // The blanks before the clause go with it.
+                std::size_t first = i;
+                while ((first > in_from) && (SparkTokens::Kind::SPACE == in_tokens[first - 1].m_kind))
+                {
+                    --first;
+                }
+                return {first, last};
+            }
+        }
+        return {end, end};
+    }
+}
+
+std::string FindSessionTable(const std::shared_ptr<SqliteDatabase>& in_database, const std::string& in_sqliteSchema,
+                             const std::string& in_table)
+{
+    SqliteCursor cursor(in_database,
+                        QuerySpec{"SELECT name FROM pragma_table_list WHERE schema = 'temp' AND type = 'table'"
+                                  " AND name = ?1 COLLATE NOCASE",
+                                  {BindValue::Text(SessionTablesImpl::SessionTableName(in_sqliteSchema, in_table))},
+                                  {}});
+    if (!cursor.HasRow())
+    {
+        return std::string();
+    }
+    return reinterpret_cast<const char*>(sqlite3_column_text(cursor.Statement(), 0));
+}
+
+std::string ReadTableDefinition(const std::string& in_statement, Session& in_session, TemporaryTableMode in_mode)
+{
+    const std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
+    const std::size_t end = tokens.size();
+    const std::size_t create = SparkTokens::NextSolid(tokens, 0, end);
+    if ((create >= end) || !SparkTokens::IsWord(tokens[create], "create"))
+    {
+        return in_statement;
+    }
+    std::size_t at = SparkTokens::NextSolid(tokens, create + 1, end);
+    std::size_t temporary = end;
+    if ((at < end) && (SparkTokens::IsWord(tokens[at], "temporary") || SparkTokens::IsWord(tokens[at], "temp")))
+    {
+        temporary = at;
+        at = SparkTokens::NextSolid(tokens, at + 1, end);
+    }
+    if ((at >= end) || !SparkTokens::IsWord(tokens[at], "table"))
+    {
+        return in_statement;
+    }
+    at = SparkTokens::NextSolid(tokens, at + 1, end);
+    bool ifNotExists = false;
+    if ((at < end) && SparkTokens::IsWord(tokens[at], "if"))
+    {
+        ifNotExists = true;
+        at = SparkTokens::NextSolid(tokens, SparkTokens::NextSolid(tokens, SparkTokens::NextSolid(tokens, at + 1, end) + 1, end) + 1, end);
+    }
+    if (!SessionTablesImpl::IsNamePart(tokens, at))
+    {
+        return in_statement;
+    }
+    std::vector<std::size_t> parts = {at};
+    while ((parts.size() < 3) && SparkTokens::IsPunct(tokens, parts.back() + 1, '.') && SessionTablesImpl::IsNamePart(tokens, parts.back() + 2))
+    {
+        parts.push_back(parts.back() + 2);
+    }
+    const std::pair<std::size_t, std::size_t> rowFormat = SessionTablesImpl::FindRowFormat(tokens, parts.back() + 1);
+    const bool isSessionTable = (end != temporary) && (TemporaryTableMode::SQLITE != in_mode);
+    if (isSessionTable && (TemporaryTableMode::REFUSE == in_mode))
+    {
+        throw SqlError("42000", 0,
+                       "Operation not allowed: CREATE TEMPORARY TABLE is not supported yet. Please use CREATE "
+                       "TEMPORARY VIEW as an alternative.");
+    }
+    std::string name;
+    if (isSessionTable)
+    {
+        const std::string table = SparkTokens::NameText(tokens[parts.back()]);
+        const std::string schema =
+            (parts.size() >= 2) ? SparkTokens::NameText(tokens[parts[parts.size() - 2]]) : in_session.GetCurrentSchema();
+        const std::string catalog = (3 == parts.size()) ? SparkTokens::NameText(tokens[parts[0]]) : CurrentCatalog(in_session);
+        if (!in_session.GetDatabase()->HasSchema(catalog, schema))
+        {
+            throw SqlError("42704", 0, "[SCHEMA_NOT_FOUND] The schema `" + schema + "` cannot be found.");
+        }
+        const std::string sqliteSchema = in_session.GetDatabase()->ToSqliteSchema(catalog, schema);
+        if (!ifNotExists && !FindSessionTable(in_session.GetDatabase(), sqliteSchema, table).empty())
+        {
+            throw SqlError("42P07", 0, "[TABLE_OR_VIEW_ALREADY_EXISTS] Cannot create table or view `" + schema +
+                                           "`.`" + table + "` because it already exists.");
+        }
+        name = "`temp`." + SessionTablesImpl::BackQuoted(SessionTablesImpl::SessionTableName(sqliteSchema, table));
+    }
+    std::string out;
+    for (std::size_t i = 0; i < end; ++i)
+    {
+        if ((i >= rowFormat.first) && (i < rowFormat.second))
+        {
+            continue;
+        }
+        if (isSessionTable && (i == temporary))
+        {
+            // The word and the blanks after it.
+            i = SparkTokens::NextSolid(tokens, i + 1, end) - 1;
+            continue;
+        }
+        if (isSessionTable && (i == parts.front()))
+        {
+            out += name;
+            i = parts.back();
+            continue;
+        }
+        out += tokens[i].m_text;
+    }
+    return out;
+}
+
+const char* const LISTED_TABLES =
+    "(SELECT d.name AS dname, t.schema AS schema, t.name AS name, t.type AS type, t.schema AS rawschema,"
+    " t.name AS rawname FROM pragma_database_list d JOIN pragma_table_list t ON t.schema = d.name"
+    " WHERE t.name NOT LIKE 'hs2tmp$%'"
+    " UNION ALL SELECT s.base, s.base, s.tname, 'table', 'temp', s.raw FROM (SELECT substr(name, 8, instr(substr(name, 8),"
+    " '$') - 1) AS base, substr(name, 8 + instr(substr(name, 8), '$')) AS tname, name AS raw FROM pragma_table_list"
+    " WHERE schema = 'temp' AND type = 'table' AND name LIKE 'hs2tmp$%') s"
+    " UNION ALL SELECT 'temp', 'temp', s.tname, 'table', 'temp', s.raw FROM (SELECT substr(name, 8 + instr(substr(name,"
+    " 8), '$')) AS tname, name AS raw FROM pragma_table_list WHERE schema = 'temp' AND type = 'table'"
+    " AND name LIKE 'hs2tmp$%') s)";
+}
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Hive's session tables. CREATE TABLE may carry Hive's ROW FORMAT clause, which SQLite never
+// sees. Under --temporary-tables accept a CREATE TEMPORARY TABLE makes a table private to its
+// session: it lives in the session's own SQLite temp schema as hs2tmp$<SQLite schema>$<name>,
+// qualified names find it before a permanent table of that name, and it goes with the session's
+// SQLite connection at CloseSession. Under refuse, the CREATE is refused as Spark 2 and later
+// refuse it.
+
+#include "testserver/TestServerConfig.h"
+
+#include <memory>
+#include <string>
+
+namespace Talvo
+{
+namespace TestServer
+{
+    class Session;
+    class SqliteDatabase;
+
+    /// The temp-schema name of the session's table in_table of SQLite schema in_sqliteSchema
+    /// (letter case ignored), or empty when the session has no such table.
+    std::string FindSessionTable(const std::shared_ptr<SqliteDatabase>& in_database, const std::string& in_sqliteSchema,
+                                 const std::string& in_table);
+
+    /// The statement as the rest of the server reads it: a CREATE TABLE without its ROW FORMAT
+    /// clause; under accept a CREATE TEMPORARY TABLE naming the session's table in the temp
+    /// schema (SqlError 42P07 when the session has it already); under refuse, SqlError 42000 for
+    /// a CREATE TEMPORARY TABLE. Any other statement is returned as it is.
+    std::string ReadTableDefinition(const std::string& in_statement, Session& in_session, TemporaryTableMode in_mode);
+
+    /// The tables that the listings show, as a subquery with the columns dname (the SQLite schema
+    /// the row is listed under, "temp" for the session's temporaries), schema (the SQLite schema
+    /// shown), name, type, and rawschema and rawname (where SQLite keeps it). A session table is
+    /// listed twice: among its schema's tables and among the session's temporaries.
+    extern const char* const LISTED_TABLES;
+}
+}
