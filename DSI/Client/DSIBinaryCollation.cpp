@@ -68,9 +68,9 @@ namespace DSI
         return AutoPtr<IHasher>(new DSIBinaryHasherWithRightTrimmer(in_encoding));
     }
 
-    AutoPtr<ISortKeyGetter> DSIBinaryCollation::CreateSortKeyGetter(EncodingType /* in_encoding */) const
+    AutoPtr<ISortKeyGetter> DSIBinaryCollation::CreateSortKeyGetter(EncodingType in_encoding) const
     {
-        return AutoPtr<ISortKeyGetter>(new DSIBinarySortKeyGetter());
+        return AutoPtr<ISortKeyGetter>(new DSIBinarySortKeyGetter(LittleEndianCodeUnit(in_encoding)));
     }
 
     bool DSIBinaryCollation::CanConstructOriginalKey(

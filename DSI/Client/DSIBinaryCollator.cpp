@@ -1,7 +1,10 @@
 #include "DSI/Client/DSIBinaryCollator.h"
 
+#include "DSI/Client/DSIBinarySortKeyGetter.h"
+
 #include "Support/Exceptions/AssertHelpers.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Talvo::Support;
@@ -10,8 +13,37 @@ namespace Talvo
 {
 namespace DSI
 {
+namespace
+{
+    // The first in_length bytes of both strings, in code units of in_unit little-endian bytes
+    // (or byte-wise when in_unit is 0): <0, 0 or >0.
+    int CompareUnits(const unsigned char* in_string1, const unsigned char* in_string2, size_t in_length,
+                     unsigned int in_unit)
+    {
+        if ((0 == in_length) || (0 == in_unit))
+        {
+            return (0 == in_length) ? 0 : std::memcmp(in_string1, in_string2, in_length);
+        }
+        for (size_t start = 0; start < in_length; start += in_unit)
+        {
+            // The most significant byte of a unit comes last; a cut last unit compares its bytes.
+            const size_t end = std::min(start + in_unit, in_length);
+            for (size_t i = end; i > start; --i)
+            {
+                if (in_string1[i - 1] != in_string2[i - 1])
+                {
+                    return (in_string1[i - 1] < in_string2[i - 1]) ? -1 : 1;
+                }
+            }
+        }
+        return 0;
+    }
+
+}
+
     DSIBinaryCollator::DSIBinaryCollator(EncodingType in_encoding) :
         m_encoding(in_encoding),
+        m_littleEndianUnit(LittleEndianCodeUnit(in_encoding)),
         m_trimmer1(RightTrimmer::CreateRightTrimmer(in_encoding)),
         m_trimmer2(RightTrimmer::CreateRightTrimmer(in_encoding))
     {
@@ -35,17 +67,12 @@ namespace DSI
         const unsigned char* trimmed1 = m_trimmer1->RightTrim(in_string1, length1);
         const unsigned char* trimmed2 = m_trimmer2->RightTrim(in_string2, length2);
 
-        if (length1 == length2)
+        const int result = CompareUnits(trimmed1, trimmed2, std::min(length1, length2), m_littleEndianUnit);
+        if ((0 != result) || (length1 == length2))
         {
-            return (0 == length1) ? 0 : std::memcmp(trimmed1, trimmed2, length1);
+            return result;
         }
-        if (length2 < length1)
-        {
-            const int result = (0 == length2) ? 0 : std::memcmp(trimmed1, trimmed2, length2);
-            return (0 != result) ? result : 1;
-        }
-        const int result = (0 == length1) ? 0 : std::memcmp(trimmed1, trimmed2, length1);
-        return (0 != result) ? result : -1;
+        return (length2 < length1) ? 1 : -1;
     }
 }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// Byte-wise comparison that ignores trailing blanks.
+// Comparison that ignores trailing blanks: byte-wise, or by code units for little-endian UTF-16
+// and UTF-32.
 
 #include "DSI/Client/ICollator.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
@@ -10,8 +11,9 @@ namespace Talvo
 {
 namespace DSI
 {
-    /// Compares two byte strings after removing their trailing spaces and tabs; a proper prefix
-    /// sorts first, so 'abc', 'abc  ' and 'abc<tab>' are equal and 'ab' < 'abc'.
+    /// Compares two strings after removing their trailing spaces and tabs; a proper prefix sorts
+    /// first, so 'abc', 'abc  ' and 'abc<tab>' are equal and 'ab' < 'abc'. UTF-16LE and UTF-32LE
+    /// compare code unit by code unit (U+0100 after 'a'); every other encoding byte by byte.
     class DSIBinaryCollator : public ICollator
     {
     public:
@@ -28,6 +30,9 @@ namespace DSI
 
     protected:
         Support::EncodingType m_encoding;
+
+        // Bytes of a little-endian code unit, or 0 when bytes compare as they are.
+        unsigned int m_littleEndianUnit;
 
         // Two trimmers: a trimmer may hand back its own buffer, valid until its next call, and
         // both trimmed operands must be alive at once.

@@ -5,6 +5,7 @@
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Tools/TalvoCHelpers.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace Talvo::Support;
@@ -13,8 +14,28 @@ namespace Talvo
 {
 namespace DSI
 {
+    unsigned int LittleEndianCodeUnit(EncodingType in_encoding)
+    {
+        if (ENC_UTF16_LE == in_encoding)
+        {
+            return 2;
+        }
+        return (ENC_UTF32_LE == in_encoding) ? 4 : 0;
+    }
+
     DSIBinarySortKeyGetter::~DSIBinarySortKeyGetter()
     {
+    }
+
+    const unsigned char* DSIBinarySortKeyGetter::Swapped(const unsigned char* in_value, size_t in_length)
+    {
+        m_swapped.assign(in_value, in_value + in_length);
+        for (size_t start = 0; start + m_littleEndianUnit <= in_length; start += m_littleEndianUnit)
+        {
+            std::reverse(m_swapped.begin() + static_cast<std::ptrdiff_t>(start),
+                         m_swapped.begin() + static_cast<std::ptrdiff_t>(start + m_littleEndianUnit));
+        }
+        return m_swapped.data();
     }
 
     size_t DSIBinarySortKeyGetter::GetSortKeyLength(const void* in_value, size_t in_valueLength)
@@ -41,7 +62,12 @@ namespace DSI
         size_t encoded = 0;
         if (0 != in_valueLength)
         {
-            encoded = EncodeNulls(static_cast<const unsigned char*>(in_value), in_valueLength, key, in_keyCapacity - 1);
+            const unsigned char* value = static_cast<const unsigned char*>(in_value);
+            if (0 != m_littleEndianUnit)
+            {
+                value = Swapped(value, in_valueLength);
+            }
+            encoded = EncodeNulls(value, in_valueLength, key, in_keyCapacity - 1);
         }
         key[encoded] = 0;
         return encoded + 1;
@@ -80,6 +106,11 @@ namespace DSI
         {
             decoded.resize(GetDecodeNullsBufferLength(key, encodedLength));
             decodedLength = DecodeNulls(key, encodedLength, decoded.data(), decoded.size());
+            if (0 != m_littleEndianUnit)
+            {
+                const unsigned char* value = Swapped(decoded.data(), decodedLength);
+                std::copy(value, value + decodedLength, decoded.begin());
+            }
         }
 
         const size_t offset = static_cast<size_t>(in_offset);

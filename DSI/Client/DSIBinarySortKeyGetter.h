@@ -1,20 +1,28 @@
 #pragma once
 // Sort keys of the binary collation.
 
+#include "Support/PlatformAbstraction/EncodingType.h"
 #include "Support/TypedDataWrapper/ISortKeyGetter.h"
+
+#include <vector>
 
 namespace Talvo
 {
 namespace DSI
 {
+    /// Bytes of a little-endian code unit of the encoding (UTF-16LE 2, UTF-32LE 4), else 0: the
+    /// binary collation orders such text by code units.
+    unsigned int LittleEndianCodeUnit(Support::EncodingType in_encoding);
+
     /// A key is the value's bytes in the null-free 7-bits-per-byte encoding followed by one zero
     /// byte, so byte-wise comparison of keys orders the values byte-wise, a proper prefix first.
-    /// Trailing blanks are kept, and a key gives back the exact value. The empty value's key is
-    /// the terminator alone. Stateless.
+    /// With a little-endian code unit size, each unit's bytes go into the key most significant
+    /// first, so keys order such text by code units as the collator does. Trailing blanks are
+    /// kept, and a key gives back the exact value. The empty value's key is the terminator alone.
     class DSIBinarySortKeyGetter : public Support::ISortKeyGetter
     {
     public:
-        DSIBinarySortKeyGetter() {}
+        explicit DSIBinarySortKeyGetter(unsigned int in_littleEndianUnit = 0) : m_littleEndianUnit(in_littleEndianUnit) {}
 
         ~DSIBinarySortKeyGetter() override;
 
@@ -41,6 +49,13 @@ namespace DSI
             Support::SqlData& out_data,
             long in_offset,
             long in_maxLength) override;
+
+    private:
+        // The value with each whole code unit's bytes reversed, in m_swapped.
+        const unsigned char* Swapped(const unsigned char* in_value, size_t in_length);
+
+        const unsigned int m_littleEndianUnit;
+        std::vector<unsigned char> m_swapped;
     };
 }
 }

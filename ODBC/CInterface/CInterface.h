@@ -67,8 +67,33 @@ namespace ODBC
             s_calls.fetch_add(static_cast<unsigned>(in_step));
         }
 
+        friend class LeafDriverCall;
+
         static inline std::atomic<unsigned> s_calls{0};
         static inline thread_local unsigned t_calls = 0;
+        bool m_isAdmitted;
+    };
+
+    /// A DriverCall for an export that reaches neither the application nor another export
+    /// (SQLGetData). It is never on the stack of the thread that waits for the other calls, so
+    /// the process-wide count alone is enough; the thread's own count would cost a call into the
+    /// loader on every entry, the driver being loaded with dlopen.
+    class LeafDriverCall
+    {
+    public:
+        LeafDriverCall(const char* in_function, int in_line) : m_isAdmitted(false)
+        {
+            DriverCall::s_calls.fetch_add(1);
+            m_isAdmitted = CheckDriverReady(in_function, in_line);
+        }
+        ~LeafDriverCall() { DriverCall::s_calls.fetch_sub(1); }
+
+        bool IsAdmitted() const { return m_isAdmitted; }
+
+        LeafDriverCall(const LeafDriverCall&) = delete;
+        LeafDriverCall& operator=(const LeafDriverCall&) = delete;
+
+    private:
         bool m_isAdmitted;
     };
 
@@ -160,11 +185,10 @@ namespace ODBC
         FPExceptionDisabler() :
             m_isEnabled(s_isEnabled.load(std::memory_order_relaxed)),
             m_isHeld(false),
-            m_isFlagsOnly(false),
-            m_savedFlags(0),
-            m_savedRounding(0),
-            m_savedFlagBits()
+            m_isFlagsOnly(false)
         {
+            // The saved words and flags are written only where they are later read: with no flag
+            // raised at entry, the usual case, the guard costs two reads and a compare.
             if (!m_isEnabled)
             {
                 return;

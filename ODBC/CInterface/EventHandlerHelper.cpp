@@ -7,12 +7,8 @@
 using namespace Talvo::ODBC;
 using namespace Talvo::Support;
 
-EventHandlerHelper::~EventHandlerHelper()
+void EventHandlerHelper::End() noexcept
 {
-    if (nullptr == m_eventHandler)
-    {
-        return;
-    }
     try
     {
         m_eventHandler(EVENT_FUNCTION_END, reinterpret_cast<void*>(m_functionId));

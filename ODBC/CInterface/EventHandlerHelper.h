@@ -33,7 +33,13 @@ namespace ODBC
             m_eventHandler(nullptr)
         {
         }
-        ~EventHandlerHelper();
+        ~EventHandlerHelper()
+        {
+            if (nullptr != m_eventHandler)
+            {
+                End();
+            }
+        }
 
         void StartEnvironmentFunction(DSI::IEnvironment* in_environment);
         void StartConnectionFunction(DSI::IConnection* in_connection);
@@ -41,6 +47,8 @@ namespace ODBC
 
     private:
         void Start(ODBCEventCode in_code, void* in_object);
+        /// Sends the end to the handler a start stored.
+        void End() noexcept;
 
         talvo_intnative m_functionId;
         Support::ThreadEventHandler m_eventHandler;

@@ -4,6 +4,7 @@
 #include "ODBC/CInterface/CInterface.h"
 #include "ODBC/CInterface/DoTask.h"
 #include "ODBC/CInterface/StatementTasks.h"
+#include "ODBC/Driver/Driver.h"
 #include "ODBC/Statement/Statement.h"
 #include "Tools/TalvoTrace.h"
 
@@ -162,7 +163,7 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMA
                                                SQLSMALLINT TargetType, SQLPOINTER TargetValue, SQLLEN BufferLength,
                                                SQLLEN* StrLen_or_Ind)
 {
-    DriverCall driverCall("SQLGetData", __LINE__);
+    LeafDriverCall driverCall("SQLGetData", __LINE__);
     if (!driverCall.IsAdmitted())
     {
         return SQL_ERROR;
@@ -215,7 +216,11 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMA
             }
         } leave{useContainer ? statement : nullptr};
         EventHandlerHelper events(SQL_API_SQLGETDATA);
-        StartEvent(events, *statement);
+        // The handler is fixed when the driver starts: without one there is nothing to announce.
+        if (nullptr != Driver::GetDriverUnchecked()->GetEventHandler())
+        {
+            StartEvent(events, *statement);
+        }
         return statement->SQLGetData(ColumnNumber, TargetType, TargetValue, BufferLength, StrLen_or_Ind);
     }
     catch (const std::bad_alloc&)

@@ -34,7 +34,6 @@ using namespace Talvo::ODBC;
 using namespace Talvo::Support;
 using Talvo::DSI::IDriver;
 
-std::atomic<std::uint64_t> HandleRetirements::s_count(0);
 std::atomic<unsigned> HandleRetirements::s_lookupsInFlight(0);
 
 #define DRIVER_ENTRANCE(function)                                                  \

@@ -9,6 +9,7 @@
 #include <sql.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <unordered_set>
 #include <vector>
@@ -19,9 +20,6 @@ namespace ODBC
 {
     struct HandleRetirements
     {
-        /// Grows whenever a handle is retired or a map destroyed, in any map: a lookup remembered
-        /// under an older count is not trusted.
-        static std::atomic<std::uint64_t> s_count;
         /// Exported calls between looking an object up and entering it (CallOnHandle): a
         /// teardown waits for this to be zero once after retiring the handle.
         static std::atomic<unsigned> s_lookupsInFlight;
@@ -139,13 +137,22 @@ namespace ODBC
     class PointerToHandleMap : public HandleMap<T>
     {
     public:
-        ~PointerToHandleMap() override { HandleRetirements::s_count.fetch_add(1, std::memory_order_release); }
+        PointerToHandleMap()
+        {
+            for (std::atomic<void*>& slot : m_recent)
+            {
+                slot.store(nullptr, std::memory_order_relaxed);
+            }
+        }
 
         void RemoveHandle(void* in_handle) override
         {
             m_lock.AcquireWrite();
             m_live.erase(in_handle);
-            HandleRetirements::s_count.fetch_add(1);
+            // Sequentially consistent: a teardown retires, then reads the lookups in flight; a
+            // lookup counts itself in flight, then reads its slot.
+            void* remembered = in_handle;
+            m_recent[SlotOf(in_handle)].compare_exchange_strong(remembered, nullptr);
             m_lock.ReleaseWrite();
         }
 
@@ -155,26 +162,16 @@ namespace ODBC
             {
                 return nullptr;
             }
-            // Applications call on one handle many times in a row (SQLGetData once per cell):
-            // the last live handle this thread found here needs no lock while no handle has
-            // been retired since.
-            LastHit& hit = t_lastHit;
-            // Sequentially consistent: a teardown retires, then reads the lookups in flight; a
-            // lookup counts itself in flight, then reads this.
-            const std::uint64_t retired = HandleRetirements::s_count.load();
-            if ((hit.m_handle == in_handle) && (hit.m_map == this) && (hit.m_retired == retired))
+            // Applications call on one handle many times in a row (SQLGetData once per cell): a
+            // live handle found once is remembered in its slot and then needs no lock. A slot is
+            // written only under the read lock and a retirement clears it under the write lock,
+            // so a retired handle is never remembered. No thread-local cache: the driver is loaded
+            // with dlopen, where each thread-local access is a call.
+            if (m_recent[SlotOf(in_handle)].load() == in_handle)
             {
                 return static_cast<T*>(in_handle);
             }
-            m_lock.AcquireRead();
-            const bool isLive = (0 != m_live.count(in_handle));
-            m_lock.ReleaseRead();
-            if (!isLive)
-            {
-                return nullptr;
-            }
-            hit = LastHit{this, in_handle, retired};
-            return static_cast<T*>(in_handle);
+            return MapAndRemember(in_handle);
         }
 
     protected:
@@ -196,19 +193,31 @@ namespace ODBC
         }
 
     private:
-        struct LastHit
+        static constexpr std::size_t RECENT_SLOTS = 64;
+
+        /// The lookup under the lock; out of line, so the remembered road needs no stack frame.
+        __attribute__((noinline)) T* MapAndRemember(void* in_handle)
         {
-            const PointerToHandleMap* m_map;
-            void* m_handle;
-            std::uint64_t m_retired;
-        };
-        static thread_local LastHit t_lastHit;
+            m_lock.AcquireRead();
+            const bool isLive = (0 != m_live.count(in_handle));
+            if (isLive)
+            {
+                m_recent[SlotOf(in_handle)].store(in_handle);
+            }
+            m_lock.ReleaseRead();
+            return isLive ? static_cast<T*>(in_handle) : nullptr;
+        }
+
+        /// Objects are heap blocks at least 16 bytes apart; the higher bits spread neighbours.
+        static std::size_t SlotOf(void* in_handle)
+        {
+            const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(in_handle);
+            return ((address >> 4) ^ (address >> 10)) & (RECENT_SLOTS - 1);
+        }
 
         std::unordered_set<void*> m_live;
         Support::RWLock m_lock;
+        std::atomic<void*> m_recent[RECENT_SLOTS];
     };
-
-    template <typename T>
-    thread_local typename PointerToHandleMap<T>::LastHit PointerToHandleMap<T>::t_lastHit{nullptr, nullptr, 0};
 }
 }

@@ -6,6 +6,7 @@
 #include "ODBC/Attributes/StatementAttributes.h"
 #include "ODBC/Connection/Connection.h"
 #include "ODBC/Connection/HandleMethodFrame.h"
+#include "ODBC/Cursor/Cursor.h"
 #include "ODBC/Descriptor/DescriptorHeader.h"
 #include "ODBC/Descriptor/ImplParamDescriptor.h"
 #include "ODBC/Descriptor/ImplRowDescriptor.h"
@@ -732,8 +733,26 @@ SQLRETURN Statement::SQLGetCursorNameW(SQLWCHAR* out_name, SQLSMALLINT in_buffer
     });
 }
 
-SQLRETURN Statement::SQLGetData(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER out_targetValue,
-                                SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd)
+// The cursor states' SQLGetData is defined beside the frame that calls it directly, so the
+// compiler folds it into the frame: it runs once per cell.
+StatementStateResult StatementStateCursor::SQLGetData(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType,
+                                                      SQLPOINTER out_targetValue, SQLLEN in_bufferLength,
+                                                      SQLLEN* out_strLenOrInd)
+{
+    if (!m_isOnRow)
+    {
+        RefuseCursorState();
+    }
+    Cursor* cursor = GetQueryManager().GetCursor();
+    TALVO_ASSERT_MSG(nullptr != cursor, "cursor");
+    return {nullptr, cursor->GetData(*m_statement.GetARD(), in_columnNumber, in_targetType, out_targetValue,
+                                     in_bufferLength, out_strLenOrInd)};
+}
+
+// Flattened: the cursor states' operation and the small helpers fold into the frame.
+__attribute__((flatten)) SQLRETURN Statement::SQLGetData(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType,
+                                                         SQLPOINTER out_targetValue, SQLLEN in_bufferLength,
+                                                         SQLLEN* out_strLenOrInd)
 {
     CriticalSectionLock lock(m_criticalSection);
     const bool isCancelable = Driver::s_allowSqlGetDataToBeCancelledOrRunAsynchronously;

@@ -202,20 +202,6 @@ StatementState* StatementStateCursor::SQLFreeStmt(SQLUSMALLINT in_option)
     return StatementState::SQLFreeStmt(in_option);
 }
 
-StatementStateResult StatementStateCursor::SQLGetData(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType,
-                                                      SQLPOINTER out_targetValue, SQLLEN in_bufferLength,
-                                                      SQLLEN* out_strLenOrInd)
-{
-    if (!m_isOnRow)
-    {
-        RefuseCursorState();
-    }
-    Cursor* cursor = GetQueryManager().GetCursor();
-    TALVO_ASSERT_MSG(nullptr != cursor, "cursor");
-    return {nullptr, cursor->GetData(*m_statement.GetARD(), in_columnNumber, in_targetType, out_targetValue,
-                                     in_bufferLength, out_strLenOrInd)};
-}
-
 void StatementStateCursor::SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength,
                                            SQLINTEGER* out_stringLength)
 {

@@ -90,6 +90,25 @@ bool AETreeSearcher::IsRelationReferencedInSubTree(AERelationalExpr* in_relation
     });
 }
 
+bool AETreeSearcher::IsWithin(AENode* in_root, AENode* in_node)
+{
+    TALVO_ASSERT(in_root);
+    TALVO_ASSERT(in_node);
+    for (AENode* node = in_node; nullptr != node; node = node->GetParent())
+    {
+        if (node == in_root)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AETreeSearcher::IsSubtreeReferencedInSubTree(AENode* in_root, AENode& in_subtree)
+{
+    return IsAnyReferenced(&in_subtree, [in_root](AERelationalExpr* in_relation) { return IsWithin(in_root, in_relation); });
+}
+
 bool AETreeSearcher::AreRelationsReferencedInSubTree(const std::set<AERelationalExpr*>& in_relations, AENode& in_subtree)
 {
     return IsAnyReferenced(&in_subtree, [&in_relations](AERelationalExpr* in_relation) {

@@ -34,6 +34,14 @@ namespace SQLEngine
 
         /// The same for any relation of in_relations.
         static bool AreRelationsReferencedInSubTree(const std::set<AERelationalExpr*>& in_relations, AENode& in_subtree);
+
+        /// Whether in_node is in_root or lies below it, found by going up from in_node, so that
+        /// a deep tree asks no set of its nodes; a null argument fails an assertion.
+        static bool IsWithin(AENode* in_root, AENode* in_node);
+
+        /// Whether a column or proxy column of in_subtree stands for a relation at or below
+        /// in_root.
+        static bool IsSubtreeReferencedInSubTree(AENode* in_root, AENode& in_subtree);
     };
 }
 }

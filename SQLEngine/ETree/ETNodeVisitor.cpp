@@ -13,17 +13,23 @@
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/Relational/ETCachedTable.h"
+#include "SQLEngine/ETree/Relational/ETCrossJoin.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
+#include "SQLEngine/ETree/Relational/ETFullOuterJoin.h"
+#include "SQLEngine/ETree/Relational/ETInnerJoin.h"
+#include "SQLEngine/ETree/Relational/ETLeftOuterJoin.h"
 #include "SQLEngine/ETree/Relational/ETNativeRelationalExpr.h"
 #include "SQLEngine/ETree/Relational/ETProcedure.h"
 #include "SQLEngine/ETree/Relational/ETProject.h"
 #include "SQLEngine/ETree/Relational/ETRelationalCache.h"
 #include "SQLEngine/ETree/Relational/ETRelationalConvert.h"
+#include "SQLEngine/ETree/Relational/ETRightOuterJoin.h"
 #include "SQLEngine/ETree/Relational/ETSelect.h"
 #include "SQLEngine/ETree/Relational/ETSubQuery.h"
 #include "SQLEngine/ETree/Relational/ETTable.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
 #include "SQLEngine/ETree/Relational/ETUnionAll.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/ETConditionedJoin.h"
 #include "SQLEngine/ETree/Statement/ETCreateIndexStatement.h"
 #include "SQLEngine/ETree/Statement/ETCreateTableAsSelectStatement.h"
 #include "SQLEngine/ETree/Statement/ETCreateTableStatement.h"
@@ -71,7 +77,7 @@ ET_VISIT_FORWARD(Select, ETSelect)
 ET_VISIT_FORWARD(RelationalCache, ETRelationalCache)
 ET_VISIT_FORWARD(RelationalConvert, ETRelationalConvert)
 ET_VISIT_NO_CLASS(Aggregation, ETAggregation)
-ET_VISIT_NO_CLASS(CrossJoin, ETCrossJoin)
+ET_VISIT_FORWARD(CrossJoin, ETCrossJoin)
 ET_VISIT_NO_CLASS(Index, ETIndex)
 ET_VISIT_NO_CLASS(IndexBookmarkSource, ETIndexBookmarkSource)
 ET_VISIT_NO_CLASS(IndexedTable, ETIndexedTable)
@@ -121,10 +127,10 @@ ET_VISIT_FORWARD(InSQPredicate, ETInSQPredicate)
 ET_VISIT_FORWARD(InVLPredicate, ETInVLPredicate)
 ET_VISIT_FORWARD(LikePredicate, ETLikePredicate)
 ET_VISIT_FORWARD(NullPredicate, ETNullPredicate)
-ET_VISIT_NO_CLASS(FullOuterJoin, ETFullOuterJoin)
-ET_VISIT_NO_CLASS(LeftOuterJoin, ETLeftOuterJoin)
-ET_VISIT_NO_CLASS(RightOuterJoin, ETRightOuterJoin)
-ET_VISIT_NO_CLASS(InnerJoin, ETInnerJoin)
+ET_VISIT_FORWARD(FullOuterJoin, ETFullOuterJoin)
+ET_VISIT_FORWARD(LeftOuterJoin, ETLeftOuterJoin)
+ET_VISIT_FORWARD(RightOuterJoin, ETRightOuterJoin)
+ET_VISIT_FORWARD(InnerJoin, ETInnerJoin)
 ET_VISIT_FORWARD(SearchedCase, ETSearchedCase)
 ET_VISIT_FORWARD(SearchedWhenClause, ETSearchedWhenClause)
 ET_VISIT_FORWARD(SimpleCase, ETSimpleCase)
@@ -145,7 +151,7 @@ ET_VISIT_FORWARD(NativeRelationalExpr, ETNativeRelationalExpr)
 ET_VISIT_FORWARD(NativeValueExpr, ETNativeValueExpr)
 ET_VISIT_FORWARD(Procedure, ETProcedure)
 ET_VISIT_NO_CLASS(CachedBookmarkSource, ETCachedBookmarkSource)
-ET_VISIT_NO_CLASS(ConditionedJoin, ETConditionedJoin)
+ET_VISIT_FORWARD(ConditionedJoin, ETConditionedJoin)
 ET_VISIT_FORWARD(BooleanValue, ETBooleanValueExpr)
 }
 }

@@ -94,17 +94,21 @@ ETBooleanExpr* ETComparisonMaterializer::Materialize(AEInPredicate* in_node)
 {
     TALVO_ASSERT(in_node);
     AEValueExpr* aeLeft = SoleValue(in_node->GetLeftOperand());
-    Support::SharedPtr<ETValueExpr> left = m_materializer->MaterializeValueExpr(aeLeft);
     const Support::SqlTypeMetadata& metadata = *in_node->GetMetadata();
     const DSI::DSIColumnMetadata& columnMetadata = *in_node->GetColumnMetadata();
     Support::IWarningListener* warnings = m_materializer->GetExecutorContext()->GetWarningListener();
-    ETMaterializerUtils::AddConversionNode(aeLeft, metadata, left, warnings, false, m_materializer->GetConnection());
+    auto materializeLeft = [&]() {
+        Support::SharedPtr<ETValueExpr> left = m_materializer->MaterializeValueExpr(aeLeft);
+        ETMaterializerUtils::AddConversionNode(aeLeft, metadata, left, warnings, false, m_materializer->GetConnection());
+        return left;
+    };
     AENode* right = in_node->GetRightOperand();
     switch (right->GetNodeType())
     {
         case AE_NT_RX_SUBQUERY:
         case AE_NT_RX_TABLE:
         {
+            Support::SharedPtr<ETValueExpr> left = materializeLeft();
             AERelationalExpr* aeRelation = right->GetAsRelationalExpr();
             Support::AutoPtr<ETRelationalExpr> relation(DoMaterialize(aeRelation));
             ETMaterializerUtils::AddConversionNode(metadata, aeRelation, relation, warnings,
@@ -121,8 +125,9 @@ ETBooleanExpr* ETComparisonMaterializer::Materialize(AEInPredicate* in_node)
                 m_materializer->GetFunctorFactory()->CreateComparisonFunctor(SE_COMP_EQ, metadata, columnMetadata);
             if (functor.IsNull())
             {
-                return ETMaterializerUtils::ChainOrComparisons(m_materializer, right, left, metadata, columnMetadata);
+                return ETMaterializerUtils::ChainOrComparisons(m_materializer, right, aeLeft, metadata, columnMetadata);
             }
+            Support::SharedPtr<ETValueExpr> left = materializeLeft();
             AEValueList* aeList = right->GetAsValueList();
             TALVO_ASSERT(aeList);
             TALVO_ASSERT(warnings);

@@ -163,12 +163,13 @@ ETValueList* ETMaterializerUtils::MaterializeConvertedValueList(ETMaterializer* 
 }
 
 ETBooleanExpr* ETMaterializerUtils::ChainOrComparisons(ETMaterializer* in_materializer, AENode* in_valueList,
-                                                       Support::SharedPtr<ETValueExpr> in_left,
+                                                       AEValueExpr* in_left,
                                                        const Support::SqlTypeMetadata& in_metadata,
                                                        const DSI::DSIColumnMetadata& in_columnMetadata)
 {
     TALVO_ASSERT(in_materializer);
     TALVO_ASSERT(in_valueList);
+    TALVO_ASSERT(in_left);
     const size_t count = in_valueList->GetChildCount();
     if (0 == count)
     {
@@ -183,8 +184,10 @@ ETBooleanExpr* ETMaterializerUtils::ChainOrComparisons(ETMaterializer* in_materi
         AEValueExpr* item = in_valueList->GetChild(position)->GetAsValueExpr();
         Support::SharedPtr<ETValueExpr> value = in_materializer->MaterializeValueExpr(item);
         AddConversionNode(item, in_metadata, value, context->GetWarningListener(), false, in_materializer->GetConnection());
+        Support::SharedPtr<ETValueExpr> left = in_materializer->MaterializeValueExpr(in_left);
+        AddConversionNode(in_left, in_metadata, left, context->GetWarningListener(), false, in_materializer->GetConnection());
         Support::AutoPtr<ETBooleanExpr> comparison =
-            ETComparisonFactory::MakeNewComparison(SE_COMP_EQ, in_metadata, in_columnMetadata, in_left, value,
+            ETComparisonFactory::MakeNewComparison(SE_COMP_EQ, in_metadata, in_columnMetadata, left, value,
                                                    *in_materializer->GetFunctorFactory(), isEmptyStringNull);
         if (chain.IsNull())
         {
@@ -319,6 +322,8 @@ namespace
             case AE_NT_RX_NATIVE:
             case AE_NT_RX_PROJECT:
             case AE_NT_RX_TABLE:
+            // A list of rows takes no filter: the selection above keeps them.
+            case AE_NT_RX_TABLE_CONSTRUCTOR:
             case AE_NT_RX_UNION:
                 return topMostReferenceableOperand;
             case AE_NT_RX_AGGREGATE:
@@ -402,7 +407,7 @@ void ETMaterializerUtils::PushDownThroughSubquery(ETMaterializer* in_materialize
     {
         const AENodeType type = topMostReferenceableOperand->GetNodeType();
         TALVO_ASSERT((AE_NT_RX_TABLE == type) || (AE_NT_RX_COMMON_TABLE_EXPR == type) || (AE_NT_RX_UNION == type) ||
-                     (AE_NT_RX_NATIVE == type) || (AE_NT_RX_AGGREGATE == type && in_subQueryNode->IsInPivotClause()));
+                     (AE_NT_RX_TABLE_CONSTRUCTOR == type) || (AE_NT_RX_NATIVE == type) || (AE_NT_RX_AGGREGATE == type && in_subQueryNode->IsInPivotClause()));
     }
     if (nullptr != in_outer->GetSort())
     {

@@ -73,11 +73,12 @@ namespace SQLEngine
         static ETValueList* MaterializeConvertedValueList(ETMaterializer* in_materializer, AEValueList* in_list,
                                                           const std::vector<const Support::SqlTypeMetadata*>& in_expected);
 
-        /// ((in_left = v1 OR in_left = v2) OR ...) over the values of in_valueList, each converted
-        /// to in_metadata; in_left is shared by every comparison. An empty list raises
+        /// ((in_left = v1 OR in_left = v2) OR ...) over the values of in_valueList, each side
+        /// converted to in_metadata. Each comparison materializes in_left for itself: a shared
+        /// value holding a subquery would be opened once per comparison. An empty list raises
         /// AEInvalidAetException. Owned by the caller.
         static ETBooleanExpr* ChainOrComparisons(ETMaterializer* in_materializer, AENode* in_valueList,
-                                                 Support::SharedPtr<ETValueExpr> in_left,
+                                                 AEValueExpr* in_left,
                                                  const Support::SqlTypeMetadata& in_metadata,
                                                  const DSI::DSIColumnMetadata& in_columnMetadata);
 

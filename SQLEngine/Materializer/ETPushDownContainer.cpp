@@ -1,5 +1,7 @@
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
 
+#include "SQLEngine/AEManipulator/AETreeSearcher.h"
+#include "SQLEngine/AETree/Relational/AERelationalExpr.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 
 namespace Talvo
@@ -51,6 +53,11 @@ ETPushDownContainer::ETPushDownContainer(IPushDownContainer* in_parent, const st
 {
 }
 
+ETPushDownContainer::ETPushDownContainer(IPushDownContainer* in_parent, AENode& in_localRoot)
+    : m_parent(in_parent), m_sort(nullptr), m_localRoot(&in_localRoot)
+{
+}
+
 void ETPushDownContainer::AddFilter(IPushDownFilter* in_filter)
 {
     if (nullptr == in_filter)
@@ -66,7 +73,9 @@ void ETPushDownContainer::AddSubtreeDependency(AERelationalExpr* in_relation)
     {
         SE_THROW_INVALID_ARG();
     }
-    if ((0 != m_localRelations.count(in_relation)) || !m_dependencies.insert(in_relation).second)
+    const bool isLocal = (0 != m_localRelations.count(in_relation)) ||
+                         ((nullptr != m_localRoot) && AETreeSearcher::IsWithin(m_localRoot, in_relation));
+    if (isLocal || !m_dependencies.insert(in_relation).second)
     {
         return;
     }

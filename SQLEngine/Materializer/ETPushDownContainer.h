@@ -8,6 +8,8 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+    class AENode;
+
     class ETPushDownContainer : public IPushDownContainer
     {
     public:
@@ -16,6 +18,10 @@ namespace SQLEngine
 
         /// Dependencies on in_localRelations are resolved at this level and go no further.
         ETPushDownContainer(IPushDownContainer* in_parent, const std::set<AERelationalExpr*>& in_localRelations);
+
+        /// Dependencies on the relations at or below in_localRoot (not owned) are resolved at
+        /// this level; a deep subtree is not collected into a set.
+        ETPushDownContainer(IPushDownContainer* in_parent, AENode& in_localRoot);
 
         /// A null filter raises SEInvalidArgumentException; the same filter may come twice.
         void AddFilter(IPushDownFilter* in_filter);
@@ -39,6 +45,7 @@ namespace SQLEngine
         IPushDownSort* m_sort;
         std::set<AERelationalExpr*> m_dependencies;
         const std::set<AERelationalExpr*> m_localRelations;
+        AENode* m_localRoot = nullptr;
     };
 
     /// Appends every filter of in_source to io_target; a null filter fails an assertion.

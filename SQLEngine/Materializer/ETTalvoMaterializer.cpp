@@ -37,6 +37,7 @@
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AERename.h"
+#include "SQLEngine/AETree/Value/AECustomScalarFn.h"
 #include "SQLEngine/AETree/Value/AEScalarFn.h"
 #include "SQLEngine/AETree/Value/AESearchedCase.h"
 #include "SQLEngine/AETree/Value/AESearchedWhenClause.h"
@@ -79,10 +80,13 @@
 #include "SQLEngine/ETree/Value/ETSearchedCase.h"
 #include "SQLEngine/ETree/Value/ETSimpleCase.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
+#include "SQLEngine/ETree/Value/ScalarFunctions/ETCustomFn.h"
+#include "SQLEngine/ETree/Value/ScalarFunctions/ETScalarFnFactory.h"
 #include "SQLEngine/Materializer/ETArithmeticExprMaterializer.h"
 #include "SQLEngine/Materializer/ETComparisonMaterializer.h"
 #include "SQLEngine/Materializer/ETDmlMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
+#include "SQLEngine/Materializer/ETJoinMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
 #include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
@@ -259,9 +263,10 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeAggregate(AEAggregate*, IPushD
     ETThrowNotBuiltYet("MaterializeAggregate");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeCrossJoin(AECrossJoin*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeCrossJoin(AECrossJoin* in_node, IPushDownContainer* in_container)
 {
-    ETThrowNotBuiltYet("MaterializeCrossJoin");
+    TALVO_ASSERT(in_node);
+    return ETJoinMaterializer(*this).MaterializeCrossJoin(*in_node, in_container);
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeDummyTable(AEDummyTable* in_node, IPushDownContainer*)
@@ -282,9 +287,10 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeIntersect(AEIntersect* in_node
     SE_THROW_INVALID_OPR("MaterializeIntersect");
 }
 
-ETRelationalExpr* ETTalvoMaterializer::MaterializeJoin(AEJoin*, IPushDownContainer*)
+ETRelationalExpr* ETTalvoMaterializer::MaterializeJoin(AEJoin* in_node, IPushDownContainer* in_container)
 {
-    ETThrowNotBuiltYet("MaterializeJoin");
+    TALVO_ASSERT(in_node);
+    return ETJoinMaterializer(*this).MaterializeJoin(*in_node, in_container);
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeProject(AEProject* in_node, IPushDownContainer* in_container)
@@ -299,6 +305,27 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeProject(AEProject* in_node, IP
     Support::AutoPtr<ETProject> project(new ETProject(std::move(operand), std::move(projection),
                                                       *in_node->GetProjectionList()));
     in_node->SetMaterializedExpr(project.Get());
+    AERelationalExpr* aeOperand = in_node->GetOperand();
+    if (AE_NT_RX_JOIN == aeOperand->GetNodeType())
+    {
+        // A column of one of the join's operands reads the join's row, at that operand's place;
+        // an outer reference stays as it is.
+        ETValueList& items = *project->GetProjectList();
+        for (size_t i = 0; i < items.GetChildCount(); ++i)
+        {
+            ETValueExpr* item = items.GetValue(i);
+            if (ET_NT_COLUMN_REF != item->GetNodeType())
+            {
+                continue;
+            }
+            ETColumnRef* column = item->GetAsColumnRef();
+            talvo_uint16 offset = 0;
+            if (ETMaterializerUtils::GetColumnOffset(aeOperand, column->GetRelationalExpr(), offset))
+            {
+                column->Rebind(aeOperand->GetMaterializedExpr(), static_cast<talvo_uint16>(column->GetColumnNumber() + offset));
+            }
+        }
+    }
     return project.Detach();
 }
 
@@ -789,9 +816,33 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeCustomAggregateF
     TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_CUSTOM_SET_FN_UNSUPP), {in_node->GetAggrFnName()}));
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeCustomScalarFn(AECustomScalarFn*)
+namespace
 {
-    ETThrowNotBuiltYet("MaterializeCustomScalarFn");
+    // A function's arguments, each converted to the type the function reads.
+    Support::AutoPtr<ETValueList> ConvertedArguments(
+        ETTalvoMaterializer& io_materializer, AEValueList& in_arguments,
+        talvo_thirdparty_zrk::span<const Support::SqlTypeMetadata* const> in_expected)
+    {
+        return Support::AutoPtr<ETValueList>(ETMaterializerUtils::MaterializeConvertedValueList(
+            &io_materializer, &in_arguments,
+            std::vector<const Support::SqlTypeMetadata*>(in_expected.begin(), in_expected.end())));
+    }
+}
+
+// The data engine's function is told its arguments' types again unless a parameter's type
+// is still to come, and reads each argument converted to the type it expects.
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeCustomScalarFn(AECustomScalarFn* in_node)
+{
+    TALVO_ASSERT(in_node);
+    if (!in_node->HasDynamicParameter())
+    {
+        in_node->UpdateMetadata(*GetExecutorContext()->GetDataEngineContext());
+    }
+    Support::AutoPtr<ETValueList> arguments =
+        in_node->HasArguments()
+            ? ConvertedArguments(*this, *in_node->GetArguments(), in_node->GetExpectedArgMetadata())
+            : Support::AutoPtr<ETValueList>(new ETValueList());
+    return Support::SharedPtr<ETValueExpr>(new ETCustomFn(in_node->GetScalarFunction(), std::move(arguments)));
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeDefault(AEDefault* in_node)
@@ -875,13 +926,19 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeRename(AERename*
 }
 
 // CONVERT and CAST become a conversion, or nothing when the argument already has the type;
-// the other functions wait for the scalar-function factory.
+// the other functions are built by the factory over their arguments, each converted to the
+// type the function reads.
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeScalarFn(AEScalarFn* in_node)
 {
     TALVO_ASSERT(in_node);
     if ((SE_FN_CONVERT != in_node->GetScalarFnID()) && (SE_FN_CAST != in_node->GetScalarFnID()))
     {
-        ETThrowNotBuiltYet("ETScalarFnFactory::MakeNewScalarFn");
+        Support::AutoPtr<ETValueList> arguments;
+        if (in_node->HasArguments())
+        {
+            arguments = ConvertedArguments(*this, *in_node->GetArguments(), in_node->GetExpectedArgMetadata());
+        }
+        return ETScalarFnFactory::MakeNewScalarFn(*in_node, *GetExecutorContext(), arguments);
     }
     AEValueExpr* argument = in_node->GetArguments()->GetChild(0)->GetAsValueExpr();
     const Support::SqlTypeMetadata& source = *argument->GetMetadata();

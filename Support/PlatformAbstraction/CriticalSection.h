@@ -3,6 +3,8 @@
 
 #include <pthread.h>
 
+#include <atomic>
+
 namespace Talvo
 {
 namespace Support
@@ -33,28 +35,98 @@ namespace Support
 
     /// Recursive mutual-exclusion lock: the owning thread may enter again. Any failure of the
     /// underlying mutex ends the process, since no caller could recover a lock in an unknown state.
+    /// A word and a futex rather than a recursive pthread mutex: handle methods take a lock on
+    /// every call (SQLGetData once per cell), and the uncontended enter and leave here are a
+    /// compare-and-swap and an exchange, where the recursive mutex costs about 40 instructions each.
     class CriticalSection
     {
     public:
-        CriticalSection();
+        /// Constant-initialised: a lock with static storage is ready before any constructor runs.
+        constexpr CriticalSection() : m_state(FREE), m_owner(pthread_t()), m_depth(0) {}
 
         ~CriticalSection();
 
         /// Blocks until the calling thread holds the lock (again, if it already does).
-        void Enter() const { Impl::LockMutex(m_criticalSection, __func__); }
+        void Enter() const
+        {
+            const pthread_t self = pthread_self();
+            // Only the holder can read its own identity here: it writes it after taking the
+            // word and clears it before giving the word up.
+            if (m_owner.load(std::memory_order_relaxed) == self)
+            {
+                ++m_depth;
+                return;
+            }
+            int expected = FREE;
+            if (!m_state.compare_exchange_strong(expected, HELD, std::memory_order_acquire,
+                                                 std::memory_order_relaxed))
+            {
+                EnterContended(expected);
+            }
+            m_owner.store(self, std::memory_order_relaxed);
+            m_depth = 1;
+        }
 
         /// Takes the lock when no other thread holds it (one level more, if this thread does);
         /// never blocks.
-        bool TryEnter() const { return 0 == pthread_mutex_trylock(&m_criticalSection); }
+        bool TryEnter() const
+        {
+            const pthread_t self = pthread_self();
+            if (m_owner.load(std::memory_order_relaxed) == self)
+            {
+                ++m_depth;
+                return true;
+            }
+            int expected = FREE;
+            if (!m_state.compare_exchange_strong(expected, HELD, std::memory_order_acquire,
+                                                 std::memory_order_relaxed))
+            {
+                return false;
+            }
+            m_owner.store(self, std::memory_order_relaxed);
+            m_depth = 1;
+            return true;
+        }
 
         /// Gives up one level of holding.
-        void Leave() const { Impl::UnlockMutex(m_criticalSection, __func__); }
+        void Leave() const
+        {
+            if (m_owner.load(std::memory_order_relaxed) != pthread_self())
+            {
+                Impl::AbortOnMutexFailure(__func__, "!pthread_mutex_unlock(&m_criticalSection)");
+            }
+            if (0 != --m_depth)
+            {
+                return;
+            }
+            m_owner.store(pthread_t(), std::memory_order_relaxed);
+            if (CONTENDED == m_state.exchange(FREE, std::memory_order_release))
+            {
+                WakeOne();
+            }
+        }
 
         CriticalSection(const CriticalSection&) = delete;
         CriticalSection& operator=(const CriticalSection&) = delete;
 
     private:
-        mutable pthread_mutex_t m_criticalSection;
+        /// The word: free, held, or held with a thread that may be waiting.
+        enum : int
+        {
+            FREE = 0,
+            HELD = 1,
+            CONTENDED = 2
+        };
+
+        /// Waits on the word until this thread takes it; in_seen is the word's value the fast
+        /// path met.
+        void EnterContended(int in_seen) const;
+        void WakeOne() const;
+
+        mutable std::atomic<int> m_state;
+        mutable std::atomic<pthread_t> m_owner;
+        // Written only by the holder.
+        mutable unsigned long m_depth;
     };
 
     /// Holds a CriticalSection for the guard's scope.

@@ -163,10 +163,12 @@ namespace
                         return 0;
                     }
                     filled += static_cast<size_t>(result);
-                    if ((0 == result) && (filled < m_tempBuffer.size()))
+                    if ((0 == result) && (filled < m_tempBuffer.size()) &&
+                        (m_sourceHasMoreData || m_converter->HasTargetDataLeft()))
                     {
                         // The room left is smaller than the next character: grow instead of
-                        // asking again for the same nothing.
+                        // asking again for the same nothing. A value converted to its end (an
+                        // empty one, say) keeps the buffer as it is.
                         m_tempBuffer.resize(2 * m_tempBuffer.size());
                     }
                 }

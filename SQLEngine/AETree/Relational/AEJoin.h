@@ -5,19 +5,12 @@
 #include "SQLEngine/AETree/Boolean/AEBooleanExpr.h"
 #include "SQLEngine/AETree/Relational/AEBinaryRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AEJoinColumns.h"
+#include "SQLEngine/Core/AEJoinType.h"
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-    enum AEJoinType : talvo_int32
-    {
-        AE_INNER_JOIN = 0,
-        AE_LEFT_OUTER_JOIN = 1,
-        AE_RIGHT_OUTER_JOIN = 2,
-        AE_FULL_OUTER_JOIN = 3
-    };
-
     /// The enumerator's name; a value outside the enumeration throws SEInvalidArgumentException.
     Support::talvo_wstring GetJoinTypeLogString(AEJoinType in_joinType);
 

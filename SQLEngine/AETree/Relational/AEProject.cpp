@@ -1,6 +1,9 @@
 #include "SQLEngine/AETree/Relational/AEProject.h"
 
 #include "SQLEngine/AETree/AENodeVisitor.h"
+#include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/AETree/Value/AERename.h"
 
 namespace Talvo
 {
@@ -77,6 +80,24 @@ void AEProject::GetDirectDependencies(std::vector<AENode*>& out_dependencies)
 talvo_uint16 AEProject::GetColumnCount() const
 {
     return m_projectionList->GetColumnCount();
+}
+
+void AEProject::SetDataNeeded(talvo_uint16 in_column, bool in_isNeeded)
+{
+    if (in_column >= GetColumnCount())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    AEValueExpr* value = m_projectionList->GetChild(in_column)->GetAsValueExpr();
+    while (AE_NT_VX_RENAME == value->GetNodeType())
+    {
+        value = static_cast<AERename*>(value)->GetOperand();
+    }
+    if (AE_NT_VX_COLUMN == value->GetNodeType())
+    {
+        AEColumn* column = value->GetAsColumn();
+        column->GetNamedRelationalExpr()->SetDataNeeded(column->GetColumnNum(), in_isNeeded);
+    }
 }
 
 DSI::IColumn* AEProject::GetColumn(talvo_uint16 in_column)

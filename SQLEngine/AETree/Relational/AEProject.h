@@ -39,6 +39,12 @@ namespace SQLEngine
         /// Entry in_column of the list; past the count throws SEInvalidArgumentException.
         DSI::IColumn* GetColumn(talvo_uint16 in_column) override;
 
+        /// A projected column is a value over the operand's columns, not the operand's column of
+        /// that number: a column reference (renamed or not) passes on to its relation's column,
+        /// and any other value changes nothing (the statement's referenced columns mark its
+        /// inputs).
+        void SetDataNeeded(talvo_uint16 in_column, bool in_isNeeded) override;
+
         /// The operand's; without an operand an assertion error.
         const DSIExtIndexMetadataList* GetIndexes() const override;
 

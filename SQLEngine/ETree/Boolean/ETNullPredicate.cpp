@@ -1,9 +1,8 @@
 #include "SQLEngine/ETree/Boolean/ETNullPredicate.h"
 
+#include "DSI/Core/DSIResultTypes.h"
 #include "SQLEngine/ETree/ETNodeVisitor.h"
 #include "Support/TypedDataWrapper/SqlData.h"
-
-#include <limits>
 
 namespace Talvo
 {
@@ -16,7 +15,8 @@ ETNullPredicate::ETNullPredicate(const Support::SqlTypeMetadata& in_metadata, Su
       m_data(m_request.GetSqlData()),
       m_isEmptyStringNull(in_isEmptyStringNull)
 {
-    m_request.SetMaxSize(std::numeric_limits<talvo_int64>::max());
+    // No limit: a converting source sizes its buffer from a finite limit.
+    m_request.SetMaxSize(DSI::RETRIEVE_ALL_DATA);
 }
 
 void ETNullPredicate::AcceptVisitor(ETNodeVisitor* in_visitor)

@@ -22,6 +22,16 @@ ETColumnRef::ETColumnRef(ETRelationalExpr* in_relation, talvo_uint16 in_columnNu
     }
 }
 
+void ETColumnRef::Rebind(ETRelationalExpr* in_relation, talvo_uint16 in_columnNumber)
+{
+    if (nullptr == in_relation)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    m_relationalExpr = in_relation;
+    m_columnNumber = in_columnNumber;
+}
+
 void ETColumnRef::AcceptVisitor(ETNodeVisitor* in_visitor)
 {
     TALVO_ASSERT(in_visitor);

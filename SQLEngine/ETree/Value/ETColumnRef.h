@@ -42,6 +42,10 @@ namespace SQLEngine
 
         talvo_uint16 GetColumnNumber() const { return m_columnNumber; }
 
+        /// Reads column in_columnNumber of in_relation from now on (a join that supplies the
+        /// operator's row); a null relation raises SEInvalidArgumentException.
+        void Rebind(ETRelationalExpr* in_relation, talvo_uint16 in_columnNumber);
+
         bool IsOuterReference() const { return m_isOuterRef; }
 
     private:

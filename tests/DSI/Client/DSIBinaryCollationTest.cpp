@@ -90,6 +90,15 @@ namespace
             { ENC_UTF16_LE, utf16A, utf16A + utf16Space, 0, true },
             { ENC_UTF16_LE, utf16A, utf16B, -1, false },
             { ENC_UTF16_LE, utf16A, utf16A + utf16B, -1, true },
+            // Little-endian wide text compares by code units: U+0100 after 'a', U+00FF before
+            // U+0100; big-endian text's bytes are already in that order.
+            { ENC_UTF16_LE, utf16A, std::string("\x00\x01", 2), -1, false },
+            { ENC_UTF16_LE, std::string("\xFF\x00", 2), std::string("\x00\x01", 2), -1, false },
+            { ENC_UTF16_LE, std::string("a\0\x00\x01", 4), std::string("a\0b\0", 4), 1, false },
+            { ENC_UTF16_BE, std::string("\0a", 2), std::string("\x01\x00", 2), -1, false },
+            { ENC_UTF32_LE, std::string("a\0\0\0", 4), std::string("\0\x01\0\0", 4), -1, false },
+            { ENC_UTF32_LE, std::string("\0\0\x01\0", 4), std::string("\xFF\xFF\0\0", 4), 1, false },
+            { ENC_UTF32_LE, std::string("a\0\0\0 \0\0\0", 8), std::string("a\0\0\0", 4), 0, true },
             // A converting encoding: the two trimmed operands must not share one buffer.
             { ENC_CESU8, "abc", "abd", -1, false },
             { ENC_CESU8, "abd  ", "abc", 1, false },

@@ -124,6 +124,50 @@ namespace
         EXPECT_NE(KeyOf(m_getter, Bytes{ 'a', 'b', 'c' }), KeyOf(m_getter, Bytes{ 'a', 'b', 'c', ' ' }));
     }
 
+    // Wide text of the binary collation: keys order UTF-16LE and UTF-32LE by code units, as its
+    // collator does, and give the exact value back.
+    TEST_F(DSIBinarySortKeyGetterTest, LittleEndianTextKeysFollowCodeUnits)
+    {
+        for (const EncodingType encoding : { ENC_UTF16_LE, ENC_UTF32_LE })
+        {
+            SCOPED_TRACE(encoding);
+            const unsigned int unit = LittleEndianCodeUnit(encoding);
+            ASSERT_EQ((ENC_UTF16_LE == encoding) ? 2u : 4u, unit);
+            // Code units as numbers, then as little-endian bytes.
+            const std::vector<std::vector<unsigned long>> texts = {
+                {}, { 0x61 }, { 0x61, 0x62 }, { 0xFF }, { 0x100 }, { 0x100, 0x61 }, { 0x1FF }, { 0xD800, 0xDC00 },
+                { 0xFFFF }, { 0x61, 0x100 },
+            };
+            std::vector<Bytes> values;
+            for (const std::vector<unsigned long>& text : texts)
+            {
+                Bytes value;
+                for (const unsigned long codeUnit : text)
+                {
+                    for (unsigned int i = 0; i < unit; ++i)
+                    {
+                        value.push_back(static_cast<unsigned char>((codeUnit >> (8 * i)) & 0xFF));
+                    }
+                }
+                values.push_back(value);
+            }
+            DSIBinarySortKeyGetter getter(unit);
+            for (size_t i = 0; i < texts.size(); ++i)
+            {
+                const Bytes key = KeyOf(getter, values[i]);
+                EXPECT_FALSE(getter.RetrieveData(key.data(), key.size(), *m_data, 0, -1));
+                EXPECT_EQ(values[i], DataBytes());
+                for (size_t j = 0; j < texts.size(); ++j)
+                {
+                    EXPECT_EQ(texts[i] < texts[j], key < KeyOf(getter, values[j]))
+                        << "texts " << i << " and " << j;
+                }
+            }
+        }
+        EXPECT_EQ(0u, LittleEndianCodeUnit(ENC_UTF8));
+        EXPECT_EQ(0u, LittleEndianCodeUnit(ENC_UTF16_BE));
+    }
+
     TEST_F(DSIBinarySortKeyGetterTest, KeysGiveBackTheValue)
     {
         const Bytes value = { 'h', 0, 'e', 'l', 0xFF, 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd' };

@@ -575,3 +575,45 @@ TEST_F(EntryFrameTest, NullPointerRefusalsSayWhatIsWrong)
     EXPECT_NE(std::string::npos, Diagnostics(SQL_HANDLE_STMT, m_statement).find(expected))
         << Diagnostics(SQL_HANDLE_STMT, m_statement);
 }
+
+// SQLGetData's short road keeps the frame: a call in the wrong state or on an unknown column is
+// refused, every call starts with no records of the last one, and a freed handle is unknown even
+// right after a call found it.
+TEST_F(EntryFrameTest, SQLGetDataKeepsTheFrameOnItsShortRoad)
+{
+    Talvo::ODBC::Statement::SetInitialStateFactory(nullptr);
+    ConnectWithStatement();
+    SQLCHAR query[] = "SELECT * FROM generate_rows(2)";
+    ASSERT_EQ(SQL_SUCCESS, SQLExecDirect(m_statement, query, SQL_NTS)) << Diagnostics(SQL_HANDLE_STMT, m_statement);
+    SQLCHAR text[64];
+    SQLLEN length = 0;
+    // Row 1: label (4) is "row 1".
+    const auto getData = [&](SQLUSMALLINT in_column, SQLLEN in_bufferLength) {
+        return SQLGetData(m_statement, in_column, SQL_C_CHAR, text, in_bufferLength, &length);
+    };
+    struct Case
+    {
+        const char* m_step;
+        std::function<SQLRETURN()> m_call;
+        SQLRETURN m_result;
+        const char* m_states;
+    };
+    const Case cases[] = {
+        {"before the first fetch", [&] { return getData(4, sizeof(text)); }, SQL_ERROR, "24000"},
+        {"the fetch", [&] { return SQLFetch(m_statement); }, SQL_SUCCESS, ""},
+        {"a value cut", [&] { return getData(4, 2); }, SQL_SUCCESS_WITH_INFO, "01004"},
+        {"the next column whole", [&] { return getData(5, sizeof(text)); }, SQL_SUCCESS, ""},
+        {"an unknown column", [&] { return getData(99, sizeof(text)); }, SQL_ERROR, "07009"},
+        {"the read column again", [&] { return getData(5, sizeof(text)); }, SQL_NO_DATA, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_step);
+        EXPECT_EQ(c.m_result, c.m_call());
+        EXPECT_EQ(c.m_states, States(SQL_HANDLE_STMT, m_statement));
+    }
+    SQLHSTMT freed = m_statement;
+    m_statement = SQL_NULL_HSTMT;
+    ASSERT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, freed));
+    EXPECT_EQ(SQL_INVALID_HANDLE, SQLGetData(freed, 5, SQL_C_CHAR, text, sizeof(text), &length));
+}

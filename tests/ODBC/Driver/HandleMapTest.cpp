@@ -104,6 +104,36 @@ TEST(HandleMapTest, AddressMapForgetsRememberedLookupsOnceAHandleIsRetired)
     EXPECT_EQ(nullptr, things->MapHandle(handle));
 }
 
+// Neighbouring objects share the remembered slots: each lookup still finds its own object, and a
+// retired one is forgotten whichever handle its slot holds.
+TEST(HandleMapTest, AddressMapTellsNeighboursApart)
+{
+    PointerToHandleMap<Thing> things;
+    std::vector<Thing> objects(300);
+    for (Thing& object : objects)
+    {
+        things.GenerateHandle(&object);
+    }
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        for (Thing& object : objects)
+        {
+            ASSERT_EQ(&object, things.MapHandle(&object));
+        }
+    }
+    for (size_t i = 0; i < objects.size(); i += 2)
+    {
+        things.RemoveHandle(&objects[i]);
+    }
+    for (size_t i = 0; i < objects.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((0 == i % 2) ? nullptr : &objects[i], things.MapHandle(&objects[i]));
+        // Made-up values inside a live object are not handles.
+        EXPECT_EQ(nullptr, things.MapHandle(reinterpret_cast<char*>(&objects[i]) + 8));
+    }
+}
+
 TEST(HandleMapTest, RetiringANeverIssuedValueEndsTheProcess)
 {
     EXPECT_DEATH(

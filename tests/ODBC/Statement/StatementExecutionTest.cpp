@@ -4,6 +4,7 @@
 
 #include "ODBC/StatementStatesTestSupport.h"
 
+#include "ODBC/Driver/Driver.h"
 #include "ODBC/QueryManager/QueryExecutor.h"
 #include "ODBC/QueryManager/QueryManager.h"
 #include "TestStore/TestStore.h"
@@ -433,6 +434,46 @@ TEST_F(StatementExecutionTest, CancelFromAnotherThreadDuringFetch)
         EXPECT_EQ("HY008", Diag());
         ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFreeStmt(SQL_CLOSE)) << Diag();
         ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFreeStmt(SQL_UNBIND)) << Diag();
+    }
+    ASSERT_EQ(SQL_SUCCESS, ExecDirect("UPDATE rows SET x = 1")) << Diag();
+    EXPECT_EQ(1, RowCount());
+}
+
+// SQLCancel from another thread while SQLGetData reads its cell in the data store, with and without
+// the setting that makes SQLGetData cancelable: the read ends with HY008 either way, only the
+// setting runs it in a cancelable section, and the statement runs again once the cursor is closed.
+TEST_F(StatementExecutionTest, CancelFromAnotherThreadDuringGetData)
+{
+    const bool saved = Driver::s_allowSqlGetDataToBeCancelledOrRunAsynchronously;
+    struct Restore
+    {
+        bool m_saved;
+        ~Restore() { Driver::s_allowSqlGetDataToBeCancelledOrRunAsynchronously = m_saved; }
+    } restore{saved};
+    for (const bool cancelable : {false, true})
+    {
+        SCOPED_TRACE(cancelable);
+        Driver::s_allowSqlGetDataToBeCancelledOrRunAsynchronously = cancelable;
+        ASSERT_EQ(SQL_SUCCESS, ExecDirect("WAIT FOR CANCEL AFTER 0 ROWS")) << Diag();
+        // No column bound: the fetch reads no cell, SQLGetData reads the one that waits.
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFetch()) << Diag();
+        TestStoreQueryExecutor& store = dynamic_cast<TestStoreQueryExecutor&>(
+            m_stmt->GetQueryManager()->GetQueryExecutor()->GetDSIQueryExecutor());
+        SQLINTEGER id = 0;
+        SQLLEN indicator = 0;
+        SQLRETURN read = SQL_SUCCESS;
+        std::thread worker([&]() { read = m_stmt->SQLGetData(1, SQL_C_SLONG, &id, 0, &indicator); });
+        while (store.m_fetchWaits < 1)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(cancelable, m_stmt->IsInCancelableFunction());
+        EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLCancel());
+        worker.join();
+        EXPECT_EQ(SQL_ERROR, read);
+        EXPECT_EQ("HY008", Diag());
+        EXPECT_FALSE(m_stmt->IsInCancelableFunction());
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFreeStmt(SQL_CLOSE)) << Diag();
     }
     ASSERT_EQ(SQL_SUCCESS, ExecDirect("UPDATE rows SET x = 1")) << Diag();
     EXPECT_EQ(1, RowCount());

@@ -6,6 +6,18 @@
 
 #include "SQLEngine/LogicTest/MemoryDataEngine.h"
 
+#include "SQLEngine/AETree/AETreeWalker.h"
+#include "SQLEngine/AETree/Relational/AETable.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/ETree/Relational/ETProject.h"
+#include "SQLEngine/ETree/Relational/ETSelect.h"
+#include "SQLEngine/ETree/Value/ETColumnRef.h"
+#include "SQLEngine/ETree/Value/ETValueList.h"
+#include "SQLEngine/ETree/Statement/ETQuery.h"
+#include "SQLEngine/Materializer/IPushDownContainer.h"
+#include "LogicValues.h"
+#include "DSI/Core/DSIResultTypes.h"
+#include "Support/TypedDataWrapper/DataRequest.h"
 #include "SQLEngine/AETree/Statement/AECreateTableAsSelect.h"
 #include "SQLEngine/AETree/Statement/AEInsert.h"
 #include "SQLEngine/AETree/Statement/AEModifiedRows.h"
@@ -29,7 +41,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <set>
 #include <functional>
 #include <optional>
 #include <string>
@@ -486,6 +500,194 @@ TEST_F(LocalDmlStatementTest, DeepArithmeticRunsOrIsRefusedOnASmallStack)
     EXPECT_EQ("no error", shallowSum);
     EXPECT_EQ("no error", shallowNegations);
     EXPECT_EQ((std::vector<std::vector<Cell>>{{Cell("-1"), Cell("x")}}), Rows());
+}
+
+TEST_F(LocalDmlStatementTest, NestedFunctionCallsRunOrAreRefusedOnASmallStack)
+{
+    Execute("CREATE TABLE t (a INTEGER, b VARCHAR(6))");
+    Execute("INSERT INTO t VALUES (-1, 'x')");
+    auto nested = [](const char* in_function, size_t in_calls, const char* in_operand) {
+        std::string text = in_operand;
+        for (size_t i = 0; i < in_calls; ++i)
+        {
+            text = std::string(in_function) + "(" + text + ")";
+        }
+        return text;
+    };
+    // Refused by the parser's stack or by the builders' depth check; the text is cut before
+    // the statement it quotes.
+    auto refused = [](const std::string& in_error) {
+        return (std::string::npos != in_error.find("StatementNestedTooDeeply")) ||
+               (std::string::npos != in_error.find("ParsingFailure"));
+    };
+    std::string atParserDepth;
+    std::vector<std::string> atDeepest;
+    TalvoTest::OnSmallStack([&] {
+        atParserDepth = TalvoTest::ErrorOf([&] { Execute("UPDATE t SET a = " + nested("ABS", 14993, "a")); });
+        // The deepest call of each function that is accepted, found by halving: it must build,
+        // open, run and be destroyed on this stack.
+        for (const auto& call : {std::make_pair("ABS", "SET a = "), std::make_pair("UCASE", "SET b = ")})
+        {
+            const char* operand = ('a' == call.second[4]) ? "a" : "b";
+            size_t accepted = 0;
+            size_t refusedAt = 14993;
+            while (accepted + 1 < refusedAt)
+            {
+                const size_t calls = (accepted + refusedAt) / 2;
+                const std::string error = TalvoTest::ErrorOf(
+                    [&] { Execute(std::string("UPDATE t ") + call.second + nested(call.first, calls, operand)); });
+                (refused(error) ? refusedAt : accepted) = calls;
+            }
+            atDeepest.push_back(TalvoTest::ErrorOf([&] {
+                Execute(std::string("UPDATE t ") + call.second + nested(call.first, accepted, operand));
+            }).substr(0, 60));
+            EXPECT_LT(1u, accepted);
+        }
+    });
+    EXPECT_TRUE(refused(atParserDepth)) << atParserDepth.substr(0, 60);
+    EXPECT_EQ((std::vector<std::string>{"no error", "no error"}), atDeepest);
+    EXPECT_EQ((std::vector<std::vector<Cell>>{{Cell("1"), Cell("X")}}), Rows());
+}
+
+// Its tables take each offered conjunct that reads another relation, as an index seek on the
+// joined column would, and evaluate it over their rows for the other relation's current row.
+class SeekingMaterializer : public SQLEngine::ETTalvoMaterializer
+{
+public:
+    using ETTalvoMaterializer::ETTalvoMaterializer;
+
+    SQLEngine::ETRelationalExpr* MaterializeTable(SQLEngine::AETable* in_node, SQLEngine::IPushDownContainer* in_container) override
+    {
+        AutoPtr<SQLEngine::ETRelationalExpr> table(ETTalvoMaterializer::MaterializeTable(in_node, in_container));
+        if (nullptr == in_container)
+        {
+            return table.Detach();
+        }
+        for (SQLEngine::IPushDownFilter* filter : in_container->GetFilters())
+        {
+            std::set<SQLEngine::AERelationalExpr*> others;
+            for (SQLEngine::AETreeWalker walker(filter->GetFilter()); walker.HasMore();)
+            {
+                SQLEngine::AENode* node = walker.GetNext();
+                if (SQLEngine::AE_NT_VX_COLUMN == node->GetNodeType())
+                {
+                    SQLEngine::AERelationalExpr* relation = node->GetAsValueExpr()->GetAsColumn()->GetNamedRelationalExpr();
+                    if (relation != in_node)
+                    {
+                        others.insert(relation);
+                    }
+                }
+            }
+            if (others.empty() || filter->WasPushedDown())
+            {
+                continue;
+            }
+            filter->SetIsPushedDown();
+            for (SQLEngine::AERelationalExpr* other : others)
+            {
+                in_container->AddSubtreeDependency(other);
+            }
+            table.Attach(new SQLEngine::ETSelect(std::move(table),
+                                                 AutoPtr<SQLEngine::ETBooleanExpr>(MaterializeBooleanExpr(filter->GetFilter()))));
+        }
+        return table.Detach();
+    }
+};
+
+// With the second operand reading the first, joins are nested loops, and a projection over one
+// reads each column from its side of the joined row.
+TEST_F(LocalDmlStatementTest, JoinsWhoseSecondOperandReadsTheFirstRunAsNestedLoops)
+{
+    Execute("CREATE TABLE a (k INTEGER, v VARCHAR(5))");
+    Execute("INSERT INTO a VALUES (1, 'x'), (2, 'y'), (NULL, 'z'), (2, 'w')");
+    Execute("CREATE TABLE b (k INTEGER, w VARCHAR(5))");
+    Execute("INSERT INTO b VALUES (2, 'p'), (3, 'q'), (NULL, 'r')");
+    struct Case
+    {
+        const char* m_sql;
+        std::vector<std::string> m_rows;
+    };
+    const Case cases[] = {
+        {"SELECT b.w, a.v, b.k FROM a JOIN b ON a.k = b.k", {"p|w|2", "p|y|2"}},
+        {"SELECT b.w, a.v FROM a LEFT JOIN b ON a.k = b.k", {"NULL|x", "NULL|z", "p|w", "p|y"}},
+        {"SELECT b.w, a.v FROM a RIGHT JOIN b ON a.k = b.k", {"p|w", "p|y", "q|NULL", "r|NULL"}},
+        // Joins down the left: the third table reads the second.
+        {"SELECT a.v, c.v FROM a JOIN b ON a.k = b.k JOIN a AS c ON c.k = b.k", {"w|w", "w|y", "y|w", "y|y"}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.m_sql);
+        MemoryStatement statement(m_connection);
+        KeepingEngine engine(&statement, m_store);
+        engine.Prepare(talvo_wstring(test.m_sql), false);
+        SQLEngine::DSIExtExecutorContext context(engine.GetContext(),
+                                                 reinterpret_cast<SQLEngine::DSIExtQueryExecutor*>(&m_executorStandIn));
+        context.SetWarningListener(&statement.m_listener);
+        SeekingMaterializer materializer(&context);
+        SharedPtr<SQLEngine::ETStatement> built = materializer.Materialize(engine.m_statements->GetStatement(0));
+        SQLEngine::ETRelationalExpr& query = *built->GetAsQuery()->GetRelationalExpr();
+        const std::string tree = SQLEngine::ETTreeLog(talvo_wstring("/dev/null")).DumpToString(&query).GetAsAnsiString(Talvo::Support::ENC_UTF8);
+        EXPECT_EQ(std::string::npos, tree.find("ETConditionedJoin")) << tree;
+        // The projection's columns read the join's row, not the tables below it.
+        ASSERT_EQ(Talvo::SQLEngine::ET_NT_PROJECT, query.GetNodeType());
+        Talvo::SQLEngine::ETNode* join = query.GetChild(0);
+        Talvo::SQLEngine::ETValueList& items = *static_cast<SQLEngine::ETProject&>(query).GetProjectList();
+        for (size_t i = 0; i < items.GetChildCount(); ++i)
+        {
+            EXPECT_EQ(join, items.GetValue(i)->GetAsColumnRef()->GetRelationalExpr());
+        }
+        ValueRenderer renderer(m_connection.GetSqlConverterFactory(), statement.m_listener);
+        std::vector<AutoPtr<Talvo::Support::SqlData>> cells;
+        for (talvo_uint16 i = 0; i < query.GetColumnCount(); ++i)
+        {
+            cells.push_back(m_connection.GetSqlDataFactory().CreateNewSqlData(*query.GetColumn(i)->GetMetadata()));
+        }
+        std::vector<std::string> rows;
+        query.Open(SQLEngine::ETRelationalExpr::Context());
+        while (query.Move(SQLEngine::ETMoveRequest()))
+        {
+            std::string row;
+            for (talvo_uint16 i = 0; i < query.GetColumnCount(); ++i)
+            {
+                cells[i]->SetNull(false);
+                Talvo::Support::DataRequest request(*cells[i]);
+                request.SetMaxSize(Talvo::DSI::RETRIEVE_ALL_DATA);
+                query.RetrieveData(i, request);
+                const talvo_int16 type = cells[i]->GetMetadata()->GetSqlType();
+                row += (0 == i ? "" : "|") + renderer.Render(*cells[i], (SQL_VARCHAR == type || SQL_WVARCHAR == type) ? 'T' : 'I');
+            }
+            rows.push_back(row);
+        }
+        query.Close();
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(test.m_rows, rows);
+    }
+}
+
+// A chain of joins is materialized from a work list: at the parser's depth, on a 1 MiB stack, it
+// is built or refused as not built yet, never overflowing.
+TEST_F(LocalDmlStatementTest, AChainOfJoinsAtTheParsersDepthMaterializesOnASmallStack)
+{
+    Execute("CREATE TABLE t (k INTEGER)");
+    std::string sql = "SELECT 1 FROM t AS a0";
+    for (size_t i = 1; i <= SQLEngine::PS_MAX_PARSE_TREE_DEPTH - 6; ++i)
+    {
+        sql += " CROSS JOIN t AS a" + std::to_string(i);
+    }
+    std::string error;
+    TalvoTest::OnSmallStack([&] {
+        error = TalvoTest::ErrorOf([&] {
+            MemoryStatement statement(m_connection);
+            KeepingEngine engine(&statement, m_store);
+            engine.Prepare(talvo_wstring(sql), false);
+            SQLEngine::DSIExtExecutorContext context(engine.GetContext(),
+                                                     reinterpret_cast<SQLEngine::DSIExtQueryExecutor*>(&m_executorStandIn));
+            context.SetWarningListener(&statement.m_listener);
+            SQLEngine::ETTalvoMaterializer materializer(&context);
+            materializer.Materialize(engine.m_statements->GetStatement(0));
+        });
+    });
+    EXPECT_TRUE(("no error" == error) || (std::string::npos != error.find("|not built yet|"))) << error;
 }
 
 TEST_F(LocalDmlStatementTest, CreateTableAsSelectCopiesTheQueryIntoANewTable)

@@ -11,11 +11,13 @@
 #include "DSI/Core/DSIParamSetStatus.h"
 #include "DSI/Core/IParameterSetStatusSet.h"
 #include "DSI/Core/IResult.h"
+#include "SQLEngine/DSIExt/EngineTestSupport.h"
 #include "Support/Exceptions/InvalidOperationException.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -74,6 +76,14 @@ namespace
 
         DSI::DSIParamSetStatus m_status = DSI::DSI_PARAMSET_UNUSED;
     };
+}
+
+void SetUpEngineProcess(const char* in_sourceDir)
+{
+    ::setenv("TALVO_TEST_SOURCE_DIR", in_sourceDir, 0);
+    TalvoTest::InstallEngineTypes();
+    // The values the execution tree keeps are made by the process's data factory.
+    Talvo::Support::SqlDataFactorySingleton::SetInstance(new Talvo::Support::SqlDataFactory());
 }
 
 std::string DescribeError(const Talvo::Support::ErrorException& in_error)

@@ -23,6 +23,10 @@ namespace LogicTest
     /// operation whose second parameter is NOT_BUILT_YET_MARK.
     bool IsNotBuiltYet(const Talvo::Support::ErrorException& in_error);
 
+    /// What a program running the engine sets up once: the message texts from in_sourceDir
+    /// (unless TALVO_TEST_SOURCE_DIR is set), the engine's types and the process's data factory.
+    void SetUpEngineProcess(const char* in_sourceDir);
+
     /// The error's message key and parameters, as the report shows it.
     std::string DescribeError(const Talvo::Support::ErrorException& in_error);
 

@@ -4,8 +4,6 @@
 
 #include "LogicEngineSession.h"
 
-#include "SQLEngine/DSIExt/EngineTestSupport.h"
-#include "Support/TypedDataWrapper/SqlDataFactory.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -55,13 +53,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: " << argv[0] << " [--time-limit SECONDS] SCRIPT...\n";
         return 2;
     }
-#ifdef TALVO_LOGICTEST_SOURCE_DIR
     // The engine's message texts come from the source tree.
-    ::setenv("TALVO_TEST_SOURCE_DIR", TALVO_LOGICTEST_SOURCE_DIR, 0);
-#endif
-    TalvoTest::InstallEngineTypes();
-    // The values the execution tree keeps are made by the process's data factory.
-    Talvo::Support::SqlDataFactorySingleton::SetInstance(new Talvo::Support::SqlDataFactory());
+    LogicTest::SetUpEngineProcess(TALVO_LOGICTEST_SOURCE_DIR);
 
     LogicTest::Counts totals;
     bool unreadable = false;

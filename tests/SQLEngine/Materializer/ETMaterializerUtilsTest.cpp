@@ -300,8 +300,7 @@ TEST_F(ETMaterializerUtilsMaterializingTest, AnInListBecomesAChainOfEqualitiesJo
             list.AddNode(nullptr == value ? SharedPtr<AEValueExpr>(new AENull(type.Clone()))
                                           : SharedPtr<AEValueExpr>(new AELiteral(PS_LITERAL_USINT, Support::talvo_wstring(value), false, true)));
         }
-        SharedPtr<ETValueExpr> left = m_materializer.MaterializeValueExpr(&two);
-        AutoPtr<ETBooleanExpr> chain(ETMaterializerUtils::ChainOrComparisons(&m_materializer, &list, left, type, column));
+        AutoPtr<ETBooleanExpr> chain(ETMaterializerUtils::ChainOrComparisons(&m_materializer, &list, &two, type, column));
         // ((v = a1 OR v = a2) OR v = a3): the first pair is deepest.
         ETNode* node = chain.Get();
         for (size_t ors = 1; ors < test.m_values.size(); ++ors)
@@ -316,8 +315,7 @@ TEST_F(ETMaterializerUtilsMaterializingTest, AnInListBecomesAChainOfEqualitiesJo
         chain->Close();
     }
     AEValueList empty;
-    EXPECT_THROW(ETMaterializerUtils::ChainOrComparisons(&m_materializer, &empty, m_materializer.MaterializeValueExpr(&two),
-                                                         type, column),
+    EXPECT_THROW(ETMaterializerUtils::ChainOrComparisons(&m_materializer, &empty, &two, type, column),
                  AEInvalidAetException);
 }
 

@@ -1,6 +1,8 @@
 #include "../AETree/Value/ValueTestSupport.h"
 
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
+#include "SQLEngine/AETree/Relational/AECrossJoin.h"
+#include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
 
@@ -80,6 +82,21 @@ TEST(ETPushDownContainerTest, DependenciesClimbPastLocalRelationsOnce)
     EXPECT_EQ(std::set<AERelationalExpr*>({outer.Get()}), middle.GetSubTreeDependencies());
     EXPECT_EQ(std::set<AERelationalExpr*>({outer.Get()}), top.GetSubTreeDependencies());
     EXPECT_THROW(bottom.AddSubtreeDependency(nullptr), SEInvalidArgumentException);
+}
+
+TEST(ETPushDownContainerTest, DependenciesBelowALocalRootStopThere)
+{
+    // A relation nested under the root (its parent the join) is local; one outside is not.
+    AEDummyTable* inner = new AEDummyTable();
+    AECrossJoin join(AutoPtr<AERelationalExpr>(inner), AutoPtr<AERelationalExpr>(new AEDummyTable()));
+    AEDummyTable outside;
+    ETPushDownContainer top(nullptr);
+    ETPushDownContainer local(&top, join);
+    local.AddSubtreeDependency(inner);
+    local.AddSubtreeDependency(&join);
+    local.AddSubtreeDependency(&outside);
+    EXPECT_EQ(std::set<AERelationalExpr*>({&outside}), local.GetSubTreeDependencies());
+    EXPECT_EQ(std::set<AERelationalExpr*>({&outside}), top.GetSubTreeDependencies());
 }
 
 TEST(ETPushDownContainerTest, FiltersAndTheSort)

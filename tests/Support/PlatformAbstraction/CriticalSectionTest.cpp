@@ -54,6 +54,29 @@ TEST(CriticalSectionTest, GuardsSharedCounter)
     EXPECT_EQ(80000, counter);
 }
 
+TEST(CriticalSectionTest, TryEnterTakesOnlyAFreeOrOwnLock)
+{
+    CriticalSection lock;
+    const auto otherTakes = [&] {
+        bool taken = false;
+        std::thread([&] {
+            taken = lock.TryEnter();
+            if (taken)
+            {
+                lock.Leave();
+            }
+        }).join();
+        return taken;
+    };
+    ASSERT_TRUE(lock.TryEnter());
+    EXPECT_TRUE(lock.TryEnter()); // the owner, one level more
+    EXPECT_FALSE(otherTakes());
+    lock.Leave();
+    EXPECT_FALSE(otherTakes()); // still held once
+    lock.Leave();
+    EXPECT_TRUE(otherTakes());
+}
+
 TEST(CriticalSectionDeathTest, LeavingALockNotHeldEndsProcess)
 {
     testing::FLAGS_gtest_death_test_style = "threadsafe";

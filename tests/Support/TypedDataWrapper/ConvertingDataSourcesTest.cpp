@@ -126,6 +126,32 @@ TEST(ConvertingDataSourcesTest, LongTextReEncodedWholeAndInPieces)
     EXPECT_THROW(converting->RetrieveData(beyond), std::runtime_error);
 }
 
+// Each whole read of a value that converts to nothing must leave the buffer as it was: it doubled
+// on every read, so a comparison over a few hundred rows holding '' ran out of memory.
+TEST(ConvertingDataSourcesTest, EmptyValuesReadWholeAgainAndAgain)
+{
+    ConversionFixture fx;
+    BytesSource source;
+    AutoPtr<SqlTypeMetadata> from = fx.SqlType(SQL_VARCHAR);
+    AutoPtr<SqlTypeMetadata> to = fx.SqlType(SQL_WVARCHAR);
+    unsigned long long counter = 1;
+    AutoPtr<DataSource> converting =
+        fx.m_converterFactory.CreateConvertingDataSource(source, counter, *from, *to, fx.m_dataFactory, fx.m_listener);
+    AutoPtr<SqlData> target = fx.m_dataFactory.CreateNewSqlData(*to);
+    for (int read = 0; read < 64; ++read)
+    {
+        SCOPED_TRACE(read);
+        ++counter;
+        source.m_value = (read % 2) ? std::string("x") : std::string();
+        DataRequest whole(*target);
+        whole.SetMaxSize(-1);
+        target->SetNull(false);
+        EXPECT_EQ(static_cast<talvo_int64>(2 * source.m_value.size()), converting->RetrieveData(whole));
+        EXPECT_FALSE(target->IsNull());
+        EXPECT_TRUE(Utf16Of(source.m_value) == Bytes(*target));
+    }
+}
+
 TEST(ConvertingDataSourcesTest, NullAndDefaultValues)
 {
     ConversionFixture fx;

@@ -104,8 +104,11 @@ TEST_F(AEProjectSelectUnionTest, AProjectionsColumnsAreItsListsEntries)
     EXPECT_THROW(project.GetChild(2), SEInvalidArgumentException);
     EXPECT_EQ((std::vector<AENode*>{list}), PsuDependencies(project));
     EXPECT_EQ(project.GetOperand()->GetIndexes(), project.GetIndexes());
+    // The list's values are no columns of the operand: marking one marks nothing below (a
+    // column reference marks its own relation's column; the logic scripts' ORDER BY cases).
     project.SetDataNeeded(1, true);
-    EXPECT_EQ((std::vector<bool>{false, true}), AsTable(project.GetOperand()).m_needed);
+    EXPECT_EQ((std::vector<bool>{false, false}), AsTable(project.GetOperand()).m_needed);
+    EXPECT_THROW(project.SetDataNeeded(3, true), SEInvalidArgumentException);
 
     AEProject empty(MakeTable(1), PsuList(Cols{}));
     EXPECT_EQ(0, empty.GetColumnCount());

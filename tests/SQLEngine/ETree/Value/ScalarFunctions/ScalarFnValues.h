@@ -2,7 +2,7 @@
 // Scalar-function nodes over ScalarFnTest's arguments, and their values read once or in two pieces
 // as their C++ type or as UTF-8 text.
 
-#include "../ScalarFnTestSupport.h"
+#include "ScalarFnTestSupport.h"
 
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"

@@ -2,9 +2,9 @@
 // What the scalar-function tests share: arguments as literals of a type, or as raw values (NaN,
 // -0.0, NULL), a node built over them, and its answer or error as text.
 
-#include "ValueTestSupport.h"
+#include "../ValueTestSupport.h"
 
-#include "../ScriptedOperands.h"
+#include "../../ScriptedOperands.h"
 
 #include "SQLEngine/ETree/Value/ETLiteral.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
@@ -127,6 +127,10 @@ namespace ScalarFnTest
             case SQL_NUMERIC:
             case SQL_DECIMAL:
                 return static_cast<const Support::TDWExactNumericType*>(buffer)->ToString(true);
+            case SQL_WCHAR:
+            case SQL_WVARCHAR:
+            case SQL_WLONGVARCHAR:
+                return Support::talvo_wstring(*data).GetAsAnsiString(Support::ENC_UTF8);
             default:
                 return Held(in_request);
         }

@@ -34,6 +34,9 @@
 
 #include <limits>
 
+// Each file of this folder keeps its helpers in a namespace of its own: the folder compiles as one unit.
+namespace NumericScalarFnTest
+{
 using namespace ScalarFnTest;
 using Support::TDWExactNumericType;
 
@@ -288,3 +291,4 @@ TEST(ETNumericScalarFnTest, RandDrawsOncePerExecutionAndOncePerSeed)
         rand1.Close();
     }
 }
+}  // namespace NumericScalarFnTest

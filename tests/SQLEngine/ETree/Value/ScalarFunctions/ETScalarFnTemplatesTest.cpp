@@ -1,7 +1,7 @@
 // The scalar-function bases: children, opening and closing through the argument list, the NULL
 // protocol, whole-value argument reads, and the construction checks.
 
-#include "ValueTestSupport.h"
+#include "../ValueTestSupport.h"
 
 #include "SQLEngine/ETree/ETNodeVisitor.h"
 #include "SQLEngine/ETree/ETSatisfyWith.h"
@@ -18,6 +18,9 @@
 #include <sqlext.h>
 #include <vector>
 
+// Each file of this folder keeps its helpers in a namespace of its own: the folder compiles as one unit.
+namespace ScalarFnTemplatesTest
+{
 using namespace ValueTest;
 
 namespace
@@ -378,3 +381,4 @@ TEST(ETScalarFnTemplatesTest, AMisfitArgumentListOrTypeSpanBuildsNothingAndRelea
         }
     }
 }
+}  // namespace ScalarFnTemplatesTest

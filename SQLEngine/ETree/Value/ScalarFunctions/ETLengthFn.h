@@ -1,0 +1,22 @@
+#pragma once
+// LENGTH: the characters before the trailing blanks (and, in the wide form, tabs).
+
+#include "SQLEngine/ETree/Value/ScalarFunctions/ETUnaryFnT.h"
+
+namespace Talvo
+{
+namespace SQLEngine
+{
+    template <typename S>
+    class ETLengthFn : public ETUnaryFnT<unsigned char>
+    {
+    public:
+        using ETUnaryFnT<unsigned char>::ETUnaryFnT;
+
+        Support::talvo_wstring GetLogString() const override;
+
+        /// Counts characters, not bytes or UTF-16 units.
+        bool RetrieveData(Support::DataRequest& io_data) override;
+    };
+}
+}

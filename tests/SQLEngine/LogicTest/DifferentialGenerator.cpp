@@ -1,0 +1,712 @@
+#include "DifferentialGenerator.h"
+
+#include <cstdio>
+#include <random>
+
+// SQLite stands for the SQL rules only where it follows them. These shapes are kept out of what
+// is generated, or written in each dialect, and why:
+// - Integer division and overflow: SQLite truncates INTEGER / INTEGER, gives NULL for a zero
+//   divisor and computes in 64 bits, while the engine's result types differ. Only a DOUBLE
+//   operand is divided (CAST(x AS DOUBLE)), by NULLIF(d, 0.0), and integers stay small enough
+//   that no product or sum leaves INTEGER or passes 2^53.
+// - Type affinity: SQLite converts by column affinity and compares mixed storage classes by its
+//   own rules. Its tables are STRICT, every value goes in its column's own type, and each
+//   comparison, IN list, CASE and UNION ALL column stays within one class (integer, double, text).
+// - Fixed-length text: a text literal is CHARACTER(n) by the SQL rules, so a CASE, VALUES or
+//   UNION ALL over literals of different lengths pads them, which SQLite does not. Text literals
+//   that become values are written as CAST(... AS VARCHAR(12)).
+// - Text comparison: SQLite compares bytes (BINARY), the engine may pad the shorter side. Texts
+//   are printable ASCII above the blank, with no trailing blanks, where both orders agree.
+// - LIKE: SQLite ignores ASCII case unless case_sensitive_like is on; the test sets it and checks
+//   it took.
+// - Type of NULL results: a bare NULL has no type in the engine, so NULL appears only as a table
+//   or VALUES cell, in an IN list, and as SQLite's side of the quantified rewrite.
+// - Doubles: multiples of 1/4 within 2^20, so sums and products are exact on both sides and
+//   "%.3f" prints alike; quotients are the same correctly rounded double on both. No -0.0.
+// - ANY and ALL: SQLite has neither; its side is a CASE over two EXISTS that gives the same TRUE,
+//   FALSE or UNKNOWN.
+// - VALUES as a relation: SQLite names the columns column1, column2, ...; its side renames them in
+//   a derived table.
+// - Row limits: TOP n for the engine, LIMIT n for SQLite, only where ORDER BY covers every output
+//   column, so that ties are whole equal rows.
+// - Joins: RIGHT and FULL need SQLite 3.39 or later (Debian 12 has 3.40).
+// - Scalar subqueries (SQLite takes the first of many rows), EXCEPT, INTERSECT, PIVOT and named
+//   WITH references are not generated.
+// Engine faults found here and not mended yet, kept out so that the rest stays guarded:
+// - a bare NULL in a row of VALUES is typed as text, which no other column type unites with
+//   (IncompatibleBinaryOperandTypes): NULL cells are written CAST(NULL AS type);
+// - a negation takes its operand's type, and an unsigned one (a literal 3, a CASE or a derived
+//   column over such literals) cannot be negated (InvalidArgument): only table columns are
+//   negated, other values are subtracted from 0.
+
+namespace LogicTest
+{
+namespace
+{
+    enum class ValueClass
+    {
+        INTEGER,
+        REAL,
+        TEXT
+    };
+
+    const ValueClass ALL_CLASSES[] = {ValueClass::INTEGER, ValueClass::REAL, ValueClass::TEXT};
+
+    char TypeLetter(ValueClass in_class)
+    {
+        return (ValueClass::INTEGER == in_class) ? 'I' : ((ValueClass::REAL == in_class) ? 'R' : 'T');
+    }
+
+    ValueClass ClassOf(ColumnType in_type)
+    {
+        switch (in_type)
+        {
+            case ColumnType::INTEGER:
+            case ColumnType::BIGINT:
+                return ValueClass::INTEGER;
+            case ColumnType::DOUBLE:
+                return ValueClass::REAL;
+            case ColumnType::VARCHAR:
+                break;
+        }
+        return ValueClass::TEXT;
+    }
+
+    Dialects Both(const std::string& in_text) { return Dialects{in_text, in_text}; }
+
+    Dialects operator+(const Dialects& in_left, const Dialects& in_right)
+    {
+        return Dialects{in_left.engine + in_right.engine, in_left.sqlite + in_right.sqlite};
+    }
+
+    Dialects operator+(const Dialects& in_left, const std::string& in_right) { return in_left + Both(in_right); }
+    Dialects operator+(const std::string& in_left, const Dialects& in_right) { return Both(in_left) + in_right; }
+
+    /// Draws from the engine's raw 64-bit output, whose sequence the standard fixes: the
+    /// distributions' results are left to the library.
+    class Draw
+    {
+    public:
+        explicit Draw(uint64_t in_seed) : m_engine(in_seed) {}
+
+        uint64_t Below(uint64_t in_count) { return m_engine() % in_count; }
+        bool Chance(unsigned in_percent) { return Below(100) < in_percent; }
+        int64_t Between(int64_t in_low, int64_t in_high)
+        {
+            return in_low + static_cast<int64_t>(Below(static_cast<uint64_t>(in_high - in_low + 1)));
+        }
+        template <typename T>
+        const T& Pick(const std::vector<T>& in_items)
+        {
+            return in_items[Below(in_items.size())];
+        }
+
+    private:
+        std::mt19937_64 m_engine;
+    };
+
+    struct ScopeColumn
+    {
+        std::string ref;
+        ValueClass valueClass;
+        /// A base table's column, not a derived or VALUES one.
+        bool isTableColumn = false;
+    };
+
+    using Scope = std::vector<ScopeColumn>;
+
+    struct Select
+    {
+        Dialects sql;
+        std::vector<ValueClass> classes;
+    };
+
+    const std::vector<std::string> TEXT_POOL = {"", "a", "b", "ab", "ba", "A", "Ab", "abc", "b_c", "a%", "zz"};
+    const char PATTERN_CHARS[] = "ab%_A";
+
+    class Generator
+    {
+    public:
+        explicit Generator(uint64_t in_seed) : m_draw(in_seed) {}
+
+        std::vector<GenTable> Tables();
+        GenQuery Query();
+
+    private:
+        std::string Literal(ValueClass in_class);
+        std::string CellLiteral(ColumnType in_type);
+        std::string DoubleLiteral(int64_t in_quarters);
+
+        Dialects Value(ValueClass in_class, const Scope& in_scope, int in_depth);
+        Dialects Predicate(const Scope& in_scope, int in_depth);
+        Dialects Comparison(const Scope& in_scope, int in_depth);
+        Dialects SubqueryPredicate(const Scope& in_scope, int in_depth);
+        Dialects Like(const Scope& in_scope, int in_depth);
+        Dialects InList(const Scope& in_scope, int in_depth);
+
+        ValueClass ClassIn(const Scope& in_scope);
+        std::string Alias() { return "a" + std::to_string(m_aliases++); }
+        std::string Comparator() { return m_draw.Pick(std::vector<std::string>{"=", "<>", "<", "<=", ">", ">="}); }
+
+        /// A table, a join, a derived table or VALUES, with the columns it gives.
+        Dialects Source(Scope& out_scope, int in_depth);
+        Dialects TableSource(Scope& out_scope);
+        Dialects JoinSource(Scope& out_scope);
+        Dialects JoinCondition(const Scope& in_left, const Scope& in_right, const Scope& in_both);
+        Dialects ValuesSource(Scope& out_scope);
+        /// A query specification; in_classes fixes its output classes when not empty.
+        Select Specification(const std::vector<ValueClass>& in_classes, int in_depth, bool in_aliased);
+
+        Draw m_draw;
+        std::vector<GenTable> m_tables;
+        size_t m_aliases = 0;
+    };
+
+    std::string Generator::DoubleLiteral(int64_t in_quarters)
+    {
+        char text[64];
+        // Two decimals hold a quarter exactly; a whole number keeps its point, so SQLite reads
+        // it as REAL.
+        std::snprintf(text, sizeof(text), "%.2f", static_cast<double>(in_quarters) / 4.0);
+        return text;
+    }
+
+    std::string Generator::Literal(ValueClass in_class)
+    {
+        switch (in_class)
+        {
+            case ValueClass::INTEGER:
+                return std::to_string(m_draw.Chance(80) ? m_draw.Between(-3, 5) : m_draw.Between(-1000, 1000));
+            case ValueClass::REAL:
+                return DoubleLiteral(m_draw.Chance(80) ? m_draw.Between(-12, 12) : m_draw.Between(-4000, 4000));
+            case ValueClass::TEXT:
+                break;
+        }
+        return "'" + m_draw.Pick(TEXT_POOL) + "'";
+    }
+
+    std::string Generator::CellLiteral(ColumnType in_type)
+    {
+        if (m_draw.Chance(18))
+        {
+            return "NULL";
+        }
+        switch (in_type)
+        {
+            case ColumnType::BIGINT:
+                if (m_draw.Chance(25))
+                {
+                    return std::to_string(m_draw.Chance(50) ? 3000000000LL : -4000000001LL);
+                }
+                return Literal(ValueClass::INTEGER);
+            case ColumnType::DOUBLE:
+                if (m_draw.Chance(5))
+                {
+                    return DoubleLiteral(m_draw.Between(-(int64_t(1) << 22), int64_t(1) << 22));
+                }
+                return Literal(ValueClass::REAL);
+            case ColumnType::INTEGER:
+                return Literal(ValueClass::INTEGER);
+            case ColumnType::VARCHAR:
+                break;
+        }
+        return Literal(ValueClass::TEXT);
+    }
+
+    std::vector<GenTable> Generator::Tables()
+    {
+        const ColumnType types[] = {ColumnType::INTEGER, ColumnType::BIGINT, ColumnType::DOUBLE, ColumnType::VARCHAR};
+        const size_t tableCount = 1 + m_draw.Below(4);
+        for (size_t t = 0; t < tableCount; ++t)
+        {
+            GenTable table;
+            table.name = "t" + std::to_string(t);
+            const size_t columnCount = 1 + m_draw.Below(4);
+            for (size_t c = 0; c < columnCount; ++c)
+            {
+                table.columns.push_back(GenColumn{"c" + std::to_string(c), types[m_draw.Below(4)]});
+            }
+            // Some tables are empty; the rest small, with duplicate rows now and then.
+            const size_t rowCount = m_draw.Chance(15) ? 0 : 1 + m_draw.Below(7);
+            for (size_t r = 0; r < rowCount; ++r)
+            {
+                if ((0 != r) && m_draw.Chance(15))
+                {
+                    table.rows.push_back(m_draw.Pick(table.rows));
+                    continue;
+                }
+                std::vector<std::string> row;
+                for (const GenColumn& column : table.columns)
+                {
+                    row.push_back(CellLiteral(column.type));
+                }
+                table.rows.push_back(row);
+            }
+            m_tables.push_back(table);
+        }
+        return m_tables;
+    }
+
+    ValueClass Generator::ClassIn(const Scope& in_scope)
+    {
+        // Mostly a class some column has, so that predicates read the rows.
+        if (!in_scope.empty() && m_draw.Chance(85))
+        {
+            return m_draw.Pick(in_scope).valueClass;
+        }
+        return ALL_CLASSES[m_draw.Below(3)];
+    }
+
+    Dialects Generator::Value(ValueClass in_class, const Scope& in_scope, int in_depth)
+    {
+        std::vector<const ScopeColumn*> columns;
+        for (const ScopeColumn& column : in_scope)
+        {
+            if (in_class == column.valueClass)
+            {
+                columns.push_back(&column);
+            }
+        }
+        const uint64_t kind = m_draw.Below(10);
+        if ((0 >= in_depth) || (kind < 6))
+        {
+            if (!columns.empty() && (kind < 5 || 0 >= in_depth) && m_draw.Chance(80))
+            {
+                return Both(m_draw.Pick(columns)->ref);
+            }
+            const std::string literal = Literal(in_class);
+            return Both((ValueClass::TEXT == in_class) ? "CAST(" + literal + " AS VARCHAR(12))" : literal);
+        }
+        if (8 <= kind)
+        {
+            return "CASE WHEN " + Predicate(in_scope, in_depth - 1) + " THEN " + Value(in_class, in_scope, in_depth - 1) +
+                   (m_draw.Chance(70) ? " ELSE " + Value(in_class, in_scope, in_depth - 1) : Both("")) + " END";
+        }
+        const Dialects left = Value(in_class, in_scope, in_depth - 1);
+        switch (in_class)
+        {
+            case ValueClass::TEXT:
+                return "(" + left + " || " + Value(in_class, in_scope, in_depth - 1) + ")";
+            case ValueClass::REAL:
+                if (m_draw.Chance(25))
+                {
+                    return "(CAST(" + Value(ValueClass::INTEGER, in_scope, in_depth - 1) + " AS DOUBLE) / NULLIF(" + left + ", 0.0))";
+                }
+                break;
+            case ValueClass::INTEGER:
+                break;
+        }
+        switch (m_draw.Below(4))
+        {
+            case 0:
+                return "(" + left + " + " + Value(in_class, in_scope, in_depth - 1) + ")";
+            case 1:
+                return "(" + left + " - " + Value(in_class, in_scope, in_depth - 1) + ")";
+            case 2:
+                return "(" + left + " * " + std::to_string(m_draw.Between(-3, 3)) + ")";
+            default:
+                break;
+        }
+        // A table's columns are signed; any other operand may be typed unsigned (a literal 3 is),
+        // which the engine cannot negate yet: it is subtracted from 0.
+        std::vector<const ScopeColumn*> tableColumns;
+        for (const ScopeColumn* column : columns)
+        {
+            if (column->isTableColumn)
+            {
+                tableColumns.push_back(column);
+            }
+        }
+        if (tableColumns.empty())
+        {
+            return "(0 - " + left + ")";
+        }
+        return Both("-(" + m_draw.Pick(tableColumns)->ref + ")");
+    }
+
+    Dialects Generator::Comparison(const Scope& in_scope, int in_depth)
+    {
+        const ValueClass valueClass = ClassIn(in_scope);
+        return Value(valueClass, in_scope, in_depth) + " " + Comparator() + " " + Value(valueClass, in_scope, in_depth);
+    }
+
+    Dialects Generator::InList(const Scope& in_scope, int in_depth)
+    {
+        const ValueClass valueClass = ClassIn(in_scope);
+        std::string list;
+        const size_t count = 1 + m_draw.Below(4);
+        for (size_t i = 0; i < count; ++i)
+        {
+            list += (0 == i ? "" : ", ") + (m_draw.Chance(15) ? std::string("NULL") : Literal(valueClass));
+        }
+        return Value(valueClass, in_scope, in_depth) + (m_draw.Chance(30) ? " NOT IN (" : " IN (") + list + ")";
+    }
+
+    Dialects Generator::Like(const Scope& in_scope, int in_depth)
+    {
+        Dialects pattern;
+        if (m_draw.Chance(20))
+        {
+            pattern = Value(ValueClass::TEXT, in_scope, 0);
+        }
+        else
+        {
+            std::string text;
+            const size_t length = m_draw.Below(4);
+            for (size_t i = 0; i < length; ++i)
+            {
+                text += PATTERN_CHARS[m_draw.Below(sizeof(PATTERN_CHARS) - 1)];
+            }
+            pattern = Both("'" + text + "'");
+        }
+        return Value(ValueClass::TEXT, in_scope, in_depth) + (m_draw.Chance(25) ? " NOT LIKE " : " LIKE ") + pattern;
+    }
+
+    Dialects Generator::SubqueryPredicate(const Scope& in_scope, int in_depth)
+    {
+        const GenTable& table = m_draw.Pick(m_tables);
+        const std::string alias = Alias();
+        Scope inner;
+        for (const GenColumn& column : table.columns)
+        {
+            inner.push_back(ScopeColumn{alias + "." + column.name, ClassOf(column.type), true});
+        }
+        // Correlated half the time: the subquery also sees the outer columns.
+        Scope visible = inner;
+        if (m_draw.Chance(50))
+        {
+            visible.insert(visible.end(), in_scope.begin(), in_scope.end());
+        }
+        const std::string from = " FROM " + table.name + " AS " + alias;
+        const bool filtered = m_draw.Chance(60);
+        const Dialects where = filtered ? Predicate(visible, in_depth - 1) : Both("");
+        const Dialects whereClause = filtered ? " WHERE " + where : Both("");
+        const uint64_t kind = m_draw.Below(3);
+        if (0 == kind)
+        {
+            return (m_draw.Chance(30) ? "NOT EXISTS (SELECT 1" : "EXISTS (SELECT 1") + from + whereClause + ")";
+        }
+        const ValueClass valueClass = ClassIn(inner);
+        const Dialects tested = Value(valueClass, in_scope, in_depth - 1);
+        const Dialects item = Value(valueClass, visible, 0);
+        if (1 == kind)
+        {
+            return tested + (m_draw.Chance(30) ? " NOT IN (SELECT " : " IN (SELECT ") + item + from + whereClause + ")";
+        }
+        // SQLite has no ANY or ALL: ANY is TRUE when some row compares TRUE, else UNKNOWN when
+        // some row compares UNKNOWN, else FALSE; ALL is FALSE when some row compares FALSE, else
+        // UNKNOWN when some row compares UNKNOWN, else TRUE.
+        const std::string comparator = Comparator();
+        const bool any = m_draw.Chance(50);
+        const Dialects comparison = "(" + tested + " " + comparator + " " + item + ")";
+        const Dialects rowFilter = filtered ? "(" + where + ") AND " : Both("");
+        const std::string exists = "EXISTS (SELECT 1" + from + " WHERE " + rowFilter.sqlite;
+        const std::string decided = exists + (any ? "" : "NOT ") + comparison.sqlite + ")";
+        const std::string unknown = exists + "(" + comparison.sqlite + " IS NULL))";
+        Dialects predicate;
+        predicate.engine = tested.engine + " " + comparator + (any ? " ANY (SELECT " : " ALL (SELECT ") + item.engine + from +
+                           whereClause.engine + ")";
+        predicate.sqlite = "(CASE WHEN " + decided + (any ? " THEN 1" : " THEN 0") + " WHEN " + unknown + " THEN NULL ELSE " +
+                           (any ? "0" : "1") + " END) = 1";
+        return predicate;
+    }
+
+    Dialects Generator::Predicate(const Scope& in_scope, int in_depth)
+    {
+        const uint64_t kind = m_draw.Below((0 < in_depth) ? 10 : 5);
+        switch (kind)
+        {
+            case 0:
+            case 1:
+                return Comparison(in_scope, in_depth);
+            case 2:
+                return Value(ClassIn(in_scope), in_scope, in_depth) + (m_draw.Chance(50) ? " IS NULL" : " IS NOT NULL");
+            case 3:
+                return InList(in_scope, in_depth);
+            case 4:
+                return Like(in_scope, in_depth);
+            case 5:
+            case 6:
+                return "(" + Predicate(in_scope, in_depth - 1) + (m_draw.Chance(50) ? " AND " : " OR ") +
+                       Predicate(in_scope, in_depth - 1) + ")";
+            case 7:
+                return "NOT (" + Predicate(in_scope, in_depth - 1) + ")";
+            default:
+                return SubqueryPredicate(in_scope, in_depth);
+        }
+    }
+
+    Dialects Generator::ValuesSource(Scope& out_scope)
+    {
+        const std::string alias = Alias();
+        const size_t columnCount = 1 + m_draw.Below(3);
+        std::vector<ValueClass> classes;
+        std::string names;
+        std::string renamed;
+        for (size_t c = 0; c < columnCount; ++c)
+        {
+            classes.push_back(ALL_CLASSES[m_draw.Below(3)]);
+            const std::string name = "v" + std::to_string(c);
+            out_scope.push_back(ScopeColumn{alias + "." + name, classes.back()});
+            names += (0 == c ? "" : ", ") + name;
+            renamed += (0 == c ? "" : ", ") + std::string("column") + std::to_string(c + 1) + " AS " + name;
+        }
+        std::string rows;
+        const size_t rowCount = 1 + m_draw.Below(4);
+        for (size_t r = 0; r < rowCount; ++r)
+        {
+            rows += (0 == r ? "(" : ", (");
+            for (size_t c = 0; c < columnCount; ++c)
+            {
+                // A NULL is written with its column's type: the engine types a bare NULL of a
+                // row list as text, which no other column type unites with.
+                const char* const nullTypes[] = {"INTEGER", "DOUBLE", "VARCHAR(12)"};
+                std::string cell = Literal(classes[c]);
+                if (m_draw.Chance(20))
+                {
+                    cell = std::string("CAST(NULL AS ") + nullTypes[static_cast<int>(classes[c])] + ")";
+                }
+                else if (ValueClass::TEXT == classes[c])
+                {
+                    cell = "CAST(" + cell + " AS VARCHAR(12))";
+                }
+                rows += (0 == c ? "" : ", ") + cell;
+            }
+            rows += ")";
+        }
+        return Dialects{"(VALUES " + rows + ") AS " + alias + " (" + names + ")",
+                        "(SELECT " + renamed + " FROM (VALUES " + rows + ")) AS " + alias};
+    }
+
+    Dialects Generator::Source(Scope& out_scope, int in_depth)
+    {
+        const uint64_t kind = m_draw.Below(10);
+        if ((7 <= kind) && (0 < in_depth))
+        {
+            const std::string alias = Alias();
+            const Select inner = Specification({}, in_depth - 1, true);
+            for (size_t i = 0; i < inner.classes.size(); ++i)
+            {
+                out_scope.push_back(ScopeColumn{alias + ".d" + std::to_string(i), inner.classes[i]});
+            }
+            return "(" + inner.sql + ") AS " + alias;
+        }
+        if (6 == kind)
+        {
+            return ValuesSource(out_scope);
+        }
+        if (5 == kind)
+        {
+            return JoinSource(out_scope);
+        }
+        return TableSource(out_scope);
+    }
+
+    Dialects Generator::TableSource(Scope& out_scope)
+    {
+        const GenTable& table = m_draw.Pick(m_tables);
+        const std::string alias = Alias();
+        for (const GenColumn& column : table.columns)
+        {
+            out_scope.push_back(ScopeColumn{alias + "." + column.name, ClassOf(column.type), true});
+        }
+        return Both(table.name + " AS " + alias);
+    }
+
+    Dialects Generator::JoinSource(Scope& out_scope)
+    {
+        // One or two joins down the left, of tables drawn again and again, so self-joins come too.
+        const char* const kinds[] = {" CROSS JOIN ", " JOIN ", " LEFT JOIN ", " RIGHT JOIN ", " FULL JOIN "};
+        Dialects joined = TableSource(out_scope);
+        const size_t joins = m_draw.Chance(30) ? 2 : 1;
+        for (size_t i = 0; i < joins; ++i)
+        {
+            Scope right;
+            const Dialects table = TableSource(right);
+            const size_t kind = m_draw.Below(5);
+            Scope both = out_scope;
+            both.insert(both.end(), right.begin(), right.end());
+            joined = joined + kinds[kind] + table;
+            if (0 != kind)
+            {
+                joined = joined + " ON " + JoinCondition(out_scope, right, both);
+            }
+            out_scope = both;
+        }
+        return joined;
+    }
+
+    Dialects Generator::JoinCondition(const Scope& in_left, const Scope& in_right, const Scope& in_both)
+    {
+        // Mostly an equality of a column of each side (NULL keys never match), now and then with
+        // a second conjunct over either side.
+        std::vector<std::pair<const ScopeColumn*, const ScopeColumn*>> keys;
+        for (const ScopeColumn& left : in_left)
+        {
+            for (const ScopeColumn& right : in_right)
+            {
+                if (left.valueClass == right.valueClass)
+                {
+                    keys.emplace_back(&left, &right);
+                }
+            }
+        }
+        Dialects condition;
+        if (!keys.empty() && m_draw.Chance(80))
+        {
+            const auto& key = m_draw.Pick(keys);
+            condition = Both(key.first->ref + (m_draw.Chance(80) ? " = " : " " + Comparator() + " ") + key.second->ref);
+        }
+        else
+        {
+            condition = Comparison(in_both, 0);
+        }
+        if (m_draw.Chance(25))
+        {
+            condition = condition + " AND " + Predicate(in_both, 0);
+        }
+        return condition;
+    }
+
+    Select Generator::Specification(const std::vector<ValueClass>& in_classes, int in_depth, bool in_aliased)
+    {
+        Scope scope;
+        const Dialects from = Source(scope, in_depth);
+        Select select;
+        select.classes = in_classes;
+        if (select.classes.empty())
+        {
+            const size_t count = 1 + m_draw.Below(3);
+            for (size_t i = 0; i < count; ++i)
+            {
+                select.classes.push_back(ClassIn(scope));
+            }
+        }
+        select.sql = Both("SELECT ");
+        for (size_t i = 0; i < select.classes.size(); ++i)
+        {
+            select.sql = select.sql + (0 == i ? "" : ", ") + Value(select.classes[i], scope, m_draw.Chance(60) ? 0 : 2);
+            if (in_aliased)
+            {
+                select.sql = select.sql + " AS d" + std::to_string(i);
+            }
+        }
+        select.sql = select.sql + " FROM " + from;
+        if (m_draw.Chance(75))
+        {
+            select.sql = select.sql + " WHERE " + Predicate(scope, 2);
+        }
+        return select;
+    }
+
+    GenQuery Generator::Query()
+    {
+        Select select = Specification({}, 1, false);
+        const size_t width = select.classes.size();
+        GenQuery query;
+        query.sql = select.sql;
+        if (m_draw.Chance(15))
+        {
+            const size_t parts = 1 + m_draw.Below(2);
+            for (size_t i = 0; i < parts; ++i)
+            {
+                query.sql = query.sql + " UNION ALL " + Specification(select.classes, 1, false).sql;
+            }
+        }
+        for (ValueClass valueClass : select.classes)
+        {
+            query.types += TypeLetter(valueClass);
+        }
+        if (m_draw.Chance(10))
+        {
+            query.ordered = true;
+            std::string order = " ORDER BY ";
+            for (size_t i = 0; i < width; ++i)
+            {
+                order += (0 == i ? "" : ", ") + std::to_string(i + 1) + (m_draw.Chance(30) ? " DESC" : "");
+            }
+            query.sql = query.sql + order;
+            if (m_draw.Chance(40) && (std::string::npos == query.sql.engine.find(" UNION ALL ")))
+            {
+                const std::string limit = std::to_string(m_draw.Below(4));
+                query.sql.engine.insert(std::string("SELECT ").size(), "TOP " + limit + " ");
+                query.sql.sqlite += " LIMIT " + limit;
+            }
+        }
+        return query;
+    }
+
+    std::string SqliteType(ColumnType in_type)
+    {
+        switch (in_type)
+        {
+            case ColumnType::INTEGER:
+            case ColumnType::BIGINT:
+                return "INTEGER";
+            case ColumnType::DOUBLE:
+                return "REAL";
+            case ColumnType::VARCHAR:
+                break;
+        }
+        return "TEXT";
+    }
+
+    std::string EngineType(ColumnType in_type)
+    {
+        switch (in_type)
+        {
+            case ColumnType::INTEGER:
+                return "INTEGER";
+            case ColumnType::BIGINT:
+                return "BIGINT";
+            case ColumnType::DOUBLE:
+                return "DOUBLE";
+            case ColumnType::VARCHAR:
+                break;
+        }
+        return "VARCHAR(12)";
+    }
+}
+
+std::vector<Dialects> TableStatements(const GenTable& in_table)
+{
+    Dialects create{"CREATE TABLE " + in_table.name + " (", "CREATE TABLE " + in_table.name + " ("};
+    for (size_t i = 0; i < in_table.columns.size(); ++i)
+    {
+        const std::string separator = (0 == i) ? "" : ", ";
+        create.engine += separator + in_table.columns[i].name + " " + EngineType(in_table.columns[i].type);
+        create.sqlite += separator + in_table.columns[i].name + " " + SqliteType(in_table.columns[i].type);
+    }
+    create.engine += ")";
+    create.sqlite += ") STRICT";
+    std::vector<Dialects> statements{create};
+    if (!in_table.rows.empty())
+    {
+        std::string insert = "INSERT INTO " + in_table.name + " VALUES ";
+        for (size_t r = 0; r < in_table.rows.size(); ++r)
+        {
+            insert += (0 == r) ? "(" : ", (";
+            for (size_t c = 0; c < in_table.rows[r].size(); ++c)
+            {
+                insert += (0 == c ? "" : ", ") + in_table.rows[r][c];
+            }
+            insert += ")";
+        }
+        statements.push_back(Both(insert));
+    }
+    return statements;
+}
+
+GenCase GenerateCase(uint64_t in_seed, size_t in_queries)
+{
+    Generator generator(in_seed);
+    GenCase generated;
+    generated.seed = in_seed;
+    generated.tables = generator.Tables();
+    for (size_t i = 0; i < in_queries; ++i)
+    {
+        generated.queries.push_back(generator.Query());
+    }
+    return generated;
+}
+}

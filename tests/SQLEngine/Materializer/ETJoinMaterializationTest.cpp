@@ -1,0 +1,182 @@
+#include "RealExecutorFixture.h"
+
+#include "SQLEngine/AETree/Boolean/AEAnd.h"
+#include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
+#include "SQLEngine/AETree/Boolean/AENot.h"
+#include "SQLEngine/AETree/Relational/AECrossJoin.h"
+#include "SQLEngine/AETree/Relational/AEDummyTable.h"
+#include "SQLEngine/AETree/Relational/AEJoin.h"
+#include "SQLEngine/AETree/Statement/AEQuery.h"
+#include "SQLEngine/Materializer/ETNotBuiltYet.h"
+#include "SQLEngine/Materializer/IPushDownContainer.h"
+#include "common/SmallStack.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+namespace
+{
+    using namespace MaterializerTest;
+
+    // Its one-row tables note the conjuncts offered to them and take those asked for; the table
+    // m_dependent says it reads m_dependsOn, as an index seek on a column of it would.
+    class JoiningMaterializer : public ETTalvoMaterializer
+    {
+    public:
+        using ETTalvoMaterializer::ETTalvoMaterializer;
+
+        ETRelationalExpr* MaterializeDummyTable(AEDummyTable* in_node, IPushDownContainer* in_container) override
+        {
+            if (nullptr != in_container)
+            {
+                for (IPushDownFilter* filter : in_container->GetFilters())
+                {
+                    ++m_offered[in_node];
+                    if (m_acceptAll || (0 != m_accepted.count(filter->GetFilter())))
+                    {
+                        filter->SetIsPushedDown();
+                    }
+                }
+                if ((in_node == m_dependent) && (nullptr != m_dependsOn))
+                {
+                    in_container->AddSubtreeDependency(m_dependsOn);
+                }
+            }
+            return ETTalvoMaterializer::MaterializeDummyTable(in_node, in_container);
+        }
+
+        bool m_acceptAll = false;
+        std::set<AEBooleanExpr*> m_accepted;
+        std::map<AEDummyTable*, int> m_offered;
+        AEDummyTable* m_dependent = nullptr;
+        AERelationalExpr* m_dependsOn = nullptr;
+    };
+
+    class ETJoinMaterializationTest : public RealExecutorTestT<JoiningMaterializer>
+    {
+    protected:
+        // Materializes the query's join with the query as the statement being materialized;
+        // the operator's type, or "refused <operation>" for the refusal of what is not built yet.
+        std::string Materialize(AEQuery& in_query, AutoPtr<ETRelationalExpr>& out_built)
+        {
+            m_executorContext.SetCurrentlyMaterializingStatement(&in_query);
+            try
+            {
+                out_built.Attach(
+                    m_materializer.MaterializeRelationalExpr(in_query.GetChild(0)->GetAsRelationalExpr(), nullptr));
+                m_executorContext.SetCurrentlyMaterializingStatement(nullptr);
+            }
+            catch (const SEInvalidOperationException& e)
+            {
+                m_executorContext.SetCurrentlyMaterializingStatement(nullptr);
+                const auto& params = e.GetMessageParams();
+                if ((2 <= params.size()) && (Support::talvo_wstring(NOT_BUILT_YET_MARK) == params[1].GetText()))
+                {
+                    return "refused " + params[0].GetText().GetAsAnsiString(Support::ENC_UTF8);
+                }
+                throw;
+            }
+            return out_built->GetLogString().GetAsAnsiString(Support::ENC_UTF8);
+        }
+    };
+
+    enum class Shape
+    {
+        CROSS,
+        INNER,
+        LEFT,
+        FULL
+    };
+}
+
+TEST_F(ETJoinMaterializationTest, TheJoinChoiceFollowsWhatTheOperandsTook)
+{
+    // ON TRUE AND NOT TRUE: neither conjunct reads a column, so an inner join offers both to its
+    // first operand and an outer join offers neither.
+    struct Case
+    {
+        const char* m_name;
+        Shape m_shape;
+        bool m_acceptAll;
+        bool m_acceptTrue;
+        bool m_secondReadsFirst;
+        const char* m_expected;
+        int m_offeredToFirst;
+        size_t m_rows;
+    };
+    const Case cases[] = {
+        {"inner, nothing taken", Shape::INNER, false, false, false, "refused MaterializeConditionedJoin", 2, 0},
+        {"inner, every conjunct taken", Shape::INNER, true, false, false, "ETCrossJoin", 2, 1},
+        {"inner, the second reads the first", Shape::INNER, false, true, true, "ETInnerJoin", 2, 0},
+        {"left, nothing offered", Shape::LEFT, false, false, false, "refused MaterializeConditionedJoin", 0, 0},
+        {"full, nothing offered", Shape::FULL, true, false, false, "refused MaterializeConditionedJoin", 0, 0},
+        {"cross, independent", Shape::CROSS, false, false, false, "refused MaterializeConditionedJoin", 0, 0},
+        {"cross, the second reads the first", Shape::CROSS, false, false, true, "ETCrossJoin", 0, 1},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.m_name);
+        AEDummyTable* first = new AEDummyTable();
+        AEDummyTable* second = new AEDummyTable();
+        AutoPtr<AEBooleanExpr> isTrue(new AEBooleanTrue());
+        AEBooleanExpr* trueConjunct = isTrue.Get();
+        AutoPtr<AEBooleanExpr> condition(
+            new AEAnd(std::move(isTrue), AutoPtr<AEBooleanExpr>(new AENot(AutoPtr<AEBooleanExpr>(new AEBooleanTrue())))));
+        AutoPtr<AERelationalExpr> join;
+        switch (test.m_shape)
+        {
+            case Shape::CROSS:
+                join.Attach(new AECrossJoin(AutoPtr<AERelationalExpr>(first), AutoPtr<AERelationalExpr>(second)));
+                break;
+            case Shape::INNER:
+            case Shape::LEFT:
+            case Shape::FULL:
+            {
+                const AEJoinType type = (Shape::INNER == test.m_shape) ? AE_INNER_JOIN
+                                        : (Shape::LEFT == test.m_shape) ? AE_LEFT_OUTER_JOIN
+                                                                         : AE_FULL_OUTER_JOIN;
+                join.Attach(new AEJoin(type, AutoPtr<AERelationalExpr>(first), AutoPtr<AERelationalExpr>(second),
+                                       std::move(condition)));
+                break;
+            }
+        }
+        AERelationalExpr* aeJoin = join.Get();
+        AEQuery query{AutoPtr<AEQueryOperation>(join.Detach())};
+        m_materializer.m_acceptAll = test.m_acceptAll;
+        m_materializer.m_accepted = test.m_acceptTrue ? std::set<AEBooleanExpr*>{trueConjunct} : std::set<AEBooleanExpr*>{};
+        m_materializer.m_offered.clear();
+        m_materializer.m_dependent = test.m_secondReadsFirst ? second : nullptr;
+        m_materializer.m_dependsOn = first;
+        AutoPtr<ETRelationalExpr> built;
+        EXPECT_EQ(test.m_expected, Materialize(query, built));
+        EXPECT_EQ(test.m_offeredToFirst, m_materializer.m_offered[first]);
+        EXPECT_EQ(0, m_materializer.m_offered[second]);
+        if (!built.IsNull())
+        {
+            EXPECT_EQ(built.Get(), aeJoin->GetMaterializedExpr());
+            EXPECT_EQ(test.m_rows, CountRows(*built));
+        }
+        m_materializer.StartMaterializerContext();
+    }
+}
+
+TEST_F(ETJoinMaterializationTest, ALongChainOfJoinsIsMaterializedOnASmallStack)
+{
+    // Left-deep, as the parser builds a chain; joins without a condition leave nothing to the
+    // join, so each is a nested-loop cross join.
+    const size_t joins = 1000;
+    TalvoTest::OnSmallStack([&] {
+        AutoPtr<AERelationalExpr> chain(new AEDummyTable());
+        for (size_t i = 0; i < joins; ++i)
+        {
+            chain.Attach(new AEJoin(AE_INNER_JOIN, std::move(chain), AutoPtr<AERelationalExpr>(new AEDummyTable())));
+        }
+        AEQuery query{AutoPtr<AEQueryOperation>(chain.Detach())};
+        AutoPtr<ETRelationalExpr> built;
+        EXPECT_EQ("ETCrossJoin", Materialize(query, built));
+        ASSERT_FALSE(built.IsNull());
+        EXPECT_EQ(1u, CountRows(*built));
+    });
+}
