@@ -20,13 +20,13 @@ cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG
       -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread \
       -DTALVO_BUILD_TESTS=ON >/dev/null
 cmake --build build/tsan --target "${targets[@]}"
-# The executables directly: ctest knows their cases by the case names only. Arguments go to each
+# The executables directly: ctest knows their suites by name only. Arguments go to each
 # (a --gtest_filter, say).
 export TALVO_TEST_SOURCE_DIR="$PWD"
 for target in "${targets[@]}"; do
   if [ "$target" = ODBC_Connection_Tests ] && [ $# -eq 0 ]; then
     # Without the odbc.ini cases: run in one process they read each other's files through the
-    # installer library's cache (ctest runs each case in a process of its own); they start no
+    # installer library's cache (ctest runs each of them in a process of its own); they start no
     # thread.
     (cd build/tsan/tests && "./$target" --gtest_filter='-ODBCIniReaderTest.*')
     continue

@@ -19,6 +19,9 @@
 
 using namespace Talvo::Support;
 
+namespace TextFileTestScope
+{
+
 namespace
 {
     talvo_wstring Wide(const std::string& in_text)
@@ -213,4 +216,5 @@ TEST_F(TextFileTest, LockOnReadOnlyFileFails)
     WriteFile(path, "x\n");
     TextFile file(Wide(path), OPENMODE_READONLY, nullptr, true, false);
     EXPECT_EQ("IOErrorWContext", ThrownKey([&] { file.LockFile(); }));
+}
 }

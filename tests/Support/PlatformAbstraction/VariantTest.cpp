@@ -8,6 +8,9 @@
 
 using namespace Talvo::Support;
 
+namespace VariantTestScope
+{
+
 namespace
 {
     talvo_wstring W(const std::string& in_text)
@@ -102,4 +105,5 @@ TEST(VariantTest, NumericGettersParseTheText)
     EXPECT_THROW(Variant(W("-1")).GetUInt32Value(), NumberConversionOutOfRangeException);
     EXPECT_THROW(Variant(W("65536")).GetUInt16Value(), NumberConversionOutOfRangeException);
     EXPECT_THROW(Variant().GetInt32Value(), NumberConversionInvalidDataException);
+}
 }

@@ -24,6 +24,9 @@
 using namespace Talvo::Support;
 using namespace ConvTest;
 
+namespace SqlToCConverterTableTestScope
+{
+
 namespace
 {
     int FilledCells(const SqlConverterFactory& in_factory, TDWType in_source)
@@ -216,4 +219,5 @@ TEST(SqlToCConverterTableTest, IntervalSourcePairs)
         EXPECT_EQ(row.m_codes, codes);
     }
     EXPECT_EQ(219, cells);
+}
 }
