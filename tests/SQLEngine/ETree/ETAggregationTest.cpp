@@ -31,6 +31,9 @@
 #include <tuple>
 #include <vector>
 
+namespace ETAggregationTestScope
+{
+
 namespace AggregationTest
 {
 using namespace Talvo;
@@ -557,5 +560,6 @@ TEST_F(ETAggregationTest, AValueListThatFailsToOpenClosesTheChild)
         EXPECT_THROW(aggregation->Open(ETRelationalExpr::Context()), std::runtime_error);
         EXPECT_FALSE(m_child->IsOpen());
     }
+}
 }
 }

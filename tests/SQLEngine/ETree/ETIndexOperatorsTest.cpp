@@ -36,6 +36,9 @@
 #include <string>
 #include <vector>
 
+namespace ETIndexOperatorsTestScope
+{
+
 namespace
 {
 using namespace Talvo::SQLEngine;
@@ -951,3 +954,4 @@ TEST_F(ETIndexOperatorsTest, AnUnchangedConditionAfterOneThatMatchedNothingSeeks
     EXPECT_EQ(2, index->m_seeks);
 }
 }  // namespace
+}
