@@ -95,6 +95,10 @@ namespace
         return false;
     }
 
+    // Joins below a join past which it runs as a nested loop: a block join copies each needed
+    // column of the operands below it, so a chain of block joins costs the square of its length.
+    constexpr size_t BLOCK_JOIN_MAX_JOINS_BELOW = 32;
+
     // The folder of the Hilbert join's block files; none without a registered driver.
     bool HasBlockFileFolder()
     {
@@ -183,6 +187,7 @@ struct ETJoinMaterializer::Frame
     Support::AutoPtr<ETRelationalExpr> m_firstExpr;
     Support::AutoPtr<ETRelationalExpr> m_secondExpr;
     int m_materialized = 0;
+    size_t m_joinsBelow = 0;
 };
 
 ETJoinMaterializer::ETJoinMaterializer(ETMaterializer& in_materializer) : m_materializer(in_materializer)
@@ -221,7 +226,11 @@ ETRelationalExpr* ETJoinMaterializer::Materialize(AERelationalExpr& in_join, IPu
             ++frame.m_materialized;
             continue;
         }
-        Support::AutoPtr<ETRelationalExpr> built(Build(frame));
+        // A join without a condition reads no column itself, so under one the statement's
+        // columns are pointed at the outer join only: a chain of them is not walked per join.
+        const bool outerRebinds = (1 < frames.size()) && (nullptr == frames[frames.size() - 2]->m_condition);
+        Support::AutoPtr<ETRelationalExpr> built(Build(frame, !outerRebinds));
+        const size_t joins = frame.m_joinsBelow + 1;
         frames.pop_back();
         if (frames.empty())
         {
@@ -229,10 +238,11 @@ ETRelationalExpr* ETJoinMaterializer::Materialize(AERelationalExpr& in_join, IPu
         }
         frames.back()->NextSlot() = std::move(built);
         ++frames.back()->m_materialized;
+        frames.back()->m_joinsBelow += joins;
     }
 }
 
-ETRelationalExpr* ETJoinMaterializer::Build(Frame& io_frame)
+ETRelationalExpr* ETJoinMaterializer::Build(Frame& io_frame, bool in_rebindStatement)
 {
     std::set<AEBooleanExpr*> handled;
     std::set<AEBooleanExpr*> unhandled;
@@ -243,9 +253,10 @@ ETRelationalExpr* ETJoinMaterializer::Build(Frame& io_frame)
     const bool hasSubtreeDependencies = !io_frame.m_secondContainer.GetSubTreeDependencies().empty();
     TALVO_ASSERT(!hasSubtreeDependencies || !handled.empty() || (nullptr == io_frame.m_condition));
     const bool isCrossJoin = (AE_NT_RX_CROSSJOIN == io_frame.m_join.GetNodeType());
-    if (!hasSubtreeDependencies && (isCrossJoin || !unhandled.empty()))
+    if (!hasSubtreeDependencies && (isCrossJoin || !unhandled.empty()) &&
+        (io_frame.m_joinsBelow < BLOCK_JOIN_MAX_JOINS_BELOW))
     {
-        return BuildConditionedJoin(io_frame, unhandled);
+        return BuildConditionedJoin(io_frame, unhandled, in_rebindStatement);
     }
     // Materialized before the column references move to the join: the condition reads the
     // operands' current rows.
@@ -287,11 +298,12 @@ ETRelationalExpr* ETJoinMaterializer::Build(Frame& io_frame)
             AE_THROW_INVALID_AET();
     }
     join->SetCancelContext(m_materializer.GetExecutorContext());
-    Record(io_frame, *join);
+    Record(io_frame, *join, in_rebindStatement);
     return join.Detach();
 }
 
-ETRelationalExpr* ETJoinMaterializer::BuildConditionedJoin(Frame& io_frame, const std::set<AEBooleanExpr*>& in_unhandled)
+ETRelationalExpr* ETJoinMaterializer::BuildConditionedJoin(Frame& io_frame, const std::set<AEBooleanExpr*>& in_unhandled,
+                                                           bool in_rebindStatement)
 {
     DSIExtExecutorContext& context = *m_materializer.GetExecutorContext();
     DSIExtDataEngineContext& engineContext = *context.GetDataEngineContext();
@@ -322,7 +334,7 @@ ETRelationalExpr* ETJoinMaterializer::BuildConditionedJoin(Frame& io_frame, cons
     }
     Support::AutoPtr<ETConditionedJoin> join(new ETConditionedJoin(
         Support::AutoPtr<ETBooleanExpr>(), std::move(left), std::move(right), std::move(algorithm), isCanceled));
-    Record(io_frame, *join);
+    Record(io_frame, *join, in_rebindStatement);
     // Materialized after the column references move to the join: the condition reads the pair
     // the algorithm loaded through it. Hash keys among the conjuncts are checked here too.
     if (!in_unhandled.empty())
@@ -334,12 +346,15 @@ ETRelationalExpr* ETJoinMaterializer::BuildConditionedJoin(Frame& io_frame, cons
     return join.Detach();
 }
 
-void ETJoinMaterializer::Record(Frame& io_frame, ETRelationalExpr& in_join)
+void ETJoinMaterializer::Record(Frame& io_frame, ETRelationalExpr& in_join, bool in_rebindStatement)
 {
     io_frame.m_join.SetMaterializedExpr(&in_join);
     AEStatement* statement = m_materializer.GetExecutorContext()->GetCurrentlyMaterializingStatement();
     TALVO_ASSERT(statement);
-    ETMaterializerUtils::UpdateColumnReferences(statement, &io_frame.m_join, &io_frame.m_join, &in_join);
+    if (in_rebindStatement)
+    {
+        ETMaterializerUtils::UpdateColumnReferences(statement, &io_frame.m_join, &io_frame.m_join, &in_join);
+    }
     if (nullptr != io_frame.m_condition)
     {
         ETMaterializerUtils::UpdateColumnReferences(io_frame.m_condition, nullptr, &io_frame.m_join, &in_join);

@@ -38,14 +38,17 @@ namespace SQLEngine
         ETRelationalExpr* Materialize(AERelationalExpr& in_join, IPushDownContainer* in_container);
 
         /// Once both operands are materialized: a nested-loop join, or a conditioned one.
-        ETRelationalExpr* Build(Frame& io_frame);
+        /// in_rebindStatement: whether the statement's columns are pointed at this join, or left
+        /// to the join above it.
+        ETRelationalExpr* Build(Frame& io_frame, bool in_rebindStatement);
 
         /// A nested block or Hilbert block join evaluating the unhandled conjuncts; registered
         /// as a memory consumer.
-        ETRelationalExpr* BuildConditionedJoin(Frame& io_frame, const std::set<AEBooleanExpr*>& in_unhandled);
+        ETRelationalExpr* BuildConditionedJoin(Frame& io_frame, const std::set<AEBooleanExpr*>& in_unhandled,
+                                               bool in_rebindStatement);
 
         /// Records the operator on the node and moves the column references to it.
-        void Record(Frame& io_frame, ETRelationalExpr& in_join);
+        void Record(Frame& io_frame, ETRelationalExpr& in_join, bool in_rebindStatement);
 
         ETMaterializer& m_materializer;
     };

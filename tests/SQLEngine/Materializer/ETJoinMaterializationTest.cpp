@@ -197,3 +197,27 @@ TEST_F(ETJoinMaterializationTest, ALongChainOfJoinsIsMaterializedOnASmallStack)
         EXPECT_EQ(1u, CountRows(*built));
     });
 }
+
+TEST_F(ETJoinMaterializationTest, ALongChainOfCrossJoinsTurnsToNestedLoopsAboveItsBlockJoins)
+{
+    // Block joins copy the columns of the joins below them: the lowest 32 of a chain are block
+    // joins, those above them nested loops. Each table gives one row, so the chain gives one.
+    const size_t joins = 40;
+    std::vector<AERelationalExpr*> nodes;
+    AutoPtr<AERelationalExpr> chain(new AEDummyTable());
+    for (size_t i = 0; i < joins; ++i)
+    {
+        chain.Attach(new AECrossJoin(std::move(chain), AutoPtr<AERelationalExpr>(new AEDummyTable())));
+        nodes.push_back(chain.Get());
+    }
+    AEQuery query{AutoPtr<AEQueryOperation>(chain.Detach())};
+    AutoPtr<ETRelationalExpr> built;
+    EXPECT_EQ("ETCrossJoin", Materialize(query, built));
+    ASSERT_FALSE(built.IsNull());
+    for (size_t i = 0; i < joins; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((i < 32) ? "ETConditionedJoin over NB" : "ETCrossJoin", Describe(*nodes[i]->GetMaterializedExpr()));
+    }
+    TalvoTest::OnSmallStack([&] { EXPECT_EQ(1u, CountRows(*built)); });
+}
