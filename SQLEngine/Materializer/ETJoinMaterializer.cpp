@@ -1,21 +1,33 @@
 #include "SQLEngine/Materializer/ETJoinMaterializer.h"
 
+#include "DSI/Client/IHasher.h"
+#include "DSI/Core/DSIDriverSingleton.h"
 #include "SQLEngine/AEManipulator/AETreeSearcher.h"
+#include "SQLEngine/AETree/Boolean/AEAnd.h"
+#include "SQLEngine/AETree/Boolean/AEComparison.h"
 #include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/Relational/AECrossJoin.h"
 #include "SQLEngine/AETree/Statement/AEStatement.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
+#include "SQLEngine/DSIExt/DSIExtHasherFactory.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanTrue.h"
 #include "SQLEngine/ETree/Relational/ETCrossJoin.h"
 #include "SQLEngine/ETree/Relational/ETFullOuterJoin.h"
 #include "SQLEngine/ETree/Relational/ETInnerJoin.h"
 #include "SQLEngine/ETree/Relational/ETLeftOuterJoin.h"
 #include "SQLEngine/ETree/Relational/ETRightOuterJoin.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/CBJoinAlgorithm.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/ETConditionedJoin.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/NBJoinAlgorithm.h"
+#include "SQLEngine/Materializer/ETMaterializerContext.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
-#include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
 #include "Support/PlatformAbstraction/AutoVector.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include <memory>
 #include <set>
@@ -30,6 +42,68 @@ namespace
     bool IsJoinNode(AERelationalExpr* in_node)
     {
         return (AE_NT_RX_JOIN == in_node->GetNodeType()) || (AE_NT_RX_CROSSJOIN == in_node->GetNodeType());
+    }
+
+    // Which operands a key side reads: 1 for the first, 2 for the second; 0 when the side cannot
+    // be hashed (a LOB, or a type without a hasher).
+    int KeySide(AEValueList& in_side, AERelationalExpr& in_first, AERelationalExpr& in_second,
+                DSIExtHasherFactory& in_hashers)
+    {
+        AEValueExpr* key = (0 < in_side.GetChildCount()) ? in_side.GetChild(0)->GetAsValueExpr() : nullptr;
+        if ((nullptr == key) || key->GetMetadata()->IsLOBType() || in_hashers.CreateHasher(*key, 0).IsNull())
+        {
+            return 0;
+        }
+        return (AETreeSearcher::IsSubtreeReferencedInSubTree(&in_first, *key) ? 1 : 0) |
+               (AETreeSearcher::IsSubtreeReferencedInSubTree(&in_second, *key) ? 2 : 0);
+    }
+
+    // Whether a conjunct of the condition is an equality whose one side reads only the first
+    // operand and whose other reads only the second, both hashable: a hash join's key.
+    bool HasHashKey(AEBooleanExpr& in_condition, AERelationalExpr& in_first, AERelationalExpr& in_second,
+                    DSIExtHasherFactory& in_hashers)
+    {
+        std::vector<AEBooleanExpr*> pending{&in_condition};
+        while (!pending.empty())
+        {
+            AEBooleanExpr* node = pending.back();
+            pending.pop_back();
+            if (AE_NT_BX_AND == node->GetNodeType())
+            {
+                AEAnd* asAnd = node->GetAsAnd();
+                TALVO_ASSERT(asAnd->GetLeftOperand() && asAnd->GetRightOperand());
+                pending.push_back(asAnd->GetLeftOperand());
+                pending.push_back(asAnd->GetRightOperand());
+                continue;
+            }
+            if (AE_NT_BX_COMPARISON != node->GetNodeType())
+            {
+                continue;
+            }
+            AEComparison* comparison = node->GetAsComparison();
+            if (SE_COMP_EQ != comparison->GetComparisonOp())
+            {
+                continue;
+            }
+            const int left = KeySide(*comparison->GetLeftOperand(), in_first, in_second, in_hashers);
+            const int right = KeySide(*comparison->GetRightOperand(), in_first, in_second, in_hashers);
+            if ((0 != left) && (0 != right) && (3 == (left | right)))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Joins below a join past which it runs as a nested loop: a block join copies each needed
+    // column of the operands below it, so a chain of block joins costs the square of its length.
+    constexpr size_t BLOCK_JOIN_MAX_JOINS_BELOW = 32;
+
+    // The folder of the Hilbert join's block files; none without a registered driver.
+    bool HasBlockFileFolder()
+    {
+        return (nullptr != DSI::DSIDriverSingleton::GetDSIDriver()) &&
+               !DSI::DSIDriverSingleton::GetVuziroriFilePath().IsNull();
     }
 }
 
@@ -86,6 +160,16 @@ struct ETJoinMaterializer::Frame
         return in_left ? join->GetLeftOperand() : join->GetRightOperand();
     }
 
+    // The materialized operands in the join's own order.
+    void TakeOperands(Support::AutoPtr<ETRelationalExpr>& out_left, Support::AutoPtr<ETRelationalExpr>& out_right)
+    {
+        const bool swapped = (AE_RIGHT_OUTER_JOIN == m_joinType);
+        out_left = std::move(swapped ? m_secondExpr : m_firstExpr);
+        out_right = std::move(swapped ? m_firstExpr : m_secondExpr);
+        TALVO_ASSERT(!out_left.IsNull());
+        TALVO_ASSERT(!out_right.IsNull());
+    }
+
     // The operand materialized next, its container and its slot.
     AERelationalExpr* NextOperand() const { return (0 == m_materialized) ? m_first : m_second; }
     ETPushDownContainer& NextContainer() { return (0 == m_materialized) ? m_firstContainer : m_secondContainer; }
@@ -103,6 +187,7 @@ struct ETJoinMaterializer::Frame
     Support::AutoPtr<ETRelationalExpr> m_firstExpr;
     Support::AutoPtr<ETRelationalExpr> m_secondExpr;
     int m_materialized = 0;
+    size_t m_joinsBelow = 0;
 };
 
 ETJoinMaterializer::ETJoinMaterializer(ETMaterializer& in_materializer) : m_materializer(in_materializer)
@@ -141,7 +226,11 @@ ETRelationalExpr* ETJoinMaterializer::Materialize(AERelationalExpr& in_join, IPu
             ++frame.m_materialized;
             continue;
         }
-        Support::AutoPtr<ETRelationalExpr> built(Build(frame));
+        // A join without a condition reads no column itself, so under one the statement's
+        // columns are pointed at the outer join only: a chain of them is not walked per join.
+        const bool outerRebinds = (1 < frames.size()) && (nullptr == frames[frames.size() - 2]->m_condition);
+        Support::AutoPtr<ETRelationalExpr> built(Build(frame, !outerRebinds));
+        const size_t joins = frame.m_joinsBelow + 1;
         frames.pop_back();
         if (frames.empty())
         {
@@ -149,10 +238,11 @@ ETRelationalExpr* ETJoinMaterializer::Materialize(AERelationalExpr& in_join, IPu
         }
         frames.back()->NextSlot() = std::move(built);
         ++frames.back()->m_materialized;
+        frames.back()->m_joinsBelow += joins;
     }
 }
 
-ETRelationalExpr* ETJoinMaterializer::Build(Frame& io_frame)
+ETRelationalExpr* ETJoinMaterializer::Build(Frame& io_frame, bool in_rebindStatement)
 {
     std::set<AEBooleanExpr*> handled;
     std::set<AEBooleanExpr*> unhandled;
@@ -163,10 +253,10 @@ ETRelationalExpr* ETJoinMaterializer::Build(Frame& io_frame)
     const bool hasSubtreeDependencies = !io_frame.m_secondContainer.GetSubTreeDependencies().empty();
     TALVO_ASSERT(!hasSubtreeDependencies || !handled.empty() || (nullptr == io_frame.m_condition));
     const bool isCrossJoin = (AE_NT_RX_CROSSJOIN == io_frame.m_join.GetNodeType());
-    if (!hasSubtreeDependencies && (isCrossJoin || !unhandled.empty()))
+    if (!hasSubtreeDependencies && (isCrossJoin || !unhandled.empty()) &&
+        (io_frame.m_joinsBelow < BLOCK_JOIN_MAX_JOINS_BELOW))
     {
-        // A hash join where the condition has a hashable equality, else a block join.
-        ETThrowNotBuiltYet("MaterializeConditionedJoin");
+        return BuildConditionedJoin(io_frame, unhandled, in_rebindStatement);
     }
     // Materialized before the column references move to the join: the condition reads the
     // operands' current rows.
@@ -179,11 +269,9 @@ ETRelationalExpr* ETJoinMaterializer::Build(Frame& io_frame)
     {
         condition.Attach(new ETBooleanTrue());
     }
-    const bool swapped = (AE_RIGHT_OUTER_JOIN == io_frame.m_joinType);
-    Support::AutoPtr<ETRelationalExpr> left(std::move(swapped ? io_frame.m_secondExpr : io_frame.m_firstExpr));
-    Support::AutoPtr<ETRelationalExpr> right(std::move(swapped ? io_frame.m_firstExpr : io_frame.m_secondExpr));
-    TALVO_ASSERT(!left.IsNull());
-    TALVO_ASSERT(!right.IsNull());
+    Support::AutoPtr<ETRelationalExpr> left;
+    Support::AutoPtr<ETRelationalExpr> right;
+    io_frame.TakeOperands(left, right);
     Support::AutoPtr<ETNestedLoopJoin> join;
     switch (io_frame.m_joinType)
     {
@@ -210,15 +298,67 @@ ETRelationalExpr* ETJoinMaterializer::Build(Frame& io_frame)
             AE_THROW_INVALID_AET();
     }
     join->SetCancelContext(m_materializer.GetExecutorContext());
-    io_frame.m_join.SetMaterializedExpr(join.Get());
-    AEStatement* statement = m_materializer.GetExecutorContext()->GetCurrentlyMaterializingStatement();
-    TALVO_ASSERT(statement);
-    ETMaterializerUtils::UpdateColumnReferences(statement, &io_frame.m_join, &io_frame.m_join, join.Get());
+    Record(io_frame, *join, in_rebindStatement);
+    return join.Detach();
+}
+
+ETRelationalExpr* ETJoinMaterializer::BuildConditionedJoin(Frame& io_frame, const std::set<AEBooleanExpr*>& in_unhandled,
+                                                           bool in_rebindStatement)
+{
+    DSIExtExecutorContext& context = *m_materializer.GetExecutorContext();
+    DSIExtDataEngineContext& engineContext = *context.GetDataEngineContext();
+    const std::atomic<bool>& isCanceled = engineContext.GetCancelFlag();
+    Support::AutoPtr<ETRelationalExpr> left;
+    Support::AutoPtr<ETRelationalExpr> right;
+    io_frame.TakeOperands(left, right);
+    // A join with a hash key runs as a nested block join, the hash join's own fallback; one
+    // without keys runs along the Hilbert curve when it is an inner join and its block files
+    // have a folder.
+    bool hasHashKey = false;
     if (nullptr != io_frame.m_condition)
     {
-        ETMaterializerUtils::UpdateColumnReferences(io_frame.m_condition, nullptr, &io_frame.m_join, join.Get());
+        DSIExtCustomBehaviorProvider* behavior = engineContext.GetCustomBehaviorProvider();
+        TALVO_ASSERT(behavior && behavior->GetHasherFactory());
+        hasHashKey = HasHashKey(*io_frame.m_condition, *io_frame.m_first, *io_frame.m_second,
+                                *behavior->GetHasherFactory());
     }
+    Support::AutoPtr<IJoinAlgorithmAdapter> algorithm;
+    if ((AE_INNER_JOIN == io_frame.m_joinType) && !hasHashKey && HasBlockFileFolder())
+    {
+        algorithm.Attach(new CBJoinAlgorithm(context, *context.GetMemoryContext(), *left, *right, io_frame.m_joinType));
+    }
+    else
+    {
+        algorithm.Attach(new NBJoinAlgorithm(*context.GetMemoryContext(), engineContext, *left, *right,
+                                             io_frame.m_joinType, isCanceled));
+    }
+    Support::AutoPtr<ETConditionedJoin> join(new ETConditionedJoin(
+        Support::AutoPtr<ETBooleanExpr>(), std::move(left), std::move(right), std::move(algorithm), isCanceled));
+    Record(io_frame, *join, in_rebindStatement);
+    // Materialized after the column references move to the join: the condition reads the pair
+    // the algorithm loaded through it. Hash keys among the conjuncts are checked here too.
+    if (!in_unhandled.empty())
+    {
+        join->SetJoinCondition(
+            Support::AutoPtr<ETBooleanExpr>(m_materializer.MaterializeBooleanExpr(io_frame.m_condition, in_unhandled)));
+    }
+    m_materializer.GetMaterializerContext()->AddMemConsumer(join.Get());
     return join.Detach();
+}
+
+void ETJoinMaterializer::Record(Frame& io_frame, ETRelationalExpr& in_join, bool in_rebindStatement)
+{
+    io_frame.m_join.SetMaterializedExpr(&in_join);
+    AEStatement* statement = m_materializer.GetExecutorContext()->GetCurrentlyMaterializingStatement();
+    TALVO_ASSERT(statement);
+    if (in_rebindStatement)
+    {
+        ETMaterializerUtils::UpdateColumnReferences(statement, &io_frame.m_join, &io_frame.m_join, &in_join);
+    }
+    if (nullptr != io_frame.m_condition)
+    {
+        ETMaterializerUtils::UpdateColumnReferences(io_frame.m_condition, nullptr, &io_frame.m_join, &in_join);
+    }
 }
 }
 }

@@ -1,17 +1,21 @@
 #pragma once
 // Turns the algebra tree's joins into execution-tree joins: the join condition's conjuncts are
 // offered to the operands they fit, and a nested-loop join is built when the second operand
-// took a filter reading the first one or no conjunct is left for the join. The block and hash
-// joins that serve every other case are refused as not built yet. Joins below joins are
-// materialized from a work list, so a chain of the parser's depth runs on a small stack.
+// took a filter reading the first one or no conjunct is left for the join. Every other join
+// runs under a conditioned join, with a block algorithm within the memory it is granted. Joins
+// below joins are materialized from a work list, so a chain of the parser's depth runs on a
+// small stack.
 
 #include "SQLEngine/AETree/Relational/AEJoin.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
+
+#include <set>
 
 namespace Talvo
 {
 namespace SQLEngine
 {
+    class AEBooleanExpr;
     class AECrossJoin;
     class AERelationalExpr;
     class ETMaterializer;
@@ -33,8 +37,18 @@ namespace SQLEngine
 
         ETRelationalExpr* Materialize(AERelationalExpr& in_join, IPushDownContainer* in_container);
 
-        /// Once both operands are materialized: a nested-loop join, or the refusal.
-        ETRelationalExpr* Build(Frame& io_frame);
+        /// Once both operands are materialized: a nested-loop join, or a conditioned one.
+        /// in_rebindStatement: whether the statement's columns are pointed at this join, or left
+        /// to the join above it.
+        ETRelationalExpr* Build(Frame& io_frame, bool in_rebindStatement);
+
+        /// A nested block or Hilbert block join evaluating the unhandled conjuncts; registered
+        /// as a memory consumer.
+        ETRelationalExpr* BuildConditionedJoin(Frame& io_frame, const std::set<AEBooleanExpr*>& in_unhandled,
+                                               bool in_rebindStatement);
+
+        /// Records the operator on the node and moves the column references to it.
+        void Record(Frame& io_frame, ETRelationalExpr& in_join, bool in_rebindStatement);
 
         ETMaterializer& m_materializer;
     };

@@ -9,7 +9,12 @@
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Relational/AETable.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
+#include "DSI/Core/DSICoreTestSupport.h"
+#include "DSI/Core/DSIDriverSingleton.h"
 #include "SQLEngine/ETree/Relational/ETProject.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/CBJoinAlgorithm.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/ETConditionedJoin.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/NBJoinAlgorithm.h"
 #include "SQLEngine/ETree/Relational/ETSelect.h"
 #include "SQLEngine/ETree/Value/ETColumnRef.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
@@ -661,6 +666,60 @@ TEST_F(LocalDmlStatementTest, JoinsWhoseSecondOperandReadsTheFirstRunAsNestedLoo
         query.Close();
         std::sort(rows.begin(), rows.end());
         EXPECT_EQ(test.m_rows, rows);
+    }
+}
+
+// Joins left to the join: an equality between the sides is a hash key, and the nested block
+// join stands in for the hash join; an inner join without one runs along the Hilbert curve
+// while a driver gives its block files a folder; outer joins are nested block joins.
+TEST_F(LocalDmlStatementTest, TheConditionedJoinsAlgorithmFollowsTheConditionAndTheJoinType)
+{
+    Execute("CREATE TABLE a (k INTEGER, v VARCHAR(5))");
+    Execute("CREATE TABLE b (k INTEGER, w VARCHAR(5))");
+    struct Case
+    {
+        const char* m_sql;
+        bool m_driver;
+        const char* m_algorithm;
+    };
+    const Case cases[] = {
+        {"SELECT a.v FROM a JOIN b ON a.k = b.k", true, "NB"},
+        {"SELECT a.v FROM a JOIN b ON b.k = a.k AND a.v < b.w", true, "NB"},
+        {"SELECT a.v FROM a JOIN b ON a.k < b.k", true, "CB"},
+        {"SELECT a.v FROM a JOIN b ON a.k + b.k = 3", true, "CB"},
+        {"SELECT a.v FROM a CROSS JOIN b", true, "CB"},
+        {"SELECT a.v FROM a JOIN b ON a.k < b.k", false, "NB"},
+        {"SELECT a.v FROM a LEFT JOIN b ON a.k < b.k", true, "NB"},
+        {"SELECT a.v FROM a RIGHT JOIN b ON a.k = b.k", true, "NB"},
+        {"SELECT a.v FROM a FULL JOIN b ON a.k < b.k", true, "NB"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.m_sql);
+        TalvoTest::TestDriver driver;
+        if (test.m_driver)
+        {
+            Talvo::DSI::DSIDriverSingleton::SetInstance(&driver, 1);
+        }
+        MemoryStatement statement(m_connection);
+        KeepingEngine engine(&statement, m_store);
+        engine.Prepare(talvo_wstring(test.m_sql), false);
+        SQLEngine::DSIExtExecutorContext context(engine.GetContext(),
+                                                 reinterpret_cast<SQLEngine::DSIExtQueryExecutor*>(&m_executorStandIn));
+        context.SetWarningListener(&statement.m_listener);
+        SQLEngine::ETTalvoMaterializer materializer(&context);
+        SharedPtr<SQLEngine::ETStatement> built = materializer.Materialize(engine.m_statements->GetStatement(0));
+        if (test.m_driver)
+        {
+            Talvo::DSI::DSIDriverSingleton::SetInstance(nullptr, 0);
+        }
+        SQLEngine::ETRelationalExpr& query = *built->GetAsQuery()->GetRelationalExpr();
+        auto* join = dynamic_cast<SQLEngine::ETConditionedJoin*>(query.GetChild(0));
+        ASSERT_NE(nullptr, join) << query.GetChild(0)->GetLogString().GetAsAnsiString(Talvo::Support::ENC_UTF8);
+        const SQLEngine::IJoinAlgorithmAdapter* algorithm = &join->GetAlgorithm();
+        EXPECT_EQ(test.m_algorithm, (nullptr != dynamic_cast<const SQLEngine::CBJoinAlgorithm*>(algorithm))   ? "CB"
+                                    : (nullptr != dynamic_cast<const SQLEngine::NBJoinAlgorithm*>(algorithm)) ? "NB"
+                                                                                                             : "?");
     }
 }
 

@@ -7,6 +7,9 @@
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEJoin.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/CBJoinAlgorithm.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/ETConditionedJoin.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/NBJoinAlgorithm.h"
 #include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "SQLEngine/Materializer/IPushDownContainer.h"
 #include "common/SmallStack.h"
@@ -78,7 +81,21 @@ namespace
                 }
                 throw;
             }
-            return out_built->GetLogString().GetAsAnsiString(Support::ENC_UTF8);
+            return Describe(*out_built);
+        }
+
+        // The operator's type, and for a conditioned join its algorithm.
+        static std::string Describe(ETRelationalExpr& in_built)
+        {
+            std::string described = in_built.GetLogString().GetAsAnsiString(Support::ENC_UTF8);
+            if (auto* conditioned = dynamic_cast<ETConditionedJoin*>(&in_built))
+            {
+                const IJoinAlgorithmAdapter& algorithm = conditioned->GetAlgorithm();
+                described += (nullptr != dynamic_cast<const CBJoinAlgorithm*>(&algorithm))   ? " over CB"
+                             : (nullptr != dynamic_cast<const NBJoinAlgorithm*>(&algorithm)) ? " over NB"
+                                                                                             : " over ?";
+            }
+            return described;
         }
     };
 
@@ -107,12 +124,12 @@ TEST_F(ETJoinMaterializationTest, TheJoinChoiceFollowsWhatTheOperandsTook)
         size_t m_rows;
     };
     const Case cases[] = {
-        {"inner, nothing taken", Shape::INNER, false, false, false, "refused MaterializeConditionedJoin", 2, 0},
+        {"inner, nothing taken", Shape::INNER, false, false, false, "ETConditionedJoin over NB", 2, 0},
         {"inner, every conjunct taken", Shape::INNER, true, false, false, "ETCrossJoin", 2, 1},
         {"inner, the second reads the first", Shape::INNER, false, true, true, "ETInnerJoin", 2, 0},
-        {"left, nothing offered", Shape::LEFT, false, false, false, "refused MaterializeConditionedJoin", 0, 0},
-        {"full, nothing offered", Shape::FULL, true, false, false, "refused MaterializeConditionedJoin", 0, 0},
-        {"cross, independent", Shape::CROSS, false, false, false, "refused MaterializeConditionedJoin", 0, 0},
+        {"left, nothing offered", Shape::LEFT, false, false, false, "ETConditionedJoin over NB", 0, 1},
+        {"full, nothing offered", Shape::FULL, true, false, false, "ETConditionedJoin over NB", 0, 2},
+        {"cross, independent", Shape::CROSS, false, false, false, "ETConditionedJoin over NB", 0, 1},
         {"cross, the second reads the first", Shape::CROSS, false, false, true, "ETCrossJoin", 0, 1},
     };
     for (const Case& test : cases)
@@ -179,4 +196,28 @@ TEST_F(ETJoinMaterializationTest, ALongChainOfJoinsIsMaterializedOnASmallStack)
         ASSERT_FALSE(built.IsNull());
         EXPECT_EQ(1u, CountRows(*built));
     });
+}
+
+TEST_F(ETJoinMaterializationTest, ALongChainOfCrossJoinsTurnsToNestedLoopsAboveItsBlockJoins)
+{
+    // Block joins copy the columns of the joins below them: the lowest 32 of a chain are block
+    // joins, those above them nested loops. Each table gives one row, so the chain gives one.
+    const size_t joins = 40;
+    std::vector<AERelationalExpr*> nodes;
+    AutoPtr<AERelationalExpr> chain(new AEDummyTable());
+    for (size_t i = 0; i < joins; ++i)
+    {
+        chain.Attach(new AECrossJoin(std::move(chain), AutoPtr<AERelationalExpr>(new AEDummyTable())));
+        nodes.push_back(chain.Get());
+    }
+    AEQuery query{AutoPtr<AEQueryOperation>(chain.Detach())};
+    AutoPtr<ETRelationalExpr> built;
+    EXPECT_EQ("ETCrossJoin", Materialize(query, built));
+    ASSERT_FALSE(built.IsNull());
+    for (size_t i = 0; i < joins; ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ((i < 32) ? "ETConditionedJoin over NB" : "ETCrossJoin", Describe(*nodes[i]->GetMaterializedExpr()));
+    }
+    TalvoTest::OnSmallStack([&] { EXPECT_EQ(1u, CountRows(*built)); });
 }

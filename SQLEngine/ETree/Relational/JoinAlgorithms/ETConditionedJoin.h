@@ -29,6 +29,8 @@ namespace SQLEngine
 
         ~ETConditionedJoin() override;
 
+        const IJoinAlgorithmAdapter& GetAlgorithm() const { return *m_joinAlgorithm; }
+
         /// Replaces the condition; the old one is destroyed.
         void SetJoinCondition(Support::AutoPtr<ETBooleanExpr> in_condition);
 
