@@ -32,10 +32,14 @@ for target in "${targets[@]}"; do
     continue
   fi
   if [ "$target" = SQLEngine_LogicTest_Tests ] && [ $# -eq 0 ]; then
-    # Without the depth case: it measures what a 1 MiB stack holds, and in this build the
-    # engine's frames leave less than the arithmetic check's reserve before its first level (the
-    # sanitized build runs it); it starts no thread.
-    (cd build/tsan/tests && "./$target" --gtest_filter='-LocalDmlStatementTest.DeepArithmeticRunsOrIsRefusedOnASmallStack')
+    # Without the depth cases: they measure what a 1 MiB stack holds, and in this build the
+    # engine's frames leave less than the stack checks' reserve before their first level (the
+    # sanitized build runs them); they start no thread.
+    depth='LocalDmlStatementTest.DeepArithmeticRunsOrIsRefusedOnASmallStack'
+    depth+=':LocalDmlStatementTest.NestedFunctionCallsRunOrAreRefusedOnASmallStack'
+    depth+=':LocalDmlStatementTest.AChainOfJoinsAtTheParsersDepthMaterializesOnASmallStack'
+    depth+=':LocalExecutorTest.NestedScalarSubqueriesRunOrAreRefusedOnASmallStack'
+    (cd build/tsan/tests && "./$target" --gtest_filter="-$depth")
     continue
   fi
   (cd build/tsan/tests && "./$target" "$@")
