@@ -497,7 +497,10 @@ TEST_F(StatementExecutionTest, CancelInALoopBesideFetchAndGetData)
             {
                 m_stmt->SQLCancel();
                 ++cancels;
-                std::this_thread::yield();
+                // A short pause rather than a yield: a canceller that takes the statement's
+                // cancel lock back at once can starve the reading thread for the whole bound on
+                // a slow build (ThreadSanitizer), and thousands of cancels still land in each run.
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
             }
         });
         int pieces = 0;
