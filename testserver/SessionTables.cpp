@@ -23,16 +23,6 @@ namespace SessionTablesImpl
         return SESSION_TABLE_PREFIX + in_sqliteSchema + "$" + in_table;
     }
 
-    std::string BackQuoted(const std::string& in_name)
-    {
-        std::string quoted = "`";
-        for (const char c : in_name)
-        {
-            quoted += ('`' == c) ? "``" : std::string(1, c);
-        }
-        return quoted + "`";
-    }
-
     bool IsNamePart(const std::vector<SparkTokens::Token>& in_tokens, std::size_t in_index)
     {
         return (in_index < in_tokens.size()) &&
@@ -174,7 +164,7 @@ std::string ReadTableDefinition(const std::string& in_statement, Session& in_ses
             throw SqlError("42P07", 0, "[TABLE_OR_VIEW_ALREADY_EXISTS] Cannot create table or view `" + schema +
                                            "`.`" + table + "` because it already exists.");
         }
-        name = "`temp`." + SessionTablesImpl::BackQuoted(SessionTablesImpl::SessionTableName(sqliteSchema, table));
+        name = "`temp`." + SparkTokens::BackQuoted(SessionTablesImpl::SessionTableName(sqliteSchema, table));
     }
     std::string out;
     for (std::size_t i = 0; i < end; ++i)

@@ -14,6 +14,7 @@ namespace FormsText
 {
 namespace
 {
+    using SparkTokens::BackQuoted;
     using SparkTokens::IsClauseWord;
     using SparkTokens::IsPunct;
     using SparkTokens::IsWord;
@@ -287,16 +288,6 @@ namespace
 
     std::string Render(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
                        const SchemaResolver& in_resolver);
-
-    std::string BackQuoted(const std::string& in_name)
-    {
-        std::string quoted = "`";
-        for (const char c : in_name)
-        {
-            quoted += ('`' == c) ? "``" : std::string(1, c);
-        }
-        return quoted + "`";
-    }
 
     bool IsNamePart(const std::vector<Token>& in_tokens, std::size_t in_index, std::size_t in_end)
     {

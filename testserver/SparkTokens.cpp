@@ -201,6 +201,16 @@ namespace
         return text;
     }
 
+    std::string BackQuoted(const std::string& in_name)
+    {
+        std::string quoted = "`";
+        for (const char c : in_name)
+        {
+            quoted += ('`' == c) ? "``" : std::string(1, c);
+        }
+        return quoted + "`";
+    }
+
     bool IsClauseWord(const Token& in_token)
     {
         static const char* const WORDS[] = {

@@ -52,6 +52,9 @@ namespace SparkTokens
     /// A name's text: a back-quoted name without its quotes, doubled back quotes single.
     std::string NameText(const Token& in_token);
 
+    /// A name in back quotes, its back quotes doubled: NameText's inverse.
+    std::string BackQuoted(const std::string& in_name);
+
     /// Words that start or end a clause or join expressions, never a name or a value: an
     /// operator's operand does not reach past them.
     bool IsClauseWord(const Token& in_token);
