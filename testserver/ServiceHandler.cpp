@@ -475,8 +475,23 @@ namespace
                 RefuseUnboundMarkers(in_request.statement);
             }
             CheckQuotedIdentifiers(in_request.statement, *session);
-            const std::string statement = ReadTableDefinition(in_request.statement, *session, m_config.m_temporaryTables);
-            ServerCommand command = RunCatalogCommand(statement, *session, m_config);
+            std::optional<TableFormat> format;
+            const std::string statement =
+                ReadTableDefinition(in_request.statement, *session, m_config.m_temporaryTables, format);
+            if (format)
+            {
+                m_formats.Set(*format);
+            }
+            ServerCommand command;
+            if (!m_config.m_hdfsRoot.empty())
+            {
+                command = RunLoadData(statement, *session, m_config.m_hdfsRoot,
+                                      TemporaryTableMode::ACCEPT == m_config.m_temporaryTables, m_formats);
+            }
+            if (!command.m_handled)
+            {
+                command = RunCatalogCommand(statement, *session, m_config);
+            }
             if (!command.m_handled)
             {
                 command = RunServerCommand(statement, *session);

@@ -3,6 +3,7 @@
 
 #include "Protocol/TCLIService.h"
 
+#include "testserver/LoadData.h"
 #include "testserver/QuerySpec.h"
 #include "testserver/SqliteDatabase.h"
 #include "testserver/TestServerConfig.h"
@@ -135,6 +136,8 @@ namespace TestServer
         const TestServerConfig m_config;
         const DatabaseLayout m_layout;
         FaultInjector& m_faults;
+        /// The delimited formats of the tables created, for LOAD DATA.
+        DelimitedFormats m_formats;
         RequestLog& m_log;
 
         mutable std::mutex m_mutex;
