@@ -123,6 +123,9 @@ namespace TestServer
 
         std::shared_ptr<Session> FindSession(const apache::hive::service::cli::thrift::TSessionHandle& in_handle);
 
+        /// Forgets the session and its operations, as a server that lost it.
+        void EraseSession(const std::string& in_key);
+
         std::shared_ptr<Session> RequireSession(const apache::hive::service::cli::thrift::TSessionHandle& in_handle);
 
         std::shared_ptr<Operation> RequireOperation(const apache::hive::service::cli::thrift::TOperationHandle& in_handle);

@@ -395,9 +395,11 @@ int main(int argc, char** argv)
         }
         else if (option == "--drop-after-text" && SplitRule(value, first, second, rest))
         {
-            // The first METHOD call after one whose text holds TEXT (the rest after a colon).
+            // The first METHOD call after one whose text holds TEXT (the rest after a colon)
+            // loses its connection and its session.
             rule.m_method = first;
             rule.m_action = FaultAction::DROP_CONNECTION;
+            rule.m_isSessionLost = true;
             rule.m_afterText = rest.empty() ? second : second + ":" + rest;
             config.m_faults.push_back(rule);
         }

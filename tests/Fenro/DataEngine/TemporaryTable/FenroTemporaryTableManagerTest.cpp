@@ -587,10 +587,24 @@ TEST_F(FenroTempTableMetadataCacheTest, BackendNamesAndAddedTables)
 
 TEST_F(FenroTempTableMetadataCacheTest, ColumnsComeFromTheBackendTableUntilItIsGone)
 {
-    for (const bool isReadByStatement : { false, true })
+    // How the server answers the columns of a gone table: no column, or on the DESC road a semantic
+    // error, or its own error naming the missing table by state or by error class.
+    const struct
     {
-        SCOPED_TRACE(isReadByStatement);
-        m_server.m_isSchemaReadByStatement = isReadByStatement;
+        bool m_isReadByStatement;
+        const char* m_goneTableStatus;
+    } roads[] = {
+        { false, "" },
+        { true, "" },
+        { true, "42P01:[TABLE_OR_VIEW_NOT_FOUND] The table or view cannot be found." },
+        { true, "HY000:Error running query: [TABLE_OR_VIEW_NOT_FOUND] The table or view cannot be found." },
+    };
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.m_goneTableStatus);
+        SCOPED_TRACE(road.m_isReadByStatement);
+        m_server.m_isSchemaReadByStatement = road.m_isReadByStatement;
+        m_server.m_goneTableStatus = road.m_goneTableStatus;
         if (!m_manager->HasTempTable("default", "#b"))
         {
             m_manager->CreateTable("default", "#b", m_columns, m_cache, m_client);
@@ -615,5 +629,14 @@ TEST_F(FenroTempTableMetadataCacheTest, ColumnsComeFromTheBackendTableUntilItIsG
         EXPECT_TRUE(m_manager->HasTempTable("default", "#a"));
         m_server.m_goneTables.clear();
     }
+
+    // Any other error of the DESC road is the server's: it reaches the caller and the table stays.
+    m_manager->CreateTable("default", "#b", m_columns, m_cache, m_client);
+    m_server.m_goneTables = { BackendOf("#b") };
+    m_server.m_goneTableStatus = "HY000:[INTERNAL_ERROR] The metastore is unreachable.";
+    Talvo::DSI::DSIResultSetColumns read(true);
+    EXPECT_EQ("HY000|100|FenroTCLIServiceClientStatusError|0|[INTERNAL_ERROR] The metastore is unreachable.",
+              ErrorOf([&] { NewCache()->ReadTableColumns("SPARK", "default", "#b", read); }));
+    EXPECT_TRUE(m_manager->HasTempTable("default", "#b"));
 }
 }
