@@ -18,7 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <limits>
+#include <cstdint>
 #include <sstream>
 
 namespace Talvo
@@ -83,13 +83,9 @@ namespace LoadDataImpl
             case TTypeId::SMALLINT_TYPE:
                 return IsInteger(in_text, -32768, 32767, integer) ? BindValue::Integer(integer) : BindValue::Null();
             case TTypeId::INT_TYPE:
-                return IsInteger(in_text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), integer)
-                           ? BindValue::Integer(integer)
-                           : BindValue::Null();
+                return IsInteger(in_text, INT32_MIN, INT32_MAX, integer) ? BindValue::Integer(integer) : BindValue::Null();
             case TTypeId::BIGINT_TYPE:
-                return IsInteger(in_text, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), integer)
-                           ? BindValue::Integer(integer)
-                           : BindValue::Null();
+                return IsInteger(in_text, INT64_MIN, INT64_MAX, integer) ? BindValue::Integer(integer) : BindValue::Null();
             case TTypeId::BOOLEAN_TYPE:
                 if ("true" == Lower(in_text) || "false" == Lower(in_text))
                 {
@@ -150,8 +146,8 @@ namespace LoadDataImpl
         bool m_isText = false;
     };
 
-    std::vector<Column> ColumnsOf(const std::shared_ptr<SqliteDatabase>& in_database, const std::string& in_sqliteSchema,
-                                  const std::string& in_table)
+    std::vector<Column> ColumnsOf(const std::shared_ptr<SqliteDatabase>& in_database,
+                                  const std::string& in_sqliteSchema, const std::string& in_table)
     {
         std::vector<Column> columns;
         SqliteCursor cursor(in_database, QuerySpec{"SELECT name, type FROM pragma_table_info(?1, ?2) ORDER BY cid",
@@ -164,7 +160,8 @@ namespace LoadDataImpl
             const unsigned char* type = sqlite3_column_text(cursor.Statement(), 1);
             column.m_type = MapDeclaredType(type ? reinterpret_cast<const char*>(type) : "");
             const TTypeId::type id = column.m_type.m_typeId;
-            column.m_isText = (TTypeId::STRING_TYPE == id) || (TTypeId::VARCHAR_TYPE == id) || (TTypeId::CHAR_TYPE == id);
+            column.m_isText =
+                (TTypeId::STRING_TYPE == id) || (TTypeId::VARCHAR_TYPE == id) || (TTypeId::CHAR_TYPE == id);
             columns.push_back(column);
         }
         return columns;
@@ -359,10 +356,10 @@ ServerCommand RunLoadData(const std::string& in_statement, Session& io_session, 
             QuerySpec row{insert, {}, {}};
             for (std::size_t i = 0; i < columns.size(); ++i)
             {
-                BindValue value = !line[i] ? BindValue::Null()
-                                  : columns[i].m_isText ? BindValue::Text(LoadDataImpl::Unescaped(*line[i], format))
-                                                        : LoadDataImpl::Converted(LoadDataImpl::Unescaped(*line[i], format),
-                                                                                  columns[i].m_type);
+                const std::string text = line[i] ? LoadDataImpl::Unescaped(*line[i], format) : std::string();
+                BindValue value = !line[i]              ? BindValue::Null()
+                                  : columns[i].m_isText ? BindValue::Text(text)
+                                                        : LoadDataImpl::Converted(text, columns[i].m_type);
                 value.m_position = static_cast<int>(i + 1);
                 row.m_binds.push_back(value);
             }

@@ -42,7 +42,8 @@ namespace TestServer
     public:
         void Set(const TableFormat& in_table);
 
-        DelimitedFormat Get(const std::string& in_scope, const std::string& in_sqliteSchema, const std::string& in_table);
+        DelimitedFormat Get(const std::string& in_scope, const std::string& in_sqliteSchema,
+                            const std::string& in_table);
 
     private:
         std::mutex m_mutex;

@@ -73,7 +73,8 @@ TEST_F(TestServerLoadDataTest, FilesAreReadAsDelimitedText)
             "1|t1|12.35|true|2024-02-29 23:59:58", "2|t2|NULL|NULL|NULL" } },
         { "missing fields NULL, extra ones dropped", TAB_ESCAPED, "1\n2\ta\t1.5\ttrue\t2001-02-03 04:05:06\textra\t",
           { "1|NULL|NULL|NULL|NULL", "2|a|1.50|true|2001-02-03 04:05:06" } },
-        { "an empty line: an empty first field", TAB_ESCAPED, "\n5\tz", { "NULL|NULL|NULL|NULL|NULL", "5|z|NULL|NULL|NULL" } },
+        { "an empty line: an empty first field", TAB_ESCAPED, "\n5\tz",
+          { "NULL|NULL|NULL|NULL|NULL", "5|z|NULL|NULL|NULL" } },
         { "no ROW FORMAT: Ctrl-A fields, no escape", "", "1\x01" "a\\\tb\x01" "2.5",
           { "1|a\\\tb|2.50|NULL|NULL" } },
         { "an empty file", TAB_ESCAPED, "", {} },
@@ -111,7 +112,8 @@ TEST_F(TestServerLoadDataTest, PathsTablesAndOverwrite)
     for (const char* path : { "/gone", "/../kept", "/dir" })
     {
         SCOPED_TRACE(path);
-        EXPECT_NE(std::string::npos, ErrorOf(std::string("LOAD DATA INPATH '") + path + "' INTO TABLE p").find(missing));
+        const std::string error = ErrorOf(std::string("LOAD DATA INPATH '") + path + "' INTO TABLE p");
+        EXPECT_NE(std::string::npos, error.find(missing)) << error;
     }
     EXPECT_NE(std::string::npos, ErrorOf("LOAD DATA INPATH '/kept' INTO TABLE nope").find("TABLE_OR_VIEW_NOT_FOUND"));
     EXPECT_TRUE(std::filesystem::exists(m_store.File("kept")));

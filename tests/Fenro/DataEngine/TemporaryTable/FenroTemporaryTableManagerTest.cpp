@@ -502,7 +502,8 @@ TEST_F(FenroTemporaryTableSlotsTest, ThreadsCreateWriteLoadAndDropSharedAndOwnNa
                 {
                     note("create #s", sharedCreate);
                 }
-                const std::string ownCreate = ErrorOf([&] { manager->CreateTable("default", own, m_columns, cache, client); });
+                const std::string ownCreate =
+                    ErrorOf([&] { manager->CreateTable("default", own, m_columns, cache, client); });
                 if ("no error" != ownCreate)
                 {
                     note("create " + own, ownCreate);
@@ -510,11 +511,14 @@ TEST_F(FenroTemporaryTableSlotsTest, ThreadsCreateWriteLoadAndDropSharedAndOwnNa
                 for (const std::string& name : { std::string("#s"), own })
                 {
                     const std::string written = ErrorOf([&] {
-                        AutoPtr<FenroLockedHiveTemporaryTable> locked(manager->GetLockedBackendTemporaryTable("default", name));
+                        AutoPtr<FenroLockedHiveTemporaryTable> locked(
+                            manager->GetLockedBackendTemporaryTable("default", name));
                         WriteRows(locked->GetTable(), { { std::to_string(t), std::to_string(round) } });
                         locked->GetTable().LoadDataToTable(client);
                     });
-                    if (("no error" != written) && ((own == name) || (0 != written.find("42S02|100|TempTableNotExistError|"))))
+                    const bool isDroppedByAnother = (own != name) &&
+                                                    (0 == written.find("42S02|100|TempTableNotExistError|"));
+                    if (("no error" != written) && !isDroppedByAnother)
                     {
                         note("write " + name, written);
                     }
@@ -551,7 +555,8 @@ TEST_F(FenroTemporaryTableSlotsTest, ThreadsCreateWriteLoadAndDropSharedAndOwnNa
         const std::string own = "#o" + std::to_string(t);
         // "default" and "#o<t>" in hexadecimal.
         const std::string backend = "TMP_" + OWN_ID + "64656661756c74" + "236f3" + std::to_string(t);
-        EXPECT_EQ(std::to_string(t) + "\t" + std::to_string(ROUNDS - 1) + "\t", m_hdfs.Content("tmp/talvo/" + backend + "_0"));
+        EXPECT_EQ(std::to_string(t) + "\t" + std::to_string(ROUNDS - 1) + "\t",
+                  m_hdfs.Content("tmp/talvo/" + backend + "_0"));
         const std::vector<std::string> calls = m_server.Calls();
         EXPECT_EQ(ROUNDS, std::count_if(calls.begin(), calls.end(), [&](const std::string& in_call) {
                       return (0 == in_call.rfind("execute LOAD DATA INPATH '", 0)) &&
