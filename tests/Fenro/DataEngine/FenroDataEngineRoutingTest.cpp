@@ -1033,9 +1033,12 @@ TEST_F(FenroDataEngineRoutingTest, SystemEnvironmentQueriesRunInTheEngine)
          {"1|2|talvo.d", "zwei|1|talvo.b", "日本語|1|talvo.c"}, false, 1},
         {"UPPER and CAST", "SELECT UPPER(envkey), CAST(envvalue AS INTEGER)" + from + " WHERE envkey = 'talvo.d'",
          {"TALVO.D|1"}, false, 1},
+        {"TOP", "SELECT TOP 2 envkey" + from + mine + " ORDER BY envkey DESC", {"talvo.d", "talvo.c"}, true, 1},
         {"a self-join", "SELECT a.envkey, b.envkey" + from + " a JOIN spark.spark_system.spark_system b"
          " ON a.envvalue = b.envvalue WHERE a.envkey LIKE 'talvo.%' AND a.envkey < b.envkey",
          {"talvo.a|talvo.d"}, false, 2},
+        {"a subquery", "SELECT envkey" + from + " WHERE envvalue IN (SELECT envvalue" + from +
+         " WHERE envkey = 'talvo.a')", {"talvo.a", "talvo.d"}, false, 2},
     };
     for (const auto& c : cases)
     {
