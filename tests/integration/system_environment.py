@@ -53,18 +53,18 @@ def fill(connection):
         cursor.execute("SET %s=%s" % (key, value))
 
 
-def queries(program, folder):
+def queries(program, folder, extra):
     """Each query, executed directly: exact rows, and one "set -v" for each table it reads."""
     expected_reads = 0
     with Server(program, folder) as server:
-        connection = server.connect()
+        connection = server.connect(extra)
         fill(connection)
         for name, text, rows, ordered, tables in QUERIES:
             state, got, _ = outcome(lambda: [tuple(r) for r in connection.cursor().execute(text).fetchall()])
             if state == "ok" and not ordered:
                 got.sort(key=repr)
                 rows = sorted(rows, key=repr)
-            check(state == "ok" and got == rows, "%s: %s %r" % (name, state, got))
+            check(state == "ok" and got == rows, "%s%s: %s %r" % (name, extra, state, got))
             expected_reads += tables
         connection.close()
         server.stop()
@@ -72,11 +72,11 @@ def queries(program, folder):
         check(reads == expected_reads, "the settings read %d times, not %d" % (reads, expected_reads))
 
 
-def prepared(program, folder):
+def prepared(program, folder, extra):
     """A prepared statement executed twice on one cursor: the second execution reads the settings
     again and sees a value changed in between; one "set -v" at prepare and one per execution."""
     with Server(program, folder) as server:
-        connection = server.connect()
+        connection = server.connect(extra)
         fill(connection)
         cursor = connection.cursor()
         text = "SELECT envkey, envvalue FROM %s WHERE envkey LIKE ? ORDER BY envkey" % TABLE
@@ -95,10 +95,11 @@ def prepared(program, folder):
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory(prefix="gravlin-sysenv-") as folder:
-        for part in (queries, prepared):
+        # Text columns as the narrow and as the wide SQL types.
+        for part, extra in ((queries, ""), (queries, ";UseUnicodeSqlCharacterTypes=1"), (prepared, "")):
             before = len(failures)
-            part(program, folder)
-            print("%s: %s" % (part.__name__, "ok" if before == len(failures) else "FAILED"))
+            part(program, folder, extra)
+            print("%s%s: %s" % (part.__name__, extra, "ok" if before == len(failures) else "FAILED"))
     print("%d failures" % len(failures))
     return 1 if failures else 0
 
