@@ -999,6 +999,7 @@ TEST_F(FenroDataEngineRoutingTest, SystemEnvironmentQueriesRunInTheEngine)
 {
     using Strings = std::vector<std::string>;
     Connect({});
+    InsertTwoRowsIntoU();
     for (const char* set : {"SET talvo.a=1", "SET talvo.b=zwei", "SET talvo.c=日本語", "SET talvo.d=1"})
     {
         m_statement->GetClient().Execute(set);
@@ -1039,6 +1040,9 @@ TEST_F(FenroDataEngineRoutingTest, SystemEnvironmentQueriesRunInTheEngine)
          {"talvo.a|talvo.d"}, false, 2},
         {"a subquery", "SELECT envkey" + from + " WHERE envvalue IN (SELECT envvalue" + from +
          " WHERE envkey = 'talvo.a')", {"talvo.a", "talvo.d"}, false, 2},
+        // The server's table is read by the engine too, with a SELECT of its own.
+        {"a join with a server table", "SELECT e.envkey, u.x" + from + " e JOIN s.u ON e.envvalue = "
+         "CAST(u.a AS VARCHAR(10))", {"talvo.a|2", "talvo.d|2"}, false, 1},
     };
     for (const auto& c : cases)
     {
