@@ -175,6 +175,11 @@ void FenroTable::ForgetCachedTable()
 DSI::IColumns* FenroTable::GetSelectColumns()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "GetSelectColumns");
+    // Kept when the table's SELECT runs: the client then describes the server's columns.
+    if (!m_engineColumns.IsNull())
+    {
+        return m_engineColumns.Get();
+    }
     _FenroResultSetSchema& schema = *m_context->m_resultSetSchema;
     if (nullptr != schema.m_currentColumns)
     {
