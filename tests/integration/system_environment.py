@@ -16,6 +16,8 @@ TABLE = "SPARK.spark_system.spark_system"
 MINE = " WHERE envkey LIKE 'talvo.%'"
 SETTINGS = [("talvo.a", "1"), ("talvo.b", "zwei"), ("talvo.c", "日本語"), ("talvo.d", "1"),
             ("talvo.e", "žluťoučký")]
+# Values past the columns' declared 255 bytes, sharing their first 300.
+LONG = [("long.a", "x" * 300 + "y" * 300), ("long.b", "x" * 300 + "z" * 10)]
 
 # (name, text, rows, ordered, tables read). Unordered rows are compared sorted.
 QUERIES = [
@@ -39,6 +41,9 @@ QUERIES = [
      " WHERE a.envkey LIKE 'talvo.%%' AND a.envkey < b.envkey" % (TABLE, TABLE), [("talvo.a", "talvo.d")], False, 2),
     ("a subquery", "SELECT envkey FROM %s WHERE envvalue = (SELECT envvalue FROM %s WHERE envkey = 'talvo.c')"
      % (TABLE, TABLE), [("talvo.c",)], False, 2),
+    ("long values", "SELECT envkey, envvalue FROM %s WHERE envkey LIKE 'long.%%'" % TABLE, LONG, False, 1),
+    ("MAX of long values", "SELECT MAX(envvalue) FROM %s WHERE envkey LIKE 'long.%%'" % TABLE, [(LONG[1][1],)],
+     False, 1),
 ]
 
 
@@ -49,7 +54,7 @@ def settings_count(server, before):
 
 def fill(connection):
     cursor = connection.cursor()
-    for key, value in SETTINGS:
+    for key, value in SETTINGS + LONG:
         cursor.execute("SET %s=%s" % (key, value))
 
 
