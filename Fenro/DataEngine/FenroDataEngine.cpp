@@ -743,9 +743,9 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::CreateQueryExecutor(AutoPtr<SQLEng
     sqlizer->Generate(text);
     if (sqlizer->IsSysEnvTableQuery())
     {
-        // Only the engine could run it: no server has the table.
-        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroEngineServiceUnavailable"),
-                                   std::vector<talvo_wstring>{ talvo_wstring(L"local execution") }));
+        // No server has the table: the engine runs the query over the driver's rows.
+        sqlizer.Attach(nullptr);
+        return DSIExtSqlDataEngine::CreateQueryExecutor(std::move(in_statements));
     }
     return AutoPtr<DSI::IQueryExecutor>(new FenroQueryExecutor(std::move(in_statements), std::move(sqlizer), text,
                                                                m_statement, GetContext(), m_settings,

@@ -20,6 +20,7 @@
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/OperationCanceledException.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
@@ -45,9 +46,12 @@ namespace DataEngineTest
         {
             Talvo::Support::SqlDataTypeUtilitiesSingleton::SetInstance(new Talvo::Support::SqlDataTypeUtilities());
             Talvo::Support::SqlTypeMetadataFactorySingleton::SetInstance(new FenroSqlTypeMetadataFactory(nullptr));
+            // The values the engine's execution keeps, as the driver installs at load.
+            Talvo::Support::SqlDataFactorySingleton::SetInstance(new Talvo::Support::SqlDataFactory());
         }
         static void Remove()
         {
+            Talvo::Support::SqlDataFactorySingleton::DeleteInstance();
             Talvo::Support::SqlTypeMetadataFactorySingleton::DeleteInstance();
             Talvo::Support::SqlDataTypeUtilitiesSingleton::DeleteInstance();
         }
