@@ -7,19 +7,17 @@
 #include "DSI/Memory/MemoryManager.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/ETree/Value/ETDistinctValueStore.h"
-#include "Support/PlatformAbstraction/Platform.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
-#include "common/TempDirectory.h"
+#include "common/SwapFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sqlext.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,18 +34,6 @@ const talvo_uint32 FAN_IN = 8;
 class ETDistinctValueStoreMemoryTest : public ::testing::Test, public ETreeTest::ExecutorContextFixture
 {
 protected:
-    void SetUp() override
-    {
-        Support::Platform::InitializePlatform(false, Support::Platform::ODBC_DRIVER);
-        ::setenv("SWAPFILEPATH", m_folder.Path().c_str(), 1);
-    }
-
-    void TearDown() override
-    {
-        ::unsetenv("SWAPFILEPATH");
-        Support::Platform::UninitializePlatform();
-    }
-
     // in_rows values of 0 .. in_distinct - 1, each as often, out of order, into io_store.
     static void Feed(ETDistinctValueStore& io_store, Support::SqlData& io_value, long long in_rows, long long in_distinct)
     {
@@ -80,7 +66,7 @@ protected:
         return "read";
     }
 
-    TalvoTest::TempDirectory m_folder;
+    TalvoTest::SwapFolder m_swapFolder;
     std::atomic<bool> m_isCanceled{false};
 };
 
