@@ -512,11 +512,11 @@ TEST_F(LocalDmlStatementTest, DeepArithmeticRunsOrIsRefusedOnASmallStack)
         // The operator before term i and term i's column.
         std::function<std::pair<char, size_t>(size_t)> m_term;
     };
+    // Each operator alone is walked at this length in the execution tree's own test; here the
+    // builders and the materializer take a sum, a product and the four in turn.
     const ChainCase chains[] = {
         {"a + b + ...", [](size_t) { return std::make_pair('+', size_t(1)); }},
-        {"a - b - ...", [](size_t) { return std::make_pair('-', size_t(1)); }},
         {"a * c * ...", [](size_t) { return std::make_pair('*', size_t(2)); }},
-        {"a / c / ...", [](size_t) { return std::make_pair('/', size_t(2)); }},
         // Dividing by c keeps every value whole.
         {"+ * - / in turn", [](size_t i) { return std::make_pair("+*-/"[i % 4], (3 == i % 4) ? size_t(2) : i % 3); }},
     };
