@@ -27,8 +27,9 @@ namespace DSI
     class DSIBinarySortKeyGetter : public Support::ISortKeyGetter
     {
     public:
-        explicit DSIBinarySortKeyGetter(unsigned int in_littleEndianUnit = 0,
-                                        Support::AutoPtr<Support::RightTrimmer> in_trimmer = Support::AutoPtr<Support::RightTrimmer>())
+        explicit DSIBinarySortKeyGetter(
+            unsigned int in_littleEndianUnit = 0,
+            Support::AutoPtr<Support::RightTrimmer> in_trimmer = Support::AutoPtr<Support::RightTrimmer>())
             : m_littleEndianUnit(in_littleEndianUnit), m_trimmer(std::move(in_trimmer))
         {
         }

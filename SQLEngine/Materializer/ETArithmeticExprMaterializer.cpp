@@ -131,7 +131,8 @@ SharedPtr<ETValueExpr> ETArithmeticExprMaterializer::Materialize(AEBinaryValueEx
     // the operands come in the order of one node materializing the next.
     std::vector<std::pair<AEBinaryValueExpr*, SEArithmeticExprType>> chain(1, std::make_pair(in_node, in_exprType));
     SEArithmeticExprType linkType = in_exprType;
-    for (AEValueExpr* left = in_node->GetLeftOperand(); IsChainLink(left, linkType); left = left->GetAsBinaryValueExpr()->GetLeftOperand())
+    for (AEValueExpr* left = in_node->GetLeftOperand(); IsChainLink(left, linkType);
+         left = left->GetAsBinaryValueExpr()->GetLeftOperand())
     {
         chain.emplace_back(left->GetAsBinaryValueExpr(), linkType);
     }
@@ -139,7 +140,8 @@ SharedPtr<ETValueExpr> ETArithmeticExprMaterializer::Materialize(AEBinaryValueEx
     for (size_t i = chain.size(); 0 < i--;)
     {
         AEBinaryValueExpr* link = chain[i].first;
-        value = Build(link, chain[i].second, std::move(value), m_materializer->MaterializeValueExpr(link->GetRightOperand()));
+        SharedPtr<ETValueExpr> right = m_materializer->MaterializeValueExpr(link->GetRightOperand());
+        value = Build(link, chain[i].second, std::move(value), std::move(right));
         if (0 < i)
         {
             link->SetMaterializedValueExpr(value.Get());
@@ -164,8 +166,10 @@ bool ETArithmeticExprMaterializer::IsChainLink(AEValueExpr* in_node, SEArithmeti
     }
 }
 
-SharedPtr<ETValueExpr> ETArithmeticExprMaterializer::Build(AEBinaryValueExpr* in_node, SEArithmeticExprType in_exprType,
-                                                           SharedPtr<ETValueExpr> in_left, SharedPtr<ETValueExpr> in_right)
+SharedPtr<ETValueExpr> ETArithmeticExprMaterializer::Build(AEBinaryValueExpr* in_node,
+                                                           SEArithmeticExprType in_exprType,
+                                                           SharedPtr<ETValueExpr> in_left,
+                                                           SharedPtr<ETValueExpr> in_right)
 {
     AEValueExpr* leftNode = in_node->GetLeftOperand();
     AEValueExpr* rightNode = in_node->GetRightOperand();

@@ -88,7 +88,8 @@ ETHashAggWrapper::ETHashAggWrapper(talvo_uint16 in_keyColumnCnt, talvo_uint16 in
         // Keys of text leave its trailing blanks out; CHAR and WCHAR values get them back.
         const Support::SqlTypeMetadata& type = *m_columns.GetColumn(i)->GetMetadata();
         const bool isFixedText = (SQL_CHAR == type.GetSqlType()) || (SQL_WCHAR == type.GetSqlType());
-        m_padLengths.push_back((isFixedText && (type.GetColumnSize() <= LONGEST_PADDED_LENGTH)) ? type.GetColumnSize() : 0);
+        const bool isPadded = isFixedText && (type.GetColumnSize() <= LONGEST_PADDED_LENGTH);
+        m_padLengths.push_back(isPadded ? type.GetColumnSize() : 0);
     }
     for (const ETHashAggrFnWrapper* function : m_aggregateFunctions)
     {
@@ -164,7 +165,8 @@ bool ETHashAggWrapper::RetrieveData(talvo_uint16 in_column, Support::DataRequest
             if (0 != m_padLengths[in_column])
             {
                 const std::vector<unsigned char>& emptyKey = m_emptyKeys[in_column];
-                return RetrievePadded(in_column, emptyKey.data(), static_cast<talvo_uint32>(emptyKey.size()), io_request);
+                return RetrievePadded(in_column, emptyKey.data(), static_cast<talvo_uint32>(emptyKey.size()),
+                                      io_request);
             }
             value->SetLength(0);
             return false;

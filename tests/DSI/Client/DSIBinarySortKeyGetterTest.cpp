@@ -224,9 +224,9 @@ namespace
                     const Bytes rightValue = encode(right);
                     // The collator takes a buffer for the empty text too.
                     const unsigned char none = 0;
-                    const int order =
-                        collator->Compare(leftValue.empty() ? &none : leftValue.data(), static_cast<unsigned int>(leftValue.size()),
-                                          rightValue.empty() ? &none : rightValue.data(), static_cast<unsigned int>(rightValue.size()));
+                    const int order = collator->Compare(
+                        leftValue.empty() ? &none : leftValue.data(), static_cast<unsigned int>(leftValue.size()),
+                        rightValue.empty() ? &none : rightValue.data(), static_cast<unsigned int>(rightValue.size()));
                     const Bytes rightKey = KeyOf(static_cast<DSIBinarySortKeyGetter&>(*getter), rightValue);
                     EXPECT_EQ(trimmed(left) == trimmed(right), leftKey == rightKey) << testing::PrintToString(right);
                     EXPECT_EQ(order < 0, leftKey < rightKey) << testing::PrintToString(right);

@@ -560,10 +560,12 @@ TEST_F(LocalDmlStatementTest, DeepArithmeticRunsOrIsRefusedOnASmallStack)
         std::string condition = "a > 5";
         for (size_t i = 1; i < terms; ++i)
         {
-            condition += std::string(" AND ") + columns[i % 3].first + " > " + std::to_string(static_cast<int>(columns[i % 3].second) - 1);
+            const std::pair<char, double>& column = columns[i % 3];
+            condition += std::string(" AND ") + column.first + " > " + std::to_string(static_cast<int>(column.second) - 1);
         }
         conjunction = TalvoTest::ErrorOf([&] { EXPECT_EQ(1u, Execute("UPDATE t SET r = 1 WHERE " + condition)); });
-        conjunctionFalse = TalvoTest::ErrorOf([&] { EXPECT_EQ(0u, Execute("UPDATE t SET r = 1 WHERE " + condition + " AND c > 0")); });
+        conjunctionFalse = TalvoTest::ErrorOf(
+            [&] { EXPECT_EQ(0u, Execute("UPDATE t SET r = 1 WHERE " + condition + " AND c > 0")); });
         std::string negations = "a";
         for (size_t i = 0; i < 201; ++i)
         {

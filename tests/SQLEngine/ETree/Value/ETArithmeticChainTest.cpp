@@ -52,11 +52,13 @@ public:
 };
 
 // ((v0 op1 v1) op2 v2) ..., built in a loop; in_leaves keeps each leaf.
-SharedPtr<ETValueExpr> BuildChain(const std::vector<SEArithmeticExprType>& in_ops, const std::vector<std::optional<long long>>& in_values,
-                                  const Support::SqlTypeMetadata& in_type, Log& io_log, int* io_destroyed,
-                                  std::vector<LoggedLeaf*>& out_leaves)
+SharedPtr<ETValueExpr> BuildChain(const std::vector<SEArithmeticExprType>& in_ops,
+                                  const std::vector<std::optional<long long>>& in_values,
+                                  const Support::SqlTypeMetadata& in_type, Log& io_log,
+                                  int* io_destroyed, std::vector<LoggedLeaf*>& out_leaves)
 {
-    auto leaf = [&](size_t in_place) {
+    auto leaf = [&](size_t in_place)
+    {
         out_leaves.push_back(new LoggedLeaf(in_values[in_place], in_place, io_log, io_destroyed));
         return SharedPtr<ETValueExpr>(out_leaves.back());
     };
@@ -69,7 +71,8 @@ SharedPtr<ETValueExpr> BuildChain(const std::vector<SEArithmeticExprType>& in_op
 }
 
 // The left-to-right fold of the SQL rules over exact integers: NULL when any value is.
-std::optional<long long> Fold(const std::vector<SEArithmeticExprType>& in_ops, const std::vector<std::optional<long long>>& in_values)
+std::optional<long long> Fold(const std::vector<SEArithmeticExprType>& in_ops,
+                              const std::vector<std::optional<long long>>& in_values)
 {
     std::optional<long long> total = in_values[0];
     for (size_t i = 1; i < in_values.size(); ++i)
@@ -82,10 +85,18 @@ std::optional<long long> Fold(const std::vector<SEArithmeticExprType>& in_ops, c
         const long long v = *in_values[i];
         switch (in_ops[i])
         {
-            case SE_ARITH_ADDITION: *total += v; break;
-            case SE_ARITH_SUBTRACTION: *total -= v; break;
-            case SE_ARITH_MULTIPLICATION: *total *= v; break;
-            default: *total /= v; break;
+            case SE_ARITH_ADDITION:
+                *total += v;
+                break;
+            case SE_ARITH_SUBTRACTION:
+                *total -= v;
+                break;
+            case SE_ARITH_MULTIPLICATION:
+                *total *= v;
+                break;
+            default:
+                *total /= v;
+                break;
         }
     }
     return total;
@@ -118,21 +129,27 @@ struct ChainCase
 TEST(ETArithmeticChainTest, ChainsOfTheParsersLengthRunAndGoOnASmallStack)
 {
     const ChainCase cases[] = {
-        {"a + b + ...", [](size_t) { return SE_ARITH_ADDITION; }, [](size_t i) { return static_cast<long long>(i); }},
-        {"a - b - ...", [](size_t) { return SE_ARITH_SUBTRACTION; }, [](size_t i) { return static_cast<long long>(i % 7); }},
+        {"a + b + ...", [](size_t) { return SE_ARITH_ADDITION; },
+         [](size_t i) { return static_cast<long long>(i); }},
+        {"a - b - ...", [](size_t) { return SE_ARITH_SUBTRACTION; },
+         [](size_t i) { return static_cast<long long>(i % 7); }},
         {"a * b * ...", [](size_t) { return SE_ARITH_MULTIPLICATION; },
          [](size_t i) { return (0 == i) ? 5LL : ((0 == i % 3) ? -1LL : 1LL); }},
         {"a / b / ...", [](size_t) { return SE_ARITH_DIVISION; },
          [](size_t i) { return (0 == i) ? 1000000007LL : ((0 == i % 5) ? -1LL : 1LL); }},
         {"+ - * / in turn",
-         [](size_t i) {
-             const SEArithmeticExprType ops[] = {SE_ARITH_ADDITION, SE_ARITH_MULTIPLICATION, SE_ARITH_SUBTRACTION,
-                                                 SE_ARITH_DIVISION};
+         [](size_t i)
+         {
+             const SEArithmeticExprType ops[] = {SE_ARITH_ADDITION, SE_ARITH_MULTIPLICATION,
+                                                 SE_ARITH_SUBTRACTION, SE_ARITH_DIVISION};
              return ops[i % 4];
          },
          [](size_t i) { return static_cast<long long>(i % 4 + 1); }},
         {"a NULL in the middle", [](size_t) { return SE_ARITH_ADDITION; },
-         [](size_t i) { return (PARSER_TERMS / 2 == i) ? std::optional<long long>() : std::optional<long long>(1); }},
+         [](size_t i) {
+             return (PARSER_TERMS / 2 == i) ? std::optional<long long>()
+                                            : std::optional<long long>(1);
+         }},
     };
     Support::AutoPtr<Support::SqlTypeMetadata> type = MetadataOf(SQL_BIGINT, false);
     for (const ChainCase& c : cases)
@@ -153,33 +170,36 @@ TEST(ETArithmeticChainTest, ChainsOfTheParsersLengthRunAndGoOnASmallStack)
         }
         Log log;
         int destroyed = 0;
-        TalvoTest::OnSmallStack([&] {
-            std::vector<LoggedLeaf*> leaves;
-            SharedPtr<ETValueExpr> chain = BuildChain(ops, values, *type, log, &destroyed, leaves);
-            chain->Open();
-            EXPECT_TRUE(chain->IsOpen());
-            for (int row = 0; row < 2; ++row)
+        TalvoTest::OnSmallStack(
+            [&]
             {
-                Support::DataRequest result(*type, true);
-                chain->RetrieveData(result);
-                Support::SqlData& data = *result.GetSqlData();
-                EXPECT_EQ(!expected, data.IsNull());
-                if (expected && !data.IsNull())
+                std::vector<LoggedLeaf*> leaves;
+                SharedPtr<ETValueExpr> chain =
+                    BuildChain(ops, values, *type, log, &destroyed, leaves);
+                chain->Open();
+                EXPECT_TRUE(chain->IsOpen());
+                for (int row = 0; row < 2; ++row)
                 {
-                    EXPECT_EQ(*expected, *static_cast<long long*>(data.GetBuffer()));
+                    Support::DataRequest result(*type, true);
+                    chain->RetrieveData(result);
+                    Support::SqlData& data = *result.GetSqlData();
+                    EXPECT_EQ(!expected, data.IsNull());
+                    if (expected && !data.IsNull())
+                    {
+                        EXPECT_EQ(*expected, *static_cast<long long*>(data.GetBuffer()));
+                    }
+                    chain->Reset();
                 }
-                chain->Reset();
-            }
-            // A closed leaf makes the chain closed, without asking the leaves after it.
-            leaves[PARSER_TERMS - 2]->CountingValue::Close();
-            EXPECT_FALSE(chain->IsOpen());
-            leaves[0]->CountingValue::Close();
-            EXPECT_FALSE(chain->IsOpen());
-            leaves[0]->CountingValue::Open();
-            leaves[PARSER_TERMS - 2]->CountingValue::Open();
-            chain->Close();
-            EXPECT_FALSE(chain->IsOpen());
-        });
+                // A closed leaf makes the chain closed, without asking the leaves after it.
+                leaves[PARSER_TERMS - 2]->CountingValue::Close();
+                EXPECT_FALSE(chain->IsOpen());
+                leaves[0]->CountingValue::Close();
+                EXPECT_FALSE(chain->IsOpen());
+                leaves[0]->CountingValue::Open();
+                leaves[PARSER_TERMS - 2]->CountingValue::Open();
+                chain->Close();
+                EXPECT_FALSE(chain->IsOpen());
+            });
         EXPECT_EQ(static_cast<int>(PARSER_TERMS), destroyed);
         EXPECT_EQ(inOrder, PlacesOf(log, 'o'));
         EXPECT_EQ(inOrder, PlacesOf(log, 'c'));
@@ -200,40 +220,43 @@ TEST(ETArithmeticChainTest, ASharedLinkOutlivesItsChainAndErrorsPassThrough)
     std::vector<std::optional<long long>> values(terms, std::optional<long long>(2));
     Log log;
     int destroyed = 0;
-    TalvoTest::OnSmallStack([&] {
-        std::vector<LoggedLeaf*> leaves;
-        SharedPtr<ETValueExpr> chain = BuildChain(ops, values, *type, log, &destroyed, leaves);
-        // The link over the first 100 terms.
-        SharedPtr<ETValueExpr> kept(chain.Get());
-        for (size_t i = terms; 100 < i; --i)
+    TalvoTest::OnSmallStack(
+        [&]
         {
-            kept = SharedPtr<ETValueExpr>(static_cast<ETValueExpr*>(kept->GetChild(0)));
-        }
+            std::vector<LoggedLeaf*> leaves;
+            SharedPtr<ETValueExpr> chain = BuildChain(ops, values, *type, log, &destroyed, leaves);
+            // The link over the first 100 terms.
+            SharedPtr<ETValueExpr> kept(chain.Get());
+            for (size_t i = terms; 100 < i; --i)
+            {
+                kept = SharedPtr<ETValueExpr>(static_cast<ETValueExpr*>(kept->GetChild(0)));
+            }
 
-        Support::DataRequest result(*type, true);
-        leaves[3000]->m_throw = true;
-        EXPECT_THROW(chain->RetrieveData(result), std::runtime_error);
-        leaves[3000]->m_throw = false;
-        // A zero divisor below the top is the engine's error.
-        values[4000] = 0;
-        chain = BuildChain(std::vector<SEArithmeticExprType>(terms, SE_ARITH_DIVISION), values, *type, log, &destroyed,
-                           leaves);
-        try
-        {
-            chain->RetrieveData(result);
-            ADD_FAILURE() << "no error";
-        }
-        catch (const SESqlEngineException& e)
-        {
-            EXPECT_EQ("DivisionByZero", e.GetMessageKeyOrText().GetAsAnsiString(Support::ENC_UTF8));
-        }
-        chain = SharedPtr<ETValueExpr>();
-        // The first chain went but for the kept link and the 100 leaves under it.
-        EXPECT_EQ(static_cast<int>(2 * terms - 100), destroyed);
-        kept->RetrieveData(result);
-        EXPECT_EQ(200, *static_cast<long long*>(result.GetSqlData()->GetBuffer()));
-        kept = SharedPtr<ETValueExpr>();
-        EXPECT_EQ(static_cast<int>(2 * terms), destroyed);
-    });
+            Support::DataRequest result(*type, true);
+            leaves[3000]->m_throw = true;
+            EXPECT_THROW(chain->RetrieveData(result), std::runtime_error);
+            leaves[3000]->m_throw = false;
+            // A zero divisor below the top is the engine's error.
+            values[4000] = 0;
+            chain = BuildChain(std::vector<SEArithmeticExprType>(terms, SE_ARITH_DIVISION), values,
+                               *type, log, &destroyed, leaves);
+            try
+            {
+                chain->RetrieveData(result);
+                ADD_FAILURE() << "no error";
+            }
+            catch (const SESqlEngineException& e)
+            {
+                EXPECT_EQ("DivisionByZero",
+                          e.GetMessageKeyOrText().GetAsAnsiString(Support::ENC_UTF8));
+            }
+            chain = SharedPtr<ETValueExpr>();
+            // The first chain went but for the kept link and the 100 leaves under it.
+            EXPECT_EQ(static_cast<int>(2 * terms - 100), destroyed);
+            kept->RetrieveData(result);
+            EXPECT_EQ(200, *static_cast<long long*>(result.GetSqlData()->GetBuffer()));
+            kept = SharedPtr<ETValueExpr>();
+            EXPECT_EQ(static_cast<int>(2 * terms), destroyed);
+        });
 }
-}
+}  // namespace ETArithmeticChainTestScope

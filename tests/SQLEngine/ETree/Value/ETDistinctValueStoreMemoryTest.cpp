@@ -31,11 +31,13 @@ using Support::AutoPtr;
 const talvo_size_t BLOCK_SIZE = 16384;
 const talvo_uint32 FAN_IN = 8;
 
-class ETDistinctValueStoreMemoryTest : public ::testing::Test, public ETreeTest::ExecutorContextFixture
+class ETDistinctValueStoreMemoryTest : public ::testing::Test,
+                                       public ETreeTest::ExecutorContextFixture
 {
 protected:
     // in_rows values of 0 .. in_distinct - 1, each as often, out of order, into io_store.
-    static void Feed(ETDistinctValueStore& io_store, Support::SqlData& io_value, long long in_rows, long long in_distinct)
+    static void Feed(ETDistinctValueStore& io_store, Support::SqlData& io_value, long long in_rows,
+                     long long in_distinct)
     {
         for (long long i = 0; i < in_rows; ++i)
         {
@@ -46,7 +48,8 @@ protected:
     }
 
     // The values read back, or the first error's key.
-    static std::string ReadBack(ETDistinctValueStore& io_store, const Support::SqlTypeMetadata& in_type,
+    static std::string ReadBack(ETDistinctValueStore& io_store,
+                                const Support::SqlTypeMetadata& in_type,
                                 std::vector<long long>& out_values)
     {
         try
@@ -73,8 +76,10 @@ protected:
 TEST_F(ETDistinctValueStoreMemoryTest, AGroupLargerThanTheLimitSpillsOrIsRefused)
 {
     AutoPtr<Support::SqlTypeMetadata> bigint =
-        Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(SQL_BIGINT, false);
-    AutoPtr<Support::SqlData> value = Support::SqlDataFactorySingleton::GetInstance()->CreateNewSqlData(*bigint);
+        Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(
+            SQL_BIGINT, false);
+    AutoPtr<Support::SqlData> value =
+        Support::SqlDataFactorySingleton::GetInstance()->CreateNewSqlData(*bigint);
     // 50,000 values of 8 bytes, each distinct one 4 times, take about 25 blocks: past a limit
     // of 6 blocks.
     const long long rows = 50000;
@@ -100,7 +105,8 @@ TEST_F(ETDistinctValueStoreMemoryTest, AGroupLargerThanTheLimitSpillsOrIsRefused
         std::string outcome;
         std::vector<long long> values;
         {
-            ETDistinctValueStore store(*bigint, BLOCK_SIZE, FAN_IN, m_isCanceled, m_executorContext, memory);
+            ETDistinctValueStore store(*bigint, BLOCK_SIZE, FAN_IN, m_isCanceled, m_executorContext,
+                                       memory);
             try
             {
                 Feed(store, *value, rows, distinct);
@@ -125,4 +131,4 @@ TEST_F(ETDistinctValueStoreMemoryTest, AGroupLargerThanTheLimitSpillsOrIsRefused
         EXPECT_EQ(0u, memory.GetAllocatedMemorySize());
     }
 }
-}
+}  // namespace ETDistinctValueStoreMemoryTestScope
