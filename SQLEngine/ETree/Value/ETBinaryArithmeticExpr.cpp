@@ -109,6 +109,12 @@ void ETBinaryArithmeticExpr::Open()
 
 void ETBinaryArithmeticExpr::CallAlongChain(void (ETValueExpr::*in_call)())
 {
+    if (!m_isLeftChained)
+    {
+        (m_leftOperand.Get()->*in_call)();
+        (m_rightOperand.Get()->*in_call)();
+        return;
+    }
     FindChain();
     (m_chainEnd->*in_call)();
     for (size_t i = m_chain.size(); 0 < i--;)
@@ -119,6 +125,10 @@ void ETBinaryArithmeticExpr::CallAlongChain(void (ETValueExpr::*in_call)())
 
 bool ETBinaryArithmeticExpr::IsOpen()
 {
+    if (!m_isLeftChained)
+    {
+        return m_leftOperand->IsOpen() && m_rightOperand->IsOpen();
+    }
     FindChain();
     if (!m_chainEnd->IsOpen())
     {

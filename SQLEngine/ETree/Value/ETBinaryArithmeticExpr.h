@@ -79,7 +79,8 @@ namespace SQLEngine
 
     private:
         // The links from this node down the left operands, this one first, and the first left
-        // operand that is not a link. Built at the first use: the tree does not change.
+        // operand that is not a link. Built at the first use by a node whose left operand is a
+        // link: the tree does not change.
         void FindChain();
 
         // Calls the chain's innermost left operand, then each link's right operand from the
