@@ -21,9 +21,6 @@ namespace SQLEngine
     class ETTableInRowlist : public DSI::TableInRowlist, public IBlockTable
     {
     public:
-        /// An operand column that is not stored.
-        static constexpr talvo_uint16 UNMAPPED_COLUMN = 65535;
-
         /// in_source (not owned) must outlive the table.
         ETTableInRowlist(Support::AutoPtr<DSI::TemporaryTableInfo> in_info, ETRelationalExpr& in_source,
                          talvo_uint64 in_blockSize);

@@ -5,7 +5,6 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/TemporaryTable/ETMSSwapAssistant.h"
-#include "SQLEngine/TemporaryTable/ETTableInRowlist.h"
 #include "SQLEngine/TemporaryTable/ETTemporaryTable.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Tools/TalvoTrace.h"
@@ -25,7 +24,7 @@ ETTableInSwapBlocks::ETTableInSwapBlocks(const DSI::IMemoryContext& in_memoryCon
                                                               in_memoryManager),
                                         false, in_memoryManager));
     const talvo_uint16 columnCount = in_source.GetColumnCount();
-    m_reverseMap.assign(columnCount, ETTableInRowlist::UNMAPPED_COLUMN);
+    m_reverseMap.assign(columnCount, UNMAPPED_COLUMN);
     talvo_uint16 stored = 0;
     for (talvo_uint16 column = 0; column < columnCount; ++column)
     {
@@ -94,7 +93,7 @@ void ETTableInSwapBlocks::MoveToRowOfBlock(talvo_uint64 in_row)
 bool ETTableInSwapBlocks::RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data, talvo_int64 in_offset,
                                        talvo_int64 in_maxSize)
 {
-    if ((in_column >= m_reverseMap.size()) || (ETTableInRowlist::UNMAPPED_COLUMN == m_reverseMap[in_column]))
+    if ((in_column >= m_reverseMap.size()) || (UNMAPPED_COLUMN == m_reverseMap[in_column]))
     {
         SE_THROW_INVALID_ARG();
     }

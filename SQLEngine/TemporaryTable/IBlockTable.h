@@ -16,6 +16,9 @@ namespace SQLEngine
     class IBlockTable
     {
     public:
+        /// An operand column that is not stored.
+        static constexpr talvo_uint16 UNMAPPED_COLUMN = 65535;
+
         virtual ~IBlockTable() {}
 
         /// Opens the operand with no row limit (assertion: not open yet).
