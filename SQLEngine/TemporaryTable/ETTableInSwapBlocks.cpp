@@ -16,7 +16,11 @@ namespace SQLEngine
 ETTableInSwapBlocks::ETTableInSwapBlocks(const DSI::IMemoryContext& in_memoryContext,
                                          Support::AutoPtr<DSI::TemporaryTableInfo> in_info, ETRelationalExpr& in_source,
                                          talvo_uint64 in_blockSize, DSI::MemoryManager& in_memoryManager)
-    : m_srcRelExpr(in_source), m_blockStarts(1, 0), m_currentStart(0), m_isExhausted(false), m_isOpen(false)
+    : m_srcRelExpr(in_source),
+      m_blockStarts(1, 0),
+      m_currentStart(0),
+      m_isExhausted(false),
+      m_isOpen(false)
 {
     const talvo_uint16 storedCount = in_info->m_columns->GetColumnCount();
     m_table.Attach(new ETTemporaryTable(in_memoryContext, std::move(in_info), &in_source, in_blockSize, 1,
