@@ -769,7 +769,8 @@ TEST_F(LocalDmlStatementTest, JoinsWhoseSecondOperandReadsTheFirstRunAsNestedLoo
 
 // Joins left to the join: an equality between the sides is a hash key, and the nested block
 // join stands in for the hash join; an inner join without one runs along the Hilbert curve
-// while a driver gives its block files a folder; outer joins are nested block joins.
+// while a driver gives its block files a folder, or while swap files are enciphered (its blocks
+// then go to swap); outer joins are nested block joins.
 TEST_F(LocalDmlStatementTest, TheConditionedJoinsAlgorithmFollowsTheConditionAndTheJoinType)
 {
     Execute("CREATE TABLE a (k INTEGER, v VARCHAR(5))");
@@ -779,6 +780,7 @@ TEST_F(LocalDmlStatementTest, TheConditionedJoinsAlgorithmFollowsTheConditionAnd
         const char* m_sql;
         bool m_driver;
         const char* m_algorithm;
+        bool m_encrypted = false;
     };
     const Case cases[] = {
         {"SELECT a.v FROM a JOIN b ON a.k = b.k", true, "NB"},
@@ -790,11 +792,16 @@ TEST_F(LocalDmlStatementTest, TheConditionedJoinsAlgorithmFollowsTheConditionAnd
         {"SELECT a.v FROM a LEFT JOIN b ON a.k < b.k", true, "NB"},
         {"SELECT a.v FROM a RIGHT JOIN b ON a.k = b.k", true, "NB"},
         {"SELECT a.v FROM a FULL JOIN b ON a.k < b.k", true, "NB"},
+        {"SELECT a.v FROM a JOIN b ON a.k < b.k", true, "CB", true},
+        {"SELECT a.v FROM a CROSS JOIN b", false, "CB", true},
+        {"SELECT a.v FROM a JOIN b ON a.k = b.k", false, "NB", true},
+        {"SELECT a.v FROM a LEFT JOIN b ON a.k < b.k", false, "NB", true},
     };
     for (const Case& test : cases)
     {
-        SCOPED_TRACE(test.m_sql);
+        SCOPED_TRACE(std::string(test.m_sql) + (test.m_encrypted ? ", enciphered swap" : ""));
         TalvoTest::TestDriver driver;
+        Talvo::DSI::DSIDriverSingleton::m_encryptSwapFile = test.m_encrypted;
         if (test.m_driver)
         {
             Talvo::DSI::DSIDriverSingleton::SetInstance(&driver, 1);
@@ -811,6 +818,7 @@ TEST_F(LocalDmlStatementTest, TheConditionedJoinsAlgorithmFollowsTheConditionAnd
         {
             Talvo::DSI::DSIDriverSingleton::SetInstance(nullptr, 0);
         }
+        Talvo::DSI::DSIDriverSingleton::m_encryptSwapFile = false;
         SQLEngine::ETRelationalExpr& query = *built->GetAsQuery()->GetRelationalExpr();
         auto* join = dynamic_cast<SQLEngine::ETConditionedJoin*>(query.GetChild(0));
         ASSERT_NE(nullptr, join) << query.GetChild(0)->GetLogString().GetAsAnsiString(Talvo::Support::ENC_UTF8);

@@ -1,8 +1,10 @@
 // The engine's logic-test runner: runs scripts in the sqllogictest format through the SQL
 // engine over an in-memory data engine, one fresh engine per script.
-//   logictest [--time-limit SECONDS] SCRIPT...
+//   logictest [--time-limit SECONDS] [--enciphered-swap] SCRIPT...
 
 #include "LogicEngineSession.h"
+
+#include "DSI/Core/DSIDriverSingleton.h"
 
 
 #include <cstdlib>
@@ -46,11 +48,17 @@ int main(int argc, char** argv)
             timeLimit = std::chrono::milliseconds(static_cast<long long>(std::atof(argv[++i]) * 1000));
             continue;
         }
+        if ("--enciphered-swap" == argument)
+        {
+            // As a driver with EncryptSwapFile=1 sets it.
+            Talvo::DSI::DSIDriverSingleton::m_encryptSwapFile = true;
+            continue;
+        }
         paths.push_back(argument);
     }
     if (paths.empty())
     {
-        std::cerr << "usage: " << argv[0] << " [--time-limit SECONDS] SCRIPT...\n";
+        std::cerr << "usage: " << argv[0] << " [--time-limit SECONDS] [--enciphered-swap] SCRIPT...\n";
         return 2;
     }
     // The engine's message texts come from the source tree.
