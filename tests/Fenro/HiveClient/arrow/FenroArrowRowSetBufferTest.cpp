@@ -205,13 +205,14 @@ TEST_F(ArrowRowSetBufferTest, ReadsEveryTypeWithNullsFromEachForm)
             EXPECT_EQ(0u, m_buffer->m_subPageStartRowIdx);
             EXPECT_EQ(9u, m_buffer->m_subPageEndRowIdx);
             EXPECT_EQ(ALL_TYPES_ROWS, SubPageRows());
-            // Booleans and floats are widened and dates written as text; the rest stays in the batch.
+            // Floats are widened; the rest, booleans as their bits and dates as their day counts,
+            // stays in the batch.
             std::vector<bool> inPlace;
             for (const FenroInPlaceValues& values : m_buffer->m_inPlaceValues)
             {
                 inPlace.push_back(values.m_isInPlace);
             }
-            const std::vector<bool> leftInBatch = {false, true, true, true, true, false, true, true, true, false};
+            const std::vector<bool> leftInBatch = {true, true, true, true, true, false, true, true, true, true};
             EXPECT_EQ(isReadInPlace ? leftInBatch : std::vector<bool>(), inPlace);
             EXPECT_FALSE(m_buffer->MoveToNextNonEmptySubPage());
         }
@@ -233,7 +234,8 @@ TEST_F(ArrowRowSetBufferTest, NumbersNotAlignedForTheirTypeAreCopied)
     {
         inPlace.push_back(values.m_isInPlace);
     }
-    EXPECT_EQ((std::vector<bool>{false, true, true, true, false, false, false, true, true, false}), inPlace);
+    // Bits have no alignment; day counts keep theirs of four bytes.
+    EXPECT_EQ((std::vector<bool>{true, true, true, true, false, false, false, true, true, true}), inPlace);
 }
 
 TEST_F(ArrowRowSetBufferTest, VoidAndLocalTimestampColumnsReadFromEachForm)
@@ -531,20 +533,27 @@ TEST_F(ArrowRowSetBufferTest, DatesOutsideTheTypedRangeAreErrors)
     // year 0), 2932897 (10000-01-01) and -5000000.
     const std::vector<std::string> b = BatchMessages(LoadFixture("edge-dates.arrows"));
     ASSERT_EQ(6u, b.size());
-    const char* const expected[] = {"1970-01-01", "0001-01-01", "9999-12-31", nullptr, nullptr, nullptr};
-    for (size_t i = 0; i < b.size(); ++i)
+    const char* const expected[] = {"1970-01-01", "0001-01-01", "9999-12-31", "-719163", "2932897", "-5000000"};
+    // Written as text, or left in the batch as day counts.
+    for (bool isReadInPlace : {false, true})
     {
-        SCOPED_TRACE(i);
-        LoadInline({{b[i], 1}});
-        if (expected[i])
+        m_buffer->m_isReadInPlace = isReadInPlace;
+        for (size_t i = 0; i < b.size(); ++i)
         {
-            ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
-            EXPECT_EQ(expected[i], SubPageRows().at(0).at(0));
-        }
-        else
-        {
-            EXPECT_EQ("HY000|100|FenroArrowRecordDeserializationError|Invalid",
-                      TalvoTest::ErrorPrefix([&] { m_buffer->MoveToNextNonEmptySubPage(); }, 4));
+            SCOPED_TRACE(std::to_string(i) + (isReadInPlace ? ", in place" : ", copied"));
+            LoadInline({{b[i], 1}});
+            if (i < 3)
+            {
+                ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
+                EXPECT_EQ(expected[i], SubPageRows().at(0).at(0));
+                EXPECT_EQ(isReadInPlace, !m_buffer->m_inPlaceValues.empty() && m_buffer->m_inPlaceValues[0].m_isDayCounts);
+            }
+            else
+            {
+                EXPECT_EQ(std::string("HY000|100|FenroArrowRecordDeserializationError|Invalid|field 0 holds the date of day ") +
+                              expected[i] + ", outside the years -9999 to 9999",
+                          TalvoTest::ErrorPrefix([&] { m_buffer->MoveToNextNonEmptySubPage(); }, 5));
+            }
         }
     }
 }
