@@ -1,7 +1,9 @@
 // The engine's logic-test runner: runs scripts in the sqllogictest format through the SQL
 // engine over an in-memory data engine, one fresh engine per script.
-//   logictest [--time-limit SECONDS] SCRIPT...
+//   logictest [--time-limit SECONDS] [--indexed] SCRIPT...
+// --indexed runs the scripts over the data engine with indexes (IndexedMemoryEngine.h).
 
+#include "IndexedMemoryEngine.h"
 #include "LogicEngineSession.h"
 
 
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +41,7 @@ int main(int argc, char** argv)
 {
     std::chrono::milliseconds timeLimit(30000);
     std::vector<std::string> paths;
+    bool indexed = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];
@@ -46,11 +50,16 @@ int main(int argc, char** argv)
             timeLimit = std::chrono::milliseconds(static_cast<long long>(std::atof(argv[++i]) * 1000));
             continue;
         }
+        if ("--indexed" == argument)
+        {
+            indexed = true;
+            continue;
+        }
         paths.push_back(argument);
     }
     if (paths.empty())
     {
-        std::cerr << "usage: " << argv[0] << " [--time-limit SECONDS] SCRIPT...\n";
+        std::cerr << "usage: " << argv[0] << " [--time-limit SECONDS] [--indexed] SCRIPT...\n";
         return 2;
     }
     // The engine's message texts come from the source tree.
@@ -67,8 +76,9 @@ int main(int argc, char** argv)
             unreadable = true;
             continue;
         }
-        LogicTest::EngineSession session(timeLimit);
-        totals += LogicTest::RunScript(path, text, session, std::cout);
+        std::unique_ptr<LogicTest::EngineSession> session(indexed ? new LogicTest::IndexedEngineSession(timeLimit)
+                                                                  : new LogicTest::EngineSession(timeLimit));
+        totals += LogicTest::RunScript(path, text, *session, std::cout);
     }
     LogicTest::ReportTotals(totals, std::cout);
     return (unreadable || (0 != totals.failed)) ? 1 : 0;

@@ -1,0 +1,310 @@
+// Index-seek planning over the in-memory data engine with indexes: for each set of conjuncts and
+// indexes, the access path the table materializer builds (printed from the execution tree), the
+// indexes it opens, and rows equal to those of plain scans.
+
+#include "SQLEngine/LogicTest/IndexedMemoryEngine.h"
+#include "SQLEngine/LogicTest/KeepingEngine.h"
+
+#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
+#include "SQLEngine/ETree/Boolean/ETSeekConditionGenerator.h"
+#include "SQLEngine/ETree/ETTreeLog.h"
+#include "SQLEngine/ETree/ETTreeWalker.h"
+#include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
+#include "SQLEngine/ETree/Statement/ETQuery.h"
+#include "SQLEngine/Materializer/ETTalvoMaterializer.h"
+#include "SQLEngine/Materializer/ETTableMaterializer.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace IndexPlanTestScope
+{
+using namespace LogicTest;
+using Talvo::Support::AutoPtr;
+using Talvo::Support::SharedPtr;
+using Talvo::Support::talvo_wstring;
+namespace SQLEngine = Talvo::SQLEngine;
+
+using KeepingIndexedEngine = KeepingEngineT<IndexedMemoryDataEngine>;
+
+// The access path of a tree: the lines of its dump that are relational operators, bookmark
+// sources and seek generators, the generators with their kind.
+std::string AccessPath(SQLEngine::ETNode& in_root)
+{
+    const std::string dump =
+        SQLEngine::ETTreeLog(talvo_wstring("/dev/null")).DumpToString(&in_root).GetAsAnsiString(Talvo::Support::ENC_UTF8);
+    std::istringstream lines(dump);
+    std::string path;
+    std::string line;
+    for (SQLEngine::ETTreeWalker walker(&in_root); walker.HasMore() && std::getline(lines, line);)
+    {
+        SQLEngine::ETNode* node = walker.GetNext();
+        const std::string name = line.substr(line.find_first_not_of(' '));
+        static const std::set<std::string> shown = {"ETSelect", "ETProject", "ETIndex", "ETIndexedTable",
+                                                    "ETIndexBookmarkSource", "ETSortedBookmarkSource",
+                                                    "ETCachedBookmarkSource", "ETBookmarkSourceIntersection",
+                                                    "ETSeekConditionGenerator"};
+        const bool isTable = 0 == name.rfind("ETTable", 0);
+        if (!isTable && (0 == shown.count(name)))
+        {
+            continue;
+        }
+        std::string shownName = isTable ? "ETTable" : name;
+        if (nullptr != dynamic_cast<SQLEngine::ETRangeSCG*>(node))
+        {
+            shownName += "(range)";
+        }
+        else if (nullptr != dynamic_cast<SQLEngine::ETInSCG*>(node))
+        {
+            shownName += "(in)";
+        }
+        path += (path.empty() ? "" : " ") + std::string(line.find_first_not_of(' ') / 4, '.') + shownName;
+    }
+    return path;
+}
+
+class IndexPlanTest : public ::testing::Test
+{
+protected:
+    IndexPlanTest() : m_session(std::chrono::milliseconds(30000))
+    {
+        TalvoTest::InstallEngineTypes();
+        if (!Talvo::Support::SqlDataFactorySingleton::HasInstance())
+        {
+            Talvo::Support::SqlDataFactorySingleton::SetInstance(new Talvo::Support::SqlDataFactory());
+        }
+    }
+
+    void Execute(const std::string& in_sql)
+    {
+        Record record;
+        record.sql = in_sql;
+        const EngineAnswer answer = m_session.Run(record);
+        ASSERT_EQ(EngineAnswer::Kind::SUCCEEDED, answer.kind) << in_sql << ": " << answer.error;
+    }
+
+    // The query's values in row order, with property 9 as in_useIndexes says; the seeks the
+    // indexes record go to out_seeks.
+    std::vector<std::string> Rows(const std::string& in_sql, const std::string& in_types, bool in_useIndexes,
+                                  std::vector<std::string>* out_seeks = nullptr)
+    {
+        m_session.m_useIndexes = in_useIndexes;
+        Record record;
+        record.kind = RecordKind::QUERY;
+        record.sql = in_sql;
+        record.types = in_types;
+        MemoryStore& store = m_session.GetStore();
+        store.m_calls.clear();
+        store.m_recording = true;
+        const EngineAnswer answer = m_session.Run(record);
+        store.m_recording = false;
+        m_session.m_useIndexes = true;
+        for (const std::string& call : store.m_calls)
+        {
+            if ((nullptr != out_seeks) && (0 == call.rfind("Seek ", 0)))
+            {
+                out_seeks->push_back(call);
+            }
+        }
+        EXPECT_EQ(EngineAnswer::Kind::SUCCEEDED, answer.kind) << in_sql << ": " << answer.error;
+        std::vector<std::string> rows;
+        for (size_t i = 0; i + in_types.size() <= answer.values.size(); i += in_types.size())
+        {
+            std::string row;
+            for (size_t j = 0; j < in_types.size(); ++j)
+            {
+                row += (0 == j ? "" : "|") + answer.values[i + j];
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
+    struct Plan
+    {
+        std::string path;
+        std::vector<std::string> opened;
+    };
+
+    // The access path of in_sql as the materializer builds it, and the indexes it opens.
+    Plan PlanOf(const std::string& in_sql)
+    {
+        MemoryStatement statement(m_session.GetConnection());
+        KeepingIndexedEngine engine(&statement, m_session.GetStore(), m_session.GetCatalog());
+        engine.Prepare(talvo_wstring(in_sql), false);
+        int standIn = 0;
+        SQLEngine::DSIExtExecutorContext context(engine.GetContext(), reinterpret_cast<SQLEngine::DSIExtQueryExecutor*>(&standIn));
+        context.SetWarningListener(&statement.m_listener);
+        SQLEngine::ETTalvoMaterializer materializer(&context);
+        MemoryStore& store = m_session.GetStore();
+        store.m_calls.clear();
+        store.m_recording = true;
+        SharedPtr<SQLEngine::ETStatement> built = materializer.Materialize(engine.m_statements->GetStatement(0));
+        store.m_recording = false;
+        Plan plan;
+        SQLEngine::ETQuery* query = built->GetAsQuery();
+        plan.path = AccessPath((nullptr == query) ? static_cast<SQLEngine::ETNode&>(*built) : *query->GetRelationalExpr());
+        for (const std::string& call : store.m_calls)
+        {
+            if (0 == call.rfind("OpenIndex", 0))
+            {
+                plan.opened.push_back(call.substr(10));
+            }
+        }
+        return plan;
+    }
+
+    // A fresh table t with the same rows and the given indexes.
+    void MakeTable(const std::vector<std::string>& in_indexes)
+    {
+        if (m_hasTable)
+        {
+            Execute("DROP TABLE t");
+        }
+        Execute("CREATE TABLE t (a INTEGER, b INTEGER, c VARCHAR(10), d DOUBLE)");
+        Execute("INSERT INTO t VALUES (1, 10, 'abc', 1.5), (2, 20, 'abd', 2.5), (2, NULL, 'b', NULL), "
+                "(NULL, 30, 'ab', 3.5), (3, 30, NULL, 1.5), (2, 20, 'xyz', 0.5), (5, 5, 'a%c', 5.0)");
+        m_hasTable = true;
+        for (const std::string& index : in_indexes)
+        {
+            Execute(index);
+        }
+    }
+
+    IndexedEngineSession m_session;
+    bool m_hasTable = false;
+};
+
+// Conjuncts × indexes → the access path, the indexes opened, and the rows of plain scans.
+// Without a kept conjunct no ETSelect stands above the access path: every conjunct was pushed.
+TEST_F(IndexPlanTest, ConjunctsAndIndexesChooseTheAccessPath)
+{
+    struct Case
+    {
+        const char* m_label;
+        std::vector<std::string> m_indexes;
+        const char* m_where;
+        const char* m_path;
+        std::vector<std::string> m_opened;
+        /// As the index records them, in order.
+        std::vector<std::string> m_seeks;
+    };
+    const std::string ab = " INDEX i ON t (a, b)";
+    // More than a small array, which even an unstable sort leaves in order.
+    const auto Alike = [](int in_count) {
+        std::vector<std::string> indexes;
+        for (int i = 1; i <= in_count; ++i)
+        {
+            indexes.push_back("CREATE cover INDEX i" + std::string(i < 10 ? "0" : "") + std::to_string(i) + " ON t (a)");
+        }
+        return indexes;
+    };
+    const Case cases[] = {
+        {"no index", {}, "a = 2", "ETProject .ETSelect ..ETTable", {}, {}},
+        {"a full-key index that returns its key only and gives no bookmarks cannot serve",
+         {"CREATE INDEX i ON t (a)"}, "a = 2", "ETProject .ETSelect ..ETTable", {}, {}},
+        {"listed for the catalog only", {"CREATE listed_cover INDEX i ON t (a)"}, "a = 2",
+         "ETProject .ETSelect ..ETTable", {}, {}},
+        {"a covering index seeks the equality and takes the filter",
+         {"CREATE cover INDEX i ON t (a)"}, "a = 2", "ETProject .ETIndex ..ETSeekConditionGenerator", {"i"}, {"Seek i: 2"}},
+        {"a full-key index is no use for a leading column alone",
+         {"CREATE cover" + ab}, "a = 2", "ETProject .ETSelect ..ETIndex", {"i"}, {"Seek i: all"}},
+        {"equality then range on a covering index: one range seek",
+         {"CREATE cover_partial_range" + ab}, "a = 2 AND b > 5",
+         "ETProject .ETIndex ..ETSeekConditionGenerator(range)", {"i"}, {"Seek i: 2 | (5,-)"}},
+        {"equality then range on an index that gives bookmarks: an indexed table, sorted bookmarks",
+         {"CREATE bookmarks_partial_range" + ab}, "a = 2 AND b > 5",
+         "ETProject .ETIndexedTable ..ETSortedBookmarkSource ...ETIndexBookmarkSource ....ETIndex "
+         ".....ETSeekConditionGenerator(range)",
+         {"i bookmarks"}, {"Seek i: 2 | (5,-)"}},
+        {"bookmarks that come in order need no sort",
+         {"CREATE bookmarks_ordered_partial_range" + ab}, "a = 2 AND b > 5",
+         "ETProject .ETIndexedTable ..ETIndexBookmarkSource ...ETIndex ....ETSeekConditionGenerator(range)",
+         {"i ordered bookmarks"}, {"Seek i: 2 | (5,-)"}},
+        {"a range ends the plan; the equality on b is screened on the index's values",
+         {"CREATE bookmarks_ordered_partial_range" + ab}, "a > 1 AND b = 20",
+         "ETProject .ETIndexedTable ..ETIndexBookmarkSource ...ETIndex ....ETSeekConditionGenerator(range)",
+         {"i ordered bookmarks"}, {"Seek i: | (1,-)"}},
+        {"two indexes, one conjunct each: an intersection",
+         {"CREATE bookmarks INDEX ia ON t (a)", "CREATE bookmarks INDEX ib ON t (b)"}, "a = 2 AND b = 20",
+         "ETProject .ETIndexedTable ..ETBookmarkSourceIntersection ...ETSortedBookmarkSource ....ETIndexBookmarkSource "
+         ".....ETIndex ......ETSeekConditionGenerator ...ETSortedBookmarkSource ....ETIndexBookmarkSource .....ETIndex "
+         "......ETSeekConditionGenerator",
+         {"ia bookmarks", "ib bookmarks"}, {"Seek ia: 2", "Seek ib: 20"}},
+        {"a DOUBLE bound narrows on an INTEGER column: no seek without the not-NULL condition",
+         {"CREATE bookmarks_ordered_partial_range INDEX i ON t (a)"}, "a > CAST(1.5 AS DOUBLE)", "ETProject .ETSelect ..ETTable", {}, {}},
+        {"with the not-NULL condition the narrowed bound may seek",
+         {"CREATE bookmarks_ordered_partial_range_notnull INDEX i ON t (a)"}, "a > CAST(1.5 AS DOUBLE)",
+         "ETProject .ETIndexedTable ..ETIndexBookmarkSource ...ETIndex ....ETSeekConditionGenerator(range)",
+         {"i ordered bookmarks"}, {"Seek i: | (1,-)"}},
+        {"a DECIMAL literal's type holds 37 integer digits: it narrows too",
+         {"CREATE bookmarks_ordered_partial_range INDEX i ON t (a)"}, "a > 1.5 AND a <= 2.5",
+         "ETProject .ETSelect ..ETTable", {}, {}},
+        {"one bound that does not narrow is enough",
+         {"CREATE bookmarks_ordered_partial_range INDEX i ON t (a)"}, "a > CAST(1.5 AS DOUBLE) AND a <= 3",
+         "ETProject .ETIndexedTable ..ETIndexBookmarkSource ...ETIndex ....ETSeekConditionGenerator(range)",
+         {"i ordered bookmarks"}, {"Seek i: | (1,3]"}},
+        {"an IN list on an index that takes sets",
+         {"CREATE cover_partial_inset INDEX i ON t (a)"}, "a IN (3, 1, 3, NULL)",
+         "ETProject .ETIndex ..ETSeekConditionGenerator(in)", {"i"}, {"Seek i: | in 1 3"}},
+        {"IS NULL seeks an index that seeks NULL keys", {"CREATE cover_nulls INDEX i ON t (a)"}, "a IS NULL",
+         "ETProject .ETIndex ..ETSeekConditionGenerator", {"i"}, {"Seek i: NULL"}},
+        {"IS NULL is no key for an index that does not seek NULLs", {"CREATE cover INDEX i ON t (a)"}, "a IS NULL",
+         "ETProject .ETSelect ..ETIndex", {"i"}, {"Seek i: all"}},
+        {"an exact prefix is sought and its filter pushed",
+         {"CREATE cover_partial_prefix INDEX i ON t (c)"}, "c LIKE 'ab%'", "ETProject .ETIndex ..ETSeekConditionGenerator",
+         {"i"}, {"Seek i: | prefix 'ab'"}},
+        {"an inexact prefix is sought, and its LIKE kept",
+         {"CREATE cover_partial_prefix INDEX i ON t (c)"}, "c LIKE 'a%c'",
+         "ETProject .ETSelect ..ETIndex ...ETSeekConditionGenerator", {"i"}, {"Seek i: | prefix 'a'"}},
+        {"a covering index without a usable conjunct is still read whole",
+         {"CREATE cover INDEX i ON t (a)"}, "d = 1.5", "ETProject .ETSelect ..ETIndex", {"i"}, {"Seek i: all"}},
+        {"the better-ranked index wins: ordered bookmarks first",
+         {"CREATE bookmarks INDEX ia ON t (a)", "CREATE bookmarks_ordered INDEX ib ON t (a)"}, "a = 2",
+         "ETProject .ETIndexedTable ..ETIndexBookmarkSource ...ETIndex ....ETSeekConditionGenerator",
+         {"ib ordered bookmarks"}, {"Seek ib: 2"}},
+        {"the longer plan wins",
+         {"CREATE cover_partial INDEX ia ON t (a, d)", "CREATE cover" + ab}, "a = 2 AND b = 20",
+         "ETProject .ETIndex ..ETSeekConditionGenerator", {"i"}, {"Seek i: 2, 20"}},
+        {"of two equalities on one column the first is sought, the other kept", {"CREATE cover INDEX i ON t (a)"},
+         "a = 3 AND a = 2", "ETProject .ETSelect ..ETIndex ...ETSeekConditionGenerator", {"i"}, {"Seek i: 3"}},
+        {"and the other way round", {"CREATE cover INDEX i ON t (a)"}, "a = 2 AND a = 3",
+         "ETProject .ETSelect ..ETIndex ...ETSeekConditionGenerator", {"i"}, {"Seek i: 2"}},
+        {"indexes that rank alike keep the list's order", Alike(20), "a = 2",
+         "ETProject .ETIndex ..ETSeekConditionGenerator", {"i01"}, {"Seek i01: 2"}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.m_label);
+        MakeTable(test.m_indexes);
+        const std::string sql = std::string("SELECT a, b, c, d FROM t WHERE ") + test.m_where;
+        Plan plan;
+        try
+        {
+            plan = PlanOf(sql);
+        }
+        catch (const std::exception& error)
+        {
+            ADD_FAILURE() << error.what();
+            continue;
+        }
+        EXPECT_EQ(test.m_path, plan.path);
+        EXPECT_EQ(test.m_opened, plan.opened);
+        std::vector<std::string> plain = Rows(sql, "IITR", false);
+        std::vector<std::string> seeks;
+        std::vector<std::string> indexed = Rows(sql, "IITR", true, &seeks);
+        std::sort(seeks.begin(), seeks.end());
+        EXPECT_EQ(test.m_seeks, seeks);
+        std::sort(plain.begin(), plain.end());
+        std::sort(indexed.begin(), indexed.end());
+        EXPECT_EQ(plain, indexed);
+    }
+}
+}
