@@ -149,8 +149,8 @@ protected:
         SharedPtr<SQLEngine::ETStatement> built = materializer.Materialize(engine.m_statements->GetStatement(0));
         store.m_recording = false;
         Plan plan;
-        SQLEngine::ETQuery* query = built->GetAsQuery();
-        plan.path = AccessPath((nullptr == query) ? static_cast<SQLEngine::ETNode&>(*built) : *query->GetRelationalExpr());
+        const bool isQuery = Talvo::SQLEngine::ET_NT_QUERY == built->GetNodeType();
+        plan.path = AccessPath(isQuery ? static_cast<SQLEngine::ETNode&>(*built->GetAsQuery()->GetRelationalExpr()) : *built);
         for (const std::string& call : store.m_calls)
         {
             if (0 == call.rfind("OpenIndex", 0))
@@ -305,6 +305,62 @@ TEST_F(IndexPlanTest, ConjunctsAndIndexesChooseTheAccessPath)
         std::sort(plain.begin(), plain.end());
         std::sort(indexed.begin(), indexed.end());
         EXPECT_EQ(plain, indexed);
+    }
+}
+
+// The statement kind decides which indexes may serve (their usage masks) and whether bookmarks
+// are cached before the DML changes an index's key; seeks may take their values from an outer row.
+TEST_F(IndexPlanTest, StatementKindsAndUsageMasksChooseTheAccessPath)
+{
+    struct Case
+    {
+        const char* m_label;
+        std::vector<std::string> m_indexes;
+        const char* m_sql;
+        const char* m_path;
+        std::vector<std::string> m_opened;
+    };
+    const std::vector<std::string> coverAndBookmarks = {"CREATE cover_update_delete INDEX i ON t (a)",
+                                                        "CREATE bookmarks_ordered_update_cache INDEX j ON t (b)"};
+    const Case cases[] = {
+        {"an UPDATE reads through the covering index", coverAndBookmarks, "UPDATE t SET d = 1 WHERE a = 2",
+         ".ETIndex ..ETSeekConditionGenerator", {"i"}},
+        {"its key changes, but it need not cache", coverAndBookmarks, "UPDATE t SET a = 1 WHERE a = 2",
+         ".ETIndex ..ETSeekConditionGenerator", {"i"}},
+        {"bookmarks of an index whose key stays are not cached", coverAndBookmarks, "UPDATE t SET a = 1 WHERE b = 2",
+         ".ETIndexedTable ..ETIndexBookmarkSource ...ETIndex ....ETSeekConditionGenerator", {"j ordered bookmarks"}},
+        {"bookmarks of an index whose key changes are cached first", coverAndBookmarks, "UPDATE t SET b = 1 WHERE b = 2",
+         ".ETIndexedTable ..ETCachedBookmarkSource ...ETIndexBookmarkSource ....ETIndex .....ETSeekConditionGenerator",
+         {"j ordered bookmarks"}},
+        {"a DELETE seeks the index it may use", coverAndBookmarks, "DELETE FROM t WHERE a = 2",
+         ".ETIndex ..ETSeekConditionGenerator", {"i"}},
+        {"and passes over the one it may not, reading the covering index whole", coverAndBookmarks,
+         "DELETE FROM t WHERE b = 2", ".ETIndex", {"i"}},
+        {"without usage for the kind no index serves", {"CREATE cover_bookmarks INDEX i ON t (a)"},
+         "DELETE FROM t WHERE a = 2", ".ETTable", {}},
+        {"a query intersects the two indexes",
+         {"CREATE bookmarks_update1 INDEX ia ON t (a)", "CREATE bookmarks_ordered_update INDEX ib ON t (b)"},
+         "SELECT a FROM t WHERE a = 2 AND b = 20",
+         "ETProject .ETIndexedTable ..ETBookmarkSourceIntersection ...ETSortedBookmarkSource ....ETIndexBookmarkSource "
+         ".....ETIndex ......ETSeekConditionGenerator ...ETIndexBookmarkSource ....ETIndex .....ETSeekConditionGenerator",
+         {"ib ordered bookmarks", "ia bookmarks"}},
+        {"an UPDATE may not: usage bit 0 alone keeps an index out of an intersection",
+         {"CREATE bookmarks_update1 INDEX ia ON t (a)", "CREATE bookmarks_ordered_update INDEX ib ON t (b)"},
+         "UPDATE t SET d = 1 WHERE a = 2 AND b = 20",
+         ".ETIndexedTable ..ETIndexBookmarkSource ...ETIndex ....ETSeekConditionGenerator", {"ib ordered bookmarks"}},
+        {"a correlated subquery seeks with the outer row's value; the outer table reads its covering index whole",
+         coverAndBookmarks, "SELECT a FROM t AS x WHERE EXISTS (SELECT a FROM t WHERE t.b = x.a)",
+         "ETProject .ETSelect ..ETIndex ....ETProject .....ETIndexedTable ......ETIndexBookmarkSource .......ETIndex "
+         "........ETSeekConditionGenerator",
+         {"i", "j ordered bookmarks"}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.m_label);
+        MakeTable(test.m_indexes);
+        const Plan plan = PlanOf(test.m_sql);
+        EXPECT_EQ(test.m_path, plan.path);
+        EXPECT_EQ(test.m_opened, plan.opened);
     }
 }
 }

@@ -116,7 +116,8 @@ namespace
 
     // An opened index: each seek orders the table's rows by key (NULL first, then row order),
     // keeps those the condition selects and, in bookmark order, puts them back in row order.
-    // Values come from the table row the entry stands for. Each seek is recorded in the store.
+    // Values come from the table row the entry stands for, and DML goes to it. Each seek is
+    // recorded in the store.
     class MemoryIndex : public SQLEngine::DSIExtIndex
     {
     public:
@@ -184,13 +185,41 @@ namespace
         bool RetrieveData(talvo_uint16 in_column, Talvo::Support::SqlData* io_data, talvo_int64 in_offset,
                           talvo_int64 in_maxSize) override
         {
-            const auto found = m_tableColumnOf.find(in_column);
-            if ((m_tableColumnOf.end() == found) || (nullptr == m_tableBookmark))
+            const talvo_uint16 column = TableColumnOf(in_column);
+            PositionReader();
+            return m_reader.RetrieveData(column, io_data, in_offset, in_maxSize);
+        }
+
+        // DML goes to the table row of the current entry.
+        void DeleteRow() override
+        {
+            PositionReader();
+            m_reader.DeleteRow();
+            // The rows after the deleted one move up a place.
+            for (talvo_int64& row : m_matches)
             {
-                throw std::logic_error("MemoryIndex: RetrieveData of a column it does not hold, or off the entries");
+                row -= (row > m_current) ? 1 : 0;
             }
-            m_reader.GotoBookmark(m_tableBookmark);
-            return m_reader.RetrieveData(found->second, io_data, in_offset, in_maxSize);
+        }
+
+        void OnStartDMLBatch(SQLEngine::DMLType in_type, size_t in_rowCount, const std::vector<talvo_uint16>& in_columns) override
+        {
+            m_reader.OnStartDMLBatch(in_type, static_cast<talvo_int64>(in_rowCount), in_columns);
+        }
+
+        void OnFinishDMLBatch(AutoPtr<DSI::IResult>& io_result) override { m_reader.OnFinishDMLBatch(io_result); }
+
+        void OnStartRowUpdate() override
+        {
+            PositionReader();
+            m_reader.OnStartRowUpdate();
+        }
+
+        void OnFinishRowUpdate() override { m_reader.OnFinishRowUpdate(); }
+
+        bool WriteData(talvo_uint16 in_column, Talvo::Support::SqlData* in_data, talvo_int64 in_offset, bool in_isDefault) override
+        {
+            return m_reader.WriteData(TableColumnOf(in_column), in_data, in_offset, in_isDefault);
         }
 
         const SQLEngine::IUseableIndexMetadata& GetMetadata() const override { return m_metadata; }
@@ -199,6 +228,24 @@ namespace
         bool IsInBookmarkOrder() const override { return m_bookmarkOrder; }
 
     private:
+        talvo_uint16 TableColumnOf(talvo_uint16 in_indexColumn) const
+        {
+            const auto found = m_tableColumnOf.find(in_indexColumn);
+            if (m_tableColumnOf.end() == found)
+            {
+                throw std::logic_error("MemoryIndex: a column it does not hold");
+            }
+            return found->second;
+        }
+
+        void PositionReader()
+        {
+            if ((nullptr == m_tableBookmark) || !m_reader.GotoBookmark(m_tableBookmark))
+            {
+                throw std::logic_error("MemoryIndex: off the entries");
+            }
+        }
+
         std::string Describe(const SQLEngine::DSIExtKeySegment& in_key, size_t in_keyPosition) const
         {
             if (in_key.IsNull())
