@@ -867,6 +867,12 @@ ETRelationalExpr* ETTableMaterializer::AttemptPushDown(AETable& in_table, IPushD
             return scan.Detach();
         }
 
+        if (!candidate.CanProduceTableBookmarks())
+        {
+            // Only a direct scan could have used it, and the DML must cache bookmarks first.
+            ++i;
+            continue;
+        }
         const bool hasOpenPredicate = std::any_of(plan.begin(), plan.end(), [&manager](AEIndexablePredicate* in_predicate) {
             return !manager.IsSatisfied(in_predicate) && !manager.IsPartlySatisfied(in_predicate);
         });
