@@ -154,8 +154,11 @@ namespace
             {
                 AEBooleanExpr* conjunct = filter->GetFilter();
                 TALVO_ASSERT(conjunct);
-                m_pushedDownBoolExprs.push_back(conjunct);
-                m_boolExprToFilterMap[conjunct] = filter;
+                // A filter offered twice is one conjunct, whose predicates are extracted once.
+                if (m_boolExprToFilterMap.emplace(conjunct, filter).second)
+                {
+                    m_pushedDownBoolExprs.push_back(conjunct);
+                }
             }
             AEIndexUtilities::ExtractIndexablePredicates(&m_table, m_pushedDownBoolExprs, m_indexablePredicates);
             for (AEIndexablePredicate* predicate : m_indexablePredicates)
@@ -218,22 +221,21 @@ namespace
             }
         }
 
-        // Marks the satisfied conjuncts' filters pushed down, in the container's order, and
-        // hands up the outer relations they read.
+        // Marks the filters of the satisfied conjuncts pushed down, and hands up the outer
+        // relations they read.
         void Finalize()
         {
             std::set<AERelationalExpr*> relations;
             std::set<AEParameter*> parameters;
-            for (AEBooleanExpr* conjunct : m_pushedDownBoolExprs)
+            for (IPushDownFilter* filter : m_container.GetFilters())
             {
-                if (0 == m_satisfiedBoolExprs.count(conjunct))
-                {
-                    continue;
-                }
-                IPushDownFilter* filter = m_boolExprToFilterMap[conjunct];
                 TALVO_ASSERT(filter);
-                filter->SetIsPushedDown();
-                ETCacheInvalidationListener::ExtractDependencies(conjunct, &m_table, relations, parameters);
+                AEBooleanExpr* conjunct = filter->GetFilter();
+                if (0 != m_satisfiedBoolExprs.count(conjunct))
+                {
+                    filter->SetIsPushedDown();
+                    ETCacheInvalidationListener::ExtractDependencies(conjunct, &m_table, relations, parameters);
+                }
             }
             relations.erase(&m_table);
             for (AERelationalExpr* relation : relations)

@@ -5,6 +5,10 @@
 #include "SQLEngine/LogicTest/IndexedMemoryEngine.h"
 #include "SQLEngine/LogicTest/KeepingEngine.h"
 
+#include "SQLEngine/AETree/AETreeWalker.h"
+#include "SQLEngine/AETree/Relational/AESelect.h"
+#include "SQLEngine/AETree/Relational/AETable.h"
+#include "SQLEngine/AETree/Statement/AEStatements.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/Boolean/ETSeekConditionGenerator.h"
 #include "SQLEngine/ETree/ETTreeLog.h"
@@ -12,6 +16,7 @@
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
+#include "SQLEngine/Materializer/ETPushDownContainer.h"
 #include "SQLEngine/Materializer/ETTableMaterializer.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
@@ -133,12 +138,24 @@ protected:
         std::vector<std::string> opened;
     };
 
-    // The access path of in_sql as the materializer builds it, and the indexes it opens.
-    Plan PlanOf(const std::string& in_sql)
+    // The access path of in_sql as the materializer builds it, and the indexes it opens; the
+    // tables need no data of the columns in_unneeded.
+    Plan PlanOf(const std::string& in_sql, const std::vector<talvo_uint16>& in_unneeded = {})
     {
         MemoryStatement statement(m_session.GetConnection());
         KeepingIndexedEngine engine(&statement, m_session.GetStore(), m_session.GetCatalog());
         engine.Prepare(talvo_wstring(in_sql), false);
+        for (SQLEngine::AETreeWalker walker(engine.m_statements->GetStatement(0)); walker.HasMore();)
+        {
+            SQLEngine::AENode* node = walker.GetNext();
+            for (talvo_uint16 column : in_unneeded)
+            {
+                if (SQLEngine::AE_NT_RX_TABLE == node->GetNodeType())
+                {
+                    static_cast<SQLEngine::AETable*>(node)->SetDataNeeded(column, false);
+                }
+            }
+        }
         int standIn = 0;
         SQLEngine::DSIExtExecutorContext context(engine.GetContext(), reinterpret_cast<SQLEngine::DSIExtQueryExecutor*>(&standIn));
         context.SetWarningListener(&statement.m_listener);
@@ -319,6 +336,8 @@ TEST_F(IndexPlanTest, StatementKindsAndUsageMasksChooseTheAccessPath)
         const char* m_sql;
         const char* m_path;
         std::vector<std::string> m_opened;
+        /// Columns of t whose data the statement does not need.
+        std::vector<talvo_uint16> m_unneeded;
     };
     const std::vector<std::string> coverAndBookmarks = {"CREATE cover_update_delete INDEX i ON t (a)",
                                                         "CREATE bookmarks_ordered_update_cache INDEX j ON t (b)"};
@@ -342,6 +361,16 @@ TEST_F(IndexPlanTest, StatementKindsAndUsageMasksChooseTheAccessPath)
          "DELETE FROM t WHERE b = 2", ".ETIndex", {"i"}},
         {"without usage for the kind no index serves", {"CREATE cover_bookmarks INDEX i ON t (a)"},
          "DELETE FROM t WHERE a = 2", ".ETTable", {}},
+        {"an UPSERT may use an index with a usage bit other than bit 0", {"CREATE bookmarks_upsert INDEX i ON t (a)"},
+         "UPSERT t SET d = 1 WHERE a = 2",
+         ".ETIndexedTable ..ETSortedBookmarkSource ...ETIndexBookmarkSource ....ETIndex .....ETSeekConditionGenerator",
+         {"i bookmarks"}},
+        {"bit 0 alone is not enough for it", {"CREATE bookmarks_upsert1 INDEX i ON t (a)"},
+         "UPSERT t SET d = 1 WHERE a = 2", ".ETTable", {}},
+        {"an UPDATE that needs no d reads an index of the other columns", {"CREATE upsert_update_partial INDEX i ON t (a, b, c)"},
+         "UPDATE t SET c = 'x' WHERE a = 2", ".ETIndex ..ETSeekConditionGenerator", {"i"}, {3}},
+        {"an UPSERT reads every column, so the index covers it not", {"CREATE upsert_update_partial INDEX i ON t (a, b, c)"},
+         "UPSERT t SET c = 'x' WHERE a = 2", ".ETTable", {}, {3}},
         {"a query intersects the two indexes",
          {"CREATE bookmarks_update1 INDEX ia ON t (a)", "CREATE bookmarks_ordered_update INDEX ib ON t (b)"},
          "SELECT a FROM t WHERE a = 2 AND b = 20",
@@ -362,9 +391,60 @@ TEST_F(IndexPlanTest, StatementKindsAndUsageMasksChooseTheAccessPath)
     {
         SCOPED_TRACE(test.m_label);
         MakeTable(test.m_indexes);
-        const Plan plan = PlanOf(test.m_sql);
+        const Plan plan = PlanOf(test.m_sql, test.m_unneeded);
         EXPECT_EQ(test.m_path, plan.path);
         EXPECT_EQ(test.m_opened, plan.opened);
     }
+}
+}
+
+namespace IndexPlanTestScope
+{
+// The table materializer on its own, with containers made here: no container or no filter gives
+// no index access, and a filter offered twice is answered once and marked pushed.
+TEST_F(IndexPlanTest, AttemptPushDownAnswersTheContainersFilters)
+{
+    MakeTable({"CREATE cover INDEX i ON t (a)"});
+    MemoryStatement statement(m_session.GetConnection());
+    KeepingIndexedEngine engine(&statement, m_session.GetStore(), m_session.GetCatalog());
+    engine.Prepare(talvo_wstring("SELECT a FROM t WHERE a = 2"), false);
+    SQLEngine::AEStatement* query = engine.m_statements->GetStatement(0);
+    SQLEngine::AETable* table = nullptr;
+    SQLEngine::AESelect* select = nullptr;
+    for (SQLEngine::AETreeWalker walker(query); walker.HasMore();)
+    {
+        SQLEngine::AENode* node = walker.GetNext();
+        if (SQLEngine::AE_NT_RX_TABLE == node->GetNodeType())
+        {
+            table = static_cast<SQLEngine::AETable*>(node);
+        }
+        if (SQLEngine::AE_NT_RX_SELECT == node->GetNodeType())
+        {
+            select = static_cast<SQLEngine::AESelect*>(node);
+        }
+    }
+    ASSERT_TRUE(table && select);
+    int standIn = 0;
+    SQLEngine::DSIExtExecutorContext context(engine.GetContext(), reinterpret_cast<SQLEngine::DSIExtQueryExecutor*>(&standIn));
+    context.SetWarningListener(&statement.m_listener);
+    SQLEngine::ETTalvoMaterializer materializer(&context);
+    materializer.StartMaterializerContext();
+    SQLEngine::ETTableMaterializer tables(&materializer);
+
+    EXPECT_EQ(nullptr, tables.AttemptPushDown(*table, nullptr));
+    SQLEngine::ETPushDownContainer empty(nullptr);
+    AutoPtr<SQLEngine::ETRelationalExpr> whole(tables.AttemptPushDown(*table, &empty));
+    ASSERT_FALSE(whole.IsNull());
+    EXPECT_EQ("ETIndex", AccessPath(*whole));
+
+    SQLEngine::ETPushDownFilter filter(select->GetSelectCond());
+    SQLEngine::ETPushDownContainer twice(nullptr);
+    twice.AddFilter(&filter);
+    twice.AddFilter(&filter);
+    AutoPtr<SQLEngine::ETRelationalExpr> sought(tables.AttemptPushDown(*table, &twice));
+    ASSERT_FALSE(sought.IsNull());
+    EXPECT_EQ("ETIndex .ETSeekConditionGenerator", AccessPath(*sought));
+    EXPECT_TRUE(filter.WasPushedDown());
+    EXPECT_TRUE(twice.GetSubTreeDependencies().empty());
 }
 }
