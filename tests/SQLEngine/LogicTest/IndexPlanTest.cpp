@@ -16,6 +16,7 @@
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
+#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
 #include "SQLEngine/Materializer/ETTableMaterializer.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
@@ -38,6 +39,20 @@ using Talvo::Support::talvo_wstring;
 namespace SQLEngine = Talvo::SQLEngine;
 
 using KeepingIndexedEngine = KeepingEngineT<IndexedMemoryDataEngine>;
+
+// An executor whose materializers, for subqueries, work on the test's executor context.
+class PlanExecutor : public SQLEngine::DSIExtQueryExecutor
+{
+public:
+    using DSIExtQueryExecutor::DSIExtQueryExecutor;
+
+    AutoPtr<SQLEngine::ETMaterializer> CreateMaterializer() override
+    {
+        return AutoPtr<SQLEngine::ETMaterializer>(new SQLEngine::ETTalvoMaterializer(m_context));
+    }
+
+    SQLEngine::DSIExtExecutorContext* m_context = nullptr;
+};
 
 // The access path of a tree: the lines of its dump that are relational operators, bookmark
 // sources and seek generators, the generators with their kind.
@@ -156,8 +171,9 @@ protected:
                 }
             }
         }
-        int standIn = 0;
-        SQLEngine::DSIExtExecutorContext context(engine.GetContext(), reinterpret_cast<SQLEngine::DSIExtQueryExecutor*>(&standIn));
+        PlanExecutor executor(AutoPtr<SQLEngine::AEStatements>(new SQLEngine::AEStatements()), engine.GetContext(), nullptr);
+        SQLEngine::DSIExtExecutorContext context(engine.GetContext(), &executor);
+        executor.m_context = &context;
         context.SetWarningListener(&statement.m_listener);
         SQLEngine::ETTalvoMaterializer materializer(&context);
         MemoryStore& store = m_session.GetStore();
@@ -294,6 +310,11 @@ TEST_F(IndexPlanTest, ConjunctsAndIndexesChooseTheAccessPath)
          "a = 3 AND a = 2", "ETProject .ETSelect ..ETIndex ...ETSeekConditionGenerator", {"i"}, {"Seek i: 3"}},
         {"and the other way round", {"CREATE cover INDEX i ON t (a)"}, "a = 2 AND a = 3",
          "ETProject .ETSelect ..ETIndex ...ETSeekConditionGenerator", {"i"}, {"Seek i: 2"}},
+        {"a conjunct with a subquery that reads only the index's columns of t is screened",
+         {"CREATE bookmarks_ordered_partial_range INDEX i ON t (a)"}, "a > 1 AND a IN (SELECT b FROM t AS x WHERE x.d > 2)",
+         "ETProject .ETIndexedTable ..ETIndexBookmarkSource ...ETIndex ....ETSeekConditionGenerator(range) "
+         ".....ETProject ......ETSelect .......ETTable",
+         {"i ordered bookmarks"}, {"Seek i: | (1,-)"}},
         {"indexes that rank alike keep the list's order", Alike(20), "a = 2",
          "ETProject .ETIndex ..ETSeekConditionGenerator", {"i01"}, {"Seek i01: 2"}},
     };
