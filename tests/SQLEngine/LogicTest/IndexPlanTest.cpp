@@ -19,6 +19,8 @@
 #include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
 #include "SQLEngine/Materializer/ETTableMaterializer.h"
+#include "SQLEngine/DSIExt/DSIExtDataEnginePropertyKey.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
@@ -421,51 +423,72 @@ TEST_F(IndexPlanTest, StatementKindsAndUsageMasksChooseTheAccessPath)
 
 namespace IndexPlanTestScope
 {
-// The table materializer on its own, with containers made here: no container or no filter gives
-// no index access, and a filter offered twice is answered once and marked pushed.
-TEST_F(IndexPlanTest, AttemptPushDownAnswersTheContainersFilters)
+// The table materializer on its own, with containers made here: no container gives no index
+// access; without filters a covering index is read whole unless property 10 is "N"; a filter
+// offered twice is one conjunct, sought once and marked pushed; with property 9 "N" every table
+// is scanned.
+TEST_F(IndexPlanTest, MaterializeAnswersTheContainersFiltersAsThePropertiesSay)
 {
     MakeTable({"CREATE cover INDEX i ON t (a)"});
-    MemoryStatement statement(m_session.GetConnection());
-    KeepingIndexedEngine engine(&statement, m_session.GetStore(), m_session.GetCatalog());
-    engine.Prepare(talvo_wstring("SELECT a FROM t WHERE a = 2"), false);
-    SQLEngine::AEStatement* query = engine.m_statements->GetStatement(0);
-    SQLEngine::AETable* table = nullptr;
-    SQLEngine::AESelect* select = nullptr;
-    for (SQLEngine::AETreeWalker walker(query); walker.HasMore();)
+    struct Case
     {
-        SQLEngine::AENode* node = walker.GetNext();
-        if (SQLEngine::AE_NT_RX_TABLE == node->GetNodeType())
+        const wchar_t* m_useIndexes;
+        const wchar_t* m_useCoveringIndexes;
+        const char* m_withoutFilters;
+        const char* m_withFilter;
+    };
+    const Case cases[] = {
+        {L"Y", L"Y", "ETIndex", "ETIndex .ETSeekConditionGenerator"},
+        {L"Y", L"N", "ETTable", "ETIndex .ETSeekConditionGenerator"},
+        {L"N", L"Y", "ETTable", "ETTable"},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(std::string(test.m_withoutFilters) + " / " + test.m_withFilter);
+        MemoryStatement statement(m_session.GetConnection());
+        KeepingIndexedEngine engine(&statement, m_session.GetStore(), m_session.GetCatalog());
+        engine.SetProperty(SQLEngine::DSIEXT_DATAENGINE_USE_DSII_INDEXES,
+                           Talvo::Support::AttributeData::MakeNewWStringAttributeData(talvo_wstring(test.m_useIndexes)).Detach());
+        engine.SetProperty(
+            SQLEngine::DSIEXT_DATAENGINE_FILTER_INDEXES,
+            Talvo::Support::AttributeData::MakeNewWStringAttributeData(talvo_wstring(test.m_useCoveringIndexes)).Detach());
+        engine.Prepare(talvo_wstring("SELECT a FROM t WHERE a = 2"), false);
+        SQLEngine::AETable* table = nullptr;
+        SQLEngine::AESelect* select = nullptr;
+        for (SQLEngine::AETreeWalker walker(engine.m_statements->GetStatement(0)); walker.HasMore();)
         {
-            table = static_cast<SQLEngine::AETable*>(node);
+            SQLEngine::AENode* node = walker.GetNext();
+            if (SQLEngine::AE_NT_RX_TABLE == node->GetNodeType())
+            {
+                table = static_cast<SQLEngine::AETable*>(node);
+            }
+            if (SQLEngine::AE_NT_RX_SELECT == node->GetNodeType())
+            {
+                select = static_cast<SQLEngine::AESelect*>(node);
+            }
         }
-        if (SQLEngine::AE_NT_RX_SELECT == node->GetNodeType())
-        {
-            select = static_cast<SQLEngine::AESelect*>(node);
-        }
+        ASSERT_TRUE(table && select);
+        int standIn = 0;
+        SQLEngine::DSIExtExecutorContext context(engine.GetContext(), reinterpret_cast<SQLEngine::DSIExtQueryExecutor*>(&standIn));
+        context.SetWarningListener(&statement.m_listener);
+        SQLEngine::ETTalvoMaterializer materializer(&context);
+        materializer.StartMaterializerContext();
+        SQLEngine::ETTableMaterializer tables(&materializer);
+
+        EXPECT_EQ(nullptr, AutoPtr<SQLEngine::ETRelationalExpr>(tables.AttemptPushDown(*table, nullptr)).Get());
+        SQLEngine::ETPushDownContainer empty(nullptr);
+        AutoPtr<SQLEngine::ETRelationalExpr> whole(tables.Materialize(*table, &empty));
+        EXPECT_EQ(test.m_withoutFilters, AccessPath(*whole));
+
+        SQLEngine::ETPushDownFilter filter(select->GetSelectCond());
+        SQLEngine::ETPushDownContainer twice(nullptr);
+        twice.AddFilter(&filter);
+        twice.AddFilter(&filter);
+        AutoPtr<SQLEngine::ETRelationalExpr> sought(tables.Materialize(*table, &twice));
+        EXPECT_EQ(test.m_withFilter, AccessPath(*sought));
+        EXPECT_EQ(sought.Get(), table->GetMaterializedExpr());
+        EXPECT_EQ(std::string(test.m_withFilter) != "ETTable", filter.WasPushedDown());
+        EXPECT_TRUE(twice.GetSubTreeDependencies().empty());
     }
-    ASSERT_TRUE(table && select);
-    int standIn = 0;
-    SQLEngine::DSIExtExecutorContext context(engine.GetContext(), reinterpret_cast<SQLEngine::DSIExtQueryExecutor*>(&standIn));
-    context.SetWarningListener(&statement.m_listener);
-    SQLEngine::ETTalvoMaterializer materializer(&context);
-    materializer.StartMaterializerContext();
-    SQLEngine::ETTableMaterializer tables(&materializer);
-
-    EXPECT_EQ(nullptr, tables.AttemptPushDown(*table, nullptr));
-    SQLEngine::ETPushDownContainer empty(nullptr);
-    AutoPtr<SQLEngine::ETRelationalExpr> whole(tables.AttemptPushDown(*table, &empty));
-    ASSERT_FALSE(whole.IsNull());
-    EXPECT_EQ("ETIndex", AccessPath(*whole));
-
-    SQLEngine::ETPushDownFilter filter(select->GetSelectCond());
-    SQLEngine::ETPushDownContainer twice(nullptr);
-    twice.AddFilter(&filter);
-    twice.AddFilter(&filter);
-    AutoPtr<SQLEngine::ETRelationalExpr> sought(tables.AttemptPushDown(*table, &twice));
-    ASSERT_FALSE(sought.IsNull());
-    EXPECT_EQ("ETIndex .ETSeekConditionGenerator", AccessPath(*sought));
-    EXPECT_TRUE(filter.WasPushedDown());
-    EXPECT_TRUE(twice.GetSubTreeDependencies().empty());
 }
 }
