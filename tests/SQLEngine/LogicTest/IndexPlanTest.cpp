@@ -4,6 +4,16 @@
 
 #include "SQLEngine/LogicTest/IndexedMemoryEngine.h"
 #include "SQLEngine/LogicTest/KeepingEngine.h"
+#include "SQLEngine/LogicTest/LogicValues.h"
+#include "Support/TypedDataWrapper/ConversionTestSupport.h"
+#include "common/ParameterStandIns.h"
+
+#include "DSI/Client/IColumn.h"
+#include "DSI/Client/IColumns.h"
+#include "DSI/Client/IResults.h"
+#include "DSI/Core/DSIResultTypes.h"
+#include "DSI/Core/IQueryExecutor.h"
+#include "DSI/Core/IResult.h"
 
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Relational/AESelect.h"
@@ -489,6 +499,58 @@ TEST_F(IndexPlanTest, MaterializeAnswersTheContainersFiltersAsThePropertiesSay)
         EXPECT_EQ(sought.Get(), table->GetMaterializedExpr());
         EXPECT_EQ(std::string(test.m_withFilter) != "ETTable", filter.WasPushedDown());
         EXPECT_TRUE(twice.GetSubTreeDependencies().empty());
+    }
+}
+
+// A prepared query that seeks two indexes, screens a correlated subquery and intersects their
+// bookmarks gives the rows of plain scans on each execution.
+TEST_F(IndexPlanTest, APreparedQueryWithIndexSeeksGivesTheSameRowsEachExecution)
+{
+    MakeTable({"CREATE bookmarks_ordered_partial_range INDEX ia ON t (a)", "CREATE bookmarks INDEX ib ON t (b)"});
+    const std::string sql =
+        "SELECT a, b, c FROM t WHERE a > 1 AND b = 20 AND EXISTS (SELECT x.a FROM t AS x WHERE x.b = t.a * 10)";
+    const std::string path = PlanOf(sql).path;
+    EXPECT_EQ(0u, path.find("ETProject .ETIndexedTable ..ETBookmarkSourceIntersection ...ETSortedBookmarkSource")) << path;
+    std::vector<std::string> plain = Rows(sql, "IIT", false);
+    std::sort(plain.begin(), plain.end());
+    ASSERT_EQ((std::vector<std::string>{"2|20|abd", "2|20|xyz"}), plain);
+
+    MemoryStatement statement(m_session.GetConnection());
+    IndexedMemoryDataEngine engine(&statement, m_session.GetStore(), m_session.GetCatalog());
+    AutoPtr<Talvo::DSI::IQueryExecutor> executor = engine.Prepare(talvo_wstring(sql), false);
+    ValueRenderer renderer(m_session.GetConnection().GetSqlConverterFactory(), statement.m_listener);
+    for (int execution = 1; execution <= 3; ++execution)
+    {
+        SCOPED_TRACE(execution);
+        TalvoTest::ParameterSetsStandIn inputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
+        TalvoTest::ParameterSetsStandIn outputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
+        ConvTest::RecordingWarningListener listener;
+        executor->Execute(&listener, &inputs, &outputs, &inputs);
+        ASSERT_TRUE(listener.m_records.empty()) << listener.m_records.front();
+        Talvo::DSI::IResult* result = executor->GetResults()->GetCurrentResult();
+        ASSERT_NE(nullptr, result);
+        std::vector<AutoPtr<Talvo::Support::SqlData>> cells;
+        for (talvo_uint16 i = 0; i < 3; ++i)
+        {
+            cells.push_back(m_session.GetConnection().GetSqlDataFactory().CreateNewSqlData(
+                *result->GetSelectColumns()->GetColumn(i)->GetMetadata()));
+        }
+        std::vector<std::string> rows;
+        result->SetCursorType(Talvo::DSI::DSI_FORWARD_ONLY);
+        while (result->Move(Talvo::DSI::DSI_DIR_NEXT, 0))
+        {
+            std::string row;
+            for (talvo_uint16 i = 0; i < 3; ++i)
+            {
+                cells[i]->SetNull(false);
+                result->RetrieveData(i, cells[i].Get(), 0, Talvo::DSI::RETRIEVE_ALL_DATA);
+                row += (0 == i ? "" : "|") + renderer.Render(*cells[i], "IIT"[i]);
+            }
+            rows.push_back(row);
+        }
+        result->CloseCursor();
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(plain, rows);
     }
 }
 }
