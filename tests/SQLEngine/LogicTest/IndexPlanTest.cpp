@@ -238,7 +238,7 @@ TEST_F(IndexPlanTest, ConjunctsAndIndexesChooseTheAccessPath)
         const char* m_where;
         const char* m_path;
         std::vector<std::string> m_opened;
-        /// As the index records them, in order.
+        /// As the indexes record them, sorted.
         std::vector<std::string> m_seeks;
     };
     const std::string ab = " INDEX i ON t (a, b)";

@@ -611,12 +611,36 @@ bool IndexedMemoryTable::Move(DSI::DSIDirection in_direction, talvo_int64 in_off
     }
     while (m_source->MoveNext())
     {
-        if (GotoBookmark(m_source->GetBookmark()))
+        talvo_int64 bookmark = 0;
+        std::memcpy(&bookmark, m_source->GetBookmark(), sizeof(bookmark));
+        const auto deletedBefore = std::lower_bound(m_deleted.begin(), m_deleted.end(), bookmark);
+        if ((m_deleted.end() != deletedBefore) && (bookmark == *deletedBefore))
         {
+            continue;
+        }
+        talvo_int64 position = bookmark - (deletedBefore - m_deleted.begin());
+        if (GotoBookmark(reinterpret_cast<const talvo_uint8*>(&position)))
+        {
+            m_currentBookmark = bookmark;
             return true;
         }
     }
     return false;
+}
+
+void IndexedMemoryTable::SetBookmarkSource(SQLEngine::DSIExtBookmarkSource* in_source)
+{
+    m_source = in_source;
+    m_deleted.clear();
+}
+
+void IndexedMemoryTable::DeleteRow()
+{
+    MemoryTable::DeleteRow();
+    if (nullptr != m_source)
+    {
+        m_deleted.insert(std::lower_bound(m_deleted.begin(), m_deleted.end(), m_currentBookmark), m_currentBookmark);
+    }
 }
 
 void IndexedMemoryTable::Reset()

@@ -112,9 +112,12 @@ namespace LogicTest
         // OpenIndex records "OpenIndex <name>[ ordered][ bookmarks]" in the store.
 
         /// While a source is attached, a next-row move goes to the source's next bookmark that
-        /// names a row; a reset restarts the source; closing the cursor drops it.
-        void SetBookmarkSource(Talvo::SQLEngine::DSIExtBookmarkSource* in_source) override { m_source = in_source; }
+        /// names a row; a reset restarts the source; closing the cursor drops it. A bookmark is a
+        /// row's position, which a delete shifts: the source's bookmarks are the positions before
+        /// the deletes made while it is attached.
+        void SetBookmarkSource(Talvo::SQLEngine::DSIExtBookmarkSource* in_source) override;
         bool Move(Talvo::DSI::DSIDirection in_direction, talvo_int64 in_offset) override;
+        void DeleteRow() override;
         void Reset() override;
         void CloseCursor() override;
         /// The type word as above; a column of another table, or a key type the double cannot
@@ -132,6 +135,9 @@ namespace LogicTest
         MemoryIndexCatalog& m_catalog;
         Talvo::SQLEngine::DSIExtIndexMetadataList m_indexList;
         Talvo::SQLEngine::DSIExtBookmarkSource* m_source = nullptr;
+        /// The source's bookmarks of the rows deleted since it was attached, in order.
+        std::vector<talvo_int64> m_deleted;
+        talvo_int64 m_currentBookmark = -1;
     };
 
     /// The data engine over the store and the catalog, with index seeks switched on or off.
