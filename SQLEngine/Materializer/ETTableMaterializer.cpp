@@ -641,7 +641,9 @@ namespace
                 }
                 else
                 {
-                    accumulated.Attach(new ETAnd(std::move(predicate), std::move(accumulated)));
+                    // Down the left operands: the chain is evaluated and destroyed in loops, in
+                    // the conjuncts' order.
+                    accumulated.Attach(new ETAnd(std::move(accumulated), std::move(predicate)));
                 }
             }
             Support::AutoPtr<ETScreeningPredicate> screening(new ETScreeningPredicate(std::move(accumulated)));

@@ -7,6 +7,7 @@
 #include "SQLEngine/LogicTest/LogicValues.h"
 #include "Support/TypedDataWrapper/ConversionTestSupport.h"
 #include "common/ParameterStandIns.h"
+#include "common/SmallStack.h"
 
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"
@@ -27,6 +28,7 @@
 #include "SQLEngine/ETree/Statement/ETQuery.h"
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
 #include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
+#include "SQLEngine/Parser/PSParser.h"
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
 #include "SQLEngine/Materializer/ETTableMaterializer.h"
 #include "SQLEngine/DSIExt/DSIExtDataEnginePropertyKey.h"
@@ -156,6 +158,45 @@ protected:
             }
             rows.push_back(row);
         }
+        return rows;
+    }
+
+    // One execution of a prepared query on the calling thread; its rows in the order read.
+    std::vector<std::string> ExecuteOnThisThread(Talvo::DSI::IQueryExecutor& io_executor, MemoryStatement& io_statement,
+                                                 const std::string& in_types)
+    {
+        TalvoTest::ParameterSetsStandIn inputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
+        TalvoTest::ParameterSetsStandIn outputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
+        ConvTest::RecordingWarningListener listener;
+        io_executor.Execute(&listener, &inputs, &outputs, &inputs);
+        EXPECT_TRUE(listener.m_records.empty()) << listener.m_records.front();
+        Talvo::DSI::IResult* result = io_executor.GetResults()->GetCurrentResult();
+        std::vector<std::string> rows;
+        if (!listener.m_records.empty() || (nullptr == result))
+        {
+            ADD_FAILURE() << "no result";
+            return rows;
+        }
+        ValueRenderer renderer(m_session.GetConnection().GetSqlConverterFactory(), io_statement.m_listener);
+        std::vector<AutoPtr<Talvo::Support::SqlData>> cells;
+        for (talvo_uint16 i = 0; i < in_types.size(); ++i)
+        {
+            cells.push_back(m_session.GetConnection().GetSqlDataFactory().CreateNewSqlData(
+                *result->GetSelectColumns()->GetColumn(i)->GetMetadata()));
+        }
+        result->SetCursorType(Talvo::DSI::DSI_FORWARD_ONLY);
+        while (result->Move(Talvo::DSI::DSI_DIR_NEXT, 0))
+        {
+            std::string row;
+            for (talvo_uint16 i = 0; i < in_types.size(); ++i)
+            {
+                cells[i]->SetNull(false);
+                result->RetrieveData(i, cells[i].Get(), 0, Talvo::DSI::RETRIEVE_ALL_DATA);
+                row += (0 == i ? "" : "|") + renderer.Render(*cells[i], in_types[i]);
+            }
+            rows.push_back(row);
+        }
+        result->CloseCursor();
         return rows;
     }
 
@@ -518,39 +559,33 @@ TEST_F(IndexPlanTest, APreparedQueryWithIndexSeeksGivesTheSameRowsEachExecution)
     MemoryStatement statement(m_session.GetConnection());
     IndexedMemoryDataEngine engine(&statement, m_session.GetStore(), m_session.GetCatalog());
     AutoPtr<Talvo::DSI::IQueryExecutor> executor = engine.Prepare(talvo_wstring(sql), false);
-    ValueRenderer renderer(m_session.GetConnection().GetSqlConverterFactory(), statement.m_listener);
     for (int execution = 1; execution <= 3; ++execution)
     {
         SCOPED_TRACE(execution);
-        TalvoTest::ParameterSetsStandIn inputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
-        TalvoTest::ParameterSetsStandIn outputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
-        ConvTest::RecordingWarningListener listener;
-        executor->Execute(&listener, &inputs, &outputs, &inputs);
-        ASSERT_TRUE(listener.m_records.empty()) << listener.m_records.front();
-        Talvo::DSI::IResult* result = executor->GetResults()->GetCurrentResult();
-        ASSERT_NE(nullptr, result);
-        std::vector<AutoPtr<Talvo::Support::SqlData>> cells;
-        for (talvo_uint16 i = 0; i < 3; ++i)
-        {
-            cells.push_back(m_session.GetConnection().GetSqlDataFactory().CreateNewSqlData(
-                *result->GetSelectColumns()->GetColumn(i)->GetMetadata()));
-        }
-        std::vector<std::string> rows;
-        result->SetCursorType(Talvo::DSI::DSI_FORWARD_ONLY);
-        while (result->Move(Talvo::DSI::DSI_DIR_NEXT, 0))
-        {
-            std::string row;
-            for (talvo_uint16 i = 0; i < 3; ++i)
-            {
-                cells[i]->SetNull(false);
-                result->RetrieveData(i, cells[i].Get(), 0, Talvo::DSI::RETRIEVE_ALL_DATA);
-                row += (0 == i ? "" : "|") + renderer.Render(*cells[i], "IIT"[i]);
-            }
-            rows.push_back(row);
-        }
-        result->CloseCursor();
+        std::vector<std::string> rows = ExecuteOnThisThread(*executor, statement, "IIT");
         std::sort(rows.begin(), rows.end());
         EXPECT_EQ(plain, rows);
     }
+}
+
+// A long chain of conjuncts screened on an index's values is evaluated and released in loops,
+// on a 1 MiB stack, at the parser's depth.
+TEST_F(IndexPlanTest, AChainOfScreenedConjunctsRunsOnASmallStack)
+{
+    MakeTable({"CREATE bookmarks INDEX i ON t (a)"});
+    std::string sql = "SELECT a, b, c FROM t WHERE a = 2";
+    for (size_t i = 1; i < Talvo::SQLEngine::PS_MAX_PARSE_TREE_DEPTH - 100; ++i)
+    {
+        sql += " AND a <> " + std::to_string(100 + i);
+    }
+    std::vector<std::string> rows;
+    TalvoTest::OnSmallStack([&] {
+        MemoryStatement statement(m_session.GetConnection());
+        IndexedMemoryDataEngine engine(&statement, m_session.GetStore(), m_session.GetCatalog());
+        AutoPtr<Talvo::DSI::IQueryExecutor> executor = engine.Prepare(talvo_wstring(sql), false);
+        rows = ExecuteOnThisThread(*executor, statement, "IIT");
+    });
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ((std::vector<std::string>{"2|20|abd", "2|20|xyz", "2|NULL|b"}), rows);
 }
 }
