@@ -588,4 +588,67 @@ TEST_F(IndexPlanTest, AChainOfScreenedConjunctsRunsOnASmallStack)
     std::sort(rows.begin(), rows.end());
     EXPECT_EQ((std::vector<std::string>{"2|20|abd", "2|20|xyz", "2|NULL|b"}), rows);
 }
+
+// Parameter 1 as an application's array binds it: one source whose value is that of the set the
+// iterator stands on.
+class IntegerParameterArray : public TalvoTest::ParameterStandIn
+{
+public:
+    explicit IntegerParameterArray(std::vector<talvo_int32> in_values)
+        : ParameterStandIn(SQL_INTEGER, std::string(sizeof(talvo_int32), '\0')),
+          m_values(std::move(in_values)),
+          m_metadata(Talvo::Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(SQL_INTEGER))
+    {
+    }
+    Talvo::Support::SqlTypeMetadata* GetMetadata() const override { return m_metadata.Get(); }
+    const talvo_uint8* GetInputData(talvo_uint32& out_length) override
+    {
+        const talvo_uint64 set = m_sets->GetParameterSetIndex();
+        out_length = sizeof(talvo_int32);
+        return reinterpret_cast<const talvo_uint8*>(&m_values.at((0 == set) ? 0 : set - 1));
+    }
+
+    TalvoTest::ParameterSetsStandIn* m_sets = nullptr;
+
+private:
+    std::vector<talvo_int32> m_values;
+    AutoPtr<Talvo::Support::SqlTypeMetadata> m_metadata;
+};
+
+// A row-count statement keeps one tree for all its parameter sets: each set seeks with its own
+// value, through an index read alone and through table bookmarks.
+TEST_F(IndexPlanTest, EachParameterSetSeeksWithItsOwnValue)
+{
+    for (const char* index : {"CREATE cover_update INDEX i ON t (a)", "CREATE bookmarks_ordered_update INDEX i ON t (a)"})
+    {
+        SCOPED_TRACE(index);
+        MakeTable({index});
+        MemoryStatement statement(m_session.GetConnection());
+        IndexedMemoryDataEngine engine(&statement, m_session.GetStore(), m_session.GetCatalog());
+        AutoPtr<Talvo::DSI::IQueryExecutor> executor = engine.Prepare(talvo_wstring("UPDATE t SET c = 'z' WHERE a = ?"), false);
+        const std::shared_ptr<IntegerParameterArray> values = std::make_shared<IntegerParameterArray>(std::vector<talvo_int32>{1, 3});
+        TalvoTest::ParameterSetsStandIn inputs({{values}, {values}});
+        values->m_sets = &inputs;
+        TalvoTest::ParameterSetsStandIn outputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(2));
+        ConvTest::RecordingWarningListener listener;
+        MemoryStore& store = m_session.GetStore();
+        store.m_calls.clear();
+        store.m_recording = true;
+        executor->Execute(&listener, &inputs, &outputs, &inputs);
+        store.m_recording = false;
+        EXPECT_TRUE(listener.m_records.empty()) << listener.m_records.front();
+        std::vector<std::string> seeks;
+        for (const std::string& call : store.m_calls)
+        {
+            if (0 == call.rfind("Seek ", 0))
+            {
+                seeks.push_back(call);
+            }
+        }
+        EXPECT_EQ((std::vector<std::string>{"Seek i: 1", "Seek i: 3"}), seeks);
+        std::vector<std::string> changed = Rows("SELECT a, c FROM t WHERE c = 'z'", "IT", false);
+        std::sort(changed.begin(), changed.end());
+        EXPECT_EQ((std::vector<std::string>{"1|z", "3|z"}), changed);
+    }
+}
 }
