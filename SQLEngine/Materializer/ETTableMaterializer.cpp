@@ -136,6 +136,56 @@ namespace
     // May join an intersection of bookmark sources, and asks for the caching rule.
     const talvo_uint32 INTERSECTION_USAGE_BIT = 2;
 
+    // The relations of the subtree under in_node, which its references to them do not make
+    // depend on anything outside it.
+    std::set<AERelationalExpr*> RelationsWithin(AENode* in_node)
+    {
+        std::set<AERelationalExpr*> within;
+        for (AETreeWalker walker(in_node); walker.HasMore();)
+        {
+            AENode* node = walker.GetNext();
+            if (node->IsRelationalExpr())
+            {
+                within.insert(node->GetAsRelationalExpr());
+            }
+        }
+        return within;
+    }
+
+    // Whether every column the conjunct reads belongs to the table, to a relation within the
+    // conjunct, or to a relation already materialized: only such a conjunct can be materialized
+    // here. A filter rewritten through a derived table may still read relations of its select
+    // list that are materialized after this table.
+    bool IsMaterializableHere(AEBooleanExpr* in_conjunct, const AETable& in_table)
+    {
+        const std::set<AERelationalExpr*> within = RelationsWithin(in_conjunct);
+        const auto isReadable = [&](AERelationalExpr* in_relation, ETRelationalExpr* in_materialized) {
+            return (nullptr != in_materialized) || (&in_table == in_relation) || (0 != within.count(in_relation)) ||
+                   ((nullptr != in_relation) && (nullptr != in_relation->GetMaterializedExpr()));
+        };
+        for (AETreeWalker walker(in_conjunct); walker.HasMore();)
+        {
+            AENode* node = walker.GetNext();
+            if (AE_NT_VX_COLUMN == node->GetNodeType())
+            {
+                AEColumn* column = static_cast<AEColumn*>(node);
+                if (!isReadable(column->GetNamedRelationalExpr(), column->GetMaterializedRelationalExpr()))
+                {
+                    return false;
+                }
+            }
+            else if (AE_NT_VX_PROXY_COLUMN == node->GetNodeType())
+            {
+                AEProxyColumn* proxy = static_cast<AEProxyColumn*>(node);
+                if (!isReadable(proxy->GetRelationalExpr(), proxy->GetMaterializedRelationalExpr()))
+                {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
     bool IsColumnOfTable(AENode* in_node, const AETable& in_table)
     {
         return (AE_NT_VX_COLUMN == in_node->GetNodeType()) &&
@@ -154,8 +204,9 @@ namespace
             {
                 AEBooleanExpr* conjunct = filter->GetFilter();
                 TALVO_ASSERT(conjunct);
-                // A filter offered twice is one conjunct, whose predicates are extracted once.
-                if (m_boolExprToFilterMap.emplace(conjunct, filter).second)
+                // A filter offered twice is one conjunct, whose predicates are extracted once; one
+                // that cannot be materialized yet stays with the operator that offered it.
+                if (m_boolExprToFilterMap.emplace(conjunct, filter).second && IsMaterializableHere(conjunct, in_table))
                 {
                     m_pushedDownBoolExprs.push_back(conjunct);
                 }
@@ -226,18 +277,28 @@ namespace
         void Finalize()
         {
             std::set<AERelationalExpr*> relations;
-            std::set<AEParameter*> parameters;
             for (IPushDownFilter* filter : m_container.GetFilters())
             {
                 TALVO_ASSERT(filter);
                 AEBooleanExpr* conjunct = filter->GetFilter();
-                if (0 != m_satisfiedBoolExprs.count(conjunct))
+                if (0 == m_satisfiedBoolExprs.count(conjunct))
                 {
-                    filter->SetIsPushedDown();
-                    ETCacheInvalidationListener::ExtractDependencies(conjunct, &m_table, relations, parameters);
+                    continue;
+                }
+                filter->SetIsPushedDown();
+                std::set<AERelationalExpr*> referenced;
+                std::set<AEParameter*> parameters;
+                ETCacheInvalidationListener::ExtractDependencies(conjunct, &m_table, referenced, parameters);
+                // A subquery of the conjunct reads its own relations: they are no outer rows.
+                const std::set<AERelationalExpr*> within = RelationsWithin(conjunct);
+                for (AERelationalExpr* relation : referenced)
+                {
+                    if ((relation != &m_table) && (0 == within.count(relation)))
+                    {
+                        relations.insert(relation);
+                    }
                 }
             }
-            relations.erase(&m_table);
             for (AERelationalExpr* relation : relations)
             {
                 m_container.AddSubtreeDependency(relation);
@@ -605,6 +666,7 @@ namespace
             for (AEBooleanExpr* conjunct : in_conjuncts)
             {
                 Support::AutoPtr<AEBooleanExpr> clone = ETMaterializerUtils::CloneBooleanExpr(conjunct);
+                const std::set<AERelationalExpr*> within = RelationsWithin(clone.Get());
                 for (AETreeWalker walker(clone.Get()); walker.HasMore();)
                 {
                     AENode* node = walker.GetNext();
@@ -615,7 +677,10 @@ namespace
                         {
                             SE_THROW_INVALID_OPR("MaterializeScreeningPredicates");
                         }
-                        outerRelations.insert(relation);
+                        if (0 == within.count(relation))
+                        {
+                            outerRelations.insert(relation);
+                        }
                     }
                     else if (AE_NT_VX_COLUMN == node->GetNodeType())
                     {
@@ -627,7 +692,7 @@ namespace
                             column->SetMaterializedRelationalExpr(&in_index);
                             column->SetColumnNum(number);
                         }
-                        else
+                        else if (0 == within.count(column->GetNamedRelationalExpr()))
                         {
                             outerRelations.insert(column->GetNamedRelationalExpr());
                         }
