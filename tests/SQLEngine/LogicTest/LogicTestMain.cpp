@@ -1,10 +1,12 @@
 // The engine's logic-test runner: runs scripts in the sqllogictest format through the SQL
 // engine over an in-memory data engine, one fresh engine per script.
-//   logictest [--time-limit SECONDS] [--indexed] SCRIPT...
+//   logictest [--time-limit SECONDS] [--enciphered-swap] [--indexed] SCRIPT...
 // --indexed runs the scripts over the data engine with indexes (IndexedMemoryEngine.h).
 
 #include "IndexedMemoryEngine.h"
 #include "LogicEngineSession.h"
+
+#include "DSI/Core/DSIDriverSingleton.h"
 
 
 #include <cstdlib>
@@ -50,6 +52,12 @@ int main(int argc, char** argv)
             timeLimit = std::chrono::milliseconds(static_cast<long long>(std::atof(argv[++i]) * 1000));
             continue;
         }
+        if ("--enciphered-swap" == argument)
+        {
+            // As a driver with EncryptSwapFile=1 sets it.
+            Talvo::DSI::DSIDriverSingleton::m_encryptSwapFile = true;
+            continue;
+        }
         if ("--indexed" == argument)
         {
             indexed = true;
@@ -59,7 +67,7 @@ int main(int argc, char** argv)
     }
     if (paths.empty())
     {
-        std::cerr << "usage: " << argv[0] << " [--time-limit SECONDS] [--indexed] SCRIPT...\n";
+        std::cerr << "usage: " << argv[0] << " [--time-limit SECONDS] [--enciphered-swap] [--indexed] SCRIPT...\n";
         return 2;
     }
     // The engine's message texts come from the source tree.
