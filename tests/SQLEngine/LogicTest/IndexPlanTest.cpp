@@ -411,7 +411,7 @@ TEST_F(IndexPlanTest, StatementKindsAndUsageMasksChooseTheAccessPath)
         const char* m_path;
         std::vector<std::string> m_opened;
         /// Columns of t whose data the statement does not need.
-        std::vector<talvo_uint16> m_unneeded;
+        std::vector<talvo_uint16> m_unneeded = {};
     };
     const std::vector<std::string> coverAndBookmarks = {"CREATE cover_update_delete INDEX i ON t (a)",
                                                         "CREATE bookmarks_ordered_update_cache INDEX j ON t (b)"};
