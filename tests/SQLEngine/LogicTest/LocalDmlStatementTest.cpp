@@ -5,6 +5,7 @@
 // without WHERE removes every row.
 
 #include "SQLEngine/LogicTest/MemoryDataEngine.h"
+#include "SQLEngine/LogicTest/KeepingEngine.h"
 
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Relational/AETable.h"
@@ -63,20 +64,7 @@ using Talvo::Support::SharedPtr;
 using Talvo::Support::talvo_wstring;
 namespace SQLEngine = Talvo::SQLEngine;
 
-// A data engine that keeps the prepared trees instead of handing them to an executor.
-class KeepingEngine : public MemoryDataEngine
-{
-public:
-    using MemoryDataEngine::MemoryDataEngine;
-
-    AutoPtr<Talvo::DSI::IQueryExecutor> CreateQueryExecutor(AutoPtr<SQLEngine::AEStatements> in_statements) override
-    {
-        m_statements = std::move(in_statements);
-        return AutoPtr<Talvo::DSI::IQueryExecutor>();
-    }
-
-    AutoPtr<SQLEngine::AEStatements> m_statements;
-};
+using KeepingEngine = KeepingEngineT<MemoryDataEngine>;
 
 // A cell as text: an INTEGER in decimal, a character value as it stands; NULL as nullopt.
 typedef std::optional<std::string> Cell;

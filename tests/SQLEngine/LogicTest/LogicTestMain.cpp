@@ -1,7 +1,9 @@
 // The engine's logic-test runner: runs scripts in the sqllogictest format through the SQL
 // engine over an in-memory data engine, one fresh engine per script.
-//   logictest [--time-limit SECONDS] [--enciphered-swap] SCRIPT...
+//   logictest [--time-limit SECONDS] [--enciphered-swap] [--indexed] SCRIPT...
+// --indexed runs the scripts over the data engine with indexes (IndexedMemoryEngine.h).
 
+#include "IndexedMemoryEngine.h"
 #include "LogicEngineSession.h"
 
 #include "DSI/Core/DSIDriverSingleton.h"
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,7 @@ int main(int argc, char** argv)
 {
     std::chrono::milliseconds timeLimit(30000);
     std::vector<std::string> paths;
+    bool indexed = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];
@@ -54,11 +58,16 @@ int main(int argc, char** argv)
             Talvo::DSI::DSIDriverSingleton::m_encryptSwapFile = true;
             continue;
         }
+        if ("--indexed" == argument)
+        {
+            indexed = true;
+            continue;
+        }
         paths.push_back(argument);
     }
     if (paths.empty())
     {
-        std::cerr << "usage: " << argv[0] << " [--time-limit SECONDS] [--enciphered-swap] SCRIPT...\n";
+        std::cerr << "usage: " << argv[0] << " [--time-limit SECONDS] [--enciphered-swap] [--indexed] SCRIPT...\n";
         return 2;
     }
     // The engine's message texts come from the source tree.
@@ -75,8 +84,9 @@ int main(int argc, char** argv)
             unreadable = true;
             continue;
         }
-        LogicTest::EngineSession session(timeLimit);
-        totals += LogicTest::RunScript(path, text, session, std::cout);
+        std::unique_ptr<LogicTest::EngineSession> session(indexed ? new LogicTest::IndexedEngineSession(timeLimit)
+                                                                  : new LogicTest::EngineSession(timeLimit));
+        totals += LogicTest::RunScript(path, text, *session, std::cout);
     }
     LogicTest::ReportTotals(totals, std::cout);
     return (unreadable || (0 != totals.failed)) ? 1 : 0;
