@@ -1,4 +1,5 @@
 #include "JoinCases.h"
+#include "../../TextRowsRelation.h"
 #include "SwapFolder.h"
 
 #include "../../../DSIExt/EngineTestSupport.h"
@@ -106,39 +107,47 @@ namespace HybridHashJoinAlgorithmTestScope
         return out;
     }
 
+    // Text rows read again from the first after Reset.
+    class ResettableTextRows : public ETreeTest::TextRowsRelation
+    {
+    public:
+        using TextRowsRelation::TextRowsRelation;
+
+        void Reset() override
+        {
+            Close();
+            Open(Context());
+        }
+    };
+
     const RowPredicate kKeyEqual = [](const Row& l, const Row& r) { return SqlEquals(l[0], r[0]); };
 
-    // A hybrid hash join on column 0 of two integer relations under a conditioned join.
-    struct HashJoinFixture : SwapFolder
+    // A hybrid hash join on column 0 of two relations under a conditioned join.
+    struct HashJoinBase : SwapFolder
     {
-        HashJoinFixture(AEJoinType in_type, const Rows& in_left, const Rows& in_right, talvo_uint16 in_width = WIDTH,
-                        talvo_int16 in_keyType = SQL_INTEGER, size_t in_cancelAfterMoves = 0)
+        HashJoinBase()
             : m_executor((TalvoTest::InstallEngineTypes(), Support::AutoPtr<AEStatements>(new AEStatements())),
                          m_engine.GetContext(), &m_log),
               m_executorContext(m_engine.GetContext(), &m_executor)
         {
-            Support::AutoPtr<IntRowsRelation> left(
-                (0 == in_cancelAfterMoves) ? new IntRowsRelation(in_left, in_width)
-                                           : new CancelingRows(in_left, in_width, m_isCanceled, in_cancelAfterMoves));
-            Support::AutoPtr<IntRowsRelation> right(new IntRowsRelation(in_right, in_width));
-            m_left = left.Get();
-            m_right = right.Get();
+        }
+
+        void Build(AEJoinType in_type, Support::AutoPtr<ETRelationalExpr> in_left, Support::AutoPtr<ETRelationalExpr> in_right,
+                   Support::AutoPtr<Support::SqlTypeMetadata> in_keyType)
+        {
             Support::AutoPtr<ETValueList> leftKeys(new ETValueList());
-            leftKeys->AppendNode(Support::SharedPtr<ETValueExpr>(new ETColumnRef(m_left, 0, false)));
+            leftKeys->AppendNode(Support::SharedPtr<ETValueExpr>(new ETColumnRef(in_left.Get(), 0, false)));
             Support::AutoPtr<ETValueList> rightKeys(new ETValueList());
-            rightKeys->AppendNode(Support::SharedPtr<ETValueExpr>(new ETColumnRef(m_right, 0, false)));
+            rightKeys->AppendNode(Support::SharedPtr<ETValueExpr>(new ETColumnRef(in_right.Get(), 0, false)));
             Support::AutoVector<Support::SqlTypeMetadata> types;
-            types.push_back(
-                Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(in_keyType).Detach());
+            types.push_back(in_keyType.Detach());
             Support::AutoVector<DSI::DSIColumnMetadata> columns;
             columns.push_back(new DSI::DSIColumnMetadata());
-            m_algorithm = new HybridHashJoinAlgorithm(m_executorContext, *left, *right, std::move(leftKeys),
+            m_algorithm = new HybridHashJoinAlgorithm(m_executorContext, *in_left, *in_right, std::move(leftKeys),
                                                       std::move(rightKeys), in_type, types, columns,
                                                       m_statement.m_listener, *m_engine.GetContext(), m_functors,
                                                       m_isCanceled);
-            m_join.reset(new ETConditionedJoin(Support::AutoPtr<ETBooleanExpr>(),
-                                               Support::AutoPtr<ETRelationalExpr>(left.Detach()),
-                                               Support::AutoPtr<ETRelationalExpr>(right.Detach()),
+            m_join.reset(new ETConditionedJoin(Support::AutoPtr<ETBooleanExpr>(), std::move(in_left), std::move(in_right),
                                                Support::AutoPtr<IJoinAlgorithmAdapter>(m_algorithm), m_isCanceled));
         }
 
@@ -151,6 +160,30 @@ namespace HybridHashJoinAlgorithmTestScope
             {
                 EXPECT_EQ(in_extra, m_join->Assign(in_extra));
             }
+        }
+
+        TalvoTest::EngineTestStatement m_statement;
+        TalvoTest::MemoryEngine m_engine{&m_statement};
+        TalvoTest::RecordingLogger m_log;
+        DSIExtQueryExecutor m_executor;
+        DSIExtExecutorContext m_executorContext;
+        DSIExtFunctorFactory m_functors;
+        std::atomic<bool> m_isCanceled{false};
+        HybridHashJoinAlgorithm* m_algorithm = nullptr;
+        std::unique_ptr<ETConditionedJoin> m_join;
+    };
+
+    // Over two relations of integer rows.
+    struct HashJoinFixture : HashJoinBase
+    {
+        HashJoinFixture(AEJoinType in_type, const Rows& in_left, const Rows& in_right, talvo_uint16 in_width = WIDTH,
+                        talvo_int16 in_keyType = SQL_INTEGER, size_t in_cancelAfterMoves = 0)
+        {
+            m_left = (0 == in_cancelAfterMoves) ? new IntRowsRelation(in_left, in_width)
+                                                : new CancelingRows(in_left, in_width, m_isCanceled, in_cancelAfterMoves);
+            m_right = new IntRowsRelation(in_right, in_width);
+            Build(in_type, Support::AutoPtr<ETRelationalExpr>(m_left), Support::AutoPtr<ETRelationalExpr>(m_right),
+                  Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(in_keyType));
         }
 
         // Each row's key and payload of either side, sorted.
@@ -173,17 +206,8 @@ namespace HybridHashJoinAlgorithmTestScope
             return out;
         }
 
-        TalvoTest::EngineTestStatement m_statement;
-        TalvoTest::MemoryEngine m_engine{&m_statement};
-        TalvoTest::RecordingLogger m_log;
-        DSIExtQueryExecutor m_executor;
-        DSIExtExecutorContext m_executorContext;
-        DSIExtFunctorFactory m_functors;
-        std::atomic<bool> m_isCanceled{false};
         IntRowsRelation* m_left = nullptr;
         IntRowsRelation* m_right = nullptr;
-        HybridHashJoinAlgorithm* m_algorithm = nullptr;
-        std::unique_ptr<ETConditionedJoin> m_join;
     };
 
     struct HashTableCase
@@ -287,6 +311,131 @@ TEST(HybridHashJoinAlgorithmTest, AFullOuterJoinGivesEveryUnmatchedRightRow)
     fixture.m_join->Open(ETRelationalExpr::Context());
     EXPECT_EQ(expected, fixture.Drain());
     fixture.m_join->Close();
+}
+
+TEST(HybridHashJoinAlgorithmTest, LongTextKeysAndLongPayloadsComeBackWhole)
+{
+    using namespace HybridHashJoinAlgorithmTestScope;
+    using ETreeTest::TextCell;
+    using ETreeTest::TextRow;
+    // Keys of 300 bytes that differ only in their last, short keys and NULLs; payloads of 3000
+    // bytes, held in the long-data cache.
+    TalvoTest::InstallEngineTypes();
+    DSI::DSIResultSetColumns columns(true);
+    for (const talvo_int16 type : {SQL_VARCHAR, SQL_LONGVARCHAR})
+    {
+        Support::AutoPtr<Support::SqlTypeMetadata> metadata =
+            Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(type);
+        if (SQL_VARCHAR == type)
+        {
+            metadata->SetLength(600);
+            metadata->SetOctetLength(600);
+            metadata->SetColumnSize(600);
+        }
+        columns.AddColumn(Support::AutoPtr<DSI::IColumn>(new DSI::DSIResultSetColumn(
+            std::move(metadata), Support::AutoPtr<DSI::DSIColumnMetadata>(new DSI::DSIColumnMetadata()))));
+    }
+    const auto rowsOf = [](size_t in_count, int in_shift, char in_side) {
+        std::vector<TextRow> rows;
+        for (size_t i = 0; i < in_count; ++i)
+        {
+            TextCell key;
+            if (9 == i % 10)
+            {
+                key = std::nullopt;
+            }
+            else if (8 == i % 10)
+            {
+                key = std::string("s") + std::to_string(i % 3);
+            }
+            else
+            {
+                key = std::string(299, 'k') + static_cast<char>('a' + (i + in_shift) % 8);
+            }
+            rows.push_back({key, std::string(3000, in_side) + std::to_string(i)});
+        }
+        return rows;
+    };
+    const std::vector<TextRow> left = rowsOf(160, 0, 'L');
+    const std::vector<TextRow> right = rowsOf(120, 3, 'R');
+    for (const AEJoinType type : kHashJoinTypes)
+    {
+        std::vector<TextRow> expected;
+        std::vector<bool> rightMatched(right.size(), false);
+        for (const TextRow& l : left)
+        {
+            bool matched = false;
+            for (size_t r = 0; r < right.size(); ++r)
+            {
+                if (l[0] && right[r][0] && (*l[0] == *right[r][0]))
+                {
+                    matched = rightMatched[r] = true;
+                    expected.push_back({l[0], l[1], right[r][0], right[r][1]});
+                }
+            }
+            if (!matched && ((AE_LEFT_OUTER_JOIN == type) || (AE_FULL_OUTER_JOIN == type)))
+            {
+                expected.push_back({l[0], l[1], std::nullopt, std::nullopt});
+            }
+        }
+        for (size_t r = 0; r < right.size(); ++r)
+        {
+            if (!rightMatched[r] && ((AE_RIGHT_OUTER_JOIN == type) || (AE_FULL_OUTER_JOIN == type)))
+            {
+                expected.push_back({std::nullopt, std::nullopt, right[r][0], right[r][1]});
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        for (const talvo_uint64 extraBlocks : {0, 4000})
+        {
+            SCOPED_TRACE(std::string(JoinTypeName(type)) + ", " + std::to_string(extraBlocks) + " blocks more");
+            HashJoinBase fixture;
+            Support::AutoPtr<Support::SqlTypeMetadata> keyType = columns.GetColumn(0)->GetMetadata()->Clone();
+            fixture.Build(type, Support::AutoPtr<ETRelationalExpr>(new ResettableTextRows(columns, left)),
+                          Support::AutoPtr<ETRelationalExpr>(new ResettableTextRows(columns, right)),
+                          std::move(keyType));
+            fixture.Assign(extraBlocks * fixture.m_algorithm->GetBlockSize());
+            // Every cell read in pieces of 700 bytes.
+            const auto drain = [&]() {
+                std::vector<TextRow> out;
+                while (fixture.m_join->Move(ETMoveRequest()))
+                {
+                    TextRow row;
+                    for (talvo_uint16 c = 0; c < 4; ++c)
+                    {
+                        Support::DataRequest request(*columns.GetColumn(c % 2)->GetMetadata(), false);
+                        request.SetMaxSize(700);
+                        std::string whole;
+                        bool more = true;
+                        bool isNull = false;
+                        while (more)
+                        {
+                            request.SetOffset(static_cast<talvo_int64>(whole.size()));
+                            more = fixture.m_join->RetrieveData(c, request);
+                            Support::SqlData* data = request.GetSqlData();
+                            isNull = data->IsNull();
+                            if (!isNull)
+                            {
+                                whole.append(static_cast<const char*>(data->GetBuffer()), data->GetLength());
+                            }
+                        }
+                        row.push_back(isNull ? TextCell() : TextCell(whole));
+                    }
+                    out.push_back(row);
+                }
+                std::sort(out.begin(), out.end());
+                return out;
+            };
+            fixture.m_join->Open(ETRelationalExpr::Context());
+            EXPECT_TRUE(expected == drain());
+            for (int reset = 0; reset < 2; ++reset)
+            {
+                fixture.m_join->Reset();
+                EXPECT_TRUE(expected == drain()) << "after reset " << reset;
+            }
+            fixture.m_join->Close();
+        }
+    }
 }
 
 TEST(HybridHashJoinAlgorithmTest, MemoryAndKeysOutsideItsLimitsAreRefused)
