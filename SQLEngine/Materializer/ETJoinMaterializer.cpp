@@ -394,8 +394,8 @@ IJoinAlgorithmAdapter* ETJoinMaterializer::BuildHybridHashJoin(Frame& io_frame, 
     DSIExtDataEngineContext& engineContext = *context.GetDataEngineContext();
     return new HybridHashJoinAlgorithm(context, in_left, in_right, std::move(swapped ? secondKeys : firstKeys),
                                        std::move(swapped ? firstKeys : secondKeys), io_frame.m_joinType, types, columns,
-                                       *context.GetWarningListener(), engineContext, *m_materializer.GetFunctorFactory(),
-                                       engineContext.GetCancelFlag());
+                                       *context.GetWarningListener(), engineContext,
+                                       *m_materializer.GetFunctorFactory(), engineContext.GetCancelFlag());
 }
 
 void ETJoinMaterializer::Record(Frame& io_frame, ETRelationalExpr& in_join, bool in_rebindStatement)

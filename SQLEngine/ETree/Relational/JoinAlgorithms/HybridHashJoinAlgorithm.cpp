@@ -411,11 +411,10 @@ bool HybridHashJoinAlgorithm::LoadMasterSlave(std::pair<ISlaveJoinUnit*, IMaster
             m_blocksForMaster += 1;
             m_availableBlocks -= 1;
         }
-        Partition& master = *(m_isMasterOnLeft ? m_leftState : m_rightState);
-        io_units.first = m_dummySlave ? m_dummySlave.get()
-                                      : static_cast<ISlaveJoinUnit*>(
-                                            static_cast<SlavePartitionState*>((m_isMasterOnLeft ? m_rightState : m_leftState).get()));
-        io_units.second = static_cast<MasterPartitionState*>(&master);
+        Partition* master = (m_isMasterOnLeft ? m_leftState : m_rightState).get();
+        Partition* slave = (m_isMasterOnLeft ? m_rightState : m_leftState).get();
+        io_units.first = m_dummySlave ? m_dummySlave.get() : static_cast<SlavePartitionState*>(slave);
+        io_units.second = static_cast<MasterPartitionState*>(master);
         return true;
     }
 }

@@ -33,8 +33,8 @@ namespace
 }
 
 Partition::Partition(talvo_uint64 in_number, Support::AutoPtr<IHHDataSource> in_source,
-                     const std::vector<talvo_uint16>& in_hashColumns, talvo_uint64 in_rowSize, talvo_uint32 in_blockSize,
-                     DSIExtHasherFactory& in_hasherFactory, std::mt19937& io_engine)
+                     const std::vector<talvo_uint16>& in_hashColumns, talvo_uint64 in_rowSize,
+                     talvo_uint32 in_blockSize, DSIExtHasherFactory& in_hasherFactory, std::mt19937& io_engine)
     : m_hasherFactory(in_hasherFactory),
       m_engine(io_engine),
       m_state(PLAIN),
@@ -92,8 +92,8 @@ void Partition::Close()
 void Partition::InitForWriting()
 {
     m_hashHistogram.assign(PARTITION_HISTOGRAM_BUCKETS, 0);
-    m_histogramHasher = Support::AutoPtr<RowHasher>(
-        new RowHasher(m_hasherFactory, PARTITION_HISTOGRAM_BUCKETS, static_cast<talvo_uint8>(64 - m_bitsLeft), m_engine, false));
+    m_histogramHasher = Support::AutoPtr<RowHasher>(new RowHasher(
+        m_hasherFactory, PARTITION_HISTOGRAM_BUCKETS, static_cast<talvo_uint8>(64 - m_bitsLeft), m_engine, false));
     m_size = 0;
     m_sizeInBlocks = 0;
 }
@@ -105,8 +105,8 @@ void Partition::ResetHistHasher()
         return;
     }
     m_hashHistogram.resize(PARTITION_HISTOGRAM_BUCKETS, 0);
-    m_histogramHasher = Support::AutoPtr<RowHasher>(
-        new RowHasher(m_hasherFactory, PARTITION_HISTOGRAM_BUCKETS, static_cast<talvo_uint8>(64 - m_bitsLeft), m_engine, false));
+    m_histogramHasher = Support::AutoPtr<RowHasher>(new RowHasher(
+        m_hasherFactory, PARTITION_HISTOGRAM_BUCKETS, static_cast<talvo_uint8>(64 - m_bitsLeft), m_engine, false));
 }
 
 void Partition::SetSizeToMax()

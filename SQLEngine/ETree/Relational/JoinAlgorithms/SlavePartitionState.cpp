@@ -275,7 +275,8 @@ bool SlavePartitionState::RetrieveData(talvo_uint16 in_column, Support::DataRequ
 
 void SlavePartitionState::Match()
 {
-    m_matched.at(m_currentBlock).at(m_currentRow / MATCH_FLAGS_PER_WORD) |= (talvo_uint64(1) << (m_currentRow % MATCH_FLAGS_PER_WORD));
+    m_matched.at(m_currentBlock).at(m_currentRow / MATCH_FLAGS_PER_WORD) |=
+        (talvo_uint64(1) << (m_currentRow % MATCH_FLAGS_PER_WORD));
 }
 
 void SlavePartitionState::SetOutputOuter()
@@ -327,7 +328,8 @@ SlavePartitionState::RowAddress SlavePartitionState::NextUnmatchedRow(RowAddress
             }
             if (0 != unmatched)
             {
-                return RowAddress(b, word * MATCH_FLAGS_PER_WORD + static_cast<talvo_uint32>(__builtin_ctzll(unmatched)));
+                const talvo_uint32 bit = static_cast<talvo_uint32>(__builtin_ctzll(unmatched));
+                return RowAddress(b, word * MATCH_FLAGS_PER_WORD + bit);
             }
         }
     }

@@ -132,8 +132,8 @@ namespace HybridHashJoinAlgorithmTestScope
         {
         }
 
-        void Build(AEJoinType in_type, Support::AutoPtr<ETRelationalExpr> in_left, Support::AutoPtr<ETRelationalExpr> in_right,
-                   Support::AutoPtr<Support::SqlTypeMetadata> in_keyType)
+        void Build(AEJoinType in_type, Support::AutoPtr<ETRelationalExpr> in_left,
+                   Support::AutoPtr<ETRelationalExpr> in_right, Support::AutoPtr<Support::SqlTypeMetadata> in_keyType)
         {
             Support::AutoPtr<ETValueList> leftKeys(new ETValueList());
             leftKeys->AppendNode(Support::SharedPtr<ETValueExpr>(new ETColumnRef(in_left.Get(), 0, false)));
@@ -147,8 +147,9 @@ namespace HybridHashJoinAlgorithmTestScope
                                                       std::move(rightKeys), in_type, types, columns,
                                                       m_statement.m_listener, *m_engine.GetContext(), m_functors,
                                                       m_isCanceled);
-            m_join.reset(new ETConditionedJoin(Support::AutoPtr<ETBooleanExpr>(), std::move(in_left), std::move(in_right),
-                                               Support::AutoPtr<IJoinAlgorithmAdapter>(m_algorithm), m_isCanceled));
+            Support::AutoPtr<IJoinAlgorithmAdapter> algorithm(m_algorithm);
+            m_join.reset(new ETConditionedJoin(Support::AutoPtr<ETBooleanExpr>(), std::move(in_left),
+                                               std::move(in_right), std::move(algorithm), m_isCanceled));
         }
 
         // The join's least memory and in_extra bytes more, as the memory scope offers them.
@@ -179,8 +180,9 @@ namespace HybridHashJoinAlgorithmTestScope
         HashJoinFixture(AEJoinType in_type, const Rows& in_left, const Rows& in_right, talvo_uint16 in_width = WIDTH,
                         talvo_int16 in_keyType = SQL_INTEGER, size_t in_cancelAfterMoves = 0)
         {
-            m_left = (0 == in_cancelAfterMoves) ? new IntRowsRelation(in_left, in_width)
-                                                : new CancelingRows(in_left, in_width, m_isCanceled, in_cancelAfterMoves);
+            m_left = (0 == in_cancelAfterMoves)
+                         ? new IntRowsRelation(in_left, in_width)
+                         : new CancelingRows(in_left, in_width, m_isCanceled, in_cancelAfterMoves);
             m_right = new IntRowsRelation(in_right, in_width);
             Build(in_type, Support::AutoPtr<ETRelationalExpr>(m_left), Support::AutoPtr<ETRelationalExpr>(m_right),
                   Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(in_keyType));
@@ -232,7 +234,8 @@ namespace HybridHashJoinAlgorithmTestScope
         tables.push_back({"many left rows, no key in common", KeyedRows(300, 300, 0, 0, 1000),
                           KeyedRows(300, 300, 1000, 0, 5000)});
         tables.push_back({"many left rows, empty right", KeyedRows(300, 50, 0, 5, 1000), {}});
-        tables.push_back({"few left rows, many right rows", KeyedRows(5, 5, 0, 0, 1000), KeyedRows(400, 40, 0, 9, 5000)});
+        tables.push_back(
+            {"few left rows, many right rows", KeyedRows(5, 5, 0, 0, 1000), KeyedRows(400, 40, 0, 9, 5000)});
         return tables;
     }
 
