@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace Talvo
@@ -185,7 +186,8 @@ HybridHashJoinAlgorithm::HybridHashJoinAlgorithm(
       m_spareBytes(0),
       m_isAcceptingMemory(true),
       m_isFirstPairDisposed(false),
-      m_keepPartitions(false)
+      m_keepPartitions(false),
+      m_isMemoryStale(false)
 {
     TALVO_ASSERT_MSG((m_leftExprs->GetChildCount() == m_rightExprs->GetChildCount()) &&
                          (in_compSqlTypeMeta.size() == in_compColMeta.size()) &&
@@ -242,6 +244,15 @@ talvo_uint64 HybridHashJoinAlgorithm::GetRequiredMemory() const
 
 talvo_uint64 HybridHashJoinAlgorithm::Assign(talvo_uint64 in_bytes)
 {
+    if (m_isMemoryStale)
+    {
+        // The memory scope freed the last grant when the statement closed.
+        m_isMemoryStale = false;
+        m_availableBlocks = 0;
+        m_spareBytes = 0;
+        m_isAcceptingMemory = true;
+        m_longDataReserve = -std::abs(m_longDataReserve);
+    }
     talvo_uint64 kept = 0;
     talvo_uint64 bytes = in_bytes;
     if (m_longDataReserve < 0)
@@ -265,6 +276,7 @@ talvo_uint64 HybridHashJoinAlgorithm::Assign(talvo_uint64 in_bytes)
 
 void HybridHashJoinAlgorithm::Open(DSI::DSICursorType in_cursorType)
 {
+    m_isMemoryStale = false;
     m_left->m_input->Open(ETRelationalExpr::Context(in_cursorType));
     try
     {
@@ -725,6 +737,7 @@ void HybridHashJoinAlgorithm::CloseRelations()
                      "0 == m_blocksForSlave && 0 == m_blocksForMaster");
     m_spareBytes += static_cast<talvo_uint64>(m_blockSize) * m_availableBlocks;
     m_availableBlocks = 0;
+    m_isMemoryStale = true;
 }
 
 void HybridHashJoinAlgorithm::Reset()

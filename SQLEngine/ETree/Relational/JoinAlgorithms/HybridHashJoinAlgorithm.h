@@ -68,7 +68,8 @@ namespace SQLEngine
 
         void RegisterManagerAgent(IMemManagerAgent* in_agent) override { m_agent = in_agent; }
 
-        /// The long-data reserve first, then spare bytes while memory is accepted.
+        /// The long-data reserve first, then spare bytes while memory is accepted. The first offer
+        /// after CloseRelations is a new execution's grant: the memory of the last one is let go.
         talvo_uint64 Assign(talvo_uint64 in_bytes) override;
 
         /// 12 blocks and the long-data reserve.
@@ -207,6 +208,9 @@ namespace SQLEngine
         bool m_isFirstPairDisposed;
 
         bool m_keepPartitions;
+
+        // Closed since the last Open: the memory held is the last execution's.
+        bool m_isMemoryStale;
     };
 }
 }

@@ -441,6 +441,34 @@ TEST(HybridHashJoinAlgorithmTest, LongTextKeysAndLongPayloadsComeBackWhole)
     }
 }
 
+TEST(HybridHashJoinAlgorithmTest, EachExecutionTakesItsOwnGrantAndGivesBackWhatItDoesNotNeed)
+{
+    using namespace HybridHashJoinAlgorithmTestScope;
+    struct RecordingAgent : IMemManagerAgent
+    {
+        void RecycleMemory(talvo_uint64 in_bytes) override { m_recycled += in_bytes; }
+        talvo_uint64 Require(talvo_uint64) override { return 0; }
+        talvo_uint64 m_recycled = 0;
+    } agent;
+    // Three blocks a side: joined in one pass, after which the join keeps the 12 blocks a split
+    // needs. The memory scope grants memory anew for each execution and frees it at the end.
+    const Rows rows = Wide(KeyedRows(20, 10, 0, 0, 1));
+    const Rows expected = KeysAndPayloads(NestedLoopJoin(AE_INNER_JOIN, rows, WIDTH, rows, WIDTH, kKeyEqual), WIDTH);
+    HashJoinFixture fixture(AE_INNER_JOIN, rows, rows);
+    fixture.m_join->RegisterManagerAgent(&agent);
+    const talvo_uint64 extra = 100 * static_cast<talvo_uint64>(fixture.m_algorithm->GetBlockSize());
+    for (int execution = 0; execution < 3; ++execution)
+    {
+        SCOPED_TRACE(execution);
+        fixture.Assign(extra);
+        agent.m_recycled = 0;
+        fixture.m_join->Open(ETRelationalExpr::Context());
+        EXPECT_EQ(expected, fixture.Drain());
+        EXPECT_EQ(extra, agent.m_recycled);
+        fixture.m_join->Close();
+    }
+}
+
 TEST(HybridHashJoinAlgorithmTest, MemoryAndKeysOutsideItsLimitsAreRefused)
 {
     using namespace HybridHashJoinAlgorithmTestScope;
