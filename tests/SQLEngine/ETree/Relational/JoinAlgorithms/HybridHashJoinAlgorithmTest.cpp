@@ -10,6 +10,10 @@
 #include "SQLEngine/AETree/Statement/AEStatements.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/DSIExt/DSIExtFunctors.h"
+#include "SQLEngine/DSIExt/DSIExtHasherFactory.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/HHRelationalDataSource.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/Partition.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/PartitionFile.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/SlavePartitionState.h"
 #include "SQLEngine/ETree/Value/ETColumnRef.h"
@@ -500,6 +504,40 @@ TEST(HybridHashJoinAlgorithmTest, ACancelStopsTheSplit)
     fixture.m_join->Open(ETRelationalExpr::Context());
     EXPECT_EQ("HY008|4|OperationCanceled", TalvoTest::ErrorPrefix([&] { fixture.m_join->Move(ETMoveRequest()); }, 3));
     fixture.m_join->Close();
+}
+
+TEST(HybridHashJoinAlgorithmTest, APartitionIsSplitAgainOnlyWhileNoHashValueCarriesThreeQuartersOfItsRows)
+{
+    using namespace HybridHashJoinAlgorithmTestScope;
+    ETreeTest::InstallValueTypes();
+    const Rows none;
+    IntRowsRelation input(none, 2);
+    const std::vector<talvo_int16> map = {0, 1, 2};
+    const std::vector<talvo_uint16> hashColumns = {0};
+    Support::SharedPtr<PartitionFile> file(new PartitionFile());
+    DSIExtHasherFactory hashers;
+    std::mt19937 engine(1);
+    Partition partition(0, Support::AutoPtr<IHHDataSource>(new HHRelationalDataSource(input, nullptr, map, 3, file)),
+                        hashColumns, 64, file->GetBlockSize(), hashers, engine);
+    EXPECT_TRUE(partition.CanRepartition()) << "before any row is written";
+    struct Case
+    {
+        talvo_uint64 m_largest;
+        talvo_uint64 m_rest;
+        bool m_expected;
+    };
+    // The rows' own bytes decide, not the blocks' saved size, which counts each cell's length too.
+    const Case cases[] = {{74, 26, true}, {75, 25, false}, {80, 20, false}, {40, 60, true}};
+    for (const Case& test : cases)
+    {
+        partition.InitForWriting();
+        partition.UpdateRepartitionHistogram(3, test.m_largest);
+        partition.UpdateRepartitionHistogram(9, test.m_rest);
+        partition.IncreasePartitionSize(10 * (test.m_largest + test.m_rest));
+        EXPECT_EQ(test.m_expected, partition.CanRepartition())
+            << test.m_largest << " of " << test.m_largest + test.m_rest;
+    }
+    EXPECT_THROW(partition.UpdateRepartitionHistogram(16, 1), std::exception);
 }
 
 TEST(HybridHashJoinAlgorithmTest, SmallestLargerPowerOfTwo)
