@@ -8,6 +8,8 @@
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/PartitionFile.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/RowHasher.h"
 #include "Support/Exceptions/AssertHelpers.h"
+#include "Support/Exceptions/DSIException.h"
+#include "Support/Exceptions/ErrorComponents.h"
 
 #include <algorithm>
 #include <limits>
@@ -158,6 +160,13 @@ void Partition::Destroy()
 void Partition::AppendSpilledBlock(MemBlock& io_block, IndexRowView& io_flushView)
 {
     TALVO_ASSERT(!m_histogramHasher.IsNull());
+    if (io_block.GetSize() > m_dataSource->GetPartitionFile()->GetBlockSize())
+    {
+        // Blocks are sized by the columns' declared lengths; a value past its length can make a
+        // block larger than the file's slots, which the join cannot spill.
+        TALVO_THROW(DSI::DSIException(Support::DIAG_MEM_ALLOC_ERR,
+                                     Support::LocalizableDiagnostic(Support::DSI_ERROR, L"DSIMemAllocErr")));
+    }
     io_flushView.Reset(io_block);
     HashRowView row(&io_flushView, m_hashColumns);
     IncrementMemBlockCount();

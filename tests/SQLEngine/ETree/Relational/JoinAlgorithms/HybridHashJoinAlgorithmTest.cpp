@@ -473,6 +473,63 @@ TEST(HybridHashJoinAlgorithmTest, EachExecutionTakesItsOwnGrantAndGivesBackWhatI
     }
 }
 
+TEST(HybridHashJoinAlgorithmTest, AValuePastItsDeclaredLengthComesBackWholeOrIsRefusedWhenItMustSpill)
+{
+    using namespace HybridHashJoinAlgorithmTestScope;
+    using ETreeTest::TextCell;
+    using ETreeTest::TextRow;
+    // Blocks are sized by the declared lengths. Held in memory, a longer value comes back whole;
+    // spilled, its block would not fit the partition file's slots: the memory error, not a fault.
+    TalvoTest::InstallEngineTypes();
+    DSI::DSIResultSetColumns columns(true);
+    for (int i = 0; i < 2; ++i)
+    {
+        Support::AutoPtr<Support::SqlTypeMetadata> metadata =
+            Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(SQL_VARCHAR);
+        metadata->SetLength(10);
+        metadata->SetOctetLength(10);
+        metadata->SetColumnSize(10);
+        columns.AddColumn(Support::AutoPtr<DSI::IColumn>(new DSI::DSIResultSetColumn(
+            std::move(metadata), Support::AutoPtr<DSI::DSIColumnMetadata>(new DSI::DSIColumnMetadata()))));
+    }
+    const std::string longValue(20000, 'p');
+    for (const size_t rows : {size_t(1), size_t(3000)})
+    {
+        SCOPED_TRACE(rows);
+        // One key throughout, so the long value's bucket is the one spilled.
+        std::vector<TextRow> left = {{std::string("a"), longValue}};
+        for (size_t i = 1; i < rows; ++i)
+        {
+            left.push_back({std::string("a"), std::to_string(i)});
+        }
+        const std::vector<TextRow> right = {{std::string("a"), std::string("r")}};
+        HashJoinBase fixture;
+        Support::AutoPtr<ResettableTextRows> leftRows(new ResettableTextRows(columns, left));
+        // Each value whole in one read, as a table gives it.
+        leftRows->m_pieceSize = longValue.size();
+        fixture.Build(AE_INNER_JOIN, Support::AutoPtr<ETRelationalExpr>(leftRows.Detach()),
+                      Support::AutoPtr<ETRelationalExpr>(new ResettableTextRows(columns, right)),
+                      columns.GetColumn(0)->GetMetadata()->Clone());
+        fixture.Assign(0);
+        fixture.m_join->Open(ETRelationalExpr::Context());
+        if (1 == rows)
+        {
+            ASSERT_TRUE(fixture.m_join->Move(ETMoveRequest()));
+            Support::DataRequest request(*columns.GetColumn(1)->GetMetadata(), false);
+            request.SetMaxSize(DSI::RETRIEVE_ALL_DATA);
+            fixture.m_join->RetrieveData(1, request);
+            EXPECT_EQ(longValue.size(), request.GetSqlData()->GetLength());
+            EXPECT_FALSE(fixture.m_join->Move(ETMoveRequest()));
+        }
+        else
+        {
+            EXPECT_EQ("HY001|2|DSIMemAllocErr",
+                      TalvoTest::ErrorPrefix([&] { fixture.m_join->Move(ETMoveRequest()); }, 3));
+        }
+        fixture.m_join->Close();
+    }
+}
+
 TEST(HybridHashJoinAlgorithmTest, MemoryAndKeysOutsideItsLimitsAreRefused)
 {
     using namespace HybridHashJoinAlgorithmTestScope;
