@@ -122,8 +122,7 @@ namespace
     // The folder of the Hilbert join's block files; none without a registered driver.
     bool HasBlockFileFolder()
     {
-        return (nullptr != DSI::DSIDriverSingleton::GetDSIDriver()) &&
-               !DSI::DSIDriverSingleton::GetVuziroriFilePath().IsNull();
+        return CBJoinAlgorithm::HasBlockStore();
     }
 }
 

@@ -1,6 +1,6 @@
 // The engine's logic-test runner: runs scripts in the sqllogictest format through the SQL
 // engine over an in-memory data engine, one fresh engine per script.
-//   logictest [--time-limit SECONDS] [--memory-limit MIB] SCRIPT...
+//   logictest [--time-limit SECONDS] [--enciphered-swap] [--memory-limit MIB] SCRIPT...
 
 #include "LogicEngineSession.h"
 
@@ -51,6 +51,12 @@ int main(int argc, char** argv)
             timeLimit = std::chrono::milliseconds(static_cast<long long>(std::atof(argv[++i]) * 1000));
             continue;
         }
+        if ("--enciphered-swap" == argument)
+        {
+            // As a driver with EncryptSwapFile=1 sets it.
+            Talvo::DSI::DSIDriverSingleton::m_encryptSwapFile = true;
+            continue;
+        }
         if (("--memory-limit" == argument) && (i + 1 < argc))
         {
             memoryLimit = argv[++i];
@@ -60,7 +66,8 @@ int main(int argc, char** argv)
     }
     if (paths.empty())
     {
-        std::cerr << "usage: " << argv[0] << " [--time-limit SECONDS] [--memory-limit MIB] SCRIPT...\n";
+        std::cerr << "usage: " << argv[0]
+                  << " [--time-limit SECONDS] [--enciphered-swap] [--memory-limit MIB] SCRIPT...\n";
         return 2;
     }
     // The engine's memory manager takes its limit from the driver registered when it is first
