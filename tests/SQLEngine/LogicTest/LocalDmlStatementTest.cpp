@@ -15,6 +15,7 @@
 #include "SQLEngine/ETree/Relational/ETProject.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/CBJoinAlgorithm.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/ETConditionedJoin.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/NBJoinAlgorithm.h"
 #include "SQLEngine/ETree/Relational/ETSelect.h"
 #include "SQLEngine/ETree/Value/ETColumnRef.h"
@@ -755,10 +756,10 @@ TEST_F(LocalDmlStatementTest, JoinsWhoseSecondOperandReadsTheFirstRunAsNestedLoo
     }
 }
 
-// Joins left to the join: an equality between the sides is a hash key, and the nested block
-// join stands in for the hash join; an inner join without one runs along the Hilbert curve
-// while a driver gives its block files a folder, or while swap files are enciphered (its blocks
-// then go to swap); outer joins are nested block joins.
+// Joins left to the join: an equality between the sides is a hash key, and gives a hybrid hash
+// join for every join type; an inner join without one runs along the Hilbert curve while a
+// driver gives its block files a folder, or while swap files are enciphered (its blocks then go
+// to swap); outer joins without one are nested block joins.
 TEST_F(LocalDmlStatementTest, TheConditionedJoinsAlgorithmFollowsTheConditionAndTheJoinType)
 {
     Execute("CREATE TABLE a (k INTEGER, v VARCHAR(5))");
@@ -771,18 +772,24 @@ TEST_F(LocalDmlStatementTest, TheConditionedJoinsAlgorithmFollowsTheConditionAnd
         bool m_encrypted = false;
     };
     const Case cases[] = {
-        {"SELECT a.v FROM a JOIN b ON a.k = b.k", true, "NB"},
-        {"SELECT a.v FROM a JOIN b ON b.k = a.k AND a.v < b.w", true, "NB"},
+        {"SELECT a.v FROM a JOIN b ON a.k = b.k", true, "HH"},
+        {"SELECT a.v FROM a JOIN b ON a.k = b.k", false, "HH"},
+        {"SELECT a.v FROM a JOIN b ON b.k = a.k AND a.v < b.w", true, "HH"},
+        {"SELECT a.v FROM a JOIN b ON a.k = b.k AND a.v = b.w", true, "HH"},
+        {"SELECT a.v FROM a LEFT JOIN b ON a.k = b.k", true, "HH"},
+        {"SELECT a.v FROM a RIGHT JOIN b ON a.k = b.k", true, "HH"},
+        {"SELECT a.v FROM a FULL JOIN b ON b.k = a.k", true, "HH"},
         {"SELECT a.v FROM a JOIN b ON a.k < b.k", true, "CB"},
         {"SELECT a.v FROM a JOIN b ON a.k + b.k = 3", true, "CB"},
+        {"SELECT a.v FROM a LEFT JOIN b ON a.k = a.k + 0", true, "NB"},
         {"SELECT a.v FROM a CROSS JOIN b", true, "CB"},
         {"SELECT a.v FROM a JOIN b ON a.k < b.k", false, "NB"},
         {"SELECT a.v FROM a LEFT JOIN b ON a.k < b.k", true, "NB"},
-        {"SELECT a.v FROM a RIGHT JOIN b ON a.k = b.k", true, "NB"},
         {"SELECT a.v FROM a FULL JOIN b ON a.k < b.k", true, "NB"},
         {"SELECT a.v FROM a JOIN b ON a.k < b.k", true, "CB", true},
         {"SELECT a.v FROM a CROSS JOIN b", false, "CB", true},
-        {"SELECT a.v FROM a JOIN b ON a.k = b.k", false, "NB", true},
+        // The partition file of the hash join is a swap file, enciphered as the others.
+        {"SELECT a.v FROM a JOIN b ON a.k = b.k", false, "HH", true},
         {"SELECT a.v FROM a LEFT JOIN b ON a.k < b.k", false, "NB", true},
     };
     for (const Case& test : cases)
@@ -811,9 +818,11 @@ TEST_F(LocalDmlStatementTest, TheConditionedJoinsAlgorithmFollowsTheConditionAnd
         auto* join = dynamic_cast<SQLEngine::ETConditionedJoin*>(query.GetChild(0));
         ASSERT_NE(nullptr, join) << query.GetChild(0)->GetLogString().GetAsAnsiString(Talvo::Support::ENC_UTF8);
         const SQLEngine::IJoinAlgorithmAdapter* algorithm = &join->GetAlgorithm();
-        EXPECT_EQ(test.m_algorithm, (nullptr != dynamic_cast<const SQLEngine::CBJoinAlgorithm*>(algorithm))   ? "CB"
-                                    : (nullptr != dynamic_cast<const SQLEngine::NBJoinAlgorithm*>(algorithm)) ? "NB"
-                                                                                                             : "?");
+        EXPECT_EQ(test.m_algorithm,
+                  (nullptr != dynamic_cast<const SQLEngine::CBJoinAlgorithm*>(algorithm))           ? "CB"
+                  : (nullptr != dynamic_cast<const SQLEngine::NBJoinAlgorithm*>(algorithm))         ? "NB"
+                  : (nullptr != dynamic_cast<const SQLEngine::HybridHashJoinAlgorithm*>(algorithm)) ? "HH"
+                                                                                                    : "?");
     }
 }
 
