@@ -36,28 +36,17 @@ namespace ETreeOperatorsBenchScope
 {
     using namespace EngineBench;
 
-    struct Case
-    {
-        const char* name;
-        const char* sql;
-    };
-
     const Case CASES[] = {
-        {"sort", "SELECT a, s, d FROM r ORDER BY s"},
-        {"group_1k", "SELECT g1, COUNT(*), SUM(d) FROM r GROUP BY g1"},
-        {"group_500k", "SELECT g2, COUNT(*), SUM(d) FROM r GROUP BY g2"},
-        {"join", "SELECT r.a, r.d, r2.d FROM r JOIN r2 ON r.a = r2.a"},
+        {"sort", "SELECT a, s, d FROM r ORDER BY s", [](talvo_int64 in_rows) { return in_rows; }},
+        {"group_1k", "SELECT g1, COUNT(*), SUM(d) FROM r GROUP BY g1", [](talvo_int64) -> talvo_int64 { return 1000; }},
+        {"group_500k", "SELECT g2, COUNT(*), SUM(d) FROM r GROUP BY g2", [](talvo_int64) -> talvo_int64 { return 500000; }},
+        // r.a runs over a permutation of r2.a.
+        {"join", "SELECT r.a, r.d, r2.d FROM r JOIN r2 ON r.a = r2.a", [](talvo_int64 in_rows) { return in_rows; }},
     };
     constexpr int JOIN_CASE = 3;
 
-    /// The smaller row count of a case. The nested block join compares every pair of rows (1M x
-    /// 1M would run for hours), so the join reads 3k and 30k rows unless TALVO_BENCH_FULL_JOIN=1.
-    talvo_int64 SmallRows(int in_case)
-    {
-        const char* full = std::getenv("TALVO_BENCH_FULL_JOIN");
-        const bool isFull = (nullptr != full) && (std::string("1") == full);
-        return ((JOIN_CASE != in_case) || isFull) ? 1000000 : 3000;
-    }
+    /// The smaller row count of a case: the join reads 3k and 30k rows unless FullJoin().
+    talvo_int64 SmallRows(int in_case) { return ((JOIN_CASE != in_case) || FullJoin()) ? 1000000 : 3000; }
 
     std::unique_ptr<Session> MakeSession(talvo_int64 in_rows)
     {
@@ -132,47 +121,12 @@ namespace ETreeOperatorsBenchScope
         return text;
     }
 
-    struct Figures
-    {
-        double secondsPerRun = 0;
-        double peakMebibytes = 0;
-        double spilledMebibytes = 0;
-    };
-
-    std::map<std::pair<int, talvo_int64>, Figures>& Results()
-    {
-        static std::map<std::pair<int, talvo_int64>, Figures> results;
-        return results;
-    }
-
     void BM_Operator(benchmark::State& io_state)
     {
-        const int index = static_cast<int>(io_state.range(0));
-        const talvo_int64 rows = io_state.range(1);
-        const Case& test = CASES[index];
-        std::unique_ptr<Session> session = MakeSession(rows);
-        io_state.SetLabel(test.name);
-        talvo_uint64 resultRows = 0;
-        const auto start = std::chrono::steady_clock::now();
-        for (auto _ : io_state)
+        if (const CaseFigures* figures = RunNumberedCase(io_state, CASES, MakeSession))
         {
-            resultRows = session->Run(test.sql);
-            benchmark::DoNotOptimize(resultRows);
+            io_state.counters["spilled_MiB"] = figures->child.peakSpilled / 1048576.0;
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const ChildFigures peak = InChild([&] { return static_cast<long long>(session->Run(test.sql)); });
-        if (peak.failed)
-        {
-            io_state.SkipWithError("the child's run failed");
-            return;
-        }
-        io_state.counters["rows_per_s"] =
-            benchmark::Counter(static_cast<double>(rows) * io_state.iterations(), benchmark::Counter::kIsRate);
-        io_state.counters["result_rows"] = static_cast<double>(resultRows);
-        io_state.counters["peak_MiB"] = peak.peakResident / 1048576.0;
-        io_state.counters["spilled_MiB"] = peak.peakSpilled / 1048576.0;
-        Results()[{index, rows}] = {seconds / io_state.iterations(), peak.peakResident / 1048576.0,
-                                    peak.peakSpilled / 1048576.0};
     }
 
     void Register()
@@ -206,11 +160,13 @@ namespace ETreeOperatorsBenchScope
                 continue;
             }
             const double ratio = large->second.secondsPerRun / small->second.secondsPerRun;
-            const bool memoryMet = (small->second.peakMebibytes <= allowed) && (large->second.peakMebibytes <= allowed);
+            const double smallPeak = small->second.child.peakResident / 1048576.0;
+            const double largePeak = large->second.child.peakResident / 1048576.0;
+            const bool memoryMet = (smallPeak <= allowed) && (largePeak <= allowed);
             std::printf("%-11s %10.0f %10.0f %7.2f %10.1f M %10.1f M %10.1f M %10.1f M  time: %s, memory: %s\n",
                         CASES[index].name, small->second.secondsPerRun * 1e3, large->second.secondsPerRun * 1e3, ratio,
-                        small->second.peakMebibytes, large->second.peakMebibytes, small->second.spilledMebibytes,
-                        large->second.spilledMebibytes, (ratio <= 15) ? "met" : "MISSED", memoryMet ? "met" : "MISSED");
+                        smallPeak, largePeak, small->second.child.peakSpilled / 1048576.0,
+                        large->second.child.peakSpilled / 1048576.0, (ratio <= 15) ? "met" : "MISSED", memoryMet ? "met" : "MISSED");
         }
     }
 }

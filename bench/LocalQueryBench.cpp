@@ -5,7 +5,8 @@
 // every result row is read. Per case: input rows per second, allocations per input row, and the
 // peak resident memory of a child process running the statement once. At exit a summary gives
 // each case's time at 10M rows over its time at 1M (goal: at most 12) and, for scan, filter and
-// projection, whether they allocate per row (goal: none).
+// projection, whether they allocate per row (goal: none). The join reads 1k and 10k rows of t
+// unless TALVO_BENCH_FULL_JOIN=1.
 
 #include "EngineBench/EngineBench.h"
 
@@ -22,36 +23,29 @@ namespace LocalQueryBenchScope
 
     constexpr talvo_int64 JOINED_ROWS = 100000;
 
-    struct Case
-    {
-        const char* name;
-        const char* sql;
-        /// Whether the case is held to no allocation per row.
-        bool allocationFree;
-    };
+    talvo_int64 AllRows(talvo_int64 in_rows) { return in_rows; }
+    talvo_int64 HalfTheRows(talvo_int64 in_rows) { return in_rows / 2; }
+    talvo_int64 Groups(talvo_int64) { return 1000; }
 
     const Case CASES[] = {
-        {"scan", "SELECT id, grp, amount, label, k FROM t", true},
-        {"filter", "SELECT id, grp, amount, label, k FROM t WHERE grp < 500", true},
-        {"projection", "SELECT id + 1, amount * 2, label FROM t", true},
-        {"filter_projection", "SELECT id, amount * 2 FROM t WHERE grp < 500", true},
-        {"order_by", "SELECT id, label FROM t ORDER BY label", false},
-        {"distinct", "SELECT DISTINCT grp FROM t", false},
+        {"scan", "SELECT id, grp, amount, label, k FROM t", AllRows, true},
+        {"filter", "SELECT id, grp, amount, label, k FROM t WHERE grp < 500", HalfTheRows, true},
+        {"projection", "SELECT id + 1, amount * 2, label FROM t", AllRows, true},
+        {"filter_projection", "SELECT id, amount * 2 FROM t WHERE grp < 500", HalfTheRows, true},
+        {"order_by", "SELECT id, label FROM t ORDER BY label", AllRows},
+        {"distinct", "SELECT DISTINCT grp FROM t", Groups},
         // An INTEGER key is hashed; a DOUBLE key is grouped by sorting.
-        {"group_by_hashed", "SELECT grp, COUNT(*), SUM(amount) FROM t GROUP BY grp", false},
-        {"group_by_sorted", "SELECT amount, COUNT(*), SUM(grp) FROM t GROUP BY amount", false},
-        {"join", "SELECT t.id, u.w FROM t JOIN u ON t.k = u.k", false},
+        {"group_by_hashed", "SELECT grp, COUNT(*), SUM(amount) FROM t GROUP BY grp", Groups},
+        {"group_by_sorted", "SELECT amount, COUNT(*), SUM(grp) FROM t GROUP BY amount", Groups},
+        // Every k of t is in u.
+        {"join", "SELECT t.id, u.w FROM t JOIN u ON t.k = u.k", AllRows},
     };
 
     constexpr int JOIN_CASE = 8;
 
-    /// The nested block join compares every pair of rows: at 1M x 100k rows it runs for over an
-    /// hour, so the join case reads 1k and 10k rows of t unless TALVO_BENCH_FULL_JOIN=1.
-    bool FullJoin()
-    {
-        const char* full = std::getenv("TALVO_BENCH_FULL_JOIN");
-        return (nullptr != full) && (std::string("1") == full);
-    }
+    /// The join reads 1k and 10k rows of t unless FullJoin(): at 1M x 100k rows the nested block
+    /// join runs for over an hour.
+    talvo_int64 SmallRows(int in_case) { return ((JOIN_CASE != in_case) || FullJoin()) ? 1000000 : 1000; }
 
     std::unique_ptr<Session> MakeSession(talvo_int64 in_rows)
     {
@@ -69,66 +63,27 @@ namespace LocalQueryBenchScope
         return session;
     }
 
-    struct Timing
-    {
-        double secondsPerRun = 0;
-        double allocationsPerRow = 0;
-    };
-
-    std::map<std::pair<int, talvo_int64>, Timing>& Timings()
-    {
-        static std::map<std::pair<int, talvo_int64>, Timing> timings;
-        return timings;
-    }
-
     void BM_Query(benchmark::State& io_state)
     {
-        const int index = static_cast<int>(io_state.range(0));
-        const talvo_int64 rows = io_state.range(1);
-        const Case& test = CASES[index];
-        std::unique_ptr<Session> session = MakeSession(rows);
-        io_state.SetLabel(test.name);
-
-        talvo_uint64 resultRows = 0;
-        const auto start = std::chrono::steady_clock::now();
-        for (auto _ : io_state)
+        const CaseFigures* figures = RunNumberedCase(io_state, CASES, MakeSession);
+        if (nullptr != figures)
         {
-            resultRows = session->Run(test.sql);
-            benchmark::DoNotOptimize(resultRows);
+            // Counted in the child, after the timed runs have warmed the engine's one-time tables.
+            io_state.counters["allocs_per_row"] = static_cast<double>(figures->child.allocations) / io_state.range(1);
+            io_state.counters["growth_MiB"] = (figures->child.peakResident - figures->child.startResident) / 1048576.0;
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-
-        const ChildFigures peak = InChild([&] { return static_cast<long long>(session->Run(test.sql)); });
-        if (peak.failed)
-        {
-            io_state.SkipWithError("the child's run failed");
-            return;
-        }
-        // Counted in the child, after the timed runs have warmed the engine's one-time tables.
-        const double allocationsPerRow = static_cast<double>(peak.allocations) / rows;
-        io_state.counters["rows_per_s"] =
-            benchmark::Counter(static_cast<double>(rows) * io_state.iterations(), benchmark::Counter::kIsRate);
-        io_state.counters["result_rows"] = static_cast<double>(resultRows);
-        io_state.counters["allocs_per_row"] = allocationsPerRow;
-        io_state.counters["peak_MiB"] = peak.peakResident / 1048576.0;
-        io_state.counters["growth_MiB"] = (peak.peakResident - peak.startResident) / 1048576.0;
-        Timings()[{index, rows}] = {seconds / io_state.iterations(), allocationsPerRow};
     }
 
     void Register()
     {
         for (int index = 0; index < static_cast<int>(sizeof(CASES) / sizeof(CASES[0])); ++index)
         {
-            benchmark::internal::Benchmark* bench = benchmark::RegisterBenchmark("BM_Query", BM_Query);
-            if ((JOIN_CASE != index) || FullJoin())
-            {
-                bench->Args({index, 1000000})->Args({index, 10000000});
-            }
-            else
-            {
-                bench->Args({index, 1000})->Args({index, 10000});
-            }
-            bench->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(0.5);
+            benchmark::RegisterBenchmark("BM_Query", BM_Query)
+                ->Args({index, SmallRows(index)})
+                ->Args({index, SmallRows(index) * 10})
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(0.5);
         }
     }
 
@@ -137,19 +92,20 @@ namespace LocalQueryBenchScope
         std::printf("\n%-18s %12s %12s %8s %16s\n", "case", "N ms", "10N ms", "ratio", "allocs/row (N)");
         for (int index = 0; index < static_cast<int>(sizeof(CASES) / sizeof(CASES[0])); ++index)
         {
-            const talvo_int64 smallRows = ((JOIN_CASE != index) || FullJoin()) ? 1000000 : 1000;
-            const auto small = Timings().find({index, smallRows});
-            const auto large = Timings().find({index, smallRows * 10});
-            if ((Timings().end() == small) || (Timings().end() == large))
+            const talvo_int64 smallRows = SmallRows(index);
+            const auto small = Results().find({index, smallRows});
+            const auto large = Results().find({index, smallRows * 10});
+            if ((Results().end() == small) || (Results().end() == large))
             {
                 continue;
             }
             const double ratio = large->second.secondsPerRun / small->second.secondsPerRun;
+            const double allocationsPerRow = static_cast<double>(small->second.child.allocations) / smallRows;
             std::printf("%-18s %12.1f %12.1f %8.2f %16.4f  %s%s\n", CASES[index].name, small->second.secondsPerRun * 1e3,
-                        large->second.secondsPerRun * 1e3, ratio, small->second.allocationsPerRow,
+                        large->second.secondsPerRun * 1e3, ratio, allocationsPerRow,
                         (ratio <= 12) ? "time: met" : "time: MISSED",
                         !CASES[index].allocationFree ? ""
-                        : (small->second.allocationsPerRow < 0.001) ? ", allocations: met"
+                        : (allocationsPerRow < 0.001) ? ", allocations: met"
                                                                     : ", allocations: MISSED");
         }
     }

@@ -17,9 +17,7 @@
 #include "DSI/Core/DSIDriver.h"
 #include "DSI/Core/DSIDriverPropertyKey.h"
 #include "DSI/Core/DSIDriverSingleton.h"
-#include "DSI/Core/DSIParamSetStatus.h"
 #include "DSI/Core/DSITypeUtilities.h"
-#include "DSI/Core/IParameterSetStatusSet.h"
 #include "DSI/Core/IQueryExecutor.h"
 #include "DSI/Core/IResult.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
@@ -236,6 +234,14 @@ namespace EngineBench
         return (nullptr == text) ? 0 : std::strtoull(text, nullptr, 10);
     }
 
+    /// Whether TALVO_BENCH_FULL_JOIN=1 asks for the join cases at the sizes of the others: the
+    /// nested block join compares every pair of rows, which at those sizes takes hours.
+    inline bool FullJoin()
+    {
+        const char* full = std::getenv("TALVO_BENCH_FULL_JOIN");
+        return (nullptr != full) && (std::string("1") == full);
+    }
+
     /// Sets up the engine's process once, with the driver of TALVO_BENCH_MEMORY_MIB registered
     /// before the memory manager is first asked for.
     inline void SetUpProcess()
@@ -249,27 +255,6 @@ namespace EngineBench
         LogicTest::SetUpEngineProcess(TALVO_SOURCE_DIR);
         static LimitDriver driver(MemoryLimitMebibytes());
         DSI::DSIDriverSingleton::SetInstance(&driver, 1);
-    }
-
-    namespace Detail
-    {
-        // One parameter set, succeeding unless an error is set.
-        class OneSetStatus : public DSI::IParameterSetStatusSet
-        {
-        public:
-            DSI::DSIParamSetStatus GetStatus(talvo_uint64) override { return m_status; }
-            void SetStatus(talvo_uint64, DSI::DSIParamSetStatus in_status) override
-            {
-                if (DSI::DSI_PARAMSET_ERROR != m_status)
-                {
-                    m_status = in_status;
-                }
-            }
-            talvo_uint64 GetStatusSetCount() override { return 1; }
-            bool IsEmpty() override { return false; }
-
-            DSI::DSIParamSetStatus m_status = DSI::DSI_PARAMSET_UNUSED;
-        };
     }
 
     /// One connection's tables, some of them generated, and the statements run over them.
@@ -294,7 +279,7 @@ namespace EngineBench
                 engine.Prepare(talvo_wstring(in_sql.data(), static_cast<talvo_int32>(in_sql.size()), Talvo::Support::ENC_UTF8), false);
             TalvoTest::ParameterSetsStandIn inputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
             TalvoTest::ParameterSetsStandIn outputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
-            Detail::OneSetStatus status;
+            LogicTest::OneSetStatus status;
             executor->Execute(&statement.m_listener, &inputs, &outputs, &status);
             if (DSI::DSI_PARAMSET_ERROR == status.m_status)
             {
@@ -350,6 +335,48 @@ namespace EngineBench
         long long allocations = 0;
         bool failed = false;
     };
+
+    /// What one benchmark case gave: its timed runs and the child's run.
+    struct CaseFigures
+    {
+        double secondsPerRun = 0;
+        talvo_uint64 resultRows = 0;
+        ChildFigures child;
+    };
+
+    inline ChildFigures InChild(const std::function<long long()>& in_run);
+
+    /// Runs in_sql for each of the state's iterations, then once in a child; sets the counters
+    /// rows_per_s (in_rows input rows a run), result_rows and peak_MiB, or skips with an error
+    /// when a run gave other than in_expectedRows rows or the child's run failed (then the
+    /// child's figures say failed).
+    template <typename State>
+    CaseFigures RunCase(State& io_state, Session& io_session, const std::string& in_sql, talvo_int64 in_rows,
+                        talvo_uint64 in_expectedRows)
+    {
+        CaseFigures figures;
+        const auto start = std::chrono::steady_clock::now();
+        for (auto _ : io_state)
+        {
+            figures.resultRows = io_session.Run(in_sql);
+        }
+        figures.secondsPerRun = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                                static_cast<double>(io_state.iterations());
+        figures.child = InChild([&] { return static_cast<long long>(io_session.Run(in_sql)); });
+        if (figures.child.failed || (in_expectedRows != figures.resultRows) ||
+            (static_cast<long long>(in_expectedRows) != figures.child.rows))
+        {
+            figures.child.failed = true;
+            io_state.SkipWithError(("expected " + std::to_string(in_expectedRows) + " rows, the runs gave " +
+                                    std::to_string(figures.resultRows) + " and " + std::to_string(figures.child.rows))
+                                       .c_str());
+            return figures;
+        }
+        io_state.counters["rows_per_s"] = static_cast<double>(in_rows) / figures.secondsPerRun;
+        io_state.counters["result_rows"] = static_cast<double>(figures.resultRows);
+        io_state.counters["peak_MiB"] = figures.child.peakResident / 1048576.0;
+        return figures;
+    }
 
     inline long long CurrentResident()
     {
@@ -423,6 +450,42 @@ namespace EngineBench
         ::wait4(child, &status, 0, &usage);
         figures.peakResident = static_cast<long long>(usage.ru_maxrss) * 1024;
         return figures;
+    }
+
+    /// A benchmark case: a statement and its result's rows for tables of the given rows.
+    struct Case
+    {
+        const char* name;
+        const char* sql;
+        talvo_int64 (*expectedRows)(talvo_int64);
+        /// Whether the case is held to no allocation per row.
+        bool allocationFree = false;
+    };
+
+    /// The figures of each case run, by case number and row count, for the summaries.
+    inline std::map<std::pair<int, talvo_int64>, CaseFigures>& Results()
+    {
+        static std::map<std::pair<int, talvo_int64>, CaseFigures> results;
+        return results;
+    }
+
+    /// Runs case range(0) of in_cases over in_makeSession's tables of range(1) rows (RunCase);
+    /// its figures, or null when it failed.
+    template <typename State>
+    const CaseFigures* RunNumberedCase(State& io_state, const Case* in_cases,
+                                       std::unique_ptr<Session> (*in_makeSession)(talvo_int64))
+    {
+        const int index = static_cast<int>(io_state.range(0));
+        const talvo_int64 rows = io_state.range(1);
+        const Case& test = in_cases[index];
+        std::unique_ptr<Session> session = in_makeSession(rows);
+        io_state.SetLabel(test.name);
+        const CaseFigures figures = RunCase(io_state, *session, test.sql, rows, test.expectedRows(rows));
+        if (figures.child.failed)
+        {
+            return nullptr;
+        }
+        return &(Results()[{index, rows}] = figures);
     }
 }
 
