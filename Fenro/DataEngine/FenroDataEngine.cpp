@@ -612,7 +612,7 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
     if (m_settings.m_useNativeQuery)
     {
         return AutoPtr<DSI::IQueryExecutor>(
-            new FenroQueryExecutor(query, m_statement, m_settings, m_currentDatabaseManager));
+            new FenroQueryExecutor(query, m_statement, m_settings, m_currentDatabaseManager, IsDirectExecute()));
     }
     const char* const prefix = "Incoming SQL";
     // The engine's parser reads the temporary schema as a quoted name.
