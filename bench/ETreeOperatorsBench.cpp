@@ -5,7 +5,7 @@
 //   group_500k GROUP BY a key of 500,000 values, COUNT(*) and SUM(d)
 //   join       r JOIN r2 ON r.a = r2.a, both tables of the same row count, INTEGER keys
 // The join runs as ETConditionedJoin with whichever algorithm the materializer picks; its class is
-// printed before the runs. The process's memory limit comes from TALVO_BENCH_MEMORY_MIB (unset:
+// printed before the runs. It reads 3k and 30k rows unless TALVO_BENCH_FULL_JOIN=1. The process's memory limit comes from TALVO_BENCH_MEMORY_MIB (unset:
 // the default 2 GiB; 16 for the small limit), so each limit is a run of its own. Per case: rows
 // per second, and in a child process running the statement once its peak resident memory and the
 // most bytes its swap files held. The summary at exit checks peak memory within the limit plus
