@@ -254,15 +254,13 @@ bool RowBlock::ReorderRows(const std::vector<talvo_uint64>& in_rows)
     }
     TALVO_ASSERT(in_rows.size() == m_numRows);
     const talvo_size_t rowSize = static_cast<talvo_size_t>(RowSize());
-    // Past the rows the bytes stay unfilled, as in a new block: GetBuffer clears them.
-    std::unique_ptr<talvo_uint8[]> reordered(new talvo_uint8[m_dataBlockSize]);
+    // The rows are copied out and back, so the block keeps its buffer.
+    const std::vector<talvo_uint8> rows(m_dataBlock.get(), m_dataBlock.get() + in_rows.size() * rowSize);
     for (size_t i = 0; i < in_rows.size(); ++i)
     {
         TALVO_ASSERT(HasRow(in_rows[i]));
-        std::memcpy(reordered.get() + i * rowSize, m_dataBlock.get() + (in_rows[i] - m_startRowNum) * rowSize, rowSize);
+        std::memcpy(m_dataBlock.get() + i * rowSize, rows.data() + (in_rows[i] - m_startRowNum) * rowSize, rowSize);
     }
-    m_dataBlock = std::move(reordered);
-    m_currentRowIndex = -1;
     return true;
 }
 
