@@ -145,6 +145,15 @@ namespace
         Dialects InList(const Scope& in_scope, int in_depth);
         /// An aggregate of in_class over in_scope's rows.
         Dialects Aggregate(ValueClass in_class, const Scope& in_scope);
+        /// A table of the case under a new alias, for a subquery over in_outer's rows.
+        struct SubquerySource
+        {
+            std::string from;
+            Scope inner;
+            /// The inner columns and, half the time, in_outer's too.
+            Scope visible;
+        };
+        SubquerySource SubqueryOver(const Scope& in_outer);
         /// An aggregate without GROUP BY over a table: one row, correlated or not.
         Dialects ScalarSubquery(ValueClass in_class, const Scope& in_scope, int in_depth);
         /// " WHERE " and one to three conjuncts, each a shrink site; empty when all are dropped.
@@ -372,25 +381,32 @@ namespace
         return aggregate;
     }
 
-    Dialects Generator::ScalarSubquery(ValueClass in_class, const Scope& in_scope, int in_depth)
+    Generator::SubquerySource Generator::SubqueryOver(const Scope& in_outer)
     {
         const GenTable& table = m_draw.Pick(m_tables);
         const std::string alias = Alias();
-        Scope inner;
+        SubquerySource source;
+        source.from = " FROM " + table.name + " AS " + alias;
         for (const GenColumn& column : table.columns)
         {
-            inner.push_back(ScopeColumn{alias + "." + column.name, ClassOf(column.type)});
+            source.inner.push_back(ScopeColumn{alias + "." + column.name, ClassOf(column.type)});
         }
-        // Correlated half the time, through its WHERE only.
-        Scope visible = inner;
+        // Correlated half the time: the subquery's WHERE also sees the outer columns.
+        source.visible = source.inner;
         if (m_draw.Chance(50))
         {
-            visible.insert(visible.end(), in_scope.begin(), in_scope.end());
+            source.visible.insert(source.visible.end(), in_outer.begin(), in_outer.end());
         }
-        const Dialects aggregate = Aggregate(in_class, inner);
+        return source;
+    }
+
+    Dialects Generator::ScalarSubquery(ValueClass in_class, const Scope& in_scope, int in_depth)
+    {
+        const SubquerySource source = SubqueryOver(in_scope);
+        const Dialects aggregate = Aggregate(in_class, source.inner);
         const bool filtered = m_draw.Chance(60);
-        const Dialects where = filtered ? " WHERE " + Predicate(visible, in_depth - 1) : Both("");
-        return "(SELECT " + aggregate + " FROM " + table.name + " AS " + alias + (KeepsSubqueryFilter() ? where : Both("")) + ")";
+        const Dialects where = filtered ? " WHERE " + Predicate(source.visible, in_depth - 1) : Both("");
+        return "(SELECT " + aggregate + source.from + (KeepsSubqueryFilter() ? where : Both("")) + ")";
     }
 
     Dialects Generator::Where(const Scope& in_scope, int in_depth)
@@ -448,20 +464,10 @@ namespace
 
     Dialects Generator::SubqueryPredicate(const Scope& in_scope, int in_depth)
     {
-        const GenTable& table = m_draw.Pick(m_tables);
-        const std::string alias = Alias();
-        Scope inner;
-        for (const GenColumn& column : table.columns)
-        {
-            inner.push_back(ScopeColumn{alias + "." + column.name, ClassOf(column.type)});
-        }
-        // Correlated half the time: the subquery also sees the outer columns.
-        Scope visible = inner;
-        if (m_draw.Chance(50))
-        {
-            visible.insert(visible.end(), in_scope.begin(), in_scope.end());
-        }
-        const std::string from = " FROM " + table.name + " AS " + alias;
+        const SubquerySource source = SubqueryOver(in_scope);
+        const Scope& inner = source.inner;
+        const Scope& visible = source.visible;
+        const std::string& from = source.from;
         bool filtered = m_draw.Chance(60);
         const Dialects where = filtered ? Predicate(visible, in_depth - 1) : Both("");
         filtered = KeepsSubqueryFilter() && filtered;
