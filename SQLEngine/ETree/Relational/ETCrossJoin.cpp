@@ -54,13 +54,9 @@ bool ETCrossJoin::GetRowCount(talvo_uint64& out_rowCount)
     return true;
 }
 
-ETNestedLoopJoin::Step ETCrossJoin::NextPair(const ETMoveRequest& in_request)
+ETNestedLoopJoin::Step ETCrossJoin::RightMoved(bool in_moved)
 {
-    if (m_needsLeftRow)
-    {
-        return Step::NEED_LEFT;
-    }
-    if (MoveRight(in_request))
+    if (in_moved)
     {
         return Step::ROW;
     }
