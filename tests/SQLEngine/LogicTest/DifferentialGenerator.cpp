@@ -1,5 +1,6 @@
 #include "DifferentialGenerator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -30,7 +31,10 @@
 //   a derived table.
 // - Row limits: TOP n for the engine, LIMIT n for SQLite, only where ORDER BY covers every output
 //   column, so that ties are whole equal rows.
-// - Joins: RIGHT and FULL need SQLite 3.39 or later (Debian 12 has 3.40).
+// - Joins: RIGHT and FULL need SQLite 3.39 or later (Debian 12 has 3.40). SQLite 3.40.1 drops
+//   the preserved rows of a RIGHT or FULL JOIN whose other operand is a join with a constantly
+//   false condition (scripts/differential/*_join_over_empty_join.test): the condition of a join
+//   under a RIGHT or FULL JOIN compares columns only.
 // - Scalar subqueries: SQLite takes the first of many rows where the engine raises an error.
 //   Each is an aggregate without GROUP BY, so it gives one row.
 // - Aggregates: AVG over integers is REAL in SQLite and follows the engine's own result type
@@ -185,6 +189,8 @@ namespace
         size_t m_subqueries = 0;
         /// Inside an aggregate's operand: no subquery.
         bool m_inAggregate = false;
+        /// Values of depth 0 are columns wherever the scope has one of their class.
+        bool m_columnsOnly = false;
     };
 
     std::string Generator::DoubleLiteral(int64_t in_quarters)
@@ -275,7 +281,8 @@ namespace
     ValueClass Generator::ClassIn(const Scope& in_scope)
     {
         // Mostly a class some column has, so that predicates read the rows.
-        if (!in_scope.empty() && m_draw.Chance(85))
+        const bool fromScope = m_draw.Chance(85) || m_columnsOnly;
+        if (!in_scope.empty() && fromScope)
         {
             return m_draw.Pick(in_scope).valueClass;
         }
@@ -295,7 +302,8 @@ namespace
         const uint64_t kind = m_draw.Below(10);
         if ((0 >= in_depth) || (kind < 6))
         {
-            if (!columns.empty() && (kind < 5 || 0 >= in_depth) && m_draw.Chance(80))
+            const bool column = m_draw.Chance(80) || m_columnsOnly;
+            if (!columns.empty() && (kind < 5 || 0 >= in_depth || m_columnsOnly) && column)
             {
                 return Both(m_draw.Pick(columns)->ref);
             }
@@ -444,6 +452,12 @@ namespace
 
     Dialects Generator::Like(const Scope& in_scope, int in_depth)
     {
+        const bool hasText = std::any_of(in_scope.begin(), in_scope.end(),
+                                         [](const ScopeColumn& in_column) { return ValueClass::TEXT == in_column.valueClass; });
+        if (m_columnsOnly && !hasText)
+        {
+            return Comparison(in_scope, in_depth);
+        }
         Dialects pattern;
         if (m_draw.Chance(20))
         {
@@ -625,17 +639,23 @@ namespace
         const char* const kinds[] = {" CROSS JOIN ", " JOIN ", " LEFT JOIN ", " RIGHT JOIN ", " FULL JOIN "};
         Dialects joined = TableSource(out_scope);
         const size_t joins = m_draw.Chance(30) ? 2 : 1;
+        const size_t drawn[] = {m_draw.Below(5), m_draw.Below(5)};
+        // SQLite drops the preserved rows of a RIGHT or FULL JOIN over a join whose condition is
+        // constantly false: that condition reads columns only.
+        const bool preservedAbove = (2 == joins) && (3 <= drawn[1]);
         for (size_t i = 0; i < joins; ++i)
         {
             Scope right;
             const Dialects table = TableSource(right);
-            const size_t kind = m_draw.Below(5);
+            const size_t kind = drawn[i];
             Scope both = out_scope;
             both.insert(both.end(), right.begin(), right.end());
             joined = joined + kinds[kind] + table;
             if (0 != kind)
             {
+                m_columnsOnly = preservedAbove && (0 == i);
                 joined = joined + " ON " + JoinCondition(out_scope, right, both);
+                m_columnsOnly = false;
             }
             out_scope = both;
         }
