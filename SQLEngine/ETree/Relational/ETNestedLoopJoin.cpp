@@ -64,38 +64,6 @@ const std::vector<ETNestedLoopJoin*>& ETNestedLoopJoin::Chain()
     return m_chain;
 }
 
-template <typename BeforeT, typename OperandT, typename AfterT>
-void ETNestedLoopJoin::Walk(BeforeT in_before, OperandT in_operand, AfterT in_after)
-{
-    // Each entry is a join and how many of its operands are done.
-    std::vector<std::pair<ETNestedLoopJoin*, int>> pending{{this, 0}};
-    while (!pending.empty())
-    {
-        ETNestedLoopJoin* join = pending.back().first;
-        const int done = pending.back().second;
-        if (2 == done)
-        {
-            pending.pop_back();
-            in_after(join);
-            continue;
-        }
-        if (0 == done)
-        {
-            in_before(join);
-        }
-        ++pending.back().second;
-        ETRelationalExpr* operand = (0 == done) ? join->m_leftOperand.Get() : join->m_rightOperand.Get();
-        if (IsNestedLoopJoin(operand))
-        {
-            pending.emplace_back(static_cast<ETNestedLoopJoin*>(operand), 0);
-        }
-        else
-        {
-            in_operand(operand);
-        }
-    }
-}
-
 void ETNestedLoopJoin::Open(const Context& in_context)
 {
     const Context operands(in_context.GetCursorType());

@@ -7,6 +7,7 @@
 #include "SQLEngine/ETree/Boolean/ETBooleanExpr.h"
 #include "SQLEngine/ETree/Relational/ETJoin.h"
 
+#include <utility>
 #include <vector>
 
 namespace Talvo
@@ -119,6 +120,12 @@ namespace SQLEngine
         /// The condition evaluated on the current pair: only TRUE matches.
         bool ConditionHolds();
 
+        // Visits the nested-loop joins nested in this one through either operand without
+        // recursion: in_before on a join, in_operand on each operand that is none (left to
+        // right), in_after on a join once both its operands are done.
+        template <typename BeforeT, typename OperandT, typename AfterT>
+        void Walk(BeforeT in_before, OperandT in_operand, AfterT in_after);
+
         Support::AutoPtr<ETBooleanExpr> m_condition;
         bool m_needsLeftRow;
 
@@ -134,12 +141,6 @@ namespace SQLEngine
         // This join and the nested-loop joins down its left operands, outermost first.
         const std::vector<ETNestedLoopJoin*>& Chain();
 
-        // Visits the nested-loop joins nested in this one through either operand without
-        // recursion: in_before on a join, in_operand on each operand that is none (left to
-        // right), in_after on a join once both its operands are done.
-        template <typename BeforeT, typename OperandT, typename AfterT>
-        void Walk(BeforeT in_before, OperandT in_operand, AfterT in_after);
-
         // The bookmark size of each operand below the nested joins, left to right.
         const std::vector<talvo_uint16>& OperandBookmarkSizes();
 
@@ -153,5 +154,37 @@ namespace SQLEngine
         bool m_bookmarkSizesKnown = false;
         const DSI::IMemoryContext* m_cancelContext = nullptr;
     };
+
+    template <typename BeforeT, typename OperandT, typename AfterT>
+    void ETNestedLoopJoin::Walk(BeforeT in_before, OperandT in_operand, AfterT in_after)
+    {
+        // Each entry is a join and how many of its operands are done.
+        std::vector<std::pair<ETNestedLoopJoin*, int>> pending{{this, 0}};
+        while (!pending.empty())
+        {
+            ETNestedLoopJoin* join = pending.back().first;
+            const int done = pending.back().second;
+            if (2 == done)
+            {
+                pending.pop_back();
+                in_after(join);
+                continue;
+            }
+            if (0 == done)
+            {
+                in_before(join);
+            }
+            ++pending.back().second;
+            ETRelationalExpr* operand = (0 == done) ? join->m_leftOperand.Get() : join->m_rightOperand.Get();
+            if (IsNestedLoopJoin(operand))
+            {
+                pending.emplace_back(static_cast<ETNestedLoopJoin*>(operand), 0);
+            }
+            else
+            {
+                in_operand(operand);
+            }
+        }
+    }
 }
 }

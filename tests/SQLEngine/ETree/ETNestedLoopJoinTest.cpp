@@ -439,6 +439,20 @@ TEST_F(ETNestedLoopJoinTest, ConstructionAndRowCounts)
     EXPECT_EQ(6u, count);
     Joined inner(Kind::INNER, new IntRows(Column({1})), new IntRows(Column({1})));
     EXPECT_FALSE(inner.m_join->GetRowCount(count));
+    // Nested down the right: every operand's count, unless a join below is no cross join.
+    AutoPtr<ETRelationalExpr> nested(new ETCrossJoin(
+        AutoPtr<ETRelationalExpr>(new IntRows(Column({1, 2, 3}))),
+        AutoPtr<ETRelationalExpr>(new ETCrossJoin(AutoPtr<ETRelationalExpr>(new IntRows(Column({1, 2}))),
+                                                  AutoPtr<ETRelationalExpr>(new IntRows(Column({1, 2})))))));
+    ASSERT_TRUE(nested->GetRowCount(count));
+    EXPECT_EQ(12u, count);
+    IntRows* b = new IntRows(Column({1}));
+    IntRows* c = new IntRows(Column({1}));
+    AutoPtr<ETRelationalExpr> mixed(new ETCrossJoin(
+        AutoPtr<ETRelationalExpr>(new IntRows(Column({1}))),
+        AutoPtr<ETRelationalExpr>(new ETInnerJoin(AutoPtr<ETRelationalExpr>(b), AutoPtr<ETRelationalExpr>(c),
+                                                  AutoPtr<ETBooleanExpr>(new EqualKeys(b, c))))));
+    EXPECT_FALSE(mixed->GetRowCount(count));
 }
 
 TEST_F(ETNestedLoopJoinTest, ALongChainRunsOnASmallStack)
@@ -507,7 +521,7 @@ TEST_F(ETNestedLoopJoinTest, ACancelStopsAJoinThatReadsManyPairsForNoRow)
     EXPECT_EQ(1000u, moves);
 }
 
-TEST_F(ETNestedLoopJoinTest, JoinsNestedDownTheRightAreDestroyedOnASmallStack)
+TEST_F(ETNestedLoopJoinTest, JoinsNestedDownTheRightCountTheirRowsAndAreDestroyedOnASmallStack)
 {
     // A right outer join keeps its preserved side as its left child, so a chain of them written
     // down the left nests down the right children, as these cross joins do.
@@ -517,6 +531,9 @@ TEST_F(ETNestedLoopJoinTest, JoinsNestedDownTheRightAreDestroyedOnASmallStack)
         {
             chain.Attach(new ETCrossJoin(AutoPtr<ETRelationalExpr>(new IntRows(Column({1}))), std::move(chain)));
         }
+        talvo_uint64 count = 0;
+        ASSERT_TRUE(chain->GetRowCount(count));
+        EXPECT_EQ(1u, count);
         chain.Clear();
         EXPECT_TRUE(chain.IsNull());
     });
