@@ -402,7 +402,15 @@ namespace
         found.tables = in_case.tables;
         found.query = in_case.queries[in_index];
         found.comparison = in_comparison;
-        if (Comparison::Verdict::DIFFERENT == in_comparison.verdict)
+        // The shrinker draws the query again under masks, which only holds while an unmasked
+        // draw gives the query back.
+        const bool redrawn = (LogicTest::GenerateQuery(in_case.seed, in_index, LogicTest::ShrinkMask()).sql.engine ==
+                              found.query.sql.engine);
+        if (!redrawn)
+        {
+            std::cout << "NOT SHRUNK: the query does not draw again alike (seed " << in_case.seed << ", query " << in_index << ")\n";
+        }
+        if (redrawn && (Comparison::Verdict::DIFFERENT == in_comparison.verdict))
         {
             found = Shrink(std::move(found));
         }
