@@ -244,7 +244,9 @@ bool ETNestedLoopJoin::DoMove(const ETMoveRequest& in_request)
 {
     // The joins being moved, this one at the bottom: a join that needs a row of an operand that
     // is a nested-loop join goes on above it, and gives it its row (or its end) when it has one.
-    std::vector<ETNestedLoopJoin*> moving{this};
+    // The stack keeps its room from move to move.
+    std::vector<ETNestedLoopJoin*>& moving = m_moving;
+    moving.assign(1, this);
     Step step = Resume();
     while (true)
     {

@@ -150,6 +150,7 @@ namespace SQLEngine
         ETRelationalExpr* m_rightSpineEnd;
 
         std::vector<ETNestedLoopJoin*> m_chain;
+        std::vector<ETNestedLoopJoin*> m_moving;
         std::vector<talvo_uint16> m_operandBookmarkSizes;
         bool m_bookmarkSizesKnown = false;
         const DSI::IMemoryContext* m_cancelContext = nullptr;
