@@ -38,10 +38,10 @@
 // - Scalar subqueries: SQLite takes the first of many rows where the engine raises an error.
 //   Each is an aggregate without GROUP BY, so it gives one row.
 // - Aggregates: AVG over integers is REAL in SQLite and follows the engine's own result type
-//   rules, so AVG is written over DOUBLE operands only (CAST(x AS DOUBLE): a decimal literal
-//   is an exact numeric in the engine, whose average keeps the operand's scale). An aggregate's operand reads the
-//   columns of its own query only, never an outer one (which would make it the outer query's
-//   aggregate), and holds no subquery.
+//   rules, so AVG is written over DOUBLE operands only (CAST(x AS DOUBLE): a decimal literal is
+//   an exact numeric in the engine, whose average keeps the operand's scale). An aggregate's
+//   operand reads the columns of its own query only, never an outer one (which would make it
+//   the outer query's aggregate), and holds no subquery.
 // - EXCEPT, INTERSECT, PIVOT and named WITH references are not generated; their refusals have
 //   scripts of their own.
 
