@@ -309,7 +309,15 @@ namespace
     Shrunk Shrink(Shrunk in_case)
     {
         Shrunk best = std::move(in_case);
-        const auto attempt = [&best](const std::function<void(Shrunk&)>& in_change) {
+        // Each attempt loads the tables afresh; a bound keeps a slow difference from holding
+        // the run for long.
+        size_t attemptsLeft = 400;
+        const auto attempt = [&best, &attemptsLeft](const std::function<void(Shrunk&)>& in_change) {
+            if (0 == attemptsLeft)
+            {
+                return false;
+            }
+            --attemptsLeft;
             Shrunk candidate = best;
             in_change(candidate);
             if (StillDiffers(candidate))
