@@ -461,7 +461,8 @@ namespace
     {
         void ReleaseImpl(UnicodeString* in_impl)
         {
-            if (SharedEmpty() != in_impl)
+            // A null text skips the shared empty text's guard.
+            if ((nullptr != in_impl) && (SharedEmpty() != in_impl))
             {
                 delete in_impl;
             }
