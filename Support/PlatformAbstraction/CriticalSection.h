@@ -31,10 +31,7 @@ namespace Support
                 AbortOnMutexFailure(in_function, "!pthread_mutex_unlock(&m_criticalSection)");
             }
         }
-    }
 
-    namespace Impl
-    {
         /// The calling thread's pthread_t. On x86-64 Linux the thread pointer is the thread's
         /// descriptor, which is what pthread_self answers: read in one instruction instead of a
         /// call into the C library, twice per lock held.
