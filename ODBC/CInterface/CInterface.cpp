@@ -36,15 +36,6 @@ namespace
 {
     const char* const CINTERFACE_FILE = "CInterface/CInterface";
 
-    enum DriverState : talvo_int32
-    {
-        DRIVER_NOT_INITIALIZED = 0,
-        DRIVER_READY = 1,
-        DRIVER_DESTROYED = 2
-    };
-
-    std::atomic<talvo_int32> s_driverState(DRIVER_NOT_INITIALIZED);
-
     // The global environment lock: held around every environment allocation and free.
     CriticalSection s_criticalSection;
 
@@ -90,13 +81,9 @@ void Talvo::ODBC::MarkDriverDestroyed()
     s_driverState = DRIVER_DESTROYED;
 }
 
-bool Talvo::ODBC::CheckDriverReady(const char* in_function, int in_line)
+bool Talvo::ODBC::ReportDriverNotReady(const char* in_function, int in_line)
 {
     const talvo_int32 state = s_driverState.load();
-    if (DRIVER_READY == state)
-    {
-        return true;
-    }
     std::fprintf(stderr,
                  (DRIVER_DESTROYED == state) ? "%s:%s:%d: Driver already destroyed!\n"
                                              : "%s:%s:%d: Driver not yet initialized!\n",

@@ -34,10 +34,25 @@ namespace ODBC
     class Environment;
     class Statement;
 
+    /// Where the driver object is in its life; read by every export's gate.
+    enum DriverState : talvo_int32
+    {
+        DRIVER_NOT_INITIALIZED = 0,
+        DRIVER_READY = 1,
+        DRIVER_DESTROYED = 2
+    };
+    inline std::atomic<talvo_int32> s_driverState{DRIVER_NOT_INITIALIZED};
+
+    /// The gate's message for in_function and in_line on standard error; false.
+    bool ReportDriverNotReady(const char* in_function, int in_line);
+
     /// Whether the driver object is ready (state 1). Otherwise writes the gate message for
     /// in_function and in_line to standard error and answers false; the export returns
-    /// SQL_ERROR and touches nothing.
-    bool CheckDriverReady(const char* in_function, int in_line);
+    /// SQL_ERROR and touches nothing. The ready case is inline: SQLGetData passes here per cell.
+    inline bool CheckDriverReady(const char* in_function, int in_line)
+    {
+        return (DRIVER_READY == s_driverState.load()) || ReportDriverNotReady(in_function, in_line);
+    }
 
     /// An exported call inside the driver. Counted before the driver's state is read, so freeing
     /// the last environment destroys the driver object only once every other admitted call has
@@ -332,14 +347,18 @@ namespace ODBC
     __attribute__((noinline, cold)) void LogInvalidStatementHandle(const char* in_function);
 
     /// LookUpStatement inline: SQLGetData looks its statement up once per cell.
-    inline Statement* LookUpHandle(Statement*, void* in_handle, const char* in_function)
+    inline Statement* LookUpHandle(Driver& in_driver, Statement*, void* in_handle, const char* in_function)
     {
-        Statement* result = Driver::GetDriverUnchecked()->GetStatement(in_handle);
+        Statement* result = in_driver.GetStatement(in_handle);
         if (nullptr == result)
         {
             LogInvalidStatementHandle(in_function);
         }
         return result;
+    }
+    inline Statement* LookUpHandle(Statement*, void* in_handle, const char* in_function)
+    {
+        return LookUpHandle(*Driver::GetDriverUnchecked(), static_cast<Statement*>(nullptr), in_handle, in_function);
     }
     inline Descriptor* LookUpHandle(Descriptor*, void* in_handle, const char* in_function)
     {
@@ -356,18 +375,12 @@ namespace ODBC
     public:
         CallOnHandle(void* in_handle, const char* in_function) : m_object(nullptr), m_isRefused(false)
         {
-            HandleRetirements::s_lookupsInFlight.fetch_add(1);
-            try
-            {
-                m_object = LookUpHandle(static_cast<H*>(nullptr), in_handle, in_function);
-            }
-            catch (...)
-            {
-                HandleRetirements::s_lookupsInFlight.fetch_sub(1);
-                throw;
-            }
-            m_isRefused = (nullptr != m_object) && !static_cast<ObjectWithHandle*>(m_object)->EnterCall();
-            HandleRetirements::s_lookupsInFlight.fetch_sub(1);
+            Enter([&] { return LookUpHandle(static_cast<H*>(nullptr), in_handle, in_function); });
+        }
+        /// The same through a driver the caller has read already (SQLGetData, once per cell).
+        CallOnHandle(Driver& in_driver, void* in_handle, const char* in_function) : m_object(nullptr), m_isRefused(false)
+        {
+            Enter([&] { return LookUpHandle(in_driver, static_cast<H*>(nullptr), in_handle, in_function); });
         }
         ~CallOnHandle()
         {
@@ -386,6 +399,23 @@ namespace ODBC
         CallOnHandle& operator=(const CallOnHandle&) = delete;
 
     private:
+        template <class LookUp>
+        void Enter(LookUp in_lookUp)
+        {
+            HandleRetirements::s_lookupsInFlight.fetch_add(1);
+            try
+            {
+                m_object = in_lookUp();
+            }
+            catch (...)
+            {
+                HandleRetirements::s_lookupsInFlight.fetch_sub(1);
+                throw;
+            }
+            m_isRefused = (nullptr != m_object) && !static_cast<ObjectWithHandle*>(m_object)->EnterCall();
+            HandleRetirements::s_lookupsInFlight.fetch_sub(1);
+        }
+
         H* m_object;
         bool m_isRefused;
     };

@@ -177,7 +177,9 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMA
     // Once per cell: no entry records, no task, no allocation.
     try
     {
-        CallOnHandle<Statement> call(StatementHandle, "SQLGetData");
+        // The driver read once: the lookup and the event check share it.
+        Driver& driver = *Driver::GetDriverUnchecked();
+        CallOnHandle<Statement> call(driver, StatementHandle, "SQLGetData");
         Statement* statement = call.Get();
         if (nullptr == statement)
         {
@@ -217,7 +219,7 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMA
         } leave{useContainer ? statement : nullptr};
         EventHandlerHelper events(SQL_API_SQLGETDATA);
         // The handler is fixed when the driver starts: without one there is nothing to announce.
-        if (nullptr != Driver::GetDriverUnchecked()->GetEventHandler())
+        if (nullptr != driver.GetEventHandler())
         {
             StartEvent(events, *statement);
         }

@@ -743,7 +743,9 @@ StatementStateResult StatementStateCursor::SQLGetData(SQLUSMALLINT in_columnNumb
     {
         RefuseCursorState();
     }
-    Cursor* cursor = GetQueryManager().GetCursor();
+    // The statement's query manager read in place; the checked accessor only to refuse its absence.
+    QueryManager* queryManager = m_statement.GetQueryManager();
+    Cursor* cursor = (nullptr != queryManager) ? queryManager->GetCursor() : GetQueryManager().GetCursor();
     TALVO_ASSERT_MSG(nullptr != cursor, "cursor");
     return {nullptr, cursor->GetData(*m_statement.GetARD(), in_columnNumber, in_targetType, out_targetValue,
                                      in_bufferLength, out_strLenOrInd)};

@@ -31,6 +31,18 @@ namespace Support
                 AbortOnMutexFailure(in_function, "!pthread_mutex_unlock(&m_criticalSection)");
             }
         }
+
+        /// The calling thread's pthread_t. On x86-64 Linux the thread pointer is the thread's
+        /// descriptor, which is what pthread_self answers: read in one instruction instead of a
+        /// call into the C library, twice per lock held.
+        inline pthread_t CurrentThread()
+        {
+#if defined(__x86_64__) && defined(__linux__) && defined(__GLIBC__)
+            return reinterpret_cast<pthread_t>(__builtin_thread_pointer());
+#else
+            return pthread_self();
+#endif
+        }
     }
 
     /// Recursive mutual-exclusion lock: the owning thread may enter again. Any failure of the
@@ -49,7 +61,7 @@ namespace Support
         /// Blocks until the calling thread holds the lock (again, if it already does).
         void Enter() const
         {
-            const pthread_t self = pthread_self();
+            const pthread_t self = Impl::CurrentThread();
             // Only the holder can read its own identity here: it writes it after taking the
             // word and clears it before giving the word up.
             if (m_owner.load(std::memory_order_relaxed) == self)
@@ -71,7 +83,7 @@ namespace Support
         /// never blocks.
         bool TryEnter() const
         {
-            const pthread_t self = pthread_self();
+            const pthread_t self = Impl::CurrentThread();
             if (m_owner.load(std::memory_order_relaxed) == self)
             {
                 ++m_depth;
@@ -91,7 +103,7 @@ namespace Support
         /// Gives up one level of holding.
         void Leave() const
         {
-            if (m_owner.load(std::memory_order_relaxed) != pthread_self())
+            if (m_owner.load(std::memory_order_relaxed) != Impl::CurrentThread())
             {
                 Impl::AbortOnMutexFailure(__func__, "!pthread_mutex_unlock(&m_criticalSection)");
             }

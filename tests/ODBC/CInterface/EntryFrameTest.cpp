@@ -617,3 +617,61 @@ TEST_F(EntryFrameTest, SQLGetDataKeepsTheFrameOnItsShortRoad)
     ASSERT_EQ(SQL_SUCCESS, SQLFreeHandle(SQL_HANDLE_STMT, freed));
     EXPECT_EQ(SQL_INVALID_HANDLE, SQLGetData(freed, 5, SQL_C_CHAR, text, sizeof(text), &length));
 }
+
+// SQLGetData's one entry check per call still tells every state apart: without a result (before
+// and after a prepare, at each step of a data-at-execution sequence, after a row count) and with
+// one (before the fetch, on a row, past the columns), and a handle of another kind is unknown.
+TEST_F(EntryFrameTest, SQLGetDataRefusesEveryStateWithoutARow)
+{
+    Talvo::ODBC::Statement::SetInitialStateFactory(nullptr);
+    ConnectWithStatement();
+    char text[16] = {};
+    SQLLEN length = 0;
+    int token = 0;
+    SQLLEN atExecution = SQL_DATA_AT_EXEC;
+    SQLPOINTER named = nullptr;
+    struct Case
+    {
+        const char* m_step;
+        std::function<SQLRETURN()> m_call;
+        SQLRETURN m_callResult;
+        SQLUSMALLINT m_column;
+        SQLRETURN m_getDataResult;
+        const char* m_states;
+        const char* m_text;
+    };
+    const auto nothing = [] { return SQL_SUCCESS; };
+    const Case cases[] = {
+        {"allocated", nothing, SQL_SUCCESS, 1, SQL_ERROR, "HY010", ""},
+        {"prepared",
+         [&] { return SQLPrepare(m_statement, reinterpret_cast<SQLCHAR*>(const_cast<char*>("ECHO 1")), SQL_NTS); },
+         SQL_SUCCESS, 1, SQL_ERROR, "HY010", ""},
+        {"a parameter at execution",
+         [&] {
+             return SQLBindParameter(m_statement, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 20, 0, &token, 0,
+                                     &atExecution);
+         },
+         SQL_SUCCESS, 1, SQL_ERROR, "HY010", ""},
+        {"the execution that needs data", [&] { return SQLExecute(m_statement); }, SQL_NEED_DATA, 1, SQL_ERROR, "HY010", ""},
+        {"the parameter named", [&] { return SQLParamData(m_statement, &named); }, SQL_NEED_DATA, 1, SQL_ERROR, "HY010", ""},
+        {"a piece sent", [&] { return SQLPutData(m_statement, const_cast<char*>("abc"), 3); }, SQL_SUCCESS, 1, SQL_ERROR,
+         "HY010", ""},
+        {"the execution ended", [&] { return SQLParamData(m_statement, &named); }, SQL_SUCCESS, 1, SQL_ERROR, "24000", ""},
+        {"the fetch", [&] { return SQLFetch(m_statement); }, SQL_SUCCESS, 1, SQL_SUCCESS, "", "abc"},
+        {"past the columns", nothing, SQL_SUCCESS, 2, SQL_ERROR, "07009", ""},
+        {"the cursor closed", [&] { return SQLCloseCursor(m_statement); }, SQL_SUCCESS, 1, SQL_ERROR, "HY010", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_step);
+        ASSERT_EQ(c.m_callResult, c.m_call()) << Diagnostics(SQL_HANDLE_STMT, m_statement);
+        std::memset(text, 0, sizeof(text));
+        EXPECT_EQ(c.m_getDataResult, SQLGetData(m_statement, c.m_column, SQL_C_CHAR, text, sizeof(text), &length));
+        EXPECT_EQ(c.m_states, States(SQL_HANDLE_STMT, m_statement));
+        EXPECT_STREQ(c.m_text, text);
+    }
+    EXPECT_EQ(SQL_INVALID_HANDLE, SQLGetData(m_connection, 1, SQL_C_CHAR, text, sizeof(text), &length));
+    EXPECT_EQ(SQL_INVALID_HANDLE, SQLGetData(m_environment, 1, SQL_C_CHAR, text, sizeof(text), &length));
+    EXPECT_EQ(SQL_INVALID_HANDLE, SQLGetData(SQL_NULL_HSTMT, 1, SQL_C_CHAR, text, sizeof(text), &length));
+    EXPECT_EQ("", States(SQL_HANDLE_DBC, m_connection));
+}

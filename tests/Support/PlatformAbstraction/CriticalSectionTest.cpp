@@ -77,6 +77,31 @@ TEST(CriticalSectionTest, TryEnterTakesOnlyAFreeOrOwnLock)
     EXPECT_TRUE(otherTakes());
 }
 
+// The owner word holds the thread's own pthread_t, on every thread alike.
+TEST(CriticalSectionTest, TheOwnerIdentityIsTheThreadsOwn)
+{
+    EXPECT_TRUE(pthread_equal(pthread_self(), Impl::CurrentThread()));
+    std::vector<pthread_t> seen(4);
+    std::vector<bool> same(4, false);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+    {
+        threads.emplace_back([&, i] {
+            seen[i] = Impl::CurrentThread();
+            same[i] = pthread_equal(pthread_self(), seen[i]);
+        });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    for (size_t i = 0; i < seen.size(); ++i)
+    {
+        EXPECT_TRUE(same[i]) << i;
+        EXPECT_FALSE(pthread_equal(pthread_self(), seen[i])) << i;
+    }
+}
+
 TEST(CriticalSectionDeathTest, LeavingALockNotHeldEndsProcess)
 {
     testing::FLAGS_gtest_death_test_style = "threadsafe";
