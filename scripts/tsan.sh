@@ -41,6 +41,7 @@ for target in "${targets[@]}"; do
     depth+=':LocalDmlStatementTest.NestedFunctionCallsRunOrAreRefusedOnASmallStack'
     depth+=':LocalDmlStatementTest.AChainOfJoinsAtTheParsersDepthMaterializesOnASmallStack'
     depth+=':LocalExecutorTest.NestedScalarSubqueriesRunOrAreRefusedOnASmallStack'
+    depth+=':IndexPlanTest.AChainOfScreenedConjunctsRunsOnASmallStack'
     (cd build/tsan/tests && "./$target" --gtest_filter="-$depth")
     continue
   fi
