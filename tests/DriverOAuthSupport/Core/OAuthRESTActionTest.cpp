@@ -289,6 +289,9 @@ TEST_F(OAuthRESTActionTest, TheRequestLimitBoundsEveryWait)
         const char* m_script;
         bool m_isRetried;
         std::string m_result;
+        // Seconds; the stall after a 503 leaves room for the retry's second of waiting on a busy
+        // machine, or the limit ends the retry before the stall and the 503 is the answer.
+        int m_requestLimit = 2;
     };
     const Case cases[] = {
         { "no answer at all", R"("repeat": {"status": 200, "json": {}, "delay": 20})", false,
@@ -299,12 +302,12 @@ TEST_F(OAuthRESTActionTest, TheRequestLimitBoundsEveryWait)
           "ok 503" },
         { "503s and the doubled delay", R"("repeat": {"status": 503, "json": {"error": "busy"}})", true, "ok 503" },
         { "a stall after a 503", R"("replies": [{"status": 503, "headers": {"Retry-After": "1"}}],
-            "repeat": {"status": 200, "json": {}, "delay": 20})", true, "HY000|870|OAuthAPIErr|Timeout was reached" },
+            "repeat": {"status": 200, "json": {}, "delay": 20})", true, "HY000|870|OAuthAPIErr|Timeout was reached", 5 },
     };
-    m_rest.m_requestLimit = 2;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_name);
+        m_rest.m_requestLimit = c.m_requestLimit;
         m_endpoint.Script(c.m_script);
         OAuthRESTAction action(m_endpoint.Url("https"), m_rest, Ssl(), &m_log);
         if (c.m_isRetried)
