@@ -5,14 +5,16 @@
 # SQLGetData beside a synchronous call and a statement being freed) and the TLS settings (a
 # verification result recorded on a handshake's thread while another reads it) and the memory
 # manager (reservations waiting, woken and canceled across threads) and the SQL engine's local
-# execution (an INSERT canceled from another thread) with ThreadSanitizer in build/tsan and runs
-# them; any report fails the run. The folder is large: remove it when done (rm -rf build/tsan).
+# execution (an INSERT canceled from another thread) and the temporary-table manager (statements of
+# one connection creating, writing, loading and dropping "#" tables on several threads) with
+# ThreadSanitizer in build/tsan and runs them; any report fails the run. The folder is large:
+# remove it when done (rm -rf build/tsan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
-targets=(Fenro_DataEngine_Tests Fenro_HiveClient_Tests ODBC_Statement_Tests ODBC_Connection_Tests
-         ODBC_Descriptor_Tests ODBC_QueryManager_Tests ODBC_CInterface_Tests DriverSupport_SSL_Tests
+targets=(Fenro_DataEngine_Tests Fenro_DataEngine_TemporaryTable_Tests Fenro_HiveClient_Tests ODBC_Statement_Tests
+         ODBC_Connection_Tests ODBC_Descriptor_Tests ODBC_QueryManager_Tests ODBC_CInterface_Tests DriverSupport_SSL_Tests
          DSI_Memory_Tests SQLEngine_LogicTest_Tests)
 flags="-fsanitize=thread -fno-omit-frame-pointer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \

@@ -22,6 +22,11 @@ namespace TestServer
         for (Entry& entry : m_entries)
         {
             const FaultRule& rule = entry.m_rule;
+            if (!rule.m_afterText.empty() && !entry.m_isAfterTextSeen)
+            {
+                entry.m_isAfterTextSeen = std::string::npos != in_text.find(rule.m_afterText);
+                continue;
+            }
             if ((!rule.m_method.empty() && rule.m_method != in_method) ||
                 (!rule.m_textContains.empty() && std::string::npos == in_text.find(rule.m_textContains)))
             {

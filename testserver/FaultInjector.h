@@ -27,6 +27,12 @@ namespace TestServer
         std::string m_method;
         /// When not empty, only statements (or catalog requests' names) containing this text.
         std::string m_textContains;
+        /// When not empty, only calls after one (of any method) whose text contains this: a
+        /// connection lost after a statement that changed the session.
+        std::string m_afterText;
+        /// DROP_CONNECTION: the call's session goes too, as HiveServer2 closes the sessions of a
+        /// connection that closes; the client's next call with it is refused.
+        bool m_isSessionLost = false;
         FaultAction m_action = FaultAction::ERROR_STATUS;
         /// Matching calls let through before the rule fires.
         int m_skip = 0;
@@ -57,6 +63,7 @@ namespace TestServer
             FaultRule m_rule;
             int m_seen = 0;
             int m_fired = 0;
+            bool m_isAfterTextSeen = false;
         };
 
         std::mutex m_mutex;

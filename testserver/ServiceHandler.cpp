@@ -92,6 +92,8 @@ namespace
     {
         // Set by a FORGET_SESSION rule for the call this thread serves.
         thread_local bool t_isSessionToForget = false;
+        // Set by a DROP_CONNECTION rule that loses the session of the call this thread serves.
+        thread_local bool t_isSessionToLose = false;
     }
 
     void ServiceHandler::ForgetSessions(bool in_asErrorStatus)
@@ -126,6 +128,7 @@ namespace
                     {
                         connection->m_replies->ArmDrop();
                     }
+                    t_isSessionToLose = fault.m_isSessionLost;
                     break;
                 case FaultAction::MALFORMED_REPLY:
                     if (connection && connection->m_replies)
@@ -163,6 +166,7 @@ namespace
             t_operationFault = nullptr;
         }
         t_isSessionToForget = false;
+        t_isSessionToLose = false;
         m_log.Add(RequestLogEntry{in_method, in_user, in_detail, static_cast<int>(io_status.statusCode),
                                   std::move(in_fields)});
     }
@@ -197,8 +201,23 @@ namespace
         return found->second;
     }
 
+    void ServiceHandler::EraseSession(const std::string& in_key)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_sessions.erase(in_key);
+        for (auto it = m_operations.begin(); it != m_operations.end();)
+        {
+            it = it->second->GetSessionKey() == in_key ? m_operations.erase(it) : std::next(it);
+        }
+    }
+
     std::shared_ptr<Session> ServiceHandler::RequireSession(const TSessionHandle& in_handle)
     {
+        if (t_isSessionToLose)
+        {
+            t_isSessionToLose = false;
+            EraseSession(KeyOf(in_handle.sessionId));
+        }
         std::shared_ptr<Session> session = FindSession(in_handle);
         if (!session)
         {
@@ -475,8 +494,23 @@ namespace
                 RefuseUnboundMarkers(in_request.statement);
             }
             CheckQuotedIdentifiers(in_request.statement, *session);
-            const std::string statement = ReadTableDefinition(in_request.statement, *session, m_config.m_temporaryTables);
-            ServerCommand command = RunCatalogCommand(statement, *session, m_config);
+            std::optional<TableFormat> format;
+            const std::string statement =
+                ReadTableDefinition(in_request.statement, *session, m_config.m_temporaryTables, format);
+            if (format)
+            {
+                m_formats.Set(*format);
+            }
+            ServerCommand command;
+            if (!m_config.m_hdfsRoot.empty())
+            {
+                command = RunLoadData(statement, *session, m_config.m_hdfsRoot,
+                                      TemporaryTableMode::ACCEPT == m_config.m_temporaryTables, m_formats);
+            }
+            if (!command.m_handled)
+            {
+                command = RunCatalogCommand(statement, *session, m_config);
+            }
             if (!command.m_handled)
             {
                 command = RunServerCommand(statement, *session);
@@ -669,15 +703,7 @@ namespace
             if (t_isSessionToForget)
             {
                 t_isSessionToForget = false;
-                const std::string key = operation->GetSessionKey();
-                {
-                    std::lock_guard<std::mutex> lock(m_mutex);
-                    m_sessions.erase(key);
-                    for (auto it = m_operations.begin(); it != m_operations.end();)
-                    {
-                        it = it->second->GetSessionKey() == key ? m_operations.erase(it) : std::next(it);
-                    }
-                }
+                EraseSession(operation->GetSessionKey());
                 throw InvalidHandleError("Invalid SessionHandle");
             }
             operation->Fetch(in_request.orientation, FetchLimit(in_request.maxRows),

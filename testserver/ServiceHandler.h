@@ -3,6 +3,7 @@
 
 #include "Protocol/TCLIService.h"
 
+#include "testserver/LoadData.h"
 #include "testserver/QuerySpec.h"
 #include "testserver/SqliteDatabase.h"
 #include "testserver/TestServerConfig.h"
@@ -122,6 +123,9 @@ namespace TestServer
 
         std::shared_ptr<Session> FindSession(const apache::hive::service::cli::thrift::TSessionHandle& in_handle);
 
+        /// Forgets the session and its operations, as a server that lost it.
+        void EraseSession(const std::string& in_key);
+
         std::shared_ptr<Session> RequireSession(const apache::hive::service::cli::thrift::TSessionHandle& in_handle);
 
         std::shared_ptr<Operation> RequireOperation(const apache::hive::service::cli::thrift::TOperationHandle& in_handle);
@@ -135,6 +139,8 @@ namespace TestServer
         const TestServerConfig m_config;
         const DatabaseLayout m_layout;
         FaultInjector& m_faults;
+        /// The delimited formats of the tables created, for LOAD DATA.
+        DelimitedFormats m_formats;
         RequestLog& m_log;
 
         mutable std::mutex m_mutex;

@@ -2,6 +2,7 @@
 
 #include "testserver/CatalogCommands.h"
 #include "testserver/Session.h"
+#include "testserver/SparkSqlText.h"
 #include "testserver/SparkTokens.h"
 #include "testserver/SqlError.h"
 #include "testserver/SqliteDatabase.h"
@@ -86,6 +87,43 @@ namespace SessionTablesImpl
         }
         return {end, end};
     }
+
+    // The delimiter and escape of the ROW FORMAT clause in [in_first, in_last).
+    DelimitedFormat ReadRowFormat(const std::vector<SparkTokens::Token>& in_tokens, std::size_t in_first,
+                                  std::size_t in_last)
+    {
+        DelimitedFormat format;
+        std::vector<std::size_t> solid;
+        for (std::size_t i = SparkTokens::NextSolid(in_tokens, in_first, in_last); i < in_last;
+             i = SparkTokens::NextSolid(in_tokens, i + 1, in_last))
+        {
+            solid.push_back(i);
+        }
+        for (std::size_t k = 0; k + 2 < solid.size(); ++k)
+        {
+            const SparkTokens::Token& literal = in_tokens[solid[k + 2]];
+            if ((SparkTokens::Kind::STRING != literal.m_kind) || !SparkTokens::IsWord(in_tokens[solid[k + 1]], "by"))
+            {
+                continue;
+            }
+            const std::string value = UnescapeSparkString(literal.m_text.substr(1, literal.m_text.size() - 2));
+            if (value.empty())
+            {
+                continue;
+            }
+            if (SparkTokens::IsWord(in_tokens[solid[k]], "terminated") && (k > 0) &&
+                SparkTokens::IsWord(in_tokens[solid[k - 1]], "fields"))
+            {
+                format.m_fieldDelimiter = value[0];
+            }
+            else if (SparkTokens::IsWord(in_tokens[solid[k]], "escaped"))
+            {
+                format.m_hasEscape = true;
+                format.m_escape = value[0];
+            }
+        }
+        return format;
+    }
 }
 
 std::string FindSessionTable(const std::shared_ptr<SqliteDatabase>& in_database, const std::string& in_sqliteSchema,
@@ -103,8 +141,10 @@ std::string FindSessionTable(const std::shared_ptr<SqliteDatabase>& in_database,
     return reinterpret_cast<const char*>(sqlite3_column_text(cursor.Statement(), 0));
 }
 
-std::string ReadTableDefinition(const std::string& in_statement, Session& in_session, TemporaryTableMode in_mode)
+std::string ReadTableDefinition(const std::string& in_statement, Session& in_session, TemporaryTableMode in_mode,
+                                std::optional<TableFormat>& out_format)
 {
+    out_format.reset();
     const std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
     const std::size_t end = tokens.size();
     const std::size_t create = SparkTokens::NextSolid(tokens, 0, end);
@@ -148,23 +188,45 @@ std::string ReadTableDefinition(const std::string& in_statement, Session& in_ses
                        "TEMPORARY VIEW as an alternative.");
     }
     std::string name;
+    const std::string table = SparkTokens::NameText(tokens[parts.back()]);
+    const std::string schema =
+        (parts.size() >= 2) ? SparkTokens::NameText(tokens[parts[parts.size() - 2]]) : in_session.GetCurrentSchema();
+    const std::string catalog = (3 == parts.size()) ? SparkTokens::NameText(tokens[parts[0]]) : CurrentCatalog(in_session);
+    const bool hasSchema = in_session.GetDatabase()->HasSchema(catalog, schema);
+    const std::string sqliteSchema = hasSchema ? in_session.GetDatabase()->ToSqliteSchema(catalog, schema) : std::string();
     if (isSessionTable)
     {
-        const std::string table = SparkTokens::NameText(tokens[parts.back()]);
-        const std::string schema =
-            (parts.size() >= 2) ? SparkTokens::NameText(tokens[parts[parts.size() - 2]]) : in_session.GetCurrentSchema();
-        const std::string catalog = (3 == parts.size()) ? SparkTokens::NameText(tokens[parts[0]]) : CurrentCatalog(in_session);
-        if (!in_session.GetDatabase()->HasSchema(catalog, schema))
+        if (!hasSchema)
         {
             throw SqlError("42704", 0, "[SCHEMA_NOT_FOUND] The schema `" + schema + "` cannot be found.");
         }
-        const std::string sqliteSchema = in_session.GetDatabase()->ToSqliteSchema(catalog, schema);
-        if (!ifNotExists && !FindSessionTable(in_session.GetDatabase(), sqliteSchema, table).empty())
+        const bool exists = !FindSessionTable(in_session.GetDatabase(), sqliteSchema, table).empty();
+        if (!ifNotExists && exists)
         {
             throw SqlError("42P07", 0, "[TABLE_OR_VIEW_ALREADY_EXISTS] Cannot create table or view `" + schema +
                                            "`.`" + table + "` because it already exists.");
         }
-        name = "`temp`." + SparkTokens::BackQuoted(SessionTablesImpl::SessionTableName(sqliteSchema, table));
+        const std::string sessionName = SessionTablesImpl::SessionTableName(sqliteSchema, table);
+        name = "`temp`." + SparkTokens::BackQuoted(sessionName);
+        if (!exists)
+        {
+            out_format = TableFormat{in_session.GetId().guid, "temp", sessionName, DelimitedFormat()};
+        }
+    }
+    else if (hasSchema && (end == temporary))
+    {
+        SqliteCursor existing(in_session.GetDatabase(),
+                              QuerySpec{"SELECT 1 FROM pragma_table_list WHERE schema = ?1 AND name = ?2 COLLATE NOCASE",
+                                        {BindValue::Text(sqliteSchema), BindValue::Text(table)},
+                                        {}});
+        if (!existing.HasRow())
+        {
+            out_format = TableFormat{std::string(), sqliteSchema, table, DelimitedFormat()};
+        }
+    }
+    if (out_format && (rowFormat.first != rowFormat.second))
+    {
+        out_format->m_format = SessionTablesImpl::ReadRowFormat(tokens, rowFormat.first, rowFormat.second);
     }
     std::string out;
     for (std::size_t i = 0; i < end; ++i)

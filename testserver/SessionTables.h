@@ -6,9 +6,11 @@
 // SQLite connection at CloseSession. Under refuse, the CREATE is refused as Spark 2 and later
 // refuse it.
 
+#include "testserver/LoadData.h"
 #include "testserver/TestServerConfig.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace Talvo
@@ -26,8 +28,10 @@ namespace TestServer
     /// The statement as the rest of the server reads it: a CREATE TABLE without its ROW FORMAT
     /// clause; under accept a CREATE TEMPORARY TABLE naming the session's table in the temp
     /// schema (SqlError 42P07 when the session has it already); under refuse, SqlError 42000 for
-    /// a CREATE TEMPORARY TABLE. Any other statement is returned as it is.
-    std::string ReadTableDefinition(const std::string& in_statement, Session& in_session, TemporaryTableMode in_mode);
+    /// a CREATE TEMPORARY TABLE. Any other statement is returned as it is. out_format is the
+    /// delimited format of a table the CREATE makes, unset when it makes none.
+    std::string ReadTableDefinition(const std::string& in_statement, Session& in_session, TemporaryTableMode in_mode,
+                                    std::optional<TableFormat>& out_format);
 
     /// The tables that the listings show, as a subquery with the columns dname (the SQLite schema
     /// the row is listed under, "temp" for the session's temporaries), schema (the SQLite schema

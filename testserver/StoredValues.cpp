@@ -154,7 +154,7 @@ namespace
         return left.compare(right);
     }
 
-    bool IsWordChar(char in_c)
+    bool IsStoredWordChar(char in_c)
     {
         return std::isalnum(static_cast<unsigned char>(in_c)) || ('_' == in_c);
     }
@@ -217,7 +217,7 @@ namespace
     std::string UpperWord(const std::string& in_sql, std::size_t in_at, std::size_t& out_end)
     {
         out_end = in_at;
-        while ((out_end < in_sql.size()) && IsWordChar(in_sql[out_end]))
+        while ((out_end < in_sql.size()) && IsStoredWordChar(in_sql[out_end]))
         {
             ++out_end;
         }
@@ -272,7 +272,7 @@ namespace
         i = IsQuote(in_definition[i]) ? SkipQuoted(in_definition, i) : end;
         std::string type;
         std::size_t typeEnd = i;
-        for (std::size_t at = Skip(in_definition, i); (at < in_definition.size()) && IsWordChar(in_definition[at]);
+        for (std::size_t at = Skip(in_definition, i); (at < in_definition.size()) && IsStoredWordChar(in_definition[at]);
              at = Skip(in_definition, end))
         {
             const std::string word = UpperWord(in_definition, at, end);
@@ -355,7 +355,7 @@ namespace
             {
                 i = SkipQuoted(in_sql, i);
             }
-            else if (IsWordChar(in_sql[i]))
+            else if (IsStoredWordChar(in_sql[i]))
             {
                 if ("AS" == UpperWord(in_sql, i, end))
                 {

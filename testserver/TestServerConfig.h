@@ -78,6 +78,9 @@ namespace TestServer
         std::string m_hiveVersion = "0.13";
         /// --temporary-tables accept|refuse.
         TemporaryTableMode m_temporaryTables = TemporaryTableMode::SQLITE;
+        /// --hdfs-root: the folder of HDFS "/" in the WebHDFS stand-in's store, from which LOAD
+        /// DATA INPATH moves files into tables; empty refuses LOAD DATA.
+        std::string m_hdfsRoot;
         /// The HiveServer1 mode's "set -v" leaves out system:sun.java.command.
         bool m_isJavaCommandOmitted = false;
 

@@ -70,7 +70,8 @@ namespace DSI
 
     AutoPtr<ISortKeyGetter> DSIBinaryCollation::CreateSortKeyGetter(EncodingType in_encoding) const
     {
-        return AutoPtr<ISortKeyGetter>(new DSIBinarySortKeyGetter(LittleEndianCodeUnit(in_encoding)));
+        return AutoPtr<ISortKeyGetter>(new DSIBinarySortKeyGetter(
+            LittleEndianCodeUnit(in_encoding), RightTrimmer::CreateRightTrimmer(in_encoding)));
     }
 
     bool DSIBinaryCollation::CanConstructOriginalKey(

@@ -38,13 +38,27 @@ namespace DSI
         return m_swapped.data();
     }
 
+    const unsigned char* DSIBinarySortKeyGetter::Trimmed(const void* in_value, size_t& io_length)
+    {
+        const unsigned char* value = static_cast<const unsigned char*>(in_value);
+        if (m_trimmer.IsNull() || (0 == io_length))
+        {
+            return value;
+        }
+        talvo_size_t length = io_length;
+        value = m_trimmer->RightTrim(value, length);
+        io_length = length;
+        return value;
+    }
+
     size_t DSIBinarySortKeyGetter::GetSortKeyLength(const void* in_value, size_t in_valueLength)
     {
+        const unsigned char* value = Trimmed(in_value, in_valueLength);
         if (0 == in_valueLength)
         {
             return 1;
         }
-        return GetEncodeNullsBufferLength(static_cast<const unsigned char*>(in_value), in_valueLength) + 1;
+        return GetEncodeNullsBufferLength(value, in_valueLength) + 1;
     }
 
     size_t DSIBinarySortKeyGetter::GetSortKey(
@@ -60,9 +74,9 @@ namespace DSI
         // The empty value has nothing to encode; its key is the terminator alone, which sorts
         // before every other key.
         size_t encoded = 0;
+        const unsigned char* value = Trimmed(in_value, in_valueLength);
         if (0 != in_valueLength)
         {
-            const unsigned char* value = static_cast<const unsigned char*>(in_value);
             if (0 != m_littleEndianUnit)
             {
                 value = Swapped(value, in_valueLength);

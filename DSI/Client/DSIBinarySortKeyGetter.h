@@ -1,9 +1,12 @@
 #pragma once
 // Sort keys of the binary collation.
 
+#include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/EncodingType.h"
+#include "Support/PlatformAbstraction/RightTrimmer.h"
 #include "Support/TypedDataWrapper/ISortKeyGetter.h"
 
+#include <utility>
 #include <vector>
 
 namespace Talvo
@@ -17,12 +20,19 @@ namespace DSI
     /// A key is the value's bytes in the null-free 7-bits-per-byte encoding followed by one zero
     /// byte, so byte-wise comparison of keys orders the values byte-wise, a proper prefix first.
     /// With a little-endian code unit size, each unit's bytes go into the key most significant
-    /// first, so keys order such text by code units as the collator does. Trailing blanks are
-    /// kept, and a key gives back the exact value. The empty value's key is the terminator alone.
+    /// first, so keys order such text by code units as the collator does. With a trimmer (text),
+    /// the trailing blanks and tabs the collator ignores are left out, so values the collator
+    /// finds equal have one key, which gives back the value without them; without one (binary
+    /// values) a key gives back the exact value. The empty value's key is the terminator alone.
     class DSIBinarySortKeyGetter : public Support::ISortKeyGetter
     {
     public:
-        explicit DSIBinarySortKeyGetter(unsigned int in_littleEndianUnit = 0) : m_littleEndianUnit(in_littleEndianUnit) {}
+        explicit DSIBinarySortKeyGetter(
+            unsigned int in_littleEndianUnit = 0,
+            Support::AutoPtr<Support::RightTrimmer> in_trimmer = Support::AutoPtr<Support::RightTrimmer>())
+            : m_littleEndianUnit(in_littleEndianUnit), m_trimmer(std::move(in_trimmer))
+        {
+        }
 
         ~DSIBinarySortKeyGetter() override;
 
@@ -51,10 +61,14 @@ namespace DSI
             long in_maxLength) override;
 
     private:
+        // The value without what the trimmer drops; io_length becomes its length.
+        const unsigned char* Trimmed(const void* in_value, size_t& io_length);
+
         // The value with each whole code unit's bytes reversed, in m_swapped.
         const unsigned char* Swapped(const unsigned char* in_value, size_t in_length);
 
         const unsigned int m_littleEndianUnit;
+        Support::AutoPtr<Support::RightTrimmer> m_trimmer;
         std::vector<unsigned char> m_swapped;
     };
 }

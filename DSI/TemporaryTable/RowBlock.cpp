@@ -14,6 +14,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -91,9 +92,10 @@ bool RowBlock::IsWritable() const
 
 void RowBlock::AllocateDataBlock()
 {
-    if (m_dataBlock.empty())
+    if (nullptr == m_dataBlock)
     {
-        m_dataBlock.assign(static_cast<talvo_size_t>(m_properties->GetMaxBlockSize()), 0);
+        m_dataBlockSize = static_cast<talvo_size_t>(m_properties->GetMaxBlockSize());
+        m_dataBlock.reset(new talvo_uint8[m_dataBlockSize]);
     }
 }
 
@@ -173,7 +175,7 @@ bool RowBlock::AppendRow()
         m_currentRowOffset = m_numRows * RowSize();
         m_currentRowIndex = static_cast<talvo_int64>(m_numRows);
         // Every cell NULL until written: a reused block must not show another row's values.
-        std::memset(m_dataBlock.data() + m_currentRowOffset, 0, static_cast<talvo_size_t>(RowSize()));
+        std::memset(m_dataBlock.get() + m_currentRowOffset, 0, static_cast<talvo_size_t>(RowSize()));
         ++m_numRows;
         return true;
     }
@@ -212,8 +214,8 @@ void RowBlock::WriteData(talvo_uint16 in_column, const void* in_data, talvo_uint
     CheckColumn(in_column);
     if (!IsCompressed())
     {
-        TALVO_ASSERT(!m_dataBlock.empty());
-        m_properties->WriteData(in_column, in_data, in_length, m_dataBlock.data() + m_currentRowOffset);
+        TALVO_ASSERT(nullptr != m_dataBlock);
+        m_properties->WriteData(in_column, in_data, in_length, m_dataBlock.get() + m_currentRowOffset);
         return;
     }
     TALVO_ASSERT(nullptr != m_enplisk);
@@ -228,10 +230,10 @@ void RowBlock::WriteRow(const RowBlock& in_source, talvo_uint64 in_row)
     if (!IsCompressed())
     {
         TALVO_ASSERT(!in_source.IsCompressed());
-        TALVO_ASSERT(!m_dataBlock.empty());
+        TALVO_ASSERT(nullptr != m_dataBlock);
         TALVO_ASSERT((in_row >= in_source.m_startRowNum) && (in_row < in_source.m_startRowNum + in_source.m_numRows));
-        std::memcpy(m_dataBlock.data() + m_currentRowOffset,
-                    in_source.m_dataBlock.data() + (in_row - in_source.m_startRowNum) * in_source.RowSize(),
+        std::memcpy(m_dataBlock.get() + m_currentRowOffset,
+                    in_source.m_dataBlock.get() + (in_row - in_source.m_startRowNum) * in_source.RowSize(),
                     static_cast<talvo_size_t>(RowSize()));
         return;
     }
@@ -290,8 +292,11 @@ talvo_uint8* RowBlock::GetBuffer(talvo_int64& io_length)
         return m_compPliskData.data();
     }
     AllocateDataBlock();
+    // The bytes past the rows are zero, as the block's image has always been.
+    const talvo_size_t used = std::min<talvo_size_t>(static_cast<talvo_size_t>(m_numRows * RowSize()), m_dataBlockSize);
+    std::memset(m_dataBlock.get() + used, 0, m_dataBlockSize - used);
     io_length = static_cast<talvo_int64>(m_properties->GetMaxBlockSize());
-    return m_dataBlock.data();
+    return m_dataBlock.get();
 }
 
 void RowBlock::Update(talvo_uint64 in_startRow, talvo_uint32 in_rowCount)
@@ -300,7 +305,13 @@ void RowBlock::Update(talvo_uint64 in_startRow, talvo_uint32 in_rowCount)
     m_numRows = in_rowCount;
     if (!IsCompressed())
     {
+        // Rows no load filled read as a new block's have always read: zero.
+        const bool isNew = (nullptr == m_dataBlock);
         AllocateDataBlock();
+        if (isNew)
+        {
+            std::memset(m_dataBlock.get(), 0, m_dataBlockSize);
+        }
         Validate();
     }
 }
@@ -311,10 +322,10 @@ void RowBlock::Validate() const
     {
         return;
     }
-    TALVO_ASSERT(m_numRows * RowSize() <= m_dataBlock.size());
+    TALVO_ASSERT(m_numRows * RowSize() <= m_dataBlockSize);
     for (talvo_uint64 r = 0; r < m_numRows; ++r)
     {
-        m_properties->Validate(m_dataBlock.data() + r * RowSize());
+        m_properties->Validate(m_dataBlock.get() + r * RowSize());
     }
 }
 
@@ -420,13 +431,13 @@ const void* RowBlock::GetCellBuffer(talvo_uint32& out_length, talvo_uint16 in_co
     const talvo_uint64 r = in_row - m_startRowNum;
     if (!IsCompressed())
     {
-        TALVO_ASSERT(!m_dataBlock.empty());
+        TALVO_ASSERT(nullptr != m_dataBlock);
         if (static_cast<talvo_int64>(r) != m_currentRowIndex)
         {
             m_currentRowIndex = static_cast<talvo_int64>(r);
             m_currentRowOffset = r * RowSize();
         }
-        return m_properties->RetrieveData(in_column, m_dataBlock.data() + m_currentRowOffset, out_length);
+        return m_properties->RetrieveData(in_column, m_dataBlock.get() + m_currentRowOffset, out_length);
     }
     TALVO_ASSERT(nullptr != m_deplisk);
     const val_s& cell = m_pliskDataMap[static_cast<talvo_size_t>(in_column * m_numRows + r)];

@@ -6,6 +6,7 @@
 #include "Tools/TalvoTypes.h"
 #include "Tools/TalvoVal.h"
 
+#include <memory>
 #include <vector>
 
 namespace Talvo
@@ -126,7 +127,10 @@ namespace DSI
         deplisk_s* m_deplisk;
         /// The encoder's footprint for this block's rows, taken when it was serialized.
         talvo_uint64 m_encodedFootprint;
-        std::vector<talvo_uint8> m_dataBlock;
+        // Left unfilled when allocated: each row is cleared when appended and the rest when the
+        // block's bytes are handed out, so a block of a few rows touches a few of its pages.
+        std::unique_ptr<talvo_uint8[]> m_dataBlock;
+        talvo_size_t m_dataBlockSize = 0;
         std::vector<COLTYPE> m_pliskColTypes;
         talvo_uint64 m_startRowNum;
         talvo_uint64 m_numRows;

@@ -612,7 +612,7 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
     if (m_settings.m_useNativeQuery)
     {
         return AutoPtr<DSI::IQueryExecutor>(
-            new FenroQueryExecutor(query, m_statement, m_settings, m_currentDatabaseManager));
+            new FenroQueryExecutor(query, m_statement, m_settings, m_currentDatabaseManager, IsDirectExecute()));
     }
     const char* const prefix = "Incoming SQL";
     // The engine's parser reads the temporary schema as a quoted name.
@@ -743,9 +743,9 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::CreateQueryExecutor(AutoPtr<SQLEng
     sqlizer->Generate(text);
     if (sqlizer->IsSysEnvTableQuery())
     {
-        // Only the engine could run it: no server has the table.
-        TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroEngineServiceUnavailable"),
-                                   std::vector<talvo_wstring>{ talvo_wstring(L"local execution") }));
+        // No server has the table: the engine runs the query over the driver's rows.
+        sqlizer.Attach(nullptr);
+        return DSIExtSqlDataEngine::CreateQueryExecutor(std::move(in_statements));
     }
     return AutoPtr<DSI::IQueryExecutor>(new FenroQueryExecutor(std::move(in_statements), std::move(sqlizer), text,
                                                                m_statement, GetContext(), m_settings,

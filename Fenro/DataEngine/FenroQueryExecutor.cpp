@@ -220,7 +220,8 @@ FenroStatementLimits ReadStatementLimits(FenroStatement& in_statement)
 }
 
 FenroQueryExecutor::FenroQueryExecutor(const std::string& in_statementText, FenroStatement& in_statement,
-                                       FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager) :
+                                       FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager,
+                                       bool in_isDirectExecute) :
     m_statementText(in_statementText),
     m_statement(in_statement),
     m_isCanceled(false),
@@ -245,6 +246,21 @@ FenroQueryExecutor::FenroQueryExecutor(const std::string& in_statementText, Fenr
     // The result set asks the client for its fetching side now, so a client without one fails
     // here rather than at the first fetch.
     GetResultSetClient(*m_client);
+    m_isResultDeferred = in_isDirectExecute;
+    if (!m_isResultDeferred)
+    {
+        m_context.Attach(CreateContext(m_statementText, false, nullptr));
+        m_results->AddResult(new FenroResultSet(m_context.Get(), m_statement, *m_settings));
+    }
+}
+
+void FenroQueryExecutor::MakeDeferredResult()
+{
+    if (!m_isResultDeferred)
+    {
+        return;
+    }
+    m_isResultDeferred = false;
     m_context.Attach(CreateContext(m_statementText, false, nullptr));
     m_results->AddResult(new FenroResultSet(m_context.Get(), m_statement, *m_settings));
 }
@@ -524,22 +540,22 @@ void FenroQueryExecutor::Execute(IWarningListener* /*in_warningListener*/, DSI::
     {
         RunRowCountStatement(m_statementText, nullptr, m_alternateStatementText, std::string());
     }
-    else if (m_context->m_hasFetchedRows)
-    {
-        // Executed again after a fetch: a fresh result set over a fresh execution.
-        m_results.Attach(new DSI::DSIResults());
-        m_context->m_isExecuted = false;
-        m_context->m_hasFetchedRows = false;
-        FenroResultSetCurrentRowContext& position = GetResultSetClient(*m_client).GetCurrentRowContext(*m_context);
-        position.m_currentBuffer = nullptr;
-        position.m_currentRowIdx = 0;
-        m_results->AddResult(new FenroResultSet(m_context.Get(), m_statement, *m_settings));
-        RunQuery(*m_context);
-    }
     else
     {
-        // A context executed early (to describe its columns) and not read yet is not sent
-        // again: the result set reads that run.
+        MakeDeferredResult();
+        if (m_context->m_hasFetchedRows)
+        {
+            // Executed again after a fetch: a fresh result set over a fresh execution.
+            m_results.Attach(new DSI::DSIResults());
+            m_context->m_isExecuted = false;
+            m_context->m_hasFetchedRows = false;
+            FenroResultSetCurrentRowContext& position = GetResultSetClient(*m_client).GetCurrentRowContext(*m_context);
+            position.m_currentBuffer = nullptr;
+            position.m_currentRowIdx = 0;
+            m_results->AddResult(new FenroResultSet(m_context.Get(), m_statement, *m_settings));
+        }
+        // Otherwise a context executed early (to describe its columns) and not read yet is not
+        // sent again: the result set reads that run.
         RunQuery(*m_context);
     }
 
@@ -679,6 +695,8 @@ void FenroQueryExecutor::RunRowCountStatement(const std::string& in_text,
 
 void FenroQueryExecutor::ExecuteParameterized(DSI::IParameterSetIter& in_inputParams, FenroSetsRunning& io_running)
 {
+    // Each set gets a context and result set of its own; the deferred ones are never needed.
+    m_isResultDeferred = false;
     if (!m_settings->m_useNativeQuery)
     {
         if (m_isPassThrough)
@@ -787,6 +805,7 @@ void FenroQueryExecutor::ReleaseExecutionContexts()
 DSI::IResults* FenroQueryExecutor::GetResults()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "GetResults");
+    MakeDeferredResult();
     return m_results.Get();
 }
 

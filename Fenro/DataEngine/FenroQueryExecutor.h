@@ -60,9 +60,11 @@ namespace Fenro
     {
     public:
         /// Pass-through form over in_statementText (UTF-8). A row-returning text gets its context
-        /// and result set at once; any other a row-count result.
+        /// and result set at once, or, with in_isDirectExecute, when the execution or the results
+        /// first need them; any other text a row-count result.
         FenroQueryExecutor(const std::string& in_statementText, FenroStatement& in_statement,
-                           FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager);
+                           FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager,
+                           bool in_isDirectExecute = false);
 
         /// Sends nothing, for a statement with nothing to do: its execution succeeds with the
         /// row-count result of a statement that returns no rows.
@@ -188,6 +190,9 @@ namespace Fenro
 
         void ReleaseExecutionContexts();
 
+        // Makes the context and result set the constructor left for later, once.
+        void MakeDeferredResult();
+
         std::string m_statementText;
         FenroStatement& m_statement;
         std::atomic<bool> m_isCanceled;
@@ -215,6 +220,9 @@ namespace Fenro
         bool m_isRunningNothing = false;
         // Set by the first execution: a later one runs over columns read before it.
         bool m_hasExecuted = false;
+        // The context and result set of a directly executed text are still to be made: an
+        // execution with parameter sets makes its own and never reads them.
+        bool m_isResultDeferred = false;
         // A reply showed a table changed since the statement was built.
         bool m_isTableChanged = false;
         // Pushed since the last execution, read by the next.

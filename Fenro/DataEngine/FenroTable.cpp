@@ -1,5 +1,6 @@
 #include "Fenro/DataEngine/FenroTable.h"
 
+#include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Client/IColumn.h"
 #include "DSI/Core/DSIConnPropertyKey.h"
@@ -49,6 +50,21 @@ namespace
     {
         TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(in_key),
                                    std::vector<talvo_wstring>{ Wide(in_name) }));
+    }
+
+    /// A copy of in_columns whose text and binary types own their buffers.
+    AutoPtr<DSI::DSIResultSetColumns> WithOwnedBuffers(const DSI::IColumns& in_columns)
+    {
+        AutoPtr<DSI::DSIResultSetColumns> copy(new DSI::DSIResultSetColumns(true));
+        for (talvo_uint16 i = 0; i < in_columns.GetColumnCount(); ++i)
+        {
+            const DSI::IColumn& column = *in_columns.GetColumn(i);
+            AutoPtr<SqlTypeMetadata> type = column.GetMetadata()->Clone();
+            type->SetBufferOwnership(TDW_BUFFER_OWNED);
+            copy->AddColumn(AutoPtr<DSI::IColumn>(
+                new DSI::DSIResultSetColumn(std::move(type), column.GetColumnMetadata()->Clone())));
+        }
+        return copy;
     }
 
     bool IsSysEnvTableName(const std::string& in_catalog, const std::string& in_schema, const std::string& in_table)
@@ -159,6 +175,11 @@ void FenroTable::ForgetCachedTable()
 DSI::IColumns* FenroTable::GetSelectColumns()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "GetSelectColumns");
+    // Kept when the table's SELECT runs: the client then describes the server's columns.
+    if (!m_engineColumns.IsNull())
+    {
+        return m_engineColumns.Get();
+    }
     _FenroResultSetSchema& schema = *m_context->m_resultSetSchema;
     if (nullptr != schema.m_currentColumns)
     {
@@ -176,11 +197,12 @@ DSI::IColumns* FenroTable::GetSelectColumns()
                                    talvo_wstring(L"FenroTableNoLongerExistError"),
                                    std::vector<talvo_wstring>{ Wide(QualifiedName(catalog)) }));
     }
-    schema.m_givenColumns = columns;
-    schema.m_currentColumns = columns;
+    m_engineColumns = WithOwnedBuffers(*columns);
+    schema.m_givenColumns = m_engineColumns.Get();
+    schema.m_currentColumns = m_engineColumns.Get();
     m_columnsCatalog = catalog;
     m_columnsReadAtMs = readAtMs;
-    return columns;
+    return m_engineColumns.Get();
 }
 
 void FenroTable::ThrowIfColumnsChanged()

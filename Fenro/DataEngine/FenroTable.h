@@ -2,6 +2,7 @@
 // A server table the SQL engine opens: its columns come from the metadata cache, its rows from a
 // SELECT of every column run on the first move. Read-only through the engine.
 
+#include "DSI/Client/DSIResultSetColumns.h"
 #include "Fenro/DataEngine/FenroResultSetBase.h"
 
 #include <string>
@@ -34,8 +35,11 @@ namespace Fenro
         /// copied tree (each expansion of a WITH entry) still names its tables.
         Support::SharedPtr<SQLEngine::DSIExtResultSet> Clone() const override;
 
-        /// The columns the metadata cache knows, fixed at the first call; a table the cache no
-        /// longer knows raises "FenroTableNoLongerExistError" (42S02).
+        /// The columns the metadata cache knows, fixed at the first call, as a copy whose text and
+        /// binary values own their buffers: the engine keeps values past the row they came from
+        /// (an aggregate's running value, a DISTINCT's rows) and writes its own values into data
+        /// of these types, so a cell is copied out of the row set, never attached to it. A table
+        /// the cache no longer knows raises "FenroTableNoLongerExistError" (42S02).
         DSI::IColumns* GetSelectColumns() override;
 
         /// Before another execution of a statement built over the table: columns read from the
@@ -112,6 +116,8 @@ namespace Fenro
         FenroMetadataCache* m_metadataCache;
 
     private:
+        // The copy of the cache's columns that GetSelectColumns hands out.
+        Support::AutoPtr<DSI::DSIResultSetColumns> m_engineColumns;
         // The catalog the columns were asked under, and when they were last read (steady clock).
         std::string m_columnsCatalog;
         talvo_int64 m_columnsReadAtMs = 0;

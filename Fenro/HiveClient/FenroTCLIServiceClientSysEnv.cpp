@@ -47,6 +47,8 @@ void FenroTCLIServiceClient::AddSysEnvTableRowTorBuffer(const std::string& in_ke
 {
     hs2::TRowSet& rowSet = io_buffer.m_fetchResultsResp.results;
     const bool isOneColumn = m_settings->m_systemTableRequresRowParsing;
+    // The table reads as many rows as the buffer counts.
+    ++io_buffer.m_numRows;
     if (m_isColumnar)
     {
         if (rowSet.columns.empty())

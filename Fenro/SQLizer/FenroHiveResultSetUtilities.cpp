@@ -611,6 +611,12 @@ Support::AutoPtr<DSI::DSIResultSetColumns> FenroHiveResultSetUtilities::CreateRe
         {
             metadata->SetEncoding(Support::ENC_UTF8);
         }
+        // The server's rows hold the values: text and bytes are read in place, as in every other
+        // server result, whatever buffers the engine's tables gave the query's columns.
+        if (IsAnyCharacter(metadata->GetSqlType()) || IsBinary(metadata->GetSqlType()))
+        {
+            metadata->SetBufferOwnership(Support::TDW_BUFFER_ATTACHED);
+        }
 
         const DSI::DSIColumnMetadata& from = *source.GetColumnMetadata();
         AutoPtr<DSI::DSIColumnMetadata> column(new DSI::DSIColumnMetadata());

@@ -14,6 +14,8 @@
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 
+#include <sqlext.h>
+
 #include "DSI/Client/IColumn.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -139,12 +141,18 @@ bool Talvo::SQLEngine::AEReadDataType(PSParseNode* in_dataType, DSIExtDataEngine
     const bool isInterval = (PS_DT_INTERVAL_DATATYPE == typeNode->GetDataType());
     if (isInterval)
     {
-        // Both precisions, whatever else the definition writes.
+        // The leading precision, and the fractional one where the type has seconds: the column
+        // factory refuses a fractional precision for the other interval types.
         PSIntervalDataTypeParseNode* interval = static_cast<PSIntervalDataTypeParseNode*>(typeNode);
-        out_typeName = in_context.GetSqlDataTypeUtilities().GetStringForSqlType(interval->GetSqlType());
+        const talvo_int16 sqlType = interval->GetSqlType();
+        out_typeName = in_context.GetSqlDataTypeUtilities().GetStringForSqlType(sqlType);
         out_parameters.push_back(Support::NumberConverter::ConvertUInt32ToWString(interval->GetLeadingFieldPrecision()));
-        out_parameters.push_back(
-            Support::NumberConverter::ConvertUInt32ToWString(interval->GetFractionalSecondsPrecision()));
+        if ((SQL_INTERVAL_SECOND == sqlType) || (SQL_INTERVAL_DAY_TO_SECOND == sqlType) ||
+            (SQL_INTERVAL_HOUR_TO_SECOND == sqlType) || (SQL_INTERVAL_MINUTE_TO_SECOND == sqlType))
+        {
+            out_parameters.push_back(
+                Support::NumberConverter::ConvertUInt32ToWString(interval->GetFractionalSecondsPrecision()));
+        }
     }
     else
     {

@@ -73,8 +73,9 @@ namespace SQLEngine
                                                          Support::AutoPtr<AERelationalExpr> in_relExpr,
                                                          Support::SharedPtr<AEQueryScope> in_queryScope);
 
-    /// The type name and the written parameters of a data-type node, both precisions for an
-    /// interval type; answers whether it is one.
+    /// The type name and the written parameters of a data-type node, for an interval type its
+    /// leading precision and, where it has seconds, its fractional precision; answers whether it
+    /// is one.
     bool AEReadDataType(PSParseNode* in_dataType, DSIExtDataEngineContext& in_context, Support::talvo_wstring& out_typeName,
                         std::vector<Support::talvo_wstring>& out_parameters);
 

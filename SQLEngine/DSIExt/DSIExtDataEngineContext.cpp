@@ -110,12 +110,7 @@ DSIExtDataEngineContext::DSIExtDataEngineContext(DSI::IStatement* in_statement, 
         {
             GetProperty(DSI::DSI_CONN_CURRENT_CATALOG);
         }
-        for (const auto& entry : m_dataEngine->GetPropertyMap())
-        {
-            AutoPtr<AttributeData> copy = entry.second->Clone();
-            m_engineProperties.emplace(entry.first, copy.Get());
-            copy.Detach();
-        }
+        m_engineProperties = m_dataEngine->GetPropertySnapshot();
         m_warningListener = m_statement->GetWarningListener();
         m_isDriverUnicode = (0 == GetProperty(DSI::DSI_CONN_ANSI_APP)->GetInt32Value());
         m_isEmptyStringNull = EqualsY(GetProperty(DSIEXT_DATAENGINE_EMPTY_STRING_IS_NULL), true);
@@ -138,10 +133,6 @@ DSIExtDataEngineContext::DSIExtDataEngineContext(DSI::IStatement* in_statement, 
         {
             delete entry.second;
         }
-        for (auto& entry : m_engineProperties)
-        {
-            delete entry.second;
-        }
         throw;
     }
 }
@@ -149,10 +140,6 @@ DSIExtDataEngineContext::DSIExtDataEngineContext(DSI::IStatement* in_statement, 
 DSIExtDataEngineContext::~DSIExtDataEngineContext()
 {
     for (auto& entry : m_connProperties)
-    {
-        delete entry.second;
-    }
-    for (auto& entry : m_engineProperties)
     {
         delete entry.second;
     }
@@ -172,7 +159,7 @@ const AttributeData* DSIExtDataEngineContext::GetProperty(DSI::DSIConnPropertyKe
 
 const AttributeData* DSIExtDataEngineContext::GetProperty(DSIExtDataEnginePropertyKey in_key)
 {
-    return DSIExtSqlDataEngine::FindProperty(m_engineProperties, in_key);
+    return DSIExtSqlDataEngine::FindProperty(*m_engineProperties, in_key);
 }
 
 bool DSIExtDataEngineContext::IsPropertyExactlyY(DSIExtDataEnginePropertyKey in_key)

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Talvo
@@ -130,7 +131,9 @@ namespace SQLEngine
         void BuildTypeNameMap();
 
         std::map<DSI::DSIConnPropertyKey, Support::AttributeData*> m_connProperties;
-        std::map<DSIExtDataEnginePropertyKey, Support::AttributeData*> m_engineProperties;
+        // The engine's snapshot of its properties when the context was made, shared with the
+        // other contexts of the same snapshot.
+        std::shared_ptr<const std::map<DSIExtDataEnginePropertyKey, Support::AttributeData*>> m_engineProperties;
         std::map<Support::talvo_wstring, talvo_int16, Support::talvo_wstring::CaseInsensitiveComparator> m_typeNameMap;
         std::vector<AEParameter*> m_parameters;
         std::vector<AEParameter*> m_nonDefaultParameters;

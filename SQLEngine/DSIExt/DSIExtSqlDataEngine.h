@@ -10,6 +10,7 @@
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace Talvo
@@ -107,6 +108,10 @@ namespace SQLEngine
 
         /// Takes ownership of in_value, replacing and destroying an earlier value.
         virtual void SetProperty(DSIExtDataEnginePropertyKey in_key, Support::AttributeData* in_value);
+
+        /// A copy of the property map with copies of its values, made at the first call after a
+        /// SetProperty and shared, unchanged, by every context made until the next one.
+        std::shared_ptr<const DataEnginePropertyMap> GetPropertySnapshot();
 
         /// The data store's table, null when it does not exist.
         virtual Support::SharedPtr<DSIExtResultSet> OpenTable(const Support::talvo_wstring& in_catalog,
@@ -207,6 +212,9 @@ namespace SQLEngine
 
     private:
         DataEnginePropertyMap m_properties;
+
+        // GetPropertySnapshot's copy; null until asked for and after each SetProperty.
+        std::shared_ptr<const DataEnginePropertyMap> m_propertySnapshot;
 
         // Prepare's tree while CreateQueryExecutor runs, else null.
         Support::AutoPtr<PSRootParseNode>* m_preparedParseTree = nullptr;

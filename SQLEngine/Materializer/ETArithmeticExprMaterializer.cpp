@@ -1,6 +1,7 @@
 #include "SQLEngine/Materializer/ETArithmeticExprMaterializer.h"
 
 #include "DSI/Core/IConnection.h"
+#include "SQLEngine/AETree/AENodeType.h"
 #include "SQLEngine/AETree/Value/AEBinaryValueExpr.h"
 #include "SQLEngine/AETree/Value/AENegate.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
@@ -16,6 +17,9 @@
 
 #include <sqlext.h>
 
+#include <utility>
+#include <vector>
+
 namespace Talvo
 {
 namespace SQLEngine
@@ -26,8 +30,9 @@ namespace
     using Support::SharedPtr;
     using Support::SqlTypeMetadata;
 
-    // Operands are materialized, read and released recursively, so a nesting deeper than the
-    // stack holds is refused here, while it is built, rather than overflowing when it runs.
+    // A chain down the left operands is built, read and released in loops; any other nesting
+    // recurses, so one deeper than the stack holds is refused here, while it is built, rather
+    // than overflowing when it runs.
     constexpr size_t ARITHMETIC_STACK_RESERVE = 256 * 1024;
 
     thread_local size_t t_arithmeticDepth = 0;
@@ -122,10 +127,54 @@ SharedPtr<ETValueExpr> ETArithmeticExprMaterializer::Materialize(AEBinaryValueEx
         SE_THROW_INVALID_ARG();
     }
     SENestingGuard depth(ARITHMETIC_STACK_RESERVE, t_arithmeticDepth);
+    // The links down the left operands, this node first, built from the innermost in a loop:
+    // the operands come in the order of one node materializing the next.
+    std::vector<std::pair<AEBinaryValueExpr*, SEArithmeticExprType>> chain(1, std::make_pair(in_node, in_exprType));
+    SEArithmeticExprType linkType = in_exprType;
+    for (AEValueExpr* left = in_node->GetLeftOperand(); IsChainLink(left, linkType);
+         left = left->GetAsBinaryValueExpr()->GetLeftOperand())
+    {
+        chain.emplace_back(left->GetAsBinaryValueExpr(), linkType);
+    }
+    SharedPtr<ETValueExpr> value = m_materializer->MaterializeValueExpr(chain.back().first->GetLeftOperand());
+    for (size_t i = chain.size(); 0 < i--;)
+    {
+        AEBinaryValueExpr* link = chain[i].first;
+        SharedPtr<ETValueExpr> right = m_materializer->MaterializeValueExpr(link->GetRightOperand());
+        value = Build(link, chain[i].second, std::move(value), std::move(right));
+        if (0 < i)
+        {
+            link->SetMaterializedValueExpr(value.Get());
+        }
+    }
+    return value;
+}
+
+bool ETArithmeticExprMaterializer::IsChainLink(AEValueExpr* in_node, SEArithmeticExprType& out_exprType)
+{
+    if (!in_node->IsBinaryValueExpr() || in_node->IsAlwaysNull())
+    {
+        return false;
+    }
+    switch (in_node->GetNodeType())
+    {
+        case AE_NT_VX_ADD: out_exprType = SE_ARITH_ADDITION; return true;
+        case AE_NT_VX_SUBTRACT: out_exprType = SE_ARITH_SUBTRACTION; return true;
+        case AE_NT_VX_MULTIPLY: out_exprType = SE_ARITH_MULTIPLICATION; return true;
+        case AE_NT_VX_DIVIDE: out_exprType = SE_ARITH_DIVISION; return true;
+        default: return false;
+    }
+}
+
+SharedPtr<ETValueExpr> ETArithmeticExprMaterializer::Build(AEBinaryValueExpr* in_node,
+                                                           SEArithmeticExprType in_exprType,
+                                                           SharedPtr<ETValueExpr> in_left,
+                                                           SharedPtr<ETValueExpr> in_right)
+{
     AEValueExpr* leftNode = in_node->GetLeftOperand();
     AEValueExpr* rightNode = in_node->GetRightOperand();
-    SharedPtr<ETValueExpr> left = m_materializer->MaterializeValueExpr(leftNode);
-    SharedPtr<ETValueExpr> right = m_materializer->MaterializeValueExpr(rightNode);
+    SharedPtr<ETValueExpr> left = std::move(in_left);
+    SharedPtr<ETValueExpr> right = std::move(in_right);
     const SqlTypeMetadata& result = *in_node->GetMetadata();
     const SqlTypeMetadata& leftType = *leftNode->GetMetadata();
     const SqlTypeMetadata& rightType = *rightNode->GetMetadata();

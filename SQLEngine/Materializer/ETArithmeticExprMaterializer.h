@@ -11,6 +11,7 @@ namespace SQLEngine
 {
     class AEBinaryValueExpr;
     class AENegate;
+    class AEValueExpr;
     class ETMaterializer;
     class ETValueExpr;
 
@@ -27,6 +28,14 @@ namespace SQLEngine
         Support::SharedPtr<ETValueExpr> Materialize(AENegate* in_node);
 
     private:
+        // Whether in_node is an arithmetic node that a chain walks through, and its operation.
+        static bool IsChainLink(AEValueExpr* in_node, SEArithmeticExprType& out_exprType);
+
+        // The node of in_node over its materialized operands, converted as the operation needs.
+        Support::SharedPtr<ETValueExpr> Build(AEBinaryValueExpr* in_node, SEArithmeticExprType in_exprType,
+                                              Support::SharedPtr<ETValueExpr> in_left,
+                                              Support::SharedPtr<ETValueExpr> in_right);
+
         // Not owned.
         ETMaterializer* m_materializer;
     };

@@ -102,7 +102,8 @@ PSAbstractParseTreeBuilder::PSAbstractParseTreeBuilder(DSI::IConnection& in_conn
       m_secondCounter(1),
       m_isOutOfMemory(false),
       m_textBlock(nullptr),
-      m_textBlockLeft(0)
+      m_textBlockLeft(0),
+      m_textBlockSize(0)
 {
     m_limitChecker->CheckMaxStatementLen(static_cast<talvo_uint32>(in_statement.GetLength()));
 }
@@ -355,22 +356,29 @@ void PSAbstractParseTreeBuilder::AdaptDataTypeNodeForCastConvertParams(PSParseNo
 
 char* PSAbstractParseTreeBuilder::AllocateUTF8Buffer(size_t in_length)
 {
-    // Texts are cut from zero-filled blocks, a long one getting a block of its own: a long
-    // statement has tens of thousands of tokens, each freed one by one otherwise.
+    // Texts are cut from blocks, a long one getting a block of its own: a long statement has
+    // tens of thousands of tokens, each freed one by one otherwise. The first block is small and
+    // each next one twice the last, up to 8 KB: a short statement's few tokens then take no
+    // large request, which makes the heap merge its free chunks. Only the piece cut is cleared.
+    constexpr size_t firstBlockSize = 512;
     constexpr size_t blockSize = 8192;
     if (in_length > m_textBlockLeft)
     {
-        const size_t size = std::max(in_length, blockSize);
-        char* block = new char[size]();
-        m_utf8Buffers.push_back(block);
-        if (size > blockSize)
+        const size_t next = (0 == m_textBlockSize) ? firstBlockSize : std::min(2 * m_textBlockSize, blockSize);
+        if (in_length > next)
         {
+            char* block = new char[in_length]();
+            m_utf8Buffers.push_back(block);
             return block;
         }
+        char* block = new char[next];
+        m_utf8Buffers.push_back(block);
         m_textBlock = block;
-        m_textBlockLeft = size;
+        m_textBlockLeft = next;
+        m_textBlockSize = next;
     }
     char* buffer = m_textBlock;
+    std::memset(buffer, 0, in_length);
     m_textBlock += in_length;
     m_textBlockLeft -= in_length;
     return buffer;
@@ -431,6 +439,7 @@ void PSAbstractParseTreeBuilder::Parse()
     m_utf8Buffers.clear();
     m_textBlock = nullptr;
     m_textBlockLeft = 0;
+    m_textBlockSize = 0;
     if (m_isOutOfMemory)
     {
         TALVO_THROW(std::bad_alloc());

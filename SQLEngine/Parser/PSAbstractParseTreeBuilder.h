@@ -184,6 +184,8 @@ namespace SQLEngine
         Support::AutoVector<char, CStringDeleter> m_utf8Buffers;
         char* m_textBlock;
         size_t m_textBlockLeft;
+        // Size of the last block cut from, 0 before the first.
+        size_t m_textBlockSize;
         std::unordered_map<const PSParseNode*, int> m_bareLimits;
     };
 }

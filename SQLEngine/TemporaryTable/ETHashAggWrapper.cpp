@@ -13,8 +13,11 @@
 #include "SQLEngine/TemporaryTable/ETHashMapEntryMerger.h"
 #include "SQLEngine/TemporaryTable/ETHashMapFixedLengAggState.h"
 #include "SQLEngine/TemporaryTable/ETHashMapVarLengAggState.h"
+#include "Support/PlatformAbstraction/EncodingInfo.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+
+#include <sqlext.h>
 
 #include <algorithm>
 #include <cstring>
@@ -31,6 +34,10 @@ namespace
     const unsigned char NonNullEmpty_Flag = 2;
 
     const size_t INITIAL_KEY_BUFFER_SIZE = 256;
+
+    // Longer CHAR columns are read back as their keys hold them: padding would allocate the
+    // whole length.
+    const talvo_uint64 LONGEST_PADDED_LENGTH = 1u << 20;
 
     bool IsCharacterOrBinary(DSI::IColumns& in_columns, talvo_uint16 in_column)
     {
@@ -68,6 +75,21 @@ ETHashAggWrapper::ETHashAggWrapper(talvo_uint16 in_keyColumnCnt, talvo_uint16 in
     {
         m_sortKeyGetters.push_back(factory->CreateSortKeyGetter(*m_columns.GetColumn(i)));
         TALVO_ASSERT(!m_sortKeyGetters.back().IsNull());
+        // A text whose key is the empty text's (its collation ignores what it holds) groups as
+        // the empty text.
+        std::vector<unsigned char> emptyKey;
+        if (IsCharacterOrBinary(m_columns, i))
+        {
+            static const unsigned char NOTHING = 0;
+            emptyKey.resize(m_sortKeyGetters.back()->GetSortKeyLength(&NOTHING, 0));
+            emptyKey.resize(m_sortKeyGetters.back()->GetSortKey(&NOTHING, 0, emptyKey.data(), emptyKey.size()));
+        }
+        m_emptyKeys.push_back(std::move(emptyKey));
+        // Keys of text leave its trailing blanks out; CHAR and WCHAR values get them back.
+        const Support::SqlTypeMetadata& type = *m_columns.GetColumn(i)->GetMetadata();
+        const bool isFixedText = (SQL_CHAR == type.GetSqlType()) || (SQL_WCHAR == type.GetSqlType());
+        const bool isPadded = isFixedText && (type.GetColumnSize() <= LONGEST_PADDED_LENGTH);
+        m_padLengths.push_back(isPadded ? type.GetColumnSize() : 0);
     }
     for (const ETHashAggrFnWrapper* function : m_aggregateFunctions)
     {
@@ -140,14 +162,62 @@ bool ETHashAggWrapper::RetrieveData(talvo_uint16 in_column, Support::DataRequest
         case NonNullEmpty_Flag:
             TALVO_ASSERT(m_columns.GetColumn(in_column)->GetMetadata()->IsCharacterOrBinaryType());
             value->SetNull(false);
+            if (0 != m_padLengths[in_column])
+            {
+                const std::vector<unsigned char>& emptyKey = m_emptyKeys[in_column];
+                return RetrievePadded(in_column, emptyKey.data(), static_cast<talvo_uint32>(emptyKey.size()),
+                                      io_request);
+            }
             value->SetLength(0);
             return false;
         default:
             value->SetNull(false);
+            if (0 != m_padLengths[in_column])
+            {
+                return RetrievePadded(in_column, sortKey + 1, keyLen - 1, io_request);
+            }
             return m_sortKeyGetters[in_column]->RetrieveData(sortKey + 1, keyLen - 1, *value,
                                                              static_cast<long>(io_request.GetOffset()),
                                                              static_cast<long>(io_request.GetMaxSize()));
     }
+}
+
+bool ETHashAggWrapper::RetrievePadded(talvo_uint16 in_column, const unsigned char* in_key, talvo_uint32 in_keyLength,
+                                      Support::DataRequest& io_request)
+{
+    Support::SqlData& value = *io_request.GetSqlData();
+    m_sortKeyGetters[in_column]->RetrieveData(in_key, in_keyLength, value, 0, -1);
+    const unsigned char* text = static_cast<const unsigned char*>(value.GetBuffer());
+    m_padded.assign(text, text + value.GetLength());
+    const Support::EncodingType encoding = value.GetMetadata()->GetEncoding();
+    const size_t unit = Support::EncodingInfo::GetNumBytesInCodeUnit(encoding);
+    const bool isBigEndian = (Support::ENC_UTF16_BE == encoding) || (Support::ENC_UTF32_BE == encoding);
+    talvo_uint64 characters = 0;
+    for (size_t i = 0; i < m_padded.size(); i += unit)
+    {
+        // A UTF-8 continuation byte is no character of its own.
+        characters += ((Support::ENC_UTF8 == encoding) && (0x80 == (m_padded[i] & 0xC0))) ? 0 : 1;
+    }
+    for (; characters < m_padLengths[in_column]; ++characters)
+    {
+        for (size_t i = 0; i < unit; ++i)
+        {
+            const bool isLow = isBigEndian ? (i + 1 == unit) : (0 == i);
+            m_padded.push_back(isLow ? 0x20 : 0);
+        }
+    }
+    const size_t offset = static_cast<size_t>(io_request.GetOffset());
+    TALVO_ASSERT(offset <= m_padded.size());
+    const size_t available = m_padded.size() - offset;
+    const talvo_int64 maxSize = io_request.GetMaxSize();
+    const size_t copied =
+        ((0 > maxSize) || (static_cast<size_t>(maxSize) >= available)) ? available : static_cast<size_t>(maxSize);
+    value.SetLength(static_cast<talvo_uint32>(copied));
+    if (0 != copied)
+    {
+        std::memcpy(value.GetBuffer(), m_padded.data() + offset, copied);
+    }
+    return copied < available;
 }
 
 void ETHashAggWrapper::Reset()
@@ -214,6 +284,13 @@ void ETHashAggWrapper::FillEntryValsForCurrRow(std::vector<Support::DataRequest>
         {
             piece[0] = NonNullNonEmpty_Flag;
             pieceLength = 1 + m_sortKeyGetters[i]->GetSortKey(value->GetBuffer(), length, piece + 1, pieceLength - 1);
+            const std::vector<unsigned char>& emptyKey = m_emptyKeys[i];
+            if (!emptyKey.empty() && (emptyKey.size() == pieceLength - 1) &&
+                std::equal(emptyKey.begin(), emptyKey.end(), piece + 1))
+            {
+                piece[0] = NonNullEmpty_Flag;
+                pieceLength = 1;
+            }
         }
         m_keyOffsets[i] = static_cast<talvo_uint32>(pieceLength);
         keyLength += pieceLength;

@@ -82,10 +82,19 @@ namespace SQLEngine
     private:
         void FetchAndFillHashTable();
 
+        // A CHAR or WCHAR key value, blank-padded to its column's length, from in_offset on.
+        bool RetrievePadded(talvo_uint16 in_column, const unsigned char* in_key, talvo_uint32 in_keyLength,
+                            Support::DataRequest& io_request);
+
         ETRelationalExpr& m_operand;
         bool m_isFilled;
         std::vector<val_s> m_entryVals;
         std::vector<Support::AutoPtr<Support::ISortKeyGetter>> m_sortKeyGetters;
+        // Per key column, the empty value's key; empty for a column of neither text nor bytes.
+        std::vector<std::vector<unsigned char>> m_emptyKeys;
+        // Per key column, the characters a CHAR or WCHAR value is padded to when read; else 0.
+        std::vector<talvo_uint64> m_padLengths;
+        std::vector<unsigned char> m_padded;
         std::vector<talvo_uint32> m_keyOffsets;
         std::vector<unsigned char> m_keyBuffer;
         std::vector<val_s> m_foundVals;

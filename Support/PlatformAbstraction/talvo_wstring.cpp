@@ -692,7 +692,22 @@ namespace
         }
         if (ENC_UTF8 == in_encoding)
         {
+            // ASCII text (most names and statements) is its own UTF-8: copied unit by unit,
+            // without ICU's byte sink, which cost about 300 instructions a call.
+            const talvo_int32 length = m_impl->length();
+            const UChar* units = m_impl->getBuffer();
+            result.resize(static_cast<size_t>(length));
+            talvo_int32 i = 0;
+            for (; (i < length) && (units[i] < 0x80); ++i)
+            {
+                result[static_cast<size_t>(i)] = static_cast<char>(units[i]);
+            }
+            if (i == length)
+            {
+                return result;
+            }
             // Unpaired surrogates become U+FFFD.
+            result.clear();
             m_impl->toUTF8String(result);
             return result;
         }

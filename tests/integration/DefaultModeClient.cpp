@@ -752,20 +752,33 @@ namespace
             Unsent("dm_t` .*`i` = 3\\)");
             Done(name + ": " + error, failures);
         }
-        // In the driver's catalog; without it the engine finds no such table.
-        for (const char* sql : {"SELECT envkey FROM SPARK.spark_system.spark_system",
-                                "SELECT envkey FROM spark_system.spark_system"})
+        // In the driver's catalog the engine reads the table itself.
         {
-            const std::string name = std::string("the system-environment table: ") + sql;
+            const std::string name = "the system-environment table in the driver's catalog";
             const int failures = s_failures;
             Statement statement(in_connection);
-            const SQLRETURN rc = SQLExecDirect(statement, Text(sql), SQL_NTS);
+            const char* sql = "SELECT envkey FROM SPARK.spark_system.spark_system WHERE envkey LIKE 'sys.env.server.%'";
+            if (Succeeded(SQLExecDirect(statement, Text(sql), SQL_NTS), statement, name, "SQLExecDirect"))
+            {
+                char key[64] = {};
+                SQLLEN indicator = 0;
+                Check(SQL_SUCCESS == SQLFetch(statement), name, "no row");
+                Succeeded(SQLGetData(statement, 1, SQL_C_CHAR, key, sizeof(key), &indicator), statement, name,
+                          "SQLGetData");
+                Check(std::string("sys.env.server.version") == key, name, std::string("key ") + key);
+                Check(SQL_NO_DATA == SQLFetch(statement), name, "a second row");
+            }
+            Done(name, failures);
+        }
+        // Without the catalog the engine finds no such table.
+        {
+            const std::string name = "the system-environment table without the driver's catalog";
+            const int failures = s_failures;
+            Statement statement(in_connection);
+            const SQLRETURN rc = SQLExecDirect(statement, Text("SELECT envkey FROM spark_system.spark_system"), SQL_NTS);
             const std::string error = Diagnostic(SQL_HANDLE_STMT, statement);
             Check(SQL_ERROR == rc, name, "not refused");
-            const bool isQualified = (0 == std::strncmp(sql, "SELECT envkey FROM SPARK.", 25));
-            Check(std::string::npos != error.find(isQualified ? "This build of the driver has no local execution"
-                                                              : "Table or view not found"),
-                  name, "error " + error);
+            Check(std::string::npos != error.find("Table or view not found"), name, "error " + error);
             Done(name + ": " + error, failures);
         }
         Unsent("spark_system");

@@ -3,7 +3,8 @@
 hiveserver1.sh).
 Usage: hiveserver1.py statements|pkfk|refused|fallback <connection string>
   statements: typed values of generate_rows, a failing statement with the server's text, USE then
-              an unqualified SELECT on a second statement, SQLTables and SQLColumns;
+              an unqualified SELECT on a second statement, the system-environment table, SQLTables
+              and SQLColumns;
   pkfk:       SQLPrimaryKeys with EnablePKFK=1 fails with HY000;
   refused:    the connection is refused: prints the error's SQLSTATE and text;
   fallback:   with every generated text refused, the application's texts in the server's quoting
@@ -45,6 +46,16 @@ def statements(connection_string):
     got = [tuple(row) for row in other.execute("SELECT id, amount FROM orders ORDER BY id").fetchall()]
     check(got == [(1, decimal.Decimal("12.500")), (2, None)], "orders: %r" % (got,))
     cursor.execute("USE default")
+
+    # The system-environment table, which the driver's SQL engine reads itself: the server's
+    # "key=value" rows split at their first "=", then the driver's own rows.
+    got = [tuple(row) for row in cursor.execute(
+        "SELECT envvalue FROM SPARK.spark_system.spark_system WHERE envkey = 'system:sun.java.command'").fetchall()]
+    check(got == [("shark.SharkServer --hiveconf hive.server.port=10000",)], "the server's java command: %r" % (got,))
+    got = [tuple(row) for row in cursor.execute(
+        "SELECT MAX(envkey), COUNT(DISTINCT envkey) FROM SPARK.spark_system.spark_system WHERE envkey LIKE 'sys.env.%'"
+    ).fetchall()]
+    check(got == [("sys.env.server.version", 2)], "the driver's rows: %r" % (got,))
 
     listed = [(row.table_schem, row.table_name) for row in connection.cursor().tables(catalog="SPARK", schema="sales")]
     check(("sales", "orders") in listed, "SQLTables in sales: %r" % (listed,))

@@ -2,9 +2,9 @@
 # The real driver end to end against the test server's HiveServer1 mode (SparkServerType=1) at
 # Hive 0.8 and 0.13, under unixODBC (isql, pyodbc, our client): rows of every type through
 # SQLGetData in pieces and through bound row arrays, a failing statement, USE seen by a second
-# statement, the catalog functions; no OpenSession is ever sent, the Hive version from "set -v"
-# decides whether clean follows a statement, a server without SharkServer in its java command is
-# refused; a connection dropped at a SELECT's first fetch (executed again) and at a later one
+# statement, the system-environment table read by the engine, the catalog functions; no
+# OpenSession is ever sent, the Hive version from "set -v" decides whether clean follows a
+# statement, a server without SharkServer in its java command is refused; a connection dropped at a SELECT's first fetch (executed again) and at a later one
 # (08S01); a row whose binary value holds a TAB byte refused with its error, never shifted; a DEBUG
 # log that never shows a server-side property's secret value.
 # Usage: hiveserver1.sh <driver library> <test server> <EndToEndClient> <this folder>

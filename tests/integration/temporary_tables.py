@@ -2,7 +2,7 @@
 UseNativeQuery=0, against a test server that keeps Hive's session tables
 (--temporary-tables accept). Rows of every kind go in and come back exactly; each connection has
 its own "#t"; the listings show "#t" and never a backend name; DROP, a lost session and a
-disconnect leave no table behind.
+disconnect leave no table behind, and after a lost connection "#t" is gone and can be made again.
 
 Usage: temporary_tables.py <test server>
 """
@@ -130,6 +130,30 @@ def sent(server):
           "sessions opened and closed: %d, %d" % (calls.count("OpenSession"), calls.count("CloseSession")))
 
 
+def lost_session(program, folder):
+    """The connection lost after CREATE: the driver reconnects to a new session, which has no backend
+    table, so the next statement on "#t" gives 42S02 and "#t" can be made again. On the GetColumns
+    road the lost call is the columns request; on the DESC road (GetColumnsWithQuery=1) the DESC."""
+    for extra, lost in (("", "GetColumns"), (";GetColumnsWithQuery=1", "ExecuteStatement")):
+        with Server(program, folder, "--temporary-tables", "accept",
+                    "--drop-after-text", lost + ":CREATE TEMPORARY TABLE") as server:
+            connection = server.connect(extra)
+            cursor = connection.cursor()
+            cursor.execute(CREATE)
+            state, message, _ = outcome(lambda: cursor.execute('SELECT i FROM "#t"').fetchall())
+            check(state == "42S02", "%s: #t after the lost connection: %s %r" % (lost, state, message))
+            state, message, _ = outcome(lambda: cursor.execute(CREATE))
+            check(state == "ok", "%s: #t made again: %s %r" % (lost, state, message))
+            cursor.execute('INSERT INTO "#t" (i, v) VALUES (1, \'again\')')
+            got = [tuple(r) for r in cursor.execute('SELECT i, v FROM "#t"').fetchall()]
+            check(got == [(1, "again")], "%s: the new #t: %r" % (lost, got))
+            connection.close()
+            server.stop()
+            calls = [r[0] for r in server.requests]
+            check(calls.count("OpenSession") == 2, "%s: sessions opened: %d" % (lost, calls.count("OpenSession")))
+            check(len(backend_names(server)) == 2, "%s: the CREATEs sent: %r" % (lost, backend_names(server)))
+
+
 def refused(program, folder):
     """A server that refuses the DDL, as Spark from 2.0: the refusal reaches the application."""
     with Server(program, folder, "--temporary-tables", "refuse") as server:
@@ -156,9 +180,10 @@ def main():
                     part = sent
                 part(server)
                 print("%s: %s" % (part.__name__, "ok" if before == len(failures) else "FAILED"))
-        before = len(failures)
-        refused(program, folder)
-        print("refused: %s" % ("ok" if before == len(failures) else "FAILED"))
+        for part in (lost_session, refused):
+            before = len(failures)
+            part(program, folder)
+            print("%s: %s" % (part.__name__, "ok" if before == len(failures) else "FAILED"))
     print("%d failures" % len(failures))
     return 1 if failures else 0
 

@@ -18,7 +18,7 @@ namespace
     {
         std::cerr << "usage: gravlin-testserver [--port N] [--user U] [--password P] [--nosasl]\n"
                      "                          [--hiveserver1 [--hive-version M.m] [--no-java-command]]\n"
-                     "                          [--temporary-tables accept|refuse]\n"
+                     "                          [--temporary-tables accept|refuse] [--hdfs-root FOLDER]\n"
                      "                          [--http] [--http-chunked] [--http-bearer TOKEN] [--http-bearer-key HEX]\n"
                      "                          [--http-saml SIGN_IN_URL [--http-saml-token TOKEN]...]\n"
                      "                          [--http-status CODE[:RETRY_AFTER[:METHOD[:REASON]]]]...\n"
@@ -35,6 +35,7 @@ namespace
                      "                          [--fail-text METHOD:TEXT:SQLSTATE:MESSAGE]...\n"
                      "                          [--unknown-method METHOD]...\n"
                      "                          [--drop METHOD] [--drop-after METHOD:N] [--malformed METHOD]\n"
+                     "                          [--drop-after-text METHOD:TEXT]\n"
                      "                          [--tls-cert PEM --tls-key PEM [--tls-client-ca PEM]]\n"
                      "                          [--server-name TEXT] [--server-version TEXT] [--protocol-version N]\n"
                      "                          [--catalog NAME]... [--catalog-schema CATALOG.SCHEMA]...\n"
@@ -108,6 +109,10 @@ int main(int argc, char** argv)
         else if (option == "--temporary-tables" && (value == "accept" || value == "refuse"))
         {
             config.m_temporaryTables = (value == "accept") ? TemporaryTableMode::ACCEPT : TemporaryTableMode::REFUSE;
+        }
+        else if (option == "--hdfs-root")
+        {
+            config.m_hdfsRoot = value;
         }
         else if (option == "--http-bearer")
         {
@@ -386,6 +391,16 @@ int main(int argc, char** argv)
             rule.m_method = first;
             rule.m_action = FaultAction::DROP_CONNECTION;
             rule.m_skip = std::atoi(second.c_str());
+            config.m_faults.push_back(rule);
+        }
+        else if (option == "--drop-after-text" && SplitRule(value, first, second, rest))
+        {
+            // The first METHOD call after one whose text holds TEXT (the rest after a colon)
+            // loses its connection and its session.
+            rule.m_method = first;
+            rule.m_action = FaultAction::DROP_CONNECTION;
+            rule.m_isSessionLost = true;
+            rule.m_afterText = rest.empty() ? second : second + ":" + rest;
             config.m_faults.push_back(rule);
         }
         else if (option == "--drop" || option == "--malformed")

@@ -28,6 +28,32 @@ namespace
     }
 
     // The backend name of the table, read under the slot's lock.
+    // Read by a statement, a missing table is a statement error: a semantic one, or the server's
+    // own naming the missing table by its state or error class (Spark from 3.4).
+    bool IsMissingTableStatementError(const ErrorException& in_error)
+    {
+        if (in_error.GetMessageKeyOrText().IsEqual(talvo_wstring(L"FenroHQLSyntaxOrSemanticError"), false))
+        {
+            return true;
+        }
+        if (!in_error.GetMessageKeyOrText().IsEqual(talvo_wstring(L"FenroTCLIServiceClientStatusError"), false))
+        {
+            return false;
+        }
+        if (in_error.GetCustomState().IsSet() && (std::string("42P01") == in_error.GetCustomState().c_str()))
+        {
+            return true;
+        }
+        for (const LocalizableString& parameter : in_error.GetMessageParams())
+        {
+            if (std::string::npos != ToUtf8(parameter.GetText()).find("TABLE_OR_VIEW_NOT_FOUND"))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::string BackendName(FenroTemporaryTableManager& in_manager, const std::string& in_schema,
                             const std::string& in_odbcName)
     {
@@ -143,8 +169,7 @@ void FenroTempTableMetadataCache::GetColumnsMetadataFromBackend(const talvo_wstr
     catch (const ErrorException& e)
     {
         // Read by a statement, a missing table is a statement error rather than no column.
-        if (!m_client.IsTableSchemaReadByStatement(schema) ||
-            !e.GetMessageKeyOrText().IsEqual(talvo_wstring(L"FenroHQLSyntaxOrSemanticError"), false))
+        if (!m_client.IsTableSchemaReadByStatement(schema) || !IsMissingTableStatementError(e))
         {
             throw;
         }

@@ -601,6 +601,11 @@ ETValueExpr* ETArithmeticExprFactory::MakeNewExpr(SEArithmeticExprType in_exprTy
         return MakeDateTime<TDWTimestamp>(in_exprType, in_lMetadata, std::move(in_lExpr), in_rMetadata,
                                           std::move(in_rExpr));
     }
+    // An interval plus a time is the time plus the interval.
+    if (Support::TDW_SQL_TYPE_TIME == in_resultMetadata.GetTDWType())
+    {
+        return MakeDateTime<TDWTime>(in_exprType, in_lMetadata, std::move(in_lExpr), in_rMetadata, std::move(in_rExpr));
+    }
     // A number times an interval is an interval operation; so is a number divided by one, which
     // the interval rules then refuse rather than the number's rules reading the interval.
     const bool byResult = ((SE_ARITH_MULTIPLICATION == in_exprType) || (SE_ARITH_DIVISION == in_exprType)) &&

@@ -29,9 +29,16 @@ namespace SQLEngine
         /// NULL. The result's NULL flag is left alone for a value.
         bool RetrieveData(Support::DataRequest& io_request) override
         {
+            if (IsLeftChained())
+            {
+                return RetrieveChain(io_request);
+            }
             RetrieveOperands();
             return m_compute(io_request);
         }
+
+    protected:
+        bool Compute(Support::DataRequest& io_request) override { return m_compute(io_request); }
 
     private:
         FunctorT m_compute;

@@ -16,7 +16,9 @@ ETBinaryArithmeticExpr::ETBinaryArithmeticExpr(SEArithmeticExprType in_operator,
                                                Support::AutoPtr<DSIExtBinaryValueFunctor> in_functor)
     : ETBinaryValueOperandsT(in_leftMetadata, std::move(in_left), in_rightMetadata, std::move(in_right)),
       m_operator(in_operator),
-      m_functor(std::move(in_functor))
+      m_functor(std::move(in_functor)),
+      m_chainEnd(nullptr),
+      m_isLeftChained(nullptr != dynamic_cast<ETBinaryArithmeticExpr*>(m_leftOperand.Get()))
 {
     if (!m_functor.IsNull())
     {
@@ -57,11 +59,137 @@ Support::talvo_wstring ETBinaryArithmeticExpr::GetLogString() const
     SE_THROW_INVALID_ARG();
 }
 
+ETBinaryArithmeticExpr::~ETBinaryArithmeticExpr()
+{
+    m_rightOperand.Reset();
+    ReleaseChain(m_leftOperand);
+}
+
+void ETBinaryArithmeticExpr::ReleaseChain(Support::SharedPtr<ETValueExpr>& io_operand)
+{
+    Support::SharedPtr<ETValueExpr> pending(std::move(io_operand));
+    for (;;)
+    {
+        ETBinaryArithmeticExpr* link = dynamic_cast<ETBinaryArithmeticExpr*>(pending.Get());
+        // Anything else, or a link another holder keeps, is released as it is.
+        if ((nullptr == link) || (1 != link->m_refCount))
+        {
+            return;
+        }
+        link->m_rightOperand.Reset();
+        Support::SharedPtr<ETValueExpr> next(std::move(link->m_leftOperand));
+        // The link goes with its left operand already taken from it.
+        pending = std::move(next);
+    }
+}
+
+void ETBinaryArithmeticExpr::FindChain()
+{
+    if (nullptr != m_chainEnd)
+    {
+        return;
+    }
+    ETBinaryArithmeticExpr* node = this;
+    for (;;)
+    {
+        m_chain.push_back(node);
+        if (!node->m_isLeftChained)
+        {
+            m_chainEnd = node->m_leftOperand.Get();
+            return;
+        }
+        node = static_cast<ETBinaryArithmeticExpr*>(node->m_leftOperand.Get());
+    }
+}
+
+void ETBinaryArithmeticExpr::Open()
+{
+    CallAlongChain(&ETValueExpr::Open);
+}
+
+void ETBinaryArithmeticExpr::CallAlongChain(void (ETValueExpr::*in_call)())
+{
+    if (!m_isLeftChained)
+    {
+        (m_leftOperand.Get()->*in_call)();
+        (m_rightOperand.Get()->*in_call)();
+        return;
+    }
+    FindChain();
+    (m_chainEnd->*in_call)();
+    for (size_t i = m_chain.size(); 0 < i--;)
+    {
+        (m_chain[i]->m_rightOperand.Get()->*in_call)();
+    }
+}
+
+bool ETBinaryArithmeticExpr::IsOpen()
+{
+    if (!m_isLeftChained)
+    {
+        return m_leftOperand->IsOpen() && m_rightOperand->IsOpen();
+    }
+    FindChain();
+    if (!m_chainEnd->IsOpen())
+    {
+        return false;
+    }
+    for (size_t i = m_chain.size(); 0 < i--;)
+    {
+        if (!m_chain[i]->m_rightOperand->IsOpen())
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+void ETBinaryArithmeticExpr::Close()
+{
+    CallAlongChain(&ETValueExpr::Close);
+}
+
+void ETBinaryArithmeticExpr::Reset()
+{
+    CallAlongChain(&ETValueExpr::Reset);
+}
+
 bool ETBinaryArithmeticExpr::RetrieveData(Support::DataRequest& io_request)
 {
-    TALVO_ASSERT(!m_functor.IsNull());
+    if (m_isLeftChained)
+    {
+        return RetrieveChain(io_request);
+    }
     RetrieveOperands();
+    return Compute(io_request);
+}
+
+bool ETBinaryArithmeticExpr::Compute(Support::DataRequest& io_request)
+{
+    TALVO_ASSERT(!m_functor.IsNull());
     return m_functor->Evaluate(io_request);
+}
+
+bool ETBinaryArithmeticExpr::RetrieveChain(Support::DataRequest& io_request)
+{
+    FindChain();
+    // Each link's caches are cleared before anything below it is read, as its own call would.
+    for (ETBinaryArithmeticExpr* link : m_chain)
+    {
+        link->ResetCache();
+    }
+    const size_t innermost = m_chain.size() - 1;
+    m_chainEnd->RetrieveData(m_chain[innermost]->m_leftData);
+    // Each link computes into the left request of the link above it, the outermost into the
+    // caller's request.
+    for (size_t i = innermost; 0 < i; --i)
+    {
+        ETBinaryArithmeticExpr& link = *m_chain[i];
+        link.m_rightOperand->RetrieveData(link.m_rightData);
+        link.Compute(m_chain[i - 1]->m_leftData);
+    }
+    m_rightOperand->RetrieveData(m_rightData);
+    return Compute(io_request);
 }
 
 void ETBinaryArithmeticExpr::RetrieveOperands()

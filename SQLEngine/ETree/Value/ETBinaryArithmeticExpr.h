@@ -1,7 +1,10 @@
 #pragma once
 // The bases of the arithmetic nodes: a request for each operand, made from the operand's own
 // type, and the data store's own arithmetic when it brings one. The result type is the node
-// template's business.
+// template's business. A chain of binary nodes down their left operands (a + b - c ..., as the
+// parser builds it, tens of thousands long) is opened, read, reset, closed and destroyed along
+// the chain in a loop, so its length does not deepen the call stack; the operands' calls come in
+// the order of one node calling the next.
 
 #include "SQLEngine/Core/SEDefinitions.h"
 #include "SQLEngine/DSIExt/DSIExtFunctors.h"
@@ -10,6 +13,8 @@
 #include "SQLEngine/ETree/Value/ETUnaryValueExpr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
+
+#include <vector>
 
 namespace Talvo
 {
@@ -39,6 +44,18 @@ namespace SQLEngine
         /// "ETBinaryArithmeticExpr " and the operator's sign, a backslash for division.
         Support::talvo_wstring GetLogString() const override;
 
+        /// The right operand goes before the left one.
+        ~ETBinaryArithmeticExpr() override;
+
+        void Open() override;
+
+        /// False without asking the right operand when the left one is closed.
+        bool IsOpen() override;
+
+        void Close() override;
+
+        void Reset() override;
+
         /// Through the data store's arithmetic; only a node that has one may ask.
         bool RetrieveData(Support::DataRequest& io_request) override;
 
@@ -47,8 +64,35 @@ namespace SQLEngine
         /// right one: both are always read, left first.
         void RetrieveOperands();
 
+        /// Whether the left operand is itself a binary arithmetic node.
+        bool IsLeftChained() const { return m_isLeftChained; }
+
+        /// RetrieveData of a node whose left operand is chained: the chain's operands are read
+        /// and its links computed in a loop from the innermost one.
+        bool RetrieveChain(Support::DataRequest& io_request);
+
+        /// The node's operation on the values already in its operand requests, into io_request.
+        virtual bool Compute(Support::DataRequest& io_request);
+
         SEArithmeticExprType m_operator;
         Support::AutoPtr<DSIExtBinaryValueFunctor> m_functor;
+
+    private:
+        // The links from this node down the left operands, this one first, and the first left
+        // operand that is not a link. Built at the first use by a node whose left operand is a
+        // link: the tree does not change.
+        void FindChain();
+
+        // Calls the chain's innermost left operand, then each link's right operand from the
+        // innermost link up.
+        void CallAlongChain(void (ETValueExpr::*in_call)());
+
+        // Releases what io_operand holds; links held nowhere else are taken apart in a loop.
+        static void ReleaseChain(Support::SharedPtr<ETValueExpr>& io_operand);
+
+        std::vector<ETBinaryArithmeticExpr*> m_chain;
+        ETValueExpr* m_chainEnd;
+        bool m_isLeftChained;
     };
 
     class ETUnaryArithmeticExpr : public ETUnaryValueExpr

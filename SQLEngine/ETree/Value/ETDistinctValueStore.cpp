@@ -17,7 +17,7 @@ namespace SQLEngine
 {
 ETDistinctValueStore::ETDistinctValueStore(const Support::SqlTypeMetadata& in_metadata, talvo_size_t in_blockSize,
                                            talvo_uint32 in_mergeBlockCount, const std::atomic<bool>& in_cancelFlag,
-                                           DSIExtExecutorContext& in_context) :
+                                           DSIExtExecutorContext& in_context, DSI::MemoryManager& in_memoryManager) :
     m_columns(new DSI::DSIResultSetColumns(true)),
     m_cancelFlag(in_cancelFlag),
     m_state(STATE_IDLE),
@@ -36,7 +36,7 @@ ETDistinctValueStore::ETDistinctValueStore(const Support::SqlTypeMetadata& in_me
     m_valuesTable.Attach(new ETSortedTemporaryTable(
         *in_context.GetMemoryContext(), sortSpecs, std::move(info), nullptr, in_blockSize, in_mergeBlockCount,
         m_cancelFlag, engineContext.GetCustomBehaviorProvider(),
-        engineContext.GetProperty(DSI::DSI_CONN_NULL_COLLATION)->GetUInt16Value(), compress));
+        engineContext.GetProperty(DSI::DSI_CONN_NULL_COLLATION)->GetUInt16Value(), compress, in_memoryManager));
     m_valuesTable->SetMoveMode(ET_MOVE_DISTINCT);
 }
 

@@ -3,6 +3,7 @@
 // when first read, and handed back in ascending order with every run of equal values read once.
 
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "DSI/Memory/MemoryManager.h"
 #include "SQLEngine/TemporaryTable/ETSortedTemporaryTable.h"
 
 #include <atomic>
@@ -23,11 +24,13 @@ namespace SQLEngine
     class ETDistinctValueStore
     {
     public:
-        /// The table's rows are blocks of in_blockSize bytes merged in_mergeBlockCount at a time;
-        /// the values compare as the type's default collation orders them.
+        /// The table's rows are blocks of in_blockSize bytes merged in_mergeBlockCount at a time,
+        /// counted by in_memoryManager; the values compare as the type's default collation orders
+        /// them.
         ETDistinctValueStore(const Support::SqlTypeMetadata& in_metadata, talvo_size_t in_blockSize,
                              talvo_uint32 in_mergeBlockCount, const std::atomic<bool>& in_cancelFlag,
-                             DSIExtExecutorContext& in_context);
+                             DSIExtExecutorContext& in_context,
+                             DSI::MemoryManager& in_memoryManager = DSI::MemoryManager::GetInstance());
 
         ~ETDistinctValueStore();
 

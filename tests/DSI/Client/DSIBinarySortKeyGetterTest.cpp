@@ -1,5 +1,8 @@
 #include "DSI/Client/DSIBinarySortKeyGetter.h"
 
+#include "DSI/Client/DSIBinaryCollation.h"
+#include "DSI/Client/ICollator.h"
+
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
@@ -166,6 +169,71 @@ namespace
         }
         EXPECT_EQ(0u, LittleEndianCodeUnit(ENC_UTF8));
         EXPECT_EQ(0u, LittleEndianCodeUnit(ENC_UTF16_BE));
+    }
+
+    // Text keys of the binary collation agree with its collator: equal keys exactly for equal
+    // texts (trailing blanks and tabs do not count), and keys in the collator's order; a key
+    // gives back the text without its trailing blanks.
+    TEST_F(DSIBinarySortKeyGetterTest, TextKeysAgreeWithTheCollator)
+    {
+        const std::vector<std::string> texts = {"", " ", "  \t", "a", "a ", "a\t", "a \t ", " a", "a b", "ab", "b",
+                                                "\xC3\xA4", "\xC3\xA4  ", "a\x01", "a\x1F "};
+        for (const EncodingType encoding : {ENC_UTF8, ENC_UTF16_LE})
+        {
+            SCOPED_TRACE(encoding);
+            DSIBinaryCollation collation;
+            AutoPtr<ISortKeyGetter> getter = collation.CreateSortKeyGetter(encoding);
+            AutoPtr<ICollator> collator = collation.CreateCollator(encoding);
+            // Each text in the encoding (ASCII and one two-byte letter, so UTF-16LE is one unit a
+            // character), and the same without its trailing blanks and tabs.
+            auto encode = [&](const std::string& in_text) {
+                std::u16string wide;
+                for (size_t i = 0; i < in_text.size(); ++i)
+                {
+                    const unsigned char c = static_cast<unsigned char>(in_text[i]);
+                    wide.push_back((0xC3 == c) ? static_cast<char16_t>(0xC0 | (in_text[++i] & 0x3F)) : c);
+                }
+                if (ENC_UTF8 == encoding)
+                {
+                    return Bytes(in_text.begin(), in_text.end());
+                }
+                Bytes bytes;
+                for (const char16_t unit : wide)
+                {
+                    bytes.push_back(static_cast<unsigned char>(unit & 0xFF));
+                    bytes.push_back(static_cast<unsigned char>(unit >> 8));
+                }
+                return bytes;
+            };
+            auto trimmed = [](std::string in_text) {
+                while (!in_text.empty() && ((' ' == in_text.back()) || ('\t' == in_text.back())))
+                {
+                    in_text.pop_back();
+                }
+                return in_text;
+            };
+            for (const std::string& left : texts)
+            {
+                SCOPED_TRACE(testing::PrintToString(left));
+                const Bytes leftValue = encode(left);
+                const Bytes leftKey = KeyOf(static_cast<DSIBinarySortKeyGetter&>(*getter), leftValue);
+                EXPECT_FALSE(getter->RetrieveData(leftKey.data(), leftKey.size(), *m_data, 0, -1));
+                EXPECT_EQ(encode(trimmed(left)), DataBytes());
+                for (const std::string& right : texts)
+                {
+                    const Bytes rightValue = encode(right);
+                    // The collator takes a buffer for the empty text too.
+                    const unsigned char none = 0;
+                    const int order = collator->Compare(
+                        leftValue.empty() ? &none : leftValue.data(), static_cast<unsigned int>(leftValue.size()),
+                        rightValue.empty() ? &none : rightValue.data(), static_cast<unsigned int>(rightValue.size()));
+                    const Bytes rightKey = KeyOf(static_cast<DSIBinarySortKeyGetter&>(*getter), rightValue);
+                    EXPECT_EQ(trimmed(left) == trimmed(right), leftKey == rightKey) << testing::PrintToString(right);
+                    EXPECT_EQ(order < 0, leftKey < rightKey) << testing::PrintToString(right);
+                    EXPECT_EQ(order == 0, leftKey == rightKey) << testing::PrintToString(right);
+                }
+            }
+        }
     }
 
     TEST_F(DSIBinarySortKeyGetterTest, KeysGiveBackTheValue)

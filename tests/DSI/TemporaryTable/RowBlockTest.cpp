@@ -157,6 +157,21 @@ namespace
         block.WriteData(0, "\x05\0\0\0", 4);
         EXPECT_EQ(Int(5), CellOf(block, 0, 0));
         block.Validate();
+
+        // Its byte image: the row written, then zeros where the earlier rows were; loaded into a
+        // new block it reads the same.
+        talvo_int64 length = -1;
+        const talvo_uint8* bytes = block.GetBuffer(length);
+        ASSERT_EQ(120, length);
+        const std::vector<talvo_uint8> image(bytes, bytes + length);
+        EXPECT_EQ(std::vector<talvo_uint8>(80, 0), std::vector<talvo_uint8>(image.begin() + 40, image.end()));
+        RowBlock loaded(properties);
+        talvo_int64 size = length;
+        std::memcpy(loaded.GetBuffer(size), image.data(), image.size());
+        loaded.Update(0, 1);
+        loaded.PrepareRead();
+        EXPECT_EQ(Int(5), CellOf(loaded, 0, 0));
+        EXPECT_EQ("N", CellOf(loaded, 1, 0));
     }
 
     TEST_F(RowBlockTest, ReadingNeedsRowsAndAnIntactImage)

@@ -20,6 +20,7 @@
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/OperationCanceledException.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
@@ -45,9 +46,12 @@ namespace DataEngineTest
         {
             Talvo::Support::SqlDataTypeUtilitiesSingleton::SetInstance(new Talvo::Support::SqlDataTypeUtilities());
             Talvo::Support::SqlTypeMetadataFactorySingleton::SetInstance(new FenroSqlTypeMetadataFactory(nullptr));
+            // The values the engine's execution keeps, as the driver installs at load.
+            Talvo::Support::SqlDataFactorySingleton::SetInstance(new Talvo::Support::SqlDataFactory());
         }
         static void Remove()
         {
+            Talvo::Support::SqlDataFactorySingleton::DeleteInstance();
             Talvo::Support::SqlTypeMetadataFactorySingleton::DeleteInstance();
             Talvo::Support::SqlDataTypeUtilitiesSingleton::DeleteInstance();
         }
@@ -84,6 +88,9 @@ namespace DataEngineTest
         // on the DESC road (m_isSchemaReadByStatement).
         std::set<std::string> m_goneTables;
         bool m_isSchemaReadByStatement = false;
+        // On the DESC road a gone table is a semantic error, or with this "STATE:message" the
+        // server's own status error.
+        std::string m_goneTableStatus;
 
         void Record(const std::string& in_call)
         {
@@ -353,6 +360,15 @@ namespace DataEngineTest
             Catalog("columns " + Utf8(in_catalog) + "." + Utf8(in_schema) + "." + Utf8(in_table));
             if (0 != m_server.m_goneTables.count(Utf8(in_table)))
             {
+                if (m_server.m_isSchemaReadByStatement && !m_server.m_goneTableStatus.empty())
+                {
+                    const std::string& status = m_server.m_goneTableStatus;
+                    throw Talvo::Support::ErrorException(
+                        Talvo::Support::DIAG_GENERAL_ERROR, Talvo::Support::SQLState(status.substr(0, 5)),
+                        Talvo::Support::LocalizableDiagnostic(
+                            Talvo::Support::FENRO_ERROR, talvo_wstring(L"FenroTCLIServiceClientStatusError"),
+                            { talvo_wstring(L"0"), talvo_wstring(status.substr(6).c_str()) }));
+                }
                 if (m_server.m_isSchemaReadByStatement)
                 {
                     throw Talvo::Support::ErrorException(Talvo::Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION,

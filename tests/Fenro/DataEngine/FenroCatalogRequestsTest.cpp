@@ -448,6 +448,39 @@ TEST_F(FenroCatalogRequestsTest, TheSystemEnvironmentTableEndsWithTheDriversRows
     }
 }
 
+// The engine keeps text values past their row (a MAX, a DISTINCT's rows) and writes values of its
+// own into data of a table's column types: the cells it reads are its own copies, and data of those
+// types takes any length.
+TEST_F(FenroCatalogRequestsTest, TheEngineReadsTableTextIntoBuffersOfItsOwn)
+{
+    Connect({ { "ShowSystemTable", "1" } });
+    m_server.m_envRows = { { "spark.app.name", "demo" } };
+    Talvo::Support::SharedPtr<Talvo::SQLEngine::DSIExtResultSet> table =
+        m_engine->OpenTable(talvo_wstring("SPARK"), talvo_wstring("spark_system"), talvo_wstring("spark_system"),
+                            Talvo::SQLEngine::TABLE_OPEN_READ_ONLY);
+    ASSERT_FALSE(table.IsNull());
+    Talvo::DSI::IColumns& columns = *table->GetSelectColumns();
+    ASSERT_EQ(2, columns.GetColumnCount());
+    Talvo::Support::SqlDataFactory factory;
+    AutoPtr<Talvo::Support::SqlData> first = factory.CreateNewSqlData(*columns.GetColumn(0)->GetMetadata());
+    AutoPtr<Talvo::Support::SqlData> second = factory.CreateNewSqlData(*columns.GetColumn(0)->GetMetadata());
+    const std::string error = FenroTest::ErrorOf([&] {
+        ASSERT_TRUE(table->Move(Talvo::DSI::DSI_DIR_NEXT, 0));
+        table->RetrieveData(0, first.Get(), 0, Talvo::DSI::RETRIEVE_ALL_DATA);
+        ASSERT_TRUE(table->Move(Talvo::DSI::DSI_DIR_NEXT, 0));
+        table->RetrieveData(0, second.Get(), 0, Talvo::DSI::RETRIEVE_ALL_DATA);
+        EXPECT_EQ("spark.app.name", TalvoTest::CatalogCellText(*first));
+        EXPECT_EQ("sys.env.server.version", TalvoTest::CatalogCellText(*second));
+        // As an aggregate's result is written: a value of the engine's own, longer than the cell.
+        const std::string own = "a value the engine wrote itself";
+        first->SetLength(static_cast<talvo_uint32>(own.size()));
+        std::memcpy(first->GetBuffer(), own.data(), own.size());
+        EXPECT_EQ(own, TalvoTest::CatalogCellText(*first));
+        EXPECT_EQ("sys.env.server.version", TalvoTest::CatalogCellText(*second));
+    });
+    EXPECT_EQ("no error", error);
+}
+
 // The engine copies an opened table with the tree over it (each expansion of a WITH entry): the
 // copy names, describes and reads the same table.
 TEST_F(FenroCatalogRequestsTest, ACopiedTableIsTheSameTable)

@@ -6,6 +6,10 @@
 #include "Fenro/DataEngine/FenroDataEngine.h"
 
 #include "DSI/Client/DSIResults.h"
+#include "DSI/Client/IColumn.h"
+#include "DSI/Client/IColumns.h"
+#include "DSI/Core/IConnection.h"
+#include "DSI/Core/IResult.h"
 #include "DriverSupport/Logging/DSLogger.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
@@ -14,10 +18,14 @@
 #include "common/FileText.h"
 #include "common/ParameterStandIns.h"
 #include "Support/TypedDataWrapper/ConversionTestSupport.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "testserver/TestServer.h"
 #include "common/CountOf.h"
 
 #include <gtest/gtest.h>
+#include <sql.h>
 
 #include <algorithm>
 #include <cctype>
@@ -282,8 +290,8 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
         {"generator refusal with a marker", {}, "SELECT a FROM t WHERE a = ? LIMIT 1, 2", "HY000|",
          {"holds parameter markers"}},
         {"missing table", {}, "SELECT a FROM nosuch", "42S02|", {}},
-        {"system-environment table", {}, "SELECT * FROM spark.spark_system.spark_system",
-         "HY000|100|FenroEngineServiceUnavailable|local execution", {}},
+        // No server has the table: the engine runs the query itself.
+        {"system-environment table", {}, "SELECT * FROM spark.spark_system.spark_system", "local", {}},
         {"temporary schema in DDL", {}, "CREATE TABLE #temp.x (a INT)",
          "3F000|100|InvalidSparkTempTableOperation|SQL String is: CREATE TABLE #temp.x (a INT)", {}},
         // Cleaned of the schema, a name that is no temporary view would reach the table t.
@@ -955,6 +963,136 @@ TEST_F(FenroDataEngineRoutingTest, TreeDumpOnlyAtTraceLevel)
         ASSERT_EQ(0u, Road("SELECT a FROM t WHERE b = 1").find("engine: "));
         ASSERT_EQ(0u, Road("SELECT x FROM u").find("engine: "));
         EXPECT_EQ(std::string("6") == level ? 2u : 0u, CountOf(LogText(), "AE Tree dump: <QUERY "));
+    }
+}
+
+namespace
+{
+    /// A cell as the application reads it: text in UTF-8, a number, or "NULL".
+    std::string CellText(Talvo::Support::SqlData& in_cell)
+    {
+        if (in_cell.IsNull())
+        {
+            return "NULL";
+        }
+        const Talvo::Support::SqlTypeMetadata& type = *in_cell.GetMetadata();
+        switch (type.GetSqlType())
+        {
+            case SQL_INTEGER: return std::to_string(*static_cast<talvo_int32*>(in_cell.GetBuffer()));
+            case SQL_BIGINT: return std::to_string(*static_cast<talvo_int64*>(in_cell.GetBuffer()));
+            default: break;
+        }
+        if (!type.IsAnyCharacterType())
+        {
+            return "type " + std::to_string(type.GetSqlType());
+        }
+        return talvo_wstring(in_cell.GetBuffer(), static_cast<talvo_int32>(in_cell.GetLength()), type.GetEncoding())
+            .GetAsAnsiString(Talvo::Support::ENC_UTF8);
+    }
+}
+
+// Queries of the system-environment table run in the engine, over the server's settings and the
+// driver's two rows, and read exactly what was set; the engine keeps text values past their row
+// (aggregates, DISTINCT, sorts, joins) and hands the application values of its own. Each table
+// the engine reads costs one "set -v" at prepare and one per execution, its copy reading afresh.
+TEST_F(FenroDataEngineRoutingTest, SystemEnvironmentQueriesRunInTheEngine)
+{
+    using Strings = std::vector<std::string>;
+    Connect({});
+    InsertTwoRowsIntoU();
+    for (const char* set : {"SET talvo.a=1", "SET talvo.b=zwei", "SET talvo.c=日本語", "SET talvo.d=1"})
+    {
+        m_statement->GetClient().Execute(set);
+    }
+    Executed();
+    const std::string from = " FROM spark.spark_system.spark_system";
+    const std::string mine = " WHERE envkey LIKE 'talvo.%'";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        // The rows, cells joined by "|"; in order when the query sorts them, else sorted here.
+        Strings rows;
+        bool isOrdered;
+        // The tables the engine reads: round trips at prepare and at each execution.
+        size_t tables;
+    } cases[] = {
+        {"every column", "SELECT *" + from + mine + " ORDER BY envkey",
+         {"talvo.a|1", "talvo.b|zwei", "talvo.c|日本語", "talvo.d|1"}, true, 1},
+        {"a comparison", "SELECT envvalue" + from + " WHERE envkey = 'talvo.c'", {"日本語"}, false, 1},
+        {"the driver's rows", "SELECT *" + from + " WHERE envkey LIKE 'sys.env.%'",
+         {"sys.env.distribution.vendor|UNKNOWN", "sys.env.server.version|3.5.0"}, false, 1},
+        {"descending order", "SELECT envvalue" + from + mine + " ORDER BY envvalue DESC, envkey",
+         {"日本語", "zwei", "1", "1"}, true, 1},
+        {"DISTINCT", "SELECT DISTINCT envvalue" + from + mine, {"1", "zwei", "日本語"}, false, 1},
+        {"DISTINCT and ORDER BY", "SELECT DISTINCT envvalue" + from + mine + " ORDER BY envvalue",
+         {"1", "zwei", "日本語"}, true, 1},
+        {"MIN and MAX", "SELECT MIN(envkey), MAX(envkey), MIN(envvalue), MAX(envvalue)" + from + mine,
+         {"talvo.a|talvo.d|1|日本語"}, false, 1},
+        {"COUNT", "SELECT COUNT(*), COUNT(DISTINCT envvalue)" + from + mine, {"4|3"}, false, 1},
+        {"GROUP BY", "SELECT envvalue, COUNT(*), MAX(envkey)" + from + mine + " GROUP BY envvalue",
+         {"1|2|talvo.d", "zwei|1|talvo.b", "日本語|1|talvo.c"}, false, 1},
+        {"UPPER and CAST", "SELECT UPPER(envkey), CAST(envvalue AS INTEGER)" + from + " WHERE envkey = 'talvo.d'",
+         {"TALVO.D|1"}, false, 1},
+        {"TOP", "SELECT TOP 2 envkey" + from + mine + " ORDER BY envkey DESC", {"talvo.d", "talvo.c"}, true, 1},
+        {"a self-join", "SELECT a.envkey, b.envkey" + from + " a JOIN spark.spark_system.spark_system b"
+         " ON a.envvalue = b.envvalue WHERE a.envkey LIKE 'talvo.%' AND a.envkey < b.envkey",
+         {"talvo.a|talvo.d"}, false, 2},
+        {"a subquery", "SELECT envkey" + from + " WHERE envvalue IN (SELECT envvalue" + from +
+         " WHERE envkey = 'talvo.a')", {"talvo.a", "talvo.d"}, false, 2},
+        // The server's table is read by the engine too, with a SELECT of its own.
+        {"a join with a server table", "SELECT e.envkey, u.x" + from + " e JOIN s.u ON e.envvalue = "
+         "CAST(u.a AS VARCHAR(10))", {"talvo.a|2", "talvo.d|2"}, false, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ("local", Road(c.text));
+        const auto countSetV = [](const std::vector<std::string>& in_executed) {
+            return static_cast<size_t>(std::count(in_executed.begin(), in_executed.end(), "set -v"));
+        };
+        EXPECT_EQ(c.tables, countSetV(Executed()));
+        for (int run = 1; run <= 2; ++run)
+        {
+            SCOPED_TRACE(run);
+            Strings rows;
+            const std::string error = TalvoTest::ErrorOf([&] {
+                TalvoTest::ParameterSetsStandIn inputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
+                TalvoTest::ParameterSetsStandIn outputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
+                ConvTest::RecordingWarningListener listener;
+                m_executor->Execute(&listener, &inputs, &outputs, &inputs);
+                ASSERT_EQ(Strings{}, listener.m_records);
+                Talvo::DSI::IResult& result = *m_executor->GetResults()->GetCurrentResult();
+                Talvo::DSI::IColumns& columns = *result.GetSelectColumns();
+                // As the ODBC layer does: the application's cells are made from the result's
+                // columns, cleared of NULL before each read.
+                std::vector<AutoPtr<Talvo::Support::SqlData>> cells;
+                for (talvo_uint16 i = 0; i < columns.GetColumnCount(); ++i)
+                {
+                    cells.push_back(
+                        m_connection->GetSqlDataFactory().CreateNewSqlData(*columns.GetColumn(i)->GetMetadata()));
+                }
+                result.SetCursorType(Talvo::DSI::DSI_FORWARD_ONLY);
+                while (result.Move(Talvo::DSI::DSI_DIR_NEXT, 0))
+                {
+                    std::string row;
+                    for (talvo_uint16 i = 0; i < cells.size(); ++i)
+                    {
+                        cells[i]->SetNull(false);
+                        result.RetrieveData(i, cells[i].Get(), 0, Talvo::DSI::RETRIEVE_ALL_DATA);
+                        row += (0 == i ? "" : "|") + CellText(*cells[i]);
+                    }
+                    rows.push_back(row);
+                }
+            });
+            ASSERT_EQ("no error", error);
+            if (!c.isOrdered)
+            {
+                std::sort(rows.begin(), rows.end());
+            }
+            EXPECT_EQ(c.rows, rows);
+            EXPECT_EQ(c.tables, countSetV(Executed()));
+        }
     }
 }
 }

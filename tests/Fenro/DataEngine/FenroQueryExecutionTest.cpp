@@ -311,10 +311,17 @@ TEST_F(FenroQueryExecutionTest, ExecutionsByStatementKindAndParameters)
           { "execute SELECT v FROM t WHERE a = ?" }, { "rows" } },
         { "use", "USE sales", "USE sales", true, {}, { "internal USE sales" }, { "count" } },
     };
+    // Prepared, and executed directly: the executor then makes the result set it describes
+    // only when the execution or the results need it.
+    for (const bool isDirect : { false, true })
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(c.m_name);
+        SCOPED_TRACE(std::string(c.m_name) + (isDirect ? " (direct)" : " (prepared)"));
         Connect(true, { { "EnableNativeParameterizedQuery", c.m_enableNativeParameters ? "1" : "0" } });
+        if (isDirect)
+        {
+            m_engine->SetDirectExecute();
+        }
         ASSERT_EQ(c.m_sent, Prepared(c.m_text));
         EXPECT_EQ(c.m_markers, m_executor->GetNumParams());
         std::unique_ptr<ParameterSetsStandIn> sets;
@@ -355,6 +362,16 @@ TEST_F(FenroQueryExecutionTest, ExecutingAgain)
     m_server.m_executeErrorKey = "FenroHQLSyntaxOrSemanticError";
     ASSERT_EQ("SELECT nope", Prepared("SELECT nope"));
     EXPECT_EQ("HY000|100|FenroHQLSyntaxOrSemanticError", TalvoTest::ErrorOf([&] { Execute(); }));
+
+    // Executed directly, its results asked for first: the rows of one execution all the same.
+    m_server.m_executeErrorKey.clear();
+    Connect(true);
+    m_engine->SetDirectExecute();
+    ASSERT_EQ("SELECT v FROM t", Prepared("SELECT v FROM t"));
+    EXPECT_EQ(Strings{ "rows" }, ResultKinds());
+    Execute();
+    EXPECT_EQ(Strings{ "execute SELECT v FROM t" }, m_server.Calls());
+    EXPECT_EQ((Strings{ "1", "2", "3", "4", "5" }), Rows(FirstResult()));
 }
 
 TEST_F(FenroQueryExecutionTest, ResultSetMoves)

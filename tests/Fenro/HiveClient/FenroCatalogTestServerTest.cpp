@@ -754,7 +754,8 @@ namespace CatalogOperationsTest
             AutoPtr<FenroRowSetBuffer> buffer(FenroRowSetBuffer::CreateRowSetBuffer(m_log, m_settings));
             m_client->AddSysEnvTableRowTorBuffer("a", "1", *buffer);
             m_client->AddSysEnvTableRowTorBuffer("b", "2", *buffer);
-            buffer->m_numRows = 2;
+            // The table reads as many of the driver's rows as the buffer counts.
+            EXPECT_EQ(2u, buffer->m_numRows);
             AutoPtr<FenroQueryExecutionContext> context(
                 m_client->CreateQueryExecutionContext("SET -v", WILL_NOT_CANCEL, false, nullptr, nullptr));
             m_client->PrepareSysEnvResultBufferForDataRetrieval(*buffer, *context);
@@ -993,7 +994,7 @@ namespace CatalogOperationsTest
         context->m_isSysEnvTable = true;
         AutoPtr<FenroRowSetBuffer> buffer(FenroRowSetBuffer::CreateRowSetBuffer(m_log, m_settings));
         m_client->AddSysEnvTableRowTorBuffer("a", "1", *buffer);
-        buffer->m_numRows = 1;
+        EXPECT_EQ(1u, buffer->m_numRows);
         // Without the result's column types nothing can be prepared yet.
         m_client->PrepareSysEnvResultBufferForDataRetrieval(*buffer, *context);
         EXPECT_TRUE(buffer->m_columnPreparers.empty());

@@ -179,9 +179,11 @@ talvo_int16 Plus(talvo_int16 l, talvo_int16 r)
     {
         return r;
     }
-    if (IsInterval(l) && SQL_TYPE_TIMESTAMP == r)
+    // A sum commutes: an interval on the left moves a date-time on the right as it would on the
+    // left.
+    if (IsInterval(l) && (NONE != DateTimeStep(r, l)))
     {
-        return SQL_TYPE_TIMESTAMP;
+        return DateTimeStep(r, l);
     }
     const talvo_int16 step = DateTimeStep(l, r);
     return (NONE != step) ? step : IntervalUnion(l, r);

@@ -75,6 +75,17 @@ TEST_F(DSIExtDataEngineContextTest, ConnectionAndEnginePropertiesAreSnapshots)
     EXPECT_TRUE(context->IsEmptyStringNull());
     engine.SetProperty(DSIEXT_DATAENGINE_OPTIMIZE, WText(L"N"));
     EXPECT_EQ("Y", Narrow(context->GetProperty(DSIEXT_DATAENGINE_OPTIMIZE)->GetWStringValue()));
+    // The next context sees the change, and one made after it, with no change between, the same.
+    engine.ForgetContext();
+    SharedPtr<DSIExtDataEngineContext> later = engine.GetContext();
+    EXPECT_EQ("N", Narrow(later->GetProperty(DSIEXT_DATAENGINE_OPTIMIZE)->GetWStringValue()));
+    engine.ForgetContext();
+    EXPECT_EQ("N", Narrow(engine.GetContext()->GetProperty(DSIEXT_DATAENGINE_OPTIMIZE)->GetWStringValue()));
+    engine.SetProperty(DSIEXT_DATAENGINE_EMPTY_STRING_IS_NULL, WText(L"N"));
+    engine.ForgetContext();
+    EXPECT_FALSE(engine.GetContext()->IsEmptyStringNull());
+    EXPECT_TRUE(later->IsEmptyStringNull());
+    EXPECT_EQ("Y", Narrow(context->GetProperty(DSIEXT_DATAENGINE_OPTIMIZE)->GetWStringValue()));
     EXPECT_EQ("HY000|4|InvalidDataEngineProp|12",
               TalvoTest::ErrorOf([&] { context->GetProperty(static_cast<DSIExtDataEnginePropertyKey>(12)); }));
 

@@ -47,6 +47,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <functional>
@@ -472,39 +473,136 @@ TEST_F(LocalDmlStatementTest, ArithmeticAndConcatenationFollowTheSqlRules)
 }
 // Arithmetic is materialized, read and released recursively: a nesting deeper than a 1 MiB stack
 // holds is refused while it is built, and one that fits runs there.
+// The value of a chain of terms by the SQL rules: * and / bind before + and -, each group from
+// the left, in double arithmetic as the engine types integer arithmetic.
+double ChainValue(const std::vector<std::pair<char, double>>& in_terms)
+{
+    double total = 0;
+    double product = in_terms.at(0).second;
+    for (size_t i = 1; i < in_terms.size(); ++i)
+    {
+        const char op = in_terms[i].first;
+        const double v = in_terms[i].second;
+        if ('*' == op || '/' == op)
+        {
+            product = ('*' == op) ? product * v : product / v;
+            continue;
+        }
+        total += product;
+        product = ('-' == op) ? -v : v;
+    }
+    return total + product;
+}
+
+// Arithmetic chains down the left operands as long as the parser takes them (a + b - c ...,
+// built, materialized, read and destroyed in loops), and comparisons under an AND of that
+// length, run on a 1 MiB stack; nestings that recurse run up to a bound or are refused with
+// "StatementNestedTooDeeply".
 TEST_F(LocalDmlStatementTest, DeepArithmeticRunsOrIsRefusedOnASmallStack)
 {
-    Execute("CREATE TABLE t (a INTEGER, b VARCHAR(6))");
-    Execute("INSERT INTO t VALUES (1, 'x')");
-    // a + a - a + a - ...: a again for an odd number of terms.
-    auto sum = [](size_t in_terms) {
-        std::string text = "a";
-        for (size_t i = 1; i < in_terms; ++i)
-        {
-            text += (0 == i % 2) ? " - a" : " + a";
-        }
-        return text;
+    // The result goes to r, the column read back as a number.
+    Execute("CREATE TABLE t (r INTEGER, a INTEGER, b INTEGER, c INTEGER)");
+    Execute("INSERT INTO t VALUES (0, 6, 2, -1)");
+    const std::vector<std::pair<char, double>> columns = {{'a', 6}, {'b', 2}, {'c', -1}};
+    // The longest chain the parser takes in an UPDATE's SET.
+    const size_t terms = SQLEngine::PS_MAX_PARSE_TREE_DEPTH - 11;
+    struct ChainCase
+    {
+        const char* m_name;
+        // The operator before term i and term i's column.
+        std::function<std::pair<char, size_t>(size_t)> m_term;
     };
-    auto negations = [](size_t in_signs) {
-        std::string text = "a";
-        for (size_t i = 0; i < in_signs; ++i)
-        {
-            text = "-(" + text + ")";
-        }
-        return text;
+    // Each operator alone is walked at this length in the execution tree's own test; here the
+    // builders and the materializer take a sum, a product and the four in turn.
+    const ChainCase chains[] = {
+        {"a + b + ...", [](size_t) { return std::make_pair('+', size_t(1)); }},
+        {"a * c * ...", [](size_t) { return std::make_pair('*', size_t(2)); }},
+        // Dividing by c keeps every value whole.
+        {"+ * - / in turn", [](size_t i) { return std::make_pair("+*-/"[i % 4], (3 == i % 4) ? size_t(2) : i % 3); }},
     };
-    std::string atParserDepth;
-    std::string shallowSum;
+    struct Outcome
+    {
+        std::string m_error;
+        std::vector<std::vector<Cell>> m_rows;
+    };
+    auto run = [this](const std::string& in_sql) {
+        Outcome outcome;
+        outcome.m_error = TalvoTest::ErrorOf([&] { Execute(in_sql); }).substr(0, 32);
+        outcome.m_rows = Rows();
+        Execute("UPDATE t SET r = 0");
+        return outcome;
+    };
+    std::vector<std::string> names;
+    std::vector<std::string> expected;
+    std::vector<std::string> got;
+    std::string conjunction;
+    std::string conjunctionFalse;
     std::string shallowNegations;
+    size_t deepestNesting = 0;
+    std::string nestedError;
     TalvoTest::OnSmallStack([&] {
-        atParserDepth = TalvoTest::ErrorOf([&] { Execute("UPDATE t SET a = " + sum(SQLEngine::PS_MAX_PARSE_TREE_DEPTH - 11)); });
-        shallowSum = TalvoTest::ErrorOf([&] { Execute("UPDATE t SET a = " + sum(201)); });
-        shallowNegations = TalvoTest::ErrorOf([&] { Execute("UPDATE t SET a = " + negations(201)); });
+        for (const ChainCase& chain : chains)
+        {
+            std::string text = "a";
+            std::vector<std::pair<char, double>> values = {{'+', 6}};
+            for (size_t i = 1; i < terms; ++i)
+            {
+                const std::pair<char, size_t> term = chain.m_term(i);
+                text += std::string(" ") + term.first + " " + columns[term.second].first;
+                values.emplace_back(term.first, columns[term.second].second);
+            }
+            names.push_back(chain.m_name);
+            expected.push_back("no error " + std::to_string(static_cast<long long>(ChainValue(values))));
+            const Outcome outcome = run("UPDATE t SET r = " + text);
+            got.push_back(outcome.m_error + " " + outcome.m_rows.at(0).at(0).value_or("NULL"));
+        }
+        // a > 0 AND b > 1 AND c > -2 AND ...: true, then false by its last comparison.
+        std::string condition = "a > 5";
+        for (size_t i = 1; i < terms; ++i)
+        {
+            const std::pair<char, double>& column = columns[i % 3];
+            condition += std::string(" AND ") + column.first + " > " + std::to_string(static_cast<int>(column.second) - 1);
+        }
+        conjunction = TalvoTest::ErrorOf([&] { EXPECT_EQ(1u, Execute("UPDATE t SET r = 1 WHERE " + condition)); });
+        conjunctionFalse = TalvoTest::ErrorOf(
+            [&] { EXPECT_EQ(0u, Execute("UPDATE t SET r = 1 WHERE " + condition + " AND c > 0")); });
+        std::string negations = "a";
+        for (size_t i = 0; i < 201; ++i)
+        {
+            negations = "-(" + negations + ")";
+        }
+        shallowNegations = TalvoTest::ErrorOf([&] { Execute("UPDATE t SET r = " + negations); });
+        // a + (b + (b + ...)): each level recurses, so the deepest that runs is found by halving.
+        auto nested = [](size_t in_levels) {
+            std::string text = "b";
+            for (size_t i = 0; i < in_levels; ++i)
+            {
+                text = "b + (" + text + ")";
+            }
+            return "UPDATE t SET r = a + (" + text + ")";
+        };
+        size_t refusedAt = 10000;
+        while (deepestNesting + 1 < refusedAt)
+        {
+            const size_t levels = (deepestNesting + refusedAt) / 2;
+            ("no error" == run(nested(levels)).m_error ? deepestNesting : refusedAt) = levels;
+        }
+        nestedError = run(nested(deepestNesting + 1)).m_error;
+        const Outcome deepest = run(nested(deepestNesting));
+        EXPECT_EQ("no error", deepest.m_error);
+        EXPECT_EQ(Cell(std::to_string(6 + 2 * (deepestNesting + 1))), deepest.m_rows.at(0).at(0));
     });
-    EXPECT_EQ("42000|4|StatementNestedTooDeeply", atParserDepth.substr(0, 32)) << atParserDepth;
-    EXPECT_EQ("no error", shallowSum);
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        EXPECT_EQ(expected[i], got[i]) << names[i];
+    }
+    EXPECT_EQ("no error", conjunction);
+    EXPECT_EQ("no error", conjunctionFalse);
     EXPECT_EQ("no error", shallowNegations);
-    EXPECT_EQ((std::vector<std::vector<Cell>>{{Cell("-1"), Cell("x")}}), Rows());
+    EXPECT_EQ("42000|4|StatementNestedTooDeeply", nestedError);
+    EXPECT_LT(100u, deepestNesting);
+    std::printf("a + (b + (... levels: %zu run on 1 MiB, %zu terms of a chain\n", deepestNesting, terms);
+    EXPECT_EQ(Cell("0"), Rows().at(0).at(0));
 }
 
 TEST_F(LocalDmlStatementTest, NestedFunctionCallsRunOrAreRefusedOnASmallStack)

@@ -5,6 +5,7 @@
 #include "SQLEngine/Parser/PSParser.h"
 #include "SQLEngine/Parser/PSParserException.h"
 #include "SQLEngine/Parser/PSRootParseNode.h"
+#include "SQLEngine/Parser/ParseTreePrinter.h"
 #include "SQLEngine/Parser/ParserTestConnection.h"
 #include "SQLEngine/Parser/ParserTestOutcome.h"
 #include "SQLEngine/Parser/ParserTestText.h"
@@ -14,6 +15,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 using namespace Talvo::SQLEngine;
 using Talvo::Support::talvo_wstring;
@@ -380,6 +382,37 @@ TEST_F(PSParseTreeBuilderTest, TheStatementLengthIsCheckedInWideCharactersBefore
     PSLimitChecker checker(&m_connection, true, false);
     EXPECT_NO_THROW(TestBuilder(m_connection, checker, "\xC3\xA9\xC3\xA9\xC3\xA9"));
     EXPECT_EQ("MaxStatementLenExceeded 42000 [3]", FailureOf([&] { TestBuilder(m_connection, checker, "abcd"); }));
+}
+
+TEST_F(PSParseTreeBuilderTest, TokenTextsKeepTheirBytesAcrossTheTextBlocks)
+{
+    // Lengths around the blocks' sizes (512 doubling to 8192, a longer text alone), each literal
+    // of its own letter, so a text cut over another or left unterminated shows.
+    const size_t lengths[] = {1, 500, 511, 12, 513, 600, 1100, 2100, 4000, 8189, 8190, 9000, 3, 7000, 8200, 2};
+    std::string statement = "SELECT ";
+    std::vector<std::string> expected;
+    char letter = 'a';
+    for (const size_t length : lengths)
+    {
+        const std::string literal = "'" + std::string(length, letter++) + "'";
+        statement += ((expected.empty()) ? "" : ", ") + literal;
+        expected.push_back("LITERAL PS_LITERAL_CHARSTR \"" + literal + "\"");
+    }
+    for (int run = 0; run < 2; ++run)
+    {
+        SCOPED_TRACE(run);
+        PSRootParseNode* root = PSParser::Parse(&m_connection, ParserWide(statement), true);
+        ASSERT_NE(nullptr, root);
+        const std::string printed = TalvoTest::PrintParseTree(root->GetRootNode());
+        delete root;
+        size_t at = 0;
+        for (const std::string& line : expected)
+        {
+            const size_t found = printed.find(line + "\n", at);
+            ASSERT_NE(std::string::npos, found) << line.substr(0, 40);
+            at = found + line.size();
+        }
+    }
 }
 
 TEST_F(PSParseTreeBuilderTest, ARootNodeOwnsAPoolThatHoldsItsTopNode)

@@ -16,7 +16,7 @@
 #include "Support/PlatformAbstraction/Platform.h"
 #include "Tools/TalvoCityHash.h"
 #include "common/ErrorText.h"
-#include "common/TempDirectory.h"
+#include "common/SwapFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -170,18 +170,6 @@ namespace
     class ETHashMapTest : public ::testing::Test
     {
     protected:
-        void SetUp() override
-        {
-            Support::Platform::InitializePlatform(false, Support::Platform::ODBC_DRIVER);
-            ::setenv("SWAPFILEPATH", m_folder.Path().c_str(), 1);
-        }
-
-        void TearDown() override
-        {
-            ::unsetenv("SWAPFILEPATH");
-            Support::Platform::UninitializePlatform();
-        }
-
         MemoryManager& Memory(talvo_uint64 in_limit)
         {
             m_memory.reset(new MemoryManager(HashAggMemory(in_limit)));
@@ -247,7 +235,7 @@ namespace
             }
         }
 
-        TalvoTest::TempDirectory m_folder;
+        TalvoTest::SwapFolder m_swapFolder;
         TalvoTest::TestMemoryContext m_context;
         std::unique_ptr<MemoryManager> m_memory;
         ETAggStateAllocator m_allocator;

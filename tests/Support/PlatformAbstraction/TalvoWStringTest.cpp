@@ -670,6 +670,11 @@ TEST(TalvoWStringTest, GetAsAnsiStringPerEncoding)
     };
     const Case cases[] = {
         {TS::ENC_UTF8, "A\xE2\x82\xAC\xF0\x9F\x98\x80", "A\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        // ASCII alone, with controls, and followed by one character that is not.
+        {TS::ENC_UTF8, "SELECT 1", "SELECT 1"},
+        {TS::ENC_UTF8, "\x01\t~\x7F", "\x01\t~\x7F"},
+        {TS::ENC_UTF8, "name\xC3\xA9", "name\xC3\xA9"},
+        {TS::ENC_UTF8, "\xC3\xA9name", "\xC3\xA9name"},
         {TS::ENC_ISO_8859_1, "\xC3\xA9\xC3\xBF", "\xE9\xFF"},
         {TS::ENC_CP1252, "\xE2\x82\xAC", "\x80"},
         {TS::ENC_US_ASCII, "abc", "abc"},
@@ -692,6 +697,15 @@ TEST(TalvoWStringTest, GetAsAnsiStringPerEncoding)
     talvo_wstring lone;
     lone.SetImpl(new icu::UnicodeString(u"a\xD83D" "b"));
     EXPECT_EQ("a\xEF\xBF\xBD" "b", lone.GetAsAnsiString(TS::ENC_UTF8));
+    // A NUL is one byte of the text, before an ASCII end or another character alike.
+    for (const char16_t* units : {u"a\0b", u"a\0\u00E9"})
+    {
+        talvo_wstring withNul;
+        withNul.SetImpl(new icu::UnicodeString(units, 3));
+        std::string expected("a\0", 2);
+        expected += (u'b' == units[2]) ? "b" : "\xC3\xA9";
+        EXPECT_EQ(expected, withNul.GetAsAnsiString(TS::ENC_UTF8));
+    }
     EXPECT_EQ("a\x1A" "b", lone.GetAsAnsiString(TS::ENC_ISO_8859_1));
 
     for (EncodingType wide : {TS::ENC_UTF16_LE, TS::ENC_UTF16_BE, TS::ENC_UTF32_LE, TS::ENC_UTF32_BE})

@@ -21,6 +21,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -472,6 +474,98 @@ TEST_F(FenroTemporaryTableSlotsTest, OlderHiveNamesCarryTheExpiryAndAreDroppedAt
 
 namespace
 {
+// Statements of one connection on several threads, each with a backend client and a cache of its
+// own: creating, testing, writing rows, loading, listing and dropping a name they share and a name
+// of their own. The shared name only ever exists once or not at all; a thread's own table gets
+// every row it wrote, whole, in its files and loads (run under ThreadSanitizer by scripts/tsan.sh).
+TEST_F(FenroTemporaryTableSlotsTest, ThreadsCreateWriteLoadAndDropSharedAndOwnNames)
+{
+    std::unique_ptr<FenroTemporaryTableManager> manager = NewManager();
+    const int THREADS = 4;
+    const int ROUNDS = 6;
+    std::vector<std::string> problems[THREADS];
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+    {
+        threads.emplace_back([&, t] {
+            FakeClient client(m_server, m_settings, m_log);
+            FenroMetadataCache cache(client, m_settings, m_log, "", nullptr);
+            const std::string own = "#o" + std::to_string(t);
+            const auto note = [&](const std::string& in_what, const std::string& in_error) {
+                problems[t].push_back(in_what + ": " + in_error);
+            };
+            for (int round = 0; round < ROUNDS; ++round)
+            {
+                const std::string sharedCreate =
+                    ErrorOf([&] { manager->CreateTable("default", "#s", m_columns, cache, client); });
+                if (("no error" != sharedCreate) && (0 != sharedCreate.find("42S01|100|TempTableAlreadyExistsError|")))
+                {
+                    note("create #s", sharedCreate);
+                }
+                const std::string ownCreate =
+                    ErrorOf([&] { manager->CreateTable("default", own, m_columns, cache, client); });
+                if ("no error" != ownCreate)
+                {
+                    note("create " + own, ownCreate);
+                }
+                for (const std::string& name : { std::string("#s"), own })
+                {
+                    const std::string written = ErrorOf([&] {
+                        AutoPtr<FenroLockedHiveTemporaryTable> locked(
+                            manager->GetLockedBackendTemporaryTable("default", name));
+                        WriteRows(locked->GetTable(), { { std::to_string(t), std::to_string(round) } });
+                        locked->GetTable().LoadDataToTable(client);
+                    });
+                    const bool isDroppedByAnother = (own != name) &&
+                                                    (0 == written.find("42S02|100|TempTableNotExistError|"));
+                    if (("no error" != written) && !isDroppedByAnother)
+                    {
+                        note("write " + name, written);
+                    }
+                }
+                FenroTableDescriptionSet listing = Listing({ "orders" });
+                manager->AppendTempTablesOdbcNames("default", listing);
+                manager->FilterTempTables("default", listing);
+                const std::vector<std::string> names = Names(listing);
+                if (1 != std::count(names.begin(), names.end(), own))
+                {
+                    note("listing", "no " + own);
+                }
+                if (std::count(names.begin(), names.end(), "#s") > 1)
+                {
+                    note("listing", "#s twice");
+                }
+                manager->DropTable("default", "#s", client);
+                manager->DropTable("default", own, client);
+                if (manager->HasTempTable("default", own))
+                {
+                    note("drop", own + " stays");
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    for (int t = 0; t < THREADS; ++t)
+    {
+        EXPECT_EQ(std::vector<std::string>(), problems[t]) << "thread " << t;
+        // Each round's table loaded its one row from its first file; the last round's file holds it.
+        const std::string own = "#o" + std::to_string(t);
+        // "default" and "#o<t>" in hexadecimal.
+        const std::string backend = "TMP_" + OWN_ID + "64656661756c74" + "236f3" + std::to_string(t);
+        EXPECT_EQ(std::to_string(t) + "\t" + std::to_string(ROUNDS - 1) + "\t",
+                  m_hdfs.Content("tmp/talvo/" + backend + "_0"));
+        const std::vector<std::string> calls = m_server.Calls();
+        EXPECT_EQ(ROUNDS, std::count_if(calls.begin(), calls.end(), [&](const std::string& in_call) {
+                      return (0 == in_call.rfind("execute LOAD DATA INPATH '", 0)) &&
+                             std::string::npos != in_call.find("/" + backend + "_0'");
+                  })) << own;
+    }
+    EXPECT_FALSE(manager->HasTempTable("default", "#s"));
+}
+
 TEST_F(FenroTemporaryTableManagerTest, EngineServicesMakeTheConnectionsManager)
 {
     Talvo::Fenro::FenroEngineServices services;
@@ -587,10 +681,24 @@ TEST_F(FenroTempTableMetadataCacheTest, BackendNamesAndAddedTables)
 
 TEST_F(FenroTempTableMetadataCacheTest, ColumnsComeFromTheBackendTableUntilItIsGone)
 {
-    for (const bool isReadByStatement : { false, true })
+    // How the server answers the columns of a gone table: no column, or on the DESC road a semantic
+    // error, or its own error naming the missing table by state or by error class.
+    const struct
     {
-        SCOPED_TRACE(isReadByStatement);
-        m_server.m_isSchemaReadByStatement = isReadByStatement;
+        bool m_isReadByStatement;
+        const char* m_goneTableStatus;
+    } roads[] = {
+        { false, "" },
+        { true, "" },
+        { true, "42P01:[TABLE_OR_VIEW_NOT_FOUND] The table or view cannot be found." },
+        { true, "HY000:Error running query: [TABLE_OR_VIEW_NOT_FOUND] The table or view cannot be found." },
+    };
+    for (const auto& road : roads)
+    {
+        SCOPED_TRACE(road.m_goneTableStatus);
+        SCOPED_TRACE(road.m_isReadByStatement);
+        m_server.m_isSchemaReadByStatement = road.m_isReadByStatement;
+        m_server.m_goneTableStatus = road.m_goneTableStatus;
         if (!m_manager->HasTempTable("default", "#b"))
         {
             m_manager->CreateTable("default", "#b", m_columns, m_cache, m_client);
@@ -615,5 +723,14 @@ TEST_F(FenroTempTableMetadataCacheTest, ColumnsComeFromTheBackendTableUntilItIsG
         EXPECT_TRUE(m_manager->HasTempTable("default", "#a"));
         m_server.m_goneTables.clear();
     }
+
+    // Any other error of the DESC road is the server's: it reaches the caller and the table stays.
+    m_manager->CreateTable("default", "#b", m_columns, m_cache, m_client);
+    m_server.m_goneTables = { BackendOf("#b") };
+    m_server.m_goneTableStatus = "HY000:[INTERNAL_ERROR] The metastore is unreachable.";
+    Talvo::DSI::DSIResultSetColumns read(true);
+    EXPECT_EQ("HY000|100|FenroTCLIServiceClientStatusError|0|[INTERNAL_ERROR] The metastore is unreachable.",
+              ErrorOf([&] { NewCache()->ReadTableColumns("SPARK", "default", "#b", read); }));
+    EXPECT_TRUE(m_manager->HasTempTable("default", "#b"));
 }
 }
