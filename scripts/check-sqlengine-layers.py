@@ -3,8 +3,8 @@
 
 The engine's folders form a pipeline: Parser/ -> AETree/ and AEBuilder/ -> AEOptimizer/ ->
 Materializer/ -> ETree/. The execution side keeps to these rules:
-- Materializer/ includes only AETree/, the optimizer (AEOptimizer/, AEManipulator/), ETree/, DSIExt/, Core/
-  and itself;
+- Materializer/ includes only AETree/ with the indexable predicates read from it (Indexes/), the
+  optimizer (AEOptimizer/, AEManipulator/), ETree/, DSIExt/, Core/ and itself;
 - ETree/ includes only DSIExt/, Core/, the row storage (TemporaryTable/, Memory/) and itself, never
   AETree/ or AEBuilder/;
 - the other folders reach Materializer/ through one header: every include of Materializer/ from
@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from include_layers import include_lines, main as run, sources  # noqa: E402
 
 ALLOWED = {
-    "Materializer": {"Materializer", "AETree", "AEOptimizer", "AEManipulator", "ETree", "DSIExt", "Core"},
+    "Materializer": {"Materializer", "AETree", "Indexes", "AEOptimizer", "AEManipulator", "ETree", "DSIExt", "Core"},
     "ETree": {"ETree", "DSIExt", "Core", "TemporaryTable", "Memory"},
 }
 ENTRY_FOLDER = "Materializer"

@@ -246,6 +246,24 @@ void RowBlock::WriteRow(const RowBlock& in_source, talvo_uint64 in_row)
     }
 }
 
+bool RowBlock::ReorderRows(const std::vector<talvo_uint64>& in_rows)
+{
+    if (IsCompressed())
+    {
+        return false;
+    }
+    TALVO_ASSERT(in_rows.size() == m_numRows);
+    const talvo_size_t rowSize = static_cast<talvo_size_t>(RowSize());
+    // The rows are copied out and back, so the block keeps its buffer.
+    const std::vector<talvo_uint8> rows(m_dataBlock.get(), m_dataBlock.get() + in_rows.size() * rowSize);
+    for (size_t i = 0; i < in_rows.size(); ++i)
+    {
+        TALVO_ASSERT(HasRow(in_rows[i]));
+        std::memcpy(m_dataBlock.get() + i * rowSize, rows.data() + (in_rows[i] - m_startRowNum) * rowSize, rowSize);
+    }
+    return true;
+}
+
 void RowBlock::Serialize()
 {
     if (!IsCompressed())

@@ -55,6 +55,10 @@ namespace DSI
         /// Copies row in_row (a table row number) of in_source into the current row.
         void WriteRow(const RowBlock& in_source, talvo_uint64 in_row);
 
+        /// Uncompressed: puts the rows in the order of in_rows (table row numbers, each of the
+        /// block's rows once) and answers true. Compressed: leaves the rows and answers false.
+        bool ReorderRows(const std::vector<talvo_uint64>& in_rows);
+
         /// Raises "SwapInvalidColumnNum" for a column the layout lacks.
         void CheckColumn(talvo_uint16 in_column) const;
 

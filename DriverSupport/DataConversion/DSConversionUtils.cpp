@@ -3,6 +3,7 @@
 #include "DriverSupport/Core/DSDriverSupportError.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
+#include "Support/TypedDataWrapper/DayCount.h"
 #include "Support/TypedDataWrapper/IntegerSortKeyGetter.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
@@ -39,24 +40,16 @@ namespace
         return ((in_value % in_divisor) < 0) ? quotient - 1 : quotient;
     }
 
-    // Civil date of a day count (eras of 400 years, years starting on March 1). A year the
-    // 16-bit field cannot hold is an error, never a wrapped date.
+    // Civil date of a day count. A year the 16-bit field cannot hold is an error, never a
+    // wrapped date.
     CivilDate CivilFromDays(talvo_int64 in_days)
     {
         if ((in_days > MAX_ABS_DAYS) || (in_days < -MAX_ABS_DAYS))
         {
             DSThrowError(L"DSDateYearOutOfRangeError");
         }
-        const talvo_int64 z = in_days + 719468;
-        const talvo_int64 era = FloorDiv(z, 146097);
-        const talvo_int64 dayOfEra = z - era * 146097;
-        const talvo_int64 yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-        const talvo_int64 dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-        const talvo_int64 mp = (5 * dayOfYear + 2) / 153;
-        CivilDate date;
-        date.m_day = static_cast<talvo_uint16>(dayOfYear - (153 * mp + 2) / 5 + 1);
-        date.m_month = static_cast<talvo_uint16>((mp < 10) ? mp + 3 : mp - 9);
-        date.m_year = yearOfEra + era * 400 + ((date.m_month <= 2) ? 1 : 0);
+        const Support::CivilDay day = Support::CivilFromDayCount(in_days);
+        const CivilDate date = {day.m_year, day.m_month, day.m_day};
         if ((date.m_year < std::numeric_limits<talvo_int16>::min()) ||
             (date.m_year > std::numeric_limits<talvo_int16>::max()))
         {

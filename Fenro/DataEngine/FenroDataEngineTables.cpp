@@ -8,6 +8,7 @@
 #include "Fenro/DataEngine/FenroCustomBehaviorProvider.h"
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroMetadataHelper.h"
+#include "Fenro/DataEngine/FenroMissingTable.h"
 #include "Fenro/DataEngine/FenroTable.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTable.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTableManager.h"
@@ -43,12 +44,13 @@ namespace
 
     // Errors that mean the table is not there (any more): the engine reports its own
     // table-not-found error instead. The server refuses a statement over a missing table
-    // (in_isReadByStatement) with a syntax or semantic error, while the GetColumns request answers
+    // (in_isReadByStatement) with a syntax or semantic error, or from Spark 3.4 with its own error
+    // naming the missing table, while the GetColumns request answers
     // it with no rows: an error of that request is the server's own, and reaches the application.
     bool IsMissingTableError(const ErrorException& in_error, bool in_isReadByStatement)
     {
         const talvo_wstring& key = in_error.GetMessageKeyOrText();
-        return (in_isReadByStatement && key.IsEqual(talvo_wstring(L"FenroHQLSyntaxOrSemanticError"), false)) ||
+        return (in_isReadByStatement && IsMissingTableStatementError(in_error)) ||
             key.IsEqual(talvo_wstring(L"FenroTableNoLongerExistError"), false);
     }
 }

@@ -9,6 +9,7 @@
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
+#include "Support/TypedDataWrapper/DayCount.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 
 #include <algorithm>
@@ -156,6 +157,38 @@ namespace
         }
     }
 
+    [[noreturn]] void ThrowDateOutOfRange(size_t in_column, talvo_int64 in_days)
+    {
+        // A wrapped or clamped date would be a wrong value delivered as a right one.
+        ThrowDeserializationError("Invalid", "field " + std::to_string(in_column) + " holds the date of day " +
+                                                 std::to_string(in_days) + ", outside the years -9999 to 9999");
+    }
+
+    // Day counts left in the batch when they lie aligned, each checked as CopyDates checks it;
+    // false when they are to be copied as text.
+    bool PointAtDays(const ArrowArray& in_array, size_t in_count, size_t in_column, FenroInPlaceValues* out_inPlace)
+    {
+        const uint8_t* values = in_array.GetValues() + in_array.GetOffset() * sizeof(int32_t);
+        if ((nullptr == out_inPlace) || (0 != reinterpret_cast<uintptr_t>(values) % alignof(int32_t)))
+        {
+            return false;
+        }
+        const int32_t* days = reinterpret_cast<const int32_t*>(values);
+        for (size_t j = 0; j < in_count; ++j)
+        {
+            if (!Support::IsDateDayCount(days[j]) && !in_array.IsNull(static_cast<int64_t>(j)))
+            {
+                ThrowDateOutOfRange(in_column, days[j]);
+            }
+        }
+        out_inPlace->m_isInPlace = true;
+        out_inPlace->m_isDayCounts = true;
+        out_inPlace->m_values = values;
+        out_inPlace->m_valuesSource = FENRO_C_INT32;
+        out_inPlace->m_count = static_cast<talvo_uint64>(in_count);
+        return true;
+    }
+
     void CopyDates(const ArrowArray& in_array, std::vector<std::string>& io_values, size_t in_count, size_t in_column)
     {
         EnsureSize(io_values, in_count);
@@ -180,10 +213,7 @@ namespace
             }
             if (!isValid)
             {
-                // A wrapped or clamped date would be a wrong value delivered as a right one.
-                ThrowDeserializationError("Invalid", "field " + std::to_string(in_column) + " holds the date of day " +
-                                                         std::to_string(days) +
-                                                         ", outside the years -9999 to 9999");
+                ThrowDateOutOfRange(in_column, days);
             }
             io_values[j] = date.ToString();
         }
@@ -250,10 +280,23 @@ namespace
             case hs2::TTypeId::BOOLEAN_TYPE:
             {
                 std::vector<bool>& values = io_column.boolVal.values;
-                EnsureSize(values, n);
-                for (size_t j = 0; j < n; ++j)
+                if (nullptr != out_inPlace)
                 {
-                    values[j] = in_array.GetBoolValue(static_cast<int64_t>(j));
+                    // The bits stay in the batch, from the array's offset.
+                    values.clear();
+                    out_inPlace->m_isInPlace = true;
+                    out_inPlace->m_values = in_array.GetValues();
+                    out_inPlace->m_firstBit = static_cast<talvo_uint64>(in_array.GetOffset());
+                    out_inPlace->m_valuesSource = FENRO_C_BOOL;
+                    out_inPlace->m_count = static_cast<talvo_uint64>(n);
+                }
+                else
+                {
+                    EnsureSize(values, n);
+                    for (size_t j = 0; j < n; ++j)
+                    {
+                        values[j] = in_array.GetBoolValue(static_cast<int64_t>(j));
+                    }
                 }
                 CopyNulls(in_array, io_column.boolVal.nulls, n);
                 io_column.__isset.boolVal = true;
@@ -315,7 +358,10 @@ namespace
                 io_column.__isset.stringVal = true;
                 break;
             case hs2::TTypeId::DATE_TYPE:
-                CopyDates(in_array, io_column.stringVal.values, n, in_columnIndex);
+                if (!PointAtDays(in_array, n, in_columnIndex, out_inPlace))
+                {
+                    CopyDates(in_array, io_column.stringVal.values, n, in_columnIndex);
+                }
                 CopyNulls(in_array, io_column.stringVal.nulls, n);
                 io_column.__isset.stringVal = true;
                 break;

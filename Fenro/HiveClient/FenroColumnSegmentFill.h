@@ -163,6 +163,38 @@ namespace Fenro
             segment.m_valueLength = static_cast<talvo_int64>(sizeof(V));
         }
 
+        /// Booleans left in their batch, as their bits; false when the row set holds them.
+        static bool InPlaceBits(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column,
+                                talvo_uint64 in_first, talvo_uint64 in_count, FenroSegmentStore& io_store)
+        {
+            const FenroColumnView& view = ViewOf(in_context, in_column, in_first, io_store);
+            if (nullptr == view.m_inPlace)
+            {
+                return false;
+            }
+            SetBitmap(*in_context.m_currentBuffer, view, in_column, in_first, in_count, io_store,
+                      Support::AbstractColumnSegment::KIND_BITS);
+            io_store.m_segment.m_data = view.m_values;
+            io_store.m_segment.m_valueFirstBit = view.m_inPlace->m_firstBit + in_first;
+            return true;
+        }
+
+        /// Dates left in their batch, as their day counts; false when the column holds text.
+        static bool InPlaceDayCounts(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column,
+                                     talvo_uint64 in_first, talvo_uint64 in_count, FenroSegmentStore& io_store)
+        {
+            const FenroColumnView& view = ViewOf(in_context, in_column, in_first, io_store);
+            if (!FenroViewHasDayCounts(view))
+            {
+                return false;
+            }
+            SetBitmap(*in_context.m_currentBuffer, view, in_column, in_first, in_count, io_store,
+                      Support::AbstractColumnSegment::KIND_DAY_COUNTS);
+            const talvo_int32* days = static_cast<const talvo_int32*>(view.m_values);
+            io_store.m_segment.m_data = (nullptr != days) ? days + in_first : nullptr;
+            return true;
+        }
+
         /// Kind 1 over values made by in_make(value, element, row index) into an array of V.
         template <typename V, typename F>
         static void Made(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column,
@@ -200,7 +232,7 @@ namespace Fenro
             const FenroColumnView& view = ViewOf(in_context, in_column, in_first, io_store);
             if constexpr (Access::IS_BYTES)
             {
-                if (nullptr != view.m_inPlace)
+                if ((nullptr != view.m_inPlace) && !view.m_inPlace->m_isDayCounts)
                 {
                     // Text and bytes left in their batch are read there.
                     SetBitmap(*in_context.m_currentBuffer, view, in_column, in_first, in_count, io_store,

@@ -32,6 +32,18 @@ namespace
     struct HasValueForm<K, std::void_t<decltype(K::HAS_VALUE_FORM)>> : std::bool_constant<K::HAS_VALUE_FORM>
     {
     };
+
+    // Whether kind K reads the cell from its column's view itself (RetrieveViewValue): values
+    // whose form the view alone tells.
+    template <typename K, typename = void>
+    struct HasViewForm : std::false_type
+    {
+    };
+
+    template <typename K>
+    struct HasViewForm<K, std::void_t<decltype(&K::RetrieveViewValue)>> : std::true_type
+    {
+    };
 }
 
 template <typename K, typename N>
@@ -49,10 +61,18 @@ bool FenroDataRetriever<K, N>::RetrieveData(Support::SqlData& io_data, unsigned 
                 io_data.SetNull(true);
                 return false;
             }
-            return K::RetrieveValue(
-                FenroHS2TResultDataRetriever<N::LAYOUT, N::SOURCE>::GetViewValue(*view, m_column,
-                                                                                 m_rowContext->m_currentRowIdx),
-                io_data, in_offset, in_maxSize);
+            if constexpr (HasViewForm<K>::value)
+            {
+                return K::RetrieveViewValue(*view, m_column, m_rowContext->m_currentRowIdx, io_data, in_offset,
+                                            in_maxSize);
+            }
+            else
+            {
+                return K::RetrieveValue(
+                    FenroHS2TResultDataRetriever<N::LAYOUT, N::SOURCE>::GetViewValue(*view, m_column,
+                                                                                     m_rowContext->m_currentRowIdx),
+                    io_data, in_offset, in_maxSize);
+            }
         }
     }
     if (N::IsNull(*m_rowContext, m_column))

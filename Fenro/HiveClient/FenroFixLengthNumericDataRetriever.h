@@ -65,7 +65,8 @@ namespace Fenro
         }
 
         /// Rows of the sub-page as one segment: the row set's values in place where they already
-        /// have the target's form, else each converted as a cell would be.
+        /// have the target's form (booleans as their batch's bits), else each converted as a
+        /// cell would be.
         static void FillSegment(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column,
                                 talvo_uint64 in_first, talvo_uint64 in_count, unsigned long,
                                 const Support::SqlTypeMetadata&, Support::IWarningListener*, FenroSegmentStore& io_store)
@@ -76,6 +77,13 @@ namespace Fenro
             }
             else
             {
+                if constexpr ((FENRO_C_BOOL == Source) && (FENRO_C_BIT == Target))
+                {
+                    if (FenroSegmentReader<Source>::InPlaceBits(in_context, in_column, in_first, in_count, io_store))
+                    {
+                        return;
+                    }
+                }
                 FenroSegmentReader<Source>::template Made<TargetType>(
                     in_context, in_column, in_first, in_count, io_store,
                     [](auto in_value, TargetType& out_value, talvo_uint64) { out_value = Convert(in_value); });

@@ -209,11 +209,21 @@ namespace Fenro
             {
                 if (nullptr != in_view.m_inPlace)
                 {
+                    // Day counts left in the batch are no text: only the date retriever reads them.
+                    if (__builtin_expect(in_view.m_inPlace->m_isDayCounts, 0))
+                    {
+                        FenroThrowMissingCell(in_column, in_row);
+                    }
                     return InPlaceBounds(*in_view.m_inPlace, in_row);
                 }
             }
             if constexpr (std::is_same<ValueType, bool>::value)
             {
+                if (nullptr != in_view.m_inPlace)
+                {
+                    const talvo_uint64 bit = in_view.m_inPlace->m_firstBit + in_row;
+                    return 0 != ((static_cast<const talvo_uint8*>(in_view.m_values)[bit >> 3] >> (bit & 7)) & 1u);
+                }
                 return in_view.m_column->boolVal.values[in_row];
             }
             else
@@ -259,7 +269,7 @@ namespace Fenro
             }
             else
             {
-                if ((S != in_values.m_valuesSource) || (in_row >= in_values.m_count))
+                if ((S != in_values.m_valuesSource) || in_values.m_isDayCounts || (in_row >= in_values.m_count))
                 {
                     FenroThrowMissingCell(in_column, in_row);
                 }
@@ -275,6 +285,12 @@ namespace Fenro
             return std::string_view(in_values.m_data + bounds[0], static_cast<size_t>(bounds[1] - bounds[0]));
         }
     };
+
+    /// Whether a text column's view holds dates left in their batch as day counts (m_values).
+    inline bool FenroViewHasDayCounts(const FenroColumnView& in_view)
+    {
+        return (nullptr != in_view.m_inPlace) && in_view.m_inPlace->m_isDayCounts;
+    }
 
     /// Whether the cell of source form S in layout L is NULL.
     template <FenroHS2TResultType L, FenroCType S>

@@ -39,7 +39,10 @@ namespace Fenro
     /// The values of one column of the current sub-page, read in place from its record batch.
     /// Text and bytes: value r runs from m_data + offset r to m_data + offset r + 1, the 32-bit
     /// offsets (unaligned) starting at m_offsets. Fixed-width numbers: m_values, aligned for
-    /// their form m_valuesSource. The reader checked every offset and length against the data.
+    /// their form m_valuesSource. Booleans (FENRO_C_BOOL): value r is bit m_firstBit + r of
+    /// m_values, least significant first. Dates (m_isDayCounts, in a text column): m_values
+    /// holds aligned 32-bit day counts since 1970-01-01, each a date TDWDate holds. The reader
+    /// checked every offset and length against the data.
     struct FenroInPlaceValues
     {
         bool m_isInPlace = false;
@@ -48,6 +51,8 @@ namespace Fenro
         talvo_uint64 m_count = 0;
         const void* m_values = nullptr;
         FenroCType m_valuesSource = FENRO_C_STRING_CELL_INFO;
+        talvo_uint64 m_firstBit = 0;
+        bool m_isDayCounts = false;
     };
 
     /// One column of the current sub-page as the data retrievers read it, taken when the
@@ -58,8 +63,8 @@ namespace Fenro
     {
         FenroCType m_source = FENRO_C_STRING_CELL_INFO;
         const hs2::TColumn* m_column = nullptr;
-        /// The first value, in the member or left in the batch (null for booleans and for text
-        /// left in its batch).
+        /// The first value, in the member or left in the batch (null for booleans in the member
+        /// and for text left in its batch; the bits' byte for booleans left there).
         const void* m_values = nullptr;
         /// Values a cell may read.
         talvo_uint64 m_count = 0;

@@ -6,12 +6,16 @@
 #include "Fenro/HiveClient/FenroColumnSegmentFill.h"
 #include "Fenro/HiveClient/FenroHS2DataAccess.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/NumericTypesConversion.h"
+#include "Support/TypedDataWrapper/DayCount.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWDaySecondInterval.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 #include "Support/TypedDataWrapper/TDWYearMonthInterval.h"
+
+#include <cstring>
+#include <type_traits>
 
 namespace Talvo
 {
@@ -164,11 +168,20 @@ namespace Fenro
             return RetrieveValue(FenroHS2TResultDataRetriever<L, S>::GetValue(in_context, in_column), io_data, 0, 0);
         }
 
-        /// Rows of the sub-page parsed into an array of V.
+        /// Rows of the sub-page parsed into an array of V; dates left in their batch as their
+        /// day counts.
         static void FillSegment(const FenroResultSetCurrentRowContext& in_context, talvo_uint16 in_column,
                                 talvo_uint64 in_first, talvo_uint64 in_count, unsigned long,
                                 const Support::SqlTypeMetadata&, Support::IWarningListener*, FenroSegmentStore& io_store)
         {
+            if constexpr (IS_DATE)
+            {
+                if (FenroSegmentReader<FENRO_C_STRING>::InPlaceDayCounts(in_context, in_column, in_first, in_count,
+                                                                        io_store))
+                {
+                    return;
+                }
+            }
             FenroSegmentReader<FENRO_C_STRING>::template Made<V>(
                 in_context, in_column, in_first, in_count, io_store,
                 [](std::string_view in_text, V& out_value, talvo_uint64) {
@@ -183,6 +196,33 @@ namespace Fenro
             static_cast<V*>(io_data.GetBuffer())->Set(in_text.data(), in_text.size(), true);
             return false;
         }
+
+        /// Row in_row of the column's view into io_data: a date left in its batch from its day
+        /// count, else the text.
+        static bool RetrieveViewValue(const FenroColumnView& in_view, talvo_uint16 in_column, talvo_uint64 in_row,
+                                      Support::SqlData& io_data, long in_offset, long in_maxSize)
+        {
+            if constexpr (IS_DATE)
+            {
+                if (FenroViewHasDayCounts(in_view))
+                {
+                    if (in_row >= in_view.m_count)
+                    {
+                        FenroThrowMissingCell(in_column, in_row);
+                    }
+                    const Support::DayCountDate date =
+                        Support::DayCountDate::Of(static_cast<const talvo_int32*>(in_view.m_values)[in_row]);
+                    std::memcpy(io_data.GetBuffer(), &date, sizeof(date));
+                    return false;
+                }
+            }
+            return RetrieveValue(
+                FenroHS2TResultDataRetriever<FENRO_HS2_COLUMN_BASED, FENRO_C_STRING>::GetViewValue(in_view, in_column, in_row),
+                io_data, in_offset, in_maxSize);
+        }
+
+    private:
+        static constexpr bool IS_DATE = std::is_same<V, Support::TDWDate>::value;
     };
 
     template <FenroHS2TResultType L, FenroCType S = FENRO_C_STRING>

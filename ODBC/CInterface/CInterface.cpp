@@ -273,23 +273,14 @@ Connection* Talvo::ODBC::LookUpConnection(void* in_handle, const char* in_functi
     return result;
 }
 
-namespace
+void Talvo::ODBC::LogInvalidStatementHandle(const char* in_function)
 {
-    // Out of the lookup's way: a statement lookup runs once per cell with SQLGetData.
-    __attribute__((noinline, cold)) void LogInvalidStatementHandle(const char* in_function)
-    {
-        LogCInterfaceError(in_function, GetInvalidHandleMessage(SQL_HANDLE_STMT));
-    }
+    LogCInterfaceError(in_function, GetInvalidHandleMessage(SQL_HANDLE_STMT));
 }
 
 Statement* Talvo::ODBC::LookUpStatement(void* in_handle, const char* in_function)
 {
-    Statement* result = Driver::GetDriverUnchecked()->GetStatement(in_handle);
-    if (nullptr == result)
-    {
-        LogInvalidStatementHandle(in_function);
-    }
-    return result;
+    return LookUpHandle(static_cast<Statement*>(nullptr), in_handle, in_function);
 }
 
 Descriptor* Talvo::ODBC::GetHandleObject(void* in_handle, const char* in_function)

@@ -4,6 +4,7 @@
 // that turn an escaping exception into one diagnostic record on the handle and SQL_ERROR.
 
 #include "ODBC/CInterface/EventHandlerHelper.h"
+#include "ODBC/Driver/Driver.h"
 #include "ODBC/Driver/HandleMap.h"
 #include "Support/Exceptions/DiagState.h"
 #include "Support/Logging/LogHelpers.h"
@@ -327,9 +328,18 @@ namespace ODBC
     {
         return LookUpConnection(in_handle, in_function);
     }
+    /// Logs the statement kind's invalid-handle message, off the lookup's road.
+    __attribute__((noinline, cold)) void LogInvalidStatementHandle(const char* in_function);
+
+    /// LookUpStatement inline: SQLGetData looks its statement up once per cell.
     inline Statement* LookUpHandle(Statement*, void* in_handle, const char* in_function)
     {
-        return LookUpStatement(in_handle, in_function);
+        Statement* result = Driver::GetDriverUnchecked()->GetStatement(in_handle);
+        if (nullptr == result)
+        {
+            LogInvalidStatementHandle(in_function);
+        }
+        return result;
     }
     inline Descriptor* LookUpHandle(Descriptor*, void* in_handle, const char* in_function)
     {

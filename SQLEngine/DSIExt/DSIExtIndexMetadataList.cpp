@@ -8,6 +8,16 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+    bool IIndexMetadata::IsUseable() const
+    {
+        return false;
+    }
+
+    IUseableIndexMetadata* IIndexMetadata::GetAsUseable()
+    {
+        SE_THROW_INVALID_OPR("GetAsUseable");
+    }
+
     DSIExtIndexMetadataList::DSIExtIndexMetadataList(bool in_isCaseSensitive) : m_isCaseSensitive(in_isCaseSensitive) {}
 
     DSIExtIndexMetadataList::~DSIExtIndexMetadataList() = default;

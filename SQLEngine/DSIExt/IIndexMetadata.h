@@ -11,6 +11,8 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+    class IUseableIndexMetadata;
+
     class IIndexMetadata
     {
     public:
@@ -26,6 +28,12 @@ namespace SQLEngine
         virtual bool IsPrimaryKey() const = 0;
 
         virtual bool IsUnique() const = 0;
+
+        /// Whether the engine may seek the index; an index only listed for the catalog may not.
+        virtual bool IsUseable() const;
+
+        /// The index's seek capabilities; SEInvalidOperationException unless IsUseable.
+        virtual IUseableIndexMetadata* GetAsUseable();
     };
 }
 }

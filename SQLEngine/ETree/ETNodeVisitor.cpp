@@ -18,6 +18,7 @@
 #include "SQLEngine/ETree/Relational/ETCachedBookmarkSource.h"
 #include "SQLEngine/ETree/Relational/ETCachedTable.h"
 #include "SQLEngine/ETree/Relational/ETCrossJoin.h"
+#include "SQLEngine/ETree/Relational/ETDistinctMove.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
 #include "SQLEngine/ETree/Relational/ETFullOuterJoin.h"
 #include "SQLEngine/ETree/Relational/ETIndex.h"
@@ -32,18 +33,24 @@
 #include "SQLEngine/ETree/Relational/ETRelationalConvert.h"
 #include "SQLEngine/ETree/Relational/ETRightOuterJoin.h"
 #include "SQLEngine/ETree/Relational/ETSelect.h"
+#include "SQLEngine/ETree/Relational/ETSort.h"
 #include "SQLEngine/ETree/Relational/ETSubQuery.h"
 #include "SQLEngine/ETree/Relational/ETTable.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
+#include "SQLEngine/ETree/Relational/ETTop.h"
 #include "SQLEngine/ETree/Relational/ETUnionAll.h"
+#include "SQLEngine/ETree/Relational/ETUnpivot.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/ETConditionedJoin.h"
 #include "SQLEngine/ETree/Statement/ETCreateIndexStatement.h"
 #include "SQLEngine/ETree/Statement/ETCreateTableAsSelectStatement.h"
 #include "SQLEngine/ETree/Statement/ETCreateTableStatement.h"
 #include "SQLEngine/ETree/Statement/ETDropIndexStatement.h"
 #include "SQLEngine/ETree/Statement/ETDropTableStatement.h"
+#include "SQLEngine/ETree/Statement/ETInsert.h"
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
+#include "SQLEngine/ETree/Statement/ETSearchedStatements.h"
+#include "SQLEngine/ETree/Statement/ETSetClause.h"
 #include "SQLEngine/ETree/Value/ETBinaryArithmeticExpr.h"
 #include "SQLEngine/ETree/Value/ETBooleanValueExpr.h"
 #include "SQLEngine/ETree/Value/ETColumnRef.h"
@@ -67,7 +74,7 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-// A family whose class is not written yet has no node to hand over; its visit is refused.
+// A family without a class in this system has no node to hand over; its visit is refused.
 #define ET_VISIT_FORWARD(family, cls)                 \
     void ETNodeVisitor::Visit##family(cls* in_node)   \
     {                                                 \
@@ -90,33 +97,33 @@ ET_VISIT_FORWARD(CrossJoin, ETCrossJoin)
 ET_VISIT_FORWARD(Index, ETIndex)
 ET_VISIT_FORWARD(IndexBookmarkSource, ETIndexBookmarkSource)
 ET_VISIT_FORWARD(IndexedTable, ETIndexedTable)
-ET_VISIT_NO_CLASS(Sort, ETSort)
+ET_VISIT_FORWARD(Sort, ETSort)
 ET_VISIT_FORWARD(SortedBookmarkSource, ETSortedBookmarkSource)
 ET_VISIT_FORWARD(CachedTable, ETCachedTable)
 ET_VISIT_FORWARD(Table, ETTable)
 ET_VISIT_FORWARD(TableConstructor, ETTableConstructor)
-ET_VISIT_NO_CLASS(Top, ETTop)
+ET_VISIT_FORWARD(Top, ETTop)
 ET_VISIT_FORWARD(UnionAll, ETUnionAll)
-ET_VISIT_NO_CLASS(Unpivot, ETUnpivot)
+ET_VISIT_FORWARD(Unpivot, ETUnpivot)
 ET_VISIT_FORWARD(UnpivotGroupDefinition, ETUnpivotGroupDefinition)
 ET_VISIT_FORWARD(UnpivotGroupDefinitionList, ETUnpivotGroupDefinitionList)
-ET_VISIT_NO_CLASS(SetClause, ETSetClause)
-ET_VISIT_NO_CLASS(SetClauseList, ETSetClauseList)
+ET_VISIT_FORWARD(SetClause, ETSetClause)
+ET_VISIT_FORWARD(SetClauseList, ETSetClauseList)
 ET_VISIT_FORWARD(CreateIndexStatement, ETCreateIndexStatement)
 ET_VISIT_FORWARD(CreateTableStatement, ETCreateTableStatement)
 ET_VISIT_FORWARD(CreateTableAsSelectStatement, ETCreateTableAsSelectStatement)
 ET_VISIT_FORWARD(DropIndexStatement, ETDropIndexStatement)
 ET_VISIT_FORWARD(DropTableStatement, ETDropTableStatement)
-ET_VISIT_NO_CLASS(Insert, ETInsert)
-ET_VISIT_NO_CLASS(InsertModifiedRows, ETInsertModifiedRows)
-ET_VISIT_NO_CLASS(InsertDefaults, ETInsertDefaults)
-ET_VISIT_NO_CLASS(InsertDefaultsModifiedRows, ETInsertDefaultsModifiedRows)
+ET_VISIT_FORWARD(Insert, ETInsert)
+ET_VISIT_FORWARD(InsertModifiedRows, ETInsertModifiedRows)
+ET_VISIT_FORWARD(InsertDefaults, ETInsertDefaults)
+ET_VISIT_FORWARD(InsertDefaultsModifiedRows, ETInsertDefaultsModifiedRows)
 ET_VISIT_FORWARD(ProcedureCall, ETProcedureCall)
 ET_VISIT_FORWARD(Query, ETQuery)
-ET_VISIT_NO_CLASS(SearchedDelete, ETSearchedDelete)
-ET_VISIT_NO_CLASS(SearchedDeleteModifiedRows, ETSearchedDeleteModifiedRows)
-ET_VISIT_NO_CLASS(SearchedUpdate, ETSearchedUpdate)
-ET_VISIT_NO_CLASS(SearchedUpdateModifiedRows, ETSearchedUpdateModifiedRows)
+ET_VISIT_FORWARD(SearchedDelete, ETSearchedDelete)
+ET_VISIT_FORWARD(SearchedDeleteModifiedRows, ETSearchedDeleteModifiedRows)
+ET_VISIT_FORWARD(SearchedUpdate, ETSearchedUpdate)
+ET_VISIT_FORWARD(SearchedUpdateModifiedRows, ETSearchedUpdateModifiedRows)
 ET_VISIT_FORWARD(SeekConditionGenerator, ETSeekConditionGenerator)
 ET_VISIT_FORWARD(ColumnRef, ETColumnRef)
 ET_VISIT_FORWARD(ValueList, ETValueList)
@@ -147,7 +154,7 @@ ET_VISIT_FORWARD(SimpleWhenClause, ETSimpleWhenClause)
 ET_VISIT_FORWARD(SubQuery, ETSubQuery)
 ET_VISIT_FORWARD(ValueSubQuery, ETValueSubQuery)
 ET_VISIT_FORWARD(ScalarFn, ETScalarFn)
-ET_VISIT_NO_CLASS(DistinctMove, ETDistinctMove)
+ET_VISIT_FORWARD(DistinctMove, ETDistinctMove)
 ET_VISIT_FORWARD(Default, ETDefault)
 ET_VISIT_FORWARD(DummyTable, ETDummyTable)
 ET_VISIT_FORWARD(Null, ETNull)

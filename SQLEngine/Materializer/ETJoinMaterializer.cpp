@@ -1,5 +1,6 @@
 #include "SQLEngine/Materializer/ETJoinMaterializer.h"
 
+#include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/IHasher.h"
 #include "DSI/Core/DSIDriverSingleton.h"
 #include "SQLEngine/AEManipulator/AETreeSearcher.h"
@@ -21,7 +22,9 @@
 #include "SQLEngine/ETree/Relational/ETRightOuterJoin.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/CBJoinAlgorithm.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/ETConditionedJoin.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/NBJoinAlgorithm.h"
+#include "SQLEngine/ETree/Value/ETValueList.h"
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
@@ -37,6 +40,15 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+// One equality of the condition usable as a hash key: its side reading only the first operand,
+// its side reading only the second, and the comparison, which gives the type both are compared in.
+struct ETJoinMaterializer::HashKey
+{
+    AEValueExpr* m_first;
+    AEValueExpr* m_second;
+    AEComparison* m_comparison;
+};
+
 namespace
 {
     bool IsJoinNode(AERelationalExpr* in_node)
@@ -58,11 +70,11 @@ namespace
                (AETreeSearcher::IsSubtreeReferencedInSubTree(&in_second, *key) ? 2 : 0);
     }
 
-    // Whether a conjunct of the condition is an equality whose one side reads only the first
-    // operand and whose other reads only the second, both hashable: a hash join's key.
-    bool HasHashKey(AEBooleanExpr& in_condition, AERelationalExpr& in_first, AERelationalExpr& in_second,
-                    DSIExtHasherFactory& in_hashers)
+    // The hash keys among the conjuncts of the condition, from the last conjunct to the first.
+    std::vector<ETJoinMaterializer::HashKey> HashKeys(AEBooleanExpr& in_condition, AERelationalExpr& in_first,
+                                                      AERelationalExpr& in_second, DSIExtHasherFactory& in_hashers)
     {
+        std::vector<ETJoinMaterializer::HashKey> keys;
         std::vector<AEBooleanExpr*> pending{&in_condition};
         while (!pending.empty())
         {
@@ -87,12 +99,20 @@ namespace
             }
             const int left = KeySide(*comparison->GetLeftOperand(), in_first, in_second, in_hashers);
             const int right = KeySide(*comparison->GetRightOperand(), in_first, in_second, in_hashers);
-            if ((0 != left) && (0 != right) && (3 == (left | right)))
+            // Each side must read one operand, and not the same one.
+            if ((0 == left) || (0 == right) || (0 != (left & right)))
             {
-                return true;
+                continue;
             }
+            AEValueExpr* leftKey = comparison->GetLeftOperand()->GetChild(0)->GetAsValueExpr();
+            AEValueExpr* rightKey = comparison->GetRightOperand()->GetChild(0)->GetAsValueExpr();
+            if (2 == left)
+            {
+                std::swap(leftKey, rightKey);
+            }
+            keys.push_back(ETJoinMaterializer::HashKey{leftKey, rightKey, comparison});
         }
-        return false;
+        return keys;
     }
 
     // Joins below a join past which it runs as a nested loop: a block join copies each needed
@@ -102,8 +122,7 @@ namespace
     // The folder of the Hilbert join's block files; none without a registered driver.
     bool HasBlockFileFolder()
     {
-        return (nullptr != DSI::DSIDriverSingleton::GetDSIDriver()) &&
-               !DSI::DSIDriverSingleton::GetVuziroriFilePath().IsNull();
+        return CBJoinAlgorithm::HasBlockStore();
     }
 }
 
@@ -311,19 +330,21 @@ ETRelationalExpr* ETJoinMaterializer::BuildConditionedJoin(Frame& io_frame, cons
     Support::AutoPtr<ETRelationalExpr> left;
     Support::AutoPtr<ETRelationalExpr> right;
     io_frame.TakeOperands(left, right);
-    // A join with a hash key runs as a nested block join, the hash join's own fallback; one
-    // without keys runs along the Hilbert curve when it is an inner join and its block files
-    // have a folder.
-    bool hasHashKey = false;
+    // A join with hash keys runs as a hybrid hash join; one without keys along the Hilbert curve
+    // when it is an inner join and its block files have a folder, else as a nested block join.
+    std::vector<HashKey> keys;
     if (nullptr != io_frame.m_condition)
     {
         DSIExtCustomBehaviorProvider* behavior = engineContext.GetCustomBehaviorProvider();
         TALVO_ASSERT(behavior && behavior->GetHasherFactory());
-        hasHashKey = HasHashKey(*io_frame.m_condition, *io_frame.m_first, *io_frame.m_second,
-                                *behavior->GetHasherFactory());
+        keys = HashKeys(*io_frame.m_condition, *io_frame.m_first, *io_frame.m_second, *behavior->GetHasherFactory());
     }
     Support::AutoPtr<IJoinAlgorithmAdapter> algorithm;
-    if ((AE_INNER_JOIN == io_frame.m_joinType) && !hasHashKey && HasBlockFileFolder())
+    if (!keys.empty())
+    {
+        algorithm.Attach(BuildHybridHashJoin(io_frame, keys, *left, *right));
+    }
+    else if ((AE_INNER_JOIN == io_frame.m_joinType) && HasBlockFileFolder())
     {
         algorithm.Attach(new CBJoinAlgorithm(context, *context.GetMemoryContext(), *left, *right, io_frame.m_joinType));
     }
@@ -344,6 +365,36 @@ ETRelationalExpr* ETJoinMaterializer::BuildConditionedJoin(Frame& io_frame, cons
     }
     m_materializer.GetMaterializerContext()->AddMemConsumer(join.Get());
     return join.Detach();
+}
+
+IJoinAlgorithmAdapter* ETJoinMaterializer::BuildHybridHashJoin(Frame& io_frame, const std::vector<HashKey>& in_keys,
+                                                             ETRelationalExpr& in_left, ETRelationalExpr& in_right)
+{
+    DSIExtExecutorContext& context = *m_materializer.GetExecutorContext();
+    Support::AutoPtr<ETValueList> firstKeys(new ETValueList());
+    Support::AutoPtr<ETValueList> secondKeys(new ETValueList());
+    Support::AutoVector<Support::SqlTypeMetadata> types;
+    Support::AutoVector<DSI::DSIColumnMetadata> columns;
+    // Each key is read in the type its equality compares in, on its own operand's rows.
+    for (const HashKey& key : in_keys)
+    {
+        const Support::SqlTypeMetadata& type = *key.m_comparison->GetMetadata();
+        for (AEValueExpr* side : {key.m_first, key.m_second})
+        {
+            Support::SharedPtr<ETValueExpr> value = m_materializer.MaterializeValueExpr(side);
+            ETMaterializerUtils::AddConversionNode(side, type, value, context.GetWarningListener(), false,
+                                                   m_materializer.GetConnection());
+            (side == key.m_first ? firstKeys : secondKeys)->AppendNode(value);
+        }
+        types.push_back(type.Clone().Detach());
+        columns.push_back(new DSI::DSIColumnMetadata(*key.m_comparison->GetColumnMetadata()));
+    }
+    const bool swapped = (AE_RIGHT_OUTER_JOIN == io_frame.m_joinType);
+    DSIExtDataEngineContext& engineContext = *context.GetDataEngineContext();
+    return new HybridHashJoinAlgorithm(context, in_left, in_right, std::move(swapped ? secondKeys : firstKeys),
+                                       std::move(swapped ? firstKeys : secondKeys), io_frame.m_joinType, types, columns,
+                                       *context.GetWarningListener(), engineContext,
+                                       *m_materializer.GetFunctorFactory(), engineContext.GetCancelFlag());
 }
 
 void ETJoinMaterializer::Record(Frame& io_frame, ETRelationalExpr& in_join, bool in_rebindStatement)

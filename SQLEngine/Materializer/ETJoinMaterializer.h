@@ -10,6 +10,7 @@
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
 #include <set>
+#include <vector>
 
 namespace Talvo
 {
@@ -20,6 +21,7 @@ namespace SQLEngine
     class AERelationalExpr;
     class ETMaterializer;
     class ETRelationalExpr;
+    class IJoinAlgorithmAdapter;
     class IPushDownContainer;
 
     class ETJoinMaterializer
@@ -32,6 +34,9 @@ namespace SQLEngine
         ETRelationalExpr* MaterializeCrossJoin(AECrossJoin& in_join, IPushDownContainer* in_container);
         ETRelationalExpr* MaterializeJoin(AEJoin& in_join, IPushDownContainer* in_container);
 
+        /// An equality of a join condition usable as a hash key.
+        struct HashKey;
+
     private:
         struct Frame;
 
@@ -42,10 +47,14 @@ namespace SQLEngine
         /// to the join above it.
         ETRelationalExpr* Build(Frame& io_frame, bool in_rebindStatement);
 
-        /// A nested block or Hilbert block join evaluating the unhandled conjuncts; registered
-        /// as a memory consumer.
+        /// A hybrid hash, nested block or Hilbert block join evaluating the unhandled conjuncts;
+        /// registered as a memory consumer.
         ETRelationalExpr* BuildConditionedJoin(Frame& io_frame, const std::set<AEBooleanExpr*>& in_unhandled,
                                                bool in_rebindStatement);
+
+        /// A hash join on the keys, converted to the types their equalities compare in.
+        IJoinAlgorithmAdapter* BuildHybridHashJoin(Frame& io_frame, const std::vector<HashKey>& in_keys,
+                                                   ETRelationalExpr& in_left, ETRelationalExpr& in_right);
 
         /// Records the operator on the node and moves the column references to it.
         void Record(Frame& io_frame, ETRelationalExpr& in_join, bool in_rebindStatement);

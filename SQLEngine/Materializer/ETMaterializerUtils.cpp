@@ -204,7 +204,8 @@ Support::AutoPtr<AEBooleanExpr> ETMaterializerUtils::CloneBooleanExpr(AEBooleanE
     TALVO_ASSERT(in_subtree);
     TALVO_ASSERT(!in_subtree->IsStatement());
     Support::AutoPtr<AEBooleanExpr> copy(in_subtree->Clone());
-    AECloneValidator(true).Validate(copy.Get());
+    // A piece of a tree: its columns of relations outside it keep pointing at them.
+    AECloneValidator(false).Validate(copy.Get());
     return copy;
 }
 

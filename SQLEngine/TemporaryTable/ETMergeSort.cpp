@@ -216,8 +216,14 @@ void ETMergeSort::MoveToRow(ETChunk& io_chunk, const ETMergeInfo& in_info)
     TALVO_ASSERT(NULL != io_chunk.m_curBlock);
     if (isNewBlock && in_info.m_isFirstPass)
     {
+        // Rows put in order are read one after the other by the merge; a compressed block keeps
+        // its order and is read through the sorted row numbers.
         io_chunk.m_sortedRows = SortedRowsOf(*io_chunk.m_curBlock);
-        io_chunk.m_isSorted = true;
+        io_chunk.m_isSorted = !io_chunk.m_curBlock->ReorderRows(io_chunk.m_sortedRows);
+        if (!io_chunk.m_isSorted)
+        {
+            io_chunk.m_sortedRows.clear();
+        }
     }
 }
 

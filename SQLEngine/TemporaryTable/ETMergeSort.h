@@ -21,10 +21,11 @@ namespace SQLEngine
     struct ETChunk;
     struct ETMergeInfo;
 
-    /// Every block of the source is a first run, index-sorted when the first pass loads it; each
-    /// pass merges groups of up to the fan-in runs into the other swap manager, and the two change
-    /// roles until one run is left. Rows equal on every key keep their input order. Made for one
-    /// sort on its caller's stack.
+    /// Every block of the source is a first run, sorted when the first pass loads it (a plain
+    /// block's rows put in order, a compressed one's row numbers); each pass merges groups of up
+    /// to the fan-in runs into the other swap manager, and the two change roles until one run is
+    /// left. Rows equal on every key keep their input order. Made for one sort on its caller's
+    /// stack.
     class ETMergeSort
     {
     public:

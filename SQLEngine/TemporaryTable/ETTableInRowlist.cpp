@@ -4,6 +4,7 @@
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"
 #include "DSI/TemporaryTable/LongDataCacheTable.h"
+#include "DSI/TemporaryTable/RowlistIO.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Relational/ETRelationalRetriever.h"
@@ -159,6 +160,11 @@ talvo_int64 ETTableInRowlist::MoveToBlock(talvo_uint64 in_block)
         return TableInRowlist::MoveToBlock(in_block);
     }
     return -1;
+}
+
+void ETTableInRowlist::MoveToRowOfBlock(talvo_uint64 in_row)
+{
+    GetReader().SetCurrentRow(in_row);
 }
 
 bool ETTableInRowlist::RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data, talvo_int64 in_offset,

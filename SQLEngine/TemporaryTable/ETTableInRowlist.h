@@ -3,6 +3,7 @@
 // operand columns whose data is needed.
 
 #include "DSI/TemporaryTable/TableInRowlist.h"
+#include "SQLEngine/TemporaryTable/IBlockTable.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 
 #include <vector>
@@ -16,13 +17,10 @@ namespace SQLEngine
     /// Blocks are copied strictly in order; a block read again comes from the row list. Cells
     /// are read by operand column. The description holds the operand columns whose data is
     /// needed, in order (assertion). Like every row list it is refused while swap files are
-    /// enciphered.
-    class ETTableInRowlist : public DSI::TableInRowlist
+    /// enciphered; ETTableInSwapBlocks takes its place then.
+    class ETTableInRowlist : public DSI::TableInRowlist, public IBlockTable
     {
     public:
-        /// An operand column that is not stored.
-        static constexpr talvo_uint16 UNMAPPED_COLUMN = 65535;
-
         /// in_source (not owned) must outlive the table.
         ETTableInRowlist(Support::AutoPtr<DSI::TemporaryTableInfo> in_info, ETRelationalExpr& in_source,
                          talvo_uint64 in_blockSize);
@@ -32,10 +30,10 @@ namespace SQLEngine
                          talvo_uint64 in_blockSize, const Support::talvo_wstring& in_folder);
 
         /// Opens the operand with no row limit (assertion: not open yet).
-        void Open();
+        void Open() override;
 
         /// Drops the rows and closes the operand.
-        void Close();
+        void Close() override;
 
         /// Copies block in_block, which must be the next one (else SELogicErrorException); false
         /// when the operand has no more rows.
@@ -43,6 +41,8 @@ namespace SQLEngine
 
         /// The block's row count, copying it first when needed; -1 when the operand has ended.
         talvo_int64 MoveToBlock(talvo_uint64 in_block) override;
+
+        void MoveToRowOfBlock(talvo_uint64 in_row) override;
 
         using TableInRowlist::RetrieveData;
 

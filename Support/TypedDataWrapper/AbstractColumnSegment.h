@@ -23,6 +23,15 @@ namespace Support
         /// m_data + offset r + 1, the 32-bit offsets (unaligned) starting at m_offsets; NULLs
         /// from a bitmap (IsNullAt), whose offsets are not read.
         static constexpr talvo_uint32 KIND_OFFSETS = 4;
+        /// Booleans as they lie in a fetched batch: row r's value is bit m_valueFirstBit + r of
+        /// m_data (least significant first), handed to the routine as one byte, 0 or 1; NULLs
+        /// from a bitmap (IsNullAt). For columns of SQL BIT.
+        static constexpr talvo_uint32 KIND_BITS = 5;
+        /// Dates as they lie in a fetched batch: 32-bit counts of days since 1970-01-01
+        /// (unaligned, see DayCount.h) from m_data, each within IsDateDayCount, handed to the
+        /// routine as a TDWDate; NULLs from a bitmap (IsNullAt), whose counts are not read. For
+        /// columns of SQL DATE.
+        static constexpr talvo_uint32 KIND_DAY_COUNTS = 6;
         /// This and above: layouts of a converter's own, handled by its ConvertCustom.
         static constexpr talvo_uint32 KIND_CUSTOM_FIRST = 0x8000;
         /// Decimals for the decimal-to-text converters: one Pair a row, the server's text where
@@ -56,8 +65,10 @@ namespace Support
         // KIND_PAIRS: m_rowCount contiguous entries.
         const Pair* m_pairs = nullptr;
 
-        // KIND_BITMAP_STRIDED and KIND_OFFSETS (m_data and m_dataStride as for KIND_STRIDED).
+        // The bitmap kinds (m_data and m_dataStride as for KIND_STRIDED).
         talvo_int64 m_valueLength = 0;
+        /// KIND_BITS: the bit of m_data that holds the first row's value.
+        talvo_uint64 m_valueFirstBit = 0;
         const unsigned char* m_offsets = nullptr;
         /// Row r's NULL bit is bit (m_nullFirstBit + r) of m_nulls, least significant first; a
         /// row at or past m_nullBits is not NULL.

@@ -6,6 +6,7 @@
 
 #include "Support/TypedDataWrapper/AbstractColumnSegment.h"
 #include "Support/TypedDataWrapper/Conversions/PlainCopySize.h"
+#include "Support/TypedDataWrapper/DayCount.h"
 #include "Support/TypedDataWrapper/IBulkConversionListener.h"
 #include "Support/TypedDataWrapper/ISqlToCBulkConverter.h"
 
@@ -22,8 +23,8 @@ namespace Support
 
 namespace Impl
 {
-    /// InvalidArgumentException (QV_ERR_INVALID_ARG) for a segment kind that is neither 1, 2
-    /// nor custom.
+    /// InvalidArgumentException (QV_ERR_INVALID_ARG) for a segment kind outside 1 to 6 that is
+    /// not custom.
     [[noreturn]] void ThrowInvalidSegmentKind();
 
     /// InvalidOperationException (QV_ERR_INVALID_OPR): no custom kind is known.
@@ -58,8 +59,8 @@ namespace Impl
             if (AbstractColumnSegment::KIND_PAIRS == kind)
             {
                 const AbstractColumnSegment::Pair* pairs = in_segment.m_pairs;
-                return Walk(in_segment.m_rowCount, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
-                            SQL_NULL_LENGTH, PairsSource(pairs), FunctorCell());
+                return WalkRows(in_segment, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
+                                PairsSource(pairs));
             }
             const unsigned char* data = static_cast<const unsigned char*>(in_segment.m_data);
             const talvo_int64 dataStride = in_segment.m_dataStride;
@@ -78,44 +79,74 @@ namespace Impl
             {
                 const talvo_int64 valueLength = in_segment.m_valueLength;
                 const AbstractColumnSegment::NullBits nulls = in_segment.GetNullBits();
-                return Walk(in_segment.m_rowCount, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
-                            SQL_NULL_LENGTH,
-                            [nulls, data, dataStride, valueLength](talvo_uint64 in_row, const void*& out_value,
-                                                                    talvo_int64& out_length) {
-                                out_value = data + static_cast<talvo_int64>(in_row) * dataStride;
-                                out_length = nulls.IsNull(in_row) ? AbstractColumnSegment::NULL_LENGTH : valueLength;
-                            },
-                            FunctorCell());
+                return WalkRows(in_segment, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
+                                [nulls, data, dataStride, valueLength](talvo_uint64 in_row, const void*& out_value,
+                                                                        talvo_int64& out_length) {
+                                    out_value = data + static_cast<talvo_int64>(in_row) * dataStride;
+                                    out_length = nulls.IsNull(in_row) ? AbstractColumnSegment::NULL_LENGTH : valueLength;
+                                });
             }
             if (AbstractColumnSegment::KIND_OFFSETS == kind)
             {
                 const AbstractColumnSegment::NullBits nulls = in_segment.GetNullBits();
                 const unsigned char* offsets = in_segment.m_offsets;
-                return Walk(in_segment.m_rowCount, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
-                            SQL_NULL_LENGTH,
-                            [nulls, offsets, data](talvo_uint64 in_row, const void*& out_value, talvo_int64& out_length) {
-                                if (nulls.IsNull(in_row))
-                                {
-                                    out_value = nullptr;
-                                    out_length = AbstractColumnSegment::NULL_LENGTH;
-                                    return;
-                                }
-                                out_value = AbstractColumnSegment::OffsetValue(offsets, data, in_row, out_length);
-                            },
-                            FunctorCell());
+                return WalkRows(in_segment, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
+                                [nulls, offsets, data](talvo_uint64 in_row, const void*& out_value, talvo_int64& out_length) {
+                                    if (nulls.IsNull(in_row))
+                                    {
+                                        out_value = nullptr;
+                                        out_length = AbstractColumnSegment::NULL_LENGTH;
+                                        return;
+                                    }
+                                    out_value = AbstractColumnSegment::OffsetValue(offsets, data, in_row, out_length);
+                                });
+            }
+            if (AbstractColumnSegment::KIND_BITS == kind)
+            {
+                static constexpr unsigned char BIT_VALUES[2] = {0, 1};
+                const AbstractColumnSegment::NullBits nulls = in_segment.GetNullBits();
+                const talvo_uint64 firstBit = in_segment.m_valueFirstBit;
+                return WalkRows(in_segment, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
+                                [nulls, data, firstBit](talvo_uint64 in_row, const void*& out_value, talvo_int64& out_length) {
+                                    if (nulls.IsNull(in_row))
+                                    {
+                                        out_value = nullptr;
+                                        out_length = AbstractColumnSegment::NULL_LENGTH;
+                                        return;
+                                    }
+                                    const talvo_uint64 bit = firstBit + in_row;
+                                    out_value = &BIT_VALUES[(data[bit >> 3] >> (bit & 7)) & 1u];
+                                    out_length = 1;
+                                });
+            }
+            if (AbstractColumnSegment::KIND_DAY_COUNTS == kind)
+            {
+                const AbstractColumnSegment::NullBits nulls = in_segment.GetNullBits();
+                DayCountDate date = {};
+                return WalkRows(in_segment, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
+                                [nulls, data, &date](talvo_uint64 in_row, const void*& out_value, talvo_int64& out_length) {
+                                    out_value = &date;
+                                    if (nulls.IsNull(in_row))
+                                    {
+                                        out_length = AbstractColumnSegment::NULL_LENGTH;
+                                        return;
+                                    }
+                                    talvo_int32 days;
+                                    std::memcpy(&days, data + in_row * sizeof(days), sizeof(days));
+                                    date = DayCountDate::Of(days);
+                                    out_length = static_cast<talvo_int64>(sizeof(date));
+                                });
             }
             if (AbstractColumnSegment::KIND_STRIDED == kind)
             {
                 const unsigned char* lengths = reinterpret_cast<const unsigned char*>(in_segment.m_lengths);
                 const talvo_int64 lengthStride = in_segment.m_lengthStride;
-                return Walk(in_segment.m_rowCount, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
-                            SQL_NULL_LENGTH,
-                            [=](talvo_uint64 in_row, const void*& out_value, talvo_int64& out_length) {
-                                const talvo_int64 row = static_cast<talvo_int64>(in_row);
-                                out_value = data + row * dataStride;
-                                out_length = *reinterpret_cast<const talvo_int64*>(lengths + row * lengthStride);
-                            },
-                            FunctorCell());
+                return WalkRows(in_segment, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride, io_listener,
+                                [=](talvo_uint64 in_row, const void*& out_value, talvo_int64& out_length) {
+                                    const talvo_int64 row = static_cast<talvo_int64>(in_row);
+                                    out_value = data + row * dataStride;
+                                    out_length = *reinterpret_cast<const talvo_int64*>(lengths + row * lengthStride);
+                                });
             }
             Impl::ThrowInvalidSegmentKind();
         }
@@ -147,6 +178,16 @@ namespace Impl
                 out_value = in_pairs[in_row].m_value;
                 out_length = in_pairs[in_row].m_length;
             };
+        }
+
+        /// Each row of a standard kind's segment from in_source through the routine.
+        template <typename Source>
+        talvo_uint64 WalkRows(const AbstractColumnSegment& in_segment, void* in_data, talvo_int64 in_bufferLength,
+                              talvo_int64 in_dataStride, talvo_int64* io_lengths, talvo_int64 in_lengthStride,
+                              IBulkConversionListener& io_listener, Source in_source)
+        {
+            return Walk(in_segment.m_rowCount, in_data, in_bufferLength, in_dataStride, io_lengths, in_lengthStride,
+                        io_listener, SQL_NULL_LENGTH, in_source, FunctorCell());
         }
 
         /// One value through the routine.

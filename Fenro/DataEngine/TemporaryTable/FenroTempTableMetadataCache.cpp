@@ -2,6 +2,7 @@
 
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "Fenro/Core/IFenroHiveClient.h"
+#include "Fenro/DataEngine/FenroMissingTable.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroHiveTemporaryTable.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTableManager.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -28,32 +29,6 @@ namespace
     }
 
     // The backend name of the table, read under the slot's lock.
-    // Read by a statement, a missing table is a statement error: a semantic one, or the server's
-    // own naming the missing table by its state or error class (Spark from 3.4).
-    bool IsMissingTableStatementError(const ErrorException& in_error)
-    {
-        if (in_error.GetMessageKeyOrText().IsEqual(talvo_wstring(L"FenroHQLSyntaxOrSemanticError"), false))
-        {
-            return true;
-        }
-        if (!in_error.GetMessageKeyOrText().IsEqual(talvo_wstring(L"FenroTCLIServiceClientStatusError"), false))
-        {
-            return false;
-        }
-        if (in_error.GetCustomState().IsSet() && (std::string("42P01") == in_error.GetCustomState().c_str()))
-        {
-            return true;
-        }
-        for (const LocalizableString& parameter : in_error.GetMessageParams())
-        {
-            if (std::string::npos != ToUtf8(parameter.GetText()).find("TABLE_OR_VIEW_NOT_FOUND"))
-            {
-                return true;
-            }
-        }
-        return false;
-    }
-
     std::string BackendName(FenroTemporaryTableManager& in_manager, const std::string& in_schema,
                             const std::string& in_odbcName)
     {

@@ -113,8 +113,9 @@ void ETSeekConditionDataSource::SetData(Support::SqlData& in_data)
         m_seekData.m_length = 0;
         return;
     }
-    m_seekData.m_data = in_data.GetBuffer();
     m_seekData.m_length = in_data.GetLength();
+    // An empty value may have no buffer; a null pointer would make it NULL.
+    m_seekData.m_data = (nullptr == in_data.GetBuffer()) ? EMPTY_VALUE : in_data.GetBuffer();
 }
 
 void ETSeekConditionDataSource::ClearData()

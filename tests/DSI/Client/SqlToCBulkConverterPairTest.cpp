@@ -11,6 +11,8 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/IWarningListener.h"
 #include "Support/TypedDataWrapper/AbstractColumnSegment.h"
+#include "Support/TypedDataWrapper/DayCount.h"
+#include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/ISqlToCBulkConverter.h"
 #include "Support/TypedDataWrapper/ISqlToCConverter.h"
 #include "Support/TypedDataWrapper/ISqlToSqlConverter.h"
@@ -365,6 +367,11 @@ protected:
         BITMAP,
         // NULLs from a bitmap (a set bit is NULL), values by 32-bit offsets into one buffer.
         OFFSETS,
+        // BIT values as packed bits from a bit inside a byte, NULLs as BITMAP's.
+        BITS,
+        // DATE values as day counts since 1970-01-01 (those of NULL rows out of range), NULLs
+        // as BITMAP's.
+        DAY_COUNTS,
         LAYOUT_COUNT
     };
 
@@ -414,6 +421,30 @@ protected:
             std::memcpy(&lengths[i * lengthStride], &length, sizeof(length));
             pairs[i] = {value.GetBuffer(), length};
         }
+        // The values as bits from bit 5 on, or as day counts.
+        const talvo_uint64 bitBase = 5;
+        std::vector<talvo_uint8> packed((bitBase + n + 7) / 8 + 1, 0x5A);
+        std::vector<talvo_int32> dayCounts(n, 0x7EEEEEEE);
+        for (size_t i = 0; i < n; ++i)
+        {
+            SqlData& value = *in_values[i];
+            if (value.IsNull())
+            {
+                continue;
+            }
+            if (BITS == in_layout)
+            {
+                const talvo_uint64 bit = bitBase + i;
+                const unsigned one = *static_cast<const talvo_uint8*>(value.GetBuffer());
+                packed[bit >> 3] = static_cast<talvo_uint8>((packed[bit >> 3] & ~(1u << (bit & 7))) | (one << (bit & 7)));
+            }
+            else if (DAY_COUNTS == in_layout)
+            {
+                const TDWDate& date = *static_cast<const TDWDate*>(value.GetBuffer());
+                dayCounts[i] = static_cast<talvo_int32>(DayCountFromCivil(date.GetYear(), date.GetMonth(), date.GetDay()));
+            }
+        }
+        const bool isBitmapLike = (BITMAP == in_layout) || (BITS == in_layout) || (DAY_COUNTS == in_layout);
         // Two bytes of bitmap before the first row's bit, so that no segment starts at bit 0.
         const talvo_uint64 nullBase = 11;
         const unsigned nullBit = (OFFSETS == in_layout) ? 1u : 0u;
@@ -444,7 +475,7 @@ protected:
         {
             const SqlData& value = *in_values[i];
             valueLength = value.IsNull() ? valueLength : static_cast<talvo_int64>(value.GetLength());
-            nullBits = ((BITMAP == in_layout) && value.IsNull()) ? nullBase + i + 1 : nullBits;
+            nullBits = (isBitmapLike && value.IsNull()) ? nullBase + i + 1 : nullBits;
         }
         // Past its end the bitmap says NULL, which a reader must not believe.
         for (talvo_uint64 bit = nullBits; bit < nulls.size() * 8; ++bit)
@@ -498,14 +529,25 @@ protected:
                     segment.m_kind = AbstractColumnSegment::KIND_PAIRS;
                     segment.m_pairs = &pairs[span.m_firstValue + done];
                 }
-                else if ((BITMAP == in_layout) || (OFFSETS == in_layout))
+                else if (isBitmapLike || (OFFSETS == in_layout))
                 {
                     const size_t first = span.m_firstValue + done;
                     segment.m_nulls = nulls.data();
                     segment.m_nullFirstBit = nullBase + first;
                     segment.m_nullBits = nullBits;
                     segment.m_nullBitValue = nullBit;
-                    if (BITMAP == in_layout)
+                    if (BITS == in_layout)
+                    {
+                        segment.m_kind = AbstractColumnSegment::KIND_BITS;
+                        segment.m_data = packed.data();
+                        segment.m_valueFirstBit = bitBase + first;
+                    }
+                    else if (DAY_COUNTS == in_layout)
+                    {
+                        segment.m_kind = AbstractColumnSegment::KIND_DAY_COUNTS;
+                        segment.m_data = &dayCounts[first];
+                    }
+                    else if (BITMAP == in_layout)
                     {
                         segment.m_kind = AbstractColumnSegment::KIND_BITMAP_STRIDED;
                         segment.m_data = &data[first * dataStride];
@@ -682,7 +724,9 @@ protected:
                     const std::vector<RowOutcome> expected = RunRowPath(*row, io_cMeta, values, capacity, output);
                     for (int layout = TIGHT; layout < LAYOUT_COUNT; ++layout)
                     {
-                        if ((BITMAP == layout) && !HaveOneLength(values))
+                        if (((BITMAP == layout) && !HaveOneLength(values)) ||
+                            ((BITS == layout) && (TDW_SQL_BIT != in_sqlMeta.GetTDWType())) ||
+                            ((DAY_COUNTS == layout) && (TDW_SQL_TYPE_DATE != in_sqlMeta.GetTDWType())))
                         {
                             continue;
                         }

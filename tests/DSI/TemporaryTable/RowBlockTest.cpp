@@ -250,6 +250,46 @@ namespace
         EXPECT_THROW(plainTarget.WriteRow(read, 10), std::runtime_error);
     }
 
+    // A plain block's rows take the given order, NULLs and the row last read included, and keep
+    // it in the byte image; a compressed block refuses and keeps its order.
+    TEST_F(RowBlockTest, PlainRowsReorderInPlace)
+    {
+        AddColumn(SQL_INTEGER);
+        AddColumn(SQL_VARCHAR, 20);
+        for (bool compressed : {false, true})
+        {
+            SCOPED_TRACE(compressed ? "compressed" : "plain");
+            const RowBlockProperties properties(&m_columns, nullptr, 256, 4096, compressed);
+            RowBlock written(properties);
+            WriteRows(written, {{1, "one"}, {2, ""}, {3, "three"}, {4, "four"}});
+            RowBlock block(properties);
+            Reload(written, block, 20);
+            // Reading row 22 first leaves it as the block's current row.
+            ASSERT_EQ(Int(3), CellOf(block, 0, 22));
+            EXPECT_EQ(!compressed, block.ReorderRows({23, 21, 20, 22}));
+            const std::vector<std::string> expected =
+                compressed ? std::vector<std::string>{"one", "N", "three", "four"} : std::vector<std::string>{"four", "N", "one", "three"};
+            const std::vector<std::string> numbers =
+                compressed ? std::vector<std::string>{Int(1), Int(2), Int(3), Int(4)} : std::vector<std::string>{Int(4), Int(2), Int(1), Int(3)};
+            for (talvo_uint64 row = 20; row < 24; ++row)
+            {
+                SCOPED_TRACE(row);
+                EXPECT_EQ(numbers[row - 20], CellOf(block, 0, row));
+                EXPECT_EQ(expected[row - 20], CellOf(block, 1, row));
+            }
+            if (!compressed)
+            {
+                // What the swap device stores of the block.
+                RowBlock reloaded(properties);
+                Reload(block, reloaded, 20);
+                for (talvo_uint64 row = 20; row < 24; ++row)
+                {
+                    EXPECT_EQ(expected[row - 20], CellOf(reloaded, 1, row)) << row;
+                }
+            }
+        }
+    }
+
     TEST_F(RowBlockTest, RowEstimatesFollowTheEncoderWithinBounds)
     {
         // One 2^30-byte column in a 2^40-byte block: 1024 rows fill it uncompressed, and the

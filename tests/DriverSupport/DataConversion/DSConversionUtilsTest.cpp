@@ -3,12 +3,14 @@
 #include "DriverSupport/DataConversion/DSConversionUtils.h"
 
 #include "DriverSupport/DSTestSupport.h"
+#include "Support/TypedDataWrapper/DayCount.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWTimestamp.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <vector>
 #include <cstdio>
 
 using namespace Talvo::DriverSupport;
@@ -61,6 +63,37 @@ TEST(DSConversionUtilsTest, DaysToDate)
         TDWDate date(1, 1, 1);
         DSConversionUtils::ConvertDaysToDate(day, date);
         ASSERT_EQ(GmTime(static_cast<time_t>(day) * 86400), Text(date)) << day;
+    }
+}
+
+TEST(DSConversionUtilsTest, DayCountsOfTheDateRangeAndBack)
+{
+    // Around each edge of the years -9999 to 9999 and of year 0, and across the range: a count
+    // names a date TDWDate holds exactly when its date is valid, and the date gives the count back.
+    std::vector<talvo_int64> days;
+    for (talvo_int64 edge : {-4371588LL, -719528LL, -719163LL, -719162LL, 0LL, 2932896LL})
+    {
+        for (talvo_int64 d = edge - 3; d <= edge + 3; ++d)
+        {
+            days.push_back(d);
+        }
+    }
+    for (talvo_int64 d = -4400000; d < 3000000; d += 9973)
+    {
+        days.push_back(d);
+    }
+    for (talvo_int64 d : days)
+    {
+        SCOPED_TRACE(d);
+        TDWDate date(1, 1, 1);
+        DSConversionUtils::ConvertDaysToDate(d, date);
+        EXPECT_EQ(date.IsValid(), Talvo::Support::IsDateDayCount(d)) << Text(date);
+        EXPECT_EQ(d, Talvo::Support::DayCountFromCivil(date.GetYear(), date.GetMonth(), date.GetDay()));
+        if (date.IsValid())
+        {
+            const Talvo::Support::DayCountDate fields = Talvo::Support::DayCountDate::Of(d);
+            EXPECT_EQ(Text(date), Text(TDWDate(fields.m_year, fields.m_month, fields.m_day)));
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/ConversionTestSupport.h"
+#include "Support/TypedDataWrapper/DayCount.h"
 #include "Support/TypedDataWrapper/TDWDate.h"
 #include "Support/TypedDataWrapper/TDWDaySecondInterval.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
@@ -54,8 +55,10 @@ protected:
         m_context.m_currentBuffer = &m_buffer;
     }
 
-    // Puts one column-based row set of in_rows rows in the buffer and enters its sub-page.
-    void LoadColumns(std::vector<hs2::TColumn> in_columns, talvo_uint64 in_rows, talvo_uint64 in_startRow = 0)
+    // Puts one column-based row set of in_rows rows in the buffer and enters its sub-page; with
+    // in_inPlace, the columns' values are left where those entries say, as an Arrow batch's are.
+    void LoadColumns(std::vector<hs2::TColumn> in_columns, talvo_uint64 in_rows, talvo_uint64 in_startRow = 0,
+                     const std::vector<FenroInPlaceValues>& in_inPlace = {})
     {
         m_buffer.m_fetchResultsResp.results = hs2::TRowSet();
         m_buffer.m_fetchResultsResp.results.__set_columns(std::move(in_columns));
@@ -68,6 +71,7 @@ protected:
         }
         m_buffer.NewRowSetFetched();
         ASSERT_FALSE(m_buffer.m_isGenericFetchError);
+        m_buffer.m_inPlaceValues = in_inPlace;
         ASSERT_TRUE(m_buffer.MoveToNextNonEmptySubPage());
         m_context.m_currentRowIdx = m_buffer.m_subPageStartRowIdx;
     }
@@ -934,6 +938,133 @@ TEST_F(FenroDataRetrieverTest, SegmentsHoldWhatTheCellsRead)
             EXPECT_EQ(cellText(*data), segmentRowText(segment, i, *scratch)) << "row " << row;
         }
         EXPECT_EQ(m_listener.m_records, segmentWarnings);
+    }
+}
+
+TEST_F(FenroDataRetrieverTest, BooleansAndDatesLeftInTheirBatchAreReadThere)
+{
+    // Rows 0 to 9, NULL at rows 2 and 9 (a validity bitmap, as Arrow's); booleans 1101001101
+    // from a bit that is not the first of its byte, dates as their day counts.
+    const std::string validity = std::string(1, static_cast<char>(0xFB)) + std::string(1, '\x01');
+    const char* const bits = "1101001101";
+    const talvo_int32 days[10] = {0, -719162, 77777777, 2932896, 11016, -1, -719528 + 366 + 365, 19000, 1, 0};
+    const char* const dates[10] = {"1970-01-01", "0001-01-01", "NULL", "9999-12-31", "2000-02-29",
+                                   "1969-12-31", "0002-01-01", "2022-01-08", "1970-01-02", "NULL"};
+    for (unsigned firstBit : {0u, 3u, 13u})
+    {
+        SCOPED_TRACE("first bit " + std::to_string(firstBit));
+        std::vector<talvo_uint8> packed(4, 0xAA);
+        for (unsigned r = 0; r < 10; ++r)
+        {
+            const unsigned bit = firstBit + r;
+            packed[bit / 8] = static_cast<talvo_uint8>(('1' == bits[r]) ? (packed[bit / 8] | (1u << (bit % 8)))
+                                                                          : (packed[bit / 8] & ~(1u << (bit % 8))));
+        }
+        // The members hold decoys: only the batch's values may be read.
+        hs2::TColumn flags;
+        flags.__set_boolVal(hs2::TBoolColumn());
+        flags.boolVal.values.assign(10, false);
+        flags.boolVal.nulls = validity;
+        hs2::TColumn day;
+        day.__set_stringVal(hs2::TStringColumn());
+        day.stringVal.values.assign(10, "1999-01-01");
+        day.stringVal.nulls = validity;
+        std::vector<FenroInPlaceValues> inPlace(2);
+        inPlace[0] = {true, nullptr, nullptr, 10, packed.data(), FENRO_C_BOOL, firstBit, false};
+        inPlace[1] = {true, nullptr, nullptr, 10, days, FENRO_C_INT32, 0, true};
+        LoadColumns({flags, day}, 10, 1, inPlace);
+        m_buffer.m_isNullBitValidityBit = true;
+
+        struct Case
+        {
+            const char* name;
+            talvo_uint16 column;
+            FenroCType source;
+            talvo_int16 sqlType;
+            talvo_uint32 kind;
+        };
+        const Case cases[] = {
+            {"BOOLEAN as BIT", 0, FENRO_C_BOOL, SQL_BIT, AbstractColumnSegment::KIND_BITS},
+            {"BOOLEAN as INT", 0, FENRO_C_BOOL, SQL_INTEGER, AbstractColumnSegment::KIND_STRIDED},
+            {"DATE", 1, FENRO_C_STRING, SQL_TYPE_DATE, AbstractColumnSegment::KIND_DAY_COUNTS},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            AutoPtr<SqlTypeMetadata> metadata = SqlType(c.sqlType);
+            AutoPtr<IFenroDataRetriever> retriever = Retriever(FENRO_HS2_COLUMN_BASED, c.source, *metadata, c.column);
+            FenroSegmentStore store;
+            retriever->FillSegment(2, 8, 0, store);
+            const AbstractColumnSegment& segment = store.m_segment;
+            ASSERT_EQ(c.kind, segment.m_kind);
+            ASSERT_EQ(8u, segment.m_rowCount);
+            if (AbstractColumnSegment::KIND_STRIDED != c.kind)
+            {
+                // Nothing copied: the segment points into the batch.
+                EXPECT_EQ((AbstractColumnSegment::KIND_BITS == c.kind) ? static_cast<const void*>(packed.data())
+                                                                        : static_cast<const void*>(days + 2),
+                          segment.m_data);
+            }
+            for (talvo_uint64 i = 0; i < 8; ++i)
+            {
+                const talvo_uint64 row = 2 + i;
+                SCOPED_TRACE("row " + std::to_string(row));
+                std::string expected = (2 == row || 9 == row) ? "NULL"
+                    : (1 == c.column) ? dates[row]
+                                       : std::string(1, bits[row]);
+                // The cell road.
+                m_context.m_currentRowIdx = row;
+                m_buffer.m_nullByteIdx = row / 8;
+                m_buffer.m_nullBitIdx = static_cast<talvo_uint8>(row % 8);
+                AutoPtr<SqlData> data = m_dataFactory.CreateNewSqlData(*metadata);
+                data->SetNull(false);
+                retriever->RetrieveData(*data, 0, 0, -1);
+                const auto text = [&](SqlData& in_data) {
+                    return in_data.IsNull() ? std::string("NULL")
+                        : (1 == c.column) ? static_cast<const TDWDate*>(in_data.GetBuffer())->ToString()
+                                           : ValueText(in_data);
+                };
+                EXPECT_EQ(expected, text(*data));
+                // The segment's row.
+                std::string fromSegment = "NULL";
+                if (AbstractColumnSegment::KIND_STRIDED == c.kind)
+                {
+                    const talvo_int64 length = segment.m_lengths[i];
+                    if (AbstractColumnSegment::NULL_LENGTH != length)
+                    {
+                        fromSegment = std::to_string(static_cast<const talvo_int32*>(segment.m_data)[i]);
+                    }
+                }
+                else if (!segment.IsNullAt(i))
+                {
+                    if (AbstractColumnSegment::KIND_BITS == c.kind)
+                    {
+                        const talvo_uint64 bit = segment.m_valueFirstBit + i;
+                        fromSegment = std::to_string((static_cast<const talvo_uint8*>(segment.m_data)[bit / 8] >> (bit % 8)) & 1);
+                    }
+                    else
+                    {
+                        const DayCountDate date = DayCountDate::Of(static_cast<const talvo_int32*>(segment.m_data)[i]);
+                        fromSegment = TDWDate(date.m_year, date.m_month, date.m_day).ToString();
+                    }
+                }
+                EXPECT_EQ(expected, fromSegment);
+            }
+            FenroSegmentStore empty;
+            retriever->FillSegment(2, 0, 0, empty);
+            EXPECT_EQ(0u, empty.m_segment.m_rowCount);
+        }
+        // Day counts are no text: a text retriever over them fails instead of misreading them.
+        AutoPtr<SqlTypeMetadata> text = SqlType(SQL_VARCHAR);
+        AutoPtr<IFenroDataRetriever> asText = Retriever(FENRO_HS2_COLUMN_BASED, FENRO_C_STRING, *text, 1);
+        m_context.m_currentRowIdx = 3;
+        m_buffer.m_nullByteIdx = 0;
+        m_buffer.m_nullBitIdx = 3;
+        AutoPtr<SqlData> data = m_dataFactory.CreateNewSqlData(*text);
+        EXPECT_EQ("HY000|100|FenroGenericRSFetchError", TalvoTest::ErrorPrefix([&] { asText->RetrieveData(*data, 0, 0, -1); }, 3));
+        FenroSegmentStore store;
+        EXPECT_EQ("HY000|100|FenroGenericRSFetchError", TalvoTest::ErrorPrefix([&] { asText->FillSegment(2, 8, 0, store); }, 3));
+        m_buffer.m_isNullBitValidityBit = false;
     }
 }
 

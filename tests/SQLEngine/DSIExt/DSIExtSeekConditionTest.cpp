@@ -2,6 +2,7 @@
 // copied, refreshing the last column condition, and the errors of each.
 
 #include "SQLEngine/DSIExt/DSIExtSeekCondition.h"
+#include "SQLEngine/DSIExt/SeekOnlyIndexMetadata.h"
 
 #include "DSI/Client/ColumnTestSupport.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
@@ -30,7 +31,7 @@ using TalvoTest::BytesOf;
 using TalvoTest::SegmentOf;
 
 /// An index over columns of the given types that accepts the listed (condition, position) pairs.
-class IndexDouble : public IUseableIndexMetadata
+class IndexDouble : public TalvoTest::SeekOnlyIndexMetadata
 {
 public:
     IndexDouble(const std::vector<talvo_int16>& in_types, bool in_partial,

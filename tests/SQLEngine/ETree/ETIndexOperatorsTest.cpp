@@ -3,6 +3,7 @@
 // screening, intersection, and the refusals of each.
 
 #include "SQLEngine/ETree/Relational/ETIndex.h"
+#include "SQLEngine/DSIExt/SeekOnlyIndexMetadata.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
@@ -139,7 +140,7 @@ public:
 
 /// An index over some of the table's columns, in key order; it holds the values of its key
 /// columns. NULL keys sort first.
-class IndexMetadata : public IUseableIndexMetadata
+class IndexMetadata : public TalvoTest::SeekOnlyIndexMetadata
 {
 public:
     IndexMetadata(IntTable& in_table, std::vector<talvo_uint16> in_keyColumns,

@@ -5,6 +5,7 @@
 // without WHERE removes every row.
 
 #include "SQLEngine/LogicTest/MemoryDataEngine.h"
+#include "SQLEngine/LogicTest/KeepingEngine.h"
 
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Relational/AETable.h"
@@ -14,6 +15,7 @@
 #include "SQLEngine/ETree/Relational/ETProject.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/CBJoinAlgorithm.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/ETConditionedJoin.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/NBJoinAlgorithm.h"
 #include "SQLEngine/ETree/Relational/ETSelect.h"
 #include "SQLEngine/ETree/Value/ETColumnRef.h"
@@ -63,20 +65,7 @@ using Talvo::Support::SharedPtr;
 using Talvo::Support::talvo_wstring;
 namespace SQLEngine = Talvo::SQLEngine;
 
-// A data engine that keeps the prepared trees instead of handing them to an executor.
-class KeepingEngine : public MemoryDataEngine
-{
-public:
-    using MemoryDataEngine::MemoryDataEngine;
-
-    AutoPtr<Talvo::DSI::IQueryExecutor> CreateQueryExecutor(AutoPtr<SQLEngine::AEStatements> in_statements) override
-    {
-        m_statements = std::move(in_statements);
-        return AutoPtr<Talvo::DSI::IQueryExecutor>();
-    }
-
-    AutoPtr<SQLEngine::AEStatements> m_statements;
-};
+using KeepingEngine = KeepingEngineT<MemoryDataEngine>;
 
 // A cell as text: an INTEGER in decimal, a character value as it stands; NULL as nullopt.
 typedef std::optional<std::string> Cell;
@@ -767,9 +756,10 @@ TEST_F(LocalDmlStatementTest, JoinsWhoseSecondOperandReadsTheFirstRunAsNestedLoo
     }
 }
 
-// Joins left to the join: an equality between the sides is a hash key, and the nested block
-// join stands in for the hash join; an inner join without one runs along the Hilbert curve
-// while a driver gives its block files a folder; outer joins are nested block joins.
+// Joins left to the join: an equality between the sides is a hash key, and gives a hybrid hash
+// join for every join type; an inner join without one runs along the Hilbert curve while a
+// driver gives its block files a folder, or while swap files are enciphered (its blocks then go
+// to swap); outer joins without one are nested block joins.
 TEST_F(LocalDmlStatementTest, TheConditionedJoinsAlgorithmFollowsTheConditionAndTheJoinType)
 {
     Execute("CREATE TABLE a (k INTEGER, v VARCHAR(5))");
@@ -779,22 +769,34 @@ TEST_F(LocalDmlStatementTest, TheConditionedJoinsAlgorithmFollowsTheConditionAnd
         const char* m_sql;
         bool m_driver;
         const char* m_algorithm;
+        bool m_encrypted = false;
     };
     const Case cases[] = {
-        {"SELECT a.v FROM a JOIN b ON a.k = b.k", true, "NB"},
-        {"SELECT a.v FROM a JOIN b ON b.k = a.k AND a.v < b.w", true, "NB"},
+        {"SELECT a.v FROM a JOIN b ON a.k = b.k", true, "HH"},
+        {"SELECT a.v FROM a JOIN b ON a.k = b.k", false, "HH"},
+        {"SELECT a.v FROM a JOIN b ON b.k = a.k AND a.v < b.w", true, "HH"},
+        {"SELECT a.v FROM a JOIN b ON a.k = b.k AND a.v = b.w", true, "HH"},
+        {"SELECT a.v FROM a LEFT JOIN b ON a.k = b.k", true, "HH"},
+        {"SELECT a.v FROM a RIGHT JOIN b ON a.k = b.k", true, "HH"},
+        {"SELECT a.v FROM a FULL JOIN b ON b.k = a.k", true, "HH"},
         {"SELECT a.v FROM a JOIN b ON a.k < b.k", true, "CB"},
         {"SELECT a.v FROM a JOIN b ON a.k + b.k = 3", true, "CB"},
+        {"SELECT a.v FROM a LEFT JOIN b ON a.k = a.k + 0", true, "NB"},
         {"SELECT a.v FROM a CROSS JOIN b", true, "CB"},
         {"SELECT a.v FROM a JOIN b ON a.k < b.k", false, "NB"},
         {"SELECT a.v FROM a LEFT JOIN b ON a.k < b.k", true, "NB"},
-        {"SELECT a.v FROM a RIGHT JOIN b ON a.k = b.k", true, "NB"},
         {"SELECT a.v FROM a FULL JOIN b ON a.k < b.k", true, "NB"},
+        {"SELECT a.v FROM a JOIN b ON a.k < b.k", true, "CB", true},
+        {"SELECT a.v FROM a CROSS JOIN b", false, "CB", true},
+        // The partition file of the hash join is a swap file, enciphered as the others.
+        {"SELECT a.v FROM a JOIN b ON a.k = b.k", false, "HH", true},
+        {"SELECT a.v FROM a LEFT JOIN b ON a.k < b.k", false, "NB", true},
     };
     for (const Case& test : cases)
     {
-        SCOPED_TRACE(test.m_sql);
+        SCOPED_TRACE(std::string(test.m_sql) + (test.m_encrypted ? ", enciphered swap" : ""));
         TalvoTest::TestDriver driver;
+        Talvo::DSI::DSIDriverSingleton::m_encryptSwapFile = test.m_encrypted;
         if (test.m_driver)
         {
             Talvo::DSI::DSIDriverSingleton::SetInstance(&driver, 1);
@@ -811,13 +813,16 @@ TEST_F(LocalDmlStatementTest, TheConditionedJoinsAlgorithmFollowsTheConditionAnd
         {
             Talvo::DSI::DSIDriverSingleton::SetInstance(nullptr, 0);
         }
+        Talvo::DSI::DSIDriverSingleton::m_encryptSwapFile = false;
         SQLEngine::ETRelationalExpr& query = *built->GetAsQuery()->GetRelationalExpr();
         auto* join = dynamic_cast<SQLEngine::ETConditionedJoin*>(query.GetChild(0));
         ASSERT_NE(nullptr, join) << query.GetChild(0)->GetLogString().GetAsAnsiString(Talvo::Support::ENC_UTF8);
         const SQLEngine::IJoinAlgorithmAdapter* algorithm = &join->GetAlgorithm();
-        EXPECT_EQ(test.m_algorithm, (nullptr != dynamic_cast<const SQLEngine::CBJoinAlgorithm*>(algorithm))   ? "CB"
-                                    : (nullptr != dynamic_cast<const SQLEngine::NBJoinAlgorithm*>(algorithm)) ? "NB"
-                                                                                                             : "?");
+        EXPECT_EQ(test.m_algorithm,
+                  (nullptr != dynamic_cast<const SQLEngine::CBJoinAlgorithm*>(algorithm))           ? "CB"
+                  : (nullptr != dynamic_cast<const SQLEngine::NBJoinAlgorithm*>(algorithm))         ? "NB"
+                  : (nullptr != dynamic_cast<const SQLEngine::HybridHashJoinAlgorithm*>(algorithm)) ? "HH"
+                                                                                                    : "?");
     }
 }
 

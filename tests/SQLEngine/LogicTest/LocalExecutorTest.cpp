@@ -29,14 +29,18 @@
 #include "Support/TypedDataWrapper/AttributeData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+#include "Support/PlatformAbstraction/TalvoSettingReader.h"
 #include "common/ErrorText.h"
+#include "common/FileText.h"
 #include "common/RecordingLogger.h"
 #include "common/SmallStack.h"
+#include "common/TempDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstdint>
 #include <future>
 #include <memory>
@@ -965,6 +969,55 @@ TEST_F(LocalExecutorTest, GroupingChoosesHashingOnlyWhereItsKeysAndAggregatesAll
                                  "Hash Aggregation disabled due to sort key not meeting requirements on the column";
         const std::vector<std::string>& records = log.GetRecords();
         EXPECT_EQ(c.logsSortKey ? 2 : 0, std::count(records.begin(), records.end(), line));
+    }
+}
+TEST_F(LocalExecutorTest, TheTreeLogWritesEveryNodeOfEachStatementKind)
+{
+    Run("CREATE TABLE u (id INTEGER, x INTEGER, y INTEGER)");
+    m_properties.emplace_back(SQLEngine::DSIEXT_DATAENGINE_LOG_ETREE, "Y");
+    const struct
+    {
+        const char* sql;
+        const char* outcome;
+        std::vector<std::string> nodes;  // lines the tree log must hold, indentation dropped
+    } cases[] = {
+        {"INSERT INTO u VALUES (1, 10, 20), (2, NULL, 30)", "rows 2", {"ETInsert"}},
+        {"SELECT id, n, val FROM u UNPIVOT (val FOR n IN (x, y)) up", "columns 3", {"ETUnpivot", "ETTable"}},
+        {"SELECT id, n, val FROM u UNPIVOT INCLUDE NULLS (val FOR n IN (x AS 'a', y AS 'b')) up", "columns 3",
+         {"ETUnpivot", "ETTable"}},
+        {"SELECT DISTINCT x FROM u ORDER BY x", "columns 1", {"ETSort", "ETDistinctMove", "ETTable"}},
+        {"SELECT TOP 1 id FROM u ORDER BY id", "columns 1", {"ETTop", "ETTable"}},
+        {"SELECT x, COUNT(*) FROM u GROUP BY x", "columns 2", {"ETHashAggregation", "ETTable"}},
+        {"UPDATE u SET x = 5 WHERE id = 1", "rows 1", {"ETSearchedUpdate", "ETSetClauseList", "ETSetClause"}},
+        {"DELETE FROM u WHERE id = 2", "rows 1", {"ETSearchedDelete"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        TalvoTest::TempDirectory folder;
+        ASSERT_EQ(0, ::setenv("LogPath", folder.Path().c_str(), 1));
+        Talvo::Support::TalvoSettingReader::Finalize();
+        const std::string outcome = Run(c.sql);
+        ::unsetenv("LogPath");
+        Talvo::Support::TalvoSettingReader::Finalize();
+        EXPECT_EQ(0u, outcome.find(c.outcome)) << outcome;
+        // Every node line names its node's address; the first line is the header.
+        const std::string text = TalvoTest::ReadFileText(folder.File("ETree.log"));
+        std::istringstream lines(text);
+        static const std::regex node("^ *(ET[A-Za-z]+)(: .*)? \\(Node=0x[0-9a-f]+\\)$");
+        std::vector<std::string> logged;
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        EXPECT_NE(std::string::npos, line.find("LogETree: ETree ===")) << line;
+        for (std::smatch match; std::getline(lines, line);)
+        {
+            ASSERT_TRUE(std::regex_match(line, match, node)) << line;
+            logged.push_back(match[1].str());
+        }
+        for (const std::string& name : c.nodes)
+        {
+            EXPECT_NE(logged.end(), std::find(logged.begin(), logged.end(), name)) << name << "\n" << text;
+        }
     }
 }
 }  // namespace LocalExecutorTest

@@ -57,25 +57,6 @@ namespace
 
         std::unique_ptr<Talvo::Support::ErrorException> m_error;
     };
-
-    // The status of a record's one parameter set; as the ODBC layer's, a later success leaves an
-    // error in place.
-    class OneSetStatus : public DSI::IParameterSetStatusSet
-    {
-    public:
-        DSI::DSIParamSetStatus GetStatus(talvo_uint64) override { return m_status; }
-        void SetStatus(talvo_uint64, DSI::DSIParamSetStatus in_status) override
-        {
-            if (DSI::DSI_PARAMSET_ERROR != m_status)
-            {
-                m_status = in_status;
-            }
-        }
-        talvo_uint64 GetStatusSetCount() override { return 1; }
-        bool IsEmpty() override { return false; }
-
-        DSI::DSIParamSetStatus m_status = DSI::DSI_PARAMSET_UNUSED;
-    };
 }
 
 void SetUpEngineProcess(const char* in_sourceDir)

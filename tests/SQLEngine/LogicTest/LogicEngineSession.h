@@ -8,6 +8,8 @@
 #include "LogicRunner.h"
 #include "MemoryDataEngine.h"
 
+#include "DSI/Core/DSIParamSetStatus.h"
+#include "DSI/Core/IParameterSetStatusSet.h"
 #include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "Support/Exceptions/ErrorException.h"
 
@@ -29,6 +31,25 @@ namespace LogicTest
 
     /// The error's message key and parameters, as the report shows it.
     std::string DescribeError(const Talvo::Support::ErrorException& in_error);
+
+    /// The status of a record's one parameter set; as the ODBC layer's, a later success leaves an
+    /// error in place.
+    class OneSetStatus : public Talvo::DSI::IParameterSetStatusSet
+    {
+    public:
+        Talvo::DSI::DSIParamSetStatus GetStatus(talvo_uint64) override { return m_status; }
+        void SetStatus(talvo_uint64, Talvo::DSI::DSIParamSetStatus in_status) override
+        {
+            if (Talvo::DSI::DSI_PARAMSET_ERROR != m_status)
+            {
+                m_status = in_status;
+            }
+        }
+        talvo_uint64 GetStatusSetCount() override { return 1; }
+        bool IsEmpty() override { return false; }
+
+        Talvo::DSI::DSIParamSetStatus m_status = Talvo::DSI::DSI_PARAMSET_UNUSED;
+    };
 
     class EngineSession : public IRecordEngine
     {

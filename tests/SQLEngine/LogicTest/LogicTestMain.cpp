@@ -1,14 +1,20 @@
 // The engine's logic-test runner: runs scripts in the sqllogictest format through the SQL
 // engine over an in-memory data engine, one fresh engine per script.
-//   logictest [--time-limit SECONDS] SCRIPT...
+//   logictest [--time-limit SECONDS] [--enciphered-swap] [--memory-limit MIB] [--indexed] SCRIPT...
+// --indexed runs the scripts over the data engine with indexes (IndexedMemoryEngine.h).
 
+#include "IndexedMemoryEngine.h"
 #include "LogicEngineSession.h"
 
+#include "DSI/Core/DSICoreTestSupport.h"
+#include "DSI/Core/DSIDriverSingleton.h"
+#include "DSI/Memory/MemoryManager.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -38,6 +44,8 @@ int main(int argc, char** argv)
 {
     std::chrono::milliseconds timeLimit(30000);
     std::vector<std::string> paths;
+    bool indexed = false;
+    const char* memoryLimit = nullptr;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];
@@ -46,12 +54,44 @@ int main(int argc, char** argv)
             timeLimit = std::chrono::milliseconds(static_cast<long long>(std::atof(argv[++i]) * 1000));
             continue;
         }
+        if ("--enciphered-swap" == argument)
+        {
+            // As a driver with EncryptSwapFile=1 sets it.
+            Talvo::DSI::DSIDriverSingleton::m_encryptSwapFile = true;
+            continue;
+        }
+        if ("--indexed" == argument)
+        {
+            indexed = true;
+            continue;
+        }
+        if (("--memory-limit" == argument) && (i + 1 < argc))
+        {
+            memoryLimit = argv[++i];
+            continue;
+        }
         paths.push_back(argument);
     }
     if (paths.empty())
     {
-        std::cerr << "usage: " << argv[0] << " [--time-limit SECONDS] SCRIPT...\n";
+        std::cerr << "usage: " << argv[0]
+                  << " [--time-limit SECONDS] [--enciphered-swap] [--memory-limit MIB] [--indexed] SCRIPT...\n";
         return 2;
+    }
+    // The engine's memory manager takes its limit from the driver registered when it is first
+    // asked for: a driver of the tests' own, with the limit in its memory property.
+    std::unique_ptr<TalvoTest::TestDriver> driver;
+    if (nullptr != memoryLimit)
+    {
+        ::setenv("MemoryManagerMemoryLimit", memoryLimit, 1);
+        driver.reset(new TalvoTest::TestDriver());
+        Talvo::DSI::DSIDriverSingleton::SetInstance(driver.get(), 1);
+        const unsigned long long limit = Talvo::DSI::MemoryManager::GetInstance().GetMaximumMemorySize();
+        if (limit != std::strtoull(memoryLimit, nullptr, 10) * 1024 * 1024)
+        {
+            std::cerr << "the memory limit was not taken: " << limit << " bytes\n";
+            return 2;
+        }
     }
     // The engine's message texts come from the source tree.
     LogicTest::SetUpEngineProcess(TALVO_LOGICTEST_SOURCE_DIR);
@@ -67,9 +107,14 @@ int main(int argc, char** argv)
             unreadable = true;
             continue;
         }
-        LogicTest::EngineSession session(timeLimit);
-        totals += LogicTest::RunScript(path, text, session, std::cout);
+        std::unique_ptr<LogicTest::EngineSession> session(indexed ? new LogicTest::IndexedEngineSession(timeLimit)
+                                                                  : new LogicTest::EngineSession(timeLimit));
+        totals += LogicTest::RunScript(path, text, *session, std::cout);
     }
     LogicTest::ReportTotals(totals, std::cout);
+    if (nullptr != memoryLimit)
+    {
+        Talvo::DSI::DSIDriverSingleton::SetInstance(nullptr, 0);
+    }
     return (unreadable || (0 != totals.failed)) ? 1 : 0;
 }

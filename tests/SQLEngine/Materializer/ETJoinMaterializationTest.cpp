@@ -1,14 +1,19 @@
+#include "../ETree/TextRowsResultSet.h"
 #include "RealExecutorFixture.h"
 
 #include "SQLEngine/AETree/Boolean/AEAnd.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
+#include "SQLEngine/AETree/Boolean/AEComparison.h"
 #include "SQLEngine/AETree/Boolean/AENot.h"
 #include "SQLEngine/AETree/Relational/AECrossJoin.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AEJoin.h"
+#include "SQLEngine/AETree/Relational/AETable.h"
+#include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/CBJoinAlgorithm.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/ETConditionedJoin.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/NBJoinAlgorithm.h"
 #include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "SQLEngine/Materializer/IPushDownContainer.h"
@@ -50,11 +55,27 @@ namespace
             return ETTalvoMaterializer::MaterializeDummyTable(in_node, in_container);
         }
 
+        // The table m_takesAll takes every conjunct offered; m_dependent also says it reads
+        // m_dependsOn.
+        ETRelationalExpr* MaterializeTable(AETable* in_node, IPushDownContainer* in_container) override
+        {
+            if ((nullptr != in_container) && (in_node == m_takesAll))
+            {
+                for (IPushDownFilter* filter : in_container->GetFilters())
+                {
+                    filter->SetIsPushedDown();
+                }
+                in_container->AddSubtreeDependency(m_dependsOn);
+            }
+            return ETTalvoMaterializer::MaterializeTable(in_node, in_container);
+        }
+
         bool m_acceptAll = false;
         std::set<AEBooleanExpr*> m_accepted;
         std::map<AEDummyTable*, int> m_offered;
         AEDummyTable* m_dependent = nullptr;
         AERelationalExpr* m_dependsOn = nullptr;
+        AETable* m_takesAll = nullptr;
     };
 
     class ETJoinMaterializationTest : public RealExecutorTestT<JoiningMaterializer>
@@ -91,9 +112,10 @@ namespace
             if (auto* conditioned = dynamic_cast<ETConditionedJoin*>(&in_built))
             {
                 const IJoinAlgorithmAdapter& algorithm = conditioned->GetAlgorithm();
-                described += (nullptr != dynamic_cast<const CBJoinAlgorithm*>(&algorithm))   ? " over CB"
-                             : (nullptr != dynamic_cast<const NBJoinAlgorithm*>(&algorithm)) ? " over NB"
-                                                                                             : " over ?";
+                described += (nullptr != dynamic_cast<const CBJoinAlgorithm*>(&algorithm))           ? " over CB"
+                             : (nullptr != dynamic_cast<const NBJoinAlgorithm*>(&algorithm))         ? " over NB"
+                             : (nullptr != dynamic_cast<const HybridHashJoinAlgorithm*>(&algorithm)) ? " over HH"
+                                                                                                     : " over ?";
             }
             return described;
         }
@@ -220,4 +242,93 @@ TEST_F(ETJoinMaterializationTest, ALongChainOfCrossJoinsTurnsToNestedLoopsAboveI
         EXPECT_EQ((i < 32) ? "ETConditionedJoin over NB" : "ETCrossJoin", Describe(*nodes[i]->GetMaterializedExpr()));
     }
     TalvoTest::OnSmallStack([&] { EXPECT_EQ(1u, CountRows(*built)); });
+}
+
+TEST_F(ETJoinMaterializationTest, AHashableEqualityBetweenTheSidesGivesAHashJoin)
+{
+    // A(v, l) and B(v, l): v VARCHAR, l LONGVARCHAR; NULL, duplicate and unmatched keys.
+    const TalvoTest::TableDescription description{"c", "s", "t", {{"v", SQL_VARCHAR}, {"l", SQL_LONGVARCHAR}}};
+    const std::vector<TextRow> firstRows = {{std::string("a"), std::string("x")},
+                                            {std::string("b"), std::string("y")},
+                                            {TextCell(), std::string("z")}};
+    const std::vector<TextRow> secondRows = {{std::string("b"), std::string("p")},
+                                             {std::string("b"), std::string("q")},
+                                             {std::string("c"), std::string("b")},
+                                             {TextCell(), std::string("s")}};
+    enum class Key
+    {
+        FIRST_EQUALS_SECOND,
+        SECOND_EQUALS_FIRST,
+        LOB_EQUALS_SECOND,
+        FIRST_EQUALS_FIRST
+    };
+    struct Case
+    {
+        const char* m_name;
+        AEJoinType m_type;
+        Key m_key;
+        bool m_secondTakesAll;
+        const char* m_expected;
+        size_t m_rows;
+    };
+    const Case cases[] = {
+        {"inner, A.v = B.v", AE_INNER_JOIN, Key::FIRST_EQUALS_SECOND, false, "ETConditionedJoin over HH", 2},
+        {"inner, B.v = A.v", AE_INNER_JOIN, Key::SECOND_EQUALS_FIRST, false, "ETConditionedJoin over HH", 2},
+        {"left", AE_LEFT_OUTER_JOIN, Key::FIRST_EQUALS_SECOND, false, "ETConditionedJoin over HH", 4},
+        {"right, keys of the join's own sides", AE_RIGHT_OUTER_JOIN, Key::SECOND_EQUALS_FIRST, false,
+         "ETConditionedJoin over HH", 4},
+        {"full", AE_FULL_OUTER_JOIN, Key::FIRST_EQUALS_SECOND, false, "ETConditionedJoin over HH", 6},
+        // No l equals a v.
+        {"inner, a LOB key", AE_INNER_JOIN, Key::LOB_EQUALS_SECOND, false, "ETConditionedJoin over NB", 0},
+        {"left, a LOB key", AE_LEFT_OUTER_JOIN, Key::LOB_EQUALS_SECOND, false, "ETConditionedJoin over NB", 3},
+        {"left, both sides read A", AE_LEFT_OUTER_JOIN, Key::FIRST_EQUALS_FIRST, false, "ETConditionedJoin over NB",
+         9},
+        // The double takes the conjunct without evaluating it: every pair comes out.
+        {"inner, B takes the key and reads A", AE_INNER_JOIN, Key::FIRST_EQUALS_SECOND, true, "ETCrossJoin", 12},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.m_name);
+        AETable* first = new AETable(SharedPtr<DSIExtResultSet>(new TextRowsResultSet(description, firstRows)));
+        AETable* second = new AETable(SharedPtr<DSIExtResultSet>(new TextRowsResultSet(description, secondRows)));
+        AutoPtr<AEValueList> keyLeft(new AEValueList());
+        AutoPtr<AEValueList> keyRight(new AEValueList());
+        switch (test.m_key)
+        {
+            case Key::FIRST_EQUALS_SECOND:
+                keyLeft->AddNode(SharedPtr<AEValueExpr>(new AEColumn(first, 0)));
+                keyRight->AddNode(SharedPtr<AEValueExpr>(new AEColumn(second, 0)));
+                break;
+            case Key::SECOND_EQUALS_FIRST:
+                keyLeft->AddNode(SharedPtr<AEValueExpr>(new AEColumn(second, 0)));
+                keyRight->AddNode(SharedPtr<AEValueExpr>(new AEColumn(first, 0)));
+                break;
+            case Key::LOB_EQUALS_SECOND:
+                keyLeft->AddNode(SharedPtr<AEValueExpr>(new AEColumn(first, 1)));
+                keyRight->AddNode(SharedPtr<AEValueExpr>(new AEColumn(second, 0)));
+                break;
+            case Key::FIRST_EQUALS_FIRST:
+                keyLeft->AddNode(SharedPtr<AEValueExpr>(new AEColumn(first, 0)));
+                keyRight->AddNode(SharedPtr<AEValueExpr>(new AEColumn(first, 0)));
+                break;
+        }
+        AutoPtr<AEBooleanExpr> condition(new AEComparison(Context(), SE_COMP_EQ, std::move(keyLeft), std::move(keyRight)));
+        // A right outer join's first operand is its right one: the same tables, swapped.
+        const bool isRight = (AE_RIGHT_OUTER_JOIN == test.m_type);
+        AutoPtr<AERelationalExpr> join(new AEJoin(test.m_type, AutoPtr<AERelationalExpr>(isRight ? second : first),
+                                                  AutoPtr<AERelationalExpr>(isRight ? first : second),
+                                                  std::move(condition)));
+        AEQuery query{AutoPtr<AEQueryOperation>(join.Detach())};
+        m_materializer.m_takesAll = test.m_secondTakesAll ? second : nullptr;
+        m_materializer.m_dependsOn = first;
+        AutoPtr<ETRelationalExpr> built;
+        EXPECT_EQ(test.m_expected, Materialize(query, built));
+        ASSERT_FALSE(built.IsNull());
+        if (auto* consumer = dynamic_cast<IMemoryConsumer*>(built.Get()))
+        {
+            consumer->Assign(consumer->GetRequiredMemory() + (1 << 20));
+        }
+        EXPECT_EQ(test.m_rows, CountRows(*built));
+        m_materializer.StartMaterializerContext();
+    }
 }

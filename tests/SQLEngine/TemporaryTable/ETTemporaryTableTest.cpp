@@ -1,9 +1,10 @@
 // Execution-tree temporary tables: what a description holds for each kind of source, blocks
 // copied one at a time with the table's position kept, mapped columns, long values fetched back
 // whole through the operand's bookmarks or the long-data cache, swapping under a tight memory
-// limit, and the row-list table's blocks in order.
+// limit, and the blocks in order of the row-list table and of its swap-backed stand-in.
 
 #include "SQLEngine/TemporaryTable/ETTableInRowlist.h"
+#include "SQLEngine/TemporaryTable/ETTableInSwapBlocks.h"
 #include "SQLEngine/TemporaryTable/ETTemporaryTable.h"
 #include "SQLEngine/TemporaryTable/ETTemporaryTableInfo.h"
 
@@ -402,7 +403,7 @@ protected:
     }
 
     // The current row's cell of operand column in_column.
-    std::string OperandCell(ETTableInRowlist& io_table, ETRelationalExpr& in_operand, talvo_uint16 in_column,
+    std::string OperandCell(IBlockTable& io_table, ETRelationalExpr& in_operand, talvo_uint16 in_column,
                             talvo_int64 in_offset = 0)
     {
         AutoPtr<Support::SqlData> data =
@@ -497,5 +498,69 @@ TEST_F(ETTableInRowlistTest, LongValuesComeBackAndEncipheredSwapRefusesTheRowLis
     ETTable operand(rows, false);
     DSI::DSIDriverSingleton::m_encryptSwapFile = true;
     EXPECT_EQ("HY000|3|SwapEncryptionError", TalvoTest::ErrorPrefix([&] { Rowlist(operand, false, 65536); }, 3));
+}
+
+TEST_F(ETTableInRowlistTest, SwapBlocksAreCopiedInOrderOnDemandEncipheredOrNot)
+{
+    // Operand column 0 is not needed; long values in column 1 longer than a row keeps.
+    std::vector<TextRow> input;
+    for (int i = 0; i < 400; ++i)
+    {
+        input.push_back({std::string("x"), (0 == i % 9) ? TextCell(Text(300 + i, 'h')) : TextCell(),
+                         "r" + std::to_string(i) + Text(static_cast<size_t>(i % 40), 'g')});
+    }
+    for (bool encrypt : {false, true})
+    {
+        SCOPED_TRACE(encrypt ? "enciphered swap" : "plain swap");
+        DSI::DSIDriverSingleton::m_encryptSwapFile = encrypt;
+        // Room for a few blocks of 4 KiB: most go to swap.
+        MemoryManager tight(MemoryOf(12 * 4096 + 65536));
+        SharedPtr<TextRowsResultSet> rows = Rows(input, 8, {SQL_VARCHAR, SQL_LONGVARCHAR, SQL_VARCHAR}, 64);
+        rows->SetDataNeeded(0, false);
+        ETTable operand(rows, false);
+        m_stored.reset(new DSI::DSIColumnsView({1, 2}, *operand.GetColumns()));
+        AutoPtr<TemporaryTableInfo> info(
+            new ETTemporaryTableInfo(Connection(), *m_memoryContext, false, *m_stored, &operand, true, tight));
+        ETTableInSwapBlocks table(*m_memoryContext, std::move(info), operand, 4096, tight);
+        table.Open();
+        EXPECT_EQ("HY000|4|LogicError", TalvoTest::ErrorPrefix([&] { table.MoveToBlock(1); }, 3));
+
+        size_t seen = 0;
+        talvo_uint64 block = 0;
+        for (talvo_int64 count = table.MoveToBlock(0); count > 0; count = table.MoveToBlock(++block))
+        {
+            for (talvo_int64 i = 0; i < count; ++i)
+            {
+                SCOPED_TRACE(seen);
+                table.MoveToRowOfBlock(static_cast<talvo_uint64>(i));
+                EXPECT_EQ(input[seen][1].value_or("NULL"), OperandCell(table, operand, 1));
+                EXPECT_EQ(*input[seen][2], OperandCell(table, operand, 2));
+                ++seen;
+            }
+        }
+        EXPECT_EQ(input.size(), seen);
+        EXPECT_LT(3u, block);
+        // The operand has ended: no block, and the count stays.
+        EXPECT_EQ(-1, table.MoveToBlock(block));
+        EXPECT_EQ("HY000|4|LogicError", TalvoTest::ErrorPrefix([&] { table.MoveToBlock(block + 1); }, 3));
+        EXPECT_ANY_THROW(OperandCell(table, operand, 0));
+        // A block copied before is read again from the table, its rows in the same places.
+        const int moves = rows->m_moves;
+        const talvo_int64 second = table.MoveToBlock(1);
+        ASSERT_LT(0, second);
+        const size_t firstOfSecond = static_cast<size_t>(table.MoveToBlock(0));
+        ASSERT_EQ(second, table.MoveToBlock(1));
+        table.MoveToRowOfBlock(static_cast<talvo_uint64>(second - 1));
+        EXPECT_EQ(*input[firstOfSecond + static_cast<size_t>(second) - 1][2], OperandCell(table, operand, 2));
+        EXPECT_EQ(moves, rows->m_moves);
+
+        // Closed and opened again, it copies from the first row.
+        table.Close();
+        table.Open();
+        ASSERT_LT(0, table.MoveToBlock(0));
+        table.MoveToRowOfBlock(0);
+        EXPECT_EQ(*input[0][2], OperandCell(table, operand, 2));
+        table.Close();
+    }
 }
 }

@@ -304,7 +304,7 @@ TEST_F(SqlToCBulkConverterTest, RowNumbersGoOnAcrossSegments)
 
 TEST_F(SqlToCBulkConverterTest, InvalidKindsThrowBeforeAnythingIsWritten)
 {
-    for (talvo_uint32 kind : {0u, 5u, 0x7FFFu})
+    for (talvo_uint32 kind : {0u, 7u, 0x7FFFu})
     {
         AbstractColumnSegment segment = Pairs({"a"});
         segment.m_kind = kind;

@@ -1,15 +1,14 @@
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/BlockJoinUnit.h"
 
-#include "DSI/TemporaryTable/RowlistIO.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
-#include "SQLEngine/TemporaryTable/ETTableInRowlist.h"
+#include "SQLEngine/TemporaryTable/IBlockTable.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-BlockJoinUnit::BlockJoinUnit(ETTableInRowlist& in_table)
+BlockJoinUnit::BlockJoinUnit(IBlockTable& in_table)
     : m_table(in_table), m_rows(-1), m_isPositioned(false), m_currentRow(0)
 {
 }
@@ -57,7 +56,7 @@ bool BlockJoinUnit::MoveToNextRow()
             return false;
         }
     }
-    m_table.GetReader().SetCurrentRow(next);
+    m_table.MoveToRowOfBlock(next);
     m_currentRow = next;
     m_isPositioned = true;
     return true;

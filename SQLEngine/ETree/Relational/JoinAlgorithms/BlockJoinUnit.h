@@ -1,5 +1,5 @@
 #pragma once
-// One block of a row-list table as a join unit of the block join: its rows one after another.
+// One block of a block table as a join unit of the block join: its rows one after another.
 
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/IJoinUnit.h"
 
@@ -7,13 +7,13 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-    class ETTableInRowlist;
+    class IBlockTable;
 
     class BlockJoinUnit : public IJoinUnit
     {
     public:
         /// The table is borrowed.
-        explicit BlockJoinUnit(ETTableInRowlist& in_table);
+        explicit BlockJoinUnit(IBlockTable& in_table);
 
         /// A cell of the current row; without one, SEInvalidOperationException.
         bool RetrieveData(talvo_uint16 in_column, Support::DataRequest& io_request) override;
@@ -37,7 +37,7 @@ namespace SQLEngine
         void OpenRelation();
 
     private:
-        ETTableInRowlist& m_table;
+        IBlockTable& m_table;
 
         // -1 while no block is loaded.
         talvo_int32 m_rows;

@@ -8,6 +8,7 @@
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/BlockJoinUnit.h"
 #include "SQLEngine/TemporaryTable/ETTableInRowlist.h"
+#include "SQLEngine/TemporaryTable/ETTableInSwapBlocks.h"
 #include "SQLEngine/TemporaryTable/ETTemporaryTableInfo.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Tools/TalvoTrace.h"
@@ -38,14 +39,20 @@ namespace
         return columns;
     }
 
-    Support::AutoPtr<ETTableInRowlist> RowListOf(DSIExtExecutorContext& in_context,
-                                                 const DSI::IMemoryContext& in_memoryContext,
-                                                 DSI::IColumns& in_columns, ETRelationalExpr& in_operand,
-                                                 talvo_uint64 in_blockSize)
+    // A row list cannot be enciphered: its rows live in memory-mapped views of its file.
+    Support::AutoPtr<IBlockTable> BlockTableOf(DSIExtExecutorContext& in_context,
+                                               const DSI::IMemoryContext& in_memoryContext,
+                                               DSI::IColumns& in_columns, ETRelationalExpr& in_operand,
+                                               talvo_uint64 in_blockSize)
     {
         Support::AutoPtr<DSI::TemporaryTableInfo> info(new ETTemporaryTableInfo(
             *in_context.GetConnection(), in_memoryContext, false, in_columns, &in_operand, true));
-        return Support::AutoPtr<ETTableInRowlist>(new ETTableInRowlist(std::move(info), in_operand, in_blockSize));
+        if (DSI::DSIDriverSingleton::m_encryptSwapFile)
+        {
+            return Support::AutoPtr<IBlockTable>(
+                new ETTableInSwapBlocks(in_memoryContext, std::move(info), in_operand, in_blockSize));
+        }
+        return Support::AutoPtr<IBlockTable>(new ETTableInRowlist(std::move(info), in_operand, in_blockSize));
     }
 }
 
@@ -61,14 +68,21 @@ CBJoinAlgorithm::CBJoinAlgorithm(DSIExtExecutorContext& in_context, const DSI::I
     const talvo_uint64 blockSize = static_cast<talvo_uint64>(DSI::DSIDriverSingleton::GetL2CacheSize() / L2_SHARE);
     TALVO_TRACE(3, "hint block size: %zu", static_cast<size_t>(blockSize));
     m_leftColumns = NeededColumnsOf(in_left);
-    m_leftTable = RowListOf(in_context, in_memoryContext, *m_leftColumns, in_left, blockSize);
+    m_leftTable = BlockTableOf(in_context, in_memoryContext, *m_leftColumns, in_left, blockSize);
     m_rightColumns = NeededColumnsOf(in_right);
-    m_rightTable = RowListOf(in_context, in_memoryContext, *m_rightColumns, in_right, blockSize);
+    m_rightTable = BlockTableOf(in_context, in_memoryContext, *m_rightColumns, in_right, blockSize);
     m_slave = Support::AutoPtr<BlockJoinUnit>(new BlockJoinUnit(*m_rightTable));
     m_master = Support::AutoPtr<BlockJoinUnit>(new BlockJoinUnit(*m_leftTable));
 }
 
 CBJoinAlgorithm::~CBJoinAlgorithm() = default;
+
+bool CBJoinAlgorithm::HasBlockStore()
+{
+    // The folder is withheld while swap files are enciphered, with a warning at each asking.
+    return DSI::DSIDriverSingleton::m_encryptSwapFile ||
+           ((nullptr != DSI::DSIDriverSingleton::GetDSIDriver()) && !DSI::DSIDriverSingleton::GetVuziroriFilePath().IsNull());
+}
 
 void CBJoinAlgorithm::Open(DSI::DSICursorType)
 {

@@ -2,8 +2,8 @@
 // An inner join of two operands cut into blocks of about a quarter of the processor's level-2
 // cache, every block of the left operand joined with every block of the right one, one pair at a
 // time, along a Hilbert curve over the grid of block pairs: consecutive pairs share a block, so one
-// of the two is usually still in the cache. Each operand is copied into a row list only as far as
-// the blocks asked for so far.
+// of the two is usually still in the cache. Each operand is copied into a table only as far as the
+// blocks asked for so far: a row list, or while swap files are enciphered a swap-backed table.
 
 #include "SQLEngine/Core/AEJoinType.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/IJoinAlgorithmAdapter.h"
@@ -24,7 +24,7 @@ namespace SQLEngine
     class BlockJoinUnit;
     class DSIExtExecutorContext;
     class ETRelationalExpr;
-    class ETTableInRowlist;
+    class IBlockTable;
 
     class CBJoinAlgorithm : public IJoinAlgorithmAdapter
     {
@@ -35,6 +35,10 @@ namespace SQLEngine
                         ETRelationalExpr& in_left, ETRelationalExpr& in_right, AEJoinType in_joinType);
 
         ~CBJoinAlgorithm() override;
+
+        /// Whether the operands have somewhere to go: enciphered swap files, or the driver's
+        /// folder for block files.
+        static bool HasBlockStore();
 
         /// The next block pair along the curve, left block first; false when every pair of
         /// existing blocks was joined.
@@ -75,11 +79,11 @@ namespace SQLEngine
 
         Support::AutoPtr<DSI::DSIResultSetColumns> m_leftColumns;
 
-        Support::AutoPtr<ETTableInRowlist> m_leftTable;
+        Support::AutoPtr<IBlockTable> m_leftTable;
 
         Support::AutoPtr<DSI::DSIResultSetColumns> m_rightColumns;
 
-        Support::AutoPtr<ETTableInRowlist> m_rightTable;
+        Support::AutoPtr<IBlockTable> m_rightTable;
 
         Support::AutoPtr<BlockJoinUnit> m_slave;
 

@@ -6,6 +6,7 @@
 // carry settings (the population flag).
 
 #include "SQLEngine/ETree/Value/ETHashAggregateFn.h"
+#include "Support/Exceptions/AssertHelpers.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
 #include <new>

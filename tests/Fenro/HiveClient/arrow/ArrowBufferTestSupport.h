@@ -4,6 +4,8 @@
 
 #include "Fenro/HiveClient/FenroHS2DataAccess.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
+#include "Support/TypedDataWrapper/DayCount.h"
+#include "Support/TypedDataWrapper/TDWDate.h"
 
 #include <gtest/gtest.h>
 #include <lz4frame.h>
@@ -100,6 +102,16 @@ inline std::string InPlaceText(Talvo::Fenro::FenroRowSetBuffer& in_buffer, size_
         return FenroHS2TResultDataRetriever<FENRO_HS2_COLUMN_BASED, decltype(in_form)::value>::GetValue(context, column);
     };
     char text[64];
+    if (in_member.__isset.boolVal)
+        return get(std::integral_constant<FenroCType, FENRO_C_BOOL>()) ? "true" : "false";
+    const FenroColumnView& view = in_buffer.m_columnViews.at(in_column);
+    if (FenroViewHasDayCounts(view))
+    {
+        EXPECT_LT(in_row, view.m_count);
+        const Talvo::Support::DayCountDate date =
+            Talvo::Support::DayCountDate::Of(static_cast<const talvo_int32*>(view.m_values)[in_row]);
+        return Talvo::Support::TDWDate(date.m_year, date.m_month, date.m_day).ToString();
+    }
     if (in_member.__isset.byteVal)
         return std::to_string(get(std::integral_constant<FenroCType, FENRO_C_INT8>()));
     if (in_member.__isset.i16Val)

@@ -5,6 +5,7 @@
 
 #include "ArrowIpc/ArrowMessageReader.h"
 #include "ArrowIpc/ArrowSchema.h"
+#include "Fenro/HiveClient/FenroColumnSegmentFill.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "common/ArrowJsFixtures.h"
@@ -205,13 +206,14 @@ TEST_F(ArrowRowSetBufferTest, ReadsEveryTypeWithNullsFromEachForm)
             EXPECT_EQ(0u, m_buffer->m_subPageStartRowIdx);
             EXPECT_EQ(9u, m_buffer->m_subPageEndRowIdx);
             EXPECT_EQ(ALL_TYPES_ROWS, SubPageRows());
-            // Booleans and floats are widened and dates written as text; the rest stays in the batch.
+            // Floats are widened; the rest, booleans as their bits and dates as their day counts,
+            // stays in the batch.
             std::vector<bool> inPlace;
             for (const FenroInPlaceValues& values : m_buffer->m_inPlaceValues)
             {
                 inPlace.push_back(values.m_isInPlace);
             }
-            const std::vector<bool> leftInBatch = {false, true, true, true, true, false, true, true, true, false};
+            const std::vector<bool> leftInBatch = {true, true, true, true, true, false, true, true, true, true};
             EXPECT_EQ(isReadInPlace ? leftInBatch : std::vector<bool>(), inPlace);
             EXPECT_FALSE(m_buffer->MoveToNextNonEmptySubPage());
         }
@@ -233,7 +235,8 @@ TEST_F(ArrowRowSetBufferTest, NumbersNotAlignedForTheirTypeAreCopied)
     {
         inPlace.push_back(values.m_isInPlace);
     }
-    EXPECT_EQ((std::vector<bool>{false, true, true, true, false, false, false, true, true, false}), inPlace);
+    // Bits have no alignment; day counts keep theirs of four bytes.
+    EXPECT_EQ((std::vector<bool>{true, true, true, true, false, false, false, true, true, true}), inPlace);
 }
 
 TEST_F(ArrowRowSetBufferTest, VoidAndLocalTimestampColumnsReadFromEachForm)
@@ -531,20 +534,27 @@ TEST_F(ArrowRowSetBufferTest, DatesOutsideTheTypedRangeAreErrors)
     // year 0), 2932897 (10000-01-01) and -5000000.
     const std::vector<std::string> b = BatchMessages(LoadFixture("edge-dates.arrows"));
     ASSERT_EQ(6u, b.size());
-    const char* const expected[] = {"1970-01-01", "0001-01-01", "9999-12-31", nullptr, nullptr, nullptr};
-    for (size_t i = 0; i < b.size(); ++i)
+    const char* const expected[] = {"1970-01-01", "0001-01-01", "9999-12-31", "-719163", "2932897", "-5000000"};
+    // Written as text, or left in the batch as day counts.
+    for (bool isReadInPlace : {false, true})
     {
-        SCOPED_TRACE(i);
-        LoadInline({{b[i], 1}});
-        if (expected[i])
+        m_buffer->m_isReadInPlace = isReadInPlace;
+        for (size_t i = 0; i < b.size(); ++i)
         {
-            ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
-            EXPECT_EQ(expected[i], SubPageRows().at(0).at(0));
-        }
-        else
-        {
-            EXPECT_EQ("HY000|100|FenroArrowRecordDeserializationError|Invalid",
-                      TalvoTest::ErrorPrefix([&] { m_buffer->MoveToNextNonEmptySubPage(); }, 4));
+            SCOPED_TRACE(std::to_string(i) + (isReadInPlace ? ", in place" : ", copied"));
+            LoadInline({{b[i], 1}});
+            if (i < 3)
+            {
+                ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
+                EXPECT_EQ(expected[i], SubPageRows().at(0).at(0));
+                EXPECT_EQ(isReadInPlace, !m_buffer->m_inPlaceValues.empty() && m_buffer->m_inPlaceValues[0].m_isDayCounts);
+            }
+            else
+            {
+                EXPECT_EQ(std::string("HY000|100|FenroArrowRecordDeserializationError|Invalid|field 0 holds the date of day ") +
+                              expected[i] + ", outside the years -9999 to 9999",
+                          TalvoTest::ErrorPrefix([&] { m_buffer->MoveToNextNonEmptySubPage(); }, 5));
+            }
         }
     }
 }
@@ -610,6 +620,90 @@ TEST_F(ArrowRowSetBufferTest, ThriftColumnSetsKeepTheBaseBehaviour)
     EXPECT_TRUE(m_buffer->m_inPlaceValues.empty());
     EXPECT_FALSE(m_buffer->m_isNullBitValidityBit);
     EXPECT_EQ((std::vector<std::string>{"0-3: 4 NULL 6"}), Walk());
+}
+
+TEST_F(ArrowRowSetBufferTest, BooleansAndDatesReachSegmentsFromTheBatch)
+{
+    // The server's writer: an empty batch, then 13 rows with NULLs at rows 2, 9 and 12; the
+    // reply starts at row 3, so the segments start inside a byte of both bitmaps.
+    m_descs = {Desc("b", hs2::TTypeId::BOOLEAN_TYPE), Desc("d", hs2::TTypeId::DATE_TYPE)};
+    std::vector<Talvo::TestServer::ResultColumn> columns(2);
+    columns[0].m_type.m_typeId = hs2::TTypeId::BOOLEAN_TYPE;
+    columns[1].m_type.m_typeId = hs2::TTypeId::DATE_TYPE;
+    const char* const bits = "1101100111010";
+    const std::vector<std::string> dates = {"1970-01-01", "0001-01-01", "", "9999-12-31", "2000-02-29", "1969-12-31",
+                                            "2022-01-08", "1970-01-02", "1900-03-01", "", "2024-12-31", "0100-02-28", ""};
+    hs2::TRowSet rowSet;
+    rowSet.columns.resize(2);
+    rowSet.columns[0].__isset.boolVal = true;
+    rowSet.columns[1].__isset.stringVal = true;
+    std::string nulls(2, '\0');
+    for (size_t r = 0; r < 13; ++r)
+    {
+        rowSet.columns[0].boolVal.values.push_back('1' == bits[r]);
+        rowSet.columns[1].stringVal.values.push_back(dates[r].empty() ? "x" : dates[r]);
+        if (dates[r].empty())
+        {
+            nulls[r / 8] = static_cast<char>(nulls[r / 8] | (1 << (r % 8)));
+        }
+    }
+    rowSet.columns[0].boolVal.nulls = nulls;
+    rowSet.columns[1].stringVal.nulls = nulls;
+    const std::string empty = Talvo::TestServer::WriteArrowBatchMessage(columns, rowSet, 0, 0);
+    const std::string batch = Talvo::TestServer::WriteArrowBatchMessage(columns, rowSet, 0, 13);
+    m_buffer->m_isReadInPlace = true;
+    LoadInline({{empty, 0}, {batch, 13}}, 3);
+    // The bitmap sizes the column preparers announce before the views are taken.
+    m_buffer->m_nullBitmapSizes.assign(2, 8);
+    ASSERT_TRUE(m_buffer->MoveToNextNonEmptySubPage());
+    ASSERT_EQ(3u, m_buffer->m_subPageStartRowIdx);
+    ASSERT_EQ(13u, m_buffer->m_subPageEndRowIdx);
+    ASSERT_EQ(2u, m_buffer->m_inPlaceValues.size());
+    EXPECT_TRUE(m_buffer->m_inPlaceValues[0].m_isInPlace);
+    EXPECT_TRUE(m_buffer->m_inPlaceValues[1].m_isDayCounts);
+    std::vector<std::vector<std::string>> expected;
+    for (size_t r = 3; r < 13; ++r)
+    {
+        const bool isNull = dates[r].empty();
+        expected.push_back({isNull ? "NULL" : (('1' == bits[r]) ? "true" : "false"), isNull ? "NULL" : dates[r]});
+    }
+    EXPECT_EQ(expected, SubPageRows());
+
+    // Rows 3 to 12 as segments, and rows 5 and 6 alone, read as the bulk converters read them.
+    FenroResultSetCurrentRowContext context;
+    context.m_currentBuffer = m_buffer.get();
+    for (const std::pair<talvo_uint64, talvo_uint64>& rows : {std::make_pair(3u, 10u), std::make_pair(5u, 2u)})
+    {
+        SCOPED_TRACE("rows from " + std::to_string(rows.first));
+        FenroSegmentStore flags;
+        FenroSegmentStore days;
+        ASSERT_TRUE(FenroSegmentReader<FENRO_C_BOOL>::InPlaceBits(context, 0, rows.first, rows.second, flags));
+        ASSERT_TRUE(FenroSegmentReader<FENRO_C_STRING>::InPlaceDayCounts(context, 1, rows.first, rows.second, days));
+        EXPECT_EQ(Talvo::Support::AbstractColumnSegment::KIND_BITS, flags.m_segment.m_kind);
+        EXPECT_EQ(Talvo::Support::AbstractColumnSegment::KIND_DAY_COUNTS, days.m_segment.m_kind);
+        for (talvo_uint64 i = 0; i < rows.second; ++i)
+        {
+            const std::vector<std::string>& row = expected.at(static_cast<size_t>(rows.first - 3 + i));
+            const Talvo::Support::AbstractColumnSegment& b = flags.m_segment;
+            const talvo_uint64 bit = b.m_valueFirstBit + i;
+            EXPECT_EQ(row[0], b.IsNullAt(i) ? "NULL"
+                          : ((static_cast<const talvo_uint8*>(b.m_data)[bit / 8] >> (bit % 8)) & 1) ? "true" : "false");
+            const Talvo::Support::AbstractColumnSegment& d = days.m_segment;
+            std::string date = "NULL";
+            if (!d.IsNullAt(i))
+            {
+                talvo_int32 count = 0;
+                std::memcpy(&count, static_cast<const char*>(d.m_data) + i * sizeof(count), sizeof(count));
+                const Talvo::Support::DayCountDate fields = Talvo::Support::DayCountDate::Of(count);
+                date = Talvo::Support::TDWDate(fields.m_year, fields.m_month, fields.m_day).ToString();
+            }
+            EXPECT_EQ(row[1], date);
+        }
+    }
+    EXPECT_FALSE(m_buffer->MoveToNextNonEmptySubPage());
+    // A reply of the empty batch alone has no sub-page.
+    LoadInline({{empty, 0}});
+    EXPECT_FALSE(m_buffer->MoveToNextNonEmptySubPage());
 }
 
 TEST_F(ArrowRowSetBufferTest, InPlaceCellsPastTheBatchAreFetchErrors)

@@ -2,6 +2,7 @@
 // what they report from one generation to the next, and the values that match nothing.
 
 #include "SQLEngine/ETree/Boolean/ETSeekConditionGenerator.h"
+#include "SQLEngine/DSIExt/SeekOnlyIndexMetadata.h"
 
 #include "DSI/Client/ColumnTestSupport.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
@@ -32,7 +33,7 @@ using Talvo::Support::SharedPtr;
 const int NULL_VALUE = -999;
 
 /// INTEGER index columns; every position takes every condition type unless listed as refused.
-class IndexDouble : public IUseableIndexMetadata
+class IndexDouble : public TalvoTest::SeekOnlyIndexMetadata
 {
 public:
     explicit IndexDouble(size_t in_columns, std::set<talvo_uint16> in_noRange = {})

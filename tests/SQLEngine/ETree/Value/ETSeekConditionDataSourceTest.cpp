@@ -264,6 +264,7 @@ TEST_F(ETSeekConditionDataSourceTest, OneTrailingNulUnitIsDroppedAndNullMaySeekA
         std::optional<std::string> value;
         bool isEmptyStringNull;
         const char* expected;  // the data's bytes as hexadecimal, "NULL" for a null pointer
+        talvo_uint64 length = 16;
     };
     const Case cases[] = {
         {SQL_VARCHAR, std::string("abc\0", 4), false, "616263"},
@@ -280,13 +281,16 @@ TEST_F(ETSeekConditionDataSourceTest, OneTrailingNulUnitIsDroppedAndNullMaySeekA
         // Only character types take NULL as the empty string.
         {SQL_VARBINARY, std::nullopt, true, "NULL"},
         {SQL_VARBINARY, std::string("\x01\0", 2), false, "0100"},
+        // The empty literal's type holds no byte, and its value no buffer: still not NULL.
+        {SQL_VARCHAR, std::string(), false, "", 0},
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.type) + " " + (c.value ? std::to_string(c.value->size()) : "NULL") +
+        SCOPED_TRACE(std::to_string(c.type) + "(" + std::to_string(c.length) + ") " +
+                     (c.value ? std::to_string(c.value->size()) : "NULL") +
                      (c.isEmptyStringNull ? " empty-is-NULL" : ""));
         AutoPtr<Support::SqlTypeMetadata> type = MakeType(c.type);
-        type->SetLength(16);
+        type->SetLength(c.length);
         ETConversionlessSeekConditionDataSource source(SharedPtr<ETValueExpr>(new ScriptedText(c.value)), *type,
                                                        c.isEmptyStringNull);
         ETSeekConditionDataConversionStatus status = ET_SEEK_DATA_ROUNDED_UP;

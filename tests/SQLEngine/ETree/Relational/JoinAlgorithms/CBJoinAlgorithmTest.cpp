@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <unistd.h>
 
 using namespace JoinTest;
 
@@ -79,6 +84,18 @@ namespace
         Support::DataRequest m_text{SQL_VARCHAR, false};
     };
 
+    // The block join of text rows on equal keys.
+    ETConditionedJoin& JoinOnKeys(CBJoinFixture& io_fixture, const std::vector<ETreeTest::TextRow>& in_left,
+                                  const std::vector<ETreeTest::TextRow>& in_right)
+    {
+        ETConditionedJoin& join = io_fixture.Join(new ETreeTest::TextRowsRelation(io_fixture.m_columns, in_left),
+                                                  new ETreeTest::TextRowsRelation(io_fixture.m_columns, in_right));
+        KeysEqual* condition = new KeysEqual();
+        condition->m_join = &join;
+        join.SetJoinCondition(Support::AutoPtr<ETBooleanExpr>(condition));
+        return join;
+    }
+
     // Rows of (key, a long payload naming the row, NULL): a few hundred to a block.
     std::vector<ETreeTest::TextRow> PayloadRows(const char* in_side, size_t in_count, size_t in_keys)
     {
@@ -114,6 +131,47 @@ namespace
         std::sort(names.begin(), names.end());
         return names;
     }
+
+    // The bytes of every removed file the process still holds open, by path: swap files and
+    // row-list files leave their folder as soon as they are made.
+    std::vector<std::pair<std::string, std::string>> OpenRemovedFiles()
+    {
+        std::vector<std::pair<std::string, std::string>> files;
+        DIR* folder = ::opendir("/proc/self/fd");
+        if (nullptr == folder)
+        {
+            ADD_FAILURE() << "no /proc/self/fd";
+            return files;
+        }
+        static const std::string removed = " (deleted)";
+        for (dirent* entry = ::readdir(folder); nullptr != entry; entry = ::readdir(folder))
+        {
+            const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+            char target[4096];
+            const ssize_t length = ::readlink(link.c_str(), target, sizeof(target) - 1);
+            if (length <= 0)
+            {
+                continue;
+            }
+            const std::string path(target, static_cast<size_t>(length));
+            if ((path.size() <= removed.size()) || (0 != path.compare(path.size() - removed.size(), removed.size(), removed)))
+            {
+                continue;
+            }
+            std::ifstream file(link, std::ios::binary);
+            files.emplace_back(path, std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+        }
+        ::closedir(folder);
+        return files;
+    }
+
+    // Puts the swap-file cipher switch back when a test ends.
+    struct EncipheredSwap
+    {
+        explicit EncipheredSwap(bool in_isOn) { DSI::DSIDriverSingleton::m_encryptSwapFile = in_isOn; }
+
+        ~EncipheredSwap() { DSI::DSIDriverSingleton::m_encryptSwapFile = false; }
+    };
 }
 
 TEST(CBJoinAlgorithmTest, EveryConditionGivesTheInnerJoinOfANestedLoop)
@@ -167,16 +225,110 @@ TEST(CBJoinAlgorithmTest, EveryPairOfBlocksIsJoinedOnce)
             }
         }
         std::sort(expected.begin(), expected.end());
-        ETConditionedJoin& join = fixture.Join(new ETreeTest::TextRowsRelation(fixture.m_columns, left),
-                                               new ETreeTest::TextRowsRelation(fixture.m_columns, right));
-        KeysEqual* condition = new KeysEqual();
-        condition->m_join = &join;
-        join.SetJoinCondition(Support::AutoPtr<ETBooleanExpr>(condition));
+        ETConditionedJoin& join = JoinOnKeys(fixture, left, right);
         join.Open(ETRelationalExpr::Context());
         EXPECT_EQ(expected, DrainNames(join));
         // Again from the first pair, out of the row lists.
         join.Reset();
         EXPECT_EQ(expected, DrainNames(join));
+        join.Close();
+    }
+}
+
+// Under enciphered swap files the operands go to swap-backed tables, whose swapped blocks and long
+// values reach the disk enciphered; the rows joined are those of the row lists.
+TEST(CBJoinAlgorithmTest, UnderEncipheredSwapNoRowByteReachesTheDiskInClear)
+{
+    const std::string marker = "QZXV-plain-row-";
+    // Enough left rows for more blocks than a table keeps resident; a few long values.
+    std::vector<ETreeTest::TextRow> left;
+    for (size_t i = 0; i < 6000; ++i)
+    {
+        const ETreeTest::TextCell payload =
+            (0 == i % 150) ? ETreeTest::TextCell(std::to_string(i) + ":" + marker + std::string(600, 'l')) : std::nullopt;
+        left.push_back({ETreeTest::TextCell("k" + std::to_string(i % 7)), payload, marker + "L" + std::to_string(i)});
+    }
+    std::vector<ETreeTest::TextRow> right;
+    for (size_t i = 0; i < 9; ++i)
+    {
+        right.push_back({ETreeTest::TextCell("k" + std::to_string(i % 3)), std::nullopt, marker + "R" + std::to_string(i)});
+    }
+    std::vector<std::string> expected;
+    for (const ETreeTest::TextRow& l : left)
+    {
+        for (const ETreeTest::TextRow& r : right)
+        {
+            if (*l[0] == *r[0])
+            {
+                expected.push_back(*l[2] + " " + *r[2] + " " + l[1].value_or("NULL"));
+            }
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+
+    for (bool encrypted : {false, true})
+    {
+        SCOPED_TRACE(encrypted ? "enciphered swap" : "plain files");
+        CBJoinFixture fixture;
+        EncipheredSwap cipher(encrypted);
+        ETConditionedJoin& join = JoinOnKeys(fixture, left, right);
+        join.Open(ETRelationalExpr::Context());
+        // A cell of the joined row read whole in pieces; "NULL" for NULL.
+        auto text = [&](talvo_uint16 in_column) {
+            Support::DataRequest request(*join.GetColumn(in_column)->GetMetadata(), false);
+            request.SetMaxSize(100);
+            std::string whole;
+            for (bool more = true; more;)
+            {
+                request.SetOffset(static_cast<talvo_int64>(whole.size()));
+                more = join.RetrieveData(in_column, request);
+                if (request.GetSqlData()->IsNull())
+                {
+                    return std::string("NULL");
+                }
+                whole.append(static_cast<const char*>(request.GetSqlData()->GetBuffer()), request.GetSqlData()->GetLength());
+            }
+            return whole;
+        };
+        auto drain = [&] {
+            std::vector<std::string> joined;
+            while (join.Move(ETMoveRequest()))
+            {
+                joined.push_back(text(2) + " " + text(5) + " " + text(1));
+            }
+            std::sort(joined.begin(), joined.end());
+            return joined;
+        };
+        EXPECT_EQ(expected, drain());
+        // Again from the first pair, out of the tables.
+        join.Reset();
+        EXPECT_EQ(expected, drain());
+
+        // Every block was read: the tables hold all their rows while the join is open.
+        size_t swapBytes = 0;
+        size_t clearFiles = 0;
+        for (const auto& file : OpenRemovedFiles())
+        {
+            if (0 == file.first.rfind(fixture.m_folder.Path(), 0))
+            {
+                swapBytes += file.second.size();
+            }
+            if (std::string::npos != file.second.find(marker))
+            {
+                ++clearFiles;
+            }
+        }
+        if (encrypted)
+        {
+            // Blocks went to swap: more bytes than the long values alone.
+            EXPECT_LT(1000000u, swapBytes);
+            EXPECT_EQ(0u, clearFiles);
+        }
+        else
+        {
+            // The scan sees row bytes where they are kept in clear.
+            EXPECT_LT(0u, clearFiles);
+        }
         join.Close();
     }
 }

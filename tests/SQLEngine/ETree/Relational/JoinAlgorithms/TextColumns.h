@@ -25,6 +25,7 @@ namespace JoinTest
                     Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(type);
                 if (SQL_VARCHAR == type)
                 {
+                    metadata->SetLength(40);
                     metadata->SetOctetLength(40);
                     metadata->SetColumnSize(40);
                 }
