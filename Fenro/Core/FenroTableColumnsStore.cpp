@@ -1,7 +1,10 @@
 #include "Fenro/Core/FenroTableColumnsStore.h"
 
+#include "Fenro/Utils/FenroText.h"
+
 #include <cctype>
 #include <chrono>
+#include <string_view>
 
 using namespace Talvo::Fenro;
 
@@ -10,9 +13,9 @@ namespace
     // Statements that leave every table's columns as they are. Anything else (DDL, MSCK, SET,
     // which may change how the server reads names, a comment first) forgets what is kept: a
     // second read is cheap, a stale column list is not.
-    constexpr const char* LEAVING_WORDS[] = {"CACHE", "DELETE", "DESC", "DESCRIBE", "EXPLAIN", "FROM", "INSERT",
-                                             "MERGE", "SELECT", "SHOW", "TABLE", "UNCACHE", "UPDATE", "USE",
-                                             "VALUES", "WITH"};
+    constexpr std::string_view LEAVING_WORDS[] = {"CACHE",  "DELETE", "DESC",  "DESCRIBE", "EXPLAIN", "FROM",
+                                                  "INSERT", "MERGE",  "SELECT", "SHOW",    "TABLE",   "UNCACHE",
+                                                  "UPDATE", "USE",    "VALUES", "WITH"};
 }
 
 FenroTableColumnsStore::Kept FenroTableColumnsStore::Find(const std::string& in_catalog, const std::string& in_schema,
@@ -58,21 +61,22 @@ long long FenroTableColumnsStore::NowMs()
 
 bool FenroTableColumnsStore::IsLeavingColumns(const std::string& in_statement)
 {
+    // Read at every execution: the first word is compared in place, without a copy.
     size_t start = 0;
     while ((start < in_statement.size()) &&
            ((0 != std::isspace(static_cast<unsigned char>(in_statement[start]))) || ('(' == in_statement[start])))
     {
         ++start;
     }
-    std::string word;
-    for (size_t i = start; (i < in_statement.size()) && (0 != std::isalpha(static_cast<unsigned char>(in_statement[i])));
-         ++i)
+    size_t end = start;
+    while ((end < in_statement.size()) && (0 != std::isalpha(static_cast<unsigned char>(in_statement[end]))))
     {
-        word += static_cast<char>(std::toupper(static_cast<unsigned char>(in_statement[i])));
+        ++end;
     }
-    for (const char* leaving : LEAVING_WORDS)
+    const size_t length = end - start;
+    for (const std::string_view leaving : LEAVING_WORDS)
     {
-        if (word == leaving)
+        if ((length == leaving.size()) && MatchesKeywordAt(in_statement, start, leaving.data()))
         {
             return true;
         }

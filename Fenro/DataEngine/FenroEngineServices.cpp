@@ -8,6 +8,7 @@
 #include "Fenro/DataEngine/FenroTable.h"
 #include "Fenro/DataEngine/FenroUtilityFactory.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTableManager.h"
+#include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 #include "Fenro/HiveClient/HDFSFileManager.h"
 #include "Fenro/HiveClient/IFenroResultSetClient.h"
 #include "Fenro/HiveClient/FenroResultFileDownloadManager.h"
@@ -19,6 +20,8 @@
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+
+#include <typeinfo>
 
 using namespace Talvo::Support;
 
@@ -80,6 +83,12 @@ namespace
 
 IFenroResultSetClient& GetResultSetClient(IFenroHiveClient& in_client)
 {
+    // Asked several times a statement: the driver's own client is known by its type at once,
+    // where the cross cast walks every base.
+    if (typeid(in_client) == typeid(FenroTCLIServiceClient))
+    {
+        return static_cast<FenroTCLIServiceClient&>(in_client);
+    }
     IFenroResultSetClient* side = dynamic_cast<IFenroResultSetClient*>(&in_client);
     if (nullptr == side)
     {

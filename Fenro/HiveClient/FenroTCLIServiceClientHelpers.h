@@ -14,6 +14,7 @@
 #include <thrift/transport/TTransportException.h>
 
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace Talvo
@@ -40,6 +41,11 @@ namespace ClientHelpers
 
     inline FenroHS2AutoQueryExecutionContext& AsHS2(FenroQueryExecutionContext& io_context)
     {
+        // Several times a statement: a statement's own context is known by its type at once.
+        if (typeid(io_context) == typeid(FenroHS2AutoQueryExecutionContext))
+        {
+            return static_cast<FenroHS2AutoQueryExecutionContext&>(io_context);
+        }
         FenroHS2AutoQueryExecutionContext* context = dynamic_cast<FenroHS2AutoQueryExecutionContext*>(&io_context);
         TALVO_ASSERT(nullptr != context);
         return *context;

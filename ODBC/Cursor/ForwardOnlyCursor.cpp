@@ -78,7 +78,16 @@ void ForwardOnlyCursor::OnTruncation(talvo_uint64 in_row, unsigned short in_colu
     {
         FlushTruncationWarnings();
     }
-    m_truncatedCells[m_numTruncatedCells++] = {static_cast<talvo_int64>(in_row), in_column};
+    const CellCoordinate cell = {static_cast<talvo_int64>(in_row), in_column};
+    if (m_truncatedCells.size() == m_numTruncatedCells)
+    {
+        m_truncatedCells.push_back(cell);
+    }
+    else
+    {
+        m_truncatedCells[m_numTruncatedCells] = cell;
+    }
+    ++m_numTruncatedCells;
 }
 
 void ForwardOnlyCursor::FlushTruncationWarnings()

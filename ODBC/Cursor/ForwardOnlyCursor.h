@@ -60,7 +60,8 @@ namespace ODBC
         /// No rows: a zero count and SQL_ROW_NOROW in the first in_size status entries.
         static void ReportNoRows(SQLULEN in_size, SQLUSMALLINT* io_rowStatusArray, SQLULEN* out_rowsFetched);
 
-        CellCoordinate m_truncatedCells[MAX_TRUNCATED_CELLS];
+        /// Grown at the first truncations only: a cursor is made for every result.
+        std::vector<CellCoordinate> m_truncatedCells;
         talvo_uint64 m_numTruncatedCells;
         talvo_uint64 m_rowsetStartRow;
         talvo_uint64 m_maxRows;

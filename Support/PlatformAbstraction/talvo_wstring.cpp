@@ -194,6 +194,18 @@ namespace
             {
                 throw std::bad_alloc();
             }
+            // Most texts (names, keys, statements) are ASCII: each byte is its own unit.
+            talvo_int32 ascii = 0;
+            while ((ascii < in_length) && (static_cast<unsigned char>(bytes[ascii]) < 0x80))
+            {
+                buffer[ascii] = static_cast<UChar>(bytes[ascii]);
+                ++ascii;
+            }
+            if (ascii == in_length)
+            {
+                out_string.releaseBuffer(in_length);
+                return;
+            }
             talvo_int32 written = 0;
             UErrorCode status = U_ZERO_ERROR;
             u_strFromUTF8WithSub(buffer, in_length, &written, bytes, in_length, 0xFFFD, nullptr, &status);
@@ -449,7 +461,8 @@ namespace
     {
         void ReleaseImpl(UnicodeString* in_impl)
         {
-            if (SharedEmpty() != in_impl)
+            // A null text skips the shared empty text's guard.
+            if ((nullptr != in_impl) && (SharedEmpty() != in_impl))
             {
                 delete in_impl;
             }

@@ -417,14 +417,15 @@ void RegexReplace(const char* in_pattern, const char* in_replacement, std::strin
 void RemoveCatalogOrTempSchemaFromQueryString(const std::string& in_namePattern, std::string& io_query,
                                               bool in_isAlsoBetweenDots, ILogger& /*in_logger*/)
 {
-    if (io_query.empty())
+    // Every form holds the name and ends in a dot: a text without both is left as it is, without
+    // the regular expressions' pass (about a million instructions a kilobyte); the dot is looked
+    // for first, before the name is made.
+    if (std::string::npos == io_query.find('.'))
     {
         return;
     }
-    // Every form holds the name and ends in a dot: a text without both is left as it is, without
-    // the regular expressions' pass (about a million instructions a kilobyte).
     const std::string name = NameOfCaseClasses(in_namePattern);
-    if ((std::string::npos == io_query.find('.')) || !ContainsCI(io_query, name))
+    if (!ContainsCI(io_query, name))
     {
         return;
     }

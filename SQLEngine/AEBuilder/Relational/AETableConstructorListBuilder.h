@@ -4,10 +4,13 @@
 #include "SQLEngine/AEBuilder/AEBuilderBaseT.h"
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
 
+#include <vector>
+
 namespace Talvo
 {
 namespace SQLEngine
 {
+    class AEValueList;
     class PSNonTerminalParseNode;
 
     class AETableConstructorListBuilder
@@ -21,6 +24,9 @@ namespace SQLEngine
         /// more rows than a parse tree may be deep the parser's "StatementNestedTooDeeply", both
         /// before any row is built.
         void VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node) override;
+
+    private:
+        static void TypeBareNulls(std::vector<Support::AutoPtr<AEValueList>>& io_rows);
     };
 }
 }

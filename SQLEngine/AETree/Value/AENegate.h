@@ -1,5 +1,6 @@
 #pragma once
-// Unary minus: the type, flags and collation of its operand, under names of its own.
+// Unary minus: the type, flags and collation of its operand, under names of its own; an unsigned
+// integer operand gives a signed type one size wider, which holds the negation of each of its values.
 
 #include "SQLEngine/AETree/Value/AEUnaryValueExpr.h"
 
@@ -21,8 +22,13 @@ namespace SQLEngine
 
         Support::talvo_wstring GetLogString() const override;
 
+        Support::SqlTypeMetadata* GetMetadata() const override;
+
     private:
         AENegate(const AENegate& in_other);
+
+        // The signed type of an unsigned operand, made when first asked.
+        mutable Support::AutoPtr<Support::SqlTypeMetadata> m_signedMetadata;
     };
 }
 }

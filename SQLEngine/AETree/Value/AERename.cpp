@@ -83,7 +83,6 @@ DSI::DSIColumnMetadata* AERename::GetColumnMetadata() const
     // answer follows the operand as it is now.
     const DSI::DSIColumnMetadata& source = *Renamed("GetColumnMetadata").GetColumnMetadata();
     DSI::DSIColumnMetadata& own = *m_colMetadata;
-    const talvo_wstring alias = own.m_name;
     own.m_collation = source.m_collation;
     own.m_baseColumnName = source.m_baseColumnName;
     own.m_baseTableName = source.m_baseTableName;
@@ -97,8 +96,8 @@ DSI::DSIColumnMetadata* AERename::GetColumnMetadata() const
     own.m_autoUnique = source.m_autoUnique;
     own.m_caseSensitive = source.m_caseSensitive;
     own.m_sortable = source.m_sortable;
-    own.m_name = alias;
-    own.m_label = alias;
+    // The alias stays in m_name, which nothing above assigns.
+    own.m_label = own.m_name;
     own.m_unnamed = false;
     return &own;
 }

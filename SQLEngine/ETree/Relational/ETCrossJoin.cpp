@@ -26,41 +26,32 @@ Support::talvo_wstring ETCrossJoin::GetLogString() const
 
 bool ETCrossJoin::GetRowCount(talvo_uint64& out_rowCount)
 {
-    // Down a chain of cross joins in a loop: the product of every right operand's count and
-    // the innermost left one's.
+    // Over the joins nested in this one, in a loop: the product of the counts of the operands
+    // below them, when each join is a cross join and each operand tells its count.
+    bool known = true;
     talvo_uint64 product = 1;
-    ETCrossJoin* join = this;
-    while (true)
+    Walk([&known](ETNestedLoopJoin* in_join) { known = known && (ET_NT_CROSS_JOIN == in_join->GetNodeType()); },
+         [&known, &product](ETRelationalExpr* in_operand) {
+             talvo_uint64 count = 0;
+             if (!known || !in_operand->GetRowCount(count) ||
+                 ((0 != count) && (product > std::numeric_limits<talvo_uint64>::max() / count)))
+             {
+                 known = false;
+                 return;
+             }
+             product *= count;
+         },
+         [](ETNestedLoopJoin*) {});
+    if (known)
     {
-        talvo_uint64 count = 0;
-        if (!join->m_rightOperand->GetRowCount(count) ||
-            ((0 != count) && (product > std::numeric_limits<talvo_uint64>::max() / count)))
-        {
-            return false;
-        }
-        product *= count;
-        if (ET_NT_CROSS_JOIN != join->m_leftOperand->GetNodeType())
-        {
-            break;
-        }
-        join = static_cast<ETCrossJoin*>(join->m_leftOperand.Get());
+        out_rowCount = product;
     }
-    talvo_uint64 count = 0;
-    if (!join->m_leftOperand->GetRowCount(count) || ((0 != count) && (product > std::numeric_limits<talvo_uint64>::max() / count)))
-    {
-        return false;
-    }
-    out_rowCount = product * count;
-    return true;
+    return known;
 }
 
-ETNestedLoopJoin::Step ETCrossJoin::NextPair(const ETMoveRequest& in_request)
+ETNestedLoopJoin::Step ETCrossJoin::RightMoved(bool in_moved)
 {
-    if (m_needsLeftRow)
-    {
-        return Step::NEED_LEFT;
-    }
-    if (MoveRight(in_request))
+    if (in_moved)
     {
         return Step::ROW;
     }

@@ -20,7 +20,7 @@ namespace SQLEngine
         bool GetRowCount(talvo_uint64& out_rowCount) override;
 
     protected:
-        Step NextPair(const ETMoveRequest& in_request) override;
+        Step RightMoved(bool in_moved) override;
     };
 }
 }

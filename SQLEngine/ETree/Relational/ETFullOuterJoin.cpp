@@ -45,11 +45,9 @@ void ETFullOuterJoin::Opened()
     m_rightMatched.resize(static_cast<size_t>(rows), 0);
 }
 
-bool ETFullOuterJoin::GotoBookmark(const talvo_uint8* in_bookmark)
+void ETFullOuterJoin::BookmarkReached()
 {
-    const bool found = ETJoin::GotoBookmark(in_bookmark);
     m_hasRightPart = ConditionHolds();
-    return found;
 }
 
 void ETFullOuterJoin::CoverPosition(size_t in_entries)
@@ -60,35 +58,34 @@ void ETFullOuterJoin::CoverPosition(size_t in_entries)
     }
 }
 
-ETNestedLoopJoin::Step ETFullOuterJoin::NextPair(const ETMoveRequest& in_request)
+ETNestedLoopJoin::Step ETFullOuterJoin::Resume()
+{
+    return m_rightOnly ? Step::NEED_RIGHT : ETNestedLoopJoin::Resume();
+}
+
+ETNestedLoopJoin::Step ETFullOuterJoin::RightMoved(bool in_moved)
 {
     if (m_rightOnly)
     {
         // The right rows that matched no left row, NULL for the left columns.
-        while (MoveRight(in_request))
+        if (!in_moved)
         {
-            const size_t position = static_cast<size_t>(++m_rightPosition);
-            if ((position >= m_rightMatched.size()) || (0 == m_rightMatched[position]))
-            {
-                return Step::ROW;
-            }
+            return Step::END;
         }
-        return Step::END;
+        const size_t position = static_cast<size_t>(++m_rightPosition);
+        return ((position >= m_rightMatched.size()) || (0 == m_rightMatched[position])) ? Step::ROW : Step::NEED_RIGHT;
     }
-    if (m_needsLeftRow)
-    {
-        return Step::NEED_LEFT;
-    }
-    while (MoveRight(in_request))
+    if (in_moved)
     {
         const size_t position = static_cast<size_t>(++m_rightPosition);
-        if (ConditionHolds())
+        if (!ConditionHolds())
         {
-            m_hasRightPart = true;
-            CoverPosition(position + 1);
-            m_rightMatched[position] = 1;
-            return Step::ROW;
+            return Step::NEED_RIGHT;
         }
+        m_hasRightPart = true;
+        CoverPosition(position + 1);
+        m_rightMatched[position] = 1;
+        return Step::ROW;
     }
     m_needsLeftRow = true;
     CoverPosition(static_cast<size_t>(m_rightPosition + 1));
@@ -102,13 +99,13 @@ void ETFullOuterJoin::StartLeftRow()
     m_hasRightPart = false;
 }
 
-ETNestedLoopJoin::Step ETFullOuterJoin::LeftEnded(const ETMoveRequest& in_request)
+ETNestedLoopJoin::Step ETFullOuterJoin::LeftEnded()
 {
     m_rightOnly = true;
     m_hasRightPart = true;
     m_rightOperand->Reset();
     m_rightPosition = -1;
-    return NextPair(in_request);
+    return Step::NEED_RIGHT;
 }
 
 void ETFullOuterJoin::ClearState()

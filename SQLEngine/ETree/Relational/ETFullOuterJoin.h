@@ -24,12 +24,15 @@ namespace SQLEngine
 
         /// Whatever the positioning gave, the restored row has a right part when the condition
         /// holds on it.
-        bool GotoBookmark(const talvo_uint8* in_bookmark) override;
 
     protected:
-        Step NextPair(const ETMoveRequest& in_request) override;
+        /// The right-only pass once the left operand ended.
+        Step Resume() override;
+        Step RightMoved(bool in_moved) override;
+        /// Whether the restored pair matches.
+        void BookmarkReached() override;
         void StartLeftRow() override;
-        Step LeftEnded(const ETMoveRequest& in_request) override;
+        Step LeftEnded() override;
         bool IsNullSide(bool in_isLeftSide) const override { return in_isLeftSide ? m_rightOnly : !m_hasRightPart; }
         void ClearState() override;
         /// The flags are sized from the right operand's row count, 1000 when it tells none.

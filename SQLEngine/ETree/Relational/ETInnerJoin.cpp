@@ -23,18 +23,11 @@ Support::talvo_wstring ETInnerJoin::GetLogString() const
     return Support::talvo_wstring(L"ETInnerJoin");
 }
 
-ETNestedLoopJoin::Step ETInnerJoin::NextPair(const ETMoveRequest& in_request)
+ETNestedLoopJoin::Step ETInnerJoin::RightMoved(bool in_moved)
 {
-    if (m_needsLeftRow)
+    if (in_moved)
     {
-        return Step::NEED_LEFT;
-    }
-    while (MoveRight(in_request))
-    {
-        if (ConditionHolds())
-        {
-            return Step::ROW;
-        }
+        return ConditionHolds() ? Step::ROW : Step::NEED_RIGHT;
     }
     m_needsLeftRow = true;
     return Step::NEED_LEFT;

@@ -19,7 +19,7 @@ namespace SQLEngine
         Support::talvo_wstring GetLogString() const override;
 
     protected:
-        Step NextPair(const ETMoveRequest& in_request) override;
+        Step RightMoved(bool in_moved) override;
     };
 }
 }

@@ -23,26 +23,21 @@ Support::talvo_wstring ETLeftOuterJoin::GetLogString() const
     return Support::talvo_wstring(L"ETLeftOuterJoin");
 }
 
-bool ETLeftOuterJoin::GotoBookmark(const talvo_uint8* in_bookmark)
+void ETLeftOuterJoin::BookmarkReached()
 {
-    const bool found = ETJoin::GotoBookmark(in_bookmark);
     m_leftRowMatched = ConditionHolds();
-    return found;
 }
 
-ETNestedLoopJoin::Step ETLeftOuterJoin::NextPair(const ETMoveRequest& in_request)
+ETNestedLoopJoin::Step ETLeftOuterJoin::RightMoved(bool in_moved)
 {
-    if (m_needsLeftRow)
+    if (in_moved)
     {
-        return Step::NEED_LEFT;
-    }
-    while (MoveRight(in_request))
-    {
-        if (ConditionHolds())
+        if (!ConditionHolds())
         {
-            m_leftRowMatched = true;
-            return Step::ROW;
+            return Step::NEED_RIGHT;
         }
+        m_leftRowMatched = true;
+        return Step::ROW;
     }
     m_needsLeftRow = true;
     // A left row without a match is given once, extended with NULLs.

@@ -21,10 +21,11 @@ namespace SQLEngine
 
         /// Whatever the positioning gave, the restored pair is matched when the condition holds
         /// on it.
-        bool GotoBookmark(const talvo_uint8* in_bookmark) override;
 
     protected:
-        Step NextPair(const ETMoveRequest& in_request) override;
+        Step RightMoved(bool in_moved) override;
+        /// Whether the restored pair matches.
+        void BookmarkReached() override;
         void StartLeftRow() override;
         bool IsNullSide(bool in_isLeftSide) const override { return !in_isLeftSide && !m_leftRowMatched; }
         void ClearState() override;

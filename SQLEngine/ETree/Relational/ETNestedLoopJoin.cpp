@@ -5,6 +5,9 @@
 #include "Support/TypedDataWrapper/DataRequest.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
+#include <limits>
+#include <utility>
+
 namespace Talvo
 {
 namespace SQLEngine
@@ -32,6 +35,16 @@ ETNestedLoopJoin::ETNestedLoopJoin(Support::AutoPtr<ETRelationalExpr> in_left, S
     {
         SE_THROW_INVALID_ARG();
     }
+    // Joins are built inside out, so the right operand's counts are known: a chain of right
+    // joins, which nests down the right, counts its columns in one step per join.
+    m_rightSpineColumnCount = GetLeftColumnCount();
+    m_rightSpineEnd = m_rightOperand.Get();
+    if (IsNestedLoopJoin(m_rightSpineEnd))
+    {
+        const ETNestedLoopJoin* right = static_cast<ETNestedLoopJoin*>(m_rightSpineEnd);
+        m_rightSpineColumnCount += right->m_rightSpineColumnCount;
+        m_rightSpineEnd = right->m_rightSpineEnd;
+    }
 }
 
 const std::vector<ETNestedLoopJoin*>& ETNestedLoopJoin::Chain()
@@ -54,33 +67,28 @@ const std::vector<ETNestedLoopJoin*>& ETNestedLoopJoin::Chain()
 void ETNestedLoopJoin::Open(const Context& in_context)
 {
     const Context operands(in_context.GetCursorType());
-    const std::vector<ETNestedLoopJoin*>& chain = Chain();
-    for (ETNestedLoopJoin* join : chain)
-    {
-        if (!join->m_condition.IsNull())
-        {
-            join->m_condition->Open();
-        }
-    }
-    chain.back()->m_leftOperand->Open(operands);
-    for (auto join = chain.rbegin(); join != chain.rend(); ++join)
-    {
-        (*join)->m_rightOperand->Open(operands);
-        (*join)->Opened();
-    }
+    const auto nothing = [](ETNestedLoopJoin*) {};
+    Walk(
+        [](ETNestedLoopJoin* in_join) {
+            if (!in_join->m_condition.IsNull())
+            {
+                in_join->m_condition->Open();
+            }
+        },
+        [](ETRelationalExpr*) {}, nothing);
+    Walk(nothing, [&operands](ETRelationalExpr* in_operand) { in_operand->Open(operands); },
+         [](ETNestedLoopJoin* in_join) { in_join->Opened(); });
 }
 
 bool ETNestedLoopJoin::IsOpen()
 {
-    const std::vector<ETNestedLoopJoin*>& chain = Chain();
-    for (ETNestedLoopJoin* join : chain)
-    {
-        if (!join->m_rightOperand->IsOpen() || (!join->m_condition.IsNull() && !join->m_condition->IsOpen()))
-        {
-            return false;
-        }
-    }
-    return chain.back()->m_leftOperand->IsOpen();
+    bool open = true;
+    Walk(
+        [&open](ETNestedLoopJoin* in_join) {
+            open = open && (in_join->m_condition.IsNull() || in_join->m_condition->IsOpen());
+        },
+        [&open](ETRelationalExpr* in_operand) { open = open && in_operand->IsOpen(); }, [](ETNestedLoopJoin*) {});
+    return open;
 }
 
 void ETNestedLoopJoin::Close()
@@ -89,18 +97,87 @@ void ETNestedLoopJoin::Close()
     {
         return;
     }
-    const std::vector<ETNestedLoopJoin*>& chain = Chain();
-    chain.back()->m_leftOperand->Close();
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    Walk([](ETNestedLoopJoin*) {}, [](ETRelationalExpr* in_operand) { in_operand->Close(); },
+         [](ETNestedLoopJoin* in_join) {
+             if (!in_join->m_condition.IsNull())
+             {
+                 in_join->m_condition->Close();
+             }
+             in_join->ClearState();
+         });
+}
+
+talvo_uint16 ETNestedLoopJoin::GetColumnCount()
+{
+    return static_cast<talvo_uint16>(m_rightSpineColumnCount + m_rightSpineEnd->GetColumnCount());
+}
+
+const std::vector<talvo_uint16>& ETNestedLoopJoin::OperandBookmarkSizes()
+{
+    if (!m_bookmarkSizesKnown)
     {
-        ETNestedLoopJoin* join = *it;
-        join->m_rightOperand->Close();
-        if (!join->m_condition.IsNull())
-        {
-            join->m_condition->Close();
-        }
-        join->ClearState();
+        m_operandBookmarkSizes.clear();
+        Walk([](ETNestedLoopJoin*) {},
+             [this](ETRelationalExpr* in_operand) { m_operandBookmarkSizes.push_back(in_operand->GetBookmarkSize()); },
+             [](ETNestedLoopJoin*) {});
+        m_bookmarkSizesKnown = true;
     }
+    return m_operandBookmarkSizes;
+}
+
+talvo_uint16 ETNestedLoopJoin::GetBookmarkSize()
+{
+    // A sum past 16 bits would wrap, and the caller would size its buffer from the wrapped one.
+    const unsigned unknown = std::numeric_limits<talvo_uint16>::max();
+    unsigned size = 0;
+    for (talvo_uint16 operandSize : OperandBookmarkSizes())
+    {
+        if (0 == operandSize)
+        {
+            return 0;
+        }
+        size += operandSize;
+        if (size >= unknown)
+        {
+            return 0;
+        }
+    }
+    return static_cast<talvo_uint16>(size);
+}
+
+void ETNestedLoopJoin::GetBookmark(talvo_uint8* out_bookmark)
+{
+    TALVO_ASSERT(m_bookmarkSizesKnown);
+    TALVO_ASSERT(0 != this->GetBookmarkSize());
+    size_t operand = 0;
+    talvo_uint8* at = out_bookmark;
+    Walk([](ETNestedLoopJoin*) {},
+         [this, &operand, &at](ETRelationalExpr* in_operand) {
+             in_operand->GetBookmark(at);
+             at += m_operandBookmarkSizes[operand++];
+         },
+         [](ETNestedLoopJoin*) {});
+}
+
+bool ETNestedLoopJoin::GotoBookmark(const talvo_uint8* in_bookmark)
+{
+    TALVO_ASSERT(m_bookmarkSizesKnown);
+    TALVO_ASSERT(0 != this->GetBookmarkSize());
+    size_t operand = 0;
+    const talvo_uint8* at = in_bookmark;
+    bool found = true;
+    Walk([](ETNestedLoopJoin*) {},
+         [this, &operand, &at, &found](ETRelationalExpr* in_operand) {
+             found = found && in_operand->GotoBookmark(at);
+             at += m_operandBookmarkSizes[operand++];
+         },
+         [](ETNestedLoopJoin*) {});
+    if (found)
+    {
+        // Inner joins first: an outer join's condition may read an inner join's NULL side.
+        Walk([](ETNestedLoopJoin*) {}, [](ETRelationalExpr*) {}, [](ETNestedLoopJoin* in_join) { in_join->BookmarkReached(); });
+    }
+    return found;
 }
 
 void ETNestedLoopJoin::Reset()
@@ -125,15 +202,11 @@ void ETNestedLoopJoin::DisableCacheSelectivelyInSubtree()
 
 bool ETNestedLoopJoin::IsOffsetSupported()
 {
-    const std::vector<ETNestedLoopJoin*>& chain = Chain();
-    for (ETNestedLoopJoin* join : chain)
-    {
-        if (!join->m_rightOperand->IsOffsetSupported())
-        {
-            return false;
-        }
-    }
-    return chain.back()->m_leftOperand->IsOffsetSupported();
+    bool supported = true;
+    Walk([](ETNestedLoopJoin*) {},
+         [&supported](ETRelationalExpr* in_operand) { supported = supported && in_operand->IsOffsetSupported(); },
+         [](ETNestedLoopJoin*) {});
+    return supported;
 }
 
 ETRelationalExpr* ETNestedLoopJoin::CellOperand(talvo_uint16& io_column)
@@ -169,52 +242,56 @@ bool ETNestedLoopJoin::MarkCell(talvo_uint16 in_column)
 
 bool ETNestedLoopJoin::DoMove(const ETMoveRequest& in_request)
 {
-    // Each join of the chain is a level, 0 the outermost. A level that needs a left row asks the
-    // level below, and the innermost its left operand; a row of a level is the left row of the
-    // level above, which then starts on it.
-    const std::vector<ETNestedLoopJoin*>& chain = Chain();
-    size_t level = 0;
-    Step step = NextPair(in_request);
+    // The joins being moved, this one at the bottom: a join that needs a row of an operand that
+    // is a nested-loop join goes on above it, and gives it its row (or its end) when it has one.
+    // The stack keeps its room from move to move.
+    std::vector<ETNestedLoopJoin*>& moving = m_moving;
+    moving.assign(1, this);
+    Step step = Resume();
     while (true)
     {
         PollCancel();
-        ETNestedLoopJoin* join = chain[level];
-        if (Step::NEED_LEFT == step)
+        ETNestedLoopJoin* join = moving.back();
+        if ((Step::NEED_LEFT == step) || (Step::NEED_RIGHT == step))
         {
-            if (level + 1 < chain.size())
+            const bool left = (Step::NEED_LEFT == step);
+            ETRelationalExpr* operand = left ? join->m_leftOperand.Get() : join->m_rightOperand.Get();
+            if (IsNestedLoopJoin(operand))
             {
-                ++level;
-                step = chain[level]->NextPair(in_request);
+                moving.push_back(static_cast<ETNestedLoopJoin*>(operand));
+                step = moving.back()->Resume();
                 continue;
             }
-            if (join->m_leftOperand->Move(in_request))
-            {
-                join->StartLeftRow();
-                step = join->NextPair(in_request);
-            }
-            else
-            {
-                step = join->LeftEnded(in_request);
-            }
+            const bool moved = operand->Move(in_request);
+            step = left ? join->LeftRowMoved(moved) : join->RightMoved(moved);
             continue;
         }
-        if (0 == level)
+        if (1 == moving.size())
         {
             return Step::ROW == step;
         }
         // The inner join moved, as its Move would tell its listeners.
         join->NotifyCacheInvalidationListeners();
-        --level;
-        if (Step::ROW == step)
-        {
-            chain[level]->StartLeftRow();
-            step = chain[level]->NextPair(in_request);
-        }
-        else
-        {
-            step = chain[level]->LeftEnded(in_request);
-        }
+        moving.pop_back();
+        ETNestedLoopJoin* outer = moving.back();
+        const bool moved = (Step::ROW == step);
+        step = (join == outer->m_leftOperand.Get()) ? outer->LeftRowMoved(moved) : outer->RightMoved(moved);
     }
+}
+
+ETNestedLoopJoin::Step ETNestedLoopJoin::LeftRowMoved(bool in_moved)
+{
+    if (!in_moved)
+    {
+        return LeftEnded();
+    }
+    StartLeftRow();
+    return Resume();
+}
+
+ETNestedLoopJoin::Step ETNestedLoopJoin::Resume()
+{
+    return m_needsLeftRow ? Step::NEED_LEFT : Step::NEED_RIGHT;
 }
 
 void ETNestedLoopJoin::StartLeftRow()
@@ -223,7 +300,7 @@ void ETNestedLoopJoin::StartLeftRow()
     m_needsLeftRow = false;
 }
 
-ETNestedLoopJoin::Step ETNestedLoopJoin::LeftEnded(const ETMoveRequest&)
+ETNestedLoopJoin::Step ETNestedLoopJoin::LeftEnded()
 {
     return Step::END;
 }
@@ -244,12 +321,6 @@ void ETNestedLoopJoin::PollCancel()
     {
         CheckAndThrowIfCanceled(m_cancelContext->IsCanceled());
     }
-}
-
-bool ETNestedLoopJoin::MoveRight(const ETMoveRequest& in_request)
-{
-    PollCancel();
-    return m_rightOperand->Move(in_request);
 }
 
 bool ETNestedLoopJoin::ConditionHolds()

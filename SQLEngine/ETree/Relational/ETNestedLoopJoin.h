@@ -1,11 +1,13 @@
 #pragma once
 // The nested-loop joins: for every row of the left operand the right operand is read again from
-// its start. A chain of nested-loop joins down the left operands opens, moves, reads and closes
-// from its outermost join in loops, so that a statement of many joins runs on a small stack.
+// its start. Nested-loop joins nested in each other, down either operand, open, move, read,
+// position and close from their outermost join in loops, so that a statement of many joins (a
+// left-deep chain, or a chain of right joins, which nests down the right) runs on a small stack.
 
 #include "SQLEngine/ETree/Boolean/ETBooleanExpr.h"
 #include "SQLEngine/ETree/Relational/ETJoin.h"
 
+#include <utility>
 #include <vector>
 
 namespace Talvo
@@ -34,6 +36,20 @@ namespace SQLEngine
         /// Both operands open, and the condition where there is one.
         bool IsOpen() override;
 
+        /// The left column counts of the nested-loop joins down the right operands, read at
+        /// construction, and the current count of the last right operand.
+        talvo_uint16 GetColumnCount() override;
+
+        /// The sum of the sizes of the operands below the nested joins; 0 when one has no
+        /// bookmarks or the sum would reach 0xFFFF.
+        talvo_uint16 GetBookmarkSize() override;
+
+        /// The operands' bookmarks below the nested joins, left to right.
+        void GetBookmark(talvo_uint8* out_bookmark) override;
+
+        /// Positions each operand below the nested joins, left to right, until one fails.
+        bool GotoBookmark(const talvo_uint8* in_bookmark) override;
+
         /// Nothing unless the join is open; then both operands and the condition.
         void Close() override;
 
@@ -56,11 +72,13 @@ namespace SQLEngine
         bool MarkCell(talvo_uint16 in_column) override;
 
     protected:
-        /// What one step of a join gives: a row, the need of the next left row, or the end.
+        /// What one step of a join gives: a row, the need of the next left or right row, or the
+        /// end.
         enum class Step
         {
             ROW,
             NEED_LEFT,
+            NEED_RIGHT,
             END
         };
 
@@ -68,17 +86,24 @@ namespace SQLEngine
         ETNestedLoopJoin(Support::AutoPtr<ETRelationalExpr> in_left, Support::AutoPtr<ETRelationalExpr> in_right,
                          Support::AutoPtr<ETBooleanExpr> in_condition, bool in_conditionOptional);
 
-        /// Drives the chain of nested-loop joins down the left operands from this one.
+        /// Drives the nested-loop joins nested in this one with a stack of its own.
         bool DoMove(const ETMoveRequest& in_request) override;
 
-        /// Moves the right operand until a row to give; NEED_LEFT once the left row is done.
-        virtual Step NextPair(const ETMoveRequest& in_request) = 0;
+        /// The first step of a move: a new left row, or the next right row for the current one.
+        virtual Step Resume();
+
+        /// The right operand moved (in_moved) or has no more rows: a row to give, the next right
+        /// row, or NEED_LEFT once the left row is done.
+        virtual Step RightMoved(bool in_moved) = 0;
 
         /// The left operand is on a new row: the right operand starts again.
         virtual void StartLeftRow();
 
         /// The left operand has no more rows.
-        virtual Step LeftEnded(const ETMoveRequest& in_request);
+        virtual Step LeftEnded();
+
+        /// Both operands were positioned on a bookmark's row.
+        virtual void BookmarkReached() {}
 
         /// Whether the current row extends the left side (or the right one) with NULLs.
         virtual bool IsNullSide(bool in_isLeftSide) const;
@@ -95,8 +120,11 @@ namespace SQLEngine
         /// The condition evaluated on the current pair: only TRUE matches.
         bool ConditionHolds();
 
-        /// The right operand's move, after polling the cancel flag.
-        bool MoveRight(const ETMoveRequest& in_request);
+        // Visits the nested-loop joins nested in this one through either operand without
+        // recursion: in_before on a join, in_operand on each operand that is none (left to
+        // right), in_after on a join once both its operands are done.
+        template <typename BeforeT, typename OperandT, typename AfterT>
+        void Walk(BeforeT in_before, OperandT in_operand, AfterT in_after);
 
         Support::AutoPtr<ETBooleanExpr> m_condition;
         bool m_needsLeftRow;
@@ -107,11 +135,57 @@ namespace SQLEngine
 
         void PollCancel();
 
+        // The left operand moved (in_moved) or has no more rows.
+        Step LeftRowMoved(bool in_moved);
+
         // This join and the nested-loop joins down its left operands, outermost first.
         const std::vector<ETNestedLoopJoin*>& Chain();
 
+        // The bookmark size of each operand below the nested joins, left to right.
+        const std::vector<talvo_uint16>& OperandBookmarkSizes();
+
+        // Down the right operands: the nested-loop joins' left column counts, and the first
+        // right operand that is none.
+        unsigned m_rightSpineColumnCount;
+        ETRelationalExpr* m_rightSpineEnd;
+
         std::vector<ETNestedLoopJoin*> m_chain;
+        std::vector<ETNestedLoopJoin*> m_moving;
+        std::vector<talvo_uint16> m_operandBookmarkSizes;
+        bool m_bookmarkSizesKnown = false;
         const DSI::IMemoryContext* m_cancelContext = nullptr;
     };
+
+    template <typename BeforeT, typename OperandT, typename AfterT>
+    void ETNestedLoopJoin::Walk(BeforeT in_before, OperandT in_operand, AfterT in_after)
+    {
+        // Each entry is a join and how many of its operands are done.
+        std::vector<std::pair<ETNestedLoopJoin*, int>> pending{{this, 0}};
+        while (!pending.empty())
+        {
+            ETNestedLoopJoin* join = pending.back().first;
+            const int done = pending.back().second;
+            if (2 == done)
+            {
+                pending.pop_back();
+                in_after(join);
+                continue;
+            }
+            if (0 == done)
+            {
+                in_before(join);
+            }
+            ++pending.back().second;
+            ETRelationalExpr* operand = (0 == done) ? join->m_leftOperand.Get() : join->m_rightOperand.Get();
+            if (IsNestedLoopJoin(operand))
+            {
+                pending.emplace_back(static_cast<ETNestedLoopJoin*>(operand), 0);
+            }
+            else
+            {
+                in_operand(operand);
+            }
+        }
+    }
 }
 }

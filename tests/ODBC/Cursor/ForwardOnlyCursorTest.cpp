@@ -423,6 +423,45 @@ TEST_F(ForwardOnlyCursorTest, RowLimitCutsTheRowsetAndStillReportsNoRows)
     EXPECT_EQ(SQL_ROW_NOROW, status[0]);
 }
 
+TEST_F(ForwardOnlyCursorTest, EveryTruncatedCellOfALongRowsetWarnsWithItsRow)
+{
+    // More truncated cells in a rowset than the cursor keeps between two flushes of warnings,
+    // then a shorter rowset on the same cursor: each warns once for each of its own rows.
+    constexpr SQLULEN ROWSET = 150;
+    const std::vector<std::vector<const char*>> rows(250, std::vector<const char*>{"1", "epsilon"});
+    m_result.Attach(new TestStoreResult(*m_connection->GetDSIConnection(), *m_connection->GetDiagManager(),
+                                        {{"id", SQL_INTEGER, 0, 0, 0}, {"name", SQL_VARCHAR, 20, 0, 0}}, rows));
+    std::vector<char> names(ROWSET * 6);
+    std::vector<SQLLEN> lengths(ROWSET);
+    m_real->GetARD()->SqlBindCol(2, SQL_C_CHAR, names.data(), 6, lengths.data(), lengths.data());
+    MakeCursor();
+    DiagManager& diag = *m_real->GetDiagManager();
+    for (const SQLULEN expectedRows : {ROWSET, SQLULEN(100)})
+    {
+        SCOPED_TRACE(expectedRows);
+        std::vector<SQLUSMALLINT> status(ROWSET);
+        SQLULEN fetched = 0;
+        EXPECT_EQ(SQL_SUCCESS_WITH_INFO, Fetch(ROWSET, status.data(), &fetched));
+        ASSERT_EQ(expectedRows, fetched);
+        SQLINTEGER count = 0;
+        ASSERT_EQ(SQL_SUCCESS, diag.SQLGetDiagFieldW(0, SQL_DIAG_NUMBER, &count, 0, nullptr));
+        ASSERT_EQ(static_cast<SQLINTEGER>(expectedRows), count);
+        std::vector<SQLLEN> warnedRows;
+        for (SQLSMALLINT record = 1; record <= count; ++record)
+        {
+            SQLLEN row = 0;
+            ASSERT_EQ(SQL_SUCCESS, diag.SQLGetDiagFieldW(record, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr));
+            warnedRows.push_back(row);
+        }
+        std::sort(warnedRows.begin(), warnedRows.end());
+        for (SQLULEN row = 0; row < expectedRows; ++row)
+        {
+            EXPECT_EQ(static_cast<SQLLEN>(row + 1), warnedRows[row]);
+            EXPECT_STREQ("epsil", &names[row * 6]);
+        }
+    }
+}
+
 TEST_F(ForwardOnlyCursorTest, NullWithoutIndicatorFailsItsRow)
 {
     char name[8];

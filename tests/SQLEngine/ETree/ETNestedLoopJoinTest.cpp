@@ -439,6 +439,20 @@ TEST_F(ETNestedLoopJoinTest, ConstructionAndRowCounts)
     EXPECT_EQ(6u, count);
     Joined inner(Kind::INNER, new IntRows(Column({1})), new IntRows(Column({1})));
     EXPECT_FALSE(inner.m_join->GetRowCount(count));
+    // Nested down the right: every operand's count, unless a join below is no cross join.
+    AutoPtr<ETRelationalExpr> nested(new ETCrossJoin(
+        AutoPtr<ETRelationalExpr>(new IntRows(Column({1, 2, 3}))),
+        AutoPtr<ETRelationalExpr>(new ETCrossJoin(AutoPtr<ETRelationalExpr>(new IntRows(Column({1, 2}))),
+                                                  AutoPtr<ETRelationalExpr>(new IntRows(Column({1, 2})))))));
+    ASSERT_TRUE(nested->GetRowCount(count));
+    EXPECT_EQ(12u, count);
+    IntRows* b = new IntRows(Column({1}));
+    IntRows* c = new IntRows(Column({1}));
+    AutoPtr<ETRelationalExpr> mixed(new ETCrossJoin(
+        AutoPtr<ETRelationalExpr>(new IntRows(Column({1}))),
+        AutoPtr<ETRelationalExpr>(new ETInnerJoin(AutoPtr<ETRelationalExpr>(b), AutoPtr<ETRelationalExpr>(c),
+                                                  AutoPtr<ETBooleanExpr>(new EqualKeys(b, c))))));
+    EXPECT_FALSE(mixed->GetRowCount(count));
 }
 
 TEST_F(ETNestedLoopJoinTest, ALongChainRunsOnASmallStack)
@@ -507,7 +521,7 @@ TEST_F(ETNestedLoopJoinTest, ACancelStopsAJoinThatReadsManyPairsForNoRow)
     EXPECT_EQ(1000u, moves);
 }
 
-TEST_F(ETNestedLoopJoinTest, JoinsNestedDownTheRightAreDestroyedOnASmallStack)
+TEST_F(ETNestedLoopJoinTest, JoinsNestedDownTheRightCountTheirRowsAndAreDestroyedOnASmallStack)
 {
     // A right outer join keeps its preserved side as its left child, so a chain of them written
     // down the left nests down the right children, as these cross joins do.
@@ -517,7 +531,151 @@ TEST_F(ETNestedLoopJoinTest, JoinsNestedDownTheRightAreDestroyedOnASmallStack)
         {
             chain.Attach(new ETCrossJoin(AutoPtr<ETRelationalExpr>(new IntRows(Column({1}))), std::move(chain)));
         }
+        talvo_uint64 count = 0;
+        ASSERT_TRUE(chain->GetRowCount(count));
+        EXPECT_EQ(1u, count);
         chain.Clear();
         EXPECT_TRUE(chain.IsNull());
     });
+}
+
+namespace
+{
+    // Each row of in_relation's first in_columns columns as "a|b|...", NULL as "NULL".
+    Rows RowsOf(ETRelationalExpr& in_relation, talvo_uint16 in_columns)
+    {
+        Rows rows;
+        while (in_relation.Move(ETMoveRequest()))
+        {
+            std::string row;
+            for (talvo_uint16 column = 0; column < in_columns; ++column)
+            {
+                Support::DataRequest request(SQL_INTEGER, false);
+                request.GetSqlData()->SetNull(false);
+                in_relation.RetrieveData(column, request);
+                talvo_int32 value = 0;
+                std::memcpy(&value, request.GetSqlData()->GetBuffer(), sizeof(value));
+                row += (0 == column ? "" : "|") + (request.GetSqlData()->IsNull() ? std::string("NULL") : std::to_string(value));
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    }
+}
+
+TEST_F(ETNestedLoopJoinTest, JoinsNestedInEitherOperandGiveTheRowsOfTheirJoins)
+{
+    // a = {1, 2, 3}, b = {2, 3, NULL}, c = {3, 4}; each condition compares two relations' keys,
+    // neither of which is NULL-extended where it is read.
+    struct Case
+    {
+        const char* m_name;
+        std::function<AutoPtr<ETRelationalExpr>(IntRows*, IntRows*, IntRows*)> m_build;
+        Rows m_expected;
+    };
+    using Tree = AutoPtr<ETRelationalExpr>;
+    const auto equal = [](IntRows* in_left, IntRows* in_right) { return AutoPtr<ETBooleanExpr>(new EqualKeys(in_left, in_right)); };
+    const Case cases[] = {
+        {"a LEFT JOIN (b JOIN c ON b = c) ON a = b",
+         [&](IntRows* a, IntRows* b, IntRows* c) {
+             Tree inner(new ETInnerJoin(Tree(b), Tree(c), equal(b, c)));
+             return Tree(new ETLeftOuterJoin(Tree(a), std::move(inner), equal(a, b)));
+         },
+         {"1|NULL|NULL", "2|NULL|NULL", "3|3|3"}},
+        {"a FULL JOIN (b LEFT JOIN c ON b = c) ON a = b",
+         [&](IntRows* a, IntRows* b, IntRows* c) {
+             Tree inner(new ETLeftOuterJoin(Tree(b), Tree(c), equal(b, c)));
+             return Tree(new ETFullOuterJoin(Tree(a), std::move(inner), equal(a, b)));
+         },
+         {"1|NULL|NULL", "2|2|NULL", "3|3|3", "NULL|NULL|NULL"}},
+        {"a RIGHT JOIN b ON a = b RIGHT JOIN c ON b = c",
+         [&](IntRows* a, IntRows* b, IntRows* c) {
+             Tree inner(new ETRightOuterJoin(Tree(a), Tree(b), equal(a, b)));
+             return Tree(new ETRightOuterJoin(std::move(inner), Tree(c), equal(b, c)));
+         },
+         {"3|3|3", "NULL|NULL|4"}},
+        {"a CROSS JOIN (b RIGHT JOIN c ON b = c)",
+         [&](IntRows* a, IntRows* b, IntRows* c) {
+             Tree inner(new ETRightOuterJoin(Tree(b), Tree(c), equal(b, c)));
+             return Tree(new ETCrossJoin(Tree(a), std::move(inner)));
+         },
+         {"1|3|3", "1|NULL|4", "2|3|3", "2|NULL|4", "3|3|3", "3|NULL|4"}},
+    };
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.m_name);
+        IntRows* a = new IntRows(Column({1, 2, 3}));
+        IntRows* b = new IntRows(Column({2, 3, std::nullopt}));
+        IntRows* c = new IntRows(Column({3, 4}));
+        Tree join = test.m_build(a, b, c);
+        ASSERT_EQ(3, join->GetColumnCount());
+        join->Open(ETRelationalExpr::Context());
+        ASSERT_TRUE(join->IsOpen());
+        EXPECT_EQ(test.m_expected, RowsOf(*join, 3));
+        join->Reset();
+        EXPECT_EQ(test.m_expected, RowsOf(*join, 3)) << "after a reset";
+        join->Close();
+        EXPECT_FALSE(join->IsOpen());
+        EXPECT_FALSE(a->IsOpen() || b->IsOpen() || c->IsOpen());
+    }
+}
+
+TEST_F(ETNestedLoopJoinTest, ALongChainOfRightJoinsRunsOnASmallStack)
+{
+    // A chain of right joins at the parser's depth nests down the right children. With a
+    // condition that always holds its one row has every column; with one that never holds, all
+    // but the last relation's are NULL. Bookmarks take one byte per relation.
+    const size_t joins = 29994;
+    for (ETBoolean answer : {ET_TRUE, ET_FALSE})
+    {
+        SCOPED_TRACE(ET_TRUE == answer ? "always" : "never");
+        TalvoTest::OnSmallStack([&]() {
+            IntRows* first = new IntRows(Column({7}));
+            first->m_bookmarkSize = 1;
+            AutoPtr<ETRelationalExpr> chain(first);
+            for (size_t i = 0; i < joins; ++i)
+            {
+                IntRows* right = new IntRows(Column({static_cast<int>(i)}));
+                right->m_bookmarkSize = 1;
+                AutoPtr<ETBooleanExpr> condition(new EqualKeys(first, right, answer));
+                chain.Attach(new ETRightOuterJoin(std::move(chain), AutoPtr<ETRelationalExpr>(right), std::move(condition)));
+            }
+            ETRelationalExpr& join = *chain;
+            ASSERT_EQ(joins + 1, join.GetColumnCount());
+            const auto cells = [&join]() {
+                std::string text;
+                for (talvo_uint16 column : {talvo_uint16(0), talvo_uint16(joins - 1), talvo_uint16(joins)})
+                {
+                    Support::DataRequest request(SQL_INTEGER, false);
+                    request.GetSqlData()->SetNull(false);
+                    join.RetrieveData(column, request);
+                    talvo_int32 value = 0;
+                    std::memcpy(&value, request.GetSqlData()->GetBuffer(), sizeof(value));
+                    text += request.GetSqlData()->IsNull() ? "NULL " : std::to_string(value) + " ";
+                }
+                return text;
+            };
+            const std::string expected = (ET_TRUE == answer) ? "7 29992 29993 " : "NULL NULL 29993 ";
+            join.Open(ETRelationalExpr::Context());
+            ASSERT_TRUE(join.IsOpen());
+            ASSERT_TRUE(join.Move(ETMoveRequest()));
+            EXPECT_EQ(expected, cells());
+            ASSERT_EQ(joins + 1, join.GetBookmarkSize());
+            if (ET_TRUE == answer)
+            {
+                // A NULL-extended side is read to its end, so only a matched row restores.
+                std::vector<talvo_uint8> bookmark(joins + 1);
+                join.GetBookmark(bookmark.data());
+                EXPECT_FALSE(join.Move(ETMoveRequest()));
+                EXPECT_TRUE(join.GotoBookmark(bookmark.data()));
+                EXPECT_EQ(expected, cells());
+            }
+            join.Reset();
+            EXPECT_TRUE(join.Move(ETMoveRequest()));
+            EXPECT_EQ(expected, cells());
+            join.Close();
+            EXPECT_FALSE(join.IsOpen());
+            chain.Clear();
+        });
+    }
 }

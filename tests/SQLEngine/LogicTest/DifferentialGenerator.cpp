@@ -1,5 +1,6 @@
 #include "DifferentialGenerator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -20,7 +21,8 @@
 // - LIKE: SQLite ignores ASCII case unless case_sensitive_like is on; the test sets it and checks
 //   it took.
 // - Type of NULL results: a bare NULL has no type in the engine, so NULL appears only as a table
-//   or VALUES cell, in an IN list, and as SQLite's side of the quantified rewrite.
+//   or VALUES cell, in an IN list, and as SQLite's side of the quantified rewrite. A VALUES
+//   column keeps one typed cell, from which its bare NULLs take their type.
 // - Doubles: multiples of 1/4 within 2^20, so sums and products are exact on both sides and
 //   "%.3f" prints alike; quotients are the same correctly rounded double on both. No -0.0.
 // - ANY and ALL: SQLite has neither; its side is a CASE over two EXISTS that gives the same TRUE,
@@ -29,15 +31,24 @@
 //   a derived table.
 // - Row limits: TOP n for the engine, LIMIT n for SQLite, only where ORDER BY covers every output
 //   column, so that ties are whole equal rows.
-// - Joins: RIGHT and FULL need SQLite 3.39 or later (Debian 12 has 3.40).
-// - Scalar subqueries (SQLite takes the first of many rows), EXCEPT, INTERSECT, PIVOT and named
-//   WITH references are not generated.
+// - Joins: RIGHT and FULL need SQLite 3.39 or later (Debian 12 has 3.40). SQLite 3.40.1 drops
+//   the preserved rows of a RIGHT or FULL JOIN whose other operand is a join with a constantly
+//   false condition (scripts/differential/*_join_over_empty_join.test): the condition of a join
+//   under a RIGHT or FULL JOIN compares columns only.
+// - Scalar subqueries: SQLite takes the first of many rows where the engine raises an error.
+//   Each is an aggregate without GROUP BY, so it gives one row.
+// - Aggregates: AVG over integers is REAL in SQLite and follows the engine's own result type
+//   rules, so AVG is written over DOUBLE operands only (CAST(x AS DOUBLE): a decimal literal is
+//   an exact numeric in the engine, whose average keeps the operand's scale). An aggregate's
+//   operand reads the columns of its own query only, never an outer one (which would make it
+//   the outer query's aggregate), and holds no subquery.
+// - EXCEPT, INTERSECT, PIVOT and named WITH references are not generated; their refusals have
+//   scripts of their own.
 // Engine faults found here and not mended yet, kept out so that the rest stays guarded:
-// - a bare NULL in a row of VALUES is typed as text, which no other column type unites with
-//   (IncompatibleBinaryOperandTypes): NULL cells are written CAST(NULL AS type);
-// - a negation takes its operand's type, and an unsigned one (a literal 3, a CASE or a derived
-//   column over such literals) cannot be negated (InvalidArgument): only table columns are
-//   negated, other values are subtracted from 0.
+// - an IN list of two or more values compares each with its own build of the tested value, and
+//   a second build of an IN or ANY subquery whose select list reads an outer column reads the
+//   first build's operators, so the row is lost (seed 5578): inside the tested value of an IN
+//   list, a subquery selects its own columns only.
 
 namespace LogicTest
 {
@@ -109,8 +120,6 @@ namespace
     {
         std::string ref;
         ValueClass valueClass;
-        /// A base table's column, not a derived or VALUES one.
-        bool isTableColumn = false;
     };
 
     using Scope = std::vector<ScopeColumn>;
@@ -130,7 +139,7 @@ namespace
         explicit Generator(uint64_t in_seed) : m_draw(in_seed) {}
 
         std::vector<GenTable> Tables();
-        GenQuery Query();
+        GenQuery Query(const ShrinkMask& in_mask);
 
     private:
         std::string Literal(ValueClass in_class);
@@ -143,6 +152,23 @@ namespace
         Dialects SubqueryPredicate(const Scope& in_scope, int in_depth);
         Dialects Like(const Scope& in_scope, int in_depth);
         Dialects InList(const Scope& in_scope, int in_depth);
+        /// An aggregate of in_class over in_scope's rows.
+        Dialects Aggregate(ValueClass in_class, const Scope& in_scope);
+        /// A table of the case under a new alias, for a subquery over in_outer's rows.
+        struct SubquerySource
+        {
+            std::string from;
+            Scope inner;
+            /// The inner columns and, half the time, in_outer's too.
+            Scope visible;
+        };
+        SubquerySource SubqueryOver(const Scope& in_outer);
+        /// An aggregate without GROUP BY over a table: one row, correlated or not.
+        Dialects ScalarSubquery(ValueClass in_class, const Scope& in_scope, int in_depth);
+        /// " WHERE " and one to three conjuncts, each a shrink site; empty when all are dropped.
+        Dialects Where(const Scope& in_scope, int in_depth);
+        /// Whether the subquery drawn now keeps its WHERE.
+        bool KeepsSubqueryFilter() { return 0 == m_mask->simplifiedSubqueries.count(m_subqueries++); }
 
         ValueClass ClassIn(const Scope& in_scope);
         std::string Alias() { return "a" + std::to_string(m_aliases++); }
@@ -154,12 +180,24 @@ namespace
         Dialects JoinSource(Scope& out_scope);
         Dialects JoinCondition(const Scope& in_left, const Scope& in_right, const Scope& in_both);
         Dialects ValuesSource(Scope& out_scope);
-        /// A query specification; in_classes fixes its output classes when not empty.
-        Select Specification(const std::vector<ValueClass>& in_classes, int in_depth, bool in_aliased);
+        /// A query specification, grouped now and then; in_classes fixes its output classes
+        /// when not empty, and in_dropped leaves items out of the text.
+        Select Specification(const std::vector<ValueClass>& in_classes, int in_depth, bool in_aliased,
+                             const std::set<size_t>& in_dropped = std::set<size_t>());
 
         Draw m_draw;
         std::vector<GenTable> m_tables;
         size_t m_aliases = 0;
+        const ShrinkMask NO_MASK{};
+        const ShrinkMask* m_mask = &NO_MASK;
+        size_t m_conjuncts = 0;
+        size_t m_subqueries = 0;
+        /// Inside an aggregate's operand: no subquery.
+        bool m_inAggregate = false;
+        /// Values of depth 0 are columns wherever the scope has one of their class.
+        bool m_columnsOnly = false;
+        /// Inside the tested value of an IN list: subqueries select their own columns only.
+        bool m_inListOperand = false;
     };
 
     std::string Generator::DoubleLiteral(int64_t in_quarters)
@@ -250,7 +288,8 @@ namespace
     ValueClass Generator::ClassIn(const Scope& in_scope)
     {
         // Mostly a class some column has, so that predicates read the rows.
-        if (!in_scope.empty() && m_draw.Chance(85))
+        const bool fromScope = m_draw.Chance(85) || m_columnsOnly;
+        if (!in_scope.empty() && fromScope)
         {
             return m_draw.Pick(in_scope).valueClass;
         }
@@ -270,12 +309,17 @@ namespace
         const uint64_t kind = m_draw.Below(10);
         if ((0 >= in_depth) || (kind < 6))
         {
-            if (!columns.empty() && (kind < 5 || 0 >= in_depth) && m_draw.Chance(80))
+            const bool column = m_draw.Chance(80) || m_columnsOnly;
+            if (!columns.empty() && (kind < 5 || 0 >= in_depth || m_columnsOnly) && column)
             {
                 return Both(m_draw.Pick(columns)->ref);
             }
             const std::string literal = Literal(in_class);
             return Both((ValueClass::TEXT == in_class) ? "CAST(" + literal + " AS VARCHAR(12))" : literal);
+        }
+        if ((7 == kind) && !m_inAggregate && m_draw.Chance(35))
+        {
+            return ScalarSubquery(in_class, in_scope, in_depth);
         }
         if (8 <= kind)
         {
@@ -307,21 +351,92 @@ namespace
             default:
                 break;
         }
-        // A table's columns are signed; any other operand may be typed unsigned (a literal 3 is),
-        // which the engine cannot negate yet: it is subtracted from 0.
-        std::vector<const ScopeColumn*> tableColumns;
-        for (const ScopeColumn* column : columns)
+        // Any operand is negated, also one typed unsigned (a literal 3, a CASE over such).
+        return "-(" + left + ")";
+    }
+
+    Dialects Generator::Aggregate(ValueClass in_class, const Scope& in_scope)
+    {
+        const bool outer = m_inAggregate;
+        m_inAggregate = true;
+        Dialects aggregate;
+        const int depth = m_draw.Chance(70) ? 0 : 1;
+        switch (in_class)
         {
-            if (column->isTableColumn)
+            case ValueClass::INTEGER:
+                switch (m_draw.Below(6))
+                {
+                    case 0:
+                        aggregate = Both("COUNT(*)");
+                        break;
+                    case 1:
+                        aggregate = "COUNT(" + Value(ClassIn(in_scope), in_scope, depth) + ")";
+                        break;
+                    case 2:
+                        aggregate = "COUNT(DISTINCT " + Value(ClassIn(in_scope), in_scope, depth) + ")";
+                        break;
+                    default:
+                        aggregate = m_draw.Pick(std::vector<std::string>{"SUM(", "MIN(", "MAX("}) + Value(in_class, in_scope, depth) + ")";
+                        break;
+                }
+                break;
+            case ValueClass::REAL:
             {
-                tableColumns.push_back(column);
+                // A decimal literal is an exact numeric in the engine: AVG reads a DOUBLE.
+                const std::string function = m_draw.Pick(std::vector<std::string>{"SUM", "AVG", "MIN", "MAX"});
+                const Dialects operand = Value(in_class, in_scope, depth);
+                aggregate = ("AVG" == function) ? "AVG(CAST(" + operand + " AS DOUBLE))" : function + "(" + operand + ")";
+                break;
+            }
+            case ValueClass::TEXT:
+                aggregate = (m_draw.Chance(50) ? "MIN(" : "MAX(") + Value(in_class, in_scope, depth) + ")";
+                break;
+        }
+        m_inAggregate = outer;
+        return aggregate;
+    }
+
+    Generator::SubquerySource Generator::SubqueryOver(const Scope& in_outer)
+    {
+        const GenTable& table = m_draw.Pick(m_tables);
+        const std::string alias = Alias();
+        SubquerySource source;
+        source.from = " FROM " + table.name + " AS " + alias;
+        for (const GenColumn& column : table.columns)
+        {
+            source.inner.push_back(ScopeColumn{alias + "." + column.name, ClassOf(column.type)});
+        }
+        // Correlated half the time: the subquery's WHERE also sees the outer columns.
+        source.visible = source.inner;
+        if (m_draw.Chance(50))
+        {
+            source.visible.insert(source.visible.end(), in_outer.begin(), in_outer.end());
+        }
+        return source;
+    }
+
+    Dialects Generator::ScalarSubquery(ValueClass in_class, const Scope& in_scope, int in_depth)
+    {
+        const SubquerySource source = SubqueryOver(in_scope);
+        const Dialects aggregate = Aggregate(in_class, source.inner);
+        const bool filtered = m_draw.Chance(60);
+        const Dialects where = filtered ? " WHERE " + Predicate(source.visible, in_depth - 1) : Both("");
+        return "(SELECT " + aggregate + source.from + (KeepsSubqueryFilter() ? where : Both("")) + ")";
+    }
+
+    Dialects Generator::Where(const Scope& in_scope, int in_depth)
+    {
+        const size_t count = m_draw.Chance(60) ? 1 : (m_draw.Chance(75) ? 2 : 3);
+        Dialects where;
+        for (size_t i = 0; i < count; ++i)
+        {
+            const Dialects conjunct = Predicate(in_scope, in_depth);
+            if (0 == m_mask->droppedConjuncts.count(m_conjuncts++))
+            {
+                where = where + (where.engine.empty() ? " WHERE " : " AND ") + conjunct;
             }
         }
-        if (tableColumns.empty())
-        {
-            return "(0 - " + left + ")";
-        }
-        return Both("-(" + m_draw.Pick(tableColumns)->ref + ")");
+        return where;
     }
 
     Dialects Generator::Comparison(const Scope& in_scope, int in_depth)
@@ -339,11 +454,21 @@ namespace
         {
             list += (0 == i ? "" : ", ") + (m_draw.Chance(15) ? std::string("NULL") : Literal(valueClass));
         }
-        return Value(valueClass, in_scope, in_depth) + (m_draw.Chance(30) ? " NOT IN (" : " IN (") + list + ")";
+        const bool outer = m_inListOperand;
+        m_inListOperand = true;
+        const Dialects tested = Value(valueClass, in_scope, in_depth);
+        m_inListOperand = outer;
+        return tested + (m_draw.Chance(30) ? " NOT IN (" : " IN (") + list + ")";
     }
 
     Dialects Generator::Like(const Scope& in_scope, int in_depth)
     {
+        const bool hasText = std::any_of(in_scope.begin(), in_scope.end(),
+                                         [](const ScopeColumn& in_column) { return ValueClass::TEXT == in_column.valueClass; });
+        if (m_columnsOnly && !hasText)
+        {
+            return Comparison(in_scope, in_depth);
+        }
         Dialects pattern;
         if (m_draw.Chance(20))
         {
@@ -364,22 +489,13 @@ namespace
 
     Dialects Generator::SubqueryPredicate(const Scope& in_scope, int in_depth)
     {
-        const GenTable& table = m_draw.Pick(m_tables);
-        const std::string alias = Alias();
-        Scope inner;
-        for (const GenColumn& column : table.columns)
-        {
-            inner.push_back(ScopeColumn{alias + "." + column.name, ClassOf(column.type), true});
-        }
-        // Correlated half the time: the subquery also sees the outer columns.
-        Scope visible = inner;
-        if (m_draw.Chance(50))
-        {
-            visible.insert(visible.end(), in_scope.begin(), in_scope.end());
-        }
-        const std::string from = " FROM " + table.name + " AS " + alias;
-        const bool filtered = m_draw.Chance(60);
+        const SubquerySource source = SubqueryOver(in_scope);
+        const Scope& inner = source.inner;
+        const Scope& visible = source.visible;
+        const std::string& from = source.from;
+        bool filtered = m_draw.Chance(60);
         const Dialects where = filtered ? Predicate(visible, in_depth - 1) : Both("");
+        filtered = KeepsSubqueryFilter() && filtered;
         const Dialects whereClause = filtered ? " WHERE " + where : Both("");
         const uint64_t kind = m_draw.Below(3);
         if (0 == kind)
@@ -388,7 +504,7 @@ namespace
         }
         const ValueClass valueClass = ClassIn(inner);
         const Dialects tested = Value(valueClass, in_scope, in_depth - 1);
-        const Dialects item = Value(valueClass, visible, 0);
+        const Dialects item = Value(valueClass, m_inListOperand ? inner : visible, 0);
         if (1 == kind)
         {
             return tested + (m_draw.Chance(30) ? " NOT IN (SELECT " : " IN (SELECT ") + item + from + whereClause + ")";
@@ -451,26 +567,41 @@ namespace
             names += (0 == c ? "" : ", ") + name;
             renamed += (0 == c ? "" : ", ") + std::string("column") + std::to_string(c + 1) + " AS " + name;
         }
-        std::string rows;
+        // A NULL cell is now and then the bare keyword, which takes its column's type from the
+        // column's typed cells; each column keeps one typed cell, the first when all are NULL.
+        const char* const nullTypes[] = {"INTEGER", "DOUBLE", "VARCHAR(12)"};
         const size_t rowCount = 1 + m_draw.Below(4);
-        for (size_t r = 0; r < rowCount; ++r)
+        std::vector<std::vector<std::string>> cells(rowCount, std::vector<std::string>(columnCount));
+        for (size_t c = 0; c < columnCount; ++c)
         {
-            rows += (0 == r ? "(" : ", (");
-            for (size_t c = 0; c < columnCount; ++c)
+            const std::string typedNull = std::string("CAST(NULL AS ") + nullTypes[static_cast<int>(classes[c])] + ")";
+            bool typed = false;
+            for (size_t r = 0; r < rowCount; ++r)
             {
-                // A NULL is written with its column's type: the engine types a bare NULL of a
-                // row list as text, which no other column type unites with.
-                const char* const nullTypes[] = {"INTEGER", "DOUBLE", "VARCHAR(12)"};
                 std::string cell = Literal(classes[c]);
                 if (m_draw.Chance(20))
                 {
-                    cell = std::string("CAST(NULL AS ") + nullTypes[static_cast<int>(classes[c])] + ")";
+                    cell = m_draw.Chance(60) ? "NULL" : typedNull;
                 }
                 else if (ValueClass::TEXT == classes[c])
                 {
                     cell = "CAST(" + cell + " AS VARCHAR(12))";
                 }
-                rows += (0 == c ? "" : ", ") + cell;
+                typed = typed || ("NULL" != cell);
+                cells[r][c] = cell;
+            }
+            if (!typed)
+            {
+                cells[0][c] = typedNull;
+            }
+        }
+        std::string rows;
+        for (size_t r = 0; r < rowCount; ++r)
+        {
+            rows += (0 == r ? "(" : ", (");
+            for (size_t c = 0; c < columnCount; ++c)
+            {
+                rows += (0 == c ? "" : ", ") + cells[r][c];
             }
             rows += ")";
         }
@@ -508,7 +639,7 @@ namespace
         const std::string alias = Alias();
         for (const GenColumn& column : table.columns)
         {
-            out_scope.push_back(ScopeColumn{alias + "." + column.name, ClassOf(column.type), true});
+            out_scope.push_back(ScopeColumn{alias + "." + column.name, ClassOf(column.type)});
         }
         return Both(table.name + " AS " + alias);
     }
@@ -519,17 +650,23 @@ namespace
         const char* const kinds[] = {" CROSS JOIN ", " JOIN ", " LEFT JOIN ", " RIGHT JOIN ", " FULL JOIN "};
         Dialects joined = TableSource(out_scope);
         const size_t joins = m_draw.Chance(30) ? 2 : 1;
+        const size_t drawn[] = {m_draw.Below(5), m_draw.Below(5)};
+        // SQLite drops the preserved rows of a RIGHT or FULL JOIN over a join whose condition is
+        // constantly false: that condition reads columns only.
+        const bool preservedAbove = (2 == joins) && (3 <= drawn[1]);
         for (size_t i = 0; i < joins; ++i)
         {
             Scope right;
             const Dialects table = TableSource(right);
-            const size_t kind = m_draw.Below(5);
+            const size_t kind = drawn[i];
             Scope both = out_scope;
             both.insert(both.end(), right.begin(), right.end());
             joined = joined + kinds[kind] + table;
             if (0 != kind)
             {
+                m_columnsOnly = preservedAbove && (0 == i);
                 joined = joined + " ON " + JoinCondition(out_scope, right, both);
+                m_columnsOnly = false;
             }
             out_scope = both;
         }
@@ -568,7 +705,8 @@ namespace
         return condition;
     }
 
-    Select Generator::Specification(const std::vector<ValueClass>& in_classes, int in_depth, bool in_aliased)
+    Select Generator::Specification(const std::vector<ValueClass>& in_classes, int in_depth, bool in_aliased,
+                                    const std::set<size_t>& in_dropped)
     {
         Scope scope;
         const Dialects from = Source(scope, in_depth);
@@ -582,60 +720,125 @@ namespace
                 select.classes.push_back(ClassIn(scope));
             }
         }
-        select.sql = Both("SELECT ");
-        for (size_t i = 0; i < select.classes.size(); ++i)
+        // Grouped now and then: each item a grouping column or an aggregate.
+        const bool grouped = m_draw.Chance(25);
+        std::vector<const ScopeColumn*> keys;
+        if (grouped && !scope.empty())
         {
-            select.sql = select.sql + (0 == i ? "" : ", ") + Value(select.classes[i], scope, m_draw.Chance(60) ? 0 : 2);
-            if (in_aliased)
+            const size_t keyCount = m_draw.Below(3);
+            for (size_t i = 0; i < keyCount; ++i)
             {
-                select.sql = select.sql + " AS d" + std::to_string(i);
+                keys.push_back(&m_draw.Pick(scope));
             }
         }
-        select.sql = select.sql + " FROM " + from;
+        Dialects items;
+        for (size_t i = 0; i < select.classes.size(); ++i)
+        {
+            Dialects item;
+            if (grouped)
+            {
+                std::vector<const ScopeColumn*> fitting;
+                for (const ScopeColumn* key : keys)
+                {
+                    if (select.classes[i] == key->valueClass)
+                    {
+                        fitting.push_back(key);
+                    }
+                }
+                item = (!fitting.empty() && m_draw.Chance(50)) ? Both(m_draw.Pick(fitting)->ref) : Aggregate(select.classes[i], scope);
+            }
+            else
+            {
+                item = Value(select.classes[i], scope, m_draw.Chance(60) ? 0 : 2);
+            }
+            if (in_aliased)
+            {
+                item = item + " AS d" + std::to_string(i);
+            }
+            if (0 == in_dropped.count(i))
+            {
+                items = items + (items.engine.empty() ? "" : ", ") + item;
+            }
+        }
+        select.sql = (m_draw.Chance(12) ? "SELECT DISTINCT " : "SELECT ") + items + " FROM " + from;
         if (m_draw.Chance(75))
         {
-            select.sql = select.sql + " WHERE " + Predicate(scope, 2);
+            select.sql = select.sql + Where(scope, 2);
+        }
+        if (!keys.empty())
+        {
+            select.sql = select.sql + " GROUP BY ";
+            for (size_t i = 0; i < keys.size(); ++i)
+            {
+                select.sql = select.sql + (0 == i ? "" : ", ") + keys[i]->ref;
+            }
+        }
+        if (grouped && m_draw.Chance(35))
+        {
+            const ValueClass valueClass = ClassIn(scope);
+            select.sql = select.sql + " HAVING " + Aggregate(valueClass, scope) + " " + Comparator() + " " + Value(valueClass, Scope(), 0);
         }
         return select;
     }
 
-    GenQuery Generator::Query()
+    GenQuery Generator::Query(const ShrinkMask& in_mask)
     {
-        Select select = Specification({}, 1, false);
+        m_mask = &in_mask;
+        m_conjuncts = 0;
+        m_subqueries = 0;
+        Select select = Specification({}, 1, false, in_mask.droppedItems);
         const size_t width = select.classes.size();
         GenQuery query;
         query.sql = select.sql;
-        if (m_draw.Chance(15))
+        const bool isUnion = m_draw.Chance(15);
+        if (isUnion)
         {
             const size_t parts = 1 + m_draw.Below(2);
             for (size_t i = 0; i < parts; ++i)
             {
-                query.sql = query.sql + " UNION ALL " + Specification(select.classes, 1, false).sql;
+                const char* const setOperator = m_draw.Chance(50) ? " UNION ALL " : " UNION ";
+                query.sql = query.sql + setOperator + Specification(select.classes, 1, false, in_mask.droppedItems).sql;
             }
         }
-        for (ValueClass valueClass : select.classes)
+        for (size_t i = 0; i < width; ++i)
         {
-            query.types += TypeLetter(valueClass);
+            if (0 == in_mask.droppedItems.count(i))
+            {
+                query.types += TypeLetter(select.classes[i]);
+            }
         }
         if (m_draw.Chance(10))
         {
-            query.ordered = true;
             std::string order = " ORDER BY ";
+            size_t ordinal = 0;
             for (size_t i = 0; i < width; ++i)
             {
-                order += (0 == i ? "" : ", ") + std::to_string(i + 1) + (m_draw.Chance(30) ? " DESC" : "");
+                const bool descending = m_draw.Chance(30);
+                if (0 == in_mask.droppedItems.count(i))
+                {
+                    order += (0 == ordinal ? "" : ", ") + std::to_string(++ordinal) + (descending ? " DESC" : "");
+                }
             }
-            query.sql = query.sql + order;
-            if (m_draw.Chance(40) && (std::string::npos == query.sql.engine.find(" UNION ALL ")))
+            const bool limited = m_draw.Chance(40) && !isUnion;
+            const std::string limit = std::to_string(m_draw.Below(4));
+            if (!in_mask.dropOrder)
             {
-                const std::string limit = std::to_string(m_draw.Below(4));
-                query.sql.engine.insert(std::string("SELECT ").size(), "TOP " + limit + " ");
-                query.sql.sqlite += " LIMIT " + limit;
+                query.ordered = true;
+                query.sql = query.sql + order;
+                if (limited)
+                {
+                    const size_t at = query.sql.engine.find("SELECT DISTINCT ") == 0 ? std::string("SELECT DISTINCT ").size()
+                                                                                      : std::string("SELECT ").size();
+                    query.sql.engine.insert(at, "TOP " + limit + " ");
+                    query.sql.sqlite += " LIMIT " + limit;
+                }
             }
         }
+        query.conjuncts = m_conjuncts;
+        query.subqueries = m_subqueries;
+        m_mask = &NO_MASK;
         return query;
     }
-
     std::string SqliteType(ColumnType in_type)
     {
         switch (in_type)
@@ -705,8 +908,19 @@ GenCase GenerateCase(uint64_t in_seed, size_t in_queries)
     generated.tables = generator.Tables();
     for (size_t i = 0; i < in_queries; ++i)
     {
-        generated.queries.push_back(generator.Query());
+        generated.queries.push_back(generator.Query(ShrinkMask()));
     }
     return generated;
+}
+
+GenQuery GenerateQuery(uint64_t in_seed, size_t in_index, const ShrinkMask& in_mask)
+{
+    Generator generator(in_seed);
+    generator.Tables();
+    for (size_t i = 0; i < in_index; ++i)
+    {
+        generator.Query(ShrinkMask());
+    }
+    return generator.Query(in_mask);
 }
 }

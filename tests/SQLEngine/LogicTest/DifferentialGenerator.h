@@ -3,6 +3,7 @@
 // written twice, once for the engine and once for SQLite, where the two dialects differ.
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,23 @@ namespace LogicTest
         std::string types;
         /// ORDER BY covers every output column: the rows compare in order.
         bool ordered = false;
+        /// How many WHERE conjuncts and subqueries the query was drawn with, masked or not.
+        size_t conjuncts = 0;
+        size_t subqueries = 0;
+    };
+
+    /// What a shrunk query leaves out of the one its seed draws. The draws stay the same, so a
+    /// site keeps its number whatever else is left out.
+    struct ShrinkMask
+    {
+        /// WHERE conjuncts, numbered in the order drawn over every WHERE of the query.
+        std::set<size_t> droppedConjuncts;
+        /// Subqueries that lose their WHERE, numbered in the order drawn.
+        std::set<size_t> simplifiedSubqueries;
+        /// Output columns, by position, of every part of a union.
+        std::set<size_t> droppedItems;
+        /// The ORDER BY and the row limit with it.
+        bool dropOrder = false;
     };
 
     struct GenCase
@@ -59,4 +77,7 @@ namespace LogicTest
     /// The tables and in_queries queries of one seed; the same seed gives the same case on every
     /// machine.
     GenCase GenerateCase(uint64_t in_seed, size_t in_queries);
+
+    /// Query in_index of the seed's case, with what in_mask leaves out.
+    GenQuery GenerateQuery(uint64_t in_seed, size_t in_index, const ShrinkMask& in_mask);
 }

@@ -3,21 +3,27 @@
 // compared as multisets, and in order where ORDER BY covers every output column.
 //   differential [--seed N] [--count N] [--budget SECONDS] [--trace]
 // TALVO_DIFF_SEED and TALVO_DIFF_COUNT set the first seed and the number of cases too (the
-// options win). A difference is printed as a script in the runner's format, with SQLite's values
-// as the expected ones, and written to differential-<seed>.test in the working folder. --trace
+// options win). A difference is shrunk while it persists (rows and tables, WHERE conjuncts,
+// select items, ORDER BY, subqueries' filters), then printed as a script in the runner's format,
+// with SQLite's values as the expected ones, and written to differential-<seed>-<query>.test in
+// the build folder. --trace
 // prints each statement before it runs, for a case that never ends; a run whose memory passes
 // 3 GiB ends at once, naming the statement.
 
 #include "DifferentialGenerator.h"
 #include "LogicEngineSession.h"
+#include "LogicRunner.h"
 #include "LogicValues.h"
 
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -44,7 +50,9 @@ namespace
     class SqliteSide
     {
     public:
-        SqliteSide()
+        /// in_integersAsText: an integer read as text is its digits, as the runner renders a
+        /// script's cells; the generated queries know each column's class and take no such reading.
+        explicit SqliteSide(bool in_integersAsText = false) : m_integersAsText(in_integersAsText)
         {
             if (SQLITE_OK != sqlite3_open(":memory:", &m_db))
             {
@@ -78,7 +86,7 @@ namespace
             {
                 for (size_t i = 0; i < in_types.size(); ++i)
                 {
-                    answer.values.push_back(Render(statement, static_cast<int>(i), in_types[i]));
+                    answer.values.push_back(Render(statement, static_cast<int>(i), in_types[i], m_integersAsText));
                 }
             }
             if (SQLITE_DONE != step)
@@ -91,7 +99,7 @@ namespace
         }
 
     private:
-        static std::string Render(sqlite3_stmt* in_statement, int in_column, char in_type)
+        static std::string Render(sqlite3_stmt* in_statement, int in_column, char in_type, bool in_integersAsText)
         {
             const int storage = sqlite3_column_type(in_statement, in_column);
             if (SQLITE_NULL == storage)
@@ -111,6 +119,10 @@ namespace
             {
                 return LogicTest::FormatReal(sqlite3_column_double(in_statement, in_column));
             }
+            if (('T' == in_type) && in_integersAsText && (SQLITE_INTEGER == storage))
+            {
+                return std::to_string(sqlite3_column_int64(in_statement, in_column));
+            }
             if (('T' == in_type) && (SQLITE_TEXT == storage))
             {
                 return LogicTest::PrintableText(reinterpret_cast<const char*>(sqlite3_column_text(in_statement, in_column)));
@@ -120,6 +132,7 @@ namespace
         }
 
         sqlite3* m_db = nullptr;
+        bool m_integersAsText;
     };
 
     LogicTest::Record MakeRecord(const std::string& in_sql, const std::string& in_types)
@@ -147,35 +160,6 @@ namespace
         size_t failed = 0;
         size_t refused = 0;
     };
-
-    /// The case as a script in the runner's format: a comment with the seed and the query, the
-    /// tables, then the query with SQLite's values as the expected ones.
-    std::string ReproScript(const LogicTest::GenCase& in_case, const LogicTest::GenQuery& in_query, const SqliteAnswer& in_expected,
-                            const std::string& in_engine)
-    {
-        std::ostringstream script;
-        script << "# differential case: seed " << in_case.seed << "\n# SQLite: " << in_query.sql.sqlite << "\n";
-        for (const LogicTest::GenTable& table : in_case.tables)
-        {
-            for (const Dialects& statement : LogicTest::TableStatements(table))
-            {
-                script << "\nstatement ok\n" << statement.engine << "\n";
-            }
-        }
-        script << "\n# the engine gave: " << in_engine << "\nquery " << in_query.types << (in_query.ordered ? " nosort" : " rowsort")
-               << "\n"
-               << in_query.sql.engine << "\n----\n"
-               << Join(in_expected.values, in_query.types.size());
-        return script.str();
-    }
-
-    void ReportDifference(const LogicTest::GenCase& in_case, const LogicTest::GenQuery& in_query, const SqliteAnswer& in_expected,
-                          const std::string& in_engine)
-    {
-        const std::string script = ReproScript(in_case, in_query, in_expected, in_engine);
-        std::cout << "DIFFERENCE (seed " << in_case.seed << ")\n" << script << "\n";
-        std::ofstream("differential-" + std::to_string(in_case.seed) + ".test") << script;
-    }
 
     bool g_trace = false;
 
@@ -215,66 +199,342 @@ namespace
         }).detach();
     }
 
+    /// What one query gave on both sides.
+    struct Comparison
+    {
+        enum class Verdict
+        {
+            SAME,
+            REFUSED,
+            DIFFERENT,
+            /// Both sides failed: the generator wrote what neither runs.
+            GENERATOR_FAULT
+        };
+
+        Verdict verdict = Verdict::SAME;
+        SqliteAnswer expected;
+        /// The engine's rows or error, as the report shows them.
+        std::string engine;
+    };
+
+    Comparison Compare(SqliteSide& io_sqlite, LogicTest::EngineSession& io_engine, uint64_t in_seed, const LogicTest::GenQuery& in_query)
+    {
+        Comparison comparison;
+        SetCurrent(in_seed, in_query.sql.engine);
+        comparison.expected = io_sqlite.Run(in_query.sql.sqlite, in_query.types);
+        EngineAnswer actual = io_engine.Run(MakeRecord(in_query.sql.engine, in_query.types));
+        const bool engineFailed = (EngineAnswer::Kind::SUCCEEDED != actual.kind);
+        comparison.engine = engineFailed ? "an error: " + actual.error : "\n" + Join(actual.values, in_query.types.size());
+        if (comparison.expected.failed)
+        {
+            comparison.verdict = engineFailed ? Comparison::Verdict::GENERATOR_FAULT : Comparison::Verdict::DIFFERENT;
+            return comparison;
+        }
+        if (EngineAnswer::Kind::NOT_BUILT_YET == actual.kind)
+        {
+            comparison.verdict = Comparison::Verdict::REFUSED;
+            return comparison;
+        }
+        if (engineFailed)
+        {
+            comparison.verdict = Comparison::Verdict::DIFFERENT;
+            return comparison;
+        }
+        std::vector<std::string> expected = comparison.expected.values;
+        if (!in_query.ordered)
+        {
+            LogicTest::SortValues(LogicTest::SortMode::ROWSORT, in_query.types.size(), expected);
+            LogicTest::SortValues(LogicTest::SortMode::ROWSORT, in_query.types.size(), actual.values);
+        }
+        comparison.verdict = (expected == actual.values) ? Comparison::Verdict::SAME : Comparison::Verdict::DIFFERENT;
+        return comparison;
+    }
+
+    /// Loads the tables on both sides; false, with what failed, unless both took every statement.
+    bool LoadTables(SqliteSide& io_sqlite, LogicTest::EngineSession& io_engine, uint64_t in_seed,
+                    const std::vector<LogicTest::GenTable>& in_tables, std::string& out_failure)
+    {
+        for (const LogicTest::GenTable& table : in_tables)
+        {
+            for (const Dialects& statement : LogicTest::TableStatements(table))
+            {
+                SetCurrent(in_seed, statement.engine);
+                const SqliteAnswer expected = io_sqlite.Run(statement.sqlite, "");
+                const EngineAnswer actual = io_engine.Run(MakeRecord(statement.engine, ""));
+                if (expected.failed || (EngineAnswer::Kind::SUCCEEDED != actual.kind))
+                {
+                    out_failure = statement.engine + "\n    SQLite: " + (expected.failed ? expected.error : "ok") +
+                                  "\n    engine: " + actual.error;
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    /// A query of a case, its tables, and what the shrinker leaves out of them.
+    struct Shrunk
+    {
+        uint64_t seed = 0;
+        size_t index = 0;
+        std::vector<LogicTest::GenTable> tables;
+        LogicTest::ShrinkMask mask;
+        LogicTest::GenQuery query;
+        Comparison comparison;
+    };
+
+    /// Runs the candidate on fresh sides; true, keeping what it gave, when the difference persists.
+    bool StillDiffers(Shrunk& io_candidate)
+    {
+        SqliteSide sqlite;
+        LogicTest::EngineSession engine(std::chrono::milliseconds(30000));
+        std::string failure;
+        if (!LoadTables(sqlite, engine, io_candidate.seed, io_candidate.tables, failure))
+        {
+            return false;
+        }
+        io_candidate.query = LogicTest::GenerateQuery(io_candidate.seed, io_candidate.index, io_candidate.mask);
+        io_candidate.comparison = Compare(sqlite, engine, io_candidate.seed, io_candidate.query);
+        return Comparison::Verdict::DIFFERENT == io_candidate.comparison.verdict;
+    }
+
+    bool References(const LogicTest::GenQuery& in_query, const std::string& in_table)
+    {
+        return std::string::npos != in_query.sql.engine.find(" " + in_table + " AS ");
+    }
+
+    /// Shrinks a difference while it persists: rows and tables, then WHERE conjuncts, select
+    /// items, ORDER BY, and subqueries cut to their simplest form (no WHERE); again while a pass
+    /// takes something away.
+    Shrunk Shrink(Shrunk in_case)
+    {
+        Shrunk best = std::move(in_case);
+        // Each attempt loads the tables afresh; a bound keeps a slow difference from holding
+        // the run for long.
+        size_t attemptsLeft = 400;
+        const auto attempt = [&best, &attemptsLeft](const std::function<void(Shrunk&)>& in_change) {
+            if (0 == attemptsLeft)
+            {
+                return false;
+            }
+            --attemptsLeft;
+            Shrunk candidate = best;
+            in_change(candidate);
+            if (StillDiffers(candidate))
+            {
+                best = std::move(candidate);
+                return true;
+            }
+            return false;
+        };
+        for (bool changed = true; changed;)
+        {
+            changed = false;
+            for (size_t t = best.tables.size(); t-- > 0;)
+            {
+                if (!References(best.query, best.tables[t].name) &&
+                    attempt([t](Shrunk& io_candidate) { io_candidate.tables.erase(io_candidate.tables.begin() + t); }))
+                {
+                    changed = true;
+                    continue;
+                }
+                if (!best.tables[t].rows.empty() && attempt([t](Shrunk& io_candidate) { io_candidate.tables[t].rows.clear(); }))
+                {
+                    changed = true;
+                    continue;
+                }
+                for (size_t r = best.tables[t].rows.size(); r-- > 0;)
+                {
+                    changed = attempt([t, r](Shrunk& io_candidate) {
+                                  io_candidate.tables[t].rows.erase(io_candidate.tables[t].rows.begin() + r);
+                              }) || changed;
+                }
+            }
+            for (size_t c = 0; c < best.query.conjuncts; ++c)
+            {
+                if (0 == best.mask.droppedConjuncts.count(c))
+                {
+                    changed = attempt([c](Shrunk& io_candidate) { io_candidate.mask.droppedConjuncts.insert(c); }) || changed;
+                }
+            }
+            const size_t width = best.query.types.size() + best.mask.droppedItems.size();
+            for (size_t i = 0; i < width; ++i)
+            {
+                if ((1 < best.query.types.size()) && (0 == best.mask.droppedItems.count(i)))
+                {
+                    changed = attempt([i](Shrunk& io_candidate) { io_candidate.mask.droppedItems.insert(i); }) || changed;
+                }
+            }
+            if (!best.mask.dropOrder && best.query.ordered)
+            {
+                changed = attempt([](Shrunk& io_candidate) { io_candidate.mask.dropOrder = true; }) || changed;
+            }
+            for (size_t q = 0; q < best.query.subqueries; ++q)
+            {
+                if (0 == best.mask.simplifiedSubqueries.count(q))
+                {
+                    changed = attempt([q](Shrunk& io_candidate) { io_candidate.mask.simplifiedSubqueries.insert(q); }) || changed;
+                }
+            }
+        }
+        return best;
+    }
+
+    /// The case as a script in the runner's format: a comment with the seed, the query and
+    /// SQLite's text, the tables, then the query with SQLite's values as the expected ones.
+    std::string ReproScript(const Shrunk& in_case)
+    {
+        const LogicTest::GenQuery& query = in_case.query;
+        std::ostringstream script;
+        script << "# differential case: seed " << in_case.seed << ", query " << in_case.index << "\n# SQLite: " << query.sql.sqlite
+               << "\n";
+        for (const LogicTest::GenTable& table : in_case.tables)
+        {
+            for (const Dialects& statement : LogicTest::TableStatements(table))
+            {
+                script << "\nstatement ok\n" << statement.engine << "\n";
+            }
+        }
+        script << "\n# the engine gave: " << in_case.comparison.engine << "\nquery " << query.types
+               << (query.ordered ? " nosort" : " rowsort") << "\n"
+               << query.sql.engine << "\n----\n"
+               << Join(in_case.comparison.expected.values, query.types.size());
+        return script.str();
+    }
+
+    void ReportDifference(const LogicTest::GenCase& in_case, size_t in_index, const Comparison& in_comparison)
+    {
+        Shrunk found;
+        found.seed = in_case.seed;
+        found.index = in_index;
+        found.tables = in_case.tables;
+        found.query = in_case.queries[in_index];
+        found.comparison = in_comparison;
+        // The shrinker draws the query again under masks, which only holds while an unmasked
+        // draw gives the query back.
+        const bool redrawn = (LogicTest::GenerateQuery(in_case.seed, in_index, LogicTest::ShrinkMask()).sql.engine ==
+                              found.query.sql.engine);
+        if (!redrawn)
+        {
+            std::cout << "NOT SHRUNK: the query does not draw again alike (seed " << in_case.seed << ", query " << in_index << ")\n";
+        }
+        if (redrawn && (Comparison::Verdict::DIFFERENT == in_comparison.verdict))
+        {
+            found = Shrink(std::move(found));
+        }
+        const std::string script = ReproScript(found);
+        std::cout << "DIFFERENCE (seed " << in_case.seed << ", query " << in_index << ")\n" << script << "\n";
+        const std::string path = std::string(TALVO_DIFF_OUTPUT_DIR) + "/differential-" + std::to_string(in_case.seed) + "-" +
+                                 std::to_string(in_index) + ".test";
+        std::ofstream(path) << script;
+        std::cout << "written to " << path << "\n";
+    }
+
     /// Runs one case on both sides; tables that do not load on both fail the case.
     void RunCase(const LogicTest::GenCase& in_case, Totals& io_totals)
     {
         SqliteSide sqlite;
         LogicTest::EngineSession engine(std::chrono::milliseconds(30000));
-        for (const LogicTest::GenTable& table : in_case.tables)
+        std::string failure;
+        if (!LoadTables(sqlite, engine, in_case.seed, in_case.tables, failure))
         {
-            for (const Dialects& statement : LogicTest::TableStatements(table))
+            std::cout << "TABLES DO NOT LOAD (seed " << in_case.seed << "): " << failure << "\n";
+            ++io_totals.failed;
+            return;
+        }
+        for (size_t i = 0; i < in_case.queries.size(); ++i)
+        {
+            const Comparison comparison = Compare(sqlite, engine, in_case.seed, in_case.queries[i]);
+            switch (comparison.verdict)
             {
-                SetCurrent(in_case.seed, statement.engine);
-                const SqliteAnswer expected = sqlite.Run(statement.sqlite, "");
-                const EngineAnswer actual = engine.Run(MakeRecord(statement.engine, ""));
-                if (expected.failed || (EngineAnswer::Kind::SUCCEEDED != actual.kind))
+                case Comparison::Verdict::SAME:
+                    ++io_totals.passed;
+                    continue;
+                case Comparison::Verdict::REFUSED:
+                    ++io_totals.refused;
+                    continue;
+                case Comparison::Verdict::GENERATOR_FAULT:
+                    std::cout << "GENERATOR FAULT (seed " << in_case.seed << "): " << comparison.expected.error << "\n    "
+                              << in_case.queries[i].sql.sqlite << "\n";
+                    break;
+                case Comparison::Verdict::DIFFERENT:
+                    if (comparison.expected.failed)
+                    {
+                        std::cout << "SQLITE FAILED (seed " << in_case.seed << "): " << comparison.expected.error << "\n";
+                    }
+                    break;
+            }
+            ReportDifference(in_case, i, comparison);
+            ++io_totals.failed;
+        }
+    }
+
+    /// The project's scripts through SQLite, one database per script, as the runner named
+    /// "sqlite": an expected value that SQL does not give fails here before it reaches the engine.
+    class SqliteScriptEngine : public LogicTest::IRecordEngine
+    {
+    public:
+        EngineAnswer Run(const LogicTest::Record& in_record) override
+        {
+            const SqliteAnswer answer = m_sqlite.Run(in_record.sql, in_record.types);
+            EngineAnswer result;
+            result.kind = answer.failed ? EngineAnswer::Kind::FAILED : EngineAnswer::Kind::SUCCEEDED;
+            result.error = answer.error;
+            result.values = answer.values;
+            result.columns = in_record.types.size();
+            return result;
+        }
+
+    private:
+        SqliteSide m_sqlite{true};
+    };
+
+    /// Runs every script under the scripts folder through SQLite; prints the failed records.
+    void RunScriptsOnSqlite(Totals& io_totals)
+    {
+        const std::filesystem::path folder = std::filesystem::path(TALVO_LOGICTEST_SOURCE_DIR) / "tests/SQLEngine/LogicTest/scripts";
+        std::vector<std::filesystem::path> scripts;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        {
+            if (".test" == entry.path().extension())
+            {
+                scripts.push_back(entry.path());
+            }
+        }
+        std::sort(scripts.begin(), scripts.end());
+        LogicTest::Counts counts;
+        for (const std::filesystem::path& script : scripts)
+        {
+            std::ifstream file(script);
+            const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            SqliteScriptEngine engine;
+            std::ostringstream report;
+            const LogicTest::Counts scriptCounts =
+                LogicTest::RunScript(std::filesystem::relative(script, folder).string(), text, engine, report, "sqlite");
+            counts += scriptCounts;
+            if (0 == scriptCounts.failed)
+            {
+                continue;
+            }
+            // The failed records and the lines under them.
+            std::istringstream lines(report.str());
+            bool inFailed = false;
+            for (std::string line; std::getline(lines, line);)
+            {
+                if (0 != line.rfind("    ", 0))
                 {
-                    std::cout << "TABLES DO NOT LOAD (seed " << in_case.seed << "): " << statement.engine << "\n    SQLite: "
-                              << (expected.failed ? expected.error : "ok") << "\n    engine: " << actual.error << "\n";
-                    ++io_totals.failed;
-                    return;
+                    inFailed = (std::string::npos != line.find(": failed "));
+                }
+                if (inFailed)
+                {
+                    std::cout << "SQLITE SCRIPT " << line << "\n";
                 }
             }
         }
-        for (const LogicTest::GenQuery& query : in_case.queries)
-        {
-            SetCurrent(in_case.seed, query.sql.engine);
-            SqliteAnswer expected = sqlite.Run(query.sql.sqlite, query.types);
-            EngineAnswer actual = engine.Run(MakeRecord(query.sql.engine, query.types));
-            const bool engineFailed = (EngineAnswer::Kind::SUCCEEDED != actual.kind);
-            if (expected.failed)
-            {
-                // Both failing is the generator's fault; SQLite alone failing is a difference.
-                std::cout << (engineFailed ? "GENERATOR FAULT" : "SQLITE FAILED") << " (seed " << in_case.seed << "): " << expected.error
-                          << "\n    " << query.sql.sqlite << "\n";
-                ReportDifference(in_case, query, expected, engineFailed ? "an error: " + actual.error : "rows");
-                ++io_totals.failed;
-                continue;
-            }
-            if (EngineAnswer::Kind::NOT_BUILT_YET == actual.kind)
-            {
-                ++io_totals.refused;
-                continue;
-            }
-            if (engineFailed)
-            {
-                ReportDifference(in_case, query, expected, "an error: " + actual.error);
-                ++io_totals.failed;
-                continue;
-            }
-            if (!query.ordered)
-            {
-                LogicTest::SortValues(LogicTest::SortMode::ROWSORT, query.types.size(), expected.values);
-                LogicTest::SortValues(LogicTest::SortMode::ROWSORT, query.types.size(), actual.values);
-            }
-            if (expected.values != actual.values)
-            {
-                ReportDifference(in_case, query, expected, "\n" + Join(actual.values, query.types.size()));
-                ++io_totals.failed;
-                continue;
-            }
-            ++io_totals.passed;
-        }
+        std::cout << "scripts through SQLite: " << counts.passed << " passed, " << counts.failed << " failed, " << counts.skipped
+                  << " skipped\n";
+        io_totals.passed += counts.passed;
+        io_totals.failed += counts.failed;
     }
 
     uint64_t NumberFrom(const char* in_text, uint64_t in_default)
@@ -329,6 +589,7 @@ int main(int argc, char** argv)
     uint64_t run = 0;
     try
     {
+        RunScriptsOnSqlite(totals);
         for (; run < count; ++run)
         {
             // Generation stops once the budget is spent; the cases run so far still count.

@@ -123,12 +123,17 @@ public:
                                                     SQLEngine::DSIExtTableOpenType in_openType) override
     {
         SharedPtr<SQLEngine::DSIExtResultSet> table = MemoryDataEngine::OpenTable(in_catalog, in_schema, in_table, in_openType);
-        return (m_openTable && !table.IsNull()) ? m_openTable(in_table) : table;
+        if (!m_openTable || table.IsNull())
+        {
+            return table;
+        }
+        SharedPtr<SQLEngine::DSIExtResultSet> replaced = m_openTable(in_table);
+        return replaced.IsNull() ? table : replaced;
     }
 
     bool m_secondHasDefault = false;
     bool m_keeps = false;
-    /// When set, what each table that exists is opened as.
+    /// When set, what each table that exists is opened as; null keeps the table.
     std::function<SharedPtr<SQLEngine::DSIExtResultSet>(const talvo_wstring&)> m_openTable;
     AutoPtr<SQLEngine::AEStatements> m_statements;
     /// The first prepared tree, owned by the executor made for it.
@@ -851,32 +856,54 @@ TEST_F(LocalExecutorTest, NestedScalarSubqueriesRunOrAreRefusedOnASmallStack)
     EXPECT_EQ(refused, tooDeep) << deepest + 1 << " levels";
 }
 
-// A cancel from another thread while a sort reads its operand for SELECT DISTINCT … ORDER BY
-// ends the read at the next row; the flag is written and read on two threads (run under
-// ThreadSanitizer too).
-TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongSortOrAggregationPromptly)
+// A cancel from another thread while a sort reads its operand for SELECT DISTINCT … ORDER BY,
+// or a join reads its pairs, ends the read at the next row; the flag is written and read on two
+// threads (run under ThreadSanitizer too).
+TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongSortAggregationOrJoinPromptly)
 {
     const size_t sourceRows = 200000;
     const size_t cancelAt = 50;
     Run("CREATE TABLE s (k INTEGER, v VARCHAR(3))");
     Run("INSERT INTO s VALUES (7, 'x')");
-    // Each reads the whole source before its first row: a sort, sorted and hashed grouping, and
-    // an aggregate without grouping.
-    const char* const statements[] = {
-        "SELECT DISTINCT k, v FROM s ORDER BY v DESC",
-        "SELECT v, COUNT(DISTINCT k) FROM s GROUP BY v",
-        "SELECT k, SUM(k) FROM s GROUP BY k",
-        "SELECT COUNT(*), MAX(v) FROM s",
-    };
-    for (const char* sql : statements)
+    Run("CREATE TABLE u (k INTEGER)");
+    Run("INSERT INTO u VALUES (7)");
+    // Each reads the whole source before its first row: a sort, sorted and hashed grouping, an
+    // aggregate without grouping, and joins of u's one row with s: as nested block joins (the
+    // condition on s alone goes to s; a hash key, inner and outer), and as a nested loop, which
+    // a join with 32 joins below it is.
+    std::string deep = "SELECT COUNT(*) FROM u AS u0";
+    for (int i = 1; i <= 32; ++i)
     {
+        deep += " CROSS JOIN u AS u" + std::to_string(i);
+    }
+    deep += " CROSS JOIN s";
+    const struct
+    {
+        std::string sql;
+        const char* join;  // the join operator the statement runs, if any
+    } statements[] = {
+        {"SELECT DISTINCT k, v FROM s ORDER BY v DESC", nullptr},
+        {"SELECT v, COUNT(DISTINCT k) FROM s GROUP BY v", nullptr},
+        {"SELECT k, SUM(k) FROM s GROUP BY k", nullptr},
+        {"SELECT COUNT(*), MAX(v) FROM s", nullptr},
+        {"SELECT COUNT(*) FROM u JOIN s ON s.k = 7", "ETConditionedJoin"},
+        {"SELECT COUNT(*) FROM u JOIN s ON u.k = s.k", "ETConditionedJoin"},
+        {"SELECT COUNT(*) FROM u LEFT JOIN s ON u.k = s.k", "ETConditionedJoin"},
+        {deep, "ETCrossJoin"},
+    };
+    for (const auto& statement : statements)
+    {
+        const char* const sql = statement.sql.c_str();
         SCOPED_TRACE(sql);
-        // The scan of s, scripted to give 200,000 rows.
+        // The scan of s, scripted to give 200,000 rows; u stays as it is.
         RepeatingTable* source = new RepeatingTable(
             m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"S")), m_store, sourceRows, cancelAt);
         SharedPtr<SQLEngine::DSIExtResultSet> held(source);
         std::shared_ptr<size_t> moves = source->m_totalMoves;
-        m_openTable = [&](const talvo_wstring&) { return held->Clone(); };
+        m_openTable = [&](const talvo_wstring& in_table) {
+            const bool isS = (talvo_wstring(L"S") == in_table) || (talvo_wstring(L"s") == in_table);
+            return isS ? held->Clone() : SharedPtr<SQLEngine::DSIExtResultSet>();
+        };
         AutoPtr<DSI::IQueryExecutor> prepared = Prepare(sql);
         m_openTable = nullptr;
         DSI::IQueryExecutor& executor = *prepared;
@@ -905,6 +932,14 @@ TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongSortOrAggregationPro
         EXPECT_NE(std::string::npos, reported.find("OperationCanceled")) << reported;
         EXPECT_LE(cancelAt, *moves);
         EXPECT_GT(sourceRows / 10, *moves) << "the statement read on after the cancel";
+        if (nullptr != statement.join)
+        {
+            const std::string tree = static_cast<SQLEngine::DSIExtQueryExecutor&>(executor)
+                                         .GetResultFactory()
+                                         ->GetETreeLog()
+                                         .GetAsAnsiString(Talvo::Support::ENC_UTF8);
+            EXPECT_NE(std::string::npos, tree.find(statement.join)) << tree;
+        }
     }
 }
 }  // namespace LocalExecutorTest

@@ -137,14 +137,15 @@ Counts& Counts::operator+=(const Counts& in_other)
     return *this;
 }
 
-Counts RunScript(const std::string& in_path, const std::string& in_text, IRecordEngine& in_engine, std::ostream& io_report)
+Counts RunScript(const std::string& in_path, const std::string& in_text, IRecordEngine& in_engine, std::ostream& io_report,
+                 const std::string& in_runnerName)
 {
     Counts counts;
     LabelBook labels;
     // The line of the first statement ok that was refused: the rows the script expects after it
     // may rest on what it did not do.
     size_t refusedSetupLine = 0;
-    for (const Record& record : ReadScript(in_text))
+    for (const Record& record : ReadScript(in_text, in_runnerName))
     {
         Judgement judgement;
         if (!record.malformed.empty())

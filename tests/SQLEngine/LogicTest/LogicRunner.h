@@ -74,8 +74,10 @@ namespace LogicTest
         Counts& operator+=(const Counts& in_other);
     };
 
-    /// Reads and runs one script's text, reporting one line per record and then its counts.
-    Counts RunScript(const std::string& in_path, const std::string& in_text, IRecordEngine& in_engine, std::ostream& io_report);
+    /// Reads and runs one script's text, reporting one line per record and then its counts;
+    /// skipif and onlyif name the runner as in_runnerName.
+    Counts RunScript(const std::string& in_path, const std::string& in_text, IRecordEngine& in_engine, std::ostream& io_report,
+                     const std::string& in_runnerName = RUNNER_ENGINE_NAME);
 
     /// The closing lines over every script: the refused and skipped counts, then
     /// "N passed, M failed".

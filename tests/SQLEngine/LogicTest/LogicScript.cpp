@@ -98,7 +98,10 @@ namespace
     class Reader
     {
     public:
-        explicit Reader(const std::string& in_text) : m_lines(SplitLines(in_text)) {}
+        Reader(const std::string& in_text, const std::string& in_runnerName)
+            : m_lines(SplitLines(in_text)), m_runnerName(in_runnerName)
+        {
+        }
 
         std::vector<Record> Read()
         {
@@ -163,7 +166,7 @@ namespace
                 }
                 else
                 {
-                    const bool named = (RUNNER_ENGINE_NAME == tokens[1]);
+                    const bool named = (m_runnerName == tokens[1]);
                     record.skipped = record.skipped || (("skipif" == tokens[0]) ? named : !named);
                 }
                 ++m_next;
@@ -368,13 +371,17 @@ namespace
         }
 
         std::vector<std::string> m_lines;
+        std::string m_runnerName;
         size_t m_next = 0;
         size_t m_hashThreshold = 0;
         std::vector<Record> m_records;
     };
 }
 
-std::vector<Record> ReadScript(const std::string& in_text) { return Reader(in_text).Read(); }
+std::vector<Record> ReadScript(const std::string& in_text, const std::string& in_runnerName)
+{
+    return Reader(in_text, in_runnerName).Read();
+}
 
 const char* KindName(RecordKind in_kind)
 {

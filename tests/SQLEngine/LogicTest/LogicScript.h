@@ -52,8 +52,9 @@ namespace LogicTest
         size_t malformedLine = 0;
     };
 
-    /// The records of a script, in order, up to a halt that applies to this runner.
-    std::vector<Record> ReadScript(const std::string& in_text);
+    /// The records of a script, in order, up to a halt that applies to the runner named
+    /// in_runnerName in skipif and onlyif.
+    std::vector<Record> ReadScript(const std::string& in_text, const std::string& in_runnerName = RUNNER_ENGINE_NAME);
 
     const char* KindName(RecordKind in_kind);
 }

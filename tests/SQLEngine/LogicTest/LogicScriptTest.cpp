@@ -130,6 +130,32 @@ namespace
         }
     }
 
+    // The differential test reads the scripts as "sqlite": its conditions and halts are the ones
+    // that name it.
+    TEST(LogicScriptTest, ConditionsAndHaltsFollowTheRunnersName)
+    {
+        const std::string script = "skipif sqlite\nstatement ok\nA\n\nonlyif sqlite\nstatement ok\nB\n\n"
+                                   "skipif engine\nhalt\n\nstatement ok\nC\n";
+        const struct
+        {
+            const char* runner;
+            std::vector<std::string> records;
+        } cases[] = {
+            {"engine", {"2 statement ok [A]", "6 statement ok skipped [B]", "12 statement ok [C]"}},
+            {"sqlite", {"2 statement ok skipped [A]", "6 statement ok [B]"}},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.runner);
+            std::vector<std::string> described;
+            for (const Record& record : ReadScript(script, c.runner))
+            {
+                described.push_back(Describe(record));
+            }
+            EXPECT_EQ(c.records, described);
+        }
+    }
+
     // The project's own scripts read without a malformed record, so that a typing slip in a
     // script fails here and not as a record of the engine.
     TEST(LogicScriptTest, ProjectScriptsAreWellFormed)

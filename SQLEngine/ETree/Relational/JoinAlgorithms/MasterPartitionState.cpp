@@ -107,6 +107,8 @@ bool MasterRepartitionState::MoveToNextRow()
     m_bitsLeft = partner.GetBitsLeft();
     for (;;)
     {
+        // Rows without a partner are skipped here, however many: the flag is read per row.
+        CheckAndThrowIfCanceled(m_isCanceled.load(std::memory_order_relaxed));
         if (!m_dataSource->Move(ETMoveRequest()))
         {
             Finish();

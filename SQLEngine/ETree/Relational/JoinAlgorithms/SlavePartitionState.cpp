@@ -399,6 +399,8 @@ void SlaveRepartitionState::Repartition()
     }
     while (m_dataSource->Move(ETMoveRequest()))
     {
+        // A side that fits in memory never flushes: the flag is read per row.
+        CheckAndThrowIfCanceled(m_isCanceled.load(std::memory_order_relaxed));
         RepartitionRow(row);
     }
     for (talvo_uint32 b = 0; b < m_spilledBuffers.size(); ++b)
