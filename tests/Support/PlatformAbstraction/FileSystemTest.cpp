@@ -132,10 +132,14 @@ TEST(DirectoryUtilTest, IsPathRelative)
 
 TEST(DirectoryUtilTest, BinaryPathIsTheObjectHoldingThisCode)
 {
-    // Linked statically into this test, the code lives in the test executable itself.
+    // Linked statically into this test, the code lives in the test executable itself; linked
+    // as the library's shared copy, in that copy beside it.
     char executable[PATH_MAX];
     ASSERT_NE(nullptr, realpath("/proc/self/exe", executable));
-    const std::string expected(executable);
+    std::string expected(executable);
+#ifdef TALVO_SHARED_TEST_LIBS
+    expected = expected.substr(0, expected.rfind('/')) + "/libSupport_shared.so";
+#endif
 
     EXPECT_EQ(expected, DirectoryUtil::GetBinaryPath().GetAsAnsiString(ENC_UTF8));
     EXPECT_EQ(expected.substr(0, expected.rfind('/')), DirectoryUtil::GetDirectoryPath().GetAsAnsiString(ENC_UTF8));
