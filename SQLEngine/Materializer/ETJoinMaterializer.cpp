@@ -120,11 +120,6 @@ namespace
     // column of the operands below it, so a chain of block joins costs the square of its length.
     constexpr size_t BLOCK_JOIN_MAX_JOINS_BELOW = 32;
 
-    // The folder of the Hilbert join's block files; none without a registered driver.
-    bool HasBlockFileFolder()
-    {
-        return CBJoinAlgorithm::HasBlockStore();
-    }
 }
 
 // One join being materialized. The first operand is the preserved side of an outer join (the
@@ -332,7 +327,8 @@ ETRelationalExpr* ETJoinMaterializer::BuildConditionedJoin(Frame& io_frame, cons
     Support::AutoPtr<ETRelationalExpr> right;
     io_frame.TakeOperands(left, right);
     // A join with hash keys runs as a hybrid hash join; one without keys along the Hilbert curve
-    // when it is an inner join and its block files have a folder, else as a nested block join.
+    // when it is an inner join and its blocks have a store (a folder, or the enciphered swap
+    // files), else as a nested block join.
     std::vector<HashKey> keys;
     if (nullptr != io_frame.m_condition)
     {
@@ -345,7 +341,7 @@ ETRelationalExpr* ETJoinMaterializer::BuildConditionedJoin(Frame& io_frame, cons
     {
         algorithm.Attach(BuildHybridHashJoin(io_frame, keys, *left, *right));
     }
-    else if ((AE_INNER_JOIN == io_frame.m_joinType) && HasBlockFileFolder())
+    else if ((AE_INNER_JOIN == io_frame.m_joinType) && CBJoinAlgorithm::HasBlockStore())
     {
         algorithm.Attach(new CBJoinAlgorithm(context, *context.GetMemoryContext(), *left, *right, io_frame.m_joinType));
     }
