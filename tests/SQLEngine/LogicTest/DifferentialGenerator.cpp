@@ -42,8 +42,9 @@
 //   an exact numeric in the engine, whose average keeps the operand's scale). An aggregate's
 //   operand reads the columns of its own query only, never an outer one (which would make it
 //   the outer query's aggregate), and holds no subquery.
-// - EXCEPT, INTERSECT, PIVOT and named WITH references are not generated; their refusals have
-//   scripts of their own.
+// - EXCEPT and INTERSECT are not generated: the engine refuses them, in scripts of their own
+//   (scripts/setop/refused.test). PIVOT (which SQLite lacks) and named WITH references are not
+//   generated either; scripts/setop/with_and_pivot.test runs them.
 // Engine faults found here and not mended yet, kept out so that the rest stays guarded:
 // - an IN list of two or more values compares each with its own build of the tested value, and
 //   a second build of an IN or ANY subquery whose select list reads an outer column reads the

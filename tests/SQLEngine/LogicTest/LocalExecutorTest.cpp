@@ -1148,6 +1148,30 @@ TEST_F(LocalExecutorTest, GroupingChoosesHashingOnlyWhereItsKeysAndAggregatesAll
         EXPECT_EQ(c.logsSortKey ? 2 : 0, std::count(records.begin(), records.end(), line));
     }
 }
+// EXCEPT and INTERSECT are refused by the materializer, at the top of a query and inside a
+// subquery, each naming the operation that refuses it. A derived table over one is refused as
+// the filters from above look for the operand to take them, before its body is built.
+TEST_F(LocalExecutorTest, ExceptAndIntersectAreRefusedByTheirOperation)
+{
+    Run("CREATE TABLE f (a INTEGER, b VARCHAR(4))");
+    const struct
+    {
+        const char* sql;
+        const char* refusal;
+    } cases[] = {
+        {"SELECT a FROM f EXCEPT SELECT a FROM f", "InvalidOperation MaterializeExcept"},
+        {"SELECT a FROM f INTERSECT SELECT a FROM f", "InvalidOperation MaterializeIntersect"},
+        {"SELECT a FROM f WHERE a IN (SELECT a FROM f INTERSECT SELECT a FROM f)", "InvalidOperation MaterializeIntersect"},
+        {"SELECT x.a FROM (SELECT a FROM f EXCEPT SELECT a FROM f) AS x", "InvalidOperation PushDownThroughSubquery"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        AutoPtr<DSI::IQueryExecutor> executor = Prepare(c.sql);
+        EXPECT_EQ(c.refusal, FirstError(*executor));
+    }
+}
+
 TEST_F(LocalExecutorTest, TheTreeLogWritesEveryNodeOfEachStatementKind)
 {
     Run("CREATE TABLE u (id INTEGER, x INTEGER, y INTEGER)");
