@@ -2,14 +2,17 @@
 // engine's Prepare, whose base CreateQueryExecutor makes the executor and its result factory; the
 // executor then runs it with one parameter set, or takes data-at-execution values in either mode.
 
+#include "SQLEngine/LogicTest/LogicValues.h"
 #include "SQLEngine/LogicTest/MemoryDataEngine.h"
 #include "SQLEngine/AEBuilder/BuilderFixtureEngine.h"
 #include "common/ParameterStandIns.h"
 
 #include "DSI/Client/DSISimpleRowCountResult.h"
+#include "DSI/Client/IColumn.h"
 #include "DSI/Client/DSIResults.h"
 #include "DSI/Client/IColumns.h"
 #include "DSI/Client/IResults.h"
+#include "DSI/Core/DSIResultTypes.h"
 #include "DSI/Core/IResult.h"
 #include "SQLEngine/DSIExt/DSIExtDataEnginePropertyKey.h"
 #include "SQLEngine/AETree/Relational/AETable.h"
@@ -488,6 +491,44 @@ protected:
         DescribingListener listener;
         io_executor.Execute(&listener, &inputs, &outputs, &inputs);
         return listener.m_errors.empty() ? "" : listener.m_errors.front();
+    }
+
+    /// Executes with one set without values and reads every row, its cells rendered as the
+    /// runner renders them by in_types and joined by "|".
+    std::vector<std::string> ExecuteAndReadRows(DSI::IQueryExecutor& io_executor, const std::string& in_types)
+    {
+        TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+        TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+        ConvTest::RecordingWarningListener listener;
+        io_executor.Execute(&listener, &inputs, &outputs, &inputs);
+        std::vector<std::string> rows;
+        DSI::IResult* result = io_executor.GetResults()->GetCurrentResult();
+        if (!listener.m_records.empty() || (nullptr == result))
+        {
+            ADD_FAILURE() << (listener.m_records.empty() ? "no result" : listener.m_records.front());
+            return rows;
+        }
+        ValueRenderer renderer(m_connection.GetSqlConverterFactory(), listener);
+        std::vector<AutoPtr<Talvo::Support::SqlData>> cells;
+        for (talvo_uint16 i = 0; i < in_types.size(); ++i)
+        {
+            cells.push_back(m_connection.GetSqlDataFactory().CreateNewSqlData(
+                *result->GetSelectColumns()->GetColumn(i)->GetMetadata()));
+        }
+        result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+        while (result->Move(DSI::DSI_DIR_NEXT, 0))
+        {
+            std::string row;
+            for (talvo_uint16 i = 0; i < in_types.size(); ++i)
+            {
+                cells[i]->SetNull(false);
+                result->RetrieveData(i, cells[i].Get(), 0, DSI::RETRIEVE_ALL_DATA);
+                row += (0 == i ? "" : "|") + renderer.Render(*cells[i], in_types[i]);
+            }
+            rows.push_back(row);
+        }
+        result->CloseCursor();
+        return rows;
     }
 
     MemoryConnection m_connection;
@@ -1148,6 +1189,57 @@ TEST_F(LocalExecutorTest, GroupingChoosesHashingOnlyWhereItsKeysAndAggregatesAll
         EXPECT_EQ(c.logsSortKey ? 2 : 0, std::count(records.begin(), records.end(), line));
     }
 }
+// A prepared query is materialized afresh at each execution from a copy of its prepared tree:
+// three executions of each give the same rows and print the same execution tree, and the
+// prepared tree stays as the builder made it.
+TEST_F(LocalExecutorTest, APreparedQueryGivesTheSameRowsAndTreeOnEachExecution)
+{
+    Run("CREATE TABLE p (g VARCHAR(4), v INTEGER, d DOUBLE)");
+    Run("INSERT INTO p VALUES ('a', 1, 0.5), ('b', 2, 1.5), ('a', 3, 0.5), (NULL, 4, NULL), ('b', 2, 1.5)");
+    Run("CREATE TABLE q (g VARCHAR(4), w INTEGER)");
+    Run("INSERT INTO q VALUES ('a', 10), ('c', 30), (NULL, 40), ('a', 11)");
+    const struct
+    {
+        const char* sql;
+        const char* types;
+        std::vector<std::string> rows;  // sorted
+        const char* operators;          // that the tree must hold
+    } cases[] = {
+        {"SELECT g, SUM(v), COUNT(*) FROM p GROUP BY g", "TII", {"NULL|4|1", "a|4|2", "b|4|2"}, "ETHashAggregation"},
+        {"SELECT d, COUNT(*) FROM p GROUP BY d", "RI", {"0.500|2", "1.500|2", "NULL|1"}, "ETAggregation"},
+        {"SELECT DISTINCT g, v FROM p", "TI", {"NULL|4", "a|1", "a|3", "b|2"}, "ETDistinctMove"},
+        {"SELECT p.v, q.w FROM p JOIN q ON p.g = q.g", "II", {"1|10", "1|11", "3|10", "3|11"}, "ETConditionedJoin"},
+        {"SELECT q.w, p.v FROM q LEFT JOIN p ON p.g = q.g AND p.v > 2", "II", {"10|3", "11|3", "30|NULL", "40|NULL"},
+         "ETConditionedJoin"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        AutoPtr<DSI::IQueryExecutor> executor = Prepare(c.sql);
+        ASSERT_NE(nullptr, m_engine->m_prepared);
+        const std::string prepared = RelationalTest::PrintAet(m_engine->m_prepared, nullptr);
+        std::string firstTree;
+        for (int execution = 1; execution <= 3; ++execution)
+        {
+            SCOPED_TRACE(execution);
+            std::vector<std::string> rows = ExecuteAndReadRows(*executor, c.types);
+            std::sort(rows.begin(), rows.end());
+            EXPECT_EQ(c.rows, rows);
+            const std::string tree = static_cast<SQLEngine::DSIExtQueryExecutor&>(*executor)
+                                         .GetResultFactory()
+                                         ->GetETreeLog()
+                                         .GetAsAnsiString(Talvo::Support::ENC_UTF8);
+            EXPECT_NE(std::string::npos, tree.find(c.operators)) << tree;
+            if (1 == execution)
+            {
+                firstTree = tree;
+            }
+            EXPECT_EQ(firstTree, tree);
+            EXPECT_EQ(prepared, RelationalTest::PrintAet(m_engine->m_prepared, nullptr));
+        }
+    }
+}
+
 // EXCEPT and INTERSECT are refused by the materializer, at the top of a query and inside a
 // subquery, each naming the operation that refuses it. A derived table over one is refused as
 // the filters from above look for the operand to take them, before its body is built.
