@@ -16,6 +16,9 @@
 // - Fixed-length text: a text literal is CHARACTER(n) by the SQL rules, so a CASE, VALUES or
 //   UNION ALL over literals of different lengths pads them, which SQLite does not. Text literals
 //   that become values are written as CAST(... AS VARCHAR(12)).
+// - NULL order: SQLite puts NULLs first ascending and last descending. The in-memory engine's
+//   connection sets DSI_CONN_NULL_COLLATION to SQL_NC_LOW (NULLs below every value), which gives
+//   the same order, so ORDER BY may meet NULLs wherever it covers every output column.
 // - Text comparison: SQLite compares bytes (BINARY), the engine may pad the shorter side. Texts
 //   are printable ASCII above the blank, with no trailing blanks, where both orders agree.
 // - LIKE: SQLite ignores ASCII case unless case_sensitive_like is on; the test sets it and checks
