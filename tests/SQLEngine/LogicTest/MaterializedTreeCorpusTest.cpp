@@ -243,6 +243,18 @@ TEST_F(MaterializedTreeCorpusTest, EachQueryBuildsTheTreeItsChoicesGive)
         ETTable: main.u
         ETValueList
             ETColumnRef: main.u.a [line 7 #0])"},
+        {"UNION ALL converts a side to the union's column type",
+         "SELECT a FROM t UNION ALL SELECT d FROM t",
+         R"(ETUnionAll
+    ETRelationalConvert
+        ETProject
+            ETTable: main.t
+            ETValueList
+                ETColumnRef: main.t.a [line 4 #0]
+    ETProject
+        ETTable: main.t
+        ETValueList
+            ETColumnRef: main.t.d [line 8 #2])"},
         {"UNION sorts the chain of its sides once and drops duplicates",
          "SELECT a FROM t UNION SELECT a FROM u UNION SELECT a FROM t",
          R"(ETDistinctMove
