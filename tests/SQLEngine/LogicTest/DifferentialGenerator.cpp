@@ -16,6 +16,9 @@
 // - Fixed-length text: a text literal is CHARACTER(n) by the SQL rules, so a CASE, VALUES or
 //   UNION ALL over literals of different lengths pads them, which SQLite does not. Text literals
 //   that become values are written as CAST(... AS VARCHAR(12)).
+// - NULL order: SQLite puts NULLs first ascending and last descending. The in-memory engine's
+//   connection sets DSI_CONN_NULL_COLLATION to SQL_NC_LOW (NULLs below every value), which gives
+//   the same order, so ORDER BY may meet NULLs wherever it covers every output column.
 // - Text comparison: SQLite compares bytes (BINARY), the engine may pad the shorter side. Texts
 //   are printable ASCII above the blank, with no trailing blanks, where both orders agree.
 // - LIKE: SQLite ignores ASCII case unless case_sensitive_like is on; the test sets it and checks
@@ -42,8 +45,9 @@
 //   an exact numeric in the engine, whose average keeps the operand's scale). An aggregate's
 //   operand reads the columns of its own query only, never an outer one (which would make it
 //   the outer query's aggregate), and holds no subquery.
-// - EXCEPT, INTERSECT, PIVOT and named WITH references are not generated; their refusals have
-//   scripts of their own.
+// - EXCEPT and INTERSECT are not generated: the engine refuses them, in scripts of their own
+//   (scripts/setop/refused.test). PIVOT (which SQLite lacks) and named WITH references are not
+//   generated either; scripts/setop/with_and_pivot.test runs them.
 // Engine faults found here and not mended yet, kept out so that the rest stays guarded:
 // - an IN list of two or more values compares each with its own build of the tested value, and
 //   a second build of an IN or ANY subquery whose select list reads an outer column reads the
