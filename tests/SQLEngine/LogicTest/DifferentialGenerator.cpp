@@ -48,11 +48,6 @@
 // - EXCEPT and INTERSECT are not generated: the engine refuses them, in scripts of their own
 //   (scripts/setop/refused.test). PIVOT (which SQLite lacks) and named WITH references are not
 //   generated either; scripts/setop/with_and_pivot.test runs them.
-// Engine faults found here and not mended yet, kept out so that the rest stays guarded:
-// - an IN list of two or more values compares each with its own build of the tested value, and
-//   a second build of an IN or ANY subquery whose select list reads an outer column reads the
-//   first build's operators, so the row is lost (seed 5578): inside the tested value of an IN
-//   list, a subquery selects its own columns only.
 
 namespace LogicTest
 {
@@ -200,8 +195,6 @@ namespace
         bool m_inAggregate = false;
         /// Values of depth 0 are columns wherever the scope has one of their class.
         bool m_columnsOnly = false;
-        /// Inside the tested value of an IN list: subqueries select their own columns only.
-        bool m_inListOperand = false;
     };
 
     std::string Generator::DoubleLiteral(int64_t in_quarters)
@@ -458,11 +451,7 @@ namespace
         {
             list += (0 == i ? "" : ", ") + (m_draw.Chance(15) ? std::string("NULL") : Literal(valueClass));
         }
-        const bool outer = m_inListOperand;
-        m_inListOperand = true;
-        const Dialects tested = Value(valueClass, in_scope, in_depth);
-        m_inListOperand = outer;
-        return tested + (m_draw.Chance(30) ? " NOT IN (" : " IN (") + list + ")";
+        return Value(valueClass, in_scope, in_depth) + (m_draw.Chance(30) ? " NOT IN (" : " IN (") + list + ")";
     }
 
     Dialects Generator::Like(const Scope& in_scope, int in_depth)
@@ -508,7 +497,7 @@ namespace
         }
         const ValueClass valueClass = ClassIn(inner);
         const Dialects tested = Value(valueClass, in_scope, in_depth - 1);
-        const Dialects item = Value(valueClass, m_inListOperand ? inner : visible, 0);
+        const Dialects item = Value(valueClass, visible, 0);
         if (1 == kind)
         {
             return tested + (m_draw.Chance(30) ? " NOT IN (SELECT " : " IN (SELECT ") + item + from + whereClause + ")";

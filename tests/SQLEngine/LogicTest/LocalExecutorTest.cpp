@@ -973,6 +973,27 @@ TEST_F(LocalExecutorTest, AScalarSubqueryFollowsItsParameterAndRefusesASecondRow
     }
 }
 
+// The equalities of an IN list over a tested value that holds a correlated subquery each read a
+// copy of it, made anew from the prepared tree on every execution.
+TEST_F(LocalExecutorTest, AnInListOverACorrelatedSubqueryGivesTheSameRowsOnEachExecution)
+{
+    Run("CREATE TABLE u (k INTEGER)");
+    ASSERT_EQ("rows 4", Run("INSERT INTO u VALUES (1), (2), (3), (NULL)"));
+    // The tested value is k (NULL for NULL); the subquery stops its scan at the row of 2.
+    AutoPtr<DSI::IQueryExecutor> executor = Prepare(
+        "SELECT u.k FROM u WHERE CASE WHEN u.k <= ANY (SELECT u.k FROM u AS b WHERE b.k = 2) THEN u.k END IN (3, ?)");
+    const struct
+    {
+        std::optional<std::int64_t> value;
+        const char* rows;
+    } cases[] = {{1, "rows 1,3"}, {2, "rows 2,3"}, {std::nullopt, "rows 3"}, {1, "rows 1,3"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value ? std::to_string(*c.value) : std::string("NULL"));
+        EXPECT_EQ(c.rows, ExecuteAndReadIntegers(*executor, {c.value}));
+    }
+}
+
 // Scalar subqueries nested in a select list are opened and read recursively: every nesting the
 // builder accepts runs on a 1 MiB stack, and a deeper one is refused while it is built.
 // A native value reads a column and a parameter, each converted to its declared BIGINT, on each
