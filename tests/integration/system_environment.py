@@ -142,16 +142,17 @@ def prepared(program, folder, extra):
 
 # Scalar functions over the table: positions and lengths count characters, case maps all of
 # Unicode. (name, text, rows, ordered).
+MINE_TEXT = " WHERE envkey LIKE 'talvo.%'"
 SCALAR_QUERIES = [
-    ("UCASE and LENGTH", "SELECT UCASE(envkey), LENGTH(envvalue) FROM %s%s ORDER BY envkey" % (TABLE, MINE),
+    ("UCASE and LENGTH", "SELECT UCASE(envkey), LENGTH(envvalue) FROM %s%s ORDER BY envkey" % (TABLE, MINE_TEXT),
      [(k.upper(), len(v)) for k, v in SETTINGS], True),
-    ("SUBSTRING and RIGHT", "SELECT envkey, SUBSTRING(envvalue, 2, 2), RIGHT(envvalue, 2) FROM %s%s" % (TABLE, MINE),
+    ("SUBSTRING and RIGHT", "SELECT envkey, SUBSTRING(envvalue, 2, 2), RIGHT(envvalue, 2) FROM %s%s" % (TABLE, MINE_TEXT),
      [(k, v[1:3], v[-2:]) for k, v in SETTINGS], False),
     ("LCASE and REPLACE", "SELECT LCASE(UCASE(envvalue)), REPLACE(envvalue, 'ou', '-') FROM %s WHERE envkey = 'talvo.e'"
      % TABLE, [("žluťoučký", "žluť-čký")], False),
     ("a function in WHERE and GROUP BY", "SELECT LENGTH(envvalue), COUNT(*) FROM %s%s AND LENGTH(envvalue) < 9"
-     " GROUP BY LENGTH(envvalue)" % (TABLE, MINE), [(1, 2), (3, 1), (4, 1)], False),
-    ("ORDER BY a function", "SELECT envkey FROM %s%s ORDER BY LENGTH(envvalue) DESC, UCASE(envkey) DESC" % (TABLE, MINE),
+     " GROUP BY LENGTH(envvalue)" % (TABLE, MINE_TEXT), [(1, 2), (3, 1), (4, 1)], False),
+    ("ORDER BY a function", "SELECT envkey FROM %s%s ORDER BY LENGTH(envvalue) DESC, UCASE(envkey) DESC" % (TABLE, MINE_TEXT),
      [("talvo.e",), ("talvo.b",), ("talvo.c",), ("talvo.d",), ("talvo.a",)], True),
 ]
 
@@ -161,7 +162,7 @@ MANY = [("many.%04d" % i, "v%03d" % (i % 400) + "w" * 996) for i in range(2000)]
 MANY_KEYS = {}
 for _key, _value in MANY:
     MANY_KEYS.setdefault(_value, []).append(_key)
-MANY_TEXT = " WHERE envkey LIKE 'many.%%'"
+MANY_TEXT = " WHERE envkey LIKE 'many.%'"
 # (name, text, rows, ordered, spills).
 MANY_QUERIES = [
     ("ORDER BY", "SELECT envvalue, envkey FROM %s%s ORDER BY envvalue DESC, envkey" % (TABLE, MANY_TEXT),
