@@ -228,6 +228,13 @@ ETRelationalExpr* ETJoinMaterializer::MaterializeCrossJoin(AECrossJoin& in_join,
 
 ETRelationalExpr* ETJoinMaterializer::Materialize(AERelationalExpr& in_join, IPushDownContainer* in_container)
 {
+    // The columns reading the joins' relations are in the tree that holds the join: the
+    // statement, or a copy of a piece of it built on its own (a hash key's subquery).
+    m_tree = &in_join;
+    while (nullptr != m_tree->GetParent())
+    {
+        m_tree = m_tree->GetParent();
+    }
     // The first operand and then the second of each join; an operand that is a join itself
     // waits on the work list, not on the stack.
     std::vector<std::unique_ptr<Frame>> frames;
@@ -247,12 +254,10 @@ ETRelationalExpr* ETJoinMaterializer::Materialize(AERelationalExpr& in_join, IPu
             ++frame.m_materialized;
             continue;
         }
-        // A chain's columns are pointed at its joins through one index over the statement.
+        // A chain's columns are pointed at its joins through one index over the tree.
         if ((nullptr == m_columns) && (1 < frames.size()))
         {
-            AEStatement* statement = m_materializer.GetExecutorContext()->GetCurrentlyMaterializingStatement();
-            TALVO_ASSERT(statement);
-            m_columns.reset(new ETJoinColumnIndex(*statement));
+            m_columns.reset(new ETJoinColumnIndex(*m_tree));
         }
         Support::AutoPtr<ETRelationalExpr> built(Build(frame));
         if ((nullptr != m_columns) && (nullptr != frame.m_condition))
@@ -419,8 +424,6 @@ IJoinAlgorithmAdapter* ETJoinMaterializer::BuildHybridHashJoin(Frame& io_frame, 
 void ETJoinMaterializer::Record(Frame& io_frame, ETRelationalExpr& in_join)
 {
     io_frame.m_join.SetMaterializedExpr(&in_join);
-    AEStatement* statement = m_materializer.GetExecutorContext()->GetCurrentlyMaterializingStatement();
-    TALVO_ASSERT(statement);
     if (nullptr != m_columns)
     {
         AEBinaryRelationalExpr& join = *io_frame.m_join.GetAsBinaryRelationalExpr();
@@ -428,7 +431,7 @@ void ETJoinMaterializer::Record(Frame& io_frame, ETRelationalExpr& in_join)
         io_frame.m_supplied = m_columns->Repoint(join, io_frame.m_condition, in_join, io_frame.m_operandSupplied, chained);
         return;
     }
-    ETMaterializerUtils::UpdateColumnReferences(statement, &io_frame.m_join, &io_frame.m_join, &in_join);
+    ETMaterializerUtils::UpdateColumnReferences(m_tree, &io_frame.m_join, &io_frame.m_join, &in_join);
     if (nullptr != io_frame.m_condition)
     {
         ETMaterializerUtils::UpdateColumnReferences(io_frame.m_condition, nullptr, &io_frame.m_join, &in_join);

@@ -19,6 +19,7 @@ namespace SQLEngine
 {
     class AEBooleanExpr;
     class AECrossJoin;
+    class AENode;
     class AERelationalExpr;
     class ETJoinColumnIndex;
     class ETMaterializer;
@@ -60,6 +61,8 @@ namespace SQLEngine
         void Record(Frame& io_frame, ETRelationalExpr& in_join);
 
         ETMaterializer& m_materializer;
+        // The root of the tree holding the join being materialized.
+        AENode* m_tree = nullptr;
         // While a chain of joins is materialized, the index its columns are pointed through.
         std::unique_ptr<ETJoinColumnIndex> m_columns;
     };
