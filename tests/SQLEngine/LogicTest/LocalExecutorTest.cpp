@@ -1357,22 +1357,20 @@ TEST_F(LocalExecutorTest, LongJoinChainsMaterializeInLinearTimeWithTheirRows)
     {
         const char* m_join;
         const char* m_table;
-        bool m_timed;
         // SUM(a0.id * an.id) for a chain of n joins.
         size_t (*m_sum)(size_t);
     };
     const auto overCycle = [](size_t in_joins) -> size_t { return (0 == in_joins % 3) ? 1 + 4 + 9 : 1 * 2 + 2 * 3 + 3 * 1; };
     const auto overOne = [](size_t) -> size_t { return 49; };
-    // The filter optimizer still walks a chain of right joins once per join, so that chain is
-    // checked for its rows only. Past the block joins at its foot, a right join runs as a nested
-    // loop that reads the whole chain below once per row of its own table, so that chain is made
-    // of one-row tables.
+    // Past the block joins at its foot, a right join runs as a nested loop that reads the whole
+    // chain below once per row of its own table, so that chain is made of one-row tables. Its
+    // ON conditions are offered to the chain below, which holds only one of their relations.
     const Case cases[] = {
-        {"LEFT", "cycle", true, overCycle},
-        {"RIGHT", "one", false, overOne},
-        {"FULL", "cycle", true, overCycle},
-        {"INNER", "cycle", true, overCycle},
-        {"CROSS", "one", true, overOne},
+        {"LEFT", "cycle", overCycle},
+        {"RIGHT", "one", overOne},
+        {"FULL", "cycle", overCycle},
+        {"INNER", "cycle", overCycle},
+        {"CROSS", "one", overOne},
     };
     const size_t small = 500;
     const size_t large = 2000;
@@ -1407,11 +1405,8 @@ TEST_F(LocalExecutorTest, LongJoinChainsMaterializeInLinearTimeWithTheirRows)
         };
         const double smallTime = run(small);
         const double largeTime = run(large);
-        if (test.m_timed)
-        {
-            EXPECT_LT(largeTime, 6 * smallTime) << small << " joins: " << smallTime << " s, " << large
-                                                << " joins: " << largeTime << " s";
-        }
+        EXPECT_LT(largeTime, 6 * smallTime) << small << " joins: " << smallTime << " s, " << large << " joins: " << largeTime
+                                            << " s";
     }
 }
 }  // namespace LocalExecutorTest
