@@ -854,20 +854,24 @@ TEST_F(LocalDmlStatementTest, TheConditionedJoinsAlgorithmFollowsTheConditionAnd
 }
 
 // A chain of joins is materialized from a work list: at the parser's depth, on a 1 MiB stack, it
-// is built or refused as not built yet, never overflowing. A chain of left joins, each ON reading
-// the relation before it, is built.
+// is built or refused as not built yet, never overflowing. Chains of left and of right joins,
+// each ON reading the relation before it, are built.
 TEST_F(LocalDmlStatementTest, AChainOfJoinsAtTheParsersDepthMaterializesOnASmallStack)
 {
     Execute("CREATE TABLE t (k INTEGER)");
-    for (const bool conditioned : {false, true})
+    for (const char* join : {"CROSS", "LEFT", "RIGHT"})
     {
-        SCOPED_TRACE(conditioned ? "LEFT JOIN ... ON" : "CROSS JOIN");
+        SCOPED_TRACE(join);
+        const bool conditioned = (0 != std::string("CROSS").compare(join));
         std::string sql = "SELECT 1 FROM t AS a0";
         for (size_t i = 1; i <= SQLEngine::PS_MAX_PARSE_TREE_DEPTH - 6; ++i)
         {
             const std::string alias = "a" + std::to_string(i);
-            sql += conditioned ? " LEFT JOIN t AS " + alias + " ON " + alias + ".k = a" + std::to_string(i - 1) + ".k"
-                               : " CROSS JOIN t AS " + alias;
+            sql += std::string(" ") + join + " JOIN t AS " + alias;
+            if (conditioned)
+            {
+                sql += " ON " + alias + ".k = a" + std::to_string(i - 1) + ".k";
+            }
         }
         std::string error;
         TalvoTest::OnSmallStack([&] {
