@@ -48,12 +48,12 @@ bool ETJoinColumnIndex::JoinSupply::Contains(ETRelationalExpr* in_relation) cons
            (0 != m_operands[1].count(in_relation)) || (0 != m_condition.count(in_relation));
 }
 
-ETJoinColumnIndex::ETJoinColumnIndex(AENode& in_statement)
+ETJoinColumnIndex::ETJoinColumnIndex(AENode& in_tree)
 {
     // Joins whose subtree is still being walked, with their levels.
     std::vector<std::pair<size_t, AERelationalExpr*>> open;
     size_t position = 0;
-    for (AETreeWalker walker(&in_statement); walker.HasMore(); ++position)
+    for (AETreeWalker walker(&in_tree); walker.HasMore(); ++position)
     {
         const size_t level = walker.GetNextLevel();
         while (!open.empty() && (level <= open.back().first))
@@ -156,7 +156,7 @@ void ETJoinColumnIndex::Scan(std::vector<Entry>&& in_bucket, const JoinSupply& i
         }
         if (IsInside(entry, in_supply.m_join))
         {
-            // Inside the join, and so inside every join above it: the statement's rebinding
+            // Inside the join, and so inside every join above it: the tree's rebinding
             // passes it by from now on, and no other join supplies what it reads.
             continue;
         }
@@ -187,7 +187,7 @@ ETJoinColumnIndex::Supplied ETJoinColumnIndex::Repoint(AEBinaryRelationalExpr& i
     }
     const JoinSupply supply{in_join, in_target, io_operands, condition};
 
-    // The statement's columns outside the join. Those that read a relation supplied by a chained
+    // The tree's columns outside the join. Those that read a relation supplied by a chained
     // operand were pointed at that operand's join when it was recorded.
     for (int side = 0; side < 2; ++side)
     {

@@ -1,7 +1,7 @@
 #pragma once
 // Points column references at the joins of one chain as each is recorded, as
-// ETMaterializerUtils::UpdateColumnReferences does, without walking the statement and the join's
-// subtree at every join: the statement's columns are filed once by the relation they read, and
+// ETMaterializerUtils::UpdateColumnReferences does, without walking the tree and the join's
+// subtree at every join: the tree's columns are filed once by the relation they read, and
 // each join collects the relations it supplies from those its operands already collected. A
 // chain of n joins then costs time in proportion to n, not to its square.
 
@@ -27,8 +27,8 @@ namespace SQLEngine
         /// The execution relations materialized for the relational nodes of a subtree.
         using Supplied = std::unordered_set<ETRelationalExpr*>;
 
-        /// Files every column of in_statement.
-        explicit ETJoinColumnIndex(AENode& in_statement);
+        /// Files every column of in_tree, the tree that holds the chain.
+        explicit ETJoinColumnIndex(AENode& in_tree);
 
         /// Adds to io_supplied the execution relations recorded on the relational nodes of
         /// in_subtree; out_fresh (may be null) receives those nodes.
@@ -75,7 +75,7 @@ namespace SQLEngine
         // execution relation they read once it is recorded.
         std::unordered_map<ETRelationalExpr*, std::vector<Entry>> m_byRelation;
         std::unordered_map<AERelationalExpr*, std::vector<Entry>> m_byName;
-        // Pre-order positions of the statement's joins: [first, past the last] of each subtree.
+        // Pre-order positions of the tree's joins: [first, past the last] of each subtree.
         std::unordered_map<AERelationalExpr*, std::pair<size_t, size_t>> m_joinSpans;
     };
 }
