@@ -59,12 +59,14 @@ done
 # disconnects on 8 threads at once (data sources read through the installer library, connections
 # freed with fetch heartbeats registered), in native mode and in the default mode, and races
 # SQLCancel against execution and delayed fetches; then the test driver freed under a running
-# fetch, loaded straight and through unixODBC with Threading=0 (with its default threading
-# libodbc reaches statement records it freed itself whatever the driver does, so those rounds
-# stay out). Runs after the unit tests, whatever arguments they were given.
+# fetch, loaded straight (through unixODBC those rounds stay out: with either threading libodbc
+# reads what it freed itself at the disconnect, its statement records or the connection's
+# function table, on the fetching thread's next call, whatever the driver does; seen as a
+# crash inside libodbc's SQLGetData with Threading=0 in about one run in six). Runs after the
+# unit tests, whatever arguments they were given.
 cmake --build build/tsan --target gravlinodbc gravlin-testserver ThreadChurnClient talvotestodbc TeardownRaceClient
 bash tests/integration/thread_churn.sh "$PWD/build/tsan/Driver/libgravlinodbc.so" \
      "$PWD/build/tsan/testserver/gravlin-testserver" "$PWD/build/tsan/tests/integration/ThreadChurnClient" \
      "$PWD/tests/integration"
-TALVO_TEARDOWN_DM_THREADING0=1 bash tests/integration/teardown_race.sh "$PWD/build/tsan/tests/integration/libtalvotestodbc.so" \
+bash tests/integration/teardown_race.sh "$PWD/build/tsan/tests/integration/libtalvotestodbc.so" \
      "$PWD/build/tsan/tests/integration/TeardownRaceClient" "$PWD/tests/integration"
