@@ -311,7 +311,7 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
 
 void ForwardOnlyCursor::CheckForGetDataErrors(unsigned short in_column)
 {
-    if (2 <= m_rowsetRowCount)
+    if (!RowsetAllowsGetData())
     {
         RefuseGetData(DIAG_INVALID_CURSOR_POS, "InvalidCursorPos", in_column);
     }

@@ -29,6 +29,7 @@ namespace ODBC
         void FlushTruncationWarnings() override;
         /// After a rowset of several rows no column may be read: HY109.
         void CheckForGetDataErrors(unsigned short in_column) override;
+        bool RowsetAllowsGetData() const override { return m_rowsetRowCount < 2; }
 
     private:
         static constexpr size_t MAX_TRUNCATED_CELLS = 100;

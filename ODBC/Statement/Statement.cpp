@@ -747,7 +747,8 @@ StatementStateResult StatementStateCursor::SQLGetData(SQLUSMALLINT in_columnNumb
     QueryManager* queryManager = m_statement.GetQueryManager();
     Cursor* cursor = (nullptr != queryManager) ? queryManager->GetCursor() : GetQueryManager().GetCursor();
     TALVO_ASSERT_MSG(nullptr != cursor, "cursor");
-    return {nullptr, cursor->GetData(*m_statement.GetARD(), in_columnNumber, in_targetType, out_targetValue,
+    // No statement type overrides GetARD: read without the virtual call.
+    return {nullptr, cursor->GetData(*m_statement.Statement::GetARD(), in_columnNumber, in_targetType, out_targetValue,
                                      in_bufferLength, out_strLenOrInd)};
 }
 
