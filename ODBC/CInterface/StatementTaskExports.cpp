@@ -6,6 +6,7 @@
 #include "ODBC/CInterface/StatementTasks.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/Statement/Statement.h"
+#include "ODBC/Statement/StatementGetData.h"
 #include "Tools/TalvoTrace.h"
 
 using namespace Talvo::ODBC;
@@ -223,7 +224,7 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMA
         {
             StartEvent(events, *statement);
         }
-        return statement->SQLGetData(ColumnNumber, TargetType, TargetValue, BufferLength, StrLen_or_Ind);
+        return statement->GetDataFrame(ColumnNumber, TargetType, TargetValue, BufferLength, StrLen_or_Ind);
     }
     catch (const std::bad_alloc&)
     {
