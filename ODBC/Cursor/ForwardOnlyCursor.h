@@ -34,6 +34,8 @@ namespace ODBC
     private:
         static constexpr size_t MAX_TRUNCATED_CELLS = 100;
 
+        /// No column may be read with SQLGetData until the next fetch, which allows them again.
+        void ForbidGetDataUntilNextFetch();
         /// Moves forward to the row a FETCH_RELATIVE or FETCH_ABSOLUTE asks for, when allowed.
         void PositionForEmulatedFetchOrientation(SQLSMALLINT in_orientation, SQLLEN in_offset);
         /// Fetches the rowset through bulk processors when the result takes the bound columns

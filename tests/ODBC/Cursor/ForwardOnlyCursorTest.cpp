@@ -1248,3 +1248,24 @@ TEST_F(CursorGetDataTest, RefusalsFollowThePositionEachFetchLeaves)
         }
     }
 }
+
+TEST_F(CursorGetDataTest, ARowsetOfOneAfterARowsetOfSeveralCanBeRead)
+{
+    // A rowset of several rows forbids SQLGetData for itself only: the next single row is read,
+    // whether or not SQLGetData is kept to the columns after the bound ones.
+    for (const bool restrict : {false, true})
+    {
+        SCOPED_TRACE(restrict);
+        MakeResult();
+        m_cursor.Attach(new ForwardOnlyCursor(*m_real, m_result.Get(), m_real->GetDiagManager(), false, restrict));
+        ASSERT_EQ(SQL_SUCCESS, Fetch(2, nullptr, nullptr));
+        char buffer[16];
+        SQLLEN length = 0;
+        EXPECT_THROW(Get(1, SQL_C_CHAR, buffer, sizeof(buffer), &length), ErrorException);
+        ASSERT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
+        EXPECT_EQ(SQL_SUCCESS, Get(1, SQL_C_CHAR, buffer, sizeof(buffer), &length));
+        EXPECT_STREQ("3", buffer);
+        EXPECT_EQ(SQL_SUCCESS, Get(2, SQL_C_CHAR, buffer, sizeof(buffer), &length));
+        EXPECT_EQ(SQL_NULL_DATA, length);
+    }
+}
