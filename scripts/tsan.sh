@@ -39,7 +39,7 @@ for target in "${targets[@]}"; do
     # engine's frames leave less than the stack checks' reserve before their first level (the
     # sanitized build runs them); they start no thread.
     depth='LocalDmlStatementTest.DeepArithmeticRunsOrIsRefusedOnASmallStack'
-    depth+=':LocalDmlStatementTest.NestedFunctionCallsRunOrAreRefusedOnASmallStack'
+    depth+=':LocalDmlStatementTest.NestedFunctionCallsAndCaseFormsRunOrAreRefusedOnASmallStack'
     depth+=':LocalDmlStatementTest.AChainOfJoinsAtTheParsersDepthMaterializesOnASmallStack'
     depth+=':LocalExecutorTest.NestedScalarSubqueriesRunOrAreRefusedOnASmallStack'
     depth+=':IndexPlanTest.AChainOfScreenedConjunctsRunsOnASmallStack'

@@ -188,6 +188,19 @@ namespace
     }
 }
 
+AEValueExpr* ETMaterializerUtils::SeparateBuildOf(ETMaterializer* in_materializer, AEValueExpr* in_value)
+{
+    TALVO_ASSERT(in_materializer);
+    TALVO_ASSERT(in_value);
+    if (!HoldsRelation(in_value))
+    {
+        return in_value;
+    }
+    AEStatement* statement = in_materializer->GetExecutorContext()->GetCurrentlyMaterializingStatement();
+    TALVO_ASSERT(statement);
+    return KeptCopy(in_value, *statement);
+}
+
 ETBooleanExpr* ETMaterializerUtils::ChainOrComparisons(ETMaterializer* in_materializer, AENode* in_valueList,
                                                        AEValueExpr* in_left,
                                                        const Support::SqlTypeMetadata& in_metadata,

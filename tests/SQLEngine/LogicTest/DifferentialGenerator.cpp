@@ -48,6 +48,24 @@
 // - EXCEPT and INTERSECT are not generated: the engine refuses them, in scripts of their own
 //   (scripts/setop/refused.test). PIVOT (which SQLite lacks) and named WITH references are not
 //   generated either; scripts/setop/with_and_pivot.test runs them.
+// - Scalar functions: only those SQLite defines alike (ABS, SIGN, LENGTH, SUBSTRING, REPLACE,
+//   LTRIM, RTRIM, UCASE and LCASE, IFNULL), over the classes where both agree:
+//   - SUBSTRING is SQLite's substr; its start is 1 to 4 and its length 0 to 4, since SQLite
+//     counts a start of 0 or below and a negative length its own way;
+//   - LENGTH leaves trailing blanks out by the ODBC rules, SQLite counts them: texts have none,
+//     blanks come only as the padding that the LTRIM or RTRIM around them removes;
+//   - LTRIM and RTRIM: SQLite removes blanks only, the engine tabs and line ends too: texts hold
+//     none of them;
+//   - SIGN of a DOUBLE is a DOUBLE in the engine and an integer in SQLite: its SQLite side is
+//     CAST(sign(x) AS REAL);
+//   - UCASE and LCASE (also UPPER and LOWER) are SQLite's upper and lower, which map ASCII only:
+//     texts are ASCII, except inside LENGTH, where multibyte characters are counted alike;
+//   - REPLACE searches and replaces with literals of the text pool (an empty search leaves the
+//     text unchanged on both sides);
+//   - IFNULL takes two values of one class. Its result has its first argument's type by the ODBC
+//     rules, so an INTEGER first argument refuses a BIGINT replacement beyond INTEGER, while
+//     SQLite's values have no declared type: the engine's integer first argument is cast to
+//     BIGINT.
 
 namespace LogicTest
 {
@@ -164,6 +182,12 @@ namespace
         SubquerySource SubqueryOver(const Scope& in_outer);
         /// An aggregate without GROUP BY over a table: one row, correlated or not.
         Dialects ScalarSubquery(ValueClass in_class, const Scope& in_scope, int in_depth);
+        /// A call of a scalar function that SQLite computes alike, of in_class.
+        Dialects ScalarFunction(ValueClass in_class, const Scope& in_scope, int in_depth);
+        /// SUBSTRING of in_text from 1 to 4, to its end or for 0 to 4 characters.
+        Dialects Substring(const Dialects& in_text);
+        /// A literal of the text pool as VARCHAR.
+        std::string TextLiteral() { return "CAST('" + m_draw.Pick(TEXT_POOL) + "' AS VARCHAR(12))"; }
         /// " WHERE " and one to three conjuncts, each a shrink site; empty when all are dropped.
         Dialects Where(const Scope& in_scope, int in_depth);
         /// Whether the subquery drawn now keeps its WHERE.
@@ -318,6 +342,10 @@ namespace
         {
             return ScalarSubquery(in_class, in_scope, in_depth);
         }
+        if ((6 == kind) && m_draw.Chance(50))
+        {
+            return ScalarFunction(in_class, in_scope, in_depth);
+        }
         if (8 <= kind)
         {
             return "CASE WHEN " + Predicate(in_scope, in_depth - 1) + " THEN " + Value(in_class, in_scope, in_depth - 1) +
@@ -350,6 +378,80 @@ namespace
         }
         // Any operand is negated, also one typed unsigned (a literal 3, a CASE over such).
         return "-(" + left + ")";
+    }
+
+    Dialects Generator::Substring(const Dialects& in_text)
+    {
+        const std::string start = std::to_string(m_draw.Between(1, 4));
+        const std::string length = m_draw.Chance(70) ? ", " + std::to_string(m_draw.Between(0, 4)) : "";
+        return Dialects{"SUBSTRING(" + in_text.engine + ", " + start + length + ")",
+                        "substr(" + in_text.sqlite + ", " + start + length + ")"};
+    }
+
+    Dialects Generator::ScalarFunction(ValueClass in_class, const Scope& in_scope, int in_depth)
+    {
+        const int depth = in_depth - 1;
+        if (m_draw.Chance(15))
+        {
+            const Dialects value = Value(in_class, in_scope, depth);
+            const Dialects replacement = Value(in_class, in_scope, depth);
+            const std::string engineValue =
+                (ValueClass::INTEGER == in_class) ? "CAST(" + value.engine + " AS BIGINT)" : value.engine;
+            return Dialects{"IFNULL(" + engineValue + ", " + replacement.engine + ")",
+                            "IFNULL(" + value.sqlite + ", " + replacement.sqlite + ")"};
+        }
+        switch (in_class)
+        {
+            case ValueClass::INTEGER:
+                switch (m_draw.Below(3))
+                {
+                    case 0:
+                        return "ABS(" + Value(in_class, in_scope, depth) + ")";
+                    case 1:
+                        return "SIGN(" + Value(in_class, in_scope, depth) + ")";
+                    default:
+                        break;
+                }
+                {
+                    // Multibyte characters only where they come out as a count: both sides count
+                    // characters, the engine's narrow text being UTF-8.
+                    Dialects text = Value(ValueClass::TEXT, in_scope, depth);
+                    if (m_draw.Chance(40))
+                    {
+                        text = "(" + text + " || CAST('\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80' AS VARCHAR(12)))";
+                        text = m_draw.Chance(50) ? Substring(text) : text;
+                    }
+                    return "LENGTH(" + text + ")";
+                }
+            case ValueClass::REAL:
+            {
+                const Dialects operand = Value(in_class, in_scope, depth);
+                if (m_draw.Chance(50))
+                {
+                    return "ABS(" + operand + ")";
+                }
+                return Dialects{"SIGN(" + operand.engine + ")", "CAST(sign(" + operand.sqlite + ") AS REAL)"};
+            }
+            case ValueClass::TEXT:
+                break;
+        }
+        const Dialects text = Value(ValueClass::TEXT, in_scope, depth);
+        switch (m_draw.Below(5))
+        {
+            case 0:
+                return Substring(text);
+            case 1:
+                return "REPLACE(" + text + ", " + TextLiteral() + ", " + TextLiteral() + ")";
+            case 2:
+                return "LTRIM(CAST('  ' AS VARCHAR(12)) || " + text + ")";
+            case 3:
+                return "RTRIM(" + text + " || CAST('  ' AS VARCHAR(12)))";
+            default:
+                break;
+        }
+        const bool upper = m_draw.Chance(50);
+        const std::string name = upper ? (m_draw.Chance(50) ? "UCASE(" : "UPPER(") : (m_draw.Chance(50) ? "LCASE(" : "LOWER(");
+        return Dialects{name + text.engine + ")", (upper ? "upper(" : "lower(") + text.sqlite + ")"};
     }
 
     Dialects Generator::Aggregate(ValueClass in_class, const Scope& in_scope)

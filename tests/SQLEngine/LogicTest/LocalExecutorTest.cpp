@@ -1232,6 +1232,9 @@ TEST_F(LocalExecutorTest, APreparedQueryGivesTheSameRowsAndTreeOnEachExecution)
         {"SELECT p.v, q.w FROM p JOIN q ON p.g = q.g", "II", {"1|10", "1|11", "3|10", "3|11"}, "ETConditionedJoin"},
         {"SELECT q.w, p.v FROM q LEFT JOIN p ON p.g = q.g AND p.v > 2", "II", {"10|3", "11|3", "30|NULL", "40|NULL"},
          "ETConditionedJoin"},
+        // A hash key side holding a subquery over the left operand's row.
+        {"SELECT p.v, q.w FROM p JOIN q ON (SELECT p.g FROM q AS b WHERE b.w = 10) = q.g", "II",
+         {"1|10", "1|11", "3|10", "3|11"}, "ETConditionedJoin"},
     };
     for (const auto& c : cases)
     {
