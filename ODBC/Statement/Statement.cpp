@@ -744,7 +744,8 @@ StatementStateResult StatementStateCursor::SQLGetData(SQLUSMALLINT in_columnNumb
 SQLRETURN Statement::SQLGetData(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER out_targetValue,
                                 SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd)
 {
-    return GetDataFrame(in_columnNumber, in_targetType, out_targetValue, in_bufferLength, out_strLenOrInd);
+    return GetDataFrame(Driver::s_allowSqlGetDataToBeCancelledOrRunAsynchronously, in_columnNumber, in_targetType,
+                        out_targetValue, in_bufferLength, out_strLenOrInd);
 }
 
 SQLRETURN Statement::SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength,

@@ -33,14 +33,15 @@ namespace ODBC
                                          out_targetValue, in_bufferLength, out_strLenOrInd)};
     }
 
-    __attribute__((always_inline)) inline SQLRETURN Statement::GetDataFrame(SQLUSMALLINT in_columnNumber,
+    __attribute__((always_inline)) inline SQLRETURN Statement::GetDataFrame(bool in_isCancelable,
+                                                                            SQLUSMALLINT in_columnNumber,
                                                                             SQLSMALLINT in_targetType,
                                                                             SQLPOINTER out_targetValue,
                                                                             SQLLEN in_bufferLength,
                                                                             SQLLEN* out_strLenOrInd)
     {
         Support::CriticalSectionLock lock(m_criticalSection);
-        const bool isCancelable = Driver::s_allowSqlGetDataToBeCancelledOrRunAsynchronously;
+        const bool isCancelable = in_isCancelable;
         SQLRETURN result = SQL_ERROR;
         try
         {
