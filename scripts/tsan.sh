@@ -6,10 +6,11 @@
 # verification result recorded on a handshake's thread while another reads it) and the memory
 # manager (reservations waiting, woken and canceled across threads) and the SQL engine's local
 # execution (an INSERT canceled from another thread; a COUNT(DISTINCT) store canceled from another
-# thread while it folds groups) and the temporary-table manager (statements of one connection
-# creating, writing, loading and dropping "#" tables on several threads) with ThreadSanitizer in
-# build/tsan and runs them; any report fails the run. The folder is large: remove it when done
-# (rm -rf build/tsan).
+# thread while it folds groups; a sort, a hash join and a hash GROUP BY canceled from another
+# thread once they spill under a 4 MiB memory limit) and the temporary-table manager (statements
+# of one connection creating, writing, loading and dropping "#" tables on several threads) with
+# ThreadSanitizer in build/tsan and runs them; any report fails the run. The folder is large:
+# remove it when done (rm -rf build/tsan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD"
