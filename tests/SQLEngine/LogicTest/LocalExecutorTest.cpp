@@ -1485,3 +1485,75 @@ TEST_F(LocalExecutorTest, TheTreeLogWritesEveryNodeOfEachStatementKind)
     }
 }
 }  // namespace LocalExecutorTest
+
+namespace LocalExecutorTest
+{
+// A chain of n joins is materialized in time proportional to n: each join points the statement's
+// columns at itself without walking the statement or the chain below it. Four times the joins
+// take less than six times as long (the square would take sixteen); each time is the shorter of
+// two runs. Each ON reads the relation before it by a column other than its own key, so a
+// column pointed at the wrong relation or at the wrong place in a join's row changes the sum.
+TEST_F(LocalExecutorTest, LongJoinChainsMaterializeInLinearTimeWithTheirRows)
+{
+    // cycle: 1 -> 2 -> 3 -> 1, so a chain of n joins starting at r ends at ((r - 1 + n) % 3) + 1.
+    Run("CREATE TABLE cycle (id INTEGER, nxt INTEGER)");
+    ASSERT_EQ("rows 3", Run("INSERT INTO cycle VALUES (1, 2), (2, 3), (3, 1)"));
+    Run("CREATE TABLE one (id INTEGER, nxt INTEGER)");
+    ASSERT_EQ("rows 1", Run("INSERT INTO one VALUES (7, 7)"));
+    struct Case
+    {
+        const char* m_join;
+        const char* m_table;
+        // SUM(a0.id * an.id) for a chain of n joins.
+        size_t (*m_sum)(size_t);
+    };
+    const auto overCycle = [](size_t in_joins) -> size_t { return (0 == in_joins % 3) ? 1 + 4 + 9 : 1 * 2 + 2 * 3 + 3 * 1; };
+    const auto overOne = [](size_t) -> size_t { return 49; };
+    // Past the block joins at its foot, a right join runs as a nested loop that reads the whole
+    // chain below once per row of its own table, so that chain is made of one-row tables. Its
+    // ON conditions are offered to the chain below, which holds only one of their relations.
+    const Case cases[] = {
+        {"LEFT", "cycle", overCycle},
+        {"RIGHT", "one", overOne},
+        {"FULL", "cycle", overCycle},
+        {"INNER", "cycle", overCycle},
+        {"CROSS", "one", overOne},
+    };
+    const size_t small = 500;
+    const size_t large = 2000;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.m_join);
+        const bool cross = (0 == std::string("CROSS").compare(test.m_join));
+        auto run = [&](size_t in_joins) {
+            const std::string table = test.m_table;
+            const std::string last = "a" + std::to_string(in_joins);
+            std::string text = "SELECT CAST(SUM(a0.id * " + last + ".id) AS INTEGER) FROM " + table + " AS a0";
+            for (size_t i = 1; i <= in_joins; ++i)
+            {
+                const std::string alias = "a" + std::to_string(i);
+                text += std::string(" ") + test.m_join + " JOIN " + table + " AS " + alias;
+                if (!cross)
+                {
+                    text += " ON " + alias + ".id = a" + std::to_string(i - 1) + ".nxt";
+                }
+            }
+            double shortest = 0;
+            for (int attempt = 0; attempt < 2; ++attempt)
+            {
+                const auto start = std::chrono::steady_clock::now();
+                AutoPtr<DSI::IQueryExecutor> executor = Prepare(text);
+                EXPECT_EQ("rows " + std::to_string(test.m_sum(in_joins)), ExecuteAndReadIntegers(*executor, {}))
+                    << in_joins << " joins";
+                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                shortest = ((0 == attempt) || (seconds < shortest)) ? seconds : shortest;
+            }
+            return shortest;
+        };
+        const double smallTime = run(small);
+        const double largeTime = run(large);
+        EXPECT_LT(largeTime, 6 * smallTime) << small << " joins: " << smallTime << " s, " << large << " joins: " << largeTime
+                                            << " s";
+    }
+}
+}  // namespace LocalExecutorTest
