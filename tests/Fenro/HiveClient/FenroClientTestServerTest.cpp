@@ -347,6 +347,19 @@ namespace
         EXPECT_TRUE(m_sent.Methods().empty());
     }
 
+    // A scripted server that refuses "SELECT translated" as a text it cannot parse.
+    bool RefuseTranslated(hs2::TExecuteStatementResp& out_reply, const hs2::TExecuteStatementReq& in_request)
+    {
+        if ("SELECT translated" != in_request.statement)
+        {
+            return false;
+        }
+        out_reply.status.__set_statusCode(hs2::TStatusCode::ERROR_STATUS);
+        out_reply.status.__set_sqlState("42000");
+        out_reply.status.__set_errorMessage("cannot parse");
+        return true;
+    }
+
     TEST_F(ClientTest, TheFallbacksReplyKeepsNothingOfTheRefusal)
     {
         // The refusal of the translated text carries parts that the fallback's reply has not:
@@ -354,13 +367,10 @@ namespace
         Start();
         const std::string fallback = "SELECT 2";
         m_script.m_execute = [](hs2::TExecuteStatementResp& out_reply, const hs2::TExecuteStatementReq& in_request) {
-            if ("SELECT translated" != in_request.statement)
+            if (!RefuseTranslated(out_reply, in_request))
             {
                 return false;
             }
-            out_reply.status.__set_statusCode(hs2::TStatusCode::ERROR_STATUS);
-            out_reply.status.__set_sqlState("42000");
-            out_reply.status.__set_errorMessage("cannot parse");
             out_reply.status.__set_infoMessages({"refused"});
             out_reply.status.__set_errorCode(40000);
             return true;
@@ -382,16 +392,7 @@ namespace
     {
         Start();
         const std::string fallback = "SELECT 2";
-        m_script.m_execute = [](hs2::TExecuteStatementResp& out_reply, const hs2::TExecuteStatementReq& in_request) {
-            if ("SELECT translated" != in_request.statement)
-            {
-                return false;
-            }
-            out_reply.status.__set_statusCode(hs2::TStatusCode::ERROR_STATUS);
-            out_reply.status.__set_sqlState("42000");
-            out_reply.status.__set_errorMessage("cannot parse");
-            return true;
-        };
+        m_script.m_execute = RefuseTranslated;
         EXPECT_EQ("", Run("SELECT translated", WILL_NOT_CANCEL, nullptr, &fallback));
         EXPECT_EQ((std::vector<std::string>{ "SELECT translated", "SELECT 2" }), m_sent.Statements());
 
