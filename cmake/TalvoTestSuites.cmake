@@ -1,4 +1,4 @@
-# talvo_discover_suites(<target> [ENVIRONMENT <entry>] [FIXTURES_REQUIRED <fixtures>]
+# talvo_discover_suites(<target> [ENVIRONMENT <entries...>] [FIXTURES_REQUIRED <fixtures...>]
 #                       [PER_CASE <suites...>])
 # Registers one ctest test per GoogleTest suite of <target>, which runs the suite's cases in one
 # process: starting and leak-checking a sanitized test program costs more than most of its cases.
@@ -76,7 +76,7 @@ endif()
 set(_talvo_suites_script ${CMAKE_CURRENT_LIST_FILE})
 
 function(talvo_discover_suites target)
-  cmake_parse_arguments(ARG "" "ENVIRONMENT;FIXTURES_REQUIRED" "PER_CASE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "ENVIRONMENT;FIXTURES_REQUIRED;PER_CASE" ${ARGN})
   set(_base "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites")
   # Listed again when the program, this file or the settings are newer than the list.
   file(GENERATE OUTPUT "${_base}_include.cmake" CONTENT

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Runs a query through unixODBC (isql) and the release driver against the local test server: the
 # driver is registered in a scratch odbcinst.ini, the server listens on a free loopback port.
-# Usage: scripts/run-query.sh [build folder, default build/release]
+# Usage: scripts/run-query.sh [build folder, default build/release] [test server program, default
+# the build folder's testserver/gravlin-testserver]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD="${1:-build/release}"
+SERVER="${2:-$BUILD/testserver/gravlin-testserver}"
 export TALVO_TEST_SOURCE_DIR="$PWD"
 work=$(mktemp -d /tmp/gravlin-query-XXXXXX)
 server_pid=""
@@ -16,7 +18,7 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 source tests/integration/test_server_env.sh
-start_test_server "$work" "$BUILD/testserver/gravlin-testserver"
+start_test_server "$work" "$SERVER"
 write_gravlin_dsn "$work" "$PWD/$BUILD/Driver/libgravlinodbc.so" UseNativeQuery=1
 
 echo "isql -> libgravlinodbc.so -> gravlin-testserver on 127.0.0.1:$port"

@@ -1,6 +1,7 @@
 #pragma once
-// The private keys that JWT assertions are signed with, made once per test process with openssl
-// by tests/fixtures/make-jwt-keys.sh and removed when the process ends.
+// The private keys that JWT assertions are signed with, made once per test process by
+// tests/fixtures/make-jwt-keys.sh (within a ctest run, copied from the keys made for the run) and
+// removed when the process ends.
 
 #include "common/TempDirectory.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// The TLS certificates of the transport tests, made once per test process with openssl by
-// tests/fixtures/make-tls-certs.sh and removed when the process ends.
+// The TLS certificates of the transport tests, made once per test process by
+// tests/fixtures/make-tls-certs.sh (within a ctest run, copied from the set made for the run) and
+// removed when the process ends.
 
 #include "common/TempDirectory.h"
 

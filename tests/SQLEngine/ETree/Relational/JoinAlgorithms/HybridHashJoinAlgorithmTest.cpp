@@ -24,7 +24,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <limits>
 #include <string>
 #include <thread>
 
@@ -107,7 +109,7 @@ namespace HybridHashJoinAlgorithmTestScope
         {
             out.push_back({row[0], row[1], row[in_leftWidth], row[in_leftWidth + 1]});
         }
-        std::sort(out.begin(), out.end());
+        SortRows(out);
         return out;
     }
 
@@ -208,7 +210,7 @@ namespace HybridHashJoinAlgorithmTestScope
                 }
                 out.push_back(row);
             }
-            std::sort(out.begin(), out.end());
+            SortRows(out);
             return out;
         }
 
@@ -244,6 +246,30 @@ namespace HybridHashJoinAlgorithmTestScope
     }
 
     const AEJoinType kHashJoinTypes[] = {AE_INNER_JOIN, AE_LEFT_OUTER_JOIN, AE_RIGHT_OUTER_JOIN, AE_FULL_OUTER_JOIN};
+}
+
+TEST(HybridHashJoinAlgorithmTest, RowsAreSortedAsTheirCellsOrderThem)
+{
+    using namespace HybridHashJoinAlgorithmTestScope;
+    // NULL, both ends of the range and the values around zero, in rows of up to two cells: the
+    // key order must be the rows' own, a row before its extensions.
+    const std::vector<Cell> cells = {Cell(), Cell(std::numeric_limits<int>::min()), Cell(-256), Cell(-1), Cell(0),
+                                     Cell(1), Cell(255), Cell(256), Cell(std::numeric_limits<int>::max())};
+    Rows rows = {Row()};
+    for (const Cell& first : cells)
+    {
+        rows.push_back({first});
+        for (const Cell& second : cells)
+        {
+            rows.push_back({first, second});
+        }
+    }
+    std::reverse(rows.begin(), rows.end());
+    rows.push_back(rows[5]);
+    Rows expected = rows;
+    std::sort(expected.begin(), expected.end());
+    SortRows(rows);
+    EXPECT_EQ(expected, rows);
 }
 
 TEST(HybridHashJoinAlgorithmTest, EveryJoinTypeGivesTheRowsOfANestedLoop)

@@ -88,7 +88,7 @@ namespace JoinTest
             }
             out.push_back(row);
         }
-        std::sort(out.begin(), out.end());
+        SortRows(out);
         return out;
     }
 

@@ -9,9 +9,11 @@
 #include "Support/TypedDataWrapper/SqlData.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace JoinTest
@@ -71,6 +73,45 @@ namespace JoinTest
         return (*in_left < *in_right) ? ET_TRUE : ET_FALSE;
     }
 
+    /// Sorts rows as std::sort does (cells in order, NULL first, a row before its extensions), through
+    /// byte keys that compare as the rows do: sorting the rows themselves was a quarter of the hash
+    /// join suite's time in the unoptimised test build.
+    inline void SortRows(Rows& io_rows)
+    {
+        std::vector<std::string> keys;
+        keys.reserve(io_rows.size());
+        for (const Row& row : io_rows)
+        {
+            std::string key;
+            for (const Cell& cell : row)
+            {
+                // A NULL is 0 and four zero bytes, a value 1 and its bits big-endian, sign bit flipped.
+                const uint32_t bits = cell ? (static_cast<uint32_t>(*cell) ^ 0x80000000u) : 0u;
+                const char bytes[] = {char(cell ? 1 : 0), char(bits >> 24), char(bits >> 16), char(bits >> 8), char(bits)};
+                key.append(bytes, sizeof(bytes));
+            }
+            keys.push_back(std::move(key));
+        }
+        // Unsigned bytes, as std::string compares them.
+        std::sort(keys.begin(), keys.end());
+        for (size_t r = 0; r < keys.size(); ++r)
+        {
+            const std::string& key = keys[r];
+            Row row(key.size() / 5);
+            for (size_t c = 0; c < row.size(); ++c)
+            {
+                const unsigned char* bytes = reinterpret_cast<const unsigned char*>(key.data()) + (5 * c);
+                if (0 != bytes[0])
+                {
+                    const uint32_t bits = (uint32_t(bytes[1]) << 24) | (uint32_t(bytes[2]) << 16) |
+                                          (uint32_t(bytes[3]) << 8) | uint32_t(bytes[4]);
+                    row[c] = static_cast<int>(bits ^ 0x80000000u);
+                }
+            }
+            io_rows[r] = std::move(row);
+        }
+    }
+
     /// The join's rows as a sorted multiset: each pair for which the predicate is TRUE, then for
     /// a preserved side each of its rows without such a pair, NULLs for the other side's columns.
     inline Rows NestedLoopJoin(AEJoinType in_type, const Rows& in_left, size_t in_leftWidth, const Rows& in_right,
@@ -110,7 +151,7 @@ namespace JoinTest
                 out.push_back(joined);
             }
         }
-        std::sort(out.begin(), out.end());
+        SortRows(out);
         return out;
     }
 
