@@ -49,7 +49,7 @@ namespace
 }
 
 ETMergeSort::ETMergeSort(talvo_size_t in_maxFanIn, ETRowComparator& in_comparator)
-    : m_maxFanIn(in_maxFanIn), m_rowComparator(in_comparator), m_chunkComparator(in_comparator)
+    : m_maxFanIn(in_maxFanIn), m_rowComparator(in_comparator), m_chunkComparator(in_comparator), m_topChild(0)
 {
 }
 
@@ -208,11 +208,18 @@ void ETMergeSort::MakeChunks(ETMergeInfo& io_info, talvo_uint64 in_firstRun, tal
         }
         m_mergeChunkHeap.push_back(std::move(chunk));
         std::push_heap(m_mergeChunkHeap.begin(), m_mergeChunkHeap.end(), m_chunkComparator);
+        m_topChild = 0;
     }
 }
 
 void ETMergeSort::MoveToRow(ETChunk& io_chunk, const ETMergeInfo& in_info)
 {
+    if ((nullptr != io_chunk.m_curBlock) && io_chunk.m_curBlock->HasRow(io_chunk.m_curRow))
+    {
+        // Still in the block the chunk reads, which stays resident and readable while it does.
+        m_rowComparator.GetKeyCells(*io_chunk.m_curBlock, io_chunk.GetPresentedRow(), io_chunk.m_keyCells.data());
+        return;
+    }
     const bool isNewBlock = m_srcSwapMgr->MoveToRow(io_chunk.m_curBlock, io_chunk.m_curRow, true);
     TALVO_ASSERT(NULL != io_chunk.m_curBlock);
     if (isNewBlock && in_info.m_isFirstPass)
@@ -246,6 +253,7 @@ talvo_uint64 ETMergeSort::MergeChunks(ETMergeInfo& in_info)
             m_srcSwapMgr->MarkFinishRetrieving(top.m_curBlock);
             std::pop_heap(m_mergeChunkHeap.begin(), m_mergeChunkHeap.end(), m_chunkComparator);
             m_mergeChunkHeap.pop_back();
+            m_topChild = 0;
         }
         else
         {
@@ -263,21 +271,24 @@ void ETMergeSort::SiftDownTop()
 {
     std::vector<Support::AutoPtr<ETChunk>>& heap = m_mergeChunkHeap;
     const size_t count = heap.size();
-    // Where the chunk stays on top (its run holds the next rows too, as with many equal keys),
-    // two comparisons settle it.
-    size_t child = 1;
-    if (child >= count)
+    if (count < 2)
     {
         return;
     }
-    if ((child + 1 < count) && m_chunkComparator(heap[child], heap[child + 1]))
+    // Where the chunk stays on top (its run holds the next rows too, as with many equal keys),
+    // one comparison with the first-sorting child settles it; the children do not change while
+    // it stays.
+    size_t child = m_topChild;
+    if (0 == child)
     {
-        ++child;
+        child = ((2 < count) && m_chunkComparator(heap[1], heap[2])) ? 2 : 1;
     }
     if (!m_chunkComparator(heap[0], heap[child]))
     {
+        m_topChild = child;
         return;
     }
+    m_topChild = 0;
     // Otherwise the hole goes down the path of the first-sorting children to a leaf, one
     // comparison a level, and the chunk climbs back from there to its place: a chunk that
     // moved on usually belongs near the bottom.

@@ -67,6 +67,9 @@ namespace SQLEngine
         ETRowComparator& m_rowComparator;
         std::vector<Support::AutoPtr<ETChunk>> m_mergeChunkHeap;
         ETChunkComparator m_chunkComparator;
+        /// The heap's child of the top that sorts first, while the heap below the top stays as it
+        /// is; 0 when not known.
+        size_t m_topChild;
         /// SortedRowsOf's key cells (row by row) and in-block order, kept from block to block.
         std::vector<ETKeyCell> m_blockKeyCells;
         std::vector<talvo_uint32> m_blockOrder;
