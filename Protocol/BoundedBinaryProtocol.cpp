@@ -76,6 +76,7 @@ namespace Protocol
     BoundedBinaryProtocol::BoundedBinaryProtocol(std::shared_ptr<apache::thrift::transport::TTransport> in_transport,
                                                  int64_t in_structElementCost)
         : TVirtualProtocol(in_transport),
+          m_replyBuffer(dynamic_cast<ReplyBufferedTransport*>(in_transport.get())),
           m_structElementCost(in_structElementCost),
           m_isStepGuarded(false),
           m_step(MessageStep::IDLE),
@@ -218,13 +219,9 @@ namespace Protocol
         m_remainingBudget = m_memoryBudget;
     }
 
-    void BoundedBinaryProtocol::ChargeWireBytes(int64_t in_bytes)
+    void BoundedBinaryProtocol::RefuseTooLarge() const
     {
-        if (in_bytes > m_remainingWireBytes)
-        {
-            throw ReplyTooLargeException(m_maxMessageBytes);
-        }
-        m_remainingWireBytes -= in_bytes;
+        throw ReplyTooLargeException(m_maxMessageBytes);
     }
 
     uint32_t BoundedBinaryProtocol::readBool(std::vector<bool>::reference out_value)
@@ -296,46 +293,9 @@ namespace Protocol
         }
     }
 
-    TType BoundedBinaryProtocol::ToWireType(int8_t in_byte, bool in_isStopAllowed)
+    void BoundedBinaryProtocol::RefuseTypeByte(int8_t in_byte)
     {
-        switch (in_byte)
-        {
-            case apache::thrift::protocol::T_STOP:
-                if (in_isStopAllowed)
-                {
-                    return apache::thrift::protocol::T_STOP;
-                }
-                break;
-            case apache::thrift::protocol::T_BOOL:
-            case apache::thrift::protocol::T_BYTE:
-            case apache::thrift::protocol::T_DOUBLE:
-            case apache::thrift::protocol::T_I16:
-            case apache::thrift::protocol::T_I32:
-            case apache::thrift::protocol::T_I64:
-            case apache::thrift::protocol::T_STRING:
-            case apache::thrift::protocol::T_STRUCT:
-            case apache::thrift::protocol::T_MAP:
-            case apache::thrift::protocol::T_SET:
-            case apache::thrift::protocol::T_LIST:
-                return static_cast<TType>(in_byte);
-            default:
-                break;
-        }
         throw TProtocolException(TProtocolException::INVALID_DATA, "Unknown type byte " + std::to_string(in_byte));
-    }
-
-    uint32_t BoundedBinaryProtocol::readFieldBegin(std::string&, TType& out_fieldType, int16_t& out_fieldId)
-    {
-        int8_t type = 0;
-        uint32_t result = readByte(type);
-        out_fieldType = ToWireType(type, true);
-        if (apache::thrift::protocol::T_STOP == out_fieldType)
-        {
-            out_fieldId = 0;
-            return result;
-        }
-        result += readI16(out_fieldId);
-        return result;
     }
 
     uint32_t BoundedBinaryProtocol::readListBegin(TType& out_elemType, uint32_t& out_size)

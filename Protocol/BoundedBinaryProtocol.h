@@ -31,6 +31,7 @@
 #include <thrift/transport/TBufferTransports.h>
 
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -66,6 +67,28 @@ namespace Protocol
         /// A read longer than the buffer, with the buffer empty, goes straight to the socket in
         /// one call instead of one buffer's worth at a time.
         uint32_t readSlow(uint8_t* out_buffer, uint32_t in_length) override;
+
+        /// The bytes in the buffer not yet read, without a virtual call: the protocol decodes
+        /// small values in place.
+        const uint8_t* BufferedBytes(uint32_t& out_count) const
+        {
+            out_count = static_cast<uint32_t>(rBound_ - rBase_);
+            return rBase_;
+        }
+
+        /// Marks in_count of the BufferedBytes read.
+        void SkipBuffered(uint32_t in_count) { rBase_ += in_count; }
+
+        /// The room left in the write buffer, without a virtual call: the protocol encodes small
+        /// values in place.
+        uint8_t* FreeBytes(uint32_t& out_count) const
+        {
+            out_count = static_cast<uint32_t>(wBound_ - wBase_);
+            return wBase_;
+        }
+
+        /// Marks in_count of the FreeBytes written.
+        void SkipFree(uint32_t in_count) { wBase_ += in_count; }
     };
 
     class BoundedBinaryProtocol
@@ -111,6 +134,25 @@ namespace Protocol
 
         uint32_t writeMessageEnd();
 
+        uint32_t writeFieldBegin(const char*, apache::thrift::protocol::TType in_fieldType, int16_t in_fieldId)
+        {
+            return writeByte(static_cast<int8_t>(in_fieldType)) + writeI16(in_fieldId);
+        }
+
+        uint32_t writeFieldStop() { return writeByte(static_cast<int8_t>(apache::thrift::protocol::T_STOP)); }
+
+        uint32_t writeBool(bool in_value) { return writeByte(in_value ? 1 : 0); }
+        uint32_t writeByte(int8_t in_value) { return WriteFixed(in_value, &TBinaryProtocolT::writeByte); }
+        uint32_t writeI16(int16_t in_value) { return WriteFixed(in_value, &TBinaryProtocolT::writeI16); }
+        uint32_t writeI32(int32_t in_value) { return WriteFixed(in_value, &TBinaryProtocolT::writeI32); }
+        uint32_t writeI64(int64_t in_value) { return WriteFixed(in_value, &TBinaryProtocolT::writeI64); }
+        uint32_t writeDouble(double in_value)
+        {
+            uint64_t bits = 0;
+            std::memcpy(&bits, &in_value, sizeof(bits));
+            return WriteFixed(static_cast<int64_t>(bits), &TBinaryProtocolT::writeI64);
+        }
+
         /// Starts a new message: the memory budget is full again. A reply must answer the call
         /// last written, when there is one.
         uint32_t readMessageBegin(std::string& out_name,
@@ -127,7 +169,19 @@ namespace Protocol
 
         /// Refuses a field type byte that names no wire type (INVALID_DATA), before it becomes a
         /// TType: a peer's byte outside the enumeration's range must not reach it.
-        uint32_t readFieldBegin(std::string& out_name, apache::thrift::protocol::TType& out_fieldType, int16_t& out_fieldId);
+        uint32_t readFieldBegin(std::string&, apache::thrift::protocol::TType& out_fieldType, int16_t& out_fieldId)
+        {
+            int8_t type = 0;
+            uint32_t result = readByte(type);
+            out_fieldType = ToWireType(type, true);
+            if (apache::thrift::protocol::T_STOP == out_fieldType)
+            {
+                out_fieldId = 0;
+                return result;
+            }
+            result += readI16(out_fieldId);
+            return result;
+        }
 
         uint32_t readListBegin(apache::thrift::protocol::TType& out_elemType, uint32_t& out_size);
 
@@ -166,7 +220,21 @@ namespace Protocol
 
         /// The wire type in_byte names; INVALID_DATA for any other byte (T_STOP only where
         /// in_isStopAllowed).
-        static apache::thrift::protocol::TType ToWireType(int8_t in_byte, bool in_isStopAllowed);
+        static apache::thrift::protocol::TType ToWireType(int8_t in_byte, bool in_isStopAllowed)
+        {
+            using namespace apache::thrift::protocol;
+            // One bit for each type code a value can have.
+            constexpr uint32_t VALUE_TYPES = (1u << T_BOOL) | (1u << T_BYTE) | (1u << T_DOUBLE) | (1u << T_I16) |
+                (1u << T_I32) | (1u << T_I64) | (1u << T_STRING) | (1u << T_STRUCT) | (1u << T_MAP) |
+                (1u << T_SET) | (1u << T_LIST);
+            const uint32_t known = VALUE_TYPES | (in_isStopAllowed ? (1u << T_STOP) : 0u);
+            const uint8_t code = static_cast<uint8_t>(in_byte);
+            if ((code < 32) && (0 != ((known >> code) & 1u)))
+            {
+                return static_cast<TType>(code);
+            }
+            RefuseTypeByte(in_byte);
+        }
 
         struct TypeCost
         {
@@ -184,6 +252,8 @@ namespace Protocol
         static constexpr int64_t MAP_NODE_OVERHEAD = 32;
 
     private:
+        [[noreturn]] static void RefuseTypeByte(int8_t in_byte);
+
         /// Where the connection stands between and within the messages of a call.
         enum class MessageStep
         {
@@ -214,6 +284,14 @@ namespace Protocol
                 out_str.clear();
                 return 0;
             }
+            uint32_t buffered = 0;
+            const uint8_t* bytes = (nullptr != m_replyBuffer) ? m_replyBuffer->BufferedBytes(buffered) : nullptr;
+            if (buffered >= static_cast<uint32_t>(in_size))
+            {
+                out_str.assign(reinterpret_cast<const char*>(bytes), static_cast<size_t>(in_size));
+                m_replyBuffer->SkipBuffered(static_cast<uint32_t>(in_size));
+                return static_cast<uint32_t>(in_size);
+            }
             const uint8_t* borrowed = nullptr;
             uint32_t got = static_cast<uint32_t>(in_size);
             if ((borrowed = this->trans_->borrow(nullptr, &got)) != nullptr)
@@ -236,19 +314,85 @@ namespace Protocol
         void CheckStringLength(int32_t in_size);
 
         /// Counts in_bytes more of the message on the wire; ReplyTooLargeException past the largest.
-        void ChargeWireBytes(int64_t in_bytes);
+        void ChargeWireBytes(int64_t in_bytes)
+        {
+            if (in_bytes > m_remainingWireBytes)
+            {
+                RefuseTooLarge();
+            }
+            m_remainingWireBytes -= in_bytes;
+        }
 
-        /// A value of fixed size (its wire size is its size in memory), counted before it is read.
+        [[noreturn]] void RefuseTooLarge() const;
+
+        /// A value of fixed size (its wire size is its size in memory), counted before it is read;
+        /// decoded in place when the reply buffer holds it, else read through the base protocol.
         template <typename T>
         uint32_t ReadFixed(T& out_value, uint32_t (TBinaryProtocolT::*in_read)(T&))
         {
             ChargeWireBytes(static_cast<int64_t>(sizeof(T)));
+            uint32_t buffered = 0;
+            const uint8_t* bytes = (nullptr != m_replyBuffer) ? m_replyBuffer->BufferedBytes(buffered) : nullptr;
+            if (buffered >= sizeof(T))
+            {
+                FromBigEndian(bytes, out_value);
+                m_replyBuffer->SkipBuffered(static_cast<uint32_t>(sizeof(T)));
+                return static_cast<uint32_t>(sizeof(T));
+            }
             return (this->*in_read)(out_value);
+        }
+
+        /// A value of fixed size, encoded in place when the write buffer has room for it, else
+        /// written through the base protocol.
+        template <typename T>
+        uint32_t WriteFixed(T in_value, uint32_t (TBinaryProtocolT::*in_write)(T))
+        {
+            uint32_t room = 0;
+            uint8_t* out = (nullptr != m_replyBuffer) ? m_replyBuffer->FreeBytes(room) : nullptr;
+            if (room >= sizeof(T))
+            {
+                uint64_t bits = static_cast<uint64_t>(in_value);
+                for (size_t i = sizeof(T); 0 < i; --i)
+                {
+                    out[i - 1] = static_cast<uint8_t>(bits);
+                    bits >>= 8;
+                }
+                m_replyBuffer->SkipFree(static_cast<uint32_t>(sizeof(T)));
+                return static_cast<uint32_t>(sizeof(T));
+            }
+            return (this->*in_write)(in_value);
+        }
+
+        static uint64_t BigEndianBits(const uint8_t* in_bytes, size_t in_width)
+        {
+            uint64_t bits = 0;
+            for (size_t i = 0; i < in_width; ++i)
+            {
+                bits = (bits << 8) | in_bytes[i];
+            }
+            return bits;
+        }
+
+        static void FromBigEndian(const uint8_t* in_bytes, bool& out_value) { out_value = (0 != in_bytes[0]); }
+
+        static void FromBigEndian(const uint8_t* in_bytes, double& out_value)
+        {
+            const uint64_t bits = BigEndianBits(in_bytes, sizeof(double));
+            std::memcpy(&out_value, &bits, sizeof(double));
+        }
+
+        template <typename T>
+        static void FromBigEndian(const uint8_t* in_bytes, T& out_value)
+        {
+            out_value = static_cast<T>(BigEndianBits(in_bytes, sizeof(T)));
         }
 
         /// Refuses a negative count or one beyond the message or the budget, and charges it.
         void CheckCount(int32_t in_count, int64_t in_minWireSize, int64_t in_memoryCost);
 
+        /// The transport when it is the reply buffer, whose bytes are read and written in place;
+        /// else null.
+        ReplyBufferedTransport* m_replyBuffer;
         int64_t m_structElementCost;
         bool m_isStepGuarded;
         MessageStep m_step;

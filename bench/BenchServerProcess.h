@@ -73,6 +73,9 @@ namespace TalvoBench
 
         int Port() const { return m_port; }
 
+        /// The server's process id; -1 once stopped.
+        pid_t Pid() const { return m_pid; }
+
         /// Stops the server and waits for it.
         void Stop()
         {

@@ -6,10 +6,11 @@
 # verification result recorded on a handshake's thread while another reads it) and the memory
 # manager (reservations waiting, woken and canceled across threads) and the SQL engine's local
 # execution (an INSERT canceled from another thread; a COUNT(DISTINCT) store canceled from another
-# thread while it folds groups) and the temporary-table manager (statements of one connection
-# creating, writing, loading and dropping "#" tables on several threads) with ThreadSanitizer in
-# build/tsan and runs them; any report fails the run. The folder is large: remove it when done
-# (rm -rf build/tsan).
+# thread while it folds groups; a sort, a hash join and a hash GROUP BY canceled from another
+# thread once they spill under a 4 MiB memory limit) and the temporary-table manager (statements
+# of one connection creating, writing, loading and dropping "#" tables on several threads) with
+# ThreadSanitizer in build/tsan and runs them; any report fails the run. The folder is large:
+# remove it when done (rm -rf build/tsan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD"
@@ -59,12 +60,14 @@ done
 # disconnects on 8 threads at once (data sources read through the installer library, connections
 # freed with fetch heartbeats registered), in native mode and in the default mode, and races
 # SQLCancel against execution and delayed fetches; then the test driver freed under a running
-# fetch, loaded straight and through unixODBC with Threading=0 (with its default threading
-# libodbc reaches statement records it freed itself whatever the driver does, so those rounds
-# stay out). Runs after the unit tests, whatever arguments they were given.
+# fetch, loaded straight (through unixODBC those rounds stay out: with either threading libodbc
+# reads what it freed itself at the disconnect, its statement records or the connection's
+# function table, on the fetching thread's next call, whatever the driver does; seen as a
+# crash inside libodbc's SQLGetData with Threading=0 in about one run in six). Runs after the
+# unit tests, whatever arguments they were given.
 cmake --build build/tsan --target gravlinodbc gravlin-testserver ThreadChurnClient talvotestodbc TeardownRaceClient
 bash tests/integration/thread_churn.sh "$PWD/build/tsan/Driver/libgravlinodbc.so" \
      "$PWD/build/tsan/testserver/gravlin-testserver" "$PWD/build/tsan/tests/integration/ThreadChurnClient" \
      "$PWD/tests/integration"
-TALVO_TEARDOWN_DM_THREADING0=1 bash tests/integration/teardown_race.sh "$PWD/build/tsan/tests/integration/libtalvotestodbc.so" \
+bash tests/integration/teardown_race.sh "$PWD/build/tsan/tests/integration/libtalvotestodbc.so" \
      "$PWD/build/tsan/tests/integration/TeardownRaceClient" "$PWD/tests/integration"

@@ -42,6 +42,9 @@ namespace TestServer
 
         void Add(RequestLogEntry in_entry);
 
+        /// False for a log that keeps no entry, so callers can skip making one.
+        bool IsKept() const { return 0 != m_limit; }
+
         std::vector<RequestLogEntry> Entries() const;
 
         /// The entries of one RPC.
@@ -68,7 +71,7 @@ namespace TestServer
 
     private:
         mutable std::mutex m_mutex;
-        std::size_t m_limit;
+        const std::size_t m_limit;
         std::deque<RequestLogEntry> m_entries;
     };
 }

@@ -167,8 +167,11 @@ namespace
         }
         t_isSessionToForget = false;
         t_isSessionToLose = false;
-        m_log.Add(RequestLogEntry{in_method, in_user, in_detail, static_cast<int>(io_status.statusCode),
-                                  std::move(in_fields)});
+        if (m_log.IsKept())
+        {
+            m_log.Add(RequestLogEntry{in_method, in_user, in_detail, static_cast<int>(io_status.statusCode),
+                                      std::move(in_fields)});
+        }
     }
 
     THandleIdentifier ServiceHandler::NewIdentifier()
@@ -369,7 +372,7 @@ namespace
             {
                 out_reply.__set_canUseMultipleCatalogs(in_request.canUseMultipleCatalogs);
             }
-        }, FieldsOf(in_request));
+        }, m_log.IsKept() ? FieldsOf(in_request) : RequestFields());
     }
 
     void ServiceHandler::CloseSession(TCloseSessionResp& out_reply, const TCloseSessionReq& in_request)
@@ -572,7 +575,7 @@ namespace
                            in_request.__isset.getDirectResults ? &in_request.getDirectResults : nullptr,
                            out_reply.operationHandle, out_reply.directResults, hasDirect, form);
             out_reply.__isset.directResults = hasDirect;
-        }, FieldsOf(in_request));
+        }, m_log.IsKept() ? FieldsOf(in_request) : RequestFields());
     }
 
     template <typename Reply, typename Request, typename MakeQuery>

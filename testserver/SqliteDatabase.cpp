@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace Talvo
 {
@@ -216,12 +217,113 @@ namespace
 
     SqliteDatabase::~SqliteDatabase()
     {
-        // Cursors hold the database alive, so no statement is left when this runs.
+        // Cursors hold the database alive, so only the kept statements are left when this runs.
+        DropKeptStatements();
         sqlite3_close_v2(m_db);
+    }
+
+    namespace
+    {
+        constexpr std::size_t KEPT_STATEMENTS = 16;
+
+        // A statement that only reads and that the next run prepares alike: a SELECT or WITH
+        // query (a PRAGMA's answer is fixed when it is prepared).
+        bool IsKeepable(const std::string& in_sql, sqlite3_stmt* in_statement)
+        {
+            if ((0 == sqlite3_stmt_readonly(in_statement)) || (0 == sqlite3_column_count(in_statement)))
+            {
+                return false;
+            }
+            std::size_t at = 0;
+            while ((at < in_sql.size()) && (std::isspace(static_cast<unsigned char>(in_sql[at])) || ('(' == in_sql[at])))
+            {
+                ++at;
+            }
+            auto startsWith = [&](const char* in_word) {
+                const std::size_t length = std::strlen(in_word);
+                if (in_sql.size() < at + length)
+                {
+                    return false;
+                }
+                for (std::size_t i = 0; i < length; ++i)
+                {
+                    if (std::toupper(static_cast<unsigned char>(in_sql[at + i])) != in_word[i])
+                    {
+                        return false;
+                    }
+                }
+                return (in_sql.size() == at + length) ||
+                       !(std::isalnum(static_cast<unsigned char>(in_sql[at + length])) || ('_' == in_sql[at + length]));
+            };
+            return startsWith("SELECT") || startsWith("WITH");
+        }
+    }
+
+    sqlite3_stmt* SqliteDatabase::TakeKeptStatement(const std::string& in_sql)
+    {
+        std::lock_guard<std::mutex> lock(m_keptMutex);
+        for (auto kept = m_kept.begin(); kept != m_kept.end(); ++kept)
+        {
+            if (kept->first == in_sql)
+            {
+                sqlite3_stmt* statement = kept->second;
+                m_kept.erase(kept);
+                return statement;
+            }
+        }
+        return nullptr;
+    }
+
+    void SqliteDatabase::KeepStatement(const std::string& in_sql, sqlite3_stmt* in_statement)
+    {
+        if (!IsKeepable(in_sql, in_statement))
+        {
+            sqlite3_finalize(in_statement);
+            return;
+        }
+        sqlite3_reset(in_statement);
+        sqlite3_clear_bindings(in_statement);
+        sqlite3_stmt* dropped = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_keptMutex);
+            for (const auto& kept : m_kept)
+            {
+                if (kept.first == in_sql)
+                {
+                    // One kept statement a text is enough.
+                    dropped = in_statement;
+                    break;
+                }
+            }
+            if (nullptr == dropped)
+            {
+                if (KEPT_STATEMENTS == m_kept.size())
+                {
+                    dropped = m_kept.front().second;
+                    m_kept.erase(m_kept.begin());
+                }
+                m_kept.emplace_back(in_sql, in_statement);
+            }
+        }
+        sqlite3_finalize(dropped);
+    }
+
+    void SqliteDatabase::DropKeptStatements()
+    {
+        std::vector<std::pair<std::string, sqlite3_stmt*>> kept;
+        {
+            std::lock_guard<std::mutex> lock(m_keptMutex);
+            kept.swap(m_kept);
+        }
+        for (const auto& entry : kept)
+        {
+            sqlite3_finalize(entry.second);
+        }
     }
 
     void SqliteDatabase::ExecuteScript(const std::string& in_sql)
     {
+        DropKeptStatements();
         char* message = nullptr;
         const int rc = sqlite3_exec(m_db, WithStorageTypes(in_sql).c_str(), nullptr, nullptr, &message);
         if (SQLITE_OK != rc)
@@ -264,23 +366,32 @@ namespace
         : m_db(std::move(in_db))
     {
         sqlite3* db = m_db->Handle();
-        const char* tail = nullptr;
-        const std::string sql = WithStorageTypes(in_query.m_sql);
-        const int rc = sqlite3_prepare_v2(db, sql.c_str(), static_cast<int>(sql.size()), &m_statement, &tail);
-        if (SQLITE_OK != rc)
-        {
-            ThrowSqliteError(db, rc);
-        }
+        m_sql = WithStorageTypes(in_query.m_sql);
+        m_statement = m_db->TakeKeptStatement(m_sql);
         if (nullptr == m_statement)
         {
-            throw SqlError("42000", 0, "The statement is empty");
-        }
-        for (; tail && *tail; ++tail)
-        {
-            if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';')
+            const char* tail = nullptr;
+            const int rc = sqlite3_prepare_v2(db, m_sql.c_str(), static_cast<int>(m_sql.size()), &m_statement, &tail);
+            if (SQLITE_OK != rc)
             {
-                sqlite3_finalize(m_statement);
-                throw SqlError("42000", 0, "Only one statement may be run per request");
+                ThrowSqliteError(db, rc);
+            }
+            if (nullptr == m_statement)
+            {
+                throw SqlError("42000", 0, "The statement is empty");
+            }
+            for (; tail && *tail; ++tail)
+            {
+                if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';')
+                {
+                    sqlite3_finalize(m_statement);
+                    throw SqlError("42000", 0, "Only one statement may be run per request");
+                }
+            }
+            if (0 == sqlite3_stmt_readonly(m_statement))
+            {
+                // It may change a schema that the kept statements were prepared against.
+                m_db->DropKeptStatements();
             }
         }
 
@@ -356,7 +467,7 @@ namespace
 
     SqliteCursor::~SqliteCursor()
     {
-        sqlite3_finalize(m_statement);
+        m_db->KeepStatement(m_sql, m_statement);
     }
 
     void SqliteCursor::Step()

@@ -85,11 +85,25 @@ namespace TestServer
         std::string ColumnComment(const std::string& in_sqliteSchema, const std::string& in_table,
                                   const std::string& in_column) const;
 
+        /// A query's statement that an earlier cursor of the same text left, reset and without
+        /// bindings; null when none is kept.
+        sqlite3_stmt* TakeKeptStatement(const std::string& in_sql);
+
+        /// Keeps a finished cursor's statement for the next cursor of the same text when it only
+        /// reads (a SELECT or WITH query); finalizes it otherwise.
+        void KeepStatement(const std::string& in_sql, sqlite3_stmt* in_statement);
+
+        /// Finalizes the kept statements; called before anything that may change a schema runs.
+        void DropKeptStatements();
+
     private:
         void Attach(const std::string& in_file, const std::string& in_name);
 
         const DatabaseLayout m_layout;
         sqlite3* m_db = nullptr;
+        std::mutex m_keptMutex;
+        /// Oldest first.
+        std::vector<std::pair<std::string, sqlite3_stmt*>> m_kept;
     };
 
     /// The error of the last call on the connection, as the server reports it.
@@ -135,6 +149,8 @@ namespace TestServer
         void Step();
 
         std::shared_ptr<SqliteDatabase> m_db;
+        /// The text prepared, as SQLite reads it.
+        std::string m_sql;
         sqlite3_stmt* m_statement = nullptr;
         std::vector<ResultColumn> m_columns;
         bool m_hasRow = false;

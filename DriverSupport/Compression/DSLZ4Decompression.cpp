@@ -32,10 +32,36 @@ namespace
     }
 }
 
+namespace
+{
+    // A context the calling thread freed last, kept clean for its next decompression: making and
+    // freeing one costs more than decoding a small batch.
+    struct SpareContext
+    {
+        ~SpareContext()
+        {
+            if (nullptr != m_context)
+            {
+                LZ4F_freeDecompressionContext(m_context);
+            }
+        }
+
+        LZ4F_dctx* m_context = nullptr;
+    };
+
+    thread_local SpareContext t_spare;
+}
+
 DSAutoLZ4FDecompressionCtx::DSAutoLZ4FDecompressionCtx(Support::ILogger& in_logger, const std::string& in_prefix)
     : m_logger(&in_logger), m_prefix(&in_prefix)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_logger, DS_LOG_NAMESPACE, "DSAutoLZ4FDecompressionCtx", "DSAutoLZ4FDecompressionCtx");
+    if (nullptr != t_spare.m_context)
+    {
+        m_context = t_spare.m_context;
+        t_spare.m_context = nullptr;
+        return;
+    }
     LZ4F_dctx* context = nullptr;
     const size_t result = LZ4F_createDecompressionContext(&context, LZ4F_VERSION);
     m_context = context;
@@ -46,6 +72,13 @@ DSAutoLZ4FDecompressionCtx::~DSAutoLZ4FDecompressionCtx()
 {
     if (nullptr == m_context)
     {
+        return;
+    }
+    if (nullptr == t_spare.m_context)
+    {
+        // A context left inside a frame or after an error starts clean again.
+        LZ4F_resetDecompressionContext(static_cast<LZ4F_dctx*>(m_context));
+        t_spare.m_context = static_cast<LZ4F_dctx*>(m_context);
         return;
     }
     try

@@ -10,6 +10,7 @@
 #include "Fenro/Utils/FenroSettings.h"
 
 #include <cctype>
+#include <cstddef>
 #include <cstring>
 
 using namespace Talvo::Support;
@@ -145,6 +146,43 @@ namespace
         }
         return true;
     }
+}
+
+namespace
+{
+    struct SpareContextBlock
+    {
+        ~SpareContextBlock() { ::operator delete(m_block); }
+
+        void* m_block = nullptr;
+        std::size_t m_size = 0;
+    };
+
+    thread_local SpareContextBlock t_spareContextBlock;
+}
+
+void* FenroHS2AutoQueryExecutionContext::operator new(std::size_t in_size)
+{
+    SpareContextBlock& spare = t_spareContextBlock;
+    if ((nullptr != spare.m_block) && (in_size == spare.m_size))
+    {
+        void* block = spare.m_block;
+        spare.m_block = nullptr;
+        return block;
+    }
+    return ::operator new(in_size);
+}
+
+void FenroHS2AutoQueryExecutionContext::operator delete(void* in_block, std::size_t in_size) noexcept
+{
+    SpareContextBlock& spare = t_spareContextBlock;
+    if ((nullptr == in_block) || (nullptr != spare.m_block))
+    {
+        ::operator delete(in_block);
+        return;
+    }
+    spare.m_block = in_block;
+    spare.m_size = in_size;
 }
 
 namespace

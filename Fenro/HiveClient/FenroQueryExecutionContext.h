@@ -11,6 +11,7 @@
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
 #include <atomic>
+#include <cstddef>
 #include <deque>
 #include <string>
 #include <vector>
@@ -171,6 +172,11 @@ namespace Fenro
 
         /// Stops a heartbeat and closes the operation it still owns; errors are only logged.
         ~FenroHS2AutoQueryExecutionContext() override;
+
+        /// Each thread keeps the block of the last context it freed for its next one: a block this
+        /// large makes the heap merge its free chunks at every allocation.
+        static void* operator new(std::size_t in_size);
+        static void operator delete(void* in_block, std::size_t in_size) noexcept;
 
         std::string GetStatement() const override { return m_executeReq.statement; }
 

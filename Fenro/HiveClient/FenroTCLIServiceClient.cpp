@@ -690,7 +690,13 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
             request.__set_canDownloadResult(m_settings->m_isEnableQueryResultDownload);
             request.__set_canDecompressLZ4Result(io_context.m_canDecompressLZ4);
         }
-        reply = hs2::TExecuteStatementResp();
+        // A reply read before is emptied; the empty one of a context not executed yet is left as
+        // it is: making and moving in an empty reply cost more than comparing with one.
+        static const hs2::TExecuteStatementResp EMPTY_REPLY;
+        if (io_context.m_isExecuteSent || !(reply == EMPTY_REPLY))
+        {
+            reply = hs2::TExecuteStatementResp();
+        }
         io_context.m_directResults = nullptr;
         io_context.m_hasDirectOperationStatus = false;
         io_context.m_hasDirectResultSetMetadata = false;
@@ -709,17 +715,30 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
     }
     if (request.runAsync && IsSuccess(reply.status))
     {
-        hs2::TGetOperationStatusReq pollRequest;
-        pollRequest.operationHandle = reply.operationHandle;
         hs2::TGetOperationStatusResp poll;
         poll.operationState = hs2::TOperationState::INITIALIZED_STATE;
+        // The direct results' status is read where it lies; the poll request, and a copy of that
+        // status to poll into, are made only for a statement still running.
+        const hs2::TGetOperationStatusResp* current = &poll;
         if (io_context.m_hasDirectOperationStatus)
         {
-            poll = reply.directResults.operationStatus;
+            current = &reply.directResults.operationStatus;
             TALVO_LOG_TRACE(m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteWithAsync", "DirectResults operationStatus: %s",
-                            (hs2::TOperationState::FINISHED_STATE == poll.operationState) ? "Finished" : "Not finished");
+                            (hs2::TOperationState::FINISHED_STATE == current->operationState) ? "Finished"
+                                                                                               : "Not finished");
         }
-        for (talvo_uint32 polls = 0; IsRunning(poll.operationState) && IsSuccess(poll.status); ++polls)
+        hs2::TGetOperationStatusReq pollRequest;
+        if (IsRunning(current->operationState) && IsSuccess(current->status))
+        {
+            pollRequest.operationHandle = reply.operationHandle;
+            if (current != &poll)
+            {
+                poll = *current;
+                current = &poll;
+            }
+        }
+        for (talvo_uint32 polls = 0; (current == &poll) && IsRunning(poll.operationState) && IsSuccess(poll.status);
+             ++polls)
         {
             io_context.m_isPolled = true;
             CheckCancel(io_context, &reply.operationHandle);
@@ -738,16 +757,16 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
             poll = hs2::TGetOperationStatusResp();
             GetBackendCxn()->GetOperationStatus(poll, pollRequest);
         }
-        if (IsSuccess(poll.status))
+        if (IsSuccess(current->status))
         {
-            reply.status = poll.status;
-            PostRunAsyncProcessing(io_context, pollRequest.operationHandle, poll, reply.status, "ExecuteStatement");
+            reply.status = current->status;
+            PostRunAsyncProcessing(io_context, reply.operationHandle, *current, reply.status, "ExecuteStatement");
         }
         else
         {
             // A refused poll (a lost session, say) keeps its own status, so the caller can
             // recognise it.
-            reply.status = poll.status;
+            reply.status = current->status;
         }
     }
     io_context.m_isSuccess = IsSuccess(reply.status);

@@ -144,6 +144,44 @@ void FPExceptionDisabler::TraceEnabled()
     }
 }
 
+void FPExceptionDisabler::KeepRaisedWords()
+{
+#if defined(__x86_64__)
+    m_savedWords.m_x87Control = FloatingPointWords::ReadX87Control();
+    // A set mask bit keeps its trap off: x87 control bits 0-5, MXCSR bits 7-12.
+    const unsigned int x87Masks = m_savedWords.m_x87Control & FE_ALL_EXCEPT;
+    const unsigned int sseMasks = (m_savedWords.m_mxcsr >> 7) & FE_ALL_EXCEPT;
+    if ((FE_ALL_EXCEPT == x87Masks) && (FE_ALL_EXCEPT == sseMasks))
+    {
+        m_isFlagsOnly = true;
+        return;
+    }
+#endif
+    KeepRaisedFlags();
+}
+
+void FPExceptionDisabler::PutBackRaisedWords() noexcept
+{
+#if defined(__x86_64__)
+    if (m_isFlagsOnly)
+    {
+        // The SSE word holds flags, masks and rounding together: one compare, and one load only
+        // when the call changed it.
+        if (__builtin_ia32_stmxcsr() != m_savedWords.m_mxcsr)
+        {
+            __builtin_ia32_ldmxcsr(m_savedWords.m_mxcsr);
+        }
+        if (((FloatingPointWords::ReadX87Status() & FE_ALL_EXCEPT) != (m_savedWords.m_x87Status & FE_ALL_EXCEPT)) ||
+            (FloatingPointWords::ReadX87Control() != m_savedWords.m_x87Control))
+        {
+            RestoreX87();
+        }
+        return;
+    }
+#endif
+    Restore();
+}
+
 void FPExceptionDisabler::KeepRaisedFlags()
 {
     std::memset(&m_savedEnvironment, 0, sizeof(m_savedEnvironment));

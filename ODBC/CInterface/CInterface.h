@@ -192,19 +192,20 @@ namespace ODBC
 
     /// Gives the caller back its floating-point environment: a raised flag at entry is held
     /// and restored, and exceptions the driver raises are dropped. Every export passes here, so
-    /// the usual cases are inline: no flag raised at entry (nothing to keep), and on x86-64 flags
-    /// raised with every trap masked (the control and status words are compared at exit and only
-    /// a changed one is written back; a flag still raised, such as inexact, costs nothing).
+    /// only the usual case is inline: no flag raised at entry, nothing to keep. A raised flag
+    /// costs a call at entry and one at exit; on x86-64 with every trap masked the control and
+    /// status words are compared at exit and only a changed one is written back.
     class FPExceptionDisabler
     {
     public:
-        FPExceptionDisabler() :
+        __attribute__((always_inline)) FPExceptionDisabler() :
             m_isEnabled(s_isEnabled.load(std::memory_order_relaxed)),
             m_isHeld(false),
             m_isFlagsOnly(false)
         {
             // The saved words and flags are written only where they are later read: with no flag
-            // raised at entry, the usual case, the guard costs two reads and a compare.
+            // raised at entry, the usual case, the guard costs two reads and a compare inline,
+            // and a raised flag costs a call.
             if (!m_isEnabled)
             {
                 return;
@@ -217,51 +218,19 @@ namespace ODBC
             m_savedWords.m_x87Status = FloatingPointWords::ReadX87Status();
             m_savedWords.m_mxcsr = __builtin_ia32_stmxcsr();
             m_savedFlags = m_savedWords.Flags();
-            if (0 == m_savedFlags)
-            {
-                return;
-            }
-            m_savedWords.m_x87Control = FloatingPointWords::ReadX87Control();
-            // A set mask bit keeps its trap off: x87 control bits 0-5, MXCSR bits 7-12.
-            const unsigned int x87Masks = m_savedWords.m_x87Control & FE_ALL_EXCEPT;
-            const unsigned int sseMasks = (m_savedWords.m_mxcsr >> 7) & FE_ALL_EXCEPT;
-            if ((FE_ALL_EXCEPT == x87Masks) && (FE_ALL_EXCEPT == sseMasks))
-            {
-                m_isFlagsOnly = true;
-                return;
-            }
-            KeepRaisedFlags();
 #else
             m_savedFlags = RaisedFloatingPointFlags();
+#endif
             if (0 != m_savedFlags)
             {
-                KeepRaisedFlags();
+                KeepRaisedWords();
             }
-#endif
         }
-        ~FPExceptionDisabler()
+        __attribute__((always_inline)) ~FPExceptionDisabler()
         {
-#if defined(__x86_64__)
-            if (m_isFlagsOnly)
-            {
-                // The SSE word holds flags, masks and rounding together: one compare, and one
-                // load only when the call changed it.
-                if (__builtin_ia32_stmxcsr() != m_savedWords.m_mxcsr)
-                {
-                    __builtin_ia32_ldmxcsr(m_savedWords.m_mxcsr);
-                }
-                if (((FloatingPointWords::ReadX87Status() & FE_ALL_EXCEPT) !=
-                     (m_savedWords.m_x87Status & FE_ALL_EXCEPT)) ||
-                    (FloatingPointWords::ReadX87Control() != m_savedWords.m_x87Control))
-                {
-                    RestoreX87();
-                }
-                return;
-            }
-#endif
             if (m_isFlagsOnly || m_isHeld)
             {
-                Restore();
+                PutBackRaisedWords();
             }
         }
 
@@ -271,7 +240,11 @@ namespace ODBC
     private:
         /// "FPExceptionDisabler enabled." once per process.
         static void TraceEnabled();
-        /// Saves what the destructor restores when a flag was raised at entry.
+        /// With a flag raised at entry: notes the masks and keeps what the destructor restores.
+        __attribute__((noinline)) void KeepRaisedWords();
+        /// At exit, after a flag was raised at entry: gives the caller its words back.
+        __attribute__((noinline)) void PutBackRaisedWords() noexcept;
+        /// Saves what the destructor restores when a trap may fire.
         void KeepRaisedFlags();
         void Restore();
 #if defined(__x86_64__)

@@ -5,7 +5,9 @@
 #include "ODBC/CInterface/DoTask.h"
 #include "ODBC/CInterface/StatementTasks.h"
 #include "ODBC/Driver/Driver.h"
+#include "ODBC/Driver/DriverSingleton.h"
 #include "ODBC/Statement/Statement.h"
+#include "ODBC/Statement/StatementGetData.h"
 #include "Tools/TalvoTrace.h"
 
 using namespace Talvo::ODBC;
@@ -177,8 +179,8 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMA
     // Once per cell: no entry records, no task, no allocation.
     try
     {
-        // The driver read once: the lookup and the event check share it.
-        Driver& driver = *Driver::GetDriverUnchecked();
+        // The driver read once, in place: the lookup and the event check share it.
+        Driver& driver = *DriverSingleton::s_driverSingleton.GetInstanceUnlocked();
         CallOnHandle<Statement> call(driver, StatementHandle, "SQLGetData");
         Statement* statement = call.Get();
         if (nullptr == statement)
@@ -223,7 +225,8 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMA
         {
             StartEvent(events, *statement);
         }
-        return statement->SQLGetData(ColumnNumber, TargetType, TargetValue, BufferLength, StrLen_or_Ind);
+        // The switch was read above: this road is the one without a cancelable section.
+        return statement->GetDataFrame(false, ColumnNumber, TargetType, TargetValue, BufferLength, StrLen_or_Ind);
     }
     catch (const std::bad_alloc&)
     {

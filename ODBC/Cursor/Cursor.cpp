@@ -206,9 +206,12 @@ Cursor::~Cursor()
 SQLRETURN Cursor::FetchRowset(SQLSMALLINT in_orientation, SQLLEN in_offset, SQLULEN in_rowsetSize, AppDescriptor& in_ard,
                               SQLUSMALLINT* io_rowStatusArray, SQLULEN* out_rowsFetched)
 {
+    // A fetch that throws leaves the flag down: SQLGetData then checks everything.
+    m_getDataRowReady = false;
     const SQLRETURN result = DoFetchRowset(in_orientation, in_offset, in_rowsetSize, in_ard, io_rowStatusArray, out_rowsFetched);
     m_hasLastGetDataColumn = false;
     m_lastGetDataColumn = 0;
+    m_getDataRowReady = (IN_RESULT_SET == m_location) && RowsetAllowsGetData();
     return result;
 }
 
@@ -656,7 +659,11 @@ void Cursor::UpdateGetDataStrategy(unsigned short in_column)
 SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSMALLINT in_targetType,
                           SQLPOINTER out_targetValue, SQLLEN in_bufferLength, SQLLEN* io_strLenOrInd)
 {
-    CheckForGetDataErrors(in_column);
+    // The virtual checks only when one fails: they throw the refusal in their order.
+    if (!PassesGetDataChecks(in_column))
+    {
+        CheckForGetDataErrors(in_column);
+    }
     GetDataCache& cache = m_getDataCaches[in_column - 1];
     // The same concrete C type as this column's last call needs no resolving.
     const bool sameTarget = (SQL_C_DEFAULT != in_targetType) && (SQL_ARD_TYPE != in_targetType) &&
@@ -667,6 +674,11 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
     const talvo_int16 cType = target.GetMetadata()->GetCType();
     cache.m_cType = cType;
     cache.m_cTypeValid = true;
+    if (!sameTarget)
+    {
+        cache.m_isMultipart = m_columnTypeInfo[in_column - 1].m_isCharacterOrBinary &&
+                              ((SQL_C_DEFAULT == cType) || m_cTypes->IsCharacterOrBinaryType(cType));
+    }
     target.SetDataPointer(out_targetValue);
     target.SetOffset(0);
     target.GetMetadata()->SetBufferLength(in_bufferLength);
@@ -730,9 +742,7 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
     }
     else
     {
-        const bool multipart =
-            column.m_isCharacterOrBinary && ((SQL_C_DEFAULT == cType) || m_cTypes->IsCharacterOrBinaryType(cType));
-        if (multipart)
+        if (cache.m_isMultipart)
         {
             // The piece below starts the value anew.
             if (!cache.m_multipartConverter.IsNull())

@@ -138,6 +138,16 @@ namespace ODBC
         virtual void OnTruncation(talvo_uint64 in_row, unsigned short in_column) = 0;
         /// Refuses SQLGetData on a column it may not read now.
         virtual void CheckForGetDataErrors(unsigned short in_column);
+        /// Whether the rowset's shape lets SQLGetData read its row; asked once per fetch.
+        virtual bool RowsetAllowsGetData() const { return true; }
+        /// True when every check of CheckForGetDataErrors passes for the column: the position
+        /// was checked when the row was fetched, so a call checks only its column here.
+        bool PassesGetDataChecks(unsigned short in_column) const
+        {
+            return m_getDataRowReady && (0 != in_column) && (in_column <= m_columnCount) &&
+                   (in_column < m_getDataAllowed.size()) && (0 != m_getDataAllowed[in_column]) &&
+                   !(m_restrictGetData && (m_lastGetDataColumn > in_column));
+        }
         /// Throws a SQLGetData refusal naming the column; kept out of line, off the checks'
         /// path that every call takes.
         [[noreturn]] static void RefuseGetData(Support::DiagState in_state, const char* in_key,
@@ -174,6 +184,8 @@ namespace ODBC
             Support::AutoPtr<FixedWidthCellConverter> m_fixedWidthConverter;
             bool m_ardBindingValid = false;
             talvo_uint64 m_ardBindingVersion = 0;
+            /// The target's C type takes the column in pieces; taken again when the target changes.
+            bool m_isMultipart = false;
         };
 
         /// Resolves the target of a SQLGetData call; true when it changed since the last call.
@@ -218,6 +230,8 @@ namespace ODBC
         bool m_hasLastGetDataColumn;
         bool m_boundColumnsValidatedForFetch;
         bool m_needToUpdateConvertersForBoundColumns;
+        /// The last fetch left the cursor on a row of a rowset SQLGetData may read.
+        bool m_getDataRowReady = false;
 
     private:
         Cursor(const Cursor&) = delete;

@@ -174,7 +174,7 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
     if (AFTER_RESULT_SET == m_location)
     {
         ReportNoRows(in_rowsetSize, io_rowStatusArray, out_rowsFetched);
-        m_getDataAllowed.clear();
+        ForbidGetDataUntilNextFetch();
         return SQL_NO_DATA;
     }
     if (CheckBoundColumns(in_ard))
@@ -196,7 +196,7 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
                 Driver::GetDriverUnchecked()->GetSemantics()->OnRowLimitReached(*m_statement.GetDSIStatement());
             }
             ReportNoRows(in_rowsetSize, io_rowStatusArray, out_rowsFetched);
-            m_getDataAllowed.clear();
+            ForbidGetDataUntilNextFetch();
             return SQL_NO_DATA;
         }
         size = (size < allowed) ? size : static_cast<SQLULEN>(allowed);
@@ -217,7 +217,7 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
     SQLRETURN bulkCode = SQL_SUCCESS;
     if (MayFetchBulk(size) && FetchBulk(in_ard, size, io_rowStatusArray, out_rowsFetched, bulkCode))
     {
-        m_getDataAllowed.clear();
+        ForbidGetDataUntilNextFetch();
         return bulkCode;
     }
     if (m_needToUpdateConvertersForBoundColumns)
@@ -234,7 +234,7 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
     m_numTruncatedCells = 0;
     if (2 <= size)
     {
-        m_getDataAllowed.clear();
+        ForbidGetDataUntilNextFetch();
     }
 
     talvo_uint64 errors = 0;
@@ -309,9 +309,16 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
     return withInfo ? SQL_SUCCESS_WITH_INFO : SQL_SUCCESS;
 }
 
+void ForwardOnlyCursor::ForbidGetDataUntilNextFetch()
+{
+    m_getDataAllowed.clear();
+    // The next fetch builds the columns SQLGetData may read again, bindings unchanged or not.
+    m_boundColumnsValidatedForFetch = false;
+}
+
 void ForwardOnlyCursor::CheckForGetDataErrors(unsigned short in_column)
 {
-    if (2 <= m_rowsetRowCount)
+    if (!RowsetAllowsGetData())
     {
         RefuseGetData(DIAG_INVALID_CURSOR_POS, "InvalidCursorPos", in_column);
     }

@@ -29,10 +29,13 @@ namespace ODBC
         void FlushTruncationWarnings() override;
         /// After a rowset of several rows no column may be read: HY109.
         void CheckForGetDataErrors(unsigned short in_column) override;
+        bool RowsetAllowsGetData() const override { return m_rowsetRowCount < 2; }
 
     private:
         static constexpr size_t MAX_TRUNCATED_CELLS = 100;
 
+        /// No column may be read with SQLGetData until the next fetch, which allows them again.
+        void ForbidGetDataUntilNextFetch();
         /// Moves forward to the row a FETCH_RELATIVE or FETCH_ABSOLUTE asks for, when allowed.
         void PositionForEmulatedFetchOrientation(SQLSMALLINT in_orientation, SQLLEN in_offset);
         /// Fetches the rowset through bulk processors when the result takes the bound columns

@@ -15,6 +15,7 @@
 #include "ODBC/ODBCDiagnostics/ODBCExceptions.h"
 #include "ODBC/Descriptor/AppDescriptorRecord.h"
 #include "ODBC/Statement/StatementAttrNames.h"
+#include "ODBC/Statement/StatementGetData.h"
 #include "ODBC/Statement/StatementHooks.h"
 #include "ODBC/Descriptor/ImplParamDescriptorRecord.h"
 #include "ODBC/QueryManager/QueryManager.h"
@@ -733,68 +734,18 @@ SQLRETURN Statement::SQLGetCursorNameW(SQLWCHAR* out_name, SQLSMALLINT in_buffer
     });
 }
 
-// The cursor states' SQLGetData is defined beside the frame that calls it directly, so the
-// compiler folds it into the frame: it runs once per cell.
 StatementStateResult StatementStateCursor::SQLGetData(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType,
                                                       SQLPOINTER out_targetValue, SQLLEN in_bufferLength,
                                                       SQLLEN* out_strLenOrInd)
 {
-    if (!m_isOnRow)
-    {
-        RefuseCursorState();
-    }
-    // The statement's query manager read in place; the checked accessor only to refuse its absence.
-    QueryManager* queryManager = m_statement.GetQueryManager();
-    Cursor* cursor = (nullptr != queryManager) ? queryManager->GetCursor() : GetQueryManager().GetCursor();
-    TALVO_ASSERT_MSG(nullptr != cursor, "cursor");
-    return {nullptr, cursor->GetData(*m_statement.GetARD(), in_columnNumber, in_targetType, out_targetValue,
-                                     in_bufferLength, out_strLenOrInd)};
+    return GetDataOnRow(in_columnNumber, in_targetType, out_targetValue, in_bufferLength, out_strLenOrInd);
 }
 
-// Flattened: the cursor states' operation and the small helpers fold into the frame.
-__attribute__((flatten)) SQLRETURN Statement::SQLGetData(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType,
-                                                         SQLPOINTER out_targetValue, SQLLEN in_bufferLength,
-                                                         SQLLEN* out_strLenOrInd)
+SQLRETURN Statement::SQLGetData(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER out_targetValue,
+                                SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd)
 {
-    CriticalSectionLock lock(m_criticalSection);
-    const bool isCancelable = Driver::s_allowSqlGetDataToBeCancelledOrRunAsynchronously;
-    SQLRETURN result = SQL_ERROR;
-    try
-    {
-        if (isCancelable)
-        {
-            CriticalSectionLock cancelLock(m_cancelCriticalSection);
-            ClearPendingCancel();
-            m_isInCancelableFunction = true;
-        }
-        m_diagMgr.Clear();
-        if (m_state->HasCursor())
-        {
-            // Every state with a cursor is a StatementStateCursor, whose SQLGetData never
-            // changes the state: called directly, once per cell.
-            StatementStateCursor& cursorState = static_cast<StatementStateCursor&>(*m_state);
-            const StatementStateResult next = cursorState.StatementStateCursor::SQLGetData(
-                in_columnNumber, in_targetType, out_targetValue, in_bufferLength, out_strLenOrInd);
-            result = HandleMethodFrame::PromoteReturnCode(m_diagMgr, next.second);
-        }
-        else
-        {
-            const StatementStateResult next =
-                m_state->SQLGetData(in_columnNumber, in_targetType, out_targetValue, in_bufferLength, out_strLenOrInd);
-            TransitionState(next.first);
-            result = HandleMethodFrame::PromoteReturnCode(m_diagMgr, next.second);
-        }
-    }
-    catch (...)
-    {
-        result = HandleMethodFrame::PostCurrentException(m_diagMgr, m_log, "Statement", "SQLGetData");
-    }
-    if (isCancelable)
-    {
-        CriticalSectionLock cancelLock(m_cancelCriticalSection);
-        m_isInCancelableFunction = false;
-    }
-    return result;
+    return GetDataFrame(Driver::s_allowSqlGetDataToBeCancelledOrRunAsynchronously, in_columnNumber, in_targetType,
+                        out_targetValue, in_bufferLength, out_strLenOrInd);
 }
 
 SQLRETURN Statement::SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength,

@@ -173,6 +173,10 @@ namespace ODBC
         /// the driver lets SQLGetData be cancelled.
         SQLRETURN SQLGetData(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER out_targetValue,
                              SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd);
+        /// SQLGetData's frame, defined inline in StatementGetData.h for the export to fold in;
+        /// in_isCancelable is the driver's switch for cancelling SQLGetData, as read by the caller.
+        inline SQLRETURN GetDataFrame(bool in_isCancelable, SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType,
+                                      SQLPOINTER out_targetValue, SQLLEN in_bufferLength, SQLLEN* out_strLenOrInd);
         SQLRETURN SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength,
                                   SQLINTEGER* out_stringLength);
         SQLRETURN SQLMoreResults();

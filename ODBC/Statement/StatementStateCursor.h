@@ -27,6 +27,11 @@ namespace ODBC
         StatementStateResult SQLGetData(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType,
                                         SQLPOINTER out_targetValue, SQLLEN in_bufferLength,
                                         SQLLEN* out_strLenOrInd) override;
+        /// SQLGetData's read of the current row, defined inline in StatementGetData.h for the
+        /// statement's frame to fold in.
+        inline StatementStateResult GetDataOnRow(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType,
+                                                 SQLPOINTER out_targetValue, SQLLEN in_bufferLength,
+                                                 SQLLEN* out_strLenOrInd);
         void SQLGetStmtAttrW(SQLINTEGER in_attribute, SQLPOINTER out_value, SQLINTEGER in_bufferLength,
                              SQLINTEGER* out_stringLength) override;
         StatementStateResult SQLMoreResults() override;

@@ -148,24 +148,27 @@ namespace
     /// sides are walked level by level, in turn, their subqueries' insides and WITH clauses
     /// passed over, until every relation is placed or both sides are walked. A relation near the
     /// top of a long chain of joins is placed at once, not after the whole chain. A null side is
-    /// not searched.
-    void LocateRelations(AERelationalExpr* in_left, AERelationalExpr* in_right,
+    /// not searched. in_unsearched (may be null), the join's other operand, is walked in the same
+    /// turns only to tell which relations it holds: once every relation still sought lies there,
+    /// the sides hold none of them (a relation is on one side only), and the walk stops.
+    void LocateRelations(AERelationalExpr* in_left, AERelationalExpr* in_right, AERelationalExpr* in_unsearched,
                          std::set<AENamedRelationalExpr*>& io_relations, size_t& out_inLeft, size_t& out_inRight)
     {
         out_inLeft = 0;
         out_inRight = 0;
-        std::deque<AENode*> sides[2];
-        if (nullptr != in_left)
+        std::deque<AENode*> sides[3];
+        AERelationalExpr* const starts[3] = {in_left, in_right, in_unsearched};
+        for (int side = 0; side < 3; ++side)
         {
-            sides[0].push_back(in_left);
+            if (nullptr != starts[side])
+            {
+                sides[side].push_back(starts[side]);
+            }
         }
-        if (nullptr != in_right)
+        std::set<AENamedRelationalExpr*> elsewhere;
+        while ((elsewhere.size() < io_relations.size()) && (!sides[0].empty() || !sides[1].empty()))
         {
-            sides[1].push_back(in_right);
-        }
-        while (!io_relations.empty() && (!sides[0].empty() || !sides[1].empty()))
-        {
-            for (int side = 0; side < 2; ++side)
+            for (int side = 0; side < 3; ++side)
             {
                 if (sides[side].empty())
                 {
@@ -174,7 +177,14 @@ namespace
                 AENode* node = sides[side].front();
                 sides[side].pop_front();
                 AERelationalExpr* relation = node->GetAsRelationalExpr();
-                if (relation->IsNamed() && (0 != io_relations.erase(relation->GetAsNamedRelationalExpr())))
+                if (relation->IsNamed() && (2 == side))
+                {
+                    if (0 != io_relations.count(relation->GetAsNamedRelationalExpr()))
+                    {
+                        elsewhere.insert(relation->GetAsNamedRelationalExpr());
+                    }
+                }
+                else if (relation->IsNamed() && (0 != io_relations.erase(relation->GetAsNamedRelationalExpr())))
                 {
                     ++((0 == side) ? out_inLeft : out_inRight);
                 }
@@ -509,8 +519,10 @@ bool AEFilterOptimizer::ProcessJoinNode(PushdownInfo& io_info)
     const bool noRelations = io_info.relations.empty();
     size_t inLeft = 0;
     size_t inRight = 0;
+    AERelationalExpr* const unsearched =
+        !searchLeft ? join->GetLeftOperand() : (!searchRight ? join->GetRightOperand() : nullptr);
     LocateRelations(searchLeft ? join->GetLeftOperand() : nullptr, searchRight ? join->GetRightOperand() : nullptr,
-                    io_info.relations, inLeft, inRight);
+                    unsearched, io_info.relations, inLeft, inRight);
     io_info.foundInLeft = searchLeft && (noRelations || (0 < inLeft));
     io_info.allInLeft = io_info.foundInLeft && (0 == inRight) && io_info.relations.empty();
     io_info.foundInRight = searchRight && ((noRelations && !searchLeft) || (0 < inRight));

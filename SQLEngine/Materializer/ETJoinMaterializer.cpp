@@ -8,7 +8,6 @@
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
 #include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/Relational/AECrossJoin.h"
-#include "SQLEngine/AETree/Statement/AEStatement.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
@@ -26,6 +25,7 @@
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/NBJoinAlgorithm.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
+#include "SQLEngine/Materializer/ETJoinColumnIndex.h"
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
@@ -124,8 +124,8 @@ namespace
 
 // One join being materialized. The first operand is the preserved side of an outer join (the
 // right operand of a right outer join); every rule speaks of first and second in that order,
-// and the operators are built in the join's own. Sets of relations are not collected: a deep
-// chain would make one of every relation below it at each join.
+// and the operators are built in the join's own. In a chain, each join hands the join above it
+// the relations it supplies; the larger set takes the smaller in, so a chain adds each once.
 struct ETJoinMaterializer::Frame
 {
     Frame(AERelationalExpr& in_join, IPushDownContainer* in_container)
@@ -203,12 +203,17 @@ struct ETJoinMaterializer::Frame
     Support::AutoPtr<ETRelationalExpr> m_secondExpr;
     int m_materialized = 0;
     size_t m_joinsBelow = 0;
+    // In a chain: what the operands that are joins supply (left, right), then what this join does.
+    ETJoinColumnIndex::Supplied m_operandSupplied[2];
+    ETJoinColumnIndex::Supplied m_supplied;
 };
 
 ETJoinMaterializer::ETJoinMaterializer(ETMaterializer& in_materializer) : m_materializer(in_materializer)
 {
     TALVO_ASSERT(m_materializer.GetExecutorContext());
 }
+
+ETJoinMaterializer::~ETJoinMaterializer() = default;
 
 ETRelationalExpr* ETJoinMaterializer::MaterializeJoin(AEJoin& in_join, IPushDownContainer* in_container)
 {
@@ -222,6 +227,13 @@ ETRelationalExpr* ETJoinMaterializer::MaterializeCrossJoin(AECrossJoin& in_join,
 
 ETRelationalExpr* ETJoinMaterializer::Materialize(AERelationalExpr& in_join, IPushDownContainer* in_container)
 {
+    // The columns reading the joins' relations are in the tree that holds the join: the
+    // statement, or a copy of a piece of it built on its own (a hash key's subquery).
+    m_tree = &in_join;
+    while (nullptr != m_tree->GetParent())
+    {
+        m_tree = m_tree->GetParent();
+    }
     // The first operand and then the second of each join; an operand that is a join itself
     // waits on the work list, not on the stack.
     std::vector<std::unique_ptr<Frame>> frames;
@@ -241,23 +253,35 @@ ETRelationalExpr* ETJoinMaterializer::Materialize(AERelationalExpr& in_join, IPu
             ++frame.m_materialized;
             continue;
         }
-        // A join without a condition reads no column itself, so under one the statement's
-        // columns are pointed at the outer join only: a chain of them is not walked per join.
-        const bool outerRebinds = (1 < frames.size()) && (nullptr == frames[frames.size() - 2]->m_condition);
-        Support::AutoPtr<ETRelationalExpr> built(Build(frame, !outerRebinds));
+        // A chain's columns are pointed at its joins through one index over the tree.
+        if ((nullptr == m_columns) && (1 < frames.size()))
+        {
+            m_columns.reset(new ETJoinColumnIndex(*m_tree));
+        }
+        Support::AutoPtr<ETRelationalExpr> built(Build(frame));
+        if ((nullptr != m_columns) && (nullptr != frame.m_condition))
+        {
+            // A conditioned join materializes its condition after it is recorded.
+            ETJoinColumnIndex::Collect(*frame.m_condition, frame.m_supplied, nullptr);
+        }
         const size_t joins = frame.m_joinsBelow + 1;
+        ETJoinColumnIndex::Supplied supplied = std::move(frame.m_supplied);
+        AERelationalExpr* const join = &frame.m_join;
         frames.pop_back();
         if (frames.empty())
         {
+            m_columns.reset();
             return built.Detach();
         }
-        frames.back()->NextSlot() = std::move(built);
-        ++frames.back()->m_materialized;
-        frames.back()->m_joinsBelow += joins;
+        Frame& parent = *frames.back();
+        parent.NextSlot() = std::move(built);
+        ++parent.m_materialized;
+        parent.m_operandSupplied[(Frame::Operand(parent.m_join, true) == join) ? 0 : 1] = std::move(supplied);
+        parent.m_joinsBelow += joins;
     }
 }
 
-ETRelationalExpr* ETJoinMaterializer::Build(Frame& io_frame, bool in_rebindStatement)
+ETRelationalExpr* ETJoinMaterializer::Build(Frame& io_frame)
 {
     std::set<AEBooleanExpr*> handled;
     std::set<AEBooleanExpr*> unhandled;
@@ -271,7 +295,7 @@ ETRelationalExpr* ETJoinMaterializer::Build(Frame& io_frame, bool in_rebindState
     if (!hasSubtreeDependencies && (isCrossJoin || !unhandled.empty()) &&
         (io_frame.m_joinsBelow < BLOCK_JOIN_MAX_JOINS_BELOW))
     {
-        return BuildConditionedJoin(io_frame, unhandled, in_rebindStatement);
+        return BuildConditionedJoin(io_frame, unhandled);
     }
     // Materialized before the column references move to the join: the condition reads the
     // operands' current rows.
@@ -313,12 +337,11 @@ ETRelationalExpr* ETJoinMaterializer::Build(Frame& io_frame, bool in_rebindState
             AE_THROW_INVALID_AET();
     }
     join->SetCancelContext(m_materializer.GetExecutorContext());
-    Record(io_frame, *join, in_rebindStatement);
+    Record(io_frame, *join);
     return join.Detach();
 }
 
-ETRelationalExpr* ETJoinMaterializer::BuildConditionedJoin(Frame& io_frame, const std::set<AEBooleanExpr*>& in_unhandled,
-                                                           bool in_rebindStatement)
+ETRelationalExpr* ETJoinMaterializer::BuildConditionedJoin(Frame& io_frame, const std::set<AEBooleanExpr*>& in_unhandled)
 {
     DSIExtExecutorContext& context = *m_materializer.GetExecutorContext();
     DSIExtDataEngineContext& engineContext = *context.GetDataEngineContext();
@@ -352,7 +375,7 @@ ETRelationalExpr* ETJoinMaterializer::BuildConditionedJoin(Frame& io_frame, cons
     }
     Support::AutoPtr<ETConditionedJoin> join(new ETConditionedJoin(
         Support::AutoPtr<ETBooleanExpr>(), std::move(left), std::move(right), std::move(algorithm), isCanceled));
-    Record(io_frame, *join, in_rebindStatement);
+    Record(io_frame, *join);
     // Materialized after the column references move to the join: the condition reads the pair
     // the algorithm loaded through it. Hash keys among the conjuncts are checked here too.
     if (!in_unhandled.empty())
@@ -397,15 +420,17 @@ IJoinAlgorithmAdapter* ETJoinMaterializer::BuildHybridHashJoin(Frame& io_frame, 
                                        *m_materializer.GetFunctorFactory(), engineContext.GetCancelFlag());
 }
 
-void ETJoinMaterializer::Record(Frame& io_frame, ETRelationalExpr& in_join, bool in_rebindStatement)
+void ETJoinMaterializer::Record(Frame& io_frame, ETRelationalExpr& in_join)
 {
     io_frame.m_join.SetMaterializedExpr(&in_join);
-    AEStatement* statement = m_materializer.GetExecutorContext()->GetCurrentlyMaterializingStatement();
-    TALVO_ASSERT(statement);
-    if (in_rebindStatement)
+    if (nullptr != m_columns)
     {
-        ETMaterializerUtils::UpdateColumnReferences(statement, &io_frame.m_join, &io_frame.m_join, &in_join);
+        AEBinaryRelationalExpr& join = *io_frame.m_join.GetAsBinaryRelationalExpr();
+        const bool chained[2] = {IsJoinNode(join.GetLeftOperand()), IsJoinNode(join.GetRightOperand())};
+        io_frame.m_supplied = m_columns->Repoint(join, io_frame.m_condition, in_join, io_frame.m_operandSupplied, chained);
+        return;
     }
+    ETMaterializerUtils::UpdateColumnReferences(m_tree, &io_frame.m_join, &io_frame.m_join, &in_join);
     if (nullptr != io_frame.m_condition)
     {
         ETMaterializerUtils::UpdateColumnReferences(io_frame.m_condition, nullptr, &io_frame.m_join, &in_join);

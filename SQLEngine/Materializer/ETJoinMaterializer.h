@@ -9,6 +9,7 @@
 #include "SQLEngine/AETree/Relational/AEJoin.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -18,7 +19,9 @@ namespace SQLEngine
 {
     class AEBooleanExpr;
     class AECrossJoin;
+    class AENode;
     class AERelationalExpr;
+    class ETJoinColumnIndex;
     class ETMaterializer;
     class ETRelationalExpr;
     class IJoinAlgorithmAdapter;
@@ -28,6 +31,7 @@ namespace SQLEngine
     {
     public:
         explicit ETJoinMaterializer(ETMaterializer& in_materializer);
+        ~ETJoinMaterializer();
 
         /// The new join, owned by the caller and recorded on the node. The caller's filters
         /// stay with the caller.
@@ -43,23 +47,24 @@ namespace SQLEngine
         ETRelationalExpr* Materialize(AERelationalExpr& in_join, IPushDownContainer* in_container);
 
         /// Once both operands are materialized: a nested-loop join, or a conditioned one.
-        /// in_rebindStatement: whether the statement's columns are pointed at this join, or left
-        /// to the join above it.
-        ETRelationalExpr* Build(Frame& io_frame, bool in_rebindStatement);
+        ETRelationalExpr* Build(Frame& io_frame);
 
         /// A hybrid hash, nested block or Hilbert block join evaluating the unhandled conjuncts;
         /// registered as a memory consumer.
-        ETRelationalExpr* BuildConditionedJoin(Frame& io_frame, const std::set<AEBooleanExpr*>& in_unhandled,
-                                               bool in_rebindStatement);
+        ETRelationalExpr* BuildConditionedJoin(Frame& io_frame, const std::set<AEBooleanExpr*>& in_unhandled);
 
         /// A hash join on the keys, converted to the types their equalities compare in.
         IJoinAlgorithmAdapter* BuildHybridHashJoin(Frame& io_frame, const std::vector<HashKey>& in_keys,
                                                    ETRelationalExpr& in_left, ETRelationalExpr& in_right);
 
         /// Records the operator on the node and moves the column references to it.
-        void Record(Frame& io_frame, ETRelationalExpr& in_join, bool in_rebindStatement);
+        void Record(Frame& io_frame, ETRelationalExpr& in_join);
 
         ETMaterializer& m_materializer;
+        // The root of the tree holding the join being materialized.
+        AENode* m_tree = nullptr;
+        // While a chain of joins is materialized, the index its columns are pointed through.
+        std::unique_ptr<ETJoinColumnIndex> m_columns;
     };
 }
 }

@@ -18,6 +18,17 @@ namespace
     // allocator's threshold for mapping memory of its own.
     constexpr size_t FIRST_BLOCK_SIZE = 4096;
     constexpr size_t LAST_BLOCK_SIZE = 32768;
+
+    // The first block of the last arena the thread released, for its next parse: a block this
+    // large makes the heap merge its free chunks at every allocation.
+    struct SpareFirstBlock
+    {
+        ~SpareFirstBlock() { ::operator delete(m_memory); }
+
+        void* m_memory = nullptr;
+    };
+
+    thread_local SpareFirstBlock t_spareFirstBlock;
 }
 
 PSParseNodeArena::PSParseNodeArena() : m_next(nullptr), m_left(0)
@@ -58,6 +69,11 @@ void PSParseNodeArena::Release()
     {
         // Deleted nodes were poisoned; the heap takes the block back whole.
         ASAN_UNPOISON_MEMORY_REGION(block.memory, block.size);
+        if ((FIRST_BLOCK_SIZE == block.size) && (nullptr == t_spareFirstBlock.m_memory))
+        {
+            t_spareFirstBlock.m_memory = block.memory;
+            continue;
+        }
         ::operator delete(block.memory);
     }
     m_blocks.clear();
@@ -77,7 +93,15 @@ void* PSParseNodeArena::Allocate(size_t in_size)
         {
             m_blocks.reserve(2 * m_blocks.size() + 8);
         }
-        m_next = static_cast<char*>(::operator new(blockSize));
+        if ((FIRST_BLOCK_SIZE == blockSize) && (nullptr != t_spareFirstBlock.m_memory))
+        {
+            m_next = static_cast<char*>(t_spareFirstBlock.m_memory);
+            t_spareFirstBlock.m_memory = nullptr;
+        }
+        else
+        {
+            m_next = static_cast<char*>(::operator new(blockSize));
+        }
         m_blocks.push_back({m_next, blockSize});
         m_left = blockSize;
     }

@@ -52,6 +52,20 @@ namespace
     }
     static_assert(IsTableInOrder(), "record type rows are in type order");
 
+    constexpr bool IsTableAsTheMacrosAsk()
+    {
+        for (talvo_int32 i = 0; i < LOG_AND_TR4CE_TYPE_COUNT; ++i)
+        {
+            if ((LOG_AND_TR4CE_TABLE[i].m_loggerThreshold != LOGGER_THRESHOLDS[i]) ||
+                (LOG_AND_TR4CE_TABLE[i].m_traceThreshold != TRACE_THRESHOLDS[i]))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+    static_assert(IsTableAsTheMacrosAsk(), "the inline check reads the same thresholds");
+
     const LogAndTr4ceRow& GetRow(LogAndTr4ceType in_type)
     {
         TALVO_ASSERT_MSG((0 <= in_type) && (in_type < LOG_AND_TR4CE_TYPE_COUNT),

@@ -35,6 +35,20 @@ namespace Impl
                (FUNCTION_ENTRANCE_TRACE_THRESHOLD <= talvo_trace_level());
     }
 
+    /// By type, in type order: the lowest logger level and the lowest trace level that write a
+    /// record of it.
+    constexpr LogLevel LOGGER_THRESHOLDS[] = {LOG_FATAL, LOG_ERROR, LOG_WARNING, LOG_INFO, LOG_DEBUG, LOG_TRACE,
+                                              FUNCTION_ENTRANCE_LOG_THRESHOLD};
+    constexpr int TRACE_THRESHOLDS[] = {1, 1, 2, 3, 3, 4, FUNCTION_ENTRANCE_TRACE_THRESHOLD};
+
+    /// Whether a record of in_type goes anywhere, asked inline by the log macros: with logging off
+    /// a record costs a compare or two, and its arguments are not evaluated.
+    inline bool IsRecordOn(const ILogger* in_log, LogAndTr4ceType in_type)
+    {
+        return ((nullptr != in_log) && (LOGGER_THRESHOLDS[in_type] <= in_log->GetLogLevel())) ||
+               (TRACE_THRESHOLDS[in_type] <= talvo_trace_level());
+    }
+
     /// Lowest logger level that writes a record of in_type (1, 2, 3, 4, 5, 6, 6).
     LogLevel GetLoggerThreshold(LogAndTr4ceType in_type);
 
@@ -82,18 +96,22 @@ namespace Impl
 }
 
 /// Log lines with the caller's file and line; each also goes to the debug trace.
-#define TALVO_LOG_FATAL(log, ns, cls, fn, ...) \
-    ::Talvo::Support::Impl::LogAndOrTr4ce((log), ::Talvo::Support::Impl::LAT_FATAL, true, __FILE__, (ns), (cls), (fn), __LINE__, __VA_ARGS__)
-#define TALVO_LOG_ERROR(log, ns, cls, fn, ...) \
-    ::Talvo::Support::Impl::LogAndOrTr4ce((log), ::Talvo::Support::Impl::LAT_ERROR, true, __FILE__, (ns), (cls), (fn), __LINE__, __VA_ARGS__)
-#define TALVO_LOG_WARNING(log, ns, cls, fn, ...) \
-    ::Talvo::Support::Impl::LogAndOrTr4ce((log), ::Talvo::Support::Impl::LAT_WARNING, true, __FILE__, (ns), (cls), (fn), __LINE__, __VA_ARGS__)
-#define TALVO_LOG_INFO(log, ns, cls, fn, ...) \
-    ::Talvo::Support::Impl::LogAndOrTr4ce((log), ::Talvo::Support::Impl::LAT_INFO, true, __FILE__, (ns), (cls), (fn), __LINE__, __VA_ARGS__)
-#define TALVO_LOG_DEBUG(log, ns, cls, fn, ...) \
-    ::Talvo::Support::Impl::LogAndOrTr4ce((log), ::Talvo::Support::Impl::LAT_DEBUG, true, __FILE__, (ns), (cls), (fn), __LINE__, __VA_ARGS__)
-#define TALVO_LOG_TRACE(log, ns, cls, fn, ...) \
-    ::Talvo::Support::Impl::LogAndOrTr4ce((log), ::Talvo::Support::Impl::LAT_TRACE, true, __FILE__, (ns), (cls), (fn), __LINE__, __VA_ARGS__)
+#define TALVO_LOG_RECORD(type, log, ns, cls, fn, ...)                                                             \
+    do                                                                                                              \
+    {                                                                                                               \
+        ::Talvo::Support::ILogger* const talvoRecordLog = (log);                                                    \
+        if (::Talvo::Support::Impl::IsRecordOn(talvoRecordLog, (type)))                                             \
+        {                                                                                                           \
+            ::Talvo::Support::Impl::LogAndOrTr4ce(talvoRecordLog, (type), true, __FILE__, (ns), (cls), (fn),        \
+                                                  __LINE__, __VA_ARGS__);                                           \
+        }                                                                                                           \
+    } while (false)
+#define TALVO_LOG_FATAL(log, ns, cls, fn, ...) TALVO_LOG_RECORD(::Talvo::Support::Impl::LAT_FATAL, log, ns, cls, fn, __VA_ARGS__)
+#define TALVO_LOG_ERROR(log, ns, cls, fn, ...) TALVO_LOG_RECORD(::Talvo::Support::Impl::LAT_ERROR, log, ns, cls, fn, __VA_ARGS__)
+#define TALVO_LOG_WARNING(log, ns, cls, fn, ...) TALVO_LOG_RECORD(::Talvo::Support::Impl::LAT_WARNING, log, ns, cls, fn, __VA_ARGS__)
+#define TALVO_LOG_INFO(log, ns, cls, fn, ...) TALVO_LOG_RECORD(::Talvo::Support::Impl::LAT_INFO, log, ns, cls, fn, __VA_ARGS__)
+#define TALVO_LOG_DEBUG(log, ns, cls, fn, ...) TALVO_LOG_RECORD(::Talvo::Support::Impl::LAT_DEBUG, log, ns, cls, fn, __VA_ARGS__)
+#define TALVO_LOG_TRACE(log, ns, cls, fn, ...) TALVO_LOG_RECORD(::Talvo::Support::Impl::LAT_TRACE, log, ns, cls, fn, __VA_ARGS__)
 #define TALVO_LOG_FUNCTION_ENTRANCE(log, ns, cls, fn)                                                              \
     do                                                                                                              \
     {                                                                                                               \

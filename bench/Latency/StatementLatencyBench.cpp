@@ -24,6 +24,9 @@
 // for
 //   valgrind --tool=callgrind --toggle-collect='*ProfiledRuns*' StatementLatencyBench --profile ...
 // which counts the client's instructions per statement with the warm-up left out.
+// `--split CASE/MODE` runs that case 2,000 times after the warm-up, idle and busy, and gives the
+// wall time per statement beside the processor time and context switches of the client and of
+// the server process (the test server, or psqlODBC's PostgreSQL backend).
 
 #include "BenchServerProcess.h"
 
@@ -37,12 +40,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sched.h>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <ctime>
 #include <sys/resource.h>
 #include <vector>
 
@@ -192,6 +198,23 @@ namespace
         Client& operator=(const Client&) = delete;
 
         const std::string& Error() const { return m_error; }
+
+        /// The first column of the first row of in_text as a number; -1 on failure.
+        long QueryNumber(const char* in_text)
+        {
+            std::string text = in_text;
+            SQLINTEGER value = -1;
+            SQLLEN length = 0;
+            if (!m_isConnected ||
+                !SQL_SUCCEEDED(SQLExecDirect(m_statement, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS)) ||
+                !SQL_SUCCEEDED(SQLFetch(m_statement)) ||
+                !SQL_SUCCEEDED(SQLGetData(m_statement, 1, SQL_C_SLONG, &value, 0, &length)))
+            {
+                value = -1;
+            }
+            SQLFreeStmt(m_statement, SQL_CLOSE);
+            return value;
+        }
 
         /// Runs the case once, every row read; false (with Error()) on failure.
         bool Run(const Case& in_case)
@@ -538,13 +561,17 @@ namespace
         return isDone;
     }
 
-    int Profile(const std::string& in_name)
+    /// Runs in_run with a connection for the case named in_name (CASE/MODE, or select_1/psqlodbc
+    /// with TALVO_LATENCY_BENCH_PG) and the id of the server process that answers it: 0 when it
+    /// succeeded, 1 when it failed, 2 for no such case.
+    int WithNamedCase(const std::string& in_name, const std::function<bool(Client&, const Case&, pid_t)>& in_run)
     {
         const char* pg = std::getenv("TALVO_LATENCY_BENCH_PG");
         if ((std::string("select_1/psqlodbc") == in_name) && (nullptr != pg) && ('\0' != *pg))
         {
             Client client(pg);
-            return ProfileClient(client, CASES[0], in_name) ? 0 : 1;
+            return in_run(client, CASES[0], static_cast<pid_t>(client.QueryNumber("SELECT pg_backend_pid()"))) ? 0
+                                                                                                             : 1;
         }
         for (const Mode& mode : {MODES[0], MODES[1], RUNNING_MODE})
         {
@@ -556,13 +583,154 @@ namespace
                 }
                 TalvoBench::TestServerProcess server(TALVO_TESTSERVER, ServerArguments("", mode.m_isRunningOnce));
                 Client client(DriverConnection(server.Port(), mode));
-                const bool isDone = ProfileClient(client, c, in_name);
+                const bool isDone = in_run(client, c, server.Pid());
                 server.Stop();
                 return isDone ? 0 : 1;
             }
         }
         std::fprintf(stderr, "no case %s\n", in_name.c_str());
         return 2;
+    }
+
+    int Profile(const std::string& in_name)
+    {
+        return WithNamedCase(in_name, [&in_name](Client& io_client, const Case& in_case, pid_t) {
+            return ProfileClient(io_client, in_case, in_name);
+        });
+    }
+}
+
+namespace
+{
+    constexpr int SPLIT_STATEMENTS = 2000;
+
+    /// Processor time and context switches of a process, every thread of it.
+    struct ProcessUsage
+    {
+        /// Seconds on a core, to the nanosecond.
+        double m_processor = 0;
+        /// The same split in user and system time, to the clock tick.
+        double m_user = 0;
+        double m_system = 0;
+        long m_switches = 0;
+    };
+
+    ProcessUsage ReadUsage(pid_t in_pid)
+    {
+        ProcessUsage usage;
+        clockid_t clock;
+        timespec now = {};
+        if ((0 == ::clock_getcpuclockid(in_pid, &clock)) && (0 == ::clock_gettime(clock, &now)))
+        {
+            usage.m_processor = static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+        }
+        const std::string folder = "/proc/" + std::to_string(in_pid);
+        std::ifstream stat(folder + "/stat");
+        const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        // After the command's closing parenthesis come the fields from the third on; utime and
+        // stime are the 14th and 15th, in clock ticks, every thread's.
+        const size_t close = text.rfind(')');
+        std::istringstream fields((std::string::npos == close) ? "" : text.substr(close + 1));
+        std::string field;
+        const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+        for (int i = 3; (i <= 15) && (fields >> field); ++i)
+        {
+            if (14 == i)
+            {
+                usage.m_user = std::stod(field) / tick;
+            }
+            else if (15 == i)
+            {
+                usage.m_system = std::stod(field) / tick;
+            }
+        }
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator(folder + "/task", error))
+        {
+            std::ifstream status(task.path() / "status");
+            std::string line;
+            while (std::getline(status, line))
+            {
+                if ((0 == line.rfind("voluntary_ctxt_switches:", 0)) || (0 == line.rfind("nonvoluntary_ctxt_switches:", 0)))
+                {
+                    usage.m_switches += std::atol(line.c_str() + line.find(':') + 1);
+                }
+            }
+        }
+        return usage;
+    }
+
+    void PrintUsage(const char* in_who, const ProcessUsage& in_before, const ProcessUsage& in_after)
+    {
+        std::printf("  %-7s processor %7.1f us (user %6.1f, system %6.1f), context switches %5.2f\n", in_who,
+                    (in_after.m_processor - in_before.m_processor) * 1e6 / SPLIT_STATEMENTS,
+                    (in_after.m_user - in_before.m_user) * 1e6 / SPLIT_STATEMENTS,
+                    (in_after.m_system - in_before.m_system) * 1e6 / SPLIT_STATEMENTS,
+                    static_cast<double>(in_after.m_switches - in_before.m_switches) / SPLIT_STATEMENTS);
+    }
+
+    /// SPLIT_STATEMENTS statements after the warm-up, idle and with the client's cores busy:
+    /// the wall time per statement beside the processor time of the client and of the server.
+    bool SplitClient(Client& io_client, const Case& in_case, pid_t in_server, const std::vector<int>& in_cores)
+    {
+        if (0 >= in_server)
+        {
+            std::fprintf(stderr, "no server process\n");
+            return false;
+        }
+        for (int i = 0; i < PROFILE_WARM_UP; ++i)
+        {
+            if (!io_client.Run(in_case))
+            {
+                std::fprintf(stderr, "%s\n", io_client.Error().c_str());
+                return false;
+            }
+        }
+        const char* LOADS[] = {"idle", "busy"};
+        for (int load = 0; load < 2; ++load)
+        {
+            std::unique_ptr<BusyLoops> busy;
+            if (1 == load)
+            {
+                busy = std::make_unique<BusyLoops>(in_cores);
+            }
+            std::vector<double> latencies;
+            const ProcessUsage clientBefore = ReadUsage(::getpid());
+            const ProcessUsage serverBefore = ReadUsage(in_server);
+            const auto start = std::chrono::steady_clock::now();
+            for (int i = 0; i < SPLIT_STATEMENTS; ++i)
+            {
+                const auto begin = std::chrono::steady_clock::now();
+                if (!io_client.Run(in_case))
+                {
+                    std::fprintf(stderr, "%s\n", io_client.Error().c_str());
+                    return false;
+                }
+                latencies.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+            }
+            const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const ProcessUsage clientAfter = ReadUsage(::getpid());
+            const ProcessUsage serverAfter = ReadUsage(in_server);
+            const double both = (clientAfter.m_processor - clientBefore.m_processor) +
+                (serverAfter.m_processor - serverBefore.m_processor);
+            std::printf("%s client, %d statements, per statement: wall %.1f us (median %.1f, p90 %.1f)\n", LOADS[load],
+                        SPLIT_STATEMENTS, wall * 1e6 / SPLIT_STATEMENTS, Quantile(latencies, 0.5) * 1e6,
+                        Quantile(latencies, 0.9) * 1e6);
+            PrintUsage("client", clientBefore, clientAfter);
+            PrintUsage("server", serverBefore, serverAfter);
+            std::printf("  rest    %7.1f us: the wall time less both processes' processor time (waits for a "
+                        "wake-up and a core)\n",
+                        (wall - both) * 1e6 / SPLIT_STATEMENTS);
+        }
+        return true;
+    }
+
+    int Split(const std::string& in_name)
+    {
+        const std::vector<int> cores = PinToClientCores();
+        return WithNamedCase(in_name, [&cores](Client& io_client, const Case& in_case, pid_t in_server) {
+            return SplitClient(io_client, in_case, in_server, cores);
+        });
     }
 }
 
@@ -572,6 +740,12 @@ int main(int argc, char** argv)
     if ((3 == argc) && (std::string("--profile") == argv[1]))
     {
         const int code = Profile(argv[2]);
+        std::filesystem::remove_all(Scratch());
+        return code;
+    }
+    if ((3 == argc) && (std::string("--split") == argv[1]))
+    {
+        const int code = Split(argv[2]);
         std::filesystem::remove_all(Scratch());
         return code;
     }

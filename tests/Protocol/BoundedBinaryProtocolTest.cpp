@@ -360,3 +360,212 @@ namespace
         }
     }
 }
+
+namespace BoundedBinaryProtocolTestScope
+{
+    // Decodes one message through the reply buffer of in_bufferSize bytes (0: the memory buffer
+    // itself), then reads the next byte; the exception text, or "" when the read succeeds.
+    template <typename T>
+    std::string DecodeThrough(const std::string& in_bytes, uint32_t in_bufferSize, T& io_message, int64_t in_maxMessage,
+                              uint8_t& out_nextByte)
+    {
+        auto config = Talvo::Protocol::MakeProtocolConfiguration(in_maxMessage);
+        auto memory = std::make_shared<apache::thrift::transport::TMemoryBuffer>(
+            reinterpret_cast<uint8_t*>(const_cast<char*>(in_bytes.data())), static_cast<uint32_t>(in_bytes.size()),
+            apache::thrift::transport::TMemoryBuffer::OBSERVE, config);
+        std::shared_ptr<apache::thrift::transport::TTransport> transport = memory;
+        if (0 != in_bufferSize)
+        {
+            transport = std::make_shared<Talvo::Protocol::ReplyBufferedTransport>(memory, in_bufferSize, config);
+        }
+        BoundedBinaryProtocol protocol(transport);
+        try
+        {
+            io_message.read(&protocol);
+            out_nextByte = 0;
+            transport->readAll(&out_nextByte, 1);
+        }
+        catch (const apache::thrift::TException& e)
+        {
+            return e.what();
+        }
+        return "";
+    }
+
+    // A reply with every kind of value the protocol reads: each fixed width, negative and high
+    // values, strings, binaries, lists, a map, nested structs and unions.
+    TExecuteStatementResp FullReply()
+    {
+        TExecuteStatementResp reply;
+        reply.status.__set_statusCode(TStatusCode::SUCCESS_WITH_INFO_STATUS);
+        reply.status.__set_infoMessages({"first", "", std::string(300, 'i')});
+        reply.status.__set_sqlState("01000");
+        reply.status.__set_errorCode(-2147483647 - 1);
+        reply.operationHandle.operationId.guid = std::string("\x00\xff\x80\x7f", 4) + std::string(12, '\x01');
+        reply.operationHandle.operationId.secret = std::string(16, '\xfe');
+        reply.operationHandle.__set_operationType(TOperationType::EXECUTE_STATEMENT);
+        reply.operationHandle.__set_hasResultSet(true);
+        reply.operationHandle.__set_modifiedRowCount(-1.5e300);
+        reply.__isset.operationHandle = true;
+        TSparkDirectResults& direct = reply.directResults;
+        direct.operationStatus.__set_operationState(TOperationState::FINISHED_STATE);
+        direct.operationStatus.__set_operationStarted(INT64_MIN);
+        direct.operationStatus.__set_operationCompleted(0x0102030405060708);
+        direct.operationStatus.__set_hasResultSet(false);
+        direct.__isset.operationStatus = true;
+        TColumnDesc column;
+        column.columnName = "c\xc3\xa9";
+        TTypeEntry entry;
+        entry.primitiveEntry.type = TTypeId::DECIMAL_TYPE;
+        TTypeQualifierValue precision;
+        precision.__set_i32Value(38);
+        entry.primitiveEntry.typeQualifiers.qualifiers["precision"] = precision;
+        entry.primitiveEntry.__isset.typeQualifiers = true;
+        entry.__isset.primitiveEntry = true;
+        column.typeDesc.types = {entry};
+        column.position = 65535;
+        direct.resultSetMetadata.schema.columns = {column, column};
+        direct.resultSetMetadata.__isset.schema = true;
+        direct.__isset.resultSetMetadata = true;
+        TRowSet& rows = direct.resultSet.results;
+        rows.startRowOffset = -7;
+        TColumn values;
+        values.__set_boolVal(TBoolColumn());
+        values.boolVal.values = {true, false, true};
+        values.boolVal.nulls = std::string("\x02", 1);
+        values.__set_byteVal(TByteColumn());
+        values.byteVal.values = {-128, 0, 127};
+        values.__set_i16Val(TI16Column());
+        values.i16Val.values = {-32768, -1, 256, 32767};
+        values.__set_i32Val(TI32Column());
+        values.i32Val.values = {-2147483647 - 1, -256, 16777216};
+        values.__set_i64Val(TI64Column());
+        values.i64Val.values = {INT64_MIN, -1, INT64_MAX};
+        values.__set_doubleVal(TDoubleColumn());
+        values.doubleVal.values = {0.1, -0.0, 1e-310};
+        values.__set_stringVal(TStringColumn());
+        values.stringVal.values = {"", "x", std::string(1000, 's')};
+        values.__set_binaryVal(TBinaryColumn());
+        values.binaryVal.values = {std::string("\0\0", 2)};
+        rows.__set_columns({values});
+        TSparkArrowBatch batch;
+        batch.batch = std::string(2000, '\x0a');
+        batch.rowCount = 4294967296;
+        rows.__set_arrowBatches({batch, TSparkArrowBatch()});
+        direct.resultSet.__set_hasMoreRows(false);
+        direct.resultSet.__isset.results = true;
+        direct.__isset.resultSet = true;
+        direct.closeOperation.status.statusCode = TStatusCode::SUCCESS_STATUS;
+        direct.__isset.closeOperation = true;
+        reply.__isset.directResults = true;
+        return reply;
+    }
+
+    TExecuteStatementReq FullRequest()
+    {
+        TExecuteStatementReq request;
+        request.sessionHandle.sessionId.guid = std::string(16, '\x11');
+        request.sessionHandle.__set_serverProtocolVersion(TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V7);
+        request.__set_statement("SELECT ?");
+        request.__set_confOverlay({{"a", "1"}, {"", ""}, {"spark.sql.x", std::string(70, 'v')}});
+        request.__set_runAsync(true);
+        TSparkParameter number;
+        number.__set_ordinal(1);
+        number.value.__set_doubleValue(-2.25);
+        number.__isset.value = true;
+        TSparkParameter flag;
+        flag.__set_name("b");
+        flag.value.__set_booleanValue(true);
+        flag.__isset.value = true;
+        request.__set_parameters({number, flag});
+        request.__set_resultRowLimit(-1);
+        return request;
+    }
+
+    TEST(BoundedBinaryProtocol, TheReplyBufferReadsWhatThePlainProtocolReadsAtEveryBufferEdge)
+    {
+        // At each buffer size some value straddles the buffer's end, so it is read through the
+        // base protocol while the values around it are read in place; the byte after the message
+        // shows that exactly the message was consumed.
+        const std::string trailer = "\x5a";
+        const std::string reply = Encode(FullReply());
+        const std::string request = Encode(FullRequest());
+        std::vector<uint32_t> sizes = {0, 512};
+        for (uint32_t size = 1; size <= 80; ++size)
+        {
+            sizes.push_back(size);
+        }
+        for (const uint32_t size : sizes)
+        {
+            SCOPED_TRACE(size);
+            uint8_t next = 0;
+            TExecuteStatementResp replyBack;
+            EXPECT_EQ("", DecodeThrough(reply + trailer, size, replyBack, ONE_MIB, next));
+            EXPECT_EQ(reply, Encode(replyBack));
+            EXPECT_EQ(0x5a, next);
+            TExecuteStatementReq requestBack;
+            EXPECT_EQ("", DecodeThrough(request + trailer, size, requestBack, ONE_MIB, next));
+            EXPECT_EQ(request, Encode(requestBack));
+            EXPECT_EQ(0x5a, next);
+        }
+    }
+
+    // The bytes the bounded protocol writes through a reply buffer of in_bufferSize bytes.
+    template <typename T>
+    std::string EncodeThrough(const T& in_message, uint32_t in_bufferSize)
+    {
+        auto memory = std::make_shared<apache::thrift::transport::TMemoryBuffer>();
+        auto buffered = std::make_shared<Talvo::Protocol::ReplyBufferedTransport>(memory, in_bufferSize);
+        BoundedBinaryProtocol protocol(buffered);
+        in_message.write(&protocol);
+        buffered->flush();
+        return memory->getBufferAsString();
+    }
+
+    TEST(BoundedBinaryProtocol, TheReplyBufferWritesWhatThePlainProtocolWritesAtEveryBufferEdge)
+    {
+        const std::string reply = Encode(FullReply());
+        const std::string request = Encode(FullRequest());
+        for (uint32_t size = 1; size <= 80; ++size)
+        {
+            SCOPED_TRACE(size);
+            EXPECT_EQ(reply, EncodeThrough(FullReply(), size));
+            EXPECT_EQ(request, EncodeThrough(FullRequest(), size));
+        }
+        EXPECT_EQ(request, EncodeThrough(FullRequest(), 512));
+    }
+
+    TEST(BoundedBinaryProtocol, TheReplyBufferRefusesWhatThePlainTransportRefuses)
+    {
+        struct Case
+        {
+            const char* m_name;
+            std::string m_bytes;
+            int64_t m_maxMessage;
+            const char* m_error;
+        };
+        const std::string manyStrings = StringColumn(10200);
+        const Case cases[] = {
+            {"a field type no value has", Wire().Field(5, 1).Bytes(), ONE_MIB, "Unknown type byte 5"},
+            {"the void type", Wire().Field(1, 1).Bytes(), ONE_MIB, "Unknown type byte 1"},
+            {"a type byte past every code", Wire().U8(0x80).I16(1).Bytes(), ONE_MIB, "Unknown type byte -128"},
+            {"a list of stops", Wire().Field(T_LIST, 1).List(T_STOP, 1).Bytes(), ONE_MIB, "Unknown type byte 0"},
+            {"a string past the message", Wire().Field(T_LIST, 1).List(T_STRING, 1).I32(2 * ONE_MIB).Bytes(), ONE_MIB,
+             "The reply is larger than ThriftMaxMessageSize (1048576 bytes)"},
+            {"the message past its bound", manyStrings, ONE_MIB,
+             "The reply is larger than ThriftMaxMessageSize (1048576 bytes)"},
+            {"the message within its bound", manyStrings, 2 * ONE_MIB, ""},
+        };
+        for (const Case& c : cases)
+        {
+            for (const uint32_t size : {0u, 3u, 512u})
+            {
+                SCOPED_TRACE(std::string(c.m_name) + ", buffer " + std::to_string(size));
+                TStringColumn column;
+                uint8_t next = 0;
+                const std::string error = DecodeThrough(c.m_bytes + "\x01", size, column, c.m_maxMessage, next);
+                EXPECT_EQ(c.m_error, error);
+            }
+        }
+    }
+}

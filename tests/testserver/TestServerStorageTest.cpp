@@ -100,6 +100,110 @@ namespace
         }
     }
 
+    TEST_F(TestServerStorageTest, AQueryRunAgainReadsTheTableAsItIsThen)
+    {
+        // A query's text run again may reuse what its last run prepared; schema changes between
+        // the runs, in the session or in another, must show as they would to a new text.
+        StartServer();
+        auto connection = Connect();
+        auto other = Connect();
+        const hs2::TSessionHandle session = connection->OpenSession();
+        const hs2::TSessionHandle otherSession = other->OpenSession();
+        auto close = [](Hs2Connection& io_connection, const hs2::TOperationHandle& in_operation) {
+            hs2::TCloseOperationReq request;
+            request.operationHandle = in_operation;
+            hs2::TCloseOperationResp reply;
+            io_connection->CloseOperation(reply, request);
+            EXPECT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
+        };
+        // The column names and the rows, the operation closed after them.
+        auto read = [&](const std::string& in_sql, const std::vector<hs2::TSparkParameter>& in_parameters = {}) {
+            hs2::TExecuteStatementReq request;
+            request.sessionHandle = session;
+            request.statement = in_sql;
+            if (!in_parameters.empty())
+            {
+                request.__set_parameters(in_parameters);
+            }
+            hs2::TExecuteStatementResp reply;
+            (*connection)->ExecuteStatement(reply, request);
+            EXPECT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << in_sql << ": " << reply.status.errorMessage;
+            std::vector<std::string> result;
+            for (const hs2::TColumnDesc& column : connection->Metadata(reply.operationHandle).columns)
+            {
+                result.push_back(column.columnName);
+            }
+            for (const std::string& row : FetchAllRows(*connection, reply.operationHandle))
+            {
+                result.push_back(row);
+            }
+            close(*connection, reply.operationHandle);
+            return result;
+        };
+        auto run = [](Hs2Connection& io_connection, const hs2::TSessionHandle& in_session, const std::string& in_sql) {
+            hs2::TOperationHandle operation = io_connection.Run(in_session, in_sql);
+            hs2::TCloseOperationReq request;
+            request.operationHandle = operation;
+            hs2::TCloseOperationResp reply;
+            io_connection->CloseOperation(reply, request);
+        };
+        const std::string query = "SELECT * FROM kept_t ORDER BY 1";
+        run(*connection, session, "CREATE TABLE kept_t (a INT, b STRING)");
+        run(*connection, session, "INSERT INTO kept_t VALUES (1, 'x'), (2, 'y')");
+        const std::vector<std::string> first = {"a", "b", "1|x", "2|y"};
+        EXPECT_EQ(first, read(query));
+        EXPECT_EQ(first, read(query));
+
+        // Each run binds its own values.
+        const std::string byKey = "SELECT b FROM kept_t WHERE a = ?";
+        EXPECT_EQ((std::vector<std::string>{"b", "x"}), read(byKey, {Parameter("INTEGER", "1")}));
+        EXPECT_EQ((std::vector<std::string>{"b", "y"}), read(byKey, {Parameter("INTEGER", "2")}));
+
+        // Two operations of one text open at once each read every row.
+        const hs2::TOperationHandle one = connection->Run(session, query);
+        const hs2::TOperationHandle two = connection->Run(session, query);
+        EXPECT_EQ((std::vector<std::string>{"1|x", "2|y"}), FetchAllRows(*connection, two));
+        EXPECT_EQ((std::vector<std::string>{"1|x", "2|y"}), FetchAllRows(*connection, one));
+        close(*connection, one);
+        close(*connection, two);
+
+        struct Change
+        {
+            const char* m_name;
+            bool m_isOtherSession;
+            std::vector<std::string> m_statements;
+            std::vector<std::string> m_expected;
+        };
+        const Change changes[] = {
+            {"rows added", false, {"INSERT INTO kept_t VALUES (0, 'w')"}, {"a", "b", "0|w", "1|x", "2|y"}},
+            {"table made again in the session", false,
+             {"DROP TABLE kept_t", "CREATE TABLE kept_t (c DOUBLE)", "INSERT INTO kept_t VALUES (2.5)"}, {"c", "2.5"}},
+            {"table made again in another session", true,
+             {"DROP TABLE kept_t", "CREATE TABLE kept_t (d INT, e INT)", "INSERT INTO kept_t VALUES (7, 8)"},
+             {"d", "e", "7|8"}},
+        };
+        for (const Change& change : changes)
+        {
+            SCOPED_TRACE(change.m_name);
+            for (const std::string& statement : change.m_statements)
+            {
+                run(change.m_isOtherSession ? *other : *connection, change.m_isOtherSession ? otherSession : session,
+                    statement);
+            }
+            EXPECT_EQ(change.m_expected, read(query));
+        }
+
+        // A table dropped elsewhere fails the query as it fails a text never run before.
+        run(*other, otherSession, "DROP TABLE kept_t");
+        const hs2::TExecuteStatementResp again = connection->Execute(session, query);
+        const hs2::TExecuteStatementResp fresh = connection->Execute(session, "SELECT *  FROM kept_t ORDER BY 1");
+        EXPECT_EQ(hs2::TStatusCode::ERROR_STATUS, again.status.statusCode);
+        EXPECT_EQ(fresh.status.statusCode, again.status.statusCode);
+        EXPECT_EQ(fresh.status.sqlState, again.status.sqlState);
+        EXPECT_EQ(fresh.status.errorCode, again.status.errorCode);
+        EXPECT_EQ(fresh.status.errorMessage, again.status.errorMessage);
+    }
+
     TEST(StoredValuesTest, CreateTableMarksTheTypesSqliteWouldTurnIntoNumbers)
     {
         const std::pair<const char*, const char*> cases[] = {

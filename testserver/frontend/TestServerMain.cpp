@@ -424,6 +424,11 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    if (requestLogFile.empty())
+    {
+        // Nothing reads the log: keep no entry.
+        config.m_requestLogLimit = 0;
+    }
     TestServer server(config);
     try
     {

@@ -1,6 +1,7 @@
 #include "SQLEngine/ETree/Boolean/ETComplexBooleanExpr.h"
 
 #include "DSI/Core/DSIResultTypes.h"
+#include "Support/Exceptions/AssertHelpers.h"
 
 namespace Talvo
 {
@@ -28,7 +29,7 @@ void ETComplexBooleanExpr::Open()
     catch (...)
     {
         m_leftOperand->Close();
-        throw;
+        TALVO_RETHROW();
     }
 }
 

@@ -2,6 +2,7 @@
 // Test doubles and a settings scope for the driver and environment base classes.
 
 #include "DSI/Core/DSIDriver.h"
+#include "DSI/Core/DSIDriverSingleton.h"
 #include "DSI/Core/DSIEnvironment.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/DMCharacteristics.h"
@@ -57,6 +58,20 @@ namespace TalvoTest
     {
         return new TestEnvironment(this);
     }
+
+    /// A TestDriver registered as the process's driver for this object's lifetime; it reads its
+    /// settings when made.
+    struct RegisteredTestDriver
+    {
+        RegisteredTestDriver() { Talvo::DSI::DSIDriverSingleton::SetInstance(&m_driver, 1); }
+
+        ~RegisteredTestDriver() { Talvo::DSI::DSIDriverSingleton::SetInstance(nullptr, 0); }
+
+        RegisteredTestDriver(const RegisteredTestDriver&) = delete;
+        RegisteredTestDriver& operator=(const RegisteredTestDriver&) = delete;
+
+        TestDriver m_driver;
+    };
 
     /// Starts the settings reader on an empty scratch ini file, sends logs to a scratch folder,
     /// behaves as under unixODBC, and undoes all of it (and every variable set through SetEnv)

@@ -115,7 +115,8 @@ TEST_F(DSLZ4DecompressionTest, OnlyThePrefixOfTheBufferIsRead)
 
 TEST_F(DSLZ4DecompressionTest, BadInputFailsAndLeavesTheDataAsItWas)
 {
-    const std::string frame = Compress(Plain(6 * 1024 * 1024));
+    const std::string plain = Plain(6 * 1024 * 1024);
+    const std::string frame = Compress(plain);
     std::string corrupt = frame;
     corrupt[0] = '\x00'; // magic number
     std::string badBlock = frame;
@@ -142,6 +143,8 @@ TEST_F(DSLZ4DecompressionTest, BadInputFailsAndLeavesTheDataAsItWas)
         const std::string error = DSTest::ErrorOf([&] { DSLZ4FDcompress(data, data.size(), m_log, "F: "); });
         EXPECT_EQ(0u, error.rfind(c.expected, 0)) << error;
         EXPECT_EQ(c.input, data);
+        // The thread's next decompression starts clean after the failed one.
+        EXPECT_EQ(plain, Decompress(frame));
     }
 }
 

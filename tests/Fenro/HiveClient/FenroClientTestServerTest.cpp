@@ -347,20 +347,52 @@ namespace
         EXPECT_TRUE(m_sent.Methods().empty());
     }
 
+    // A scripted server that refuses "SELECT translated" as a text it cannot parse.
+    bool RefuseTranslated(hs2::TExecuteStatementResp& out_reply, const hs2::TExecuteStatementReq& in_request)
+    {
+        if ("SELECT translated" != in_request.statement)
+        {
+            return false;
+        }
+        out_reply.status.__set_statusCode(hs2::TStatusCode::ERROR_STATUS);
+        out_reply.status.__set_sqlState("42000");
+        out_reply.status.__set_errorMessage("cannot parse");
+        return true;
+    }
+
+    TEST_F(ClientTest, TheFallbacksReplyKeepsNothingOfTheRefusal)
+    {
+        // The refusal of the translated text carries parts that the fallback's reply has not:
+        // none of them may stay in the context's reply once the fallback has run.
+        Start();
+        const std::string fallback = "SELECT 2";
+        m_script.m_execute = [](hs2::TExecuteStatementResp& out_reply, const hs2::TExecuteStatementReq& in_request) {
+            if (!RefuseTranslated(out_reply, in_request))
+            {
+                return false;
+            }
+            out_reply.status.__set_infoMessages({"refused"});
+            out_reply.status.__set_errorCode(40000);
+            return true;
+        };
+        AutoPtr<FenroQueryExecutionContext> context(
+            m_client->CreateQueryExecutionContext("SELECT translated", WILL_NOT_CANCEL, true, nullptr, &fallback));
+        m_client->Execute(*context);
+        EXPECT_EQ((std::vector<std::string>{ "SELECT translated", "SELECT 2" }), m_sent.Statements());
+        const hs2::TStatus& status = static_cast<FenroHS2AutoQueryExecutionContext&>(*context).m_executeResp.status;
+        EXPECT_EQ(hs2::TStatusCode::SUCCESS_STATUS, status.statusCode);
+        EXPECT_FALSE(status.__isset.sqlState);
+        EXPECT_FALSE(status.__isset.errorMessage);
+        EXPECT_FALSE(status.__isset.infoMessages);
+        EXPECT_FALSE(status.__isset.errorCode);
+        m_script = Script();
+    }
+
     TEST_F(ClientTest, TranslatedStatementFallsBackOnce)
     {
         Start();
         const std::string fallback = "SELECT 2";
-        m_script.m_execute = [](hs2::TExecuteStatementResp& out_reply, const hs2::TExecuteStatementReq& in_request) {
-            if ("SELECT translated" != in_request.statement)
-            {
-                return false;
-            }
-            out_reply.status.__set_statusCode(hs2::TStatusCode::ERROR_STATUS);
-            out_reply.status.__set_sqlState("42000");
-            out_reply.status.__set_errorMessage("cannot parse");
-            return true;
-        };
+        m_script.m_execute = RefuseTranslated;
         EXPECT_EQ("", Run("SELECT translated", WILL_NOT_CANCEL, nullptr, &fallback));
         EXPECT_EQ((std::vector<std::string>{ "SELECT translated", "SELECT 2" }), m_sent.Statements());
 

@@ -30,6 +30,7 @@
 #include <cstddef>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 using namespace Talvo::DSI;
@@ -671,6 +672,41 @@ namespace
             m_real->GetDiagManager()->Clear();
             return m_cursor->GetData(*m_real->GetARD(), in_column, in_type, out_value, in_length, io_indicator);
         }
+
+        /// Every call on one cell until SQL_NO_DATA (at most twelve): code or refusal, the record,
+        /// the length and the bytes written, one line per call.
+        std::string ReadCell(unsigned short in_column, SQLSMALLINT in_type, SQLLEN in_length)
+        {
+            std::string out;
+            for (int call = 0; call < 12; ++call)
+            {
+                talvo_uint8 buffer[48];
+                std::memset(buffer, 0xA5, sizeof(buffer));
+                SQLLEN length = 12345;
+                m_real->GetDiagManager()->Clear();
+                SQLRETURN code = SQL_ERROR;
+                try
+                {
+                    code = m_cursor->GetData(*m_real->GetARD(), in_column, in_type, buffer, in_length, &length);
+                }
+                catch (const ErrorException& e)
+                {
+                    out += "refused " + std::to_string(e.GetStateKey()) + "\n";
+                    break;
+                }
+                out += std::to_string(code) + " [" + State() + "] " + std::to_string(length) + " ";
+                for (const talvo_uint8 byte : buffer)
+                {
+                    out += std::to_string(byte) + ",";
+                }
+                out += "\n";
+                if ((SQL_NO_DATA == code) || (SQL_ERROR == code))
+                {
+                    break;
+                }
+            }
+            return out;
+        }
     };
 }
 
@@ -1117,5 +1153,119 @@ TEST_F(ForwardOnlyCursorTest, EveryBindingGoesInBulkButTextIntoANarrowerCharacte
         m_cursor.Attach(nullptr);
         ard.SqlBindCol(1, SQL_C_SLONG, nullptr, 0, nullptr, nullptr);
         ard.SqlBindCol(2, SQL_C_CHAR, nullptr, 0, nullptr, nullptr);
+    }
+}
+
+TEST_F(CursorGetDataTest, ATargetKeptFromRowToRowReadsAsAFreshCursorDoes)
+{
+    // The kept cursor reads one column on every row, with one C type on odd rows and another
+    // on even ones: with the same type twice its target and converter are reused from row 2 on,
+    // with two they change on every row; either way its position was checked at the fetch. A
+    // fresh cursor per row resolves everything anew. Both must give the same calls: codes,
+    // records, lengths, bytes, pieces, NULLs (row 3), truncation, refused conversions and the
+    // SQL_NO_DATA after a whole value.
+    const SQLSMALLINT types[] = {SQL_C_SLONG, SQL_C_SBIGINT, SQL_C_DOUBLE, SQL_C_CHAR,
+                                 SQL_C_WCHAR, SQL_C_BINARY, SQL_C_DEFAULT};
+    const SQLLEN lengths[] = {0, 3, 40};
+    for (unsigned short column = 1; column <= 2; ++column)
+    {
+        for (const SQLSMALLINT odd : types)
+        {
+            for (const SQLSMALLINT even : types)
+            {
+                for (const SQLLEN length : lengths)
+                {
+                    SCOPED_TRACE(testing::Message() << "column " << column << ", types " << odd << " and " << even
+                                                    << ", length " << length);
+                    MakeResult();
+                    MakeCursor();
+                    std::vector<std::string> kept;
+                    for (int row = 1; row <= 5; ++row)
+                    {
+                        ASSERT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
+                        kept.push_back(ReadCell(column, (1 == row % 2) ? odd : even, length));
+                    }
+                    for (int row = 1; row <= 5; ++row)
+                    {
+                        SCOPED_TRACE(row);
+                        MakeResult();
+                        FetchTo(row);
+                        EXPECT_EQ(ReadCell(column, (1 == row % 2) ? odd : even, length), kept[row - 1]);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(CursorGetDataTest, RefusalsFollowThePositionEachFetchLeaves)
+{
+    // The position is checked once per fetch: each step below fetches (or not) and reads one
+    // column of a cursor that keeps SQLGetData in column order.
+    m_cursor.Attach(new ForwardOnlyCursor(*m_real, m_result.Get(), m_real->GetDiagManager(), false, true));
+    const int READ = 0;
+    const struct
+    {
+        const char* m_name;
+        SQLULEN m_fetch;
+        SQLRETURN m_fetchCode;
+        unsigned short m_column;
+        SQLRETURN m_code;
+        int m_refusal;
+    } steps[] = {
+        // No column may be read before the first fetch.
+        {"before the first fetch", 0, SQL_SUCCESS, 1, SQL_ERROR, DIAG_INVALID_DSCPTR_INDEX},
+        {"the first row", 1, SQL_SUCCESS, 1, SQL_SUCCESS, READ},
+        {"a later column", 0, SQL_SUCCESS, 2, SQL_SUCCESS, READ},
+        {"an earlier column", 0, SQL_SUCCESS, 1, SQL_ERROR, DIAG_INVALID_DSCPTR_INDEX},
+        {"the later column again after the refusal", 0, SQL_SUCCESS, 2, SQL_ERROR, DIAG_INVALID_DSCPTR_INDEX},
+        {"the bookmark column", 0, SQL_SUCCESS, 0, SQL_ERROR, DIAG_INVALID_DSCPTR_INDEX},
+        {"past the last column", 0, SQL_SUCCESS, 3, SQL_ERROR, DIAG_INVALID_DSCPTR_INDEX},
+        {"the next row starts at any column", 1, SQL_SUCCESS, 1, SQL_SUCCESS, READ},
+        {"the whole value read again", 0, SQL_SUCCESS, 1, SQL_NO_DATA, READ},
+        {"a later row", 1, SQL_SUCCESS, 2, SQL_SUCCESS, READ},
+        {"the row before the last", 1, SQL_SUCCESS, 2, SQL_SUCCESS, READ},
+        {"the last row", 1, SQL_SUCCESS, 1, SQL_SUCCESS, READ},
+        {"after the end", 1, SQL_NO_DATA, 1, SQL_ERROR, DIAG_INVALID_CURSOR_STATE},
+    };
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE(step.m_name);
+        if (0 != step.m_fetch)
+        {
+            ASSERT_EQ(step.m_fetchCode, Fetch(step.m_fetch, nullptr, nullptr));
+        }
+        char buffer[16];
+        SQLLEN length = 0;
+        try
+        {
+            EXPECT_EQ(step.m_code, Get(step.m_column, SQL_C_CHAR, buffer, sizeof(buffer), &length));
+            EXPECT_EQ(READ, step.m_refusal);
+        }
+        catch (const ErrorException& e)
+        {
+            EXPECT_EQ(step.m_refusal, static_cast<int>(e.GetStateKey()));
+        }
+    }
+}
+
+TEST_F(CursorGetDataTest, ARowsetOfOneAfterARowsetOfSeveralCanBeRead)
+{
+    // A rowset of several rows forbids SQLGetData for itself only: the next single row is read,
+    // whether or not SQLGetData is kept to the columns after the bound ones.
+    for (const bool restrict : {false, true})
+    {
+        SCOPED_TRACE(restrict);
+        MakeResult();
+        m_cursor.Attach(new ForwardOnlyCursor(*m_real, m_result.Get(), m_real->GetDiagManager(), false, restrict));
+        ASSERT_EQ(SQL_SUCCESS, Fetch(2, nullptr, nullptr));
+        char buffer[16];
+        SQLLEN length = 0;
+        EXPECT_THROW(Get(1, SQL_C_CHAR, buffer, sizeof(buffer), &length), ErrorException);
+        ASSERT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
+        EXPECT_EQ(SQL_SUCCESS, Get(1, SQL_C_CHAR, buffer, sizeof(buffer), &length));
+        EXPECT_STREQ("3", buffer);
+        EXPECT_EQ(SQL_SUCCESS, Get(2, SQL_C_CHAR, buffer, sizeof(buffer), &length));
+        EXPECT_EQ(SQL_NULL_DATA, length);
     }
 }

@@ -854,29 +854,47 @@ TEST_F(LocalDmlStatementTest, TheConditionedJoinsAlgorithmFollowsTheConditionAnd
 }
 
 // A chain of joins is materialized from a work list: at the parser's depth, on a 1 MiB stack, it
-// is built or refused as not built yet, never overflowing.
+// is built or refused as not built yet, never overflowing. Chains of left and of right joins,
+// each ON reading the relation before it, are built.
 TEST_F(LocalDmlStatementTest, AChainOfJoinsAtTheParsersDepthMaterializesOnASmallStack)
 {
     Execute("CREATE TABLE t (k INTEGER)");
-    std::string sql = "SELECT 1 FROM t AS a0";
-    for (size_t i = 1; i <= SQLEngine::PS_MAX_PARSE_TREE_DEPTH - 6; ++i)
+    for (const char* join : {"CROSS", "LEFT", "RIGHT"})
     {
-        sql += " CROSS JOIN t AS a" + std::to_string(i);
-    }
-    std::string error;
-    TalvoTest::OnSmallStack([&] {
-        error = TalvoTest::ErrorOf([&] {
-            MemoryStatement statement(m_connection);
-            KeepingEngine engine(&statement, m_store);
-            engine.Prepare(talvo_wstring(sql), false);
-            SQLEngine::DSIExtExecutorContext context(engine.GetContext(),
-                                                     reinterpret_cast<SQLEngine::DSIExtQueryExecutor*>(&m_executorStandIn));
-            context.SetWarningListener(&statement.m_listener);
-            SQLEngine::ETTalvoMaterializer materializer(&context);
-            materializer.Materialize(engine.m_statements->GetStatement(0));
+        SCOPED_TRACE(join);
+        const bool conditioned = (0 != std::string("CROSS").compare(join));
+        std::string sql = "SELECT 1 FROM t AS a0";
+        for (size_t i = 1; i <= SQLEngine::PS_MAX_PARSE_TREE_DEPTH - 6; ++i)
+        {
+            const std::string alias = "a" + std::to_string(i);
+            sql += std::string(" ") + join + " JOIN t AS " + alias;
+            if (conditioned)
+            {
+                sql += " ON " + alias + ".k = a" + std::to_string(i - 1) + ".k";
+            }
+        }
+        std::string error;
+        TalvoTest::OnSmallStack([&] {
+            error = TalvoTest::ErrorOf([&] {
+                MemoryStatement statement(m_connection);
+                KeepingEngine engine(&statement, m_store);
+                engine.Prepare(talvo_wstring(sql), false);
+                SQLEngine::DSIExtExecutorContext context(engine.GetContext(),
+                                                         reinterpret_cast<SQLEngine::DSIExtQueryExecutor*>(&m_executorStandIn));
+                context.SetWarningListener(&statement.m_listener);
+                SQLEngine::ETTalvoMaterializer materializer(&context);
+                materializer.Materialize(engine.m_statements->GetStatement(0));
+            });
         });
-    });
-    EXPECT_TRUE(("no error" == error) || (std::string::npos != error.find("|not built yet|"))) << error;
+        if (conditioned)
+        {
+            EXPECT_EQ("no error", error);
+        }
+        else
+        {
+            EXPECT_TRUE(("no error" == error) || (std::string::npos != error.find("|not built yet|"))) << error;
+        }
+    }
 }
 
 TEST_F(LocalDmlStatementTest, CreateTableAsSelectCopiesTheQueryIntoANewTable)

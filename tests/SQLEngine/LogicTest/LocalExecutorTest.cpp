@@ -4,10 +4,13 @@
 
 #include "SQLEngine/LogicTest/LogicValues.h"
 #include "SQLEngine/LogicTest/MemoryDataEngine.h"
+#include "SQLEngine/LogicTest/SpillCount.h"
 #include "SQLEngine/AEBuilder/BuilderFixtureEngine.h"
 #include "common/ParameterStandIns.h"
 
 #include "DSI/Client/DSISimpleRowCountResult.h"
+#include "DSI/Core/DSICoreTestSupport.h"
+#include "DSI/Memory/MemoryManager.h"
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/DSIResults.h"
 #include "DSI/Client/IColumns.h"
@@ -46,7 +49,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstdint>
 #include <future>
@@ -58,6 +64,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace LocalExecutorTest
 {
@@ -228,8 +236,8 @@ public:
     SQLEngine::AEStatement* m_prepared = nullptr;
 };
 
-// A scripted source of in_rows copies of its table's first row, read with moves NEXT; the move
-// onto row in_signalAt fulfils m_reached, which its copies share.
+// A scripted source of in_rows rows, read with moves NEXT, that goes through its table's rows
+// again and again; the move onto row in_signalAt fulfils m_reached, which its copies share.
 class RepeatingTable : public MemoryTable
 {
 public:
@@ -268,7 +276,7 @@ public:
         {
             m_reached->set_value();
         }
-        return MemoryTable::Move(DSI::DSI_DIR_FIRST, 0);
+        return MemoryTable::Move(DSI::DSI_DIR_NEXT, 0) || MemoryTable::Move(DSI::DSI_DIR_FIRST, 0);
     }
 
     void Reset() override
@@ -278,8 +286,8 @@ public:
     }
 
     std::shared_ptr<std::promise<void>> m_reached;
-    /// The next-row moves of this table and all its copies.
-    std::shared_ptr<size_t> m_totalMoves = std::make_shared<size_t>(0);
+    /// The next-row moves of this table and all its copies, read on another thread too.
+    std::shared_ptr<std::atomic<size_t>> m_totalMoves = std::make_shared<std::atomic<size_t>>(0);
 
 private:
     std::shared_ptr<MemoryTableData> m_data;
@@ -1103,7 +1111,7 @@ TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongSortAggregationOrJoi
         RepeatingTable* source = new RepeatingTable(
             m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"S")), m_store, sourceRows, cancelAt);
         SharedPtr<SQLEngine::DSIExtResultSet> held(source);
-        std::shared_ptr<size_t> moves = source->m_totalMoves;
+        std::shared_ptr<std::atomic<size_t>> moves = source->m_totalMoves;
         m_openTable = [&](const talvo_wstring& in_table) {
             const bool isS = (talvo_wstring(L"S") == in_table) || (talvo_wstring(L"s") == in_table);
             return isS ? held->Clone() : SharedPtr<SQLEngine::DSIExtResultSet>();
@@ -1134,8 +1142,8 @@ TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongSortAggregationOrJoi
         canceler.join();
         const std::string reported = listener.m_records.empty() ? thrown : listener.m_records.front();
         EXPECT_NE(std::string::npos, reported.find("OperationCanceled")) << reported;
-        EXPECT_LE(cancelAt, *moves);
-        EXPECT_GT(sourceRows / 10, *moves) << "the statement read on after the cancel";
+        EXPECT_LE(cancelAt, moves->load());
+        EXPECT_GT(sourceRows / 10, moves->load()) << "the statement read on after the cancel";
         if (nullptr != statement.join)
         {
             const std::string tree = static_cast<SQLEngine::DSIExtQueryExecutor&>(executor)
@@ -1144,6 +1152,145 @@ TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongSortAggregationOrJoi
                                          .GetAsAnsiString(Talvo::Support::ENC_UTF8);
             EXPECT_NE(std::string::npos, tree.find(statement.join)) << tree;
         }
+    }
+}
+
+// Runs the current test again in a process of its own, with in_variable set in its environment;
+// its output goes where this process's goes. Gives "exit N" or "signal N".
+std::string RunAgainInOwnProcess(const char* in_variable)
+{
+    const ::testing::TestInfo& test = *::testing::UnitTest::GetInstance()->current_test_info();
+    const std::string filter = std::string("--gtest_filter=") + test.test_suite_name() + "." + test.name();
+    char executable[PATH_MAX] = {};
+    if (::readlink("/proc/self/exe", executable, sizeof(executable) - 1) <= 0)
+    {
+        return "no executable";
+    }
+    // Made before the fork: the child of a process with threads may only call async-signal-safe
+    // functions until it execs.
+    std::vector<std::string> variables;
+    for (char** entry = environ; nullptr != *entry; ++entry)
+    {
+        variables.emplace_back(*entry);
+    }
+    variables.push_back(std::string(in_variable) + "=1");
+    std::vector<char*> environment;
+    for (std::string& variable : variables)
+    {
+        environment.push_back(&variable[0]);
+    }
+    environment.push_back(nullptr);
+    char* const arguments[] = {executable, const_cast<char*>(filter.c_str()), nullptr};
+    std::cout.flush();
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (0 == child)
+    {
+        ::execve(executable, arguments, environment.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if ((child < 0) || (child != ::waitpid(child, &status, 0)))
+    {
+        return "not started";
+    }
+    return WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                             : "signal " + std::to_string(WTERMSIG(status));
+}
+
+// A cancel from another thread once an ORDER BY sort, a hash join or a hash GROUP BY has begun to
+// write its spill files under a 4 MiB memory limit: the statement stops at the next row it reads,
+// reports the cancel, and leaves none of its files open. The memory manager takes its limit once
+// in a process, so the cases run in a process of their own (run under ThreadSanitizer too).
+TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsASpillingSortJoinOrGroupingPromptly)
+{
+    static const char* const ownProcess = "TALVO_TEST_SPILLING_CANCEL";
+    if (nullptr == std::getenv(ownProcess))
+    {
+        EXPECT_EQ("exit 0", RunAgainInOwnProcess(ownProcess)) << "the cases' process failed: its output is above";
+        return;
+    }
+    // The limit in the memory property of a driver registered before the manager is first asked for.
+    ::setenv("MemoryManagerMemoryLimit", "4", 1);
+    const TalvoTest::RegisteredTestDriver driver;
+    ASSERT_EQ(4u << 20, DSI::MemoryManager::GetInstance().GetMaximumMemorySize())
+        << "the memory manager was made before the driver was registered";
+
+    // s holds 1,000 rows of 2,000 bytes with keys 0 to 999; the scripted source goes through them
+    // 200 times, so that each statement has far more than 4 MiB to keep.
+    const size_t sourceRows = 200000;
+    Run("CREATE TABLE n (i INTEGER)");
+    ASSERT_EQ("rows 10", Run("INSERT INTO n VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9)"));
+    Run("CREATE TABLE s (k INTEGER, pad VARCHAR(3000))");
+    ASSERT_EQ("rows 1000", Run("INSERT INTO s SELECT a.i * 100 + b.i * 10 + c.i, '" + std::string(2000, 'p') +
+                               "' FROM n AS a CROSS JOIN n AS b CROSS JOIN n AS c"));
+    const struct
+    {
+        const char* sql;
+        const char* spilling;  // the operator that spills
+    } statements[] = {
+        {"SELECT k, pad FROM s ORDER BY k DESC", "ETSort"},
+        {"SELECT a.pad, b.pad FROM s AS a JOIN s AS b ON a.k = b.k", "ETConditionedJoin"},
+        {"SELECT k, pad, COUNT(*) FROM s GROUP BY k, pad", "ETHashAggregation"},
+    };
+    for (const auto& statement : statements)
+    {
+        SCOPED_TRACE(statement.sql);
+        RepeatingTable* source = new RepeatingTable(
+            m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"S")), m_store, sourceRows, 0);
+        SharedPtr<SQLEngine::DSIExtResultSet> held(source);
+        std::shared_ptr<std::atomic<size_t>> moves = source->m_totalMoves;
+        m_openTable = [&](const talvo_wstring& in_table) {
+            const bool isS = (talvo_wstring(L"S") == in_table) || (talvo_wstring(L"s") == in_table);
+            return isS ? held->Clone() : SharedPtr<SQLEngine::DSIExtResultSet>();
+        };
+        AutoPtr<DSI::IQueryExecutor> executor = Prepare(statement.sql);
+        m_openTable = nullptr;
+
+        // The other thread cancels as soon as the first bytes reach a spill file.
+        LogicTest::SpillCount spilled;
+        std::atomic<bool> ended(false);
+        talvo_uint64 spilledAtCancel = 0;
+        size_t movesAtCancel = 0;
+        std::thread canceler([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while ((0 == LogicTest::SpillCount::Bytes()) && !ended &&
+                   (std::chrono::steady_clock::now() < deadline))
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if ((0 != LogicTest::SpillCount::Bytes()) && !ended)
+            {
+                movesAtCancel = *moves;
+                spilledAtCancel = LogicTest::SpillCount::Bytes();
+                executor->CancelExecute();
+            }
+        });
+        TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+        TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+        ConvTest::RecordingWarningListener listener;
+        const std::string thrown = TalvoTest::ErrorOf([&] {
+            executor->Execute(&listener, &inputs, &outputs, &inputs);
+            DSI::IResult* result = executor->GetResults()->GetCurrentResult();
+            if (listener.m_records.empty())
+            {
+                result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+                result->Move(DSI::DSI_DIR_NEXT, 0);
+            }
+        });
+        ended = true;
+        canceler.join();
+        const std::string reported = listener.m_records.empty() ? thrown : listener.m_records.front();
+        EXPECT_NE(std::string::npos, reported.find("OperationCanceled")) << reported;
+        EXPECT_LT(0u, spilledAtCancel) << "nothing spilled before the statement ended";
+        EXPECT_GT(sourceRows / 10, *moves - movesAtCancel) << "the statement read on after the cancel";
+        const std::string tree = static_cast<SQLEngine::DSIExtQueryExecutor&>(*executor)
+                                     .GetResultFactory()
+                                     ->GetETreeLog()
+                                     .GetAsAnsiString(Talvo::Support::ENC_UTF8);
+        EXPECT_NE(std::string::npos, tree.find(statement.spilling)) << tree;
+        executor.Clear();
+        EXPECT_EQ(0, LogicTest::SpillCount::OpenFiles()) << "spill files left behind";
     }
 }
 }  // namespace LocalExecutorTest
@@ -1335,6 +1482,78 @@ TEST_F(LocalExecutorTest, TheTreeLogWritesEveryNodeOfEachStatementKind)
         {
             EXPECT_NE(logged.end(), std::find(logged.begin(), logged.end(), name)) << name << "\n" << text;
         }
+    }
+}
+}  // namespace LocalExecutorTest
+
+namespace LocalExecutorTest
+{
+// A chain of n joins is materialized in time proportional to n: each join points the statement's
+// columns at itself without walking the statement or the chain below it. Four times the joins
+// take less than six times as long (the square would take sixteen); each time is the shorter of
+// two runs. Each ON reads the relation before it by a column other than its own key, so a
+// column pointed at the wrong relation or at the wrong place in a join's row changes the sum.
+TEST_F(LocalExecutorTest, LongJoinChainsMaterializeInLinearTimeWithTheirRows)
+{
+    // cycle: 1 -> 2 -> 3 -> 1, so a chain of n joins starting at r ends at ((r - 1 + n) % 3) + 1.
+    Run("CREATE TABLE cycle (id INTEGER, nxt INTEGER)");
+    ASSERT_EQ("rows 3", Run("INSERT INTO cycle VALUES (1, 2), (2, 3), (3, 1)"));
+    Run("CREATE TABLE one (id INTEGER, nxt INTEGER)");
+    ASSERT_EQ("rows 1", Run("INSERT INTO one VALUES (7, 7)"));
+    struct Case
+    {
+        const char* m_join;
+        const char* m_table;
+        // SUM(a0.id * an.id) for a chain of n joins.
+        size_t (*m_sum)(size_t);
+    };
+    const auto overCycle = [](size_t in_joins) -> size_t { return (0 == in_joins % 3) ? 1 + 4 + 9 : 1 * 2 + 2 * 3 + 3 * 1; };
+    const auto overOne = [](size_t) -> size_t { return 49; };
+    // Past the block joins at its foot, a right join runs as a nested loop that reads the whole
+    // chain below once per row of its own table, so that chain is made of one-row tables. Its
+    // ON conditions are offered to the chain below, which holds only one of their relations.
+    const Case cases[] = {
+        {"LEFT", "cycle", overCycle},
+        {"RIGHT", "one", overOne},
+        {"FULL", "cycle", overCycle},
+        {"INNER", "cycle", overCycle},
+        {"CROSS", "one", overOne},
+    };
+    const size_t small = 500;
+    const size_t large = 2000;
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.m_join);
+        const bool cross = (0 == std::string("CROSS").compare(test.m_join));
+        auto run = [&](size_t in_joins) {
+            const std::string table = test.m_table;
+            const std::string last = "a" + std::to_string(in_joins);
+            std::string text = "SELECT CAST(SUM(a0.id * " + last + ".id) AS INTEGER) FROM " + table + " AS a0";
+            for (size_t i = 1; i <= in_joins; ++i)
+            {
+                const std::string alias = "a" + std::to_string(i);
+                text += std::string(" ") + test.m_join + " JOIN " + table + " AS " + alias;
+                if (!cross)
+                {
+                    text += " ON " + alias + ".id = a" + std::to_string(i - 1) + ".nxt";
+                }
+            }
+            double shortest = 0;
+            for (int attempt = 0; attempt < 2; ++attempt)
+            {
+                const auto start = std::chrono::steady_clock::now();
+                AutoPtr<DSI::IQueryExecutor> executor = Prepare(text);
+                EXPECT_EQ("rows " + std::to_string(test.m_sum(in_joins)), ExecuteAndReadIntegers(*executor, {}))
+                    << in_joins << " joins";
+                const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                shortest = ((0 == attempt) || (seconds < shortest)) ? seconds : shortest;
+            }
+            return shortest;
+        };
+        const double smallTime = run(small);
+        const double largeTime = run(large);
+        EXPECT_LT(largeTime, 6 * smallTime) << small << " joins: " << smallTime << " s, " << large << " joins: " << largeTime
+                                            << " s";
     }
 }
 }  // namespace LocalExecutorTest

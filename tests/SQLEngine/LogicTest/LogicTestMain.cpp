@@ -7,14 +7,12 @@
 
 #include "IndexedMemoryEngine.h"
 #include "LogicEngineSession.h"
+#include "SpillCount.h"
 
 #include "DSI/Core/DSICoreTestSupport.h"
 #include "DSI/Core/DSIDriverSingleton.h"
 #include "DSI/Memory/MemoryManager.h"
-#include "DSI/TemporaryTable/FailingFile.h"
-#include "DSI/TemporaryTable/FileFactory.h"
 
-#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -42,35 +40,6 @@ namespace
             return false;
         }
         return !file.bad();
-    }
-
-    // Bytes written to the files FileFactory makes: those of swap devices, long-data caches,
-    // hash-aggregation runs and hash-join partitions (a record may run on a thread of its own).
-    std::atomic<talvo_uint64> s_spilledBytes(0);
-
-    TalvoTest::FileFaultPlan s_noFaults;
-
-    class SpillCountingFile : public TalvoTest::FailingFile
-    {
-    public:
-        explicit SpillCountingFile(Talvo::Support::AutoPtr<Talvo::Support::IFile> in_file)
-            : FailingFile(std::move(in_file), s_noFaults)
-        {
-        }
-
-        using FailingFile::Write;
-
-        talvo_int64 Write(talvo_thirdparty_zrk::span<const talvo_uint8> in_data) override
-        {
-            const talvo_int64 written = FailingFile::Write(in_data);
-            s_spilledBytes += (0 < written) ? static_cast<talvo_uint64>(written) : 0;
-            return written;
-        }
-    };
-
-    Talvo::Support::AutoPtr<Talvo::Support::IFile> CountSpill(Talvo::Support::AutoPtr<Talvo::Support::IFile> in_file)
-    {
-        return Talvo::Support::AutoPtr<Talvo::Support::IFile>(new SpillCountingFile(std::move(in_file)));
     }
 }
 
@@ -122,6 +91,7 @@ int main(int argc, char** argv)
     // The engine's memory manager takes its limit from the driver registered when it is first
     // asked for: a driver of the tests' own, with the limit in its memory property.
     std::unique_ptr<TalvoTest::TestDriver> driver;
+    std::unique_ptr<LogicTest::SpillCount> spilled;
     if (nullptr != memoryLimit)
     {
         ::setenv("MemoryManagerMemoryLimit", memoryLimit, 1);
@@ -133,7 +103,7 @@ int main(int argc, char** argv)
             std::cerr << "the memory limit was not taken: " << limit << " bytes\n";
             return 2;
         }
-        Talvo::DSI::FileFactory::SetFileWrapper(CountSpill);
+        spilled.reset(new LogicTest::SpillCount());
     }
     // The engine's message texts come from the source tree.
     LogicTest::SetUpEngineProcess(TALVO_LOGICTEST_SOURCE_DIR);
@@ -151,22 +121,22 @@ int main(int argc, char** argv)
         }
         std::unique_ptr<LogicTest::EngineSession> session(indexed ? new LogicTest::IndexedEngineSession(timeLimit)
                                                                   : new LogicTest::EngineSession(timeLimit));
-        const talvo_uint64 spilledBefore = s_spilledBytes;
+        const talvo_uint64 spilledBefore = LogicTest::SpillCount::Bytes();
         totals += LogicTest::RunScript(path, text, *session, std::cout);
         if (nullptr != memoryLimit)
         {
-            std::cout << path << ": " << (s_spilledBytes - spilledBefore) << " bytes spilled\n";
+            std::cout << path << ": " << (LogicTest::SpillCount::Bytes() - spilledBefore) << " bytes spilled\n";
         }
     }
     LogicTest::ReportTotals(totals, std::cout);
-    const bool unspilled = expectSpill && (0 == s_spilledBytes);
+    const bool unspilled = expectSpill && (0 == LogicTest::SpillCount::Bytes());
     if (unspilled)
     {
         std::cout << "nothing spilled under the memory limit\n";
     }
     if (nullptr != memoryLimit)
     {
-        Talvo::DSI::FileFactory::SetFileWrapper(nullptr);
+        spilled.reset();
         Talvo::DSI::DSIDriverSingleton::SetInstance(nullptr, 0);
     }
     return (unreadable || unspilled || (0 != totals.failed)) ? 1 : 0;

@@ -136,6 +136,48 @@ TEST_F(LogHelpersTest, TraceLevelMatrix)
     }
 }
 
+TEST_F(LogHelpersTest, MacrosWriteAtTheirThresholdsAndEvaluateArgumentsOnlyThen)
+{
+    // The macros check the levels inline; what they write must be what the function writes.
+    int evaluated = 0;
+    auto value = [&evaluated] { return ++evaluated; };
+    using Write = void (*)(ILogger*, int (*)(void*), void*);
+    auto call = [](void* in_value) { return (*static_cast<decltype(value)*>(in_value))(); };
+    const Write macros[] = {
+        [](ILogger* l, int (*v)(void*), void* c) { TALVO_LOG_FATAL(l, "ns", "cls", "fn", "value %d", v(c)); },
+        [](ILogger* l, int (*v)(void*), void* c) { TALVO_LOG_ERROR(l, "ns", "cls", "fn", "value %d", v(c)); },
+        [](ILogger* l, int (*v)(void*), void* c) { TALVO_LOG_WARNING(l, "ns", "cls", "fn", "value %d", v(c)); },
+        [](ILogger* l, int (*v)(void*), void* c) { TALVO_LOG_INFO(l, "ns", "cls", "fn", "value %d", v(c)); },
+        [](ILogger* l, int (*v)(void*), void* c) { TALVO_LOG_DEBUG(l, "ns", "cls", "fn", "value %d", v(c)); },
+        [](ILogger* l, int (*v)(void*), void* c) { TALVO_LOG_TRACE(l, "ns", "cls", "fn", "value %d", v(c)); },
+    };
+    for (const int traceLevel : {0, 3})
+    {
+        SetTraceLevel(traceLevel);
+        for (size_t type = 0; type < 6; ++type)
+        {
+            for (int level = LOG_OFF; level <= LOG_TRACE; ++level)
+            {
+                SCOPED_TRACE(testing::Message() << "type " << type << " level " << level << " trace " << traceLevel);
+                RecordingLogger logger(static_cast<LogLevel>(level));
+                evaluated = 0;
+                macros[type](&logger, call, &value);
+                const bool toLog = level >= LOGGER_THRESHOLDS[type];
+                const bool toTrace = traceLevel >= TRACE_THRESHOLDS[type];
+                EXPECT_EQ((toLog || toTrace) ? 1 : 0, evaluated);
+                ASSERT_EQ(toLog ? 1u : 0u, logger.GetRecords().size());
+                if (toLog)
+                {
+                    EXPECT_EQ(std::string(EXPECTED_PREFIX[type]) + " ns::cls::fn: value 1", logger.GetRecords()[0]);
+                }
+                evaluated = 0;
+                macros[type](nullptr, call, &value);
+                EXPECT_EQ(toTrace ? 1 : 0, evaluated);
+            }
+        }
+    }
+}
+
 TEST_F(LogHelpersTest, NullArgumentsFailAnAssertion)
 {
     RecordingLogger logger;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <string>
@@ -167,6 +168,34 @@ TEST(WideStringConverterTest, CutShiftedTextEndsInTheInitialState)
                 converter.ConvertFromWString(prefix, alone, sizeof(alone), encoding, aloneTruncated);
             EXPECT_EQ(ByteVector(alone, alone + aloneLength), buffer.Prefix(static_cast<size_t>(written)));
         }
+    }
+}
+
+// ASCII text into UTF-8 is its own bytes at every room, cut after the last byte that fits.
+TEST(WideStringConverterTest, AsciiTextIntoUtf8IsItsOwnBytesAtEveryRoom)
+{
+    const WideStringConverter converter;
+    std::u16string ascii;
+    for (char16_t unit = 0; unit < 0x80; ++unit)
+    {
+        ascii += unit;
+    }
+    const talvo_wstring text = Wide(ascii);
+    for (size_t room = 0; room <= ascii.size() + 1; ++room)
+    {
+        SCOPED_TRACE(room);
+        GuardedBuffer buffer(room);
+        bool truncated = false;
+        const talvo_int32 written =
+            converter.ConvertFromWString(text, buffer.Data(), static_cast<talvo_int32>(room), TS::ENC_UTF8, truncated);
+        const size_t expected = std::min(room, ascii.size());
+        ASSERT_EQ(static_cast<talvo_int32>(expected), written);
+        EXPECT_EQ(room < ascii.size(), truncated);
+        for (size_t i = 0; i < expected; ++i)
+        {
+            EXPECT_EQ(static_cast<unsigned char>(ascii[i]), buffer.Data()[i]);
+        }
+        EXPECT_TRUE(buffer.GuardsIntact());
     }
 }
 

@@ -9,6 +9,7 @@
 #include "common/ArrowJsFixtures.h"
 #include "common/TempDirectory.h"
 #include "testserver/ArrowBatchWriter.h"
+#include "testserver/ArrowRowSetBuilder.h"
 
 #include <lz4frame.h>
 #include <rapidjson/document.h>
@@ -160,6 +161,28 @@ namespace
             return TalvoTest::FetchAllRows(io_connection, operation, 7);
         }
     };
+}
+
+TEST(TestServerLz4FrameTest, FramesMadeInTurnOnOneThreadEachHoldTheirOwnBytes)
+{
+    // One thread's frames share a compression context: none may carry bytes of the one before.
+    std::string repeated;
+    for (int i = 0; repeated.size() < 300000; ++i)
+    {
+        repeated += "row " + std::to_string(i % 97) + ";";
+    }
+    std::string varied;
+    for (uint32_t x = 1; varied.size() < 70000; x = x * 1103515245u + 12345u)
+    {
+        varied += static_cast<char>('a' + (x >> 16) % 7);
+    }
+    const std::string inputs[] = {repeated, "abc", "", repeated.substr(1000, 5000), varied, repeated, "row 1;row 2;"};
+    for (const std::string& input : inputs)
+    {
+        SCOPED_TRACE(input.size());
+        const std::string frame = Talvo::TestServer::CompressLz4Frame(input);
+        EXPECT_EQ(input, Lz4Decompress(frame));
+    }
 }
 
 TEST_F(TestServerArrowTest, BatchesHoldTheColumnSetRows)

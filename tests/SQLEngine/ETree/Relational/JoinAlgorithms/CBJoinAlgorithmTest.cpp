@@ -20,18 +20,9 @@ using namespace JoinTest;
 
 namespace
 {
-    // A driver registered while a test runs: the row lists go to its folder for block-join files.
-    struct RegisteredDriver
-    {
-        RegisteredDriver() { DSI::DSIDriverSingleton::SetInstance(&m_driver, 1); }
-
-        ~RegisteredDriver() { DSI::DSIDriverSingleton::SetInstance(nullptr, 0); }
-
-        TalvoTest::TestDriver m_driver;
-    };
-
-    // A block join of two operands under a conditioned join, over the engine tests' statement.
-    struct CBJoinFixture : TextColumns, RegisteredDriver
+    // A block join of two operands under a conditioned join, over the engine tests' statement;
+    // with a driver registered, the row lists go to its folder for block-join files.
+    struct CBJoinFixture : TextColumns, TalvoTest::RegisteredTestDriver
     {
         CBJoinFixture()
             : m_memoryContext(DSI::StatementMemoryContext::Create(&m_statement)),
