@@ -139,10 +139,8 @@ void DiskSwapDevice::ReadBlock(talvo_uint64 in_rowNumber, RowBlock& io_block, ta
     {
         failure.Raise(Support::DSI_ERROR, L"SwapReadError");
     }
-    failure.Run([&] {
-        io_block.Update(marker->m_firstRow, marker->m_rowCount);
-        io_block.Validate();
-    });
+    // Update validates every row record.
+    failure.Run([&] { io_block.Update(marker->m_firstRow, marker->m_rowCount); });
     out_firstRow = marker->m_firstRow;
     out_rowCount = marker->m_rowCount;
 }

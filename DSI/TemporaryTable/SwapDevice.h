@@ -19,8 +19,8 @@ namespace DSI
         /// Makes sure the block's rows are on the device.
         virtual void FlushBlock(RowBlock& in_block) = 0;
 
-        /// Fills io_block with the stored image that holds in_rowNumber; gives the image's first
-        /// row and row count.
+        /// Fills io_block with the stored image that holds in_rowNumber, placed at its rows and
+        /// validated (RowBlock::Update); gives the image's first row and row count.
         virtual void ReadBlock(talvo_uint64 in_rowNumber, RowBlock& io_block, talvo_uint64& out_firstRow,
                                talvo_uint32& out_rowCount) = 0;
 

@@ -442,9 +442,8 @@ RowBlock* SwapManager::GetBlockForRead(talvo_uint64 in_rowNumber)
     {
         talvo_uint64 firstRow = 0;
         talvo_uint32 rowCount = 0;
+        // The device places and validates the rows it reads.
         m_swapDevice->ReadBlock(in_rowNumber, *block, firstRow, rowCount);
-        block->Update(firstRow, rowCount);
-        block->Validate();
         block->PrepareRead();
         m_swapAssistant->AddBlock(block);
     }

@@ -65,7 +65,8 @@ namespace SQLEngine
 
         static talvo_int32 ByLessThan(const T& in_left, const T& in_right)
         {
-            return (in_left < in_right) ? -1 : ((in_right < in_left) ? 1 : 0);
+            // Without a branch on the values: in a sort their order is a coin toss.
+            return static_cast<talvo_int32>(in_right < in_left) - static_cast<talvo_int32>(in_left < in_right);
         }
     };
 }

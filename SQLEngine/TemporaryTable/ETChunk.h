@@ -1,16 +1,13 @@
 #pragma once
 // The cursor of the merge sort over one input run.
 
+#include "SQLEngine/TemporaryTable/ETRowComparator.h"
 #include "Tools/TalvoTypes.h"
 
 #include <vector>
 
 namespace Talvo
 {
-namespace DSI
-{
-    class RowBlock;
-}
 namespace SQLEngine
 {
     struct ETChunk
@@ -30,6 +27,9 @@ namespace SQLEngine
         DSI::RowBlock* m_curBlock;
         bool m_isSorted;
         std::vector<talvo_uint64> m_sortedRows;
+        /// The key cells of the presented row, read when the chunk is positioned: the heap
+        /// compares them many times for each row.
+        std::vector<ETKeyCell> m_keyCells;
     };
 }
 }

@@ -16,13 +16,11 @@ namespace SQLEngine
         talvo_int32 Compare(const void* in_left, talvo_uint32, const void* in_right, talvo_uint32) const override
         {
             return ETCompareCells<T>(in_left, in_right, [](const T& in_leftValue, const T& in_rightValue) {
-                if (std::isnan(in_leftValue))
+                const bool isLeftNan = std::isnan(in_leftValue);
+                const bool isRightNan = std::isnan(in_rightValue);
+                if (isLeftNan || isRightNan)
                 {
-                    return std::isnan(in_rightValue) ? 0 : 1;
-                }
-                if (std::isnan(in_rightValue))
-                {
-                    return -1;
+                    return static_cast<talvo_int32>(isLeftNan) - static_cast<talvo_int32>(isRightNan);
                 }
                 return ETCellComparatorT<T>::ByLessThan(in_leftValue, in_rightValue);
             });

@@ -49,7 +49,7 @@ namespace
 }
 
 ETMergeSort::ETMergeSort(talvo_size_t in_maxFanIn, ETRowComparator& in_comparator)
-    : m_maxFanIn(in_maxFanIn), m_rowComparator(in_comparator), m_chunkComparator(in_comparator)
+    : m_maxFanIn(in_maxFanIn), m_rowComparator(in_comparator), m_chunkComparator(in_comparator), m_topChild(0)
 {
 }
 
@@ -201,6 +201,7 @@ void ETMergeSort::MakeChunks(ETMergeInfo& io_info, talvo_uint64 in_firstRun, tal
         Support::AutoPtr<ETChunk> chunk(io_info.m_useRuns
                                             ? new ETChunk(io_info.m_runs[in_firstRun + i].first, io_info.m_runs[in_firstRun + i].second)
                                             : new ETChunk(startRow, startRow));
+        chunk->m_keyCells.resize(m_rowComparator.GetKeyCount());
         MoveToRow(*chunk, io_info);
         TALVO_ASSERT(chunk->m_curBlock);
         // Runs always begin at a block boundary.
@@ -213,11 +214,18 @@ void ETMergeSort::MakeChunks(ETMergeInfo& io_info, talvo_uint64 in_firstRun, tal
         }
         m_mergeChunkHeap.push_back(std::move(chunk));
         std::push_heap(m_mergeChunkHeap.begin(), m_mergeChunkHeap.end(), m_chunkComparator);
+        m_topChild = 0;
     }
 }
 
 void ETMergeSort::MoveToRow(ETChunk& io_chunk, const ETMergeInfo& in_info)
 {
+    if ((nullptr != io_chunk.m_curBlock) && io_chunk.m_curBlock->HasRow(io_chunk.m_curRow))
+    {
+        // Still in the block the chunk reads, which stays resident and readable while it does.
+        m_rowComparator.GetKeyCells(*io_chunk.m_curBlock, io_chunk.GetPresentedRow(), io_chunk.m_keyCells.data());
+        return;
+    }
     const bool isNewBlock = m_srcSwapMgr->MoveToRow(io_chunk.m_curBlock, io_chunk.m_curRow, true);
     TALVO_ASSERT(NULL != io_chunk.m_curBlock);
     if (isNewBlock && in_info.m_isFirstPass)
@@ -231,6 +239,7 @@ void ETMergeSort::MoveToRow(ETChunk& io_chunk, const ETMergeInfo& in_info)
             io_chunk.m_sortedRows.clear();
         }
     }
+    m_rowComparator.GetKeyCells(*io_chunk.m_curBlock, io_chunk.GetPresentedRow(), io_chunk.m_keyCells.data());
 }
 
 talvo_uint64 ETMergeSort::MergeChunks(ETMergeInfo& in_info)
@@ -241,22 +250,21 @@ talvo_uint64 ETMergeSort::MergeChunks(ETMergeInfo& in_info)
     RowBlock* out = nullptr;
     while (!m_mergeChunkHeap.empty())
     {
-        std::pop_heap(m_mergeChunkHeap.begin(), m_mergeChunkHeap.end(), m_chunkComparator);
-        Support::AutoPtr<ETChunk> chunk = std::move(m_mergeChunkHeap.back());
-        m_mergeChunkHeap.pop_back();
-
+        ETChunk& top = *m_mergeChunkHeap.front();
         out = m_dstSwapMgr->AppendRow();
-        out->WriteRow(*chunk->m_curBlock, chunk->GetPresentedRow());
-        ++chunk->m_curRow;
-        if (chunk->m_curRow > chunk->m_lastRow)
+        out->WriteRow(*top.m_curBlock, top.GetPresentedRow());
+        ++top.m_curRow;
+        if (top.m_curRow > top.m_lastRow)
         {
-            m_srcSwapMgr->MarkFinishRetrieving(chunk->m_curBlock);
+            m_srcSwapMgr->MarkFinishRetrieving(top.m_curBlock);
+            std::pop_heap(m_mergeChunkHeap.begin(), m_mergeChunkHeap.end(), m_chunkComparator);
+            m_mergeChunkHeap.pop_back();
+            m_topChild = 0;
         }
         else
         {
-            MoveToRow(*chunk, in_info);
-            m_mergeChunkHeap.push_back(std::move(chunk));
-            std::push_heap(m_mergeChunkHeap.begin(), m_mergeChunkHeap.end(), m_chunkComparator);
+            MoveToRow(top, in_info);
+            SiftDownTop();
         }
         CheckCanceled(in_info.m_isCanceled);
         ++written;
@@ -265,16 +273,84 @@ talvo_uint64 ETMergeSort::MergeChunks(ETMergeInfo& in_info)
     return written;
 }
 
-std::vector<talvo_uint64> ETMergeSort::SortedRowsOf(RowBlock& in_block) const
+void ETMergeSort::SiftDownTop()
 {
-    std::vector<talvo_uint64> rows(static_cast<size_t>(in_block.GetNumRows()));
-    for (size_t i = 0; i < rows.size(); ++i)
+    std::vector<Support::AutoPtr<ETChunk>>& heap = m_mergeChunkHeap;
+    const size_t count = heap.size();
+    if (count < 2)
     {
-        rows[i] = in_block.GetStartRowNum() + i;
+        return;
     }
-    ETRowComparator comparator(m_rowComparator);
-    comparator.SetData(&in_block);
-    std::stable_sort(rows.begin(), rows.end(), comparator);
+    // Where the chunk stays on top (its run holds the next rows too, as with many equal keys),
+    // one comparison with the first-sorting child settles it; the children do not change while
+    // it stays.
+    size_t child = m_topChild;
+    if (0 == child)
+    {
+        child = ((2 < count) && m_chunkComparator(heap[1], heap[2])) ? 2 : 1;
+    }
+    if (!m_chunkComparator(heap[0], heap[child]))
+    {
+        m_topChild = child;
+        return;
+    }
+    m_topChild = 0;
+    // Otherwise the hole goes down the path of the first-sorting children to a leaf, one
+    // comparison a level, and the chunk climbs back from there to its place: a chunk that
+    // moved on usually belongs near the bottom.
+    Support::AutoPtr<ETChunk> moving = std::move(heap[0]);
+    size_t hole = 0;
+    for (;;)
+    {
+        heap[hole] = std::move(heap[child]);
+        hole = child;
+        child = 2 * hole + 1;
+        if (child >= count)
+        {
+            break;
+        }
+        if ((child + 1 < count) && m_chunkComparator(heap[child], heap[child + 1]))
+        {
+            ++child;
+        }
+    }
+    while (0 < hole)
+    {
+        const size_t parent = (hole - 1) / 2;
+        if (!m_chunkComparator(heap[parent], moving))
+        {
+            break;
+        }
+        heap[hole] = std::move(heap[parent]);
+        hole = parent;
+    }
+    heap[hole] = std::move(moving);
+}
+
+std::vector<talvo_uint64> ETMergeSort::SortedRowsOf(RowBlock& in_block)
+{
+    const size_t rowCount = static_cast<size_t>(in_block.GetNumRows());
+    const size_t keyCount = m_rowComparator.GetKeyCount();
+    const talvo_uint64 startRow = in_block.GetStartRowNum();
+    // Each key cell is read once; the sort compares them where they lie.
+    m_blockKeyCells.resize(rowCount * keyCount);
+    m_blockOrder.resize(rowCount);
+    for (size_t i = 0; i < rowCount; ++i)
+    {
+        m_rowComparator.GetKeyCells(in_block, startRow + i, &m_blockKeyCells[i * keyCount]);
+        m_blockOrder[i] = static_cast<talvo_uint32>(i);
+    }
+    // Equal rows go by their place in the block: a total order, so the sort is stable.
+    const ETKeyCell* const cells = m_blockKeyCells.data();
+    std::sort(m_blockOrder.begin(), m_blockOrder.end(), [&](talvo_uint32 in_left, talvo_uint32 in_right) {
+        const int order = m_rowComparator.CompareKeyCells(cells + in_left * keyCount, cells + in_right * keyCount);
+        return (order < 0) | ((0 == order) & (in_left < in_right));
+    });
+    std::vector<talvo_uint64> rows(rowCount);
+    for (size_t i = 0; i < rowCount; ++i)
+    {
+        rows[i] = startRow + m_blockOrder[i];
+    }
     return rows;
 }
 }

@@ -2,6 +2,7 @@
 // Sorts every row of a swap manager out of core, by merging runs between two swap managers.
 
 #include "SQLEngine/TemporaryTable/ETChunkComparator.h"
+#include "SQLEngine/TemporaryTable/ETRowComparator.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Tools/TalvoTypes.h"
 
@@ -17,7 +18,6 @@ namespace DSI
 }
 namespace SQLEngine
 {
-    class ETRowComparator;
     struct ETChunk;
     struct ETMergeInfo;
 
@@ -55,8 +55,11 @@ namespace SQLEngine
         /// Merges the chunks on the heap into the destination; the rows written.
         talvo_uint64 MergeChunks(ETMergeInfo& in_info);
 
+        /// Restores the heap after its top chunk moved to its next row.
+        void SiftDownTop();
+
         /// The block's row numbers in sorted order; equal rows in row order.
-        std::vector<talvo_uint64> SortedRowsOf(DSI::RowBlock& in_block) const;
+        std::vector<talvo_uint64> SortedRowsOf(DSI::RowBlock& in_block);
 
         Support::AutoPtr<DSI::SwapManager> m_srcSwapMgr;
         Support::AutoPtr<DSI::SwapManager> m_dstSwapMgr;
@@ -64,6 +67,12 @@ namespace SQLEngine
         ETRowComparator& m_rowComparator;
         std::vector<Support::AutoPtr<ETChunk>> m_mergeChunkHeap;
         ETChunkComparator m_chunkComparator;
+        /// The heap's child of the top that sorts first, while the heap below the top stays as it
+        /// is; 0 when not known.
+        size_t m_topChild;
+        /// SortedRowsOf's key cells (row by row) and in-block order, kept from block to block.
+        std::vector<ETKeyCell> m_blockKeyCells;
+        std::vector<talvo_uint32> m_blockOrder;
     };
 }
 }

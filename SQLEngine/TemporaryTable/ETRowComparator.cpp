@@ -57,31 +57,31 @@ void ETRowComparator::SetData(const std::vector<Support::SqlData*>* in_left, con
     m_isRowBlockMode = false;
 }
 
-int ETRowComparator::CompareKey(const ETKeySetEntry& in_key, const void* in_left, talvo_uint32 in_leftLength,
-                                const void* in_right, talvo_uint32 in_rightLength)
+template <typename GetCell>
+int ETRowComparator::CompareRows(GetCell in_getCell) const
 {
-    if (nullptr == in_left)
+    TALVO_ASSERT(IsKeySetSet());
+    const std::vector<ETKeySetEntry>& keys = *m_keySet;
+    for (size_t k = 0; k < keys.size(); ++k)
     {
-        // Both NULL are equal; a NULL left row goes first exactly when NULLs go first.
-        return (nullptr == in_right) ? -1 : in_key.m_isNullFirst;
+        talvo_uint32 leftLength = 0;
+        talvo_uint32 rightLength = 0;
+        const void* left = in_getCell(k, keys[k].m_column, true, leftLength);
+        const void* right = in_getCell(k, keys[k].m_column, false, rightLength);
+        const int answer = CompareKey(keys[k], left, leftLength, right, rightLength);
+        if (0 != answer)
+        {
+            return answer;
+        }
     }
-    if (nullptr == in_right)
-    {
-        return !in_key.m_isNullFirst;
-    }
-    const talvo_int32 rc = in_key.m_cellComparator->Compare(in_left, in_leftLength, in_right, in_rightLength);
-    if (0 == rc)
-    {
-        return -1;
-    }
-    return in_key.m_isAscending ? (rc < 0) : (rc > 0);
+    return 0;
 }
 
 bool ETRowComparator::operator()(talvo_uint64 in_leftRow, talvo_uint64 in_rightRow) const
 {
-    return SortsBefore([&](talvo_uint16 in_column, bool in_isLeft, talvo_uint32& out_length) {
-        return GetCellData(out_length, in_column, in_isLeft ? in_leftRow : in_rightRow, in_isLeft);
-    });
+    return CompareRows([&](size_t, talvo_uint16 in_column, bool in_isLeft, talvo_uint32& out_length) {
+               return GetCellData(out_length, in_column, in_isLeft ? in_leftRow : in_rightRow, in_isLeft);
+           }) < 0;
 }
 
 bool ETRowComparator::operator()(const void* in_rowBuffer1, const void* in_rowBuffer2) const
@@ -89,55 +89,33 @@ bool ETRowComparator::operator()(const void* in_rowBuffer1, const void* in_rowBu
     TALVO_ASSERT(m_rowProperties);
     TALVO_ASSERT(in_rowBuffer1);
     TALVO_ASSERT(in_rowBuffer2);
-    return SortsBefore([&](talvo_uint16 in_column, bool in_isLeft, talvo_uint32& out_length) {
-        return m_rowProperties->RetrieveData(in_column, in_isLeft ? in_rowBuffer1 : in_rowBuffer2, out_length);
-    });
-}
-
-template <typename GetCell>
-bool ETRowComparator::SortsBefore(GetCell in_getCell) const
-{
-    TALVO_ASSERT(IsKeySetSet());
-    for (const ETKeySetEntry& currKey : *m_keySet)
-    {
-        TALVO_ASSERT(currKey.m_cellComparator);
-        talvo_uint32 leftLength = 0;
-        talvo_uint32 rightLength = 0;
-        const void* left = in_getCell(currKey.m_column, true, leftLength);
-        const void* right = in_getCell(currKey.m_column, false, rightLength);
-        const int answer = CompareKey(currKey, left, leftLength, right, rightLength);
-        if (0 <= answer)
-        {
-            return 1 == answer;
-        }
-    }
-    return false;
+    return CompareRows([&](size_t, talvo_uint16 in_column, bool in_isLeft, talvo_uint32& out_length) {
+               return m_rowProperties->RetrieveData(in_column, in_isLeft ? in_rowBuffer1 : in_rowBuffer2, out_length);
+           }) < 0;
 }
 
 bool ETRowComparator::AreEqual(talvo_uint64 in_leftRow, talvo_uint64 in_rightRow) const
 {
+    return 0 == CompareRows([&](size_t, talvo_uint16 in_column, bool in_isLeft, talvo_uint32& out_length) {
+               return GetCellData(out_length, in_column, in_isLeft ? in_leftRow : in_rightRow, in_isLeft);
+           });
+}
+
+size_t ETRowComparator::GetKeyCount() const
+{
     TALVO_ASSERT(IsKeySetSet());
-    for (const ETKeySetEntry& currKey : *m_keySet)
+    return m_keySet->size();
+}
+
+void ETRowComparator::GetKeyCells(DSI::RowBlock& in_block, talvo_uint64 in_row, ETKeyCell* out_cells) const
+{
+    TALVO_ASSERT(IsKeySetSet());
+    TALVO_ASSERT(in_block.HasRow(in_row));
+    const std::vector<ETKeySetEntry>& keys = *m_keySet;
+    for (size_t k = 0; k < keys.size(); ++k)
     {
-        TALVO_ASSERT(currKey.m_cellComparator);
-        talvo_uint32 leftLength = 0;
-        talvo_uint32 rightLength = 0;
-        const void* left = GetCellData(leftLength, currKey.m_column, in_leftRow, true);
-        const void* right = GetCellData(rightLength, currKey.m_column, in_rightRow, false);
-        if ((nullptr == left) || (nullptr == right))
-        {
-            if (left != right)
-            {
-                return false;
-            }
-            continue;
-        }
-        if (0 != currKey.m_cellComparator->Compare(left, leftLength, right, rightLength))
-        {
-            return false;
-        }
+        out_cells[k].m_data = in_block.GetCellBuffer(out_cells[k].m_length, keys[k].m_column, in_row);
     }
-    return true;
 }
 
 const void* ETRowComparator::GetCellData(talvo_uint32& out_length, talvo_uint16 in_column, talvo_uint64 in_rowNum,

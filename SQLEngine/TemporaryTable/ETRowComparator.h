@@ -3,6 +3,8 @@
 // values.
 
 #include "SQLEngine/TemporaryTable/ETKeySet.h"
+#include "SQLEngine/TemporaryTable/ICellComparator.h"
+#include "Support/Exceptions/AssertHelpers.h"
 #include "Tools/TalvoTypes.h"
 
 #include <vector>
@@ -20,6 +22,14 @@ namespace Support
 }
 namespace SQLEngine
 {
+    /// One key cell of a row, read once so that repeated comparisons of the row skip the block's
+    /// cell lookup: its bytes and length, null for NULL.
+    struct ETKeyCell
+    {
+        const void* m_data;
+        talvo_uint32 m_length;
+    };
+
     /// Holds pointers only (none owned), so the sort and heap algorithms copy it freely. Point
     /// it at the data with SetData before each batch of comparisons.
     class ETRowComparator
@@ -54,6 +64,33 @@ namespace SQLEngine
         /// placement play no part.
         bool AreEqual(talvo_uint64 in_leftRow, talvo_uint64 in_rightRow) const;
 
+        /// The number of keys: the cells GetKeyCells writes.
+        size_t GetKeyCount() const;
+
+        /// Reads the key cells of row in_row of in_block into out_cells, one per key in key order.
+        /// They stay valid while the block stays resident and its rows in place.
+        void GetKeyCells(DSI::RowBlock& in_block, talvo_uint64 in_row, ETKeyCell* out_cells) const;
+
+        /// The three-way comparison of two rows' key cells: negative when the left row sorts
+        /// first, 0 when equal on every key (as AreEqual), positive when the right row sorts first.
+        int CompareKeyCells(const ETKeyCell* in_left, const ETKeyCell* in_right) const
+        {
+            // Here, inline, rather than through CompareRows: the merge's heap calls it for every
+            // step it takes.
+            TALVO_ASSERT(IsKeySetSet());
+            const std::vector<ETKeySetEntry>& keys = *m_keySet;
+            for (size_t k = 0; k < keys.size(); ++k)
+            {
+                const int answer = CompareKey(keys[k], in_left[k].m_data, in_left[k].m_length, in_right[k].m_data,
+                                              in_right[k].m_length);
+                if (0 != answer)
+                {
+                    return answer;
+                }
+            }
+            return 0;
+        }
+
         /// The cell of a left (in_isLeft) or right row and its length; null for NULL.
         const void* GetCellData(talvo_uint32& out_length, talvo_uint16 in_column, talvo_uint64 in_rowNum,
                                 bool in_isLeft) const;
@@ -61,13 +98,31 @@ namespace SQLEngine
         bool IsKeySetSet() const { return nullptr != m_keySet; }
 
     private:
-        /// Key by key over the cells that in_getCell(column, is-left, out length) hands out.
+        /// Three-way, key by key over the cells that in_getCell(key index, column, is-left, out
+        /// length) hands out.
         template <typename GetCell>
-        bool SortsBefore(GetCell in_getCell) const;
+        int CompareRows(GetCell in_getCell) const;
 
-        /// The answer of one key to "left before right": 1 yes, 0 no, -1 equal so far.
+        /// Three-way for one key: negative when the left cell sorts first, 0 when equal.
         static int CompareKey(const ETKeySetEntry& in_key, const void* in_left, talvo_uint32 in_leftLength,
-                              const void* in_right, talvo_uint32 in_rightLength);
+                              const void* in_right, talvo_uint32 in_rightLength)
+        {
+            TALVO_ASSERT(in_key.m_cellComparator);
+            if ((nullptr == in_left) || (nullptr == in_right))
+            {
+                if (in_left == in_right)
+                {
+                    // Two NULLs are equal.
+                    return 0;
+                }
+                // A NULL left row goes first exactly when NULLs go first.
+                return ((nullptr == in_left) == in_key.m_isNullFirst) ? -1 : 1;
+            }
+            const talvo_int32 rc = in_key.m_cellComparator->Compare(in_left, in_leftLength, in_right, in_rightLength);
+            // Only the sign counts, and no branch on it: in a sort it is a coin toss.
+            const int sign = static_cast<int>(0 < rc) - static_cast<int>(rc < 0);
+            return in_key.m_isAscending ? sign : -sign;
+        }
 
         DSI::RowBlock* m_data0;
         DSI::RowBlock* m_data1;

@@ -69,12 +69,17 @@ namespace
         return rows;
     }
 
-    // The order a stable sort gives: by key, NULLs as the highest keys.
-    std::vector<talvo_int32> ExpectedOrder(std::vector<Row> in_rows, bool in_isAscending)
+    // The order a stable sort gives: by key, NULLs as the highest keys; with
+    // in_isSequenceKey equal keys then by their place in the input, from the last.
+    std::vector<talvo_int32> ExpectedOrder(std::vector<Row> in_rows, bool in_isAscending, bool in_isSequenceKey = false)
     {
-        std::stable_sort(in_rows.begin(), in_rows.end(), [in_isAscending](const Row& in_left, const Row& in_right) {
+        std::stable_sort(in_rows.begin(), in_rows.end(), [=](const Row& in_left, const Row& in_right) {
             const talvo_int64 left = in_left.key ? *in_left.key : (1LL << 40);
             const talvo_int64 right = in_right.key ? *in_right.key : (1LL << 40);
+            if ((left == right) && in_isSequenceKey)
+            {
+                return in_right.sequence < in_left.sequence;
+            }
             return in_isAscending ? (left < right) : (right < left);
         });
         std::vector<talvo_int32> sequences;
@@ -105,14 +110,14 @@ namespace
         // A source of in_rows in blocks of in_blockSize bytes, owning at least in_minBlocks blocks,
         // under a memory limit of in_memoryBlocks blocks.
         AutoPtr<SwapManager> Source(const std::vector<Row>& in_rows, talvo_uint64 in_blockSize, talvo_size_t in_minBlocks,
-                                    talvo_uint64 in_memoryBlocks)
+                                    talvo_uint64 in_memoryBlocks, bool in_compress = false)
         {
-            const RowBlockProperties properties(&m_columns, nullptr, 256, in_blockSize, false);
+            const RowBlockProperties properties(&m_columns, nullptr, 256, in_blockSize, in_compress);
             m_memories.emplace_back(new MemoryManager(LimitedMemory(in_memoryBlocks * properties.GetBlockMemorySize())));
             MemoryManager& memory = *m_memories.back();
             AutoPtr<SwapManager> source(new SwapManager(m_context, in_blockSize, &m_columns, nullptr, 256, in_minBlocks,
                                                         new ETMSSwapAssistant(memory.ChooseBlockCount(in_memoryBlocks), memory),
-                                                        false, memory));
+                                                        in_compress, memory));
             for (const Row& row : in_rows)
             {
                 RowBlock* block = source->AppendRow();
@@ -138,10 +143,10 @@ namespace
             return sequences;
         }
 
-        ETColumnKeyInfo Key(bool in_isAscending)
+        ETColumnKeyInfo Key(bool in_isAscending, talvo_uint16 in_column = 0)
         {
-            const IColumn& column = *m_columns.GetColumn(0);
-            return ETColumnKeyInfo{0, column.GetMetadata(), column.GetCollation(), in_isAscending};
+            const IColumn& column = *m_columns.GetColumn(in_column);
+            return ETColumnKeyInfo{in_column, column.GetMetadata(), column.GetCollation(), in_isAscending};
         }
 
         TalvoTest::TempDirectory m_folder;
@@ -163,6 +168,9 @@ namespace
             talvo_size_t minBlocks;
             talvo_uint64 memoryBlocks;
             bool ascending;
+            bool compressed = false;
+            // The input place as a second, descending key.
+            bool sequenceKey = false;
         };
         const Case cases[] = {
             {"two blocks", 40, 5, 400, 256, 3, 8, true},
@@ -171,14 +179,23 @@ namespace
             {"tight memory: the owned blocks bound the groups", 2000, 31, 400, 256, 3, 4, true},
             {"many blocks, all keys equal", 1500, 1, 400, 8, 4, 6, true},
             {"larger blocks, distinct keys", 3000, 100000, 4096, 16, 3, 5, false},
+            {"runs of one row", 60, 7, 1, 4, 3, 8, true},
+            {"compressed blocks", 2000, 31, 400, 8, 3, 6, true, true},
+            {"two keys, the second descending", 1500, 9, 400, 8, 3, 6, false, false, true},
+            {"compressed, all first keys equal, two keys", 1500, 1, 400, 4, 3, 6, true, true, true},
         };
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.name);
             const std::vector<Row> input = InputOf(c.rows, c.distinctKeys);
-            AutoPtr<SwapManager> manager = Source(input, c.blockSize, c.minBlocks, c.memoryBlocks);
+            AutoPtr<SwapManager> manager = Source(input, c.blockSize, c.minBlocks, c.memoryBlocks, c.compressed);
             ASSERT_LE(2u, manager->GetBlockCount());
-            const ETKeySet keySet({Key(c.ascending)}, nullptr, SQL_NC_HIGH);
+            std::vector<ETColumnKeyInfo> keys = {Key(c.ascending)};
+            if (c.sequenceKey)
+            {
+                keys.push_back(Key(false, 1));
+            }
+            const ETKeySet keySet(keys, nullptr, SQL_NC_HIGH);
             ETRowComparator comparator(keySet);
             {
                 ETMergeSort sorter(c.fanIn, comparator);
@@ -187,7 +204,7 @@ namespace
             ASSERT_FALSE(manager.IsNull());
             EXPECT_EQ(static_cast<talvo_uint64>(c.rows), manager->GetRowCount());
             EXPECT_LE(3u, manager->GetOwnedBlockCount());
-            EXPECT_EQ(ExpectedOrder(input, c.ascending), SequencesOf(*manager));
+            EXPECT_EQ(ExpectedOrder(input, c.ascending, c.sequenceKey), SequencesOf(*manager));
         }
     }
 

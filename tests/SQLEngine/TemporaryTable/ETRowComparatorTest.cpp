@@ -149,6 +149,29 @@ protected:
         return rows;
     }
 
+    // The same through key cells read once per row and compared three ways; equal rows by row
+    // number. The three-way answer must agree with AreEqual.
+    static std::vector<talvo_uint64> SortedByKeyCells(const ETKeySet& in_keySet, RowBlock& in_block)
+    {
+        ETRowComparator comparator(in_keySet);
+        comparator.SetData(&in_block);
+        const size_t keys = comparator.GetKeyCount();
+        std::vector<ETKeyCell> cells(in_block.GetNumRows() * keys);
+        std::vector<talvo_uint64> rows(in_block.GetNumRows());
+        for (talvo_uint64 i = 0; i < rows.size(); ++i)
+        {
+            comparator.GetKeyCells(in_block, i, &cells[i * keys]);
+            rows[i] = i;
+        }
+        std::sort(rows.begin(), rows.end(), [&](talvo_uint64 in_left, talvo_uint64 in_right) {
+            const int order = comparator.CompareKeyCells(&cells[in_left * keys], &cells[in_right * keys]);
+            EXPECT_EQ(comparator.AreEqual(in_left, in_right), 0 == order) << in_left << " and " << in_right;
+            EXPECT_EQ(order < 0, comparator.CompareKeyCells(&cells[in_right * keys], &cells[in_left * keys]) > 0);
+            return (order < 0) || ((0 == order) && (in_left < in_right));
+        });
+        return rows;
+    }
+
     AutoPtr<ICellComparator> IndexComparator(talvo_uint16 in_column, DSIExtCustomBehaviorProvider* in_provider = nullptr)
     {
         const Talvo::DSI::IColumn& column = *m_columns->GetColumn(in_column);
@@ -266,6 +289,7 @@ TEST_F(ETRowComparatorTest, EveryTypeOrdersByItsValueInBothDirectionsWithNullsPl
             SCOPED_TRACE(std::to_string(order.nullCollation) + (order.ascending ? " ascending" : " descending"));
             const ETKeySet keySet({Key(0, order.ascending)}, nullptr, order.nullCollation);
             EXPECT_EQ(order.rows, Sorted(keySet, block));
+            EXPECT_EQ(order.rows, SortedByKeyCells(keySet, block));
 
             ETRowComparator comparator(keySet);
             comparator.SetData(&block);
@@ -392,6 +416,7 @@ TEST_F(ETRowComparatorTest, LaterKeysDecideOnlyWhereEarlierOnesAreEqual)
                              {Raw<talvo_int32>(1), std::string("x")}});
     const ETKeySet keySet({Key(0, false), Key(1, true)}, nullptr, SQL_NC_LOW);
     EXPECT_EQ((std::vector<talvo_uint64>{3, 1, 0, 4, 2}), Sorted(keySet, block));
+    EXPECT_EQ((std::vector<talvo_uint64>{3, 1, 0, 4, 2}), SortedByKeyCells(keySet, block));
     ETRowComparator comparator(keySet);
     comparator.SetData(&block);
     // Equal on every key: false in both orders.
