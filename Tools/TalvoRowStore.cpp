@@ -64,7 +64,9 @@ void RowStore::Put(const val_s& in_value, talvo_uint32 in_column, talvo_uint32 i
     }
     if (index == m_cells.size())
     {
-        m_cells.push_back(Cell{0, -1});
+        // A new cell: its bytes go to the heap's end.
+        m_cells.push_back((-1 == in_value.len) ? Cell{0, -1} : AppendToHeap(in_value, in_column));
+        return;
     }
     Cell& cell = m_cells[index];
     if (-1 == in_value.len)
@@ -81,31 +83,28 @@ void RowStore::Put(const val_s& in_value, talvo_uint32 in_column, talvo_uint32 i
         cell.m_length = static_cast<talvo_int32>(in_value.len);
         return;
     }
+    cell = AppendToHeap(in_value, in_column);
+}
+
+RowStore::Cell RowStore::AppendToHeap(const val_s& in_value, talvo_uint32 in_column)
+{
     const talvo_uint64 alignment = m_alignments[in_column];
     const talvo_uint64 offset = (m_heap.size() + alignment - 1) & ~(alignment - 1);
     if (offset + static_cast<talvo_uint64>(in_value.len) > HEAP_LIMIT)
     {
         throw std::length_error("a row store's heap holds at most 2^31 - 1 bytes");
     }
-    m_heap.resize(offset);
-    const unsigned char* bytes = static_cast<const unsigned char*>(in_value.ptr);
-    m_heap.insert(m_heap.end(), bytes, bytes + in_value.len);
-    cell = Cell{static_cast<talvo_int32>(offset), static_cast<talvo_int32>(in_value.len)};
+    m_heap.resize(offset + static_cast<size_t>(in_value.len));
+    if (0 != in_value.len)
+    {
+        std::memcpy(&m_heap[offset], in_value.ptr, static_cast<size_t>(in_value.len));
+    }
+    return Cell{static_cast<talvo_int32>(offset), static_cast<talvo_int32>(in_value.len)};
 }
 
-val_s RowStore::Get(talvo_uint32 in_row, talvo_uint32 in_column) const
+void RowStore::ThrowNoSuchCell()
 {
-    const talvo_uint64 index = static_cast<talvo_uint64>(in_row) * GetColumnCount() + in_column;
-    if ((in_column >= GetColumnCount()) || (index >= m_cells.size()))
-    {
-        throw std::out_of_range("no such row store cell");
-    }
-    const Cell& cell = m_cells[index];
-    if (cell.m_length < 0)
-    {
-        return val_s{nullptr, -1};
-    }
-    return val_s{m_heap.data() + cell.m_offset, cell.m_length};
+    throw std::out_of_range("no such row store cell");
 }
 
 talvo_int32 RowStore::Len(talvo_uint32 in_row, talvo_uint32 in_column) const

@@ -27,7 +27,21 @@ namespace Talvo
 
         /// The cell's bytes and length (-1 for NULL, with no bytes); out of range raises
         /// std::out_of_range.
-        val_s Get(talvo_uint32 in_row, talvo_uint32 in_column) const;
+        val_s Get(talvo_uint32 in_row, talvo_uint32 in_column) const
+        {
+            // Inline: the joins read a cell per key, hash and payload of every row.
+            const talvo_uint64 index = static_cast<talvo_uint64>(in_row) * GetColumnCount() + in_column;
+            if ((in_column >= GetColumnCount()) || (index >= m_cells.size()))
+            {
+                ThrowNoSuchCell();
+            }
+            const Cell& cell = m_cells[index];
+            if (cell.m_length < 0)
+            {
+                return val_s{nullptr, -1};
+            }
+            return val_s{m_heap.data() + cell.m_offset, cell.m_length};
+        }
 
         talvo_int32 Len(talvo_uint32 in_row, talvo_uint32 in_column) const;
 
@@ -60,11 +74,16 @@ namespace Talvo
         talvo_uint64 GetHeapCapacity() const { return m_heap.capacity(); }
 
     private:
+        [[noreturn]] static void ThrowNoSuchCell();
+
         struct Cell
         {
             talvo_int32 m_offset;
             talvo_int32 m_length;
         };
+
+        // The value's bytes at the heap's end, aligned for the column; its cell.
+        Cell AppendToHeap(const val_s& in_value, talvo_uint32 in_column);
 
         std::vector<talvo_uint32> m_alignments;
 

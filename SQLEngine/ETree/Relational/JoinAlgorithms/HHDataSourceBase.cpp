@@ -124,6 +124,17 @@ const void* HHDataSourceBase::ReadStoredCell(talvo_uint32& out_length, talvo_uin
     return data->IsNull() ? nullptr : data->GetBuffer();
 }
 
+void HHDataSourceBase::AppendStoredRow(MemBlock& io_block, talvo_uint32 in_row)
+{
+    TALVO_ASSERT(m_memblock && (m_numNeededCols == m_memblock->GetNumCols()));
+    // The block columns are the stored columns in column order and the info column last.
+    const talvo_uint16 infoColumn = static_cast<talvo_uint16>(m_dataNeeded[InfoColumn()]);
+    TALVO_ASSERT(infoColumn + 1 == m_numNeededCols);
+    io_block.AppendCells(*m_memblock, in_row, infoColumn);
+    const talvo_uint64 info = ReadInfoColumn();
+    io_block.WriteData(reinterpret_cast<const unsigned char*>(&info), static_cast<talvo_int32>(sizeof(info)));
+}
+
 bool HHDataSourceBase::RetrieveStoredData(talvo_uint16 in_column, talvo_uint32 in_row, Support::DataRequest& io_request)
 {
     TALVO_ASSERT(m_dataNeeded[in_column] >= 0);

@@ -75,6 +75,9 @@ namespace SQLEngine
         /// null for NULL.
         const void* ReadStoredCell(talvo_uint32& out_length, talvo_uint16 in_column, talvo_uint32 in_row);
 
+        /// The stored cells of the cache block's row in_row, then ReadInfoColumn(), onto io_block.
+        void AppendStoredRow(MemBlock& io_block, talvo_uint32 in_row);
+
         /// Reads a stored column of the cache block's row into the request: a long value from the
         /// long-data cache, a value of fixed size whole.
         bool RetrieveStoredData(talvo_uint16 in_column, talvo_uint32 in_row, Support::DataRequest& io_request);

@@ -32,6 +32,8 @@ namespace SQLEngine
         /// Overwrites the current row's stored hash.
         void UpdateInfoColumn(const unsigned char* in_data, talvo_int32 in_length) override;
 
+        void AppendCurrentRow(MemBlock& io_block) override;
+
         using HHDataSourceBase::UpdateInfoColumn;
 
         bool RetrieveData(talvo_uint16 in_column, Support::DataRequest& io_request) override;

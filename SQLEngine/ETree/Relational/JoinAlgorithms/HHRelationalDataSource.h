@@ -32,6 +32,8 @@ namespace SQLEngine
         /// Overwrites the hash stored in row 0.
         void UpdateInfoColumn(const unsigned char* in_data, talvo_int32 in_length) override;
 
+        void AppendCurrentRow(MemBlock& io_block) override { AppendStoredRow(io_block, 0); }
+
         using HHDataSourceBase::UpdateInfoColumn;
 
         /// The input's live row.

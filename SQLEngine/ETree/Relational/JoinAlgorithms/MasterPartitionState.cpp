@@ -125,7 +125,7 @@ bool MasterRepartitionState::MoveToNextRow()
         }
         if (m_keepProcessed || inFile)
         {
-            RepartitionRow(bucket, m_rowView);
+            RepartitionRow(bucket);
         }
         if (inMemory || !inFile)
         {
@@ -173,7 +173,7 @@ void MasterRepartitionState::Finish()
     }
 }
 
-void MasterRepartitionState::RepartitionRow(talvo_uint32 in_bucket, HashRowView& in_row)
+void MasterRepartitionState::RepartitionRow(talvo_uint32 in_bucket)
 {
     std::unique_ptr<MemBlock>& block = m_outputBlocks.at(in_bucket);
     if (!block)
@@ -186,7 +186,7 @@ void MasterRepartitionState::RepartitionRow(talvo_uint32 in_bucket, HashRowView&
         CheckAndThrowIfCanceled(m_isCanceled.load(std::memory_order_relaxed));
         FlushBlock(in_bucket, *block);
     }
-    WriteRowToBlock(*in_row.GetWrapped(), *block);
+    WriteRowToBlock(*block);
 }
 
 void MasterRepartitionState::FlushBlock(talvo_uint32 in_bucket, MemBlock& io_block)

@@ -201,22 +201,9 @@ MemBlock* Partition::NewBlock() const
     return block.Detach();
 }
 
-void Partition::WriteRowToBlock(IRowView& in_row, MemBlock& io_block)
+void Partition::WriteRowToBlock(MemBlock& io_block)
 {
-    const talvo_uint16 columns = m_dataSource->GetColumnCount();
-    for (talvo_uint16 c = 0; c < columns; ++c)
-    {
-        if (!m_dataSource->GetDataNeeded(c))
-        {
-            continue;
-        }
-        talvo_uint32 length = 0;
-        const void* cell = in_row.GetColumn(length, c);
-        io_block.WriteData(static_cast<const unsigned char*>(cell),
-                           (nullptr == cell) ? -1 : static_cast<talvo_int32>(length));
-    }
-    const talvo_uint64 info = in_row.ReadInfoColumn();
-    io_block.WriteData(reinterpret_cast<const unsigned char*>(&info), static_cast<talvo_int32>(sizeof(info)));
+    m_dataSource->AppendCurrentRow(io_block);
     m_expectedRowsPerBlock = std::max(m_expectedRowsPerBlock, io_block.GetNumRows());
 }
 

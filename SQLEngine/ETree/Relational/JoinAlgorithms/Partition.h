@@ -129,8 +129,8 @@ namespace SQLEngine
         /// A new block of the stored columns with a budget of one block size.
         MemBlock* NewBlock() const;
 
-        /// The stored cells of the row, then its info value.
-        void WriteRowToBlock(IRowView& in_row, MemBlock& io_block);
+        /// The stored cells of the data source's current row, then its info value.
+        void WriteRowToBlock(MemBlock& io_block);
 
         /// Every present entry, rewound, in bucket order.
         static BucketMap TakeAll(std::vector<std::unique_ptr<Partition>>& io_buckets);
