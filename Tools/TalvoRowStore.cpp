@@ -1,5 +1,6 @@
 #include "Tools/TalvoRowStore.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -64,9 +65,7 @@ void RowStore::Put(const val_s& in_value, talvo_uint32 in_column, talvo_uint32 i
     }
     if (index == m_cells.size())
     {
-        // A new cell: its bytes go to the heap's end.
-        m_cells.push_back((-1 == in_value.len) ? Cell{0, -1} : AppendToHeap(in_value, in_column));
-        return;
+        m_cells.push_back(Cell{0, -1});
     }
     Cell& cell = m_cells[index];
     if (-1 == in_value.len)
@@ -83,23 +82,62 @@ void RowStore::Put(const val_s& in_value, talvo_uint32 in_column, talvo_uint32 i
         cell.m_length = static_cast<talvo_int32>(in_value.len);
         return;
     }
-    cell = AppendToHeap(in_value, in_column);
-}
-
-RowStore::Cell RowStore::AppendToHeap(const val_s& in_value, talvo_uint32 in_column)
-{
     const talvo_uint64 alignment = m_alignments[in_column];
     const talvo_uint64 offset = (m_heap.size() + alignment - 1) & ~(alignment - 1);
     if (offset + static_cast<talvo_uint64>(in_value.len) > HEAP_LIMIT)
     {
         throw std::length_error("a row store's heap holds at most 2^31 - 1 bytes");
     }
-    m_heap.resize(offset + static_cast<size_t>(in_value.len));
-    if (0 != in_value.len)
+    m_heap.resize(offset);
+    const unsigned char* bytes = static_cast<const unsigned char*>(in_value.ptr);
+    m_heap.insert(m_heap.end(), bytes, bytes + in_value.len);
+    cell = Cell{static_cast<talvo_int32>(offset), static_cast<talvo_int32>(in_value.len)};
+}
+
+void RowStore::AppendCells(const RowStore& in_source, talvo_uint32 in_row, talvo_uint32 in_count)
+{
+    if (&in_source == this)
     {
-        std::memcpy(&m_heap[offset], in_value.ptr, static_cast<size_t>(in_value.len));
+        throw std::invalid_argument("a row store appends the cells of another");
     }
-    return Cell{static_cast<talvo_int32>(offset), static_cast<talvo_int32>(in_value.len)};
+    const talvo_uint32 first = GetCellCount();
+    bool isPacked = true;
+    talvo_uint64 bytes = 0;
+    for (talvo_uint32 c = 0; c < in_count; ++c)
+    {
+        isPacked = isPacked && (1 == m_alignments[(first + c) % GetColumnCount()]);
+        bytes += static_cast<talvo_uint64>(std::max<talvo_int64>(0, in_source.Get(in_row, c).len));
+    }
+    if (!isPacked)
+    {
+        for (talvo_uint32 c = 0; c < in_count; ++c)
+        {
+            Put(in_source.Get(in_row, c), (first + c) % GetColumnCount(), (first + c) / GetColumnCount());
+        }
+        return;
+    }
+    if (m_heap.size() + bytes > HEAP_LIMIT)
+    {
+        throw std::length_error("a row store's heap holds at most 2^31 - 1 bytes");
+    }
+    // The row's bytes in one growth of the heap, then cell by cell.
+    size_t offset = m_heap.size();
+    m_heap.resize(offset + static_cast<size_t>(bytes));
+    for (talvo_uint32 c = 0; c < in_count; ++c)
+    {
+        const val_s value = in_source.Get(in_row, c);
+        if (value.len < 0)
+        {
+            m_cells.push_back(Cell{0, -1});
+            continue;
+        }
+        if (0 != value.len)
+        {
+            std::memcpy(&m_heap[offset], value.ptr, static_cast<size_t>(value.len));
+        }
+        m_cells.push_back(Cell{static_cast<talvo_int32>(offset), static_cast<talvo_int32>(value.len)});
+        offset += static_cast<size_t>(value.len);
+    }
 }
 
 void RowStore::ThrowNoSuchCell()

@@ -45,6 +45,10 @@ namespace Talvo
 
         talvo_int32 Len(talvo_uint32 in_row, talvo_uint32 in_column) const;
 
+        /// Appends cells 0 … in_count − 1 of in_source's row in_row after the last cell, as Put
+        /// would one by one; in_source is another store.
+        void AppendCells(const RowStore& in_source, talvo_uint32 in_row, talvo_uint32 in_count);
+
         talvo_uint32 GetCellCount() const { return static_cast<talvo_uint32>(m_cells.size()); }
 
         talvo_uint32 GetHeapLength() const { return static_cast<talvo_uint32>(m_heap.size()); }
@@ -81,9 +85,6 @@ namespace Talvo
             talvo_int32 m_offset;
             talvo_int32 m_length;
         };
-
-        // The value's bytes at the heap's end, aligned for the column; its cell.
-        Cell AppendToHeap(const val_s& in_value, talvo_uint32 in_column);
 
         std::vector<talvo_uint32> m_alignments;
 

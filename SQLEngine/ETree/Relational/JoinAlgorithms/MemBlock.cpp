@@ -93,15 +93,7 @@ val_s MemBlock::GetCell(talvo_uint16 in_column, talvo_uint32 in_row) const
 
 void MemBlock::AppendCells(const MemBlock& in_source, talvo_uint32 in_row, talvo_uint16 in_count)
 {
-    TALVO_ASSERT(&in_source != this);
-    RowStore& store = Store();
-    const RowStore& source = in_source.Store();
-    const talvo_uint32 columns = store.GetColumnCount();
-    for (talvo_uint16 c = 0; c < in_count; ++c)
-    {
-        const talvo_uint32 cell = store.GetCellCount();
-        store.Put(source.Get(in_row, c), cell % columns, cell / columns);
-    }
+    Store().AppendCells(in_source.Store(), in_row, in_count);
 }
 
 void MemBlock::UpdateColumn(const unsigned char* in_data, talvo_int32 in_length, talvo_uint32 in_col,
