@@ -145,11 +145,6 @@ void RowStore::ThrowNoSuchCell()
     throw std::out_of_range("no such row store cell");
 }
 
-talvo_int32 RowStore::Len(talvo_uint32 in_row, talvo_uint32 in_column) const
-{
-    return static_cast<talvo_int32>(Get(in_row, in_column).len);
-}
-
 talvo_uint64 RowStore::GetSavedSize() const
 {
     return 2 * sizeof(talvo_uint32) + m_cells.size() * sizeof(Cell) + m_heap.size();

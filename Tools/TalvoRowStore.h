@@ -43,7 +43,10 @@ namespace Talvo
             return val_s{m_heap.data() + cell.m_offset, cell.m_length};
         }
 
-        talvo_int32 Len(talvo_uint32 in_row, talvo_uint32 in_column) const;
+        talvo_int32 Len(talvo_uint32 in_row, talvo_uint32 in_column) const
+        {
+            return static_cast<talvo_int32>(Get(in_row, in_column).len);
+        }
 
         /// Appends cells 0 … in_count − 1 of in_source's row in_row after the last cell, as Put
         /// would one by one; in_source is another store.

@@ -83,10 +83,10 @@ void HHFileDataSource::UpdateInfoColumn(const unsigned char* in_data, talvo_int3
                              static_cast<talvo_uint32>(m_currentRow));
 }
 
-void HHFileDataSource::AppendCurrentRow(MemBlock& io_block)
+talvo_uint32 HHFileDataSource::CurrentBlockRow() const
 {
     TALVO_ASSERT(m_currentRow >= 0);
-    AppendStoredRow(io_block, static_cast<talvo_uint32>(m_currentRow));
+    return static_cast<talvo_uint32>(m_currentRow);
 }
 
 bool HHFileDataSource::RetrieveData(talvo_uint16 in_column, Support::DataRequest& io_request)

@@ -32,7 +32,6 @@ namespace SQLEngine
         /// Overwrites the current row's stored hash.
         void UpdateInfoColumn(const unsigned char* in_data, talvo_int32 in_length) override;
 
-        void AppendCurrentRow(MemBlock& io_block) override;
 
         using HHDataSourceBase::UpdateInfoColumn;
 
@@ -66,6 +65,8 @@ namespace SQLEngine
 
     protected:
         bool DoMove(const ETMoveRequest& in_request) override;
+
+        talvo_uint32 CurrentBlockRow() const override;
 
     private:
         talvo_uint64 m_partition;

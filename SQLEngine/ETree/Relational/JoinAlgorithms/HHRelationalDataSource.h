@@ -32,7 +32,6 @@ namespace SQLEngine
         /// Overwrites the hash stored in row 0.
         void UpdateInfoColumn(const unsigned char* in_data, talvo_int32 in_length) override;
 
-        void AppendCurrentRow(MemBlock& io_block) override { AppendStoredRow(io_block, 0); }
 
         using HHDataSourceBase::UpdateInfoColumn;
 
@@ -69,6 +68,9 @@ namespace SQLEngine
 
     protected:
         bool DoMove(const ETMoveRequest& in_request) override;
+
+        /// A single row, the input's current one.
+        talvo_uint32 CurrentBlockRow() const override { return 0; }
 
     private:
         // The requests a long value is read from the input with.

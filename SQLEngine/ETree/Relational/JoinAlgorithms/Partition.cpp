@@ -171,7 +171,8 @@ void Partition::AppendSpilledBlock(MemBlock& io_block, IndexRowView& io_flushVie
     HashRowView row(&io_flushView, m_hashColumns);
     IncrementMemBlockCount();
     IncreasePartitionSize(io_block.GetSize());
-    for (talvo_uint32 r = 0; r < io_block.GetNumRows(); ++r)
+    const talvo_uint32 rows = io_block.GetNumRows();
+    for (talvo_uint32 r = 0; r < rows; ++r)
     {
         io_flushView.SetIsInfoStale(true);
         io_flushView.SetRowNum(0, r);
