@@ -5,17 +5,18 @@
 # SQLGetData beside a synchronous call and a statement being freed) and the TLS settings (a
 # verification result recorded on a handshake's thread while another reads it) and the memory
 # manager (reservations waiting, woken and canceled across threads) and the SQL engine's local
-# execution (an INSERT canceled from another thread) and the temporary-table manager (statements of
-# one connection creating, writing, loading and dropping "#" tables on several threads) with
-# ThreadSanitizer in build/tsan and runs them; any report fails the run. The folder is large:
-# remove it when done (rm -rf build/tsan).
+# execution (an INSERT canceled from another thread; a COUNT(DISTINCT) store canceled from another
+# thread while it folds groups) and the temporary-table manager (statements of one connection
+# creating, writing, loading and dropping "#" tables on several threads) with ThreadSanitizer in
+# build/tsan and runs them; any report fails the run. The folder is large: remove it when done
+# (rm -rf build/tsan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export CCACHE_BASEDIR="$PWD"
 export TSAN_OPTIONS="${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}"
 targets=(Fenro_DataEngine_Tests Fenro_DataEngine_TemporaryTable_Tests Fenro_HiveClient_Tests ODBC_Statement_Tests
          ODBC_Connection_Tests ODBC_Descriptor_Tests ODBC_QueryManager_Tests ODBC_CInterface_Tests DriverSupport_SSL_Tests
-         DSI_Memory_Tests SQLEngine_LogicTest_Tests)
+         DSI_Memory_Tests SQLEngine_LogicTest_Tests SQLEngine_ETree_Value_Tests)
 flags="-fsanitize=thread -fno-omit-frame-pointer"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_FLAGS_DEBUG="-g1 -O1" \
       -DCMAKE_CXX_FLAGS_DEBUG="-g1 -O1" -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
@@ -38,11 +39,17 @@ for target in "${targets[@]}"; do
     # engine's frames leave less than the stack checks' reserve before their first level (the
     # sanitized build runs them); they start no thread.
     depth='LocalDmlStatementTest.DeepArithmeticRunsOrIsRefusedOnASmallStack'
-    depth+=':LocalDmlStatementTest.NestedFunctionCallsRunOrAreRefusedOnASmallStack'
+    depth+=':LocalDmlStatementTest.NestedFunctionCallsAndCaseFormsRunOrAreRefusedOnASmallStack'
     depth+=':LocalDmlStatementTest.AChainOfJoinsAtTheParsersDepthMaterializesOnASmallStack'
     depth+=':LocalExecutorTest.NestedScalarSubqueriesRunOrAreRefusedOnASmallStack'
     depth+=':IndexPlanTest.AChainOfScreenedConjunctsRunsOnASmallStack'
     (cd build/tsan/tests && "./$target" --gtest_filter="-$depth")
+    continue
+  fi
+  if [ "$target" = SQLEngine_ETree_Value_Tests ] && [ $# -eq 0 ]; then
+    # The DISTINCT aggregates alone, whose store reads the cancel flag another thread sets; the
+    # other value-node cases start no thread, and the arithmetic chains measure a small stack.
+    (cd build/tsan/tests && "./$target" --gtest_filter='ETDistinctAggregateTest.*')
     continue
   fi
   (cd build/tsan/tests && "./$target" "$@")

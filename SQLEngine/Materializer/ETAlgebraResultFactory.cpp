@@ -320,7 +320,7 @@ void ETAlgebraResultFactory::SetDataNeededAll(AEStatement* in_node)
     {
         for (AEColumn* column : relation->GetReferencedColumns())
         {
-            column->GetNamedRelationalExpr()->SetDataNeeded(column->GetColumnNum(), true);
+            column->GetNamedRelationalExpr()->SetDataNeeded(column->GetColumnNumInNamedRelation(), true);
         }
     }
     if ((AE_NT_STMT_QUERY == in_node->GetNodeType()) &&

@@ -264,8 +264,10 @@ void ETDmlMaterializer::VisitSearchedDelete(AESearchedDelete* in_node)
     ETPushDownContainer container(nullptr);
     ETDoSearchedDelete::Params params;
     params.m_target = MaterializeTarget(*in_node->GetLeftOperand(), *in_node->GetRightOperand(), filters, container);
-    params.m_memoryManager = BuildMemoryManager(m_materializer);
+    // The condition first: its correlated subqueries open scopes below the root scope, which
+    // building the manager closes, and its memory consumers join the manager.
     params.m_condition.Attach(MaterializeCondition(*in_node->GetRightOperand(), container));
+    params.m_memoryManager = BuildMemoryManager(m_materializer);
     if (nullptr != m_returnedColumns)
     {
         m_etDmlStatement.Attach(new ETSearchedDeleteModifiedRows(params, ReturnedColumns(), CoalescesParameterSets()));
@@ -302,9 +304,10 @@ void ETDmlMaterializer::MaterializeETSearchedUpdate(AESearchedSetStatement& in_n
         CheckUpsertValues(*in_node.GetSecondOperand(), table);
     }
     params.m_setClauses.Attach(m_materializer.MaterializeSetClauseList(in_node.GetSecondOperand()));
+    // The condition before the manager, as for DELETE.
+    params.m_condition.Attach(MaterializeCondition(condition, container));
     params.m_memoryManager = BuildMemoryManager(m_materializer);
     params.m_columns = TableColumns(table);
-    params.m_condition.Attach(MaterializeCondition(condition, container));
     if (nullptr != m_returnedColumns)
     {
         m_etDmlStatement.Attach(

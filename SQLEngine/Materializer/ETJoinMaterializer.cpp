@@ -372,13 +372,16 @@ IJoinAlgorithmAdapter* ETJoinMaterializer::BuildHybridHashJoin(Frame& io_frame, 
     Support::AutoPtr<ETValueList> secondKeys(new ETValueList());
     Support::AutoVector<Support::SqlTypeMetadata> types;
     Support::AutoVector<DSI::DSIColumnMetadata> columns;
-    // Each key is read in the type its equality compares in, on its own operand's rows.
+    // Each key is read in the type its equality compares in, on its own operand's rows. The
+    // join's condition builds the same equality again, so a key side holding a subquery is
+    // built here from a copy.
     for (const HashKey& key : in_keys)
     {
         const Support::SqlTypeMetadata& type = *key.m_comparison->GetMetadata();
         for (AEValueExpr* side : {key.m_first, key.m_second})
         {
-            Support::SharedPtr<ETValueExpr> value = m_materializer.MaterializeValueExpr(side);
+            Support::SharedPtr<ETValueExpr> value =
+                m_materializer.MaterializeValueExpr(ETMaterializerUtils::SeparateBuildOf(&m_materializer, side));
             ETMaterializerUtils::AddConversionNode(side, type, value, context.GetWarningListener(), false,
                                                    m_materializer.GetConnection());
             (side == key.m_first ? firstKeys : secondKeys)->AppendNode(value);

@@ -162,6 +162,45 @@ ETValueList* ETMaterializerUtils::MaterializeConvertedValueList(ETMaterializer* 
     return values.Detach();
 }
 
+namespace
+{
+    // Whether in_value holds a relational node, such as the table of a subquery.
+    bool HoldsRelation(AENode* in_value)
+    {
+        for (AETreeWalker walker(in_value); walker.HasMore();)
+        {
+            if (walker.GetNext()->IsRelationalExpr())
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // A validated copy of in_value that in_statement keeps as long as the tree built from it.
+    AEValueExpr* KeptCopy(AEValueExpr* in_value, AEStatement& in_statement)
+    {
+        // The value reads relations outside itself: its copy keeps those references.
+        Support::SharedPtr<AEValueExpr> copy(in_value->Clone());
+        AECloneValidator(false).Validate(copy.Get());
+        in_statement.CacheValueExpr(copy);
+        return copy.Get();
+    }
+}
+
+AEValueExpr* ETMaterializerUtils::SeparateBuildOf(ETMaterializer* in_materializer, AEValueExpr* in_value)
+{
+    TALVO_ASSERT(in_materializer);
+    TALVO_ASSERT(in_value);
+    if (!HoldsRelation(in_value))
+    {
+        return in_value;
+    }
+    AEStatement* statement = in_materializer->GetExecutorContext()->GetCurrentlyMaterializingStatement();
+    TALVO_ASSERT(statement);
+    return KeptCopy(in_value, *statement);
+}
+
 ETBooleanExpr* ETMaterializerUtils::ChainOrComparisons(ETMaterializer* in_materializer, AENode* in_valueList,
                                                        AEValueExpr* in_left,
                                                        const Support::SqlTypeMetadata& in_metadata,
@@ -178,14 +217,20 @@ ETBooleanExpr* ETMaterializerUtils::ChainOrComparisons(ETMaterializer* in_materi
     DSIExtExecutorContext* context = in_materializer->GetExecutorContext();
     const bool isEmptyStringNull = context->GetDataEngineContext()->IsEmptyStringNull();
     TALVO_ASSERT(in_materializer->GetFunctorFactory());
+    // A second build of a relational node would share the first one's data-engine result set,
+    // whose cursor the first build's reads leave where they stopped.
+    const bool holdsRelation = HoldsRelation(in_left);
+    AEStatement* statement = holdsRelation ? context->GetCurrentlyMaterializingStatement() : nullptr;
+    TALVO_ASSERT(!holdsRelation || statement);
     Support::AutoPtr<ETBooleanExpr> chain;
     for (size_t position = 0; position < count; ++position)
     {
         AEValueExpr* item = in_valueList->GetChild(position)->GetAsValueExpr();
         Support::SharedPtr<ETValueExpr> value = in_materializer->MaterializeValueExpr(item);
         AddConversionNode(item, in_metadata, value, context->GetWarningListener(), false, in_materializer->GetConnection());
-        Support::SharedPtr<ETValueExpr> left = in_materializer->MaterializeValueExpr(in_left);
-        AddConversionNode(in_left, in_metadata, left, context->GetWarningListener(), false, in_materializer->GetConnection());
+        AEValueExpr* tested = ((0 == position) || !holdsRelation) ? in_left : KeptCopy(in_left, *statement);
+        Support::SharedPtr<ETValueExpr> left = in_materializer->MaterializeValueExpr(tested);
+        AddConversionNode(tested, in_metadata, left, context->GetWarningListener(), false, in_materializer->GetConnection());
         Support::AutoPtr<ETBooleanExpr> comparison =
             ETComparisonFactory::MakeNewComparison(SE_COMP_EQ, in_metadata, in_columnMetadata, left, value,
                                                    *in_materializer->GetFunctorFactory(), isEmptyStringNull);

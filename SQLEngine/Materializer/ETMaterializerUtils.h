@@ -73,10 +73,17 @@ namespace SQLEngine
         static ETValueList* MaterializeConvertedValueList(ETMaterializer* in_materializer, AEValueList* in_list,
                                                           const std::vector<const Support::SqlTypeMetadata*>& in_expected);
 
+        /// in_value itself when it holds no relational node; otherwise a copy of it, kept by the
+        /// statement being materialized, for a value that is also materialized elsewhere: no two
+        /// builds may share an operator (a table's cursor).
+        static AEValueExpr* SeparateBuildOf(ETMaterializer* in_materializer, AEValueExpr* in_value);
+
         /// ((in_left = v1 OR in_left = v2) OR ...) over the values of in_valueList, each side
         /// converted to in_metadata. Each comparison materializes in_left for itself: a shared
-        /// value holding a subquery would be opened once per comparison. An empty list raises
-        /// AEInvalidAetException. Owned by the caller.
+        /// value holding a subquery would be opened once per comparison. When in_left holds a
+        /// relational node, every comparison after the first materializes a copy of it, kept by
+        /// the statement being materialized, so that no two builds share an operator (a table's
+        /// cursor). An empty list raises AEInvalidAetException. Owned by the caller.
         static ETBooleanExpr* ChainOrComparisons(ETMaterializer* in_materializer, AENode* in_valueList,
                                                  AEValueExpr* in_left,
                                                  const Support::SqlTypeMetadata& in_metadata,

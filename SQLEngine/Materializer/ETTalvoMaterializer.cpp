@@ -36,6 +36,7 @@
 #include "SQLEngine/AETree/Value/AEIntervalLiteral.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AEMultiply.h"
+#include "SQLEngine/AETree/Value/AENativeValueExpr.h"
 #include "SQLEngine/AETree/Value/AENegate.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
@@ -86,6 +87,7 @@
 #include "SQLEngine/ETree/Value/ETColumnRef.h"
 #include "SQLEngine/ETree/Value/ETDefault.h"
 #include "SQLEngine/ETree/Value/ETLiteral.h"
+#include "SQLEngine/ETree/Value/ETNativeValueExpr.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/ETree/Value/ETParameter.h"
 #include "SQLEngine/ETree/Value/ETSearchedCase.h"
@@ -101,7 +103,6 @@
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
 #include "SQLEngine/Materializer/ETJoinMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
-#include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
 #include "SQLEngine/Materializer/ETTableMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -908,9 +909,48 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeMultiply(AEMulti
     return ETArithmeticExprMaterializer(this).Materialize(in_node, SE_ARITH_MULTIPLICATION);
 }
 
-Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeNativeValue(AENativeValueExpr*)
+// The data engine completes the passed values' types while a parameter's type is still to come;
+// the node reads each value converted to its type, and its result is converted to the declared
+// type when the data engine returns another.
+Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeNativeValue(AENativeValueExpr* in_node)
 {
-    ETThrowNotBuiltYet("MaterializeNativeValue");
+    TALVO_ASSERT(in_node);
+    Support::AutoVector<Support::SqlTypeMetadata>& types = in_node->GetParamMetadata();
+    Support::AutoPtr<ETValueList> arguments;
+    if (in_node->HasParamsList())
+    {
+        if (in_node->GetParamList()->HasDynamicParameterExpr())
+        {
+            in_node->GetNativeValue()->SetParameterMetadata(types, false);
+        }
+        if (types.end() != std::find(types.begin(), types.end(), nullptr))
+        {
+            SE_THROW_INVALID_OPR("ETTalvoMaterializer::MaterializeNativeValue");
+        }
+        arguments.Attach(ETMaterializerUtils::MaterializeConvertedValueList(
+            this, in_node->GetParamList(), std::vector<const Support::SqlTypeMetadata*>(types.begin(), types.end())));
+    }
+    else
+    {
+        arguments.Attach(new ETValueList());
+    }
+    // The node reads the types where the algebra node keeps them.
+    const Support::SqlTypeMetadata* const* passingTypes = types.empty() ? nullptr : &*types.begin();
+    Support::SharedPtr<ETNativeValueExpr> native(new ETNativeValueExpr(
+        in_node->GetNativeValue(), passingTypes, types.size(), in_node->GetParamNames(), std::move(arguments)));
+    const Support::SqlTypeMetadata& declared = *in_node->GetMetadata();
+    if (!native->UpdateReturningMetadata(declared))
+    {
+        return native;
+    }
+    const Support::SqlTypeMetadata* returned = native->GetExpectedReturningMetadata();
+    TALVO_ASSERT(returned);
+    if (ETMaterializerUtils::IsMetadataEqual(*returned, declared, false))
+    {
+        return native;
+    }
+    return ETConvertFactory::MakeNewConvertNode(declared, Support::SharedPtr<ETValueExpr>(native.Get()), *returned,
+                                                *GetExecutorContext()->GetWarningListener(), *GetConnection());
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeNegate(AENegate* in_node)

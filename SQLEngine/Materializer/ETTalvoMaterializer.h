@@ -1,6 +1,5 @@
 #pragma once
-// The engine's materializer: the execution node for each algebra node kind. Kinds whose execution
-// is not written yet are refused with the "not built yet" refusal.
+// The engine's materializer: the execution node for each algebra node kind.
 
 #include "SQLEngine/Core/SESortSpec.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"

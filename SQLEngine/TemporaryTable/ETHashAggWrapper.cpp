@@ -60,6 +60,8 @@ ETHashAggWrapper::ETHashAggWrapper(talvo_uint16 in_keyColumnCnt, talvo_uint16 in
     m_memoryManager(in_memoryManager),
     m_operand(in_operand),
     m_isFilled(false),
+    m_keyTails(in_keyColumnCnt),
+    m_currTails(in_keyColumnCnt, val_s{nullptr, 0}),
     m_keyOffsets(in_keyColumnCnt + 1, 0),
     m_keyBuffer(INITIAL_KEY_BUFFER_SIZE),
     m_foundVals(1 + in_aggregateColumnCnt + in_keyColumnCnt, val_s{nullptr, 0})
@@ -90,6 +92,7 @@ ETHashAggWrapper::ETHashAggWrapper(talvo_uint16 in_keyColumnCnt, talvo_uint16 in
         const bool isFixedText = (SQL_CHAR == type.GetSqlType()) || (SQL_WCHAR == type.GetSqlType());
         const bool isPadded = isFixedText && (type.GetColumnSize() <= LONGEST_PADDED_LENGTH);
         m_padLengths.push_back(isPadded ? type.GetColumnSize() : 0);
+        m_rebuilt.push_back(type.IsAnyCharacterType() ? std::make_unique<Support::DataRequest>(type, true) : nullptr);
     }
     for (const ETHashAggrFnWrapper* function : m_aggregateFunctions)
     {
@@ -134,8 +137,11 @@ bool ETHashAggWrapper::MoveToNextRow()
     for (talvo_uint16 i = 0; i < m_keyColumnCnt; ++i)
     {
         talvo_uint32 pieceLength = 0;
-        std::memcpy(&pieceLength, m_currVals[1 + m_aggregateColumnCnt + i].ptr, sizeof(pieceLength));
+        const val_s& stored = m_currVals[1 + m_aggregateColumnCnt + i];
+        std::memcpy(&pieceLength, stored.ptr, sizeof(pieceLength));
         m_keyOffsets[i + 1] = m_keyOffsets[i] + pieceLength;
+        m_currTails[i] = val_s{static_cast<const unsigned char*>(stored.ptr) + sizeof(pieceLength),
+                               stored.len - static_cast<talvo_int64>(sizeof(pieceLength))};
     }
     return true;
 }
@@ -162,19 +168,19 @@ bool ETHashAggWrapper::RetrieveData(talvo_uint16 in_column, Support::DataRequest
         case NonNullEmpty_Flag:
             TALVO_ASSERT(m_columns.GetColumn(in_column)->GetMetadata()->IsCharacterOrBinaryType());
             value->SetNull(false);
-            if (0 != m_padLengths[in_column])
+            if ((0 != m_padLengths[in_column]) || (0 != m_currTails[in_column].len))
             {
                 const std::vector<unsigned char>& emptyKey = m_emptyKeys[in_column];
-                return RetrievePadded(in_column, emptyKey.data(), static_cast<talvo_uint32>(emptyKey.size()),
-                                      io_request);
+                return RetrieveWhole(in_column, emptyKey.data(), static_cast<talvo_uint32>(emptyKey.size()),
+                                     io_request);
             }
             value->SetLength(0);
             return false;
         default:
             value->SetNull(false);
-            if (0 != m_padLengths[in_column])
+            if ((0 != m_padLengths[in_column]) || (0 != m_currTails[in_column].len))
             {
-                return RetrievePadded(in_column, sortKey + 1, keyLen - 1, io_request);
+                return RetrieveWhole(in_column, sortKey + 1, keyLen - 1, io_request);
             }
             return m_sortKeyGetters[in_column]->RetrieveData(sortKey + 1, keyLen - 1, *value,
                                                              static_cast<long>(io_request.GetOffset()),
@@ -182,13 +188,16 @@ bool ETHashAggWrapper::RetrieveData(talvo_uint16 in_column, Support::DataRequest
     }
 }
 
-bool ETHashAggWrapper::RetrievePadded(talvo_uint16 in_column, const unsigned char* in_key, talvo_uint32 in_keyLength,
-                                      Support::DataRequest& io_request)
+bool ETHashAggWrapper::RetrieveWhole(talvo_uint16 in_column, const unsigned char* in_key, talvo_uint32 in_keyLength,
+                                     Support::DataRequest& io_request)
 {
     Support::SqlData& value = *io_request.GetSqlData();
     m_sortKeyGetters[in_column]->RetrieveData(in_key, in_keyLength, value, 0, -1);
     const unsigned char* text = static_cast<const unsigned char*>(value.GetBuffer());
     m_padded.assign(text, text + value.GetLength());
+    const val_s& tail = m_currTails[in_column];
+    const unsigned char* tailBytes = static_cast<const unsigned char*>(tail.ptr);
+    m_padded.insert(m_padded.end(), tailBytes, tailBytes + tail.len);
     const Support::EncodingType encoding = value.GetMetadata()->GetEncoding();
     const size_t unit = Support::EncodingInfo::GetNumBytesInCodeUnit(encoding);
     const bool isBigEndian = (Support::ENC_UTF16_BE == encoding) || (Support::ENC_UTF32_BE == encoding);
@@ -298,11 +307,48 @@ void ETHashAggWrapper::FillEntryValsForCurrRow(std::vector<Support::DataRequest>
     const talvo_uint32 keySize = static_cast<talvo_uint32>(keyLength);
     if (!m_store->Find(m_keyBuffer.data(), keySize, m_foundVals))
     {
+        KeepKeyTails(io_requests);
         m_store->Insert(m_keyBuffer.data(), keySize, m_entryVals, m_foundVals);
     }
     for (talvo_uint16 j = 0; j < m_aggregateColumnCnt; ++j)
     {
         m_aggregateFunctions[j]->GetStateUpdater().UpdateState(m_allocator, const_cast<void*>(m_foundVals[j + 1].ptr));
+    }
+}
+
+void ETHashAggWrapper::KeepKeyTails(std::vector<Support::DataRequest>& io_requests)
+{
+    size_t pieceStart = 0;
+    for (talvo_uint16 i = 0; i < m_keyColumnCnt; ++i)
+    {
+        const talvo_uint32 pieceLength = m_keyOffsets[i];
+        std::vector<unsigned char>& entry = m_keyTails[i];
+        entry.resize(sizeof(pieceLength));
+        std::memcpy(entry.data(), &pieceLength, sizeof(pieceLength));
+        Support::SqlData* value = io_requests[i].GetSqlData();
+        const unsigned char* piece = m_keyBuffer.data() + pieceStart;
+        pieceStart += pieceLength;
+        if (m_rebuilt[i] && !value->IsNull() && (0 != value->GetLength()))
+        {
+            // What the key gives back; the rest of the value is its tail when the key gave back
+            // a prefix of it (a collation whose keys change the text keeps no tail).
+            talvo_uint32 rebuiltLength = 0;
+            const unsigned char* rebuilt = nullptr;
+            if (NonNullNonEmpty_Flag == piece[0])
+            {
+                Support::SqlData& into = *m_rebuilt[i]->GetSqlData();
+                m_sortKeyGetters[i]->RetrieveData(piece + 1, pieceLength - 1, into, 0, -1);
+                rebuiltLength = into.GetLength();
+                rebuilt = static_cast<const unsigned char*>(into.GetBuffer());
+            }
+            const unsigned char* bytes = static_cast<const unsigned char*>(value->GetBuffer());
+            const talvo_uint32 length = value->GetLength();
+            if ((rebuiltLength < length) && ((0 == rebuiltLength) || (0 == std::memcmp(rebuilt, bytes, rebuiltLength))))
+            {
+                entry.insert(entry.end(), bytes + rebuiltLength, bytes + length);
+            }
+        }
+        m_entryVals[m_aggregateColumnCnt + i] = val_s{entry.data(), static_cast<talvo_int64>(entry.size())};
     }
 }
 

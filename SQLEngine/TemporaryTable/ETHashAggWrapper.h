@@ -82,9 +82,15 @@ namespace SQLEngine
     private:
         void FetchAndFillHashTable();
 
-        // A CHAR or WCHAR key value, blank-padded to its column's length, from in_offset on.
-        bool RetrievePadded(talvo_uint16 in_column, const unsigned char* in_key, talvo_uint32 in_keyLength,
-                            Support::DataRequest& io_request);
+        // A text key value rebuilt from its key, with the tail the key left out and, for CHAR and
+        // WCHAR, blank-padded to its column's length; from the request's offset on.
+        bool RetrieveWhole(talvo_uint16 in_column, const unsigned char* in_key, talvo_uint32 in_keyLength,
+                           Support::DataRequest& io_request);
+
+        // For a new group: each key column's piece length, and for text the bytes of the row's
+        // value that its key leaves out (the trailing blanks the collation ignores), so that the
+        // group's key reads back as the first value seen.
+        void KeepKeyTails(std::vector<Support::DataRequest>& io_requests);
 
         ETRelationalExpr& m_operand;
         bool m_isFilled;
@@ -95,6 +101,12 @@ namespace SQLEngine
         // Per key column, the characters a CHAR or WCHAR value is padded to when read; else 0.
         std::vector<talvo_uint64> m_padLengths;
         std::vector<unsigned char> m_padded;
+        // Per text key column, the value rebuilt from a new group's key; empty for other columns.
+        std::vector<std::unique_ptr<Support::DataRequest>> m_rebuilt;
+        // Per key column, a new group's piece length followed by its text tail.
+        std::vector<std::vector<unsigned char>> m_keyTails;
+        // The tail of each key column of the current group.
+        std::vector<val_s> m_currTails;
         std::vector<talvo_uint32> m_keyOffsets;
         std::vector<unsigned char> m_keyBuffer;
         std::vector<val_s> m_foundVals;

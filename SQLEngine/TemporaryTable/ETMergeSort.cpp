@@ -113,6 +113,9 @@ void ETMergeSort::Sort(Support::AutoPtr<SwapManager>& io_swapManager, const std:
 void ETMergeSort::SortOneBlock()
 {
     TALVO_LOG_DEBUG(SortLog(), "Talvo", "ETMergeSort", "Sort", "One block, create dest swap manager with min one block.");
+    // The source reads its one block only: its other blocks serve the destination when memory
+    // has no room for another.
+    m_srcSwapMgr->SetMinBlockCount(1);
     m_dstSwapMgr.Attach(new SwapManager(*m_srcSwapMgr, 1));
     RowBlock* block = nullptr;
     m_srcSwapMgr->MoveToRow(block, 0, false);
@@ -126,6 +129,9 @@ void ETMergeSort::SortOneBlock()
     m_dstSwapMgr->CloseBlockForWrite(out);
     m_dstSwapMgr->MarkFinishAppending();
     m_dstSwapMgr->MarkFinishedWriting(false);
+    // The rows are copied: the source's blocks go back to its pool and pass to the destination
+    // without being swapped out.
+    m_srcSwapMgr->Reset();
     m_srcSwapMgr->SetMinBlockCount(0);
     m_dstSwapMgr->SetMinBlockCount(3);
     const bool bBlocksTransferred = m_srcSwapMgr->TransferBlocksUntilDestinationReachesNumber(*m_dstSwapMgr, 3);

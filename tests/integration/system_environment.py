@@ -3,48 +3,72 @@ defaults, UseNativeQuery=0. The driver's SQL engine runs the queries itself over
 settings (filled with SET, multibyte values among them) and the driver's own two rows; the values
 come back exactly. Each table the engine reads is one "set -v" when the statement is prepared and,
 for a prepared statement, one more at each execution, which reads the settings afresh; a direct
-execution reads them once. The server's request log counts them.
+execution reads them once. The server's request log counts them. Each query runs directly, with
+its parameters written into the text, and prepared with its parameters, executed twice. Scalar
+functions over the table count characters; and in a process of its own under
+MemoryManagerMemoryLimit=4 the queries give the same rows again, and ORDER BY, GROUP BY, DISTINCT
+and a self-join over 2 MB of settings spill to swap files.
 
 Usage: system_environment.py <test server>
 """
+import os
+import subprocess
 import sys
 import tempfile
 
 from default_mode_faults import Server, check, failures, outcome
 
 TABLE = "SPARK.spark_system.spark_system"
-MINE = " WHERE envkey LIKE 'talvo.%'"
+MINE = " WHERE envkey LIKE ?"
 SETTINGS = [("talvo.a", "1"), ("talvo.b", "zwei"), ("talvo.c", "日本語"), ("talvo.d", "1"),
             ("talvo.e", "žluťoučký")]
 # Values past the columns' declared 255 bytes, sharing their first 300.
 LONG = [("long.a", "x" * 300 + "y" * 300), ("long.b", "x" * 300 + "z" * 10)]
 
-# (name, text, rows, ordered, tables read). Unordered rows are compared sorted.
+# (name, text, parameters, rows, ordered, tables read). Unordered rows are compared sorted.
 QUERIES = [
-    ("SELECT *", "SELECT * FROM %s%s ORDER BY envkey" % (TABLE, MINE), SETTINGS, True, 1),
-    ("WHERE", "SELECT envvalue FROM %s WHERE envkey = 'talvo.e'" % TABLE, [("žluťoučký",)], False, 1),
-    ("LIKE", "SELECT envkey FROM %s WHERE envvalue LIKE '%%ou%%' OR envkey LIKE 'sys.env.server.%%'" % TABLE,
+    ("SELECT *", "SELECT * FROM %s%s ORDER BY envkey" % (TABLE, MINE), ("talvo.%",), SETTINGS, True, 1),
+    ("WHERE", "SELECT envvalue FROM %s WHERE envkey = ?" % TABLE, ("talvo.e",), [("žluťoučký",)], False, 1),
+    ("LIKE", "SELECT envkey FROM %s WHERE envvalue LIKE ? OR envkey LIKE ?" % TABLE, ("%ou%", "sys.env.server.%"),
      [("sys.env.server.version",), ("talvo.e",)], False, 1),
-    ("ORDER BY", "SELECT envvalue, envkey FROM %s%s ORDER BY envvalue DESC, envkey" % (TABLE, MINE),
+    ("ORDER BY", "SELECT envvalue, envkey FROM %s%s ORDER BY envvalue DESC, envkey" % (TABLE, MINE), ("talvo.%",),
      [("日本語", "talvo.c"), ("žluťoučký", "talvo.e"), ("zwei", "talvo.b"), ("1", "talvo.a"), ("1", "talvo.d")],
      True, 1),
-    ("TOP", "SELECT TOP 2 envkey FROM %s%s ORDER BY envkey DESC" % (TABLE, MINE),
+    ("TOP", "SELECT TOP 2 envkey FROM %s%s ORDER BY envkey DESC" % (TABLE, MINE), ("talvo.%",),
      [("talvo.e",), ("talvo.d",)], True, 1),
-    ("DISTINCT", "SELECT DISTINCT envvalue FROM %s%s" % (TABLE, MINE),
+    ("DISTINCT", "SELECT DISTINCT envvalue FROM %s%s" % (TABLE, MINE), ("talvo.%",),
      [("1",), ("zwei",), ("žluťoučký",), ("日本語",)], False, 1),
     ("MIN and MAX", "SELECT MIN(envkey), MAX(envkey), MIN(envvalue), MAX(envvalue) FROM %s%s" % (TABLE, MINE),
-     [("talvo.a", "talvo.e", "1", "日本語")], False, 1),
-    ("COUNT", "SELECT COUNT(*), COUNT(DISTINCT envvalue) FROM %s%s" % (TABLE, MINE), [(5, 4)], False, 1),
-    ("GROUP BY", "SELECT envvalue, COUNT(*), MIN(envkey) FROM %s%s GROUP BY envvalue" % (TABLE, MINE),
+     ("talvo.%",), [("talvo.a", "talvo.e", "1", "日本語")], False, 1),
+    ("COUNT", "SELECT COUNT(*), COUNT(DISTINCT envvalue) FROM %s%s" % (TABLE, MINE), ("talvo.%",), [(5, 4)], False, 1),
+    ("GROUP BY", "SELECT envvalue, COUNT(*), MIN(envkey) FROM %s%s GROUP BY envvalue" % (TABLE, MINE), ("talvo.%",),
      [("1", 2, "talvo.a"), ("zwei", 1, "talvo.b"), ("žluťoučký", 1, "talvo.e"), ("日本語", 1, "talvo.c")], False, 1),
     ("a self-join", "SELECT a.envkey, b.envkey FROM %s a JOIN %s b ON a.envvalue = b.envvalue"
-     " WHERE a.envkey LIKE 'talvo.%%' AND a.envkey < b.envkey" % (TABLE, TABLE), [("talvo.a", "talvo.d")], False, 2),
-    ("a subquery", "SELECT envkey FROM %s WHERE envvalue = (SELECT envvalue FROM %s WHERE envkey = 'talvo.c')"
-     % (TABLE, TABLE), [("talvo.c",)], False, 2),
-    ("long values", "SELECT envkey, envvalue FROM %s WHERE envkey LIKE 'long.%%'" % TABLE, LONG, False, 1),
-    ("MAX of long values", "SELECT MAX(envvalue) FROM %s WHERE envkey LIKE 'long.%%'" % TABLE, [(LONG[1][1],)],
+     " WHERE a.envkey LIKE ? AND a.envkey < b.envkey" % (TABLE, TABLE), ("talvo.%",), [("talvo.a", "talvo.d")],
+     False, 2),
+    ("a subquery", "SELECT envkey FROM %s WHERE envvalue = (SELECT envvalue FROM %s WHERE envkey = ?)"
+     % (TABLE, TABLE), ("talvo.c",), [("talvo.c",)], False, 2),
+    ("long values", "SELECT envkey, envvalue FROM %s WHERE envkey LIKE ?" % TABLE, ("long.%",), LONG, False, 1),
+    ("MAX of long values", "SELECT MAX(envvalue) FROM %s WHERE envkey LIKE ?" % TABLE, ("long.%",), [(LONG[1][1],)],
      False, 1),
 ]
+
+
+def inline(text, parameters):
+    """The text with each marker replaced by its parameter as a character literal."""
+    pieces = text.split("?")
+    assert len(pieces) == len(parameters) + 1, text
+    written = pieces[0]
+    for value, piece in zip(parameters, pieces[1:]):
+        written += "'%s'" % value.replace("'", "''") + piece
+    return written
+
+
+def same_rows(state, got, rows, ordered):
+    """Whether a successful outcome gave the rows, sorted first when the query has no order."""
+    if state != "ok":
+        return False
+    return got == rows if ordered else sorted(got, key=repr) == sorted(rows, key=repr)
 
 
 def settings_count(server, before):
@@ -64,13 +88,32 @@ def queries(program, folder, extra):
     with Server(program, folder) as server:
         connection = server.connect(extra)
         fill(connection)
-        for name, text, rows, ordered, tables in QUERIES:
-            state, got, _ = outcome(lambda: [tuple(r) for r in connection.cursor().execute(text).fetchall()])
-            if state == "ok" and not ordered:
-                got.sort(key=repr)
-                rows = sorted(rows, key=repr)
-            check(state == "ok" and got == rows, "%s%s: %s %r" % (name, extra, state, got))
+        for name, text, parameters, rows, ordered, tables in QUERIES:
+            direct = inline(text, parameters)
+            state, got, _ = outcome(lambda: [tuple(r) for r in connection.cursor().execute(direct).fetchall()])
+            check(same_rows(state, got, rows, ordered), "%s%s: %s %r" % (name, extra, state, got))
             expected_reads += tables
+        connection.close()
+        server.stop()
+        reads = settings_count(server, 0)
+        check(reads == expected_reads, "the settings read %d times, not %d" % (reads, expected_reads))
+
+
+def prepared_queries(program, folder, extra):
+    """Each query prepared with its parameters and executed twice on one cursor: the same exact
+    rows both times, and for each table it reads one "set -v" at prepare and one per execution."""
+    expected_reads = 0
+    with Server(program, folder) as server:
+        connection = server.connect(extra)
+        fill(connection)
+        for name, text, parameters, rows, ordered, tables in QUERIES:
+            cursor = connection.cursor()
+            for execution in (1, 2):
+                state, got, _ = outcome(lambda: [tuple(r) for r in cursor.execute(text, *parameters).fetchall()])
+                check(same_rows(state, got, rows, ordered),
+                      "%s%s, execution %d: %s %r" % (name, extra, execution, state, got))
+            cursor.close()
+            expected_reads += 3 * tables
         connection.close()
         server.stop()
         reads = settings_count(server, 0)
@@ -97,14 +140,149 @@ def prepared(program, folder, extra):
         check(reads == 3, "the settings read %d times, not 3" % reads)
 
 
+# Scalar functions over the table: positions and lengths count characters, case maps all of
+# Unicode. (name, text, rows, ordered).
+MINE_TEXT = " WHERE envkey LIKE 'talvo.%'"
+SCALAR_QUERIES = [
+    ("UCASE and LENGTH", "SELECT UCASE(envkey), LENGTH(envvalue) FROM %s%s ORDER BY envkey" % (TABLE, MINE_TEXT),
+     [(k.upper(), len(v)) for k, v in SETTINGS], True),
+    ("SUBSTRING and RIGHT", "SELECT envkey, SUBSTRING(envvalue, 2, 2), RIGHT(envvalue, 2) FROM %s%s" % (TABLE, MINE_TEXT),
+     [(k, v[1:3], v[-2:]) for k, v in SETTINGS], False),
+    ("LCASE and REPLACE", "SELECT LCASE(UCASE(envvalue)), REPLACE(envvalue, 'ou', '-') FROM %s WHERE envkey = 'talvo.e'"
+     % TABLE, [("žluťoučký", "žluť-čký")], False),
+    ("a function in WHERE and GROUP BY", "SELECT LENGTH(envvalue), COUNT(*) FROM %s%s AND LENGTH(envvalue) < 9"
+     " GROUP BY LENGTH(envvalue)" % (TABLE, MINE_TEXT), [(1, 2), (3, 1), (4, 1)], False),
+    ("ORDER BY a function", "SELECT envkey FROM %s%s ORDER BY LENGTH(envvalue) DESC, UCASE(envkey) DESC" % (TABLE, MINE_TEXT),
+     [("talvo.e",), ("talvo.b",), ("talvo.c",), ("talvo.d",), ("talvo.a",)], True),
+]
+
+# Under a small memory limit: 2,000 settings of 400 values of 1,000 bytes, five each, 2 MB in all,
+# more than the limit holds.
+MANY = [("many.%04d" % i, "v%03d" % (i % 400) + "w" * 996) for i in range(2000)]
+MANY_KEYS = {}
+for _key, _value in MANY:
+    MANY_KEYS.setdefault(_value, []).append(_key)
+MANY_TEXT = " WHERE envkey LIKE 'many.%'"
+# (name, text, rows, ordered, spills).
+MANY_QUERIES = [
+    ("ORDER BY", "SELECT envvalue, envkey FROM %s%s ORDER BY envvalue DESC, envkey" % (TABLE, MANY_TEXT),
+     sorted(((v, k) for k, v in MANY), key=lambda r: (tuple(-ord(c) for c in r[0]), r[1])), True, True),
+    ("GROUP BY", "SELECT envkey, MAX(envvalue), COUNT(*) FROM %s%s GROUP BY envkey" % (TABLE, MANY_TEXT),
+     [(k, v, 1) for k, v in MANY], False, True),
+    ("DISTINCT", "SELECT DISTINCT envvalue FROM %s%s" % (TABLE, MANY_TEXT), [(v,) for v in MANY_KEYS], False, True),
+    ("a self-join", "SELECT a.envkey, b.envkey FROM %s a JOIN %s b ON a.envvalue = b.envvalue"
+     " WHERE a.envkey LIKE 'many.%%' AND b.envkey LIKE 'many.%%' AND a.envkey < b.envkey" % (TABLE, TABLE),
+     [(a, b) for keys in MANY_KEYS.values() for a in keys for b in keys if a < b], False, True),
+    ("scalar functions", "SELECT UCASE(SUBSTRING(envvalue, 1, 4)), COUNT(*), MIN(LENGTH(envvalue)) FROM %s%s"
+     " GROUP BY UCASE(SUBSTRING(envvalue, 1, 4))" % (TABLE, MANY_TEXT), [(v[:4].upper(), 5, 1000) for v in MANY_KEYS],
+     False, False),
+    ("ORDER BY scalar functions", "SELECT LCASE(UCASE(envvalue)), envkey FROM %s%s ORDER BY UCASE(envvalue), envkey"
+     % (TABLE, MANY_TEXT), sorted(((v, k) for k, v in MANY), key=lambda r: (r[0].upper(), r[1])), True, True),
+]
+
+
+def compare(name, state, got, rows, ordered):
+    return check(same_rows(state, got, rows, ordered), "%s: %s %r" % (name, state, got[:5] if state == "ok" else got))
+
+
+def scalar_functions(program, folder, extra):
+    """Scalar functions over the settings, executed directly: exact rows."""
+    with Server(program, folder) as server:
+        connection = server.connect(extra)
+        fill(connection)
+        for name, text, rows, ordered in SCALAR_QUERIES:
+            state, got, _ = outcome(lambda: [tuple(r) for r in connection.cursor().execute(text).fetchall()])
+            compare(name + extra, state, got, rows, ordered)
+        connection.close()
+
+
+def swap_bytes(swap):
+    """The bytes that this process's open swap files in the folder swap hold."""
+    total = 0
+    for fd in os.listdir("/proc/self/fd"):
+        try:
+            target = os.readlink("/proc/self/fd/" + fd)
+            if target.startswith(swap + "/") and os.path.basename(target).startswith("swp"):
+                total += os.fstat(int(fd)).st_size
+        except OSError:
+            pass
+    return total
+
+
+def fetch_watching_swap(connection, text, swap):
+    """The rows, fetched one at a time, and the most bytes the swap files held meanwhile."""
+    cursor = connection.cursor()
+    cursor.execute(text)
+    rows = []
+    most = swap_bytes(swap)
+    while True:
+        row = cursor.fetchone()
+        most = max(most, swap_bytes(swap))
+        if row is None:
+            return rows, most
+        rows.append(tuple(row))
+
+
+def spilling(program, folder, swap):
+    """Run in a process of its own under MemoryManagerMemoryLimit=4 with swap files in swap: the
+    queries give the same rows, and those over MANY spill. The text columns are declared long
+    enough for MANY's values: a swap-backed table refuses a value past its column's length."""
+    with Server(program, folder) as server:
+        connection = server.connect(";DefaultStringColumnLength=1000")
+        fill(connection)
+        cursor = connection.cursor()
+        for key, value in MANY:
+            cursor.execute("SET %s=%s" % (key, value))
+        for name, text, parameters, rows, ordered, _ in QUERIES:
+            direct = inline(text, parameters)
+            state, got, _ = outcome(lambda: [tuple(r) for r in connection.cursor().execute(direct).fetchall()])
+            compare(name + " under a small memory limit", state, got, rows, ordered)
+        for name, text, rows, ordered in SCALAR_QUERIES:
+            state, got, _ = outcome(lambda: [tuple(r) for r in connection.cursor().execute(text).fetchall()])
+            compare(name + " under a small memory limit", state, got, rows, ordered)
+        for name, text, rows, ordered, spills in MANY_QUERIES:
+            state, got, _ = outcome(lambda: fetch_watching_swap(connection, text, swap))
+            spilled = got[1] if state == "ok" else 0
+            if compare(name + " over many settings", state, got[0] if state == "ok" else got, rows, ordered):
+                check(spilled > 0 or not spills, "%s over many settings: nothing spilled" % name)
+            print("%s over many settings: %d bytes in swap files at most" % (name, spilled))
+        connection.close()
+    print("%d failures" % len(failures))
+    return 1 if failures else 0
+
+
+def small_memory(program, folder):
+    """spilling in a child process: the engine's memory manager takes its limit once a process."""
+    swap = os.path.join(folder, "swap")
+    os.makedirs(swap, exist_ok=True)
+    here = os.path.dirname(os.path.abspath(__file__))
+    code = ("import sys; sys.path.insert(0, %r); import system_environment; "
+            "sys.exit(system_environment.spilling(%r, %r, %r))" % (here, program, folder, swap))
+    child = subprocess.run([sys.executable, "-u", "-c", code],
+                           env=dict(os.environ, MemoryManagerMemoryLimit="4", SWAPFILEPATH=swap))
+    check(child.returncode == 0, "under a small memory limit: exit status %d" % child.returncode)
+
+
+def functions_and_small_memory(program, folder):
+    for part, extra in ((scalar_functions, ""), (scalar_functions, ";UseUnicodeSqlCharacterTypes=1")):
+        before = len(failures)
+        part(program, folder, extra)
+        print("%s%s: %s" % (part.__name__, extra, "ok" if before == len(failures) else "FAILED"))
+    before = len(failures)
+    small_memory(program, folder)
+    print("small_memory: %s" % ("ok" if before == len(failures) else "FAILED"))
+
+
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory(prefix="gravlin-sysenv-") as folder:
         # Text columns as the narrow and as the wide SQL types.
-        for part, extra in ((queries, ""), (queries, ";UseUnicodeSqlCharacterTypes=1"), (prepared, "")):
+        for part, extra in ((queries, ""), (queries, ";UseUnicodeSqlCharacterTypes=1"), (prepared_queries, ""),
+                            (prepared, "")):
             before = len(failures)
             part(program, folder, extra)
             print("%s%s: %s" % (part.__name__, extra, "ok" if before == len(failures) else "FAILED"))
+        functions_and_small_memory(program, folder)
     print("%d failures" % len(failures))
     return 1 if failures else 0
 

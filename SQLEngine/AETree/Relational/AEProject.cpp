@@ -96,7 +96,8 @@ void AEProject::SetDataNeeded(talvo_uint16 in_column, bool in_isNeeded)
     if (AE_NT_VX_COLUMN == value->GetNodeType())
     {
         AEColumn* column = value->GetAsColumn();
-        column->GetNamedRelationalExpr()->SetDataNeeded(column->GetColumnNum(), in_isNeeded);
+        // A join below may have renumbered the reference in its own columns.
+        column->GetNamedRelationalExpr()->SetDataNeeded(column->GetColumnNumInNamedRelation(), in_isNeeded);
     }
 }
 

@@ -404,18 +404,20 @@ void AECloneValidator::VisitInsert(AEInsert* in_node)
 void AECloneValidator::VisitNativeRelationalExpr(AENativeRelationalExpr* in_node)
 {
     TALVO_ASSERT(in_node);
+    // The passed values may read the copied relations.
     if (in_node->HasParamsList())
     {
-        in_node->GetParamList()->Validate();
+        Validate(in_node->GetParamList());
     }
 }
 
 void AECloneValidator::VisitNativeValueExpr(AENativeValueExpr* in_node)
 {
     TALVO_ASSERT(in_node);
+    // The passed values may read the copied relations.
     if (in_node->HasParamsList())
     {
-        in_node->GetParamList()->Validate();
+        Validate(in_node->GetParamList());
     }
 }
 

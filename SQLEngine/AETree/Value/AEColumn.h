@@ -69,6 +69,10 @@ namespace SQLEngine
         talvo_uint16 GetColumnNum() const;
         void SetColumnNum(talvo_uint16 in_column);
 
+        /// The number in the named relation, also once a join that supplies the column numbers
+        /// it otherwise.
+        talvo_uint16 GetColumnNumInNamedRelation() const { return m_colInfo.GetColumnNumberInNamedRelationalExpr(); }
+
         /// The resolving scope; a column without one fails an assertion.
         Support::SharedPtr<AEQueryScope> GetQueryScopeResolved() const;
 

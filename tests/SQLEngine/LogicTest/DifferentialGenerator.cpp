@@ -16,6 +16,9 @@
 // - Fixed-length text: a text literal is CHARACTER(n) by the SQL rules, so a CASE, VALUES or
 //   UNION ALL over literals of different lengths pads them, which SQLite does not. Text literals
 //   that become values are written as CAST(... AS VARCHAR(12)).
+// - NULL order: SQLite puts NULLs first ascending and last descending. The in-memory engine's
+//   connection sets DSI_CONN_NULL_COLLATION to SQL_NC_LOW (NULLs below every value), which gives
+//   the same order, so ORDER BY may meet NULLs wherever it covers every output column.
 // - Text comparison: SQLite compares bytes (BINARY), the engine may pad the shorter side. Texts
 //   are printable ASCII above the blank, with no trailing blanks, where both orders agree.
 // - LIKE: SQLite ignores ASCII case unless case_sensitive_like is on; the test sets it and checks
@@ -42,13 +45,27 @@
 //   an exact numeric in the engine, whose average keeps the operand's scale). An aggregate's
 //   operand reads the columns of its own query only, never an outer one (which would make it
 //   the outer query's aggregate), and holds no subquery.
-// - EXCEPT, INTERSECT, PIVOT and named WITH references are not generated; their refusals have
-//   scripts of their own.
-// Engine faults found here and not mended yet, kept out so that the rest stays guarded:
-// - an IN list of two or more values compares each with its own build of the tested value, and
-//   a second build of an IN or ANY subquery whose select list reads an outer column reads the
-//   first build's operators, so the row is lost (seed 5578): inside the tested value of an IN
-//   list, a subquery selects its own columns only.
+// - EXCEPT and INTERSECT are not generated: the engine refuses them, in scripts of their own
+//   (scripts/setop/refused.test). PIVOT (which SQLite lacks) and named WITH references are not
+//   generated either; scripts/setop/with_and_pivot.test runs them.
+// - Scalar functions: only those SQLite defines alike (ABS, SIGN, LENGTH, SUBSTRING, REPLACE,
+//   LTRIM, RTRIM, UCASE and LCASE, IFNULL), over the classes where both agree:
+//   - SUBSTRING is SQLite's substr; its start is 1 to 4 and its length 0 to 4, since SQLite
+//     counts a start of 0 or below and a negative length its own way;
+//   - LENGTH leaves trailing blanks out by the ODBC rules, SQLite counts them: texts have none,
+//     blanks come only as the padding that the LTRIM or RTRIM around them removes;
+//   - LTRIM and RTRIM: SQLite removes blanks only, the engine tabs and line ends too: texts hold
+//     none of them;
+//   - SIGN of a DOUBLE is a DOUBLE in the engine and an integer in SQLite: its SQLite side is
+//     CAST(sign(x) AS REAL);
+//   - UCASE and LCASE (also UPPER and LOWER) are SQLite's upper and lower, which map ASCII only:
+//     texts are ASCII, except inside LENGTH, where multibyte characters are counted alike;
+//   - REPLACE searches and replaces with literals of the text pool (an empty search leaves the
+//     text unchanged on both sides);
+//   - IFNULL takes two values of one class. Its result has its first argument's type by the ODBC
+//     rules, so an INTEGER first argument refuses a BIGINT replacement beyond INTEGER, while
+//     SQLite's values have no declared type: the engine's integer first argument is cast to
+//     BIGINT.
 
 namespace LogicTest
 {
@@ -165,6 +182,12 @@ namespace
         SubquerySource SubqueryOver(const Scope& in_outer);
         /// An aggregate without GROUP BY over a table: one row, correlated or not.
         Dialects ScalarSubquery(ValueClass in_class, const Scope& in_scope, int in_depth);
+        /// A call of a scalar function that SQLite computes alike, of in_class.
+        Dialects ScalarFunction(ValueClass in_class, const Scope& in_scope, int in_depth);
+        /// SUBSTRING of in_text from 1 to 4, to its end or for 0 to 4 characters.
+        Dialects Substring(const Dialects& in_text);
+        /// A literal of the text pool as VARCHAR.
+        std::string TextLiteral() { return "CAST('" + m_draw.Pick(TEXT_POOL) + "' AS VARCHAR(12))"; }
         /// " WHERE " and one to three conjuncts, each a shrink site; empty when all are dropped.
         Dialects Where(const Scope& in_scope, int in_depth);
         /// Whether the subquery drawn now keeps its WHERE.
@@ -196,8 +219,6 @@ namespace
         bool m_inAggregate = false;
         /// Values of depth 0 are columns wherever the scope has one of their class.
         bool m_columnsOnly = false;
-        /// Inside the tested value of an IN list: subqueries select their own columns only.
-        bool m_inListOperand = false;
     };
 
     std::string Generator::DoubleLiteral(int64_t in_quarters)
@@ -321,6 +342,10 @@ namespace
         {
             return ScalarSubquery(in_class, in_scope, in_depth);
         }
+        if ((6 == kind) && m_draw.Chance(50))
+        {
+            return ScalarFunction(in_class, in_scope, in_depth);
+        }
         if (8 <= kind)
         {
             return "CASE WHEN " + Predicate(in_scope, in_depth - 1) + " THEN " + Value(in_class, in_scope, in_depth - 1) +
@@ -353,6 +378,80 @@ namespace
         }
         // Any operand is negated, also one typed unsigned (a literal 3, a CASE over such).
         return "-(" + left + ")";
+    }
+
+    Dialects Generator::Substring(const Dialects& in_text)
+    {
+        const std::string start = std::to_string(m_draw.Between(1, 4));
+        const std::string length = m_draw.Chance(70) ? ", " + std::to_string(m_draw.Between(0, 4)) : "";
+        return Dialects{"SUBSTRING(" + in_text.engine + ", " + start + length + ")",
+                        "substr(" + in_text.sqlite + ", " + start + length + ")"};
+    }
+
+    Dialects Generator::ScalarFunction(ValueClass in_class, const Scope& in_scope, int in_depth)
+    {
+        const int depth = in_depth - 1;
+        if (m_draw.Chance(15))
+        {
+            const Dialects value = Value(in_class, in_scope, depth);
+            const Dialects replacement = Value(in_class, in_scope, depth);
+            const std::string engineValue =
+                (ValueClass::INTEGER == in_class) ? "CAST(" + value.engine + " AS BIGINT)" : value.engine;
+            return Dialects{"IFNULL(" + engineValue + ", " + replacement.engine + ")",
+                            "IFNULL(" + value.sqlite + ", " + replacement.sqlite + ")"};
+        }
+        switch (in_class)
+        {
+            case ValueClass::INTEGER:
+                switch (m_draw.Below(3))
+                {
+                    case 0:
+                        return "ABS(" + Value(in_class, in_scope, depth) + ")";
+                    case 1:
+                        return "SIGN(" + Value(in_class, in_scope, depth) + ")";
+                    default:
+                        break;
+                }
+                {
+                    // Multibyte characters only where they come out as a count: both sides count
+                    // characters, the engine's narrow text being UTF-8.
+                    Dialects text = Value(ValueClass::TEXT, in_scope, depth);
+                    if (m_draw.Chance(40))
+                    {
+                        text = "(" + text + " || CAST('\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80' AS VARCHAR(12)))";
+                        text = m_draw.Chance(50) ? Substring(text) : text;
+                    }
+                    return "LENGTH(" + text + ")";
+                }
+            case ValueClass::REAL:
+            {
+                const Dialects operand = Value(in_class, in_scope, depth);
+                if (m_draw.Chance(50))
+                {
+                    return "ABS(" + operand + ")";
+                }
+                return Dialects{"SIGN(" + operand.engine + ")", "CAST(sign(" + operand.sqlite + ") AS REAL)"};
+            }
+            case ValueClass::TEXT:
+                break;
+        }
+        const Dialects text = Value(ValueClass::TEXT, in_scope, depth);
+        switch (m_draw.Below(5))
+        {
+            case 0:
+                return Substring(text);
+            case 1:
+                return "REPLACE(" + text + ", " + TextLiteral() + ", " + TextLiteral() + ")";
+            case 2:
+                return "LTRIM(CAST('  ' AS VARCHAR(12)) || " + text + ")";
+            case 3:
+                return "RTRIM(" + text + " || CAST('  ' AS VARCHAR(12)))";
+            default:
+                break;
+        }
+        const bool upper = m_draw.Chance(50);
+        const std::string name = upper ? (m_draw.Chance(50) ? "UCASE(" : "UPPER(") : (m_draw.Chance(50) ? "LCASE(" : "LOWER(");
+        return Dialects{name + text.engine + ")", (upper ? "upper(" : "lower(") + text.sqlite + ")"};
     }
 
     Dialects Generator::Aggregate(ValueClass in_class, const Scope& in_scope)
@@ -454,11 +553,7 @@ namespace
         {
             list += (0 == i ? "" : ", ") + (m_draw.Chance(15) ? std::string("NULL") : Literal(valueClass));
         }
-        const bool outer = m_inListOperand;
-        m_inListOperand = true;
-        const Dialects tested = Value(valueClass, in_scope, in_depth);
-        m_inListOperand = outer;
-        return tested + (m_draw.Chance(30) ? " NOT IN (" : " IN (") + list + ")";
+        return Value(valueClass, in_scope, in_depth) + (m_draw.Chance(30) ? " NOT IN (" : " IN (") + list + ")";
     }
 
     Dialects Generator::Like(const Scope& in_scope, int in_depth)
@@ -504,7 +599,7 @@ namespace
         }
         const ValueClass valueClass = ClassIn(inner);
         const Dialects tested = Value(valueClass, in_scope, in_depth - 1);
-        const Dialects item = Value(valueClass, m_inListOperand ? inner : visible, 0);
+        const Dialects item = Value(valueClass, visible, 0);
         if (1 == kind)
         {
             return tested + (m_draw.Chance(30) ? " NOT IN (SELECT " : " IN (SELECT ") + item + from + whereClause + ")";

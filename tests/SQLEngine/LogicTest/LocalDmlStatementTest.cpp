@@ -594,17 +594,38 @@ TEST_F(LocalDmlStatementTest, DeepArithmeticRunsOrIsRefusedOnASmallStack)
     EXPECT_EQ(Cell("0"), Rows().at(0).at(0));
 }
 
-TEST_F(LocalDmlStatementTest, NestedFunctionCallsRunOrAreRefusedOnASmallStack)
+// Nested function calls and CASE forms at the deepest nesting the builders accept build, open,
+// run and are destroyed on a 1 MiB stack; one level more is refused by the builders' check. The
+// row starts as (-1, 'x'): every CASE level takes the branch that holds the next level, down to
+// a + 8.
+TEST_F(LocalDmlStatementTest, NestedFunctionCallsAndCaseFormsRunOrAreRefusedOnASmallStack)
 {
     Execute("CREATE TABLE t (a INTEGER, b VARCHAR(6))");
     Execute("INSERT INTO t VALUES (-1, 'x')");
-    auto nested = [](const char* in_function, size_t in_calls, const char* in_operand) {
-        std::string text = in_operand;
-        for (size_t i = 0; i < in_calls; ++i)
+    struct Form
+    {
+        const char* m_name;
+        const char* m_set;
+        const char* m_before;
+        const char* m_after;
+        const char* m_leaf;
+        std::vector<Cell> m_row;
+    };
+    const Form forms[] = {
+        {"ABS", "a", "ABS(", ")", "a", {Cell("1"), Cell("x")}},
+        {"UCASE", "b", "UCASE(", ")", "b", {Cell("-1"), Cell("X")}},
+        {"searched CASE in ELSE", "a", "CASE WHEN a = 0 THEN 0 ELSE ", " END", "a + 8", {Cell("7"), Cell("x")}},
+        {"searched CASE in THEN", "a", "CASE WHEN a < 0 THEN ", " ELSE 0 END", "a + 8", {Cell("7"), Cell("x")}},
+        {"simple CASE in ELSE", "a", "CASE a WHEN 0 THEN 0 ELSE ", " END", "a + 8", {Cell("7"), Cell("x")}},
+        {"simple CASE in THEN", "a", "CASE a WHEN -1 THEN ", " ELSE 0 END", "a + 8", {Cell("7"), Cell("x")}},
+    };
+    auto nested = [](const Form& in_form, size_t in_levels) {
+        std::string text = in_form.m_leaf;
+        for (size_t i = 0; i < in_levels; ++i)
         {
-            text = std::string(in_function) + "(" + text + ")";
+            text = in_form.m_before + text + in_form.m_after;
         }
-        return text;
+        return std::string("UPDATE t SET ") + in_form.m_set + " = " + text;
     };
     // Refused by the parser's stack or by the builders' depth check; the text is cut before
     // the statement it quotes.
@@ -612,33 +633,39 @@ TEST_F(LocalDmlStatementTest, NestedFunctionCallsRunOrAreRefusedOnASmallStack)
         return (std::string::npos != in_error.find("StatementNestedTooDeeply")) ||
                (std::string::npos != in_error.find("ParsingFailure"));
     };
+    const Form abs = forms[0];
     std::string atParserDepth;
-    std::vector<std::string> atDeepest;
-    TalvoTest::OnSmallStack([&] {
-        atParserDepth = TalvoTest::ErrorOf([&] { Execute("UPDATE t SET a = " + nested("ABS", 14993, "a")); });
-        // The deepest call of each function that is accepted, found by halving: it must build,
-        // open, run and be destroyed on this stack.
-        for (const auto& call : {std::make_pair("ABS", "SET a = "), std::make_pair("UCASE", "SET b = ")})
-        {
-            const char* operand = ('a' == call.second[4]) ? "a" : "b";
-            size_t accepted = 0;
-            size_t refusedAt = 14993;
+    TalvoTest::OnSmallStack([&] { atParserDepth = TalvoTest::ErrorOf([&] { Execute(nested(abs, 14993)); }); });
+    EXPECT_TRUE(refused(atParserDepth)) << atParserDepth.substr(0, 60);
+    for (const Form& form : forms)
+    {
+        SCOPED_TRACE(form.m_name);
+        size_t accepted = 0;
+        std::string atDeepest;
+        std::string pastDeepest;
+        TalvoTest::OnSmallStack([&] {
+            // The deepest nesting accepted, found by doubling and halving.
+            size_t refusedAt = 16;
+            while (!refused(TalvoTest::ErrorOf([&] { Execute(nested(form, refusedAt)); })) && (refusedAt < 14993))
+            {
+                accepted = refusedAt;
+                refusedAt *= 2;
+            }
             while (accepted + 1 < refusedAt)
             {
-                const size_t calls = (accepted + refusedAt) / 2;
-                const std::string error = TalvoTest::ErrorOf(
-                    [&] { Execute(std::string("UPDATE t ") + call.second + nested(call.first, calls, operand)); });
-                (refused(error) ? refusedAt : accepted) = calls;
+                const size_t levels = (accepted + refusedAt) / 2;
+                (refused(TalvoTest::ErrorOf([&] { Execute(nested(form, levels)); })) ? refusedAt : accepted) = levels;
             }
-            atDeepest.push_back(TalvoTest::ErrorOf([&] {
-                Execute(std::string("UPDATE t ") + call.second + nested(call.first, accepted, operand));
-            }).substr(0, 60));
-            EXPECT_LT(1u, accepted);
-        }
-    });
-    EXPECT_TRUE(refused(atParserDepth)) << atParserDepth.substr(0, 60);
-    EXPECT_EQ((std::vector<std::string>{"no error", "no error"}), atDeepest);
-    EXPECT_EQ((std::vector<std::vector<Cell>>{{Cell("1"), Cell("X")}}), Rows());
+            Execute("UPDATE t SET a = -1, b = 'x'");
+            atDeepest = TalvoTest::ErrorOf([&] { Execute(nested(form, accepted)); }).substr(0, 60);
+            pastDeepest = TalvoTest::ErrorOf([&] { Execute(nested(form, accepted + 1)); });
+        });
+        std::printf("%s: %zu levels run on a 1 MiB stack\n", form.m_name, accepted);
+        EXPECT_LT(1u, accepted);
+        EXPECT_EQ("no error", atDeepest);
+        EXPECT_NE(std::string::npos, pastDeepest.find("StatementNestedTooDeeply")) << pastDeepest.substr(0, 60);
+        EXPECT_EQ((std::vector<std::vector<Cell>>{form.m_row}), Rows());
+    }
 }
 
 // Its tables take each offered conjunct that reads another relation, as an index seek on the

@@ -2,14 +2,17 @@
 // engine's Prepare, whose base CreateQueryExecutor makes the executor and its result factory; the
 // executor then runs it with one parameter set, or takes data-at-execution values in either mode.
 
+#include "SQLEngine/LogicTest/LogicValues.h"
 #include "SQLEngine/LogicTest/MemoryDataEngine.h"
 #include "SQLEngine/AEBuilder/BuilderFixtureEngine.h"
 #include "common/ParameterStandIns.h"
 
 #include "DSI/Client/DSISimpleRowCountResult.h"
+#include "DSI/Client/IColumn.h"
 #include "DSI/Client/DSIResults.h"
 #include "DSI/Client/IColumns.h"
 #include "DSI/Client/IResults.h"
+#include "DSI/Core/DSIResultTypes.h"
 #include "DSI/Core/IResult.h"
 #include "SQLEngine/DSIExt/DSIExtDataEnginePropertyKey.h"
 #include "SQLEngine/AETree/Relational/AETable.h"
@@ -21,7 +24,11 @@
 #include "SQLEngine/AETree/Statement/AEStatements.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/DSIExt/DSIExtNativeValueExpression.h"
+#include "SQLEngine/DSIExt/DSIExtParameterValues.h"
 #include "SQLEngine/DSIExt/DSIExtProcedure.h"
+#include "SQLEngine/ETree/ETSatisfyWith.h"
+#include "SQLEngine/ETree/ETValueExpr.h"
 #include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
 #include "SQLEngine/ETree/ETResultFactory.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
@@ -95,10 +102,90 @@ private:
     DSI::DSIResults m_results;
 };
 
+// A native value that adds its INTEGER and BIGINT passed values (NULL when one is NULL) and
+// answers the sum as text. Its result reads the passed values at each read, so that a column
+// gives the current row's value. It counts the times the materializer asks for the passed
+// values' types again, and may then leave them unset.
+class AddingNativeValue : public SQLEngine::DSIExtNativeValueExpression
+{
+public:
+    class Sum : public SQLEngine::DSIExtNativeValueResult
+    {
+    public:
+        explicit Sum(std::vector<SQLEngine::DSIExtNamedInputParameterValue>& in_parameters)
+        {
+            for (SQLEngine::DSIExtNamedInputParameterValue& parameter : in_parameters)
+            {
+                m_values.emplace_back(parameter.GetValueExpr(), parameter.GetDataRequest());
+            }
+        }
+
+        bool RetrieveData(Talvo::Support::DataRequest& io_request) override
+        {
+            std::int64_t sum = 0;
+            for (auto& value : m_values)
+            {
+                Talvo::Support::SqlData& cell = *value.second.GetSqlData();
+                cell.SetNull(false);
+                value.first->RetrieveData(value.second);
+                if (cell.IsNull())
+                {
+                    io_request.GetSqlData()->SetNull(true);
+                    return false;
+                }
+                sum += (SQL_BIGINT == cell.GetMetadata()->GetSqlType()) ? *static_cast<const std::int64_t*>(cell.GetBuffer())
+                                                                       : *static_cast<const std::int32_t*>(cell.GetBuffer());
+            }
+            const std::string text = std::to_string(sum);
+            return SQLEngine::SatisfyWith(io_request, text.data(), static_cast<unsigned>(text.size()));
+        }
+
+    private:
+        std::vector<std::pair<SQLEngine::ETValueExpr*, Talvo::Support::DataRequest>> m_values;
+    };
+
+    void SetParameterMetadata(Talvo::Support::AutoVector<Talvo::Support::SqlTypeMetadata>& io_types, bool in_isFirst) override
+    {
+        if (in_isFirst)
+        {
+            return;
+        }
+        ++m_askedAgain;
+        for (auto type = io_types.begin(); m_dropsTypes && (io_types.end() != type); ++type)
+        {
+            delete *type;
+            *type = nullptr;
+        }
+    }
+
+    AutoPtr<SQLEngine::DSIExtNativeValueResult> Execute(std::vector<SQLEngine::DSIExtNamedInputParameterValue>& in_parameters) override
+    {
+        return AutoPtr<SQLEngine::DSIExtNativeValueResult>(new Sum(in_parameters));
+    }
+
+    bool UpdateReturningMetadata(const Talvo::Support::SqlTypeMetadata& in_metadata,
+                                 AutoPtr<Talvo::Support::SqlTypeMetadata>& io_expected) override
+    {
+        io_expected = Talvo::Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(SQL_VARCHAR);
+        return SQL_VARCHAR != in_metadata.GetSqlType();
+    }
+
+    int m_askedAgain = 0;
+    bool m_dropsTypes = false;
+};
+
 class ProcedureEngine : public MemoryDataEngine
 {
 public:
     using MemoryDataEngine::MemoryDataEngine;
+
+    // Every native text is an AddingNativeValue, the last one kept.
+    SharedPtr<SQLEngine::DSIExtNativeValueExpression> CreateNativeValueExpression(
+        const talvo_wstring&, const std::vector<talvo_wstring>&) override
+    {
+        m_native = SharedPtr<AddingNativeValue>(new AddingNativeValue());
+        return m_native;
+    }
 
     SharedPtr<SQLEngine::DSIExtProcedure> OpenProcedure(const talvo_wstring&, const talvo_wstring&,
                                                         const talvo_wstring&) override
@@ -136,6 +223,7 @@ public:
     /// When set, what each table that exists is opened as; null keeps the table.
     std::function<SharedPtr<SQLEngine::DSIExtResultSet>(const talvo_wstring&)> m_openTable;
     AutoPtr<SQLEngine::AEStatements> m_statements;
+    SharedPtr<AddingNativeValue> m_native;
     /// The first prepared tree, owned by the executor made for it.
     SQLEngine::AEStatement* m_prepared = nullptr;
 };
@@ -246,6 +334,22 @@ public:
     DSI::IQueryExecutor* m_executor = nullptr;
 };
 
+// Keeps each error a parameter set posted as its key and its first message parameter.
+class DescribingListener : public ConvTest::RecordingWarningListener
+{
+public:
+    void PostWarning(const Talvo::Support::ErrorException& in_error, Talvo::Support::DiagState in_state) override
+    {
+        const auto& params = in_error.GetMessageParams();
+        m_errors.push_back(in_error.GetMessageKeyOrText().GetAsAnsiString(Talvo::Support::ENC_UTF8) +
+                           (params.empty() ? "" : " " + params[0].GetText().GetAsAnsiString(Talvo::Support::ENC_UTF8)));
+        RecordingWarningListener::PostWarning(in_error, in_state);
+    }
+    using RecordingWarningListener::PostWarning;
+
+    std::vector<std::string> m_errors;
+};
+
 // A statement whose log keeps what the engine writes to it.
 class LoggedStatement : public MemoryStatement
 {
@@ -330,17 +434,7 @@ protected:
     std::string ExecuteAndReadIntegers(DSI::IQueryExecutor& io_executor,
                                        const std::vector<std::optional<std::int64_t>>& in_values)
     {
-        TalvoTest::ParameterSetsStandIn::Set set;
-        for (size_t i = 0; i < in_values.size(); ++i)
-        {
-            const std::int64_t value = in_values[i].value_or(0);
-            auto source = std::make_shared<PushedStandIn>(static_cast<talvo_uint16>(i + 1),
-                                                          std::string(reinterpret_cast<const char*>(&value), sizeof(value)),
-                                                          false, SQL_BIGINT, false);
-            source->m_isNull = !in_values[i].has_value();
-            set.push_back(source);
-        }
-        TalvoTest::ParameterSetsStandIn inputs({set});
+        TalvoTest::ParameterSetsStandIn inputs({BigintSet(in_values)});
         TalvoTest::ParameterSetsStandIn outputs(Sets(1));
         ConvTest::RecordingWarningListener listener;
         io_executor.Execute(&listener, &inputs, &outputs, &inputs);
@@ -370,6 +464,71 @@ protected:
             },
             4);
         return ("no error" == error) ? rows : error;
+    }
+
+    /// One set of BIGINT values, nullopt for NULL, not pushed.
+    static TalvoTest::ParameterSetsStandIn::Set BigintSet(const std::vector<std::optional<std::int64_t>>& in_values)
+    {
+        TalvoTest::ParameterSetsStandIn::Set set;
+        for (size_t i = 0; i < in_values.size(); ++i)
+        {
+            const std::int64_t value = in_values[i].value_or(0);
+            auto source = std::make_shared<PushedStandIn>(static_cast<talvo_uint16>(i + 1),
+                                                          std::string(reinterpret_cast<const char*>(&value), sizeof(value)),
+                                                          false, SQL_BIGINT, false);
+            source->m_isNull = !in_values[i].has_value();
+            set.push_back(source);
+        }
+        return set;
+    }
+
+    /// Executes with one set of BIGINT values: the first error the set posted, as its key and
+    /// its first parameter; "" for none.
+    std::string FirstError(DSI::IQueryExecutor& io_executor, const std::vector<std::optional<std::int64_t>>& in_values = {})
+    {
+        TalvoTest::ParameterSetsStandIn inputs({BigintSet(in_values)});
+        TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+        DescribingListener listener;
+        io_executor.Execute(&listener, &inputs, &outputs, &inputs);
+        return listener.m_errors.empty() ? "" : listener.m_errors.front();
+    }
+
+    /// Executes with one set without values and reads every row, its cells rendered as the
+    /// runner renders them by in_types and joined by "|".
+    std::vector<std::string> ExecuteAndReadRows(DSI::IQueryExecutor& io_executor, const std::string& in_types)
+    {
+        TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+        TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+        ConvTest::RecordingWarningListener listener;
+        io_executor.Execute(&listener, &inputs, &outputs, &inputs);
+        std::vector<std::string> rows;
+        DSI::IResult* result = io_executor.GetResults()->GetCurrentResult();
+        if (!listener.m_records.empty() || (nullptr == result))
+        {
+            ADD_FAILURE() << (listener.m_records.empty() ? "no result" : listener.m_records.front());
+            return rows;
+        }
+        ValueRenderer renderer(m_connection.GetSqlConverterFactory(), listener);
+        std::vector<AutoPtr<Talvo::Support::SqlData>> cells;
+        for (talvo_uint16 i = 0; i < in_types.size(); ++i)
+        {
+            cells.push_back(m_connection.GetSqlDataFactory().CreateNewSqlData(
+                *result->GetSelectColumns()->GetColumn(i)->GetMetadata()));
+        }
+        result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+        while (result->Move(DSI::DSI_DIR_NEXT, 0))
+        {
+            std::string row;
+            for (talvo_uint16 i = 0; i < in_types.size(); ++i)
+            {
+                cells[i]->SetNull(false);
+                result->RetrieveData(i, cells[i].Get(), 0, DSI::RETRIEVE_ALL_DATA);
+                row += (0 == i ? "" : "|") + renderer.Render(*cells[i], in_types[i]);
+            }
+            rows.push_back(row);
+        }
+        result->CloseCursor();
+        return rows;
     }
 
     MemoryConnection m_connection;
@@ -814,8 +973,53 @@ TEST_F(LocalExecutorTest, AScalarSubqueryFollowsItsParameterAndRefusesASecondRow
     }
 }
 
+// The equalities of an IN list over a tested value that holds a correlated subquery each read a
+// copy of it, made anew from the prepared tree on every execution.
+TEST_F(LocalExecutorTest, AnInListOverACorrelatedSubqueryGivesTheSameRowsOnEachExecution)
+{
+    Run("CREATE TABLE u (k INTEGER)");
+    ASSERT_EQ("rows 4", Run("INSERT INTO u VALUES (1), (2), (3), (NULL)"));
+    // The tested value is k (NULL for NULL); the subquery stops its scan at the row of 2.
+    AutoPtr<DSI::IQueryExecutor> executor = Prepare(
+        "SELECT u.k FROM u WHERE CASE WHEN u.k <= ANY (SELECT u.k FROM u AS b WHERE b.k = 2) THEN u.k END IN (3, ?)");
+    const struct
+    {
+        std::optional<std::int64_t> value;
+        const char* rows;
+    } cases[] = {{1, "rows 1,3"}, {2, "rows 2,3"}, {std::nullopt, "rows 3"}, {1, "rows 1,3"}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.value ? std::to_string(*c.value) : std::string("NULL"));
+        EXPECT_EQ(c.rows, ExecuteAndReadIntegers(*executor, {c.value}));
+    }
+}
+
 // Scalar subqueries nested in a select list are opened and read recursively: every nesting the
 // builder accepts runs on a 1 MiB stack, and a deeper one is refused while it is built.
+// A native value reads a column and a parameter, each converted to its declared BIGINT, on each
+// execution of its prepared statement, and its text answer comes back in the declared INTEGER. The data engine is asked for the passed
+// values' types again at each materialization, since a parameter is passed; a type it leaves
+// unset refuses the statement.
+TEST_F(LocalExecutorTest, ANativeValueReadsItsPassedValuesOnEachExecution)
+{
+    Run("CREATE TABLE n (k INTEGER)");
+    Run("INSERT INTO n VALUES (1), (2), (NULL)");
+    AutoPtr<DSI::IQueryExecutor> executor =
+        Prepare("SELECT {NATIVE 'k + ?' PASSING (k : BIGINT AS a, ? : BIGINT AS b) RETURNING INTEGER} FROM n ORDER BY k");
+    ASSERT_FALSE(m_engine->m_native.IsNull());
+    EXPECT_EQ("rows NULL,11,12", ExecuteAndReadIntegers(*executor, {10}));
+    EXPECT_EQ("rows NULL,-18,-17", ExecuteAndReadIntegers(*executor, {-19}));
+    EXPECT_EQ("rows NULL,NULL,NULL", ExecuteAndReadIntegers(*executor, {std::nullopt}));
+    EXPECT_EQ(3, m_engine->m_native->m_askedAgain);
+    m_engine->m_native->m_dropsTypes = true;
+    EXPECT_EQ("InvalidOperation ETTalvoMaterializer::MaterializeNativeValue", FirstError(*executor, {10}));
+
+    // Without a parameter the types stay as the statement was prepared with them.
+    executor = Prepare("SELECT {NATIVE 'k + k' PASSING (k : INTEGER AS a, k : INTEGER AS b) RETURNING INTEGER} FROM n ORDER BY k");
+    EXPECT_EQ("rows NULL,2,4", ExecuteAndReadIntegers(*executor, {}));
+    EXPECT_EQ(0, m_engine->m_native->m_askedAgain);
+}
+
 TEST_F(LocalExecutorTest, NestedScalarSubqueriesRunOrAreRefusedOnASmallStack)
 {
     Run("CREATE TABLE one (k INTEGER)");
@@ -1006,6 +1210,84 @@ TEST_F(LocalExecutorTest, GroupingChoosesHashingOnlyWhereItsKeysAndAggregatesAll
         EXPECT_EQ(c.logsSortKey ? 2 : 0, std::count(records.begin(), records.end(), line));
     }
 }
+// A prepared query is materialized afresh at each execution from a copy of its prepared tree:
+// three executions of each give the same rows and print the same execution tree, and the
+// prepared tree stays as the builder made it.
+TEST_F(LocalExecutorTest, APreparedQueryGivesTheSameRowsAndTreeOnEachExecution)
+{
+    Run("CREATE TABLE p (g VARCHAR(4), v INTEGER, d DOUBLE)");
+    Run("INSERT INTO p VALUES ('a', 1, 0.5), ('b', 2, 1.5), ('a', 3, 0.5), (NULL, 4, NULL), ('b', 2, 1.5)");
+    Run("CREATE TABLE q (g VARCHAR(4), w INTEGER)");
+    Run("INSERT INTO q VALUES ('a', 10), ('c', 30), (NULL, 40), ('a', 11)");
+    const struct
+    {
+        const char* sql;
+        const char* types;
+        std::vector<std::string> rows;  // sorted
+        const char* operators;          // that the tree must hold
+    } cases[] = {
+        {"SELECT g, SUM(v), COUNT(*) FROM p GROUP BY g", "TII", {"NULL|4|1", "a|4|2", "b|4|2"}, "ETHashAggregation"},
+        {"SELECT d, COUNT(*) FROM p GROUP BY d", "RI", {"0.500|2", "1.500|2", "NULL|1"}, "ETAggregation"},
+        {"SELECT DISTINCT g, v FROM p", "TI", {"NULL|4", "a|1", "a|3", "b|2"}, "ETDistinctMove"},
+        {"SELECT p.v, q.w FROM p JOIN q ON p.g = q.g", "II", {"1|10", "1|11", "3|10", "3|11"}, "ETConditionedJoin"},
+        {"SELECT q.w, p.v FROM q LEFT JOIN p ON p.g = q.g AND p.v > 2", "II", {"10|3", "11|3", "30|NULL", "40|NULL"},
+         "ETConditionedJoin"},
+        // A hash key side holding a subquery over the left operand's row.
+        {"SELECT p.v, q.w FROM p JOIN q ON (SELECT p.g FROM q AS b WHERE b.w = 10) = q.g", "II",
+         {"1|10", "1|11", "3|10", "3|11"}, "ETConditionedJoin"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        AutoPtr<DSI::IQueryExecutor> executor = Prepare(c.sql);
+        ASSERT_NE(nullptr, m_engine->m_prepared);
+        const std::string prepared = RelationalTest::PrintAet(m_engine->m_prepared, nullptr);
+        std::string firstTree;
+        for (int execution = 1; execution <= 3; ++execution)
+        {
+            SCOPED_TRACE(execution);
+            std::vector<std::string> rows = ExecuteAndReadRows(*executor, c.types);
+            std::sort(rows.begin(), rows.end());
+            EXPECT_EQ(c.rows, rows);
+            const std::string tree = static_cast<SQLEngine::DSIExtQueryExecutor&>(*executor)
+                                         .GetResultFactory()
+                                         ->GetETreeLog()
+                                         .GetAsAnsiString(Talvo::Support::ENC_UTF8);
+            EXPECT_NE(std::string::npos, tree.find(c.operators)) << tree;
+            if (1 == execution)
+            {
+                firstTree = tree;
+            }
+            EXPECT_EQ(firstTree, tree);
+            EXPECT_EQ(prepared, RelationalTest::PrintAet(m_engine->m_prepared, nullptr));
+        }
+    }
+}
+
+// EXCEPT and INTERSECT are refused by the materializer, at the top of a query and inside a
+// subquery, each naming the operation that refuses it. A derived table over one is refused as
+// the filters from above look for the operand to take them, before its body is built.
+TEST_F(LocalExecutorTest, ExceptAndIntersectAreRefusedByTheirOperation)
+{
+    Run("CREATE TABLE f (a INTEGER, b VARCHAR(4))");
+    const struct
+    {
+        const char* sql;
+        const char* refusal;
+    } cases[] = {
+        {"SELECT a FROM f EXCEPT SELECT a FROM f", "InvalidOperation MaterializeExcept"},
+        {"SELECT a FROM f INTERSECT SELECT a FROM f", "InvalidOperation MaterializeIntersect"},
+        {"SELECT a FROM f WHERE a IN (SELECT a FROM f INTERSECT SELECT a FROM f)", "InvalidOperation MaterializeIntersect"},
+        {"SELECT x.a FROM (SELECT a FROM f EXCEPT SELECT a FROM f) AS x", "InvalidOperation PushDownThroughSubquery"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        AutoPtr<DSI::IQueryExecutor> executor = Prepare(c.sql);
+        EXPECT_EQ(c.refusal, FirstError(*executor));
+    }
+}
+
 TEST_F(LocalExecutorTest, TheTreeLogWritesEveryNodeOfEachStatementKind)
 {
     Run("CREATE TABLE u (id INTEGER, x INTEGER, y INTEGER)");

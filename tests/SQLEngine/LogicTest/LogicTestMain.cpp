@@ -1,7 +1,9 @@
 // The engine's logic-test runner: runs scripts in the sqllogictest format through the SQL
 // engine over an in-memory data engine, one fresh engine per script.
-//   logictest [--time-limit SECONDS] [--enciphered-swap] [--memory-limit MIB] [--indexed] SCRIPT...
+//   logictest [--time-limit SECONDS] [--enciphered-swap] [--memory-limit MIB [--expect-spill]] [--indexed] SCRIPT...
 // --indexed runs the scripts over the data engine with indexes (IndexedMemoryEngine.h).
+// Under a memory limit each script's line tells the bytes its statements wrote to spill files;
+// --expect-spill fails the run when no script wrote any.
 
 #include "IndexedMemoryEngine.h"
 #include "LogicEngineSession.h"
@@ -9,7 +11,10 @@
 #include "DSI/Core/DSICoreTestSupport.h"
 #include "DSI/Core/DSIDriverSingleton.h"
 #include "DSI/Memory/MemoryManager.h"
+#include "DSI/TemporaryTable/FailingFile.h"
+#include "DSI/TemporaryTable/FileFactory.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -38,6 +43,35 @@ namespace
         }
         return !file.bad();
     }
+
+    // Bytes written to the files FileFactory makes: those of swap devices, long-data caches,
+    // hash-aggregation runs and hash-join partitions (a record may run on a thread of its own).
+    std::atomic<talvo_uint64> s_spilledBytes(0);
+
+    TalvoTest::FileFaultPlan s_noFaults;
+
+    class SpillCountingFile : public TalvoTest::FailingFile
+    {
+    public:
+        explicit SpillCountingFile(Talvo::Support::AutoPtr<Talvo::Support::IFile> in_file)
+            : FailingFile(std::move(in_file), s_noFaults)
+        {
+        }
+
+        using FailingFile::Write;
+
+        talvo_int64 Write(talvo_thirdparty_zrk::span<const talvo_uint8> in_data) override
+        {
+            const talvo_int64 written = FailingFile::Write(in_data);
+            s_spilledBytes += (0 < written) ? static_cast<talvo_uint64>(written) : 0;
+            return written;
+        }
+    };
+
+    Talvo::Support::AutoPtr<Talvo::Support::IFile> CountSpill(Talvo::Support::AutoPtr<Talvo::Support::IFile> in_file)
+    {
+        return Talvo::Support::AutoPtr<Talvo::Support::IFile>(new SpillCountingFile(std::move(in_file)));
+    }
 }
 
 int main(int argc, char** argv)
@@ -46,6 +80,7 @@ int main(int argc, char** argv)
     std::vector<std::string> paths;
     bool indexed = false;
     const char* memoryLimit = nullptr;
+    bool expectSpill = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string argument = argv[i];
@@ -70,12 +105,18 @@ int main(int argc, char** argv)
             memoryLimit = argv[++i];
             continue;
         }
+        if ("--expect-spill" == argument)
+        {
+            expectSpill = true;
+            continue;
+        }
         paths.push_back(argument);
     }
-    if (paths.empty())
+    if (paths.empty() || (expectSpill && (nullptr == memoryLimit)))
     {
         std::cerr << "usage: " << argv[0]
-                  << " [--time-limit SECONDS] [--enciphered-swap] [--memory-limit MIB] [--indexed] SCRIPT...\n";
+                  << " [--time-limit SECONDS] [--enciphered-swap] [--memory-limit MIB [--expect-spill]] [--indexed]"
+                     " SCRIPT...\n";
         return 2;
     }
     // The engine's memory manager takes its limit from the driver registered when it is first
@@ -92,6 +133,7 @@ int main(int argc, char** argv)
             std::cerr << "the memory limit was not taken: " << limit << " bytes\n";
             return 2;
         }
+        Talvo::DSI::FileFactory::SetFileWrapper(CountSpill);
     }
     // The engine's message texts come from the source tree.
     LogicTest::SetUpEngineProcess(TALVO_LOGICTEST_SOURCE_DIR);
@@ -109,12 +151,23 @@ int main(int argc, char** argv)
         }
         std::unique_ptr<LogicTest::EngineSession> session(indexed ? new LogicTest::IndexedEngineSession(timeLimit)
                                                                   : new LogicTest::EngineSession(timeLimit));
+        const talvo_uint64 spilledBefore = s_spilledBytes;
         totals += LogicTest::RunScript(path, text, *session, std::cout);
+        if (nullptr != memoryLimit)
+        {
+            std::cout << path << ": " << (s_spilledBytes - spilledBefore) << " bytes spilled\n";
+        }
     }
     LogicTest::ReportTotals(totals, std::cout);
+    const bool unspilled = expectSpill && (0 == s_spilledBytes);
+    if (unspilled)
+    {
+        std::cout << "nothing spilled under the memory limit\n";
+    }
     if (nullptr != memoryLimit)
     {
+        Talvo::DSI::FileFactory::SetFileWrapper(nullptr);
         Talvo::DSI::DSIDriverSingleton::SetInstance(nullptr, 0);
     }
-    return (unreadable || (0 != totals.failed)) ? 1 : 0;
+    return (unreadable || unspilled || (0 != totals.failed)) ? 1 : 0;
 }

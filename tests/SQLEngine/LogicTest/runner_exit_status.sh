@@ -27,4 +27,7 @@ expect 1 "0 passed, 1 failed" "$work/fails.test"
 expect 1 "0 passed, 1 failed" "$work/malformed.test"
 expect 1 "1 passed, 0 failed" "$work/passes.test" "$work/absent.test"
 expect 1 "0 passed, 0 failed" "$work"
+# Under a memory limit, a run expected to spill fails when nothing was written to spill files.
+expect 1 "nothing spilled under the memory limit" --memory-limit 8 --expect-spill "$work/passes.test"
+expect 2 "" --expect-spill "$work/passes.test"
 exit $fail

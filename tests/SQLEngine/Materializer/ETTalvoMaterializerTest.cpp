@@ -14,6 +14,7 @@
 #include "SQLEngine/AETree/Statement/AEQuery.h"
 #include "SQLEngine/AETree/Value/AEBooleanValueExpr.h"
 #include "SQLEngine/AETree/Value/AEDefault.h"
+#include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AENativeValueExpr.h"
 #include "SQLEngine/AETree/Value/AENull.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
@@ -22,6 +23,9 @@
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/DSIExt/DSIExtNativeResultSet.h"
+#include "SQLEngine/DSIExt/DSIExtNativeValueExpression.h"
+#include "SQLEngine/DSIExt/DSIExtParameterValues.h"
+#include "SQLEngine/ETree/ETSatisfyWith.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanExpr.h"
 #include "SQLEngine/ETree/ETTreeLog.h"
@@ -29,12 +33,12 @@
 #include "SQLEngine/ETree/Value/ETParameter.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
-#include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
 #include "common/SmallStack.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 
@@ -53,24 +57,6 @@ namespace
     Condition Connect(Condition in_left, Condition in_right)
     {
         return Condition(new ConnectiveT(std::move(in_left), std::move(in_right)));
-    }
-
-    // The operation a "not built yet" refusal of in_call names; "" for anything else.
-    std::string NotBuiltYet(const std::function<void()>& in_call)
-    {
-        try
-        {
-            in_call();
-        }
-        catch (const SEInvalidOperationException& e)
-        {
-            const auto& params = e.GetMessageParams();
-            if ((2 <= params.size()) && (Support::talvo_wstring(NOT_BUILT_YET_MARK) == params[1].GetText()))
-            {
-                return params[0].GetText().GetAsAnsiString(Support::ENC_UTF8);
-            }
-        }
-        return "";
     }
 
     // A native query of one INTEGER column whose data engine may deliver it as text;
@@ -190,34 +176,111 @@ TEST_F(ETTalvoMaterializerTest, OnlyTheSelectedConjunctsInTheirOrder)
 
 namespace
 {
-    // A data store's value expression; nothing of it is read before the materializer refuses it.
-    class UnreadNativeValue : public DSIExtNativeValueExpression
+    // A native value that adds its passed values, each read as INTEGER. It answers in m_answers
+    // (0: it keeps the declared type), as text for VARCHAR; it may leave the passed values
+    // without a type.
+    class AddingNativeValue : public DSIExtNativeValueExpression
     {
     public:
+        class Sum : public DSIExtNativeValueResult
+        {
+        public:
+            Sum(talvo_int32 in_sum, bool in_asText) : m_sum(in_sum), m_text(std::to_string(in_sum)), m_asText(in_asText) {}
+
+            bool RetrieveData(Support::DataRequest& io_request) override
+            {
+                if (m_asText)
+                {
+                    return SatisfyWith(io_request, m_text.data(), static_cast<unsigned>(m_text.size()));
+                }
+                std::memcpy(io_request.GetSqlData()->GetBuffer(), &m_sum, sizeof(m_sum));
+                return false;
+            }
+
+        private:
+            talvo_int32 m_sum;
+            std::string m_text;
+            bool m_asText;
+        };
+
         void SetParameterMetadata(Support::AutoVector<Support::SqlTypeMetadata>&, bool) override {}
+
+        Support::AutoPtr<DSIExtNativeValueResult> Execute(std::vector<DSIExtNamedInputParameterValue>& in_parameters) override
+        {
+            talvo_int32 sum = 0;
+            for (DSIExtNamedInputParameterValue& parameter : in_parameters)
+            {
+                Support::DataRequest& request = parameter.GetDataRequest();
+                parameter.GetValueExpr()->RetrieveData(request);
+                EXPECT_EQ(SQL_INTEGER, request.GetMetadata()->GetSqlType());
+                sum += *static_cast<const talvo_int32*>(request.GetSqlData()->GetBuffer());
+            }
+            return Support::AutoPtr<DSIExtNativeValueResult>(new Sum(sum, SQL_VARCHAR == m_answers));
+        }
+
+        bool UpdateReturningMetadata(const Support::SqlTypeMetadata&, Support::AutoPtr<Support::SqlTypeMetadata>& io_expected) override
+        {
+            if (0 == m_answers)
+            {
+                return false;
+            }
+            io_expected = Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(m_answers);
+            return true;
+        }
+
+        talvo_int16 m_answers = 0;
     };
 }
 
-TEST_F(ETTalvoMaterializerTest, KindsNotBuiltYetAreRefusedWithTheirOperation)
+// The passed values are read in their declared types, and the value in the declared INTEGER
+// whatever type the data engine answers in.
+TEST_F(ETTalvoMaterializerTest, ANativeValueAddsItsPassedValuesInTheTypeItDeclares)
 {
-    // A native value, alone and in a query's select list.
-    const auto native = [] {
-        Support::AutoPtr<Support::SqlTypeMetadata> type =
-            Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(SQL_INTEGER);
-        Support::AutoVector<Support::SqlTypeMetadata> parameterTypes;
-        return SharedPtr<AEValueExpr>(new AENativeValueExpr(SharedPtr<DSIExtNativeValueExpression>(new UnreadNativeValue()),
-                                                            *type, Support::AutoPtr<AEValueList>(new AEValueList()),
-                                                            parameterTypes, std::vector<Support::talvo_wstring>()));
+    m_executorContext.SetWarningListener(&m_statement.m_listener);
+    Support::SqlTypeMetadataFactory& types = *Support::SqlTypeMetadataFactorySingleton::GetInstance();
+    const struct
+    {
+        talvo_int16 answers;
+        bool typed;  // false: the second passed value has no type
+        const char* tree;
+    } cases[] = {
+        // 2 is a SMALLINT literal, passed as INTEGER; 40000 is passed in its own type.
+        {0, true, "ETNativeValueExpr\n    ETConvert\n        ETFixedLiteral\n    ETFixedLiteral"},
+        {SQL_INTEGER, true, "ETNativeValueExpr\n    ETConvert\n        ETFixedLiteral\n    ETFixedLiteral"},
+        {SQL_VARCHAR, true, "ETConvert\n    ETNativeValueExpr\n        ETConvert\n            ETFixedLiteral\n        ETFixedLiteral"},
+        {0, false, "ETTalvoMaterializer::MaterializeNativeValue"},
     };
-    SharedPtr<AEValueExpr> value = native();
-    EXPECT_EQ("MaterializeNativeValue", NotBuiltYet([&] { m_materializer->MaterializeValueExpr(value.Get()); }));
-    Support::AutoPtr<AEValueList> selected(new AEValueList());
-    selected->AddNode(native());
-    AEQuery query{Support::AutoPtr<AEQueryOperation>(
-        new AEProject(Support::AutoPtr<AERelationalExpr>(new AEDummyTable()), std::move(selected)))};
-    EXPECT_EQ("MaterializeNativeValue", NotBuiltYet([&] { m_materializer->MaterializeQuery(&query); }));
-    // Any other invalid operation is not the refusal.
-    EXPECT_EQ("", NotBuiltYet([&] { SE_THROW_INVALID_OPR("MaterializeAnd"); }));
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.answers) + (c.typed ? "" : ", untyped"));
+        AddingNativeValue* adding = new AddingNativeValue();
+        adding->m_answers = c.answers;
+        Support::AutoPtr<AEValueList> passed(new AEValueList());
+        SharedPtr<AEValueExpr> large(new AELiteral(PS_LITERAL_USINT, Support::talvo_wstring("40000"), false, true));
+        passed->AddNode(SharedPtr<AEValueExpr>(new AELiteral(PS_LITERAL_USINT, Support::talvo_wstring("2"), false, true)));
+        passed->AddNode(large);
+        Support::AutoVector<Support::SqlTypeMetadata> passedTypes;
+        passedTypes.push_back(types.CreateNewSqlTypeMetadata(SQL_INTEGER).Detach());
+        passedTypes.push_back(c.typed ? large->GetMetadata()->Clone().Detach() : nullptr);
+        Support::AutoPtr<Support::SqlTypeMetadata> declared = types.CreateNewSqlTypeMetadata(SQL_INTEGER);
+        AENativeValueExpr node(SharedPtr<DSIExtNativeValueExpression>(adding), *declared, std::move(passed), passedTypes,
+                               {Support::talvo_wstring("a"), Support::talvo_wstring("b")});
+        SharedPtr<ETValueExpr> built;
+        const std::string refused = RefusedOperation([&] { built = m_materializer->MaterializeValueExpr(&node); });
+        if (!refused.empty())
+        {
+            EXPECT_EQ(c.tree, refused);
+            continue;
+        }
+        ASSERT_FALSE(built.IsNull());
+        EXPECT_EQ(c.tree, Dump(built.Get()));
+        built->Open();
+        Support::DataRequest request(*declared, true);
+        built->RetrieveData(request);
+        EXPECT_FALSE(request.GetSqlData()->IsNull());
+        EXPECT_EQ(40002, *static_cast<const talvo_int32*>(request.GetSqlData()->GetBuffer()));
+        built->Close();
+    }
 }
 
 TEST_F(ETTalvoMaterializerTest, NullLiteralsAndRenames)

@@ -1,7 +1,8 @@
 // Hash GROUP BY over a relation of scripted rows, against groups computed in a std::map: NULL
 // and empty keys, keys over 256 bytes, all-NULL groups, fixed and variable-length states, with
 // ample memory and with a limit small enough that the store spills runs and merges them; also
-// an empty operand, Reset and a second read, and a cancel while the operand is read.
+// an empty operand, Reset and a second read, a text key read back as a value of its group, and a
+// cancel while the operand is read.
 
 #include "SQLEngine/TemporaryTable/ETHashAggWrapper.h"
 
@@ -24,6 +25,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <set>
 #include <sqlext.h>
 #include <string>
 #include <tuple>
@@ -373,6 +375,62 @@ TEST_F(ETHashAggWrapperTest, NullEmptyAndSwappedKeysAreGroupsOfTheirOwn)
     EXPECT_EQ(std::optional<double>(5.0), groups.at(Key(std::string(), 1)).sum);
     EXPECT_EQ(0u, groups.at(Key(std::nullopt, std::nullopt)).count);
     EXPECT_FALSE(groups.at(Key(std::nullopt, std::nullopt)).sum.has_value());
+}
+
+TEST_F(ETHashAggWrapperTest, ATextKeyReadsBackAsAValueOfItsGroupTheFirstWhenNothingSpilled)
+{
+    // Texts equal but for their trailing blanks and tabs share a group; the variants of each
+    // come in a different order, an all-blank text among them.
+    const char* const tails[] = {"", " ", "\t ", "   "};
+    for (const bool isSpilled : {false, true})
+    {
+        SCOPED_TRACE(isSpilled ? "spilled runs" : "ample");
+        const int groups = isSpilled ? 30000 : 3000;
+        Describe(false);
+        std::vector<Row> rows;
+        std::map<std::string, std::pair<std::string, talvo_uint64>> expected;
+        std::map<std::string, std::set<std::string>> members;
+        for (int i = 0; i < 4 * groups; ++i)
+        {
+            const int group = (i * 7919) % groups;
+            const std::string base = (0 == group % 97) ? std::string() : "g" + std::to_string(group);
+            const std::string value = base + tails[(i / groups + group) % 4];
+            rows.push_back(Row{value, 1, i, std::nullopt});
+            expected.emplace(base, std::make_pair(value, 0)).first->second.second += 1;
+            members[base].insert(value);
+        }
+        RowsRelation relation(*m_inputColumns, rows);
+        std::unique_ptr<ETHashAggWrapper> wrapper = Make(relation, false, Memory(isSpilled ? 4 * MIB : 256 * MIB));
+        std::map<std::string, talvo_uint64> counts;
+        while (wrapper->MoveToNextRow())
+        {
+            const std::string key = *Cell<std::string>(*wrapper, 0, *m_outputColumns->GetColumn(0));
+            std::string base = key;
+            while (!base.empty() && ((' ' == base.back()) || ('\t' == base.back())))
+            {
+                base.pop_back();
+            }
+            ASSERT_EQ(1u, expected.count(base)) << "'" << key << "'";
+            EXPECT_TRUE(counts.emplace(base, *Cell<talvo_uint64>(*wrapper, 2, *m_outputColumns->GetColumn(2))).second);
+            if (isSpilled)
+            {
+                EXPECT_EQ(1u, members[base].count(key)) << "'" << key << "'";
+            }
+            else
+            {
+                EXPECT_EQ(expected[base].first, key);
+            }
+        }
+        EXPECT_EQ(isSpilled, m_isFlushed());
+        ASSERT_EQ(expected.size(), counts.size());
+        for (const auto& group : expected)
+        {
+            EXPECT_EQ(group.second.second, counts[group.first]) << "'" << group.first << "'";
+        }
+        wrapper.reset();
+        m_functions.clear();
+        m_wrappers.clear();
+    }
 }
 
 TEST_F(ETHashAggWrapperTest, AnEmptyOperandHasNoGroups)

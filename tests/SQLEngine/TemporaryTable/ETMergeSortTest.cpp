@@ -252,15 +252,21 @@ namespace
         EXPECT_EQ(0u, empty->GetRowCount());
 
         const std::vector<Row> input = {{3, 0}, {std::nullopt, 1}, {-2, 2}, {3, 3}, {-2, 4}, {std::nullopt, 5}};
-        AutoPtr<SwapManager> single = Source(input, 400, 3, 8);
-        ASSERT_EQ(1u, single->GetBlockCount());
-        SwapManager* const oneBlock = single.Get();
-        ETMergeSort(256, comparator).Sort(single, m_isCanceled);
-        ASSERT_FALSE(single.IsNull());
-        EXPECT_NE(oneBlock, single.Get());
-        EXPECT_LE(3u, single->GetOwnedBlockCount());
-        // NULLs low, ascending, ties in input order.
-        EXPECT_EQ((std::vector<talvo_int32>{1, 5, 2, 4, 0, 3}), SequencesOf(*single));
+        // With memory to spare, and with no room beyond the blocks the source owns: the
+        // destination takes one of them.
+        for (const talvo_uint64 memoryBlocks : {8, 3})
+        {
+            SCOPED_TRACE(memoryBlocks);
+            AutoPtr<SwapManager> single = Source(input, 400, 3, memoryBlocks);
+            ASSERT_EQ(1u, single->GetBlockCount());
+            SwapManager* const oneBlock = single.Get();
+            ETMergeSort(256, comparator).Sort(single, m_isCanceled);
+            ASSERT_FALSE(single.IsNull());
+            EXPECT_NE(oneBlock, single.Get());
+            EXPECT_LE(3u, single->GetOwnedBlockCount());
+            // NULLs low, ascending, ties in input order.
+            EXPECT_EQ((std::vector<talvo_int32>{1, 5, 2, 4, 0, 3}), SequencesOf(*single));
+        }
     }
 
     TEST_F(ETMergeSortTest, ASourceOwningTwoBlocksIsRefused)

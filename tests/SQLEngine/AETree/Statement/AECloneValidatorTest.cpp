@@ -42,11 +42,13 @@
 #include "SQLEngine/AETree/Value/AECastFn.h"
 #include "SQLEngine/AETree/Value/AEDefault.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AENativeValueExpr.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AESearchedCase.h"
 #include "SQLEngine/AETree/Value/AESearchedWhenClause.h"
 #include "SQLEngine/AETree/Value/AEValueSubQuery.h"
 #include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
+#include "SQLEngine/DSIExt/DSIExtNativeValueExpression.h"
 #include "SQLEngine/DSIExt/DSIExtSupportedConversions.h"
 #include "SQLEngine/Parser/PSParser.h"
 #include "SQLEngine/Parser/PSRootParseNode.h"
@@ -116,6 +118,13 @@ std::vector<std::string> LogStrings(AENode* in_root)
     }
     return lines;
 }
+
+// A data store's native value; the copies share it.
+class OpaqueNativeValue : public DSIExtNativeValueExpression
+{
+public:
+    void SetParameterMetadata(Support::AutoVector<Support::SqlTypeMetadata>&, bool) override {}
+};
 
 class AECloneValidatorTest : public RelationalNodeTest
 {
@@ -246,6 +255,19 @@ protected:
         return Project(AutoPtr<AERelationalExpr>(t.Detach()), {cast, truth});
     }
 
+    /// SELECT {NATIVE '...' PASSING (t.a AS x, t.b AS y) RETURNING INTEGER} FROM t
+    AutoPtr<AERelationalExpr> NativeValue()
+    {
+        AutoPtr<AETable> t = Table("t");
+        Support::AutoVector<Support::SqlTypeMetadata> types;
+        types.push_back(Types().CreateNewSqlTypeMetadata(SQL_INTEGER).Detach());
+        types.push_back(Types().CreateNewSqlTypeMetadata(SQL_INTEGER).Detach());
+        SharedPtr<AEValueExpr> native(new AENativeValueExpr(
+            SharedPtr<DSIExtNativeValueExpression>(new OpaqueNativeValue()), *Types().CreateNewSqlTypeMetadata(SQL_INTEGER),
+            List({ColumnOf(*t, 0), ColumnOf(*t, 1)}), types, {talvo_wstring("x"), talvo_wstring("y")}));
+        return Project(AutoPtr<AERelationalExpr>(t.Detach()), {native});
+    }
+
     /// SELECT t.a FROM t WHERE EXISTS (SELECT u.c FROM u WHERE u.c = t.a); out_inner is the
     /// subquery.
     AutoPtr<AERelationalExpr> Correlated(AERelationalExpr** out_inner = nullptr)
@@ -368,6 +390,7 @@ TEST_F(AECloneValidatorTest, CopiesOfEveryStatementKindLeanOnNothingOfTheirSourc
         {"query over UNPIVOT", [&] { return Query(Unpivot()); }},
         {"query with CAST and a boolean value", [&] { return Query(CastAndBooleanValue()); }},
         {"query with a correlated subquery", [&] { return Query(Correlated()); }},
+        {"query with a native value passing columns", [&] { return Query(NativeValue()); }},
         {"CREATE TABLE AS over common table expressions",
          [&] {
              return AutoPtr<AEStatement>(new AECreateTableAsSelect(talvo_wstring("s"), talvo_wstring("c"),

@@ -2,40 +2,12 @@
 // a thousand rows, counted by a replaced global operator new (hence this file's own program).
 
 #include "AggregateTestSupport.h"
+#include "AllocationCounting.h"
 
 #include "SQLEngine/ETree/Value/ETHashAggrFnFactory.h"
 #include "SQLEngine/ETree/Value/ETHashAggrFnWrapper.h"
 
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace
-{
-std::atomic<long> s_allocations{0};
-}
-
-void* operator new(std::size_t in_size)
-{
-    ++s_allocations;
-    if (void* memory = std::malloc((0 == in_size) ? 1 : in_size))
-    {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-
-void operator delete(void* in_memory) noexcept
-{
-    std::free(in_memory);
-}
-
-void operator delete(void* in_memory, std::size_t) noexcept
-{
-    std::free(in_memory);
-}
 
 namespace AggregateUpdateAllocationTest
 {
@@ -53,7 +25,7 @@ long AllocationsOfUpdates(SEAggrFunctionID in_function, const Support::SqlTypeMe
         in_function, SE_SQ_ALL, in_argument, *column, SharedPtr<ETValueExpr>(operand.Get())));
     operand->m_current = in_next(0);
     wrapper->Update();
-    const long before = s_allocations.load();
+    const long before = AllocationCounting::g_allocations.load();
     for (int row = 1; row <= 1000; ++row)
     {
         if (0 == row % 7)
@@ -66,7 +38,7 @@ long AllocationsOfUpdates(SEAggrFunctionID in_function, const Support::SqlTypeMe
         }
         wrapper->Update();
     }
-    return s_allocations.load() - before;
+    return AllocationCounting::g_allocations.load() - before;
 }
 
 TEST(ETAggregateUpdateAllocationTest, FixedSizeStatesFoldRowsWithoutAllocating)

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -232,4 +233,50 @@ TEST_F(ETSimpleCaseTest, MoreClausesThanASixteenBitCountAreRefused)
     std::vector<SharedPtr<ETValueExpr>> values(65536, Integer(1));
     EXPECT_EQ("HY000|3|NumberCastError",
               TalvoTest::ErrorPrefix([&] { Make(new IntegerColumn(1), values, SQL_INTEGER, false); }, 3));
+}
+
+// The conditions read the operand the CASE opened: an operand that allows one Open only, as a
+// scalar subquery does, serves every clause, with or without a conversion to the clause's type,
+// through a reset and a second opening.
+TEST_F(ETSimpleCaseTest, TheOperandIsOpenedAndClosedOnceForAllClauses)
+{
+    class SingleOpenOperand : public IntegerColumn
+    {
+    public:
+        using IntegerColumn::IntegerColumn;
+        void Open() override
+        {
+            if (m_isOpen)
+            {
+                throw std::logic_error("opened twice");
+            }
+            ++m_opens;
+            IntegerColumn::Open();
+        }
+        int m_opens = 0;
+    };
+    for (talvo_int16 comparisonType : {SQL_INTEGER, SQL_DOUBLE})
+    {
+        SCOPED_TRACE(comparisonType);
+        SingleOpenOperand* operand = new SingleOpenOperand(3);
+        std::vector<SharedPtr<ETValueExpr>> values;
+        for (int i = 1; i <= 4; ++i)
+        {
+            values.push_back((SQL_DOUBLE == comparisonType) ? SharedPtr<ETValueExpr>(new ScriptedValue<double>(i))
+                                                            : Integer(i));
+        }
+        Support::AutoPtr<ETSimpleCase> node = Make(operand, values, comparisonType, false);
+        EXPECT_TRUE(node->IsOpen());
+        EXPECT_EQ("30", IntegerOf(*node));
+        node->Reset();
+        operand->m_value = 4;
+        EXPECT_EQ("40", IntegerOf(*node));
+        node->Close();
+        EXPECT_FALSE(node->IsOpen());
+        EXPECT_EQ(1, operand->m_closes);
+        node->Open();
+        EXPECT_EQ("40", IntegerOf(*node));
+        EXPECT_EQ(2, operand->m_opens);
+        EXPECT_EQ(3, operand->m_retrievals);
+    }
 }

@@ -1,7 +1,8 @@
 // The DISTINCT aggregates over their sorted value store: each family against the distinct
 // values computed in the test, groups reset between, reading twice, Update after the read,
-// character values equal under the default collation, a cancel before the read, a group larger
-// than the store's blocks, and the checks a summed interval gets.
+// character values equal under the default collation, a cancel before the read and one from
+// another thread while groups are folded, a group larger than the store's blocks, and the
+// checks a summed interval gets.
 
 #include "AggregateTestSupport.h"
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <random>
 #include <set>
+#include <thread>
 
 namespace DistinctAggregateTest
 {
@@ -214,6 +216,53 @@ TEST_F(ETDistinctAggregateTest, ACancelBeforeTheReadStopsIt)
     EXPECT_EQ("OperationCanceled", Raised([&] { Read<talvo_uint64>(*node, *ubigint); }));
     m_isCanceled = false;
     // Nothing was cached: the next read computes.
+    EXPECT_EQ("2", Read<talvo_uint64>(*node, *ubigint));
+}
+
+TEST_F(ETDistinctAggregateTest, ACancelFromAnotherThreadStopsTheStoreWithinOneGroup)
+{
+    AutoPtr<Support::SqlTypeMetadata> bigint = MakeType(SQL_BIGINT);
+    AutoPtr<Support::SqlTypeMetadata> ubigint = MakeType(SQL_BIGINT, true);
+    SharedPtr<RowValue<long long>> operand;
+    SharedPtr<ETAggregateFn> node = Make<long long>(SE_FUNCT_COUNT, *bigint, *ubigint, operand);
+    // The statement's thread folds group after group of 20,000 values, each twice; the cancel
+    // comes from here once a group has been read.
+    std::atomic<int> reads{0};
+    std::string stoppedBy;
+    std::vector<std::string> counts;
+    std::thread statement([&] {
+        for (int group = 0; group < 1000; ++group)
+        {
+            node->Reset();
+            for (long long i = 0; i < 40000; ++i)
+            {
+                operand->m_current = (i * 7919 + group) % 20000;
+                node->Update();
+            }
+            std::string count;
+            stoppedBy = Raised([&] { count = Read<talvo_uint64>(*node, *ubigint); });
+            if (!stoppedBy.empty())
+            {
+                return;
+            }
+            counts.push_back(count);
+            ++reads;
+        }
+    });
+    while (0 == reads.load())
+    {
+        std::this_thread::yield();
+    }
+    m_isCanceled = true;
+    const int readsAtCancel = reads.load();
+    statement.join();
+    EXPECT_EQ("OperationCanceled", stoppedBy);
+    // The group under way may have finished; no group after it ran.
+    EXPECT_LE(static_cast<int>(counts.size()), readsAtCancel + 1);
+    EXPECT_EQ(std::vector<std::string>(counts.size(), "20000"), counts);
+    m_isCanceled = false;
+    node->Reset();
+    Feed<long long>(*node, *operand, {5, 5, 6});
     EXPECT_EQ("2", Read<talvo_uint64>(*node, *ubigint));
 }
 
