@@ -91,6 +91,9 @@ namespace Talvo
 
         std::vector<talvo_uint32> m_alignments;
 
+        /// Every column's alignment is 1.
+        bool m_isPacked;
+
         std::vector<Cell> m_cells;
 
         std::vector<unsigned char> m_heap;
