@@ -2,7 +2,6 @@
 
 #include "SQLEngine/Core/SEOperationCanceledException.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/IHHDataSource.h"
-#include "SQLEngine/ETree/Relational/JoinAlgorithms/IndexRowView.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/MemBlock.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/PartitionFile.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/RowHasher.h"
@@ -191,13 +190,7 @@ void MasterRepartitionState::RepartitionRow(talvo_uint32 in_bucket)
 
 void MasterRepartitionState::FlushBlock(talvo_uint32 in_bucket, MemBlock& io_block)
 {
-    if (m_flushView.IsNull())
-    {
-        m_flushView = Support::AutoPtr<IndexRowView>(new IndexRowView(io_block, m_dataSource->GetColumns(),
-                                                                      m_dataSource->GetNeededDataMap(),
-                                                                      m_dataSource->GetNumNeededCols()));
-    }
-    GetSubPartition(in_bucket).AppendSpilledBlock(io_block, *m_flushView);
+    GetSubPartition(in_bucket).AppendSpilledBlock(io_block);
     io_block.Clear();
     io_block.Reserve(m_expectedRowsPerBlock);
 }

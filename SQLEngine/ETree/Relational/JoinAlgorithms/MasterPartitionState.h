@@ -93,8 +93,6 @@ namespace SQLEngine
 
         std::vector<std::unique_ptr<Partition>> m_processedPartitions;
 
-        Support::AutoPtr<IndexRowView> m_flushView;
-
         HashRowView m_rowView;
 
         bool m_isStarted;

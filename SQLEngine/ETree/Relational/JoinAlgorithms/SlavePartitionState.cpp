@@ -559,18 +559,12 @@ void SlaveRepartitionState::FlushBlocks(talvo_uint32 in_bucket, std::vector<MemB
 {
     TALVO_ASSERT_MSG(!io_blocks.empty(), "in_allBlocks.size()");
     Partition& partition = GetSubPartition(in_bucket);
-    if (m_flushView.IsNull())
-    {
-        m_flushView = Support::AutoPtr<IndexRowView>(new IndexRowView(*io_blocks.front(), m_dataSource->GetColumns(),
-                                                                      m_dataSource->GetNeededDataMap(),
-                                                                      m_dataSource->GetNumNeededCols()));
-    }
     MemBlock* kept = (!in_all && io_blocks.back()->CanAppendRow(true)) ? io_blocks.back() : nullptr;
     const size_t written = io_blocks.size() - ((nullptr != kept) ? 1 : 0);
     for (size_t i = 0; i < written; ++i)
     {
         MemBlock* block = io_blocks[i];
-        partition.AppendSpilledBlock(*block, *m_flushView);
+        partition.AppendSpilledBlock(*block);
         if (in_recycle)
         {
             block->Clear();

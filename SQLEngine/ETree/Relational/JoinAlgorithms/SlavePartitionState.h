@@ -21,6 +21,7 @@ namespace SQLEngine
 {
     class ETRowComparator;
     class HashRowView;
+    class IndexRowView;
 
     /// The smallest power of two above in_value, in 32 bits: 2 for 0, and 0 from 2^31 on.
     talvo_uint32 SmallestLargerPowerOfTwo(talvo_uint32 in_value);
@@ -196,8 +197,6 @@ namespace SQLEngine
         std::vector<std::vector<MemBlock*>> m_inMemoryBlocks;
 
         std::vector<std::vector<MemBlock*>> m_spilledBuffers;
-
-        Support::AutoPtr<IndexRowView> m_flushView;
     };
 }
 }
