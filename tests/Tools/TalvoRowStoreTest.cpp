@@ -168,13 +168,15 @@ TEST(TalvoRowStoreTest, ClearKeepsTheCapacity)
 
 TEST(TalvoRowStoreTest, AppendingAnotherStoresRowsCopiesTheirCells)
 {
-    // Into a packed store, whose row's bytes grow its heap once, and into one with alignments,
-    // which puts cell by cell; either way the cells read as those of the source.
+    // Into a packed store, whose row's bytes grow its heap once, into one with alignments, which
+    // puts cell by cell, and into one whose first column alone is packed; either way the cells
+    // read as those of the source.
     const RowStore source = FilledStore();
     const talvo_uint32 alignments[] = {8, 4};
-    for (const talvo_uint32* aligned : {static_cast<const talvo_uint32*>(nullptr), alignments})
+    const talvo_uint32 mixed[] = {1, 4};
+    for (const talvo_uint32* aligned : {static_cast<const talvo_uint32*>(nullptr), alignments, mixed})
     {
-        SCOPED_TRACE(aligned ? "aligned" : "packed");
+        SCOPED_TRACE(aligned ? ((aligned == mixed) ? "mixed" : "aligned") : "packed");
         RowStore copy(2, aligned);
         for (talvo_uint32 row = 0; row < kStoreRows.size(); ++row)
         {
