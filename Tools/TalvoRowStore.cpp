@@ -1,5 +1,7 @@
 #include "Tools/TalvoRowStore.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
@@ -37,6 +39,7 @@ RowStore::RowStore(talvo_uint32 in_columns, const talvo_uint32* in_alignments)
         throw std::invalid_argument("a row store has at least one column");
     }
     m_alignments.assign(in_columns, 1);
+    m_isPacked = true;
     if (nullptr != in_alignments)
     {
         for (talvo_uint32 i = 0; i < in_columns; ++i)
@@ -47,6 +50,7 @@ RowStore::RowStore(talvo_uint32 in_columns, const talvo_uint32* in_alignments)
                 throw std::invalid_argument("a column alignment is a power of two");
             }
             m_alignments[i] = alignment;
+            m_isPacked = m_isPacked && (1 == alignment);
         }
     }
 }
@@ -87,30 +91,80 @@ void RowStore::Put(const val_s& in_value, talvo_uint32 in_column, talvo_uint32 i
     {
         throw std::length_error("a row store's heap holds at most 2^31 - 1 bytes");
     }
-    m_heap.resize(offset);
-    const unsigned char* bytes = static_cast<const unsigned char*>(in_value.ptr);
-    m_heap.insert(m_heap.end(), bytes, bytes + in_value.len);
+    // One growth over the padding and the value, then the value's bytes.
+    m_heap.resize(static_cast<size_t>(offset) + static_cast<size_t>(in_value.len));
+    if (0 != in_value.len)
+    {
+        std::memcpy(m_heap.data() + offset, in_value.ptr, static_cast<size_t>(in_value.len));
+    }
     cell = Cell{static_cast<talvo_int32>(offset), static_cast<talvo_int32>(in_value.len)};
 }
 
-val_s RowStore::Get(talvo_uint32 in_row, talvo_uint32 in_column) const
+void RowStore::AppendCells(const RowStore& in_source, talvo_uint32 in_row, talvo_uint32 in_count)
 {
-    const talvo_uint64 index = static_cast<talvo_uint64>(in_row) * GetColumnCount() + in_column;
-    if ((in_column >= GetColumnCount()) || (index >= m_cells.size()))
+    if (&in_source == this)
     {
-        throw std::out_of_range("no such row store cell");
+        throw std::invalid_argument("a row store appends the cells of another");
     }
-    const Cell& cell = m_cells[index];
-    if (cell.m_length < 0)
+    if (0 == in_count)
     {
-        return val_s{nullptr, -1};
+        return;
     }
-    return val_s{m_heap.data() + cell.m_offset, cell.m_length};
+    // The source row's cells lie side by side in its cell array.
+    const talvo_uint64 sourceFirst = static_cast<talvo_uint64>(in_row) * in_source.GetColumnCount();
+    if ((in_count > in_source.GetColumnCount()) || (sourceFirst + in_count > in_source.m_cells.size()))
+    {
+        ThrowNoSuchCell();
+    }
+    const Cell* source = in_source.m_cells.data() + sourceFirst;
+    const talvo_uint32 first = GetCellCount();
+    bool isPacked = true;
+    for (talvo_uint32 c = 0; !m_isPacked && isPacked && (c < in_count); ++c)
+    {
+        isPacked = (1 == m_alignments[(first + c) % GetColumnCount()]);
+    }
+    if (!isPacked)
+    {
+        for (talvo_uint32 c = 0; c < in_count; ++c)
+        {
+            Put(in_source.Get(in_row, c), (first + c) % GetColumnCount(), (first + c) / GetColumnCount());
+        }
+        return;
+    }
+    talvo_uint64 bytes = 0;
+    for (talvo_uint32 c = 0; c < in_count; ++c)
+    {
+        bytes += static_cast<talvo_uint64>(std::max<talvo_int32>(0, source[c].m_length));
+    }
+    if (m_heap.size() + bytes > HEAP_LIMIT)
+    {
+        throw std::length_error("a row store's heap holds at most 2^31 - 1 bytes");
+    }
+    // The row's bytes in one growth of the heap, its cells in one growth of the cells.
+    size_t offset = m_heap.size();
+    m_heap.resize(offset + static_cast<size_t>(bytes));
+    m_cells.resize(static_cast<size_t>(first) + in_count);
+    Cell* target = m_cells.data() + first;
+    for (talvo_uint32 c = 0; c < in_count; ++c)
+    {
+        const talvo_int32 length = source[c].m_length;
+        if (length < 0)
+        {
+            target[c] = Cell{0, -1};
+            continue;
+        }
+        if (0 != length)
+        {
+            std::memcpy(m_heap.data() + offset, in_source.m_heap.data() + source[c].m_offset, static_cast<size_t>(length));
+        }
+        target[c] = Cell{static_cast<talvo_int32>(offset), length};
+        offset += static_cast<size_t>(length);
+    }
 }
 
-talvo_int32 RowStore::Len(talvo_uint32 in_row, talvo_uint32 in_column) const
+void RowStore::ThrowNoSuchCell()
 {
-    return static_cast<talvo_int32>(Get(in_row, in_column).len);
+    throw std::out_of_range("no such row store cell");
 }
 
 talvo_uint64 RowStore::GetSavedSize() const
@@ -120,12 +174,15 @@ talvo_uint64 RowStore::GetSavedSize() const
 
 talvo_uint64 RowStore::Save(unsigned char* out_buffer) const
 {
+    static_assert((sizeof(Cell) == 2 * sizeof(talvo_uint32)) && (0 == offsetof(Cell, m_offset)),
+                  "a cell is its offset, then its length");
     unsigned char* out = out_buffer;
     PutUint32(out, GetCellCount());
-    for (const Cell& cell : m_cells)
+    // A cell is its offset and its length, each 32 bits in the machine's order: the array as it lies.
+    if (!m_cells.empty())
     {
-        PutUint32(out, static_cast<talvo_uint32>(cell.m_offset));
-        PutUint32(out, static_cast<talvo_uint32>(cell.m_length));
+        std::memcpy(out, m_cells.data(), m_cells.size() * sizeof(Cell));
+        out += m_cells.size() * sizeof(Cell);
     }
     PutUint32(out, GetHeapLength());
     if (!m_heap.empty())
@@ -147,13 +204,11 @@ talvo_uint64 RowStore::Load(const unsigned char* in_buffer, talvo_uint64 in_leng
         return 0;
     }
     m_cells.resize(cellCount);
-    for (Cell& cell : m_cells)
+    if (0 != cellCount)
     {
-        talvo_uint32 offset = 0;
-        talvo_uint32 length = 0;
-        TakeUint32(in, remaining, offset);
-        TakeUint32(in, remaining, length);
-        cell = Cell{static_cast<talvo_int32>(offset), static_cast<talvo_int32>(length)};
+        std::memcpy(m_cells.data(), in, static_cast<size_t>(cellCount) * sizeof(Cell));
+        in += static_cast<size_t>(cellCount) * sizeof(Cell);
+        remaining -= static_cast<talvo_uint64>(cellCount) * sizeof(Cell);
     }
     talvo_uint32 heapLength = 0;
     if (!TakeUint32(in, remaining, heapLength) || (remaining < heapLength) || (heapLength > HEAP_LIMIT))

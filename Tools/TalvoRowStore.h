@@ -27,9 +27,30 @@ namespace Talvo
 
         /// The cell's bytes and length (-1 for NULL, with no bytes); out of range raises
         /// std::out_of_range.
-        val_s Get(talvo_uint32 in_row, talvo_uint32 in_column) const;
+        val_s Get(talvo_uint32 in_row, talvo_uint32 in_column) const
+        {
+            // Inline: the joins read a cell per key, hash and payload of every row.
+            const talvo_uint64 index = static_cast<talvo_uint64>(in_row) * GetColumnCount() + in_column;
+            if ((in_column >= GetColumnCount()) || (index >= m_cells.size()))
+            {
+                ThrowNoSuchCell();
+            }
+            const Cell& cell = m_cells[index];
+            if (cell.m_length < 0)
+            {
+                return val_s{nullptr, -1};
+            }
+            return val_s{m_heap.data() + cell.m_offset, cell.m_length};
+        }
 
-        talvo_int32 Len(talvo_uint32 in_row, talvo_uint32 in_column) const;
+        talvo_int32 Len(talvo_uint32 in_row, talvo_uint32 in_column) const
+        {
+            return static_cast<talvo_int32>(Get(in_row, in_column).len);
+        }
+
+        /// Appends cells 0 … in_count − 1 of in_source's row in_row after the last cell, as Put
+        /// would one by one; in_source is another store.
+        void AppendCells(const RowStore& in_source, talvo_uint32 in_row, talvo_uint32 in_count);
 
         talvo_uint32 GetCellCount() const { return static_cast<talvo_uint32>(m_cells.size()); }
 
@@ -60,6 +81,8 @@ namespace Talvo
         talvo_uint64 GetHeapCapacity() const { return m_heap.capacity(); }
 
     private:
+        [[noreturn]] static void ThrowNoSuchCell();
+
         struct Cell
         {
             talvo_int32 m_offset;
@@ -67,6 +90,9 @@ namespace Talvo
         };
 
         std::vector<talvo_uint32> m_alignments;
+
+        /// Every column's alignment is 1.
+        bool m_isPacked;
 
         std::vector<Cell> m_cells;
 

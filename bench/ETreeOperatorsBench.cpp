@@ -149,8 +149,8 @@ namespace ETreeOperatorsBenchScope
         const double allowed = ((0 == limit) ? 2048.0 : static_cast<double>(limit)) + 64;
         std::printf("\nmemory limit %s; peak allowed %.0f MiB\n", (0 == limit) ? "2048 MiB (default)" : (std::to_string(limit) + " MiB").c_str(),
                     allowed);
-        std::printf("%-11s %10s %10s %7s %12s %12s %12s %12s\n", "case", "N ms", "10N ms", "ratio", "peak N", "peak 10N",
-                    "spilled N", "spilled 10N");
+        std::printf("%-11s %10s %10s %7s %10s %10s %7s %12s %12s %12s %12s\n", "case", "N ms", "10N ms", "ratio", "N cpu ms",
+                    "10N cpu ms", "ratio", "peak N", "peak 10N", "spilled N", "spilled 10N");
         for (int index = 0; index < static_cast<int>(sizeof(CASES) / sizeof(CASES[0])); ++index)
         {
             const auto small = Results().find({index, SmallRows(index)});
@@ -160,12 +160,13 @@ namespace ETreeOperatorsBenchScope
                 continue;
             }
             const double ratio = large->second.secondsPerRun / small->second.secondsPerRun;
+            const double cpuRatio = large->second.cpuSecondsPerRun / small->second.cpuSecondsPerRun;
             const double smallPeak = small->second.child.peakResident / 1048576.0;
             const double largePeak = large->second.child.peakResident / 1048576.0;
             const bool memoryMet = (smallPeak <= allowed) && (largePeak <= allowed);
-            std::printf("%-11s %10.0f %10.0f %7.2f %10.1f M %10.1f M %10.1f M %10.1f M  time: %s, memory: %s\n",
+            std::printf("%-11s %10.0f %10.0f %7.2f %10.0f %10.0f %7.2f %10.1f M %10.1f M %10.1f M %10.1f M  time: %s, memory: %s\n",
                         CASES[index].name, small->second.secondsPerRun * 1e3, large->second.secondsPerRun * 1e3, ratio,
-                        smallPeak, largePeak, small->second.child.peakSpilled / 1048576.0,
+                        small->second.cpuSecondsPerRun * 1e3, large->second.cpuSecondsPerRun * 1e3, cpuRatio, smallPeak, largePeak, small->second.child.peakSpilled / 1048576.0,
                         large->second.child.peakSpilled / 1048576.0, (ratio <= 15) ? "met" : "MISSED", memoryMet ? "met" : "MISSED");
         }
     }

@@ -340,11 +340,23 @@ namespace EngineBench
     struct CaseFigures
     {
         double secondsPerRun = 0;
+        /// The process's user and system processor time a run: the wall time counts the waits of
+        /// a shared machine too.
+        double cpuSecondsPerRun = 0;
         talvo_uint64 resultRows = 0;
         ChildFigures child;
     };
 
     inline ChildFigures InChild(const std::function<long long()>& in_run);
+
+    /// User and system processor time of this process so far, in seconds.
+    inline double ProcessCpuSeconds()
+    {
+        struct rusage usage;
+        ::getrusage(RUSAGE_SELF, &usage);
+        const auto seconds = [](const timeval& in_time) { return in_time.tv_sec + in_time.tv_usec / 1e6; };
+        return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+    }
 
     /// Runs in_sql for each of the state's iterations, then once in a child; sets the counters
     /// rows_per_s (in_rows input rows a run), result_rows and peak_MiB, or skips with an error
@@ -355,6 +367,7 @@ namespace EngineBench
                         talvo_uint64 in_expectedRows)
     {
         CaseFigures figures;
+        const double cpuStart = ProcessCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
         for (auto _ : io_state)
         {
@@ -362,6 +375,7 @@ namespace EngineBench
         }
         figures.secondsPerRun = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                                 static_cast<double>(io_state.iterations());
+        figures.cpuSecondsPerRun = (ProcessCpuSeconds() - cpuStart) / static_cast<double>(io_state.iterations());
         figures.child = InChild([&] { return static_cast<long long>(io_session.Run(in_sql)); });
         if (figures.child.failed || (in_expectedRows != figures.resultRows) ||
             (static_cast<long long>(in_expectedRows) != figures.child.rows))
@@ -373,6 +387,7 @@ namespace EngineBench
             return figures;
         }
         io_state.counters["rows_per_s"] = static_cast<double>(in_rows) / figures.secondsPerRun;
+        io_state.counters["cpu_s"] = figures.cpuSecondsPerRun;
         io_state.counters["result_rows"] = static_cast<double>(figures.resultRows);
         io_state.counters["peak_MiB"] = figures.child.peakResident / 1048576.0;
         return figures;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
@@ -163,4 +164,33 @@ TEST(TalvoRowStoreTest, ClearKeepsTheCapacity)
     EXPECT_EQ(0u, store.GetHeapLength());
     EXPECT_EQ(heap, store.GetHeapCapacity());
     EXPECT_EQ(cells, store.GetCellCapacity());
+}
+
+TEST(TalvoRowStoreTest, AppendingAnotherStoresRowsCopiesTheirCells)
+{
+    // Into a packed store, whose row's bytes grow its heap once, into one with alignments, which
+    // puts cell by cell, and into one whose first column alone is packed; either way the cells
+    // read as those of the source.
+    const RowStore source = FilledStore();
+    const talvo_uint32 alignments[] = {8, 4};
+    const talvo_uint32 mixed[] = {1, 4};
+    for (const talvo_uint32* aligned : {static_cast<const talvo_uint32*>(nullptr), alignments, mixed})
+    {
+        SCOPED_TRACE(aligned ? ((aligned == mixed) ? "mixed" : "aligned") : "packed");
+        RowStore copy(2, aligned);
+        for (talvo_uint32 row = 0; row < kStoreRows.size(); ++row)
+        {
+            copy.AppendCells(source, row, 2);
+        }
+        ExpectStoreRows(copy);
+        if (aligned)
+        {
+            EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(copy.Get(1, 1).ptr) % 4);
+        }
+        // Part of a row: the next cells are the first of the next row.
+        copy.AppendCells(source, 0, 1);
+        EXPECT_EQ(StoreText("alpha"), GetCell(copy, 3, 0));
+        EXPECT_THROW(copy.AppendCells(source, 3, 1), std::out_of_range);
+        EXPECT_THROW(copy.AppendCells(copy, 0, 1), std::invalid_argument);
+    }
 }

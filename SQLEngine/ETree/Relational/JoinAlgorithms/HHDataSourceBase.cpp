@@ -124,6 +124,18 @@ const void* HHDataSourceBase::ReadStoredCell(talvo_uint32& out_length, talvo_uin
     return data->IsNull() ? nullptr : data->GetBuffer();
 }
 
+void HHDataSourceBase::AppendCurrentRow(MemBlock& io_block)
+{
+    const talvo_uint32 row = CurrentBlockRow();
+    TALVO_ASSERT(m_memblock && (m_numNeededCols == m_memblock->GetNumCols()));
+    // The block columns are the stored columns in column order and the info column last.
+    const talvo_uint16 infoColumn = static_cast<talvo_uint16>(m_dataNeeded[InfoColumn()]);
+    TALVO_ASSERT(infoColumn + 1 == m_numNeededCols);
+    io_block.AppendCells(*m_memblock, row, infoColumn);
+    const talvo_uint64 info = ReadInfoColumn();
+    io_block.WriteData(reinterpret_cast<const unsigned char*>(&info), static_cast<talvo_int32>(sizeof(info)));
+}
+
 bool HHDataSourceBase::RetrieveStoredData(talvo_uint16 in_column, talvo_uint32 in_row, Support::DataRequest& io_request)
 {
     TALVO_ASSERT(m_dataNeeded[in_column] >= 0);
@@ -192,11 +204,15 @@ talvo_uint64 HHDataSourceBase::ReadInfoColumn()
     {
         return m_infoValue;
     }
-    talvo_uint32 length = 0;
-    const void* cell = GetColumn(length, InfoColumn());
-    TALVO_ASSERT(length == sizeof(talvo_uint64));
+    if (nullptr == m_memblock)
+    {
+        SE_THROW_INVALID_OPR("ReadInfoColumn");
+    }
+    // Read where it lies: no request buffer between.
+    const val_s cell = m_memblock->GetCell(static_cast<talvo_uint16>(m_dataNeeded[InfoColumn()]), CurrentBlockRow());
+    TALVO_ASSERT(cell.len == sizeof(talvo_uint64));
     talvo_uint64 value = 0;
-    std::memcpy(&value, cell, sizeof(value));
+    std::memcpy(&value, cell.ptr, sizeof(value));
     return value;
 }
 }

@@ -21,7 +21,10 @@ namespace SQLEngine
     public:
         ~HHDataSourceBase() override;
 
+        /// The cached hash, or when stale the one stored in the current row.
         talvo_uint64 ReadInfoColumn() override;
+
+        void AppendCurrentRow(MemBlock& io_block) override;
 
         void UpdateInfoColumn(talvo_uint64 in_value) override { m_infoValue = in_value; }
 
@@ -74,6 +77,9 @@ namespace SQLEngine
         /// The stored cell of a relation column (or the info column) in the cache block's row;
         /// null for NULL.
         const void* ReadStoredCell(talvo_uint32& out_length, talvo_uint16 in_column, talvo_uint32 in_row);
+
+        /// The cache block's row that holds the current row.
+        virtual talvo_uint32 CurrentBlockRow() const = 0;
 
         /// Reads a stored column of the cache block's row into the request: a long value from the
         /// long-data cache, a value of fixed size whole.

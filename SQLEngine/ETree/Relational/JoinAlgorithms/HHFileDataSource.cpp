@@ -83,6 +83,12 @@ void HHFileDataSource::UpdateInfoColumn(const unsigned char* in_data, talvo_int3
                              static_cast<talvo_uint32>(m_currentRow));
 }
 
+talvo_uint32 HHFileDataSource::CurrentBlockRow() const
+{
+    TALVO_ASSERT(m_currentRow >= 0);
+    return static_cast<talvo_uint32>(m_currentRow);
+}
+
 bool HHFileDataSource::RetrieveData(talvo_uint16 in_column, Support::DataRequest& io_request)
 {
     TALVO_ASSERT(m_memblock && m_currentRow >= 0);

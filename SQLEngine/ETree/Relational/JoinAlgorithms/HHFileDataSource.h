@@ -32,6 +32,7 @@ namespace SQLEngine
         /// Overwrites the current row's stored hash.
         void UpdateInfoColumn(const unsigned char* in_data, talvo_int32 in_length) override;
 
+
         using HHDataSourceBase::UpdateInfoColumn;
 
         bool RetrieveData(talvo_uint16 in_column, Support::DataRequest& io_request) override;
@@ -64,6 +65,8 @@ namespace SQLEngine
 
     protected:
         bool DoMove(const ETMoveRequest& in_request) override;
+
+        talvo_uint32 CurrentBlockRow() const override;
 
     private:
         talvo_uint64 m_partition;

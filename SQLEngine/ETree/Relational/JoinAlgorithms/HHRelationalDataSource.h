@@ -32,6 +32,7 @@ namespace SQLEngine
         /// Overwrites the hash stored in row 0.
         void UpdateInfoColumn(const unsigned char* in_data, talvo_int32 in_length) override;
 
+
         using HHDataSourceBase::UpdateInfoColumn;
 
         /// The input's live row.
@@ -67,6 +68,9 @@ namespace SQLEngine
 
     protected:
         bool DoMove(const ETMoveRequest& in_request) override;
+
+        /// A single row, the input's current one.
+        talvo_uint32 CurrentBlockRow() const override { return 0; }
 
     private:
         // The requests a long value is read from the input with.

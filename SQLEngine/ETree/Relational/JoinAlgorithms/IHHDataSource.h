@@ -52,6 +52,10 @@ namespace SQLEngine
 
         virtual const Support::SharedPtr<PartitionFile>& GetPartitionFile() = 0;
 
+        /// Appends the current row as stored (long values as their references), then its info
+        /// value, to the block: the cells are copied from the cache block as they lie.
+        virtual void AppendCurrentRow(MemBlock& io_block) = 0;
+
         /// The relation's column: one declaration for both faces.
         DSI::IColumn* GetColumn(talvo_uint16 in_column) override = 0;
 

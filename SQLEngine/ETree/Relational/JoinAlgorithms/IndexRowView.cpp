@@ -132,11 +132,14 @@ talvo_uint64 IndexRowView::ReadInfoColumn()
     {
         return m_infoValue;
     }
-    talvo_uint32 length = 0;
-    const void* cell = GetColumn(length, static_cast<talvo_uint16>(m_dataNeeded.size() - 1));
-    TALVO_ASSERT(length == LENGTH_OF_HASH_VALUE);
+    // Read where it lies: no request buffer between.
+    TALVO_ASSERT(m_currentBlock >= 0 && talvo_uint32(m_currentBlock) < talvo_uint32(m_memBlocks.size()));
+    TALVO_ASSERT(m_dataNeeded.back() >= 0 && m_currentRow >= 0);
+    const val_s cell = m_memBlocks[m_currentBlock]->GetCell(static_cast<talvo_uint16>(m_dataNeeded.back()),
+                                                            static_cast<talvo_uint32>(m_currentRow));
+    TALVO_ASSERT(cell.len == LENGTH_OF_HASH_VALUE);
     talvo_uint64 value = 0;
-    std::memcpy(&value, cell, sizeof(value));
+    std::memcpy(&value, cell.ptr, sizeof(value));
     return value;
 }
 

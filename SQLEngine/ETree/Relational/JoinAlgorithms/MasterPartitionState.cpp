@@ -2,7 +2,6 @@
 
 #include "SQLEngine/Core/SEOperationCanceledException.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/IHHDataSource.h"
-#include "SQLEngine/ETree/Relational/JoinAlgorithms/IndexRowView.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/MemBlock.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/PartitionFile.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/RowHasher.h"
@@ -125,7 +124,7 @@ bool MasterRepartitionState::MoveToNextRow()
         }
         if (m_keepProcessed || inFile)
         {
-            RepartitionRow(bucket, m_rowView);
+            RepartitionRow(bucket);
         }
         if (inMemory || !inFile)
         {
@@ -173,7 +172,7 @@ void MasterRepartitionState::Finish()
     }
 }
 
-void MasterRepartitionState::RepartitionRow(talvo_uint32 in_bucket, HashRowView& in_row)
+void MasterRepartitionState::RepartitionRow(talvo_uint32 in_bucket)
 {
     std::unique_ptr<MemBlock>& block = m_outputBlocks.at(in_bucket);
     if (!block)
@@ -186,18 +185,12 @@ void MasterRepartitionState::RepartitionRow(talvo_uint32 in_bucket, HashRowView&
         CheckAndThrowIfCanceled(m_isCanceled.load(std::memory_order_relaxed));
         FlushBlock(in_bucket, *block);
     }
-    WriteRowToBlock(*in_row.GetWrapped(), *block);
+    WriteRowToBlock(*block);
 }
 
 void MasterRepartitionState::FlushBlock(talvo_uint32 in_bucket, MemBlock& io_block)
 {
-    if (m_flushView.IsNull())
-    {
-        m_flushView = Support::AutoPtr<IndexRowView>(new IndexRowView(io_block, m_dataSource->GetColumns(),
-                                                                      m_dataSource->GetNeededDataMap(),
-                                                                      m_dataSource->GetNumNeededCols()));
-    }
-    GetSubPartition(in_bucket).AppendSpilledBlock(io_block, *m_flushView);
+    GetSubPartition(in_bucket).AppendSpilledBlock(io_block);
     io_block.Clear();
     io_block.Reserve(m_expectedRowsPerBlock);
 }

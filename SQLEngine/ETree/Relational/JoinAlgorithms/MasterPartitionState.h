@@ -71,7 +71,7 @@ namespace SQLEngine
         void FinishExecution();
 
     private:
-        void RepartitionRow(talvo_uint32 in_bucket, HashRowView& in_row);
+        void RepartitionRow(talvo_uint32 in_bucket);
 
         void FlushBlock(talvo_uint32 in_bucket, MemBlock& io_block);
 
@@ -92,8 +92,6 @@ namespace SQLEngine
         std::vector<std::unique_ptr<Partition>> m_subPartitions;
 
         std::vector<std::unique_ptr<Partition>> m_processedPartitions;
-
-        Support::AutoPtr<IndexRowView> m_flushView;
 
         HashRowView m_rowView;
 

@@ -86,6 +86,16 @@ void MemBlock::WriteData(const unsigned char* in_data, talvo_int32 in_length)
     store.Put(val_s{in_data, in_length}, cell % store.GetColumnCount(), cell / store.GetColumnCount());
 }
 
+val_s MemBlock::GetCell(talvo_uint16 in_column, talvo_uint32 in_row) const
+{
+    return Store().Get(in_row, in_column);
+}
+
+void MemBlock::AppendCells(const MemBlock& in_source, talvo_uint32 in_row, talvo_uint16 in_count)
+{
+    Store().AppendCells(in_source.Store(), in_row, in_count);
+}
+
 void MemBlock::UpdateColumn(const unsigned char* in_data, talvo_int32 in_length, talvo_uint32 in_col,
                             talvo_uint32 in_row)
 {

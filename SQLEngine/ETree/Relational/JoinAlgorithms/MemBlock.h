@@ -7,6 +7,7 @@
 
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Tools/TalvoTypes.h"
+#include "Tools/TalvoVal.h"
 
 #include <vector>
 
@@ -46,6 +47,13 @@ namespace SQLEngine
 
         /// Appends the next cell from bytes; length -1 stores NULL.
         virtual void WriteData(const unsigned char* in_data, talvo_int32 in_length);
+
+        /// The bytes of cell (in_row, in_column) where they are stored, length -1 for NULL; valid
+        /// until the block changes. Not aligned.
+        val_s GetCell(talvo_uint16 in_column, talvo_uint32 in_row) const;
+
+        /// Appends cells 0 … in_count − 1 of in_source's row in_row as they are stored.
+        void AppendCells(const MemBlock& in_source, talvo_uint32 in_row, talvo_uint16 in_count);
 
         /// Overwrites a stored cell with bytes of the same length.
         virtual void UpdateColumn(const unsigned char* in_data, talvo_int32 in_length, talvo_uint32 in_col,

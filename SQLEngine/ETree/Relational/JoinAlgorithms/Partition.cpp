@@ -2,8 +2,6 @@
 
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/HHFileDataSource.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/HHRelationalDataSource.h"
-#include "SQLEngine/ETree/Relational/JoinAlgorithms/HashRowView.h"
-#include "SQLEngine/ETree/Relational/JoinAlgorithms/IndexRowView.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/MemBlock.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/PartitionFile.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/RowHasher.h"
@@ -12,6 +10,7 @@
 #include "Support/Exceptions/ErrorComponents.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace Talvo
@@ -157,7 +156,7 @@ void Partition::Destroy()
     m_dataSource->Destroy();
 }
 
-void Partition::AppendSpilledBlock(MemBlock& io_block, IndexRowView& io_flushView)
+void Partition::AppendSpilledBlock(MemBlock& io_block)
 {
     TALVO_ASSERT(!m_histogramHasher.IsNull());
     if (io_block.GetSize() > m_dataSource->GetPartitionFile()->GetBlockSize())
@@ -167,16 +166,22 @@ void Partition::AppendSpilledBlock(MemBlock& io_block, IndexRowView& io_flushVie
         TALVO_THROW(DSI::DSIException(Support::DIAG_MEM_ALLOC_ERR,
                                      Support::LocalizableDiagnostic(Support::DSI_ERROR, L"DSIMemAllocErr")));
     }
-    io_flushView.Reset(io_block);
-    HashRowView row(&io_flushView, m_hashColumns);
     IncrementMemBlockCount();
     IncreasePartitionSize(io_block.GetSize());
-    for (talvo_uint32 r = 0; r < io_block.GetNumRows(); ++r)
+    // The histogram's hasher reads the stored hash (it never hashes the keys): the hash is taken
+    // from the block's info column itself, without a row view between.
+    TALVO_ASSERT(!m_histogramHasher->GetNeedHash());
+    const std::vector<talvo_int16>& dataNeeded = m_dataSource->GetNeededDataMap();
+    TALVO_ASSERT(!dataNeeded.empty() && (dataNeeded.back() >= 0));
+    const talvo_uint16 infoColumn = static_cast<talvo_uint16>(dataNeeded.back());
+    const talvo_uint32 rows = io_block.GetNumRows();
+    for (talvo_uint32 r = 0; r < rows; ++r)
     {
-        io_flushView.SetIsInfoStale(true);
-        io_flushView.SetRowNum(0, r);
-        const talvo_uint32 bucket = m_histogramHasher->Hash(row, nullptr);
-        UpdateRepartitionHistogram(bucket, static_cast<talvo_uint64>(io_block.GetRowSize(r)));
+        const val_s cell = io_block.GetCell(infoColumn, r);
+        TALVO_ASSERT(cell.len == static_cast<talvo_int64>(sizeof(talvo_uint64)));
+        talvo_uint64 hash = 0;
+        std::memcpy(&hash, cell.ptr, sizeof(hash));
+        UpdateRepartitionHistogram(m_histogramHasher->BucketOf(hash), static_cast<talvo_uint64>(io_block.GetRowSize(r)));
     }
     m_dataSource->WriteBlock(io_block);
 }
@@ -201,22 +206,9 @@ MemBlock* Partition::NewBlock() const
     return block.Detach();
 }
 
-void Partition::WriteRowToBlock(IRowView& in_row, MemBlock& io_block)
+void Partition::WriteRowToBlock(MemBlock& io_block)
 {
-    const talvo_uint16 columns = m_dataSource->GetColumnCount();
-    for (talvo_uint16 c = 0; c < columns; ++c)
-    {
-        if (!m_dataSource->GetDataNeeded(c))
-        {
-            continue;
-        }
-        talvo_uint32 length = 0;
-        const void* cell = in_row.GetColumn(length, c);
-        io_block.WriteData(static_cast<const unsigned char*>(cell),
-                           (nullptr == cell) ? -1 : static_cast<talvo_int32>(length));
-    }
-    const talvo_uint64 info = in_row.ReadInfoColumn();
-    io_block.WriteData(reinterpret_cast<const unsigned char*>(&info), static_cast<talvo_int32>(sizeof(info)));
+    m_dataSource->AppendCurrentRow(io_block);
     m_expectedRowsPerBlock = std::max(m_expectedRowsPerBlock, io_block.GetNumRows());
 }
 

@@ -18,7 +18,6 @@ namespace SQLEngine
 {
     class DSIExtHasherFactory;
     class IHHDataSource;
-    class IndexRowView;
     class IRowView;
     class MemBlock;
     class RowHasher;
@@ -118,8 +117,8 @@ namespace SQLEngine
         void Destroy();
 
         /// Writes the block to this partition's file data source: counts it, adds its size and
-        /// histograms its rows' stored hashes, read through io_flushView.
-        void AppendSpilledBlock(MemBlock& io_block, IndexRowView& io_flushView);
+        /// histograms its rows' stored hashes, read from the block's info column.
+        void AppendSpilledBlock(MemBlock& io_block);
 
     protected:
         /// A new partition of the partition file for one bucket of in_splitter, over a file data
@@ -129,8 +128,8 @@ namespace SQLEngine
         /// A new block of the stored columns with a budget of one block size.
         MemBlock* NewBlock() const;
 
-        /// The stored cells of the row, then its info value.
-        void WriteRowToBlock(IRowView& in_row, MemBlock& io_block);
+        /// The stored cells of the data source's current row, then its info value.
+        void WriteRowToBlock(MemBlock& io_block);
 
         /// Every present entry, rewound, in bucket order.
         static BucketMap TakeAll(std::vector<std::unique_ptr<Partition>>& io_buckets);

@@ -32,6 +32,7 @@ namespace
 PartitionFile::PartitionFile()
     : m_file(DSI::FileFactory::Create(nullptr)),
       m_fileEnd(0),
+      m_extendedEnd(0),
       m_partitionCounter(0),
       m_partitionToRemove(-1),
       m_tempMemoryCache(INITIAL_SLOT_LENGTH)
@@ -81,7 +82,6 @@ talvo_uint64 PartitionFile::AllocateSlot()
     }
     const talvo_uint64 slot = m_fileEnd;
     m_fileEnd += m_tempMemoryCache.GetLength();
-    m_file->Extend(static_cast<talvo_int64>(m_fileEnd));
     return slot;
 }
 
@@ -104,6 +104,13 @@ void PartitionFile::WriteBlock(talvo_uint64 in_partition, MemBlock& in_block)
         slot = entry->second.m_tail;
         tail = AllocateSlot();
         entry->second.m_tail = tail;
+    }
+    if (slot + m_tempMemoryCache.GetLength() > m_extendedEnd)
+    {
+        // The file grows over every slot handed out so far, so that no write leaves a gap and
+        // one extension serves the blocks of many partitions.
+        m_file->Extend(static_cast<talvo_int64>(m_fileEnd));
+        m_extendedEnd = m_fileEnd;
     }
     talvo_uint8* buffer = m_tempMemoryCache.Get();
     const talvo_uint32 length = in_block.Save(buffer + sizeof(talvo_uint32));

@@ -73,6 +73,10 @@ namespace SQLEngine
 
         talvo_uint64 m_fileEnd;
 
+        // How far the file is extended: up to the file end as it was at the last block written
+        // past it.
+        talvo_uint64 m_extendedEnd;
+
         talvo_uint64 m_partitionCounter;
 
         talvo_int64 m_partitionToRemove;

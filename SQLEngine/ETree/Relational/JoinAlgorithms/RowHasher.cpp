@@ -95,8 +95,7 @@ talvo_uint32 RowHasher::Hash(HashRowView& io_row, talvo_uint64* out_fullHash)
     }
     io_row.SetHashValue(hash);
     io_row.SetIsInfoStale(false);
-    // A shift by the width of the hash or more would be undefined; no bit is left then.
-    return static_cast<talvo_uint32>(((m_offset < 64) ? (hash >> m_offset) : 0) & m_mask);
+    return BucketOf(hash);
 }
 }
 }

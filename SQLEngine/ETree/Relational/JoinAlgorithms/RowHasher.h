@@ -48,6 +48,15 @@ namespace SQLEngine
 
         void SetNeedHash(bool in_needHash) { m_needHash = in_needHash; }
 
+        bool GetNeedHash() const { return m_needHash; }
+
+        /// The bucket of a full hash: its bits from the offset on, masked by the modulus.
+        talvo_uint32 BucketOf(talvo_uint64 in_hash) const
+        {
+            // A shift by the width of the hash or more would be undefined; no bit is left then.
+            return static_cast<talvo_uint32>(((m_offset < 64) ? (in_hash >> m_offset) : 0) & m_mask);
+        }
+
         /// The bit length of the modulus minus one, at least 1.
         talvo_uint8 GetBitsToUse() const { return m_bitsToUse; }
 

@@ -18,6 +18,7 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include <cstring>
+#include <limits>
 
 namespace Talvo
 {
@@ -71,6 +72,9 @@ SlavePartitionState::SlavePartitionState(const Partition& in_partition, Partitio
                                          ETRowComparator& in_comparator, talvo_uint64 in_numBlocks,
                                          bool in_repartition)
     : Partition(in_partition),
+      m_candidates(nullptr),
+      m_candidateCount(0),
+      m_masterHash(0),
       m_candidateIndex(-1),
       m_currentBlock(0),
       m_currentRow(0),
@@ -139,6 +143,9 @@ void SlavePartitionState::BuildFineHashMap(RowHasher* in_repartitionHasher)
     const talvo_uint64 rows = InitializeAfterLoad();
     m_fineHasher.Clear();
     m_fineHashMap.clear();
+    m_bucketStarts.clear();
+    m_candidates = nullptr;
+    m_candidateCount = 0;
     if (0 == rows)
     {
         m_bitsLeft = (nullptr != in_repartitionHasher)
@@ -174,7 +181,14 @@ void SlavePartitionState::BuildFineHashMap(RowHasher* in_repartitionHasher)
         m_fineHasher->SetNeedHash(true);
         m_fineHasher->ClearHashers();
     }
-    m_fineHashMap.assign(buckets, std::vector<RowAddress>());
+    // Each row's bucket and the buckets' sizes first, then the rows grouped by bucket in row
+    // order: one array for the whole map instead of a list per bucket.
+    TALVO_ASSERT(rows <= std::numeric_limits<talvo_uint32>::max());
+    std::vector<talvo_uint32> rowBuckets;
+    rowBuckets.reserve(static_cast<size_t>(rows));
+    std::vector<talvo_uint64> rowHashes;
+    rowHashes.reserve(static_cast<size_t>(rows));
+    m_bucketStarts.assign(static_cast<size_t>(buckets) + 1, 0);
     for (talvo_uint32 b = 0; b < m_loadedBlocks.size(); ++b)
     {
         for (talvo_uint32 r = 0; r < m_loadedBlocks[b]->GetNumRows(); ++r)
@@ -183,11 +197,29 @@ void SlavePartitionState::BuildFineHashMap(RowHasher* in_repartitionHasher)
             m_slaveRowView->SetRowNum(b, r);
             talvo_uint64 hash = 0;
             const talvo_uint32 bucket = m_fineHasher->Hash(*m_slaveHashView, &hash);
-            m_fineHashMap[bucket].emplace_back(b, r);
+            rowBuckets.push_back(bucket);
+            rowHashes.push_back(hash);
+            ++m_bucketStarts[bucket];
             if (m_isRehashed)
             {
                 WriteHash(*m_slaveRowView, hash);
             }
+        }
+    }
+    // Each bucket's end, then filled from the last row back, its start.
+    for (talvo_uint32 bucket = 1; bucket < buckets; ++bucket)
+    {
+        m_bucketStarts[bucket] += m_bucketStarts[bucket - 1];
+    }
+    m_bucketStarts[buckets] = static_cast<talvo_uint32>(rows);
+    m_fineHashMap.resize(static_cast<size_t>(rows));
+    size_t row = rowBuckets.size();
+    for (talvo_uint32 b = static_cast<talvo_uint32>(m_loadedBlocks.size()); 0 < b--;)
+    {
+        for (talvo_uint32 r = m_loadedBlocks[b]->GetNumRows(); 0 < r--;)
+        {
+            --row;
+            m_fineHashMap[--m_bucketStarts[rowBuckets[row]]] = FineEntry{rowHashes[row], RowAddress(b, r)};
         }
     }
     m_slaveRowView->SetIsInfoStale(true);
@@ -196,7 +228,8 @@ void SlavePartitionState::BuildFineHashMap(RowHasher* in_repartitionHasher)
 
 void SlavePartitionState::Seek(IRowView* in_masterRow)
 {
-    m_candidates.clear();
+    m_candidates = nullptr;
+    m_candidateCount = 0;
     m_candidateIndex = -1;
     m_masterHashView->SetRowView(in_masterRow);
     if (m_fineHasher.IsNull())
@@ -205,7 +238,9 @@ void SlavePartitionState::Seek(IRowView* in_masterRow)
     }
     talvo_uint64 hash = 0;
     const talvo_uint32 bucket = m_fineHasher->Hash(*m_masterHashView, &hash);
-    m_candidates = m_fineHashMap[bucket];
+    m_candidates = m_fineHashMap.data() + m_bucketStarts[bucket];
+    m_candidateCount = m_bucketStarts[bucket + 1] - m_bucketStarts[bucket];
+    m_masterHash = hash;
     if (m_isRehashed)
     {
         WriteHash(*in_masterRow, hash);
@@ -214,12 +249,17 @@ void SlavePartitionState::Seek(IRowView* in_masterRow)
 
 bool SlavePartitionState::MoveToNextRow()
 {
-    while (static_cast<size_t>(m_candidateIndex + 1) < m_candidates.size())
+    while (static_cast<talvo_uint32>(m_candidateIndex + 1) < m_candidateCount)
     {
         ++m_candidateIndex;
-        const RowAddress& candidate = m_candidates[static_cast<size_t>(m_candidateIndex)];
-        m_currentBlock = candidate.first;
-        m_currentRow = candidate.second;
+        const FineEntry& candidate = m_candidates[m_candidateIndex];
+        if (candidate.m_hash != m_masterHash)
+        {
+            // Both sides are hashed by the same hashers, so equal keys have equal hashes.
+            continue;
+        }
+        m_currentBlock = candidate.m_address.first;
+        m_currentRow = candidate.m_address.second;
         m_slaveRowView->SetRowNum(m_currentBlock, m_currentRow);
         if (CompareRow())
         {
@@ -454,7 +494,7 @@ void SlaveRepartitionState::RepartitionRow(HashRowView& in_row)
     MemBlock* current = !inMemory.empty() ? inMemory.back() : (!spilled.empty() ? spilled.back() : nullptr);
     if ((nullptr != current) && current->CanAppendRow(true))
     {
-        WriteRowToBlock(*in_row.GetWrapped(), *current);
+        WriteRowToBlock(*current);
         return;
     }
     if ((0 == m_blockBudget) && m_freeBlocks.empty())
@@ -478,7 +518,7 @@ void SlaveRepartitionState::RepartitionRow(HashRowView& in_row)
         --m_blockBudget;
     }
     (m_subPartitions[bucket] ? m_spilledBuffers[bucket] : m_inMemoryBlocks[bucket]).push_back(block);
-    WriteRowToBlock(*in_row.GetWrapped(), *block);
+    WriteRowToBlock(*block);
 }
 
 void SlaveRepartitionState::FlushMaxSizePartition()
@@ -519,18 +559,12 @@ void SlaveRepartitionState::FlushBlocks(talvo_uint32 in_bucket, std::vector<MemB
 {
     TALVO_ASSERT_MSG(!io_blocks.empty(), "in_allBlocks.size()");
     Partition& partition = GetSubPartition(in_bucket);
-    if (m_flushView.IsNull())
-    {
-        m_flushView = Support::AutoPtr<IndexRowView>(new IndexRowView(*io_blocks.front(), m_dataSource->GetColumns(),
-                                                                      m_dataSource->GetNeededDataMap(),
-                                                                      m_dataSource->GetNumNeededCols()));
-    }
     MemBlock* kept = (!in_all && io_blocks.back()->CanAppendRow(true)) ? io_blocks.back() : nullptr;
     const size_t written = io_blocks.size() - ((nullptr != kept) ? 1 : 0);
     for (size_t i = 0; i < written; ++i)
     {
         MemBlock* block = io_blocks[i];
-        partition.AppendSpilledBlock(*block, *m_flushView);
+        partition.AppendSpilledBlock(*block);
         if (in_recycle)
         {
             block->Clear();

@@ -21,6 +21,7 @@ namespace SQLEngine
 {
     class ETRowComparator;
     class HashRowView;
+    class IndexRowView;
 
     /// The smallest power of two above in_value, in 32 bits: 2 for 0, and 0 from 2^31 on.
     talvo_uint32 SmallestLargerPowerOfTwo(talvo_uint32 in_value);
@@ -94,9 +95,26 @@ namespace SQLEngine
 
         Support::AutoPtr<HashRowView> m_masterHashView;
 
-        std::vector<std::vector<RowAddress>> m_fineHashMap;
+        // A row of the fine hash map: its full hash, so that a probe passes over a row whose keys
+        // cannot be equal without reading it, and its address.
+        struct FineEntry
+        {
+            talvo_uint64 m_hash;
+            RowAddress m_address;
+        };
 
-        std::vector<RowAddress> m_candidates;
+        // The fine hash map: the rows grouped by bucket, in row order within each, and where each
+        // bucket's group starts (one entry more than buckets).
+        std::vector<FineEntry> m_fineHashMap;
+
+        std::vector<talvo_uint32> m_bucketStarts;
+
+        // The current master row's bucket, as a range of the map, and the row's full hash.
+        const FineEntry* m_candidates;
+
+        talvo_uint32 m_candidateCount;
+
+        talvo_uint64 m_masterHash;
 
         talvo_int32 m_candidateIndex;
 
@@ -179,8 +197,6 @@ namespace SQLEngine
         std::vector<std::vector<MemBlock*>> m_inMemoryBlocks;
 
         std::vector<std::vector<MemBlock*>> m_spilledBuffers;
-
-        Support::AutoPtr<IndexRowView> m_flushView;
     };
 }
 }

@@ -247,3 +247,48 @@ TEST(HHDataSourceTest, ACopyReadsTheSameRowAndOutlivesItsOriginal)
     EXPECT_FALSE(fileCopy->Move(ETMoveRequest()));
     copy->ReleaseCache();
 }
+
+TEST(HHDataSourceTest, ASourceAppendsItsCurrentRowAsStoredWithItsHash)
+{
+    SourceFixture fixture;
+    HHRelationalDataSource& source = fixture.SourceOver(kSourceRows);
+    const talvo_uint64 partition = fixture.m_file->GetNextPartitionSerialNum();
+    HHFileDataSource file(&source, partition);
+    // Each row as the hasher leaves it: its hash known, the block's hash cell a placeholder.
+    MemBlock written(3, 400);
+    written.IncreaseMemLimit(1 << 20);
+    for (size_t r = 0; r < kSourceRows.size(); ++r)
+    {
+        ASSERT_TRUE(source.Move(ETMoveRequest()));
+        source.UpdateInfoColumn(static_cast<talvo_uint64>(200 + r));
+        source.SetIsInfoStale(false);
+        source.AppendCurrentRow(written);
+    }
+    ASSERT_EQ(kSourceRows.size(), written.GetNumRows());
+    file.WriteBlock(written);
+    source.ReleaseCache();
+
+    // Read back: the stored cells, the long value through its reference, and the hash. Appended
+    // again from the file source, whose hash is read from the row, the block is the same.
+    MemBlock cache(3, 400);
+    file.SetCache(&cache);
+    file.Reset();
+    MemBlock again(3, 400);
+    again.IncreaseMemLimit(1 << 20);
+    for (size_t r = 0; r < kSourceRows.size(); ++r)
+    {
+        SCOPED_TRACE(r);
+        ASSERT_TRUE(file.Move(ETMoveRequest()));
+        EXPECT_EQ(kSourceRows[r][0], SourceFixture::Stored(file, 0));
+        EXPECT_EQ(kSourceRows[r][1], fixture.Cell(file, 1, 1000));
+        EXPECT_EQ(200 + r, file.ReadInfoColumn());
+        file.AppendCurrentRow(again);
+    }
+    std::vector<unsigned char> first(written.GetSize());
+    std::vector<unsigned char> second(again.GetSize());
+    ASSERT_EQ(first.size(), second.size());
+    written.Save(first.data());
+    again.Save(second.data());
+    EXPECT_EQ(first, second);
+    file.ReleaseCache();
+}

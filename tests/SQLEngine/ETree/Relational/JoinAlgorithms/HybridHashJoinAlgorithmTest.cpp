@@ -11,13 +11,19 @@
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/DSIExt/DSIExtFunctors.h"
 #include "SQLEngine/DSIExt/DSIExtHasherFactory.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/HHFileDataSource.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/HHRelationalDataSource.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/MasterPartitionState.h"
+#include "SQLEngine/ETree/Relational/JoinAlgorithms/MemBlock.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/Partition.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/PartitionFile.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/SlavePartitionState.h"
 #include "SQLEngine/ETree/Value/ETColumnRef.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
+#include "SQLEngine/TemporaryTable/ETColumnKeyInfo.h"
+#include "SQLEngine/TemporaryTable/ETKeySet.h"
+#include "SQLEngine/TemporaryTable/ETRowComparator.h"
 #include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
@@ -633,4 +639,93 @@ TEST(HybridHashJoinAlgorithmTest, SmallestLargerPowerOfTwo)
     {
         EXPECT_EQ(test.second, SmallestLargerPowerOfTwo(test.first)) << test.first;
     }
+}
+
+TEST(HybridHashJoinAlgorithmTest, APartitionOutOfHashBitsIsHashedAfreshOnBothSides)
+{
+    using namespace HybridHashJoinAlgorithmTestScope;
+    // Partitions split so often that too few bits of their stored hashes are left for the slave's
+    // map: both sides' keys are hashed again, so the stored hashes (all 0 here) must not decide
+    // which rows a probe compares.
+    HashJoinBase base;
+    ETreeTest::InstallValueTypes();
+    const Rows slaveRows = KeyedRows(50, 20, 0, 7, 100);
+    const Rows masterRows = KeyedRows(40, 25, 0, 9, 500);
+    const Rows none;
+    IntRowsRelation input(none, 2);
+    const std::vector<talvo_int16> map = {0, 1, 2};
+    const std::vector<talvo_uint16> hashColumns = {0};
+    constexpr talvo_uint64 rowSize = 4 + 4 + 8 * 3 + 8;
+    Support::SharedPtr<PartitionFile> file(new PartitionFile());
+    HHRelationalDataSource prototype(input, nullptr, map, 3, file);
+    DSIExtHasherFactory hashers;
+    std::mt19937 engine(5);
+    // A partition of the file holding the rows, with a stored hash of 0 each.
+    const auto partitionOf = [&](const Rows& in_rows) {
+        const talvo_uint64 number = file->GetNextPartitionSerialNum();
+        Support::AutoPtr<IHHDataSource> source(new HHFileDataSource(&prototype, number));
+        MemBlock block(3, rowSize);
+        block.IncreaseMemLimit(file->GetBlockSize());
+        for (const Row& row : in_rows)
+        {
+            for (size_t c = 0; c < 2; ++c)
+            {
+                const int value = row[c] ? *row[c] : 0;
+                block.WriteData(reinterpret_cast<const unsigned char*>(&value), row[c] ? 4 : -1);
+            }
+            const talvo_uint64 hash = 0;
+            block.WriteData(reinterpret_cast<const unsigned char*>(&hash), 8);
+        }
+        source->WriteBlock(block);
+        std::unique_ptr<Partition> partition(
+            new Partition(number, std::move(source), hashColumns, rowSize, file->GetBlockSize(), hashers, engine));
+        partition->SetNeedsHash(false);
+        partition->SetBitsLeft(6);
+        return partition;
+    };
+    std::unique_ptr<Partition> slaveRaw = partitionOf(slaveRows);
+    std::unique_ptr<Partition> masterRaw = partitionOf(masterRows);
+    Support::AutoPtr<Support::SqlTypeMetadata> keyType =
+        Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(SQL_INTEGER);
+    ETKeySet keys({ETColumnKeyInfo{0, keyType.Get(), DSI::DSIColumnMetadata().m_collation, true}},
+                  base.m_engine.GetContext()->GetCustomBehaviorProvider(), 0);
+    ETRowComparator comparator(keys);
+
+    SlavePartitionState slave(*slaveRaw, *masterRaw, comparator, 4);
+    // 50 rows: a map of 64 buckets, 6 bits after the 4 the histogram takes, of fresh hashes.
+    EXPECT_EQ(64 - 4 - 6, slave.GetBitsLeft());
+    MasterPartitionState master(*masterRaw, slaveRaw.get(), 1);
+    master.SetPaired(&slave);
+    Support::DataRequest request(SQL_INTEGER, false);
+    const auto payload = [&](IJoinUnit& in_unit) {
+        in_unit.RetrieveData(1, request);
+        return CellOf(request);
+    };
+    Rows pairs;
+    while (master.MoveToNextRow())
+    {
+        slave.Seek(master.GetRow());
+        while (slave.MoveToNextRow())
+        {
+            pairs.push_back(
+                {payload(static_cast<IMasterJoinUnit&>(master)), payload(static_cast<ISlaveJoinUnit&>(slave))});
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+    Rows expected;
+    for (const Row& m : masterRows)
+    {
+        for (const Row& sr : slaveRows)
+        {
+            if (ET_TRUE == SqlEquals(m[0], sr[0]))
+            {
+                expected.push_back({m[1], sr[1]});
+            }
+        }
+    }
+    std::sort(expected.begin(), expected.end());
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected, pairs);
+    master.Close();
+    slave.Close();
 }

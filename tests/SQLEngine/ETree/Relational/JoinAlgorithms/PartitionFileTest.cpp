@@ -75,8 +75,10 @@ namespace
 
     typedef std::vector<std::vector<std::string>> Blocks;
 
-    // The largest size a partition file was extended to.
+    // The largest size a partition file was extended to, and how often it was.
     talvo_int64 s_largestExtend = 0;
+
+    int s_extends = 0;
 
     TalvoTest::FileFaultPlan s_noFault;
 
@@ -91,6 +93,7 @@ namespace
         talvo_int64 Extend(talvo_int64 in_newSize) override
         {
             s_largestExtend = std::max(s_largestExtend, in_newSize);
+            ++s_extends;
             return TalvoTest::FailingFile::Extend(in_newSize);
         }
     };
@@ -121,6 +124,38 @@ TEST(PartitionFileTest, APartitionReadsBackItsBlocksInOrderAndRewinds)
     EXPECT_TRUE(file.LoadPartition(0, block));
     file.Reset(0);
     EXPECT_EQ(written, PartitionFileFixture::ReadAll(file, 0));
+}
+
+TEST(PartitionFileTest, TheFileGrowsOverManySlotsAtOnceAndNeverPastThoseHandedOut)
+{
+    // Blocks of eight partitions written in turn, as a split spills its buckets: each write hands
+    // out one slot, and the file grows only when a block lands past its end.
+    PartitionFileFixture fixture;
+    s_largestExtend = 0;
+    s_extends = 0;
+    DSI::FileFactory::SetFileWrapper(RecordSize);
+    PartitionFile file;
+    DSI::FileFactory::SetFileWrapper(nullptr);
+    constexpr talvo_uint64 partitions = 8;
+    constexpr int blocksEach = 4;
+    std::vector<Blocks> written(partitions);
+    for (int b = 0; b < blocksEach; ++b)
+    {
+        for (talvo_uint64 p = 0; p < partitions; ++p)
+        {
+            written[p].push_back({std::to_string(p) + "/" + std::to_string(b)});
+            file.WriteBlock(p, *PartitionFileFixture::BlockOf(written[p].back()));
+        }
+    }
+    for (talvo_uint64 p = 0; p < partitions; ++p)
+    {
+        EXPECT_EQ(written[p], PartitionFileFixture::ReadAll(file, p)) << p;
+    }
+    // Every block and each partition's tail.
+    const talvo_int64 handedOut = static_cast<talvo_int64>(partitions * (blocksEach + 1) * 8192);
+    EXPECT_LE(s_largestExtend, handedOut);
+    EXPECT_GE(s_largestExtend, handedOut - static_cast<talvo_int64>(partitions * 8192));
+    EXPECT_LT(s_extends, static_cast<int>(partitions * blocksEach) / 2);
 }
 
 TEST(PartitionFileTest, PartitionsWrittenInTurnKeepTheirOwnChains)
