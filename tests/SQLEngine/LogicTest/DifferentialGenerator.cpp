@@ -65,7 +65,8 @@
 //   - IFNULL takes two values of one class. Its result has its first argument's type by the ODBC
 //     rules, so an INTEGER first argument refuses a BIGINT replacement beyond INTEGER, while
 //     SQLite's values have no declared type: the engine's integer first argument is cast to
-//     BIGINT.
+//     BIGINT, and a real one to DOUBLE (an exact first argument would round a DOUBLE
+//     replacement to its scale).
 
 namespace LogicTest
 {
@@ -396,7 +397,9 @@ namespace
             const Dialects value = Value(in_class, in_scope, depth);
             const Dialects replacement = Value(in_class, in_scope, depth);
             const std::string engineValue =
-                (ValueClass::INTEGER == in_class) ? "CAST(" + value.engine + " AS BIGINT)" : value.engine;
+                (ValueClass::INTEGER == in_class) ? "CAST(" + value.engine + " AS BIGINT)"
+                : (ValueClass::REAL == in_class)  ? "CAST(" + value.engine + " AS DOUBLE)"
+                                                  : value.engine;
             return Dialects{"IFNULL(" + engineValue + ", " + replacement.engine + ")",
                             "IFNULL(" + value.sqlite + ", " + replacement.sqlite + ")"};
         }
