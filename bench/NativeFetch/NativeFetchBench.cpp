@@ -15,7 +15,11 @@
 // downloaded from the result-file tests' loopback HTTPS file server, the links replayed by a
 // server over TLS: in the rounds; with the file server delaying each file by 200 ms; and as peak
 // memory (against the server making the files) with the downloads in flight bounded.
-// The nine cases run interleaved in rounds (TALVO_NATIVE_BENCH_ROUNDS, at least 5): each round
+// With TALVO_NATIVE_BENCH_PG (a psqlODBC connection string), the same rows, made by SQL from the
+// test server's formulas into a PostgreSQL table of the same column types and checked against the
+// driver's fetch by digest, are fetched bound through psqlODBC in the rounds too (its execution
+// timed with its fetch, as psqlODBC reads the whole result there).
+// The cases run interleaved in rounds (TALVO_NATIVE_BENCH_ROUNDS, at least 5): each round
 // runs every case once, in an order rotated each round, and each ratio is taken within a round;
 // the summary gives the median and range over the rounds (TALVO_NATIVE_BENCH_CASES, a comma list,
 // runs only the cases it names). TALVO_NATIVE_BENCH_ROWS shortens the run; --case NAME runs one
@@ -64,6 +68,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -318,19 +323,93 @@ namespace
         std::vector<SQLLEN> m_lengths = std::vector<SQLLEN>(ROW_ARRAY * COLUMNS);
     };
 
+    /// FNV-1a over in_size bytes, into io_digest.
+    void Digest(uint64_t& io_digest, const void* in_bytes, size_t in_size)
+    {
+        const unsigned char* bytes = static_cast<const unsigned char*>(in_bytes);
+        for (size_t i = 0; i < in_size; ++i)
+        {
+            io_digest = (io_digest ^ bytes[i]) * 1099511628211ULL;
+        }
+    }
+
+    /// A decimal's text by its value: trailing zeros of the fraction, and a point left bare, do
+    /// not count ("0" and "0.0000" are one value).
+    void DigestDecimal(uint64_t& io_digest, const SQLCHAR* in_text, SQLLEN in_length)
+    {
+        const std::string_view text(reinterpret_cast<const char*>(in_text), static_cast<size_t>(in_length));
+        size_t end = text.size();
+        if (std::string_view::npos != text.find('.'))
+        {
+            while ((0 < end) && ('0' == text[end - 1]))
+            {
+                --end;
+            }
+            if ((0 < end) && ('.' == text[end - 1]))
+            {
+                --end;
+            }
+        }
+        Digest(io_digest, text.data(), end);
+    }
+
+    /// Adds the digests of the first in_rows rows of a bound rowset to io_sum: each cell's
+    /// NULL or value (text up to its length, a decimal by its value, a timestamp field by field),
+    /// so two drivers' fetches of the same rows in any order give the same sum.
+    void DigestRowset(uint64_t& io_sum, const BoundArrays& in_bound, SQLULEN in_rows)
+    {
+        for (SQLULEN r = 0; r < in_rows; ++r)
+        {
+            uint64_t digest = 14695981039346656037ULL;
+            for (int c = 0; c < COLUMNS; ++c)
+            {
+                const SQLLEN length = in_bound.m_lengths[static_cast<size_t>(c) * ROW_ARRAY + r];
+                const unsigned char tag = (SQL_NULL_DATA == length) ? 0 : 1;
+                Digest(digest, &tag, 1);
+                if (SQL_NULL_DATA == length)
+                {
+                    continue;
+                }
+                switch (c)
+                {
+                    case 0: Digest(digest, &in_bound.m_c1[r], sizeof(SQLINTEGER)); break;
+                    case 1: Digest(digest, &in_bound.m_c2[r], sizeof(SQLBIGINT)); break;
+                    case 2: Digest(digest, &in_bound.m_c3[r], sizeof(double)); break;
+                    case 3: DigestDecimal(digest, &in_bound.m_c4[r * 32], std::min<SQLLEN>(length, 31)); break;
+                    case 4:
+                        Digest(digest, &in_bound.m_c5[r * 32], static_cast<size_t>(std::min<SQLLEN>(length, 31)));
+                        break;
+                    default:
+                    {
+                        const SQL_TIMESTAMP_STRUCT& t = in_bound.m_c6[r];
+                        const long fields[] = {t.year, t.month, t.day, t.hour, t.minute, t.second,
+                                               static_cast<long>(t.fraction)};
+                        Digest(digest, fields, sizeof(fields));
+                    }
+                }
+            }
+            io_sum += digest;
+        }
+    }
+
     /// One connection and statement through unixODBC.
     class OdbcClient
     {
     public:
         OdbcClient(int in_port, Form in_form, const FileServerProcess* in_files = nullptr, long in_maxBytes = 0)
+            : OdbcClient(ConnectionString(in_port, in_form, in_files, in_maxBytes))
+        {
+        }
+
+        /// A connection by its full connection string (another driver's, say).
+        explicit OdbcClient(std::string in_connection)
         {
             Scratch();
             SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment);
             SQLSetEnvAttr(m_environment, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
             SQLAllocHandle(SQL_HANDLE_DBC, m_environment, &m_connection);
-            std::string in = ConnectionString(in_port, in_form, in_files, in_maxBytes);
-            if (!SQL_SUCCEEDED(SQLDriverConnect(m_connection, nullptr, reinterpret_cast<SQLCHAR*>(&in[0]), SQL_NTS,
-                                                nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
+            if (!SQL_SUCCEEDED(SQLDriverConnect(m_connection, nullptr, reinterpret_cast<SQLCHAR*>(&in_connection[0]),
+                                                SQL_NTS, nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT)))
             {
                 m_error = "connect: " + Diagnostics(SQL_HANDLE_DBC, m_connection);
                 return;
@@ -351,14 +430,15 @@ namespace
 
         const std::string& Error() const { return m_error; }
 
-        bool Execute(long in_rows)
+        bool Execute(long in_rows) { return ExecuteText(Query(in_rows)); }
+
+        bool ExecuteText(std::string in_text)
         {
             if (SQL_NULL_HSTMT == m_statement)
             {
                 return false;
             }
-            std::string text = Query(in_rows);
-            if (!SQL_SUCCEEDED(SQLExecDirect(m_statement, reinterpret_cast<SQLCHAR*>(&text[0]), SQL_NTS)))
+            if (!SQL_SUCCEEDED(SQLExecDirect(m_statement, reinterpret_cast<SQLCHAR*>(&in_text[0]), SQL_NTS)))
             {
                 m_error = "execute: " + Diagnostics(SQL_HANDLE_STMT, m_statement);
                 return false;
@@ -366,8 +446,9 @@ namespace
             return true;
         }
 
-        /// Every row through bound columns in row arrays; the rows seen, or -1.
-        long FetchBound()
+        /// Every row through bound columns in row arrays; the rows seen, or -1. With io_digest,
+        /// every rowset is folded into it (DigestRowset).
+        long FetchBound(uint64_t* io_digest = nullptr)
         {
             BoundArrays bound;
             SQLULEN fetched = 0;
@@ -385,6 +466,14 @@ namespace
             while (SQL_SUCCEEDED(rc = SQLFetch(m_statement)))
             {
                 rows += static_cast<long>(fetched);
+                if (nullptr != io_digest)
+                {
+                    DigestRowset(*io_digest, bound, fetched);
+                }
+            }
+            if (SQL_NO_DATA != rc)
+            {
+                m_error = "fetch: " + Diagnostics(SQL_HANDLE_STMT, m_statement);
             }
             Close();
             SQLSetStmtAttr(m_statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
@@ -1045,11 +1134,6 @@ namespace
         return setups;
     }
 
-    /// Disconnects the clients and stops their servers while the driver is loaded.
-    void StopSetups()
-    {
-        DriverSetups().clear();
-    }
 
     /// The end of a run: the file server, which served the dumped links all along, and the scratch.
     void RemoveScratch()
@@ -1087,6 +1171,120 @@ namespace
         return timing;
     }
 
+    /// TALVO_NATIVE_BENCH_PG, a psqlODBC connection string (scripts/bench-fetch.sh sets it where
+    /// PostgreSQL and psqlODBC are installed), or null.
+    const char* PgConnection()
+    {
+        const char* pg = std::getenv("TALVO_NATIVE_BENCH_PG");
+        return ((nullptr != pg) && ('\0' != *pg)) ? pg : nullptr;
+    }
+
+    /// bench_rows' rows made by SQL from the test server's formulas into a PostgreSQL table of the
+    /// same column types (STRING as text, DECIMAL(18,4) as numeric(18,4)), with i from 0.
+    std::string PgFillStatement(long in_rows)
+    {
+        return "INSERT INTO bench_rows SELECT"
+               " CASE WHEN (i + 4) % 10 = 0 THEN NULL ELSE ((i * 2654435761) % 4294967296"
+               "   - CASE WHEN (i * 2654435761) % 4294967296 >= 2147483648 THEN 4294967296 ELSE 0 END)::integer END,"
+               " CASE WHEN (i + 5) % 10 = 0 THEN NULL ELSE i * 1000003 - 5 END,"
+               " CASE WHEN (i + 7) % 10 = 0 THEN NULL ELSE i::float8 * 0.5 + 0.25 END,"
+               " CASE WHEN (i + 4) % 10 = 0 THEN NULL ELSE (i * 12345)::numeric / 10000 END,"
+               " CASE WHEN (i + 5) % 10 = 0 THEN NULL ELSE 'row-' || lpad(i::text, 12, '0') END,"
+               " CASE WHEN (i + 3) % 10 = 0 THEN NULL ELSE timestamp '2000-01-01' + (i % 10000) * interval '1 day'"
+               "   + ((i * 7919) % 86400) * interval '1 second' + (i % 1000) * interval '1 millisecond' END"
+               " FROM generate_series(0::bigint, " +
+            std::to_string(in_rows - 1) + ") AS i";
+    }
+
+    /// psqlODBC's connection to a PostgreSQL table of the benchmark's rows, filled once per run
+    /// and checked against the driver's fetch of bench_rows by digest (the table's order may
+    /// differ: a short row can land in an earlier page's room).
+    struct PgSetup
+    {
+        PgSetup() : m_client(PgConnection())
+        {
+            const char* const statements[] = {
+                "DROP TABLE IF EXISTS bench_rows",
+                "CREATE TABLE bench_rows (c_int integer, c_bigint bigint, c_double double precision,"
+                " c_decimal numeric(18,4), c_string text, c_timestamp timestamp)"};
+            for (const char* statement : statements)
+            {
+                if (!m_client.ExecuteText(statement))
+                {
+                    m_error = m_client.Error();
+                    return;
+                }
+            }
+            if (!m_client.ExecuteText(PgFillStatement(ROWS)) || !m_client.ExecuteText("VACUUM ANALYZE bench_rows"))
+            {
+                m_error = m_client.Error();
+                return;
+            }
+            uint64_t pgDigest = 0;
+            uint64_t driverDigest = 0;
+            OdbcClient& driver = Driver(Form::COLUMNS).m_client;
+            if (!m_client.ExecuteText(PG_QUERY) || (ROWS != m_client.FetchBound(&pgDigest)) || !driver.Execute(ROWS) ||
+                (ROWS != driver.FetchBound(&driverDigest)))
+            {
+                m_error = "check: " + m_client.Error() + driver.Error();
+            }
+            else if (pgDigest != driverDigest)
+            {
+                m_error = "psqlODBC's rows differ from the driver's rows of bench_rows";
+            }
+        }
+
+        static constexpr const char* PG_QUERY = "SELECT * FROM bench_rows";
+
+        OdbcClient m_client;
+        std::string m_error;
+    };
+
+    std::unique_ptr<PgSetup>& PgSlot()
+    {
+        static std::unique_ptr<PgSetup> setup;
+        return setup;
+    }
+
+    PgSetup& Pg()
+    {
+        std::unique_ptr<PgSetup>& setup = PgSlot();
+        if (!setup)
+        {
+            setup.reset(new PgSetup());
+        }
+        return *setup;
+    }
+
+    /// psqlODBC's bound fetch of the same rows, the execution included: psqlODBC reads the whole
+    /// result in SQLExecDirect, where the driver's execution only waits for the server's status.
+    Timing PgFetchOnce()
+    {
+        PgSetup& pg = Pg();
+        if (!pg.m_error.empty())
+        {
+            std::fprintf(stderr, "psqlODBC: %s\n", pg.m_error.c_str());
+            return {};
+        }
+        CALLGRIND_ZERO_STATS;
+        const Stopwatch start;
+        const long rows = pg.m_client.ExecuteText(PgSetup::PG_QUERY) ? pg.m_client.FetchBound() : -1;
+        Timing timing = Finish(start, rows);
+        if (rows != ROWS)
+        {
+            std::fprintf(stderr, "psqlODBC: %s (rows %ld)\n", pg.m_client.Error().c_str(), rows);
+            timing.m_rows = -1;
+        }
+        return timing;
+    }
+
+    /// Disconnects the clients and stops their servers while the drivers are loaded.
+    void StopSetups()
+    {
+        PgSlot().reset();
+        DriverSetups().clear();
+    }
+
     struct Case
     {
         const char* m_name;
@@ -1107,7 +1305,15 @@ namespace
             {"bound_files", [] { return DriverFetchOnce(Form::FILES, false); }},
             {"bound_files_lz4", [] { return DriverFetchOnce(Form::FILES_LZ4, false); }},
         };
-        return cases;
+        static const std::vector<Case> withPg = [] {
+            std::vector<Case> all = cases;
+            if (nullptr != PgConnection())
+            {
+                all.push_back({"psqlodbc_bound", PgFetchOnce});
+            }
+            return all;
+        }();
+        return withPg;
     }
 
     const int ROUNDS = [] {
@@ -1178,6 +1384,16 @@ namespace
                 return false;
             }
         }
+        if (isRun("psqlodbc_bound") && !Pg().m_error.empty())
+        {
+            std::fprintf(stderr, "psqlODBC: %s\n", Pg().m_error.c_str());
+            StopSetups();
+            return false;
+        }
+        if (nullptr == PgConnection())
+        {
+            std::printf("no TALVO_NATIVE_BENCH_PG: psqlODBC is not compared\n");
+        }
         std::vector<std::map<std::string, Timing>> rounds(static_cast<size_t>(ROUNDS));
         for (int r = 0; r < ROUNDS; ++r)
         {
@@ -1232,6 +1448,8 @@ namespace
             {"bound_arrow_lz4", "bound_arrow", "goal: at least 0.87, that is at most 15% slower"},
             {"bound_files", "bound_arrow", "reported, no goal"},
             {"bound_files_lz4", "bound_arrow", "reported, no goal"},
+            {"bound_columns", "psqlodbc_bound", "goal: at least 25"},
+            {"bound_arrow", "psqlodbc_bound", "goal: at least 25"},
         };
         for (bool isCpu : {false, true})
         {
@@ -1267,8 +1485,8 @@ namespace
             std::printf("%-46s %8.1f ns [%.1f, %.1f]  (reported, no goal)\n", "getdata_columns - thrift_decode, per cell",
                         e.m_median, e.m_low, e.m_high);
         }
-        std::printf("\nrows per second (wall), in-line Arrow beside result files:\n");
-        for (const char* name : {"bound_arrow", "bound_arrow_lz4", "bound_files", "bound_files_lz4"})
+        std::printf("\nrows per second (wall), in-line Arrow beside result files and psqlODBC:\n");
+        for (const char* name : {"bound_arrow", "bound_arrow_lz4", "bound_files", "bound_files_lz4", "psqlodbc_bound"})
         {
             if (!isRun(name))
             {
