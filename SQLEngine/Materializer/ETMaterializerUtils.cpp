@@ -217,18 +217,15 @@ ETBooleanExpr* ETMaterializerUtils::ChainOrComparisons(ETMaterializer* in_materi
     DSIExtExecutorContext* context = in_materializer->GetExecutorContext();
     const bool isEmptyStringNull = context->GetDataEngineContext()->IsEmptyStringNull();
     TALVO_ASSERT(in_materializer->GetFunctorFactory());
-    // A second build of a relational node would share the first one's data-engine result set,
-    // whose cursor the first build's reads leave where they stopped.
-    const bool holdsRelation = HoldsRelation(in_left);
-    AEStatement* statement = holdsRelation ? context->GetCurrentlyMaterializingStatement() : nullptr;
-    TALVO_ASSERT(!holdsRelation || statement);
     Support::AutoPtr<ETBooleanExpr> chain;
     for (size_t position = 0; position < count; ++position)
     {
         AEValueExpr* item = in_valueList->GetChild(position)->GetAsValueExpr();
         Support::SharedPtr<ETValueExpr> value = in_materializer->MaterializeValueExpr(item);
         AddConversionNode(item, in_metadata, value, context->GetWarningListener(), false, in_materializer->GetConnection());
-        AEValueExpr* tested = ((0 == position) || !holdsRelation) ? in_left : KeptCopy(in_left, *statement);
+        // A second build of a relational node would share the first one's data-engine result
+        // set, whose cursor the first build's reads leave where they stopped.
+        AEValueExpr* tested = (0 == position) ? in_left : SeparateBuildOf(in_materializer, in_left);
         Support::SharedPtr<ETValueExpr> left = in_materializer->MaterializeValueExpr(tested);
         AddConversionNode(tested, in_metadata, left, context->GetWarningListener(), false, in_materializer->GetConnection());
         Support::AutoPtr<ETBooleanExpr> comparison =
