@@ -82,13 +82,15 @@ TEST(CriticalSectionTest, TheOwnerIdentityIsTheThreadsOwn)
 {
     EXPECT_TRUE(pthread_equal(pthread_self(), Impl::CurrentThread()));
     std::vector<pthread_t> seen(4);
-    std::vector<bool> same(4, false);
+    // One char per thread: the bits of a vector<bool> share a word, and writing them from
+    // several threads at once loses some.
+    std::vector<char> same(4, 0);
     std::vector<std::thread> threads;
     for (size_t i = 0; i < seen.size(); ++i)
     {
         threads.emplace_back([&, i] {
             seen[i] = Impl::CurrentThread();
-            same[i] = pthread_equal(pthread_self(), seen[i]);
+            same[i] = pthread_equal(pthread_self(), seen[i]) ? 1 : 0;
         });
     }
     for (std::thread& thread : threads)
@@ -97,7 +99,7 @@ TEST(CriticalSectionTest, TheOwnerIdentityIsTheThreadsOwn)
     }
     for (size_t i = 0; i < seen.size(); ++i)
     {
-        EXPECT_TRUE(same[i]) << i;
+        EXPECT_EQ(1, same[i]) << i;
         EXPECT_FALSE(pthread_equal(pthread_self(), seen[i])) << i;
     }
 }
