@@ -225,7 +225,6 @@ namespace ODBC
 
         /// Off when the setting "SkipFPExceptionDisable" says so (read at the first environment).
         static void SetEnabled(bool in_isEnabled);
-        static bool IsEnabled() { return GUARD_OFF != s_mode.load(std::memory_order_relaxed); }
 
     private:
         enum GuardMode : talvo_uint8
