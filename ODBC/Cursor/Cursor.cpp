@@ -606,6 +606,7 @@ bool Cursor::ResolveGetDataTarget(AppDescriptor& in_ard, unsigned short in_colum
                 {
                     m_getDataCaches[i].m_cTypeValid = false;
                     m_getDataCaches[i].m_ardBindingValid = false;
+                    m_getDataCaches[i].m_isFixedReady = false;
                 }
             }
             for (RecordCache& recordCache : m_recordCaches)
@@ -665,11 +666,8 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
         CheckForGetDataErrors(in_column);
     }
     GetDataCache& cache = m_getDataCaches[in_column - 1];
-    // The same concrete C type as this column's last call needs no resolving.
-    const bool sameTarget = (SQL_C_DEFAULT != in_targetType) && (SQL_ARD_TYPE != in_targetType) &&
-                            !cache.m_cData.IsNull() && cache.m_cTypeValid && (cache.m_cType == in_targetType) &&
-                            !cache.m_ardBindingValid;
-    if (sameTarget && cache.m_isFixedReady && !(m_hasLastGetDataColumn && (m_lastGetDataColumn == in_column)))
+    if (cache.m_isFixedReady && (cache.m_cType == in_targetType) &&
+        !(m_hasLastGetDataColumn && (m_lastGetDataColumn == in_column)))
     {
         // A fixed-size target as this column's last call had it, on a new value: its converter
         // is made for it, it is never probed nor read in pieces.
@@ -687,6 +685,10 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
     }
     // Taken again below once the call has come through.
     cache.m_isFixedReady = false;
+    // The same concrete C type as this column's last call needs no resolving.
+    const bool sameTarget = (SQL_C_DEFAULT != in_targetType) && (SQL_ARD_TYPE != in_targetType) &&
+                            !cache.m_cData.IsNull() && cache.m_cTypeValid && (cache.m_cType == in_targetType) &&
+                            !cache.m_ardBindingValid;
     bool changed = false;
     // The same target keeps its C type, the cache's already: nothing to read back or store.
     talvo_int16 cType = in_targetType;
@@ -815,8 +817,10 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
         m_lastGetDataColumn = in_column;
         m_lastGetDataOk = true;
         m_hasLastGetDataColumn = true;
-        cache.m_isFixedReady = !cache.m_isMultipart && !cache.m_fixedWidthConverter.IsNull() &&
-                               target.GetMetadata()->IsFixedLengthType();
+        // Only a concrete C type: a default or ARD type follows the ARD, which may change.
+        cache.m_isFixedReady = (SQL_C_DEFAULT != in_targetType) && (SQL_ARD_TYPE != in_targetType) &&
+                               !cache.m_ardBindingValid && !cache.m_isMultipart &&
+                               !cache.m_fixedWidthConverter.IsNull() && target.GetMetadata()->IsFixedLengthType();
     }
     return GetDataReturnCode(code, in_column);
 }

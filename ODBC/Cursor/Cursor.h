@@ -186,8 +186,8 @@ namespace ODBC
             talvo_uint64 m_ardBindingVersion = 0;
             /// The target's C type takes the column in pieces; taken again when the target changes.
             bool m_isMultipart = false;
-            /// The last call went through whole with a fixed-size target and its converter: the
-            /// same target on a new value needs only the conversion.
+            /// The last call went through whole with a fixed-size target of the concrete C type
+            /// m_cType and its converter: the same type on a new value needs only the conversion.
             bool m_isFixedReady = false;
         };
 
