@@ -95,7 +95,7 @@ bool Talvo::ODBC::ReportDriverNotReady(const char* in_function, int in_line)
 // ---------------------------------------------------------------------------------------------
 // Entry and exit records, floating-point guard.
 
-std::atomic<bool> FPExceptionDisabler::s_isEnabled(true);
+std::atomic<talvo_uint8> FPExceptionDisabler::s_mode(FPExceptionDisabler::GUARD_ON_UNTRACED);
 std::atomic<bool> FPExceptionDisabler::s_isEnabledTraced(false);
 
 ILogger* Talvo::ODBC::GetDriverLogIfAny() noexcept
@@ -136,6 +136,11 @@ void ProfileLogger::LogExit() noexcept
     }
 }
 
+void FPExceptionDisabler::SetEnabled(bool in_isEnabled)
+{
+    s_mode.store(!in_isEnabled ? GUARD_OFF : (s_isEnabledTraced.load() ? GUARD_ON : GUARD_ON_UNTRACED));
+}
+
 void FPExceptionDisabler::TraceEnabled()
 {
     if (!s_isEnabledTraced.exchange(true))
@@ -144,9 +149,26 @@ void FPExceptionDisabler::TraceEnabled()
     }
 }
 
+void FPExceptionDisabler::EnterFirst()
+{
+    TraceEnabled();
+    // A setting that turned the guard off meanwhile stays off.
+    talvo_uint8 expected = GUARD_ON_UNTRACED;
+    s_mode.compare_exchange_strong(expected, GUARD_ON);
+    if (0 != RaisedFloatingPointFlags())
+    {
+        KeepRaisedWords();
+    }
+}
+
 void FPExceptionDisabler::KeepRaisedWords()
 {
+    m_isHeld = false;
+    m_isFlagsOnly = false;
 #if defined(__x86_64__)
+    m_savedWords.m_x87Status = FloatingPointWords::ReadX87Status();
+    m_savedWords.m_mxcsr = __builtin_ia32_stmxcsr();
+    m_savedFlags = m_savedWords.Flags();
     m_savedWords.m_x87Control = FloatingPointWords::ReadX87Control();
     // A set mask bit keeps its trap off: x87 control bits 0-5, MXCSR bits 7-12.
     const unsigned int x87Masks = m_savedWords.m_x87Control & FE_ALL_EXCEPT;
@@ -154,10 +176,14 @@ void FPExceptionDisabler::KeepRaisedWords()
     if ((FE_ALL_EXCEPT == x87Masks) && (FE_ALL_EXCEPT == sseMasks))
     {
         m_isFlagsOnly = true;
+        m_isKept = true;
         return;
     }
+#else
+    m_savedFlags = RaisedFloatingPointFlags();
 #endif
     KeepRaisedFlags();
+    m_isKept = m_isFlagsOnly || m_isHeld;
 }
 
 void FPExceptionDisabler::PutBackRaisedWords() noexcept
@@ -235,7 +261,7 @@ void FPExceptionDisabler::Restore()
         }
         return;
     }
-    if (!(m_isEnabled && m_isHeld))
+    if (!m_isHeld)
     {
         return;
     }
@@ -652,7 +678,7 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLAllocHandle(SQLSMALLINT HandleType, SQLHA
         if (DRIVER_NOT_INITIALIZED == snapshot)
         {
             const bool skip = ReadBoolSetting("SkipFPExceptionDisable");
-            FPExceptionDisabler::s_isEnabled = !skip;
+            FPExceptionDisabler::SetEnabled(!skip);
             if (skip)
             {
                 TALVO_LOG_INFO(log, "", "CInterface", "SQLAllocHandle", "FPExceptionDisabler disabled by config.");

@@ -162,8 +162,9 @@ namespace ODBC
 
         static unsigned short ReadX87Status()
         {
-            unsigned short status = 0;
-            __asm__ volatile("fnstsw %0" : "=am"(status));
+            // Into AX: read through memory it takes two more instructions a call.
+            unsigned short status;
+            __asm__ volatile("fnstsw %0" : "=a"(status));
             return status;
         }
 
@@ -192,55 +193,54 @@ namespace ODBC
 
     /// Gives the caller back its floating-point environment: a raised flag at entry is held
     /// and restored, and exceptions the driver raises are dropped. Every export passes here, so
-    /// only the usual case is inline: no flag raised at entry, nothing to keep. A raised flag
-    /// costs a call at entry and one at exit; on x86-64 with every trap masked the control and
-    /// status words are compared at exit and only a changed one is written back.
+    /// only the usual case is inline: one load of the guard's mode and the two flag words read
+    /// into registers; a raised flag costs a call at entry and one at exit. On x86-64 with every
+    /// trap masked the control and status words are compared at exit and only a changed one is
+    /// written back.
     class FPExceptionDisabler
     {
     public:
-        __attribute__((always_inline)) FPExceptionDisabler() :
-            m_isEnabled(s_isEnabled.load(std::memory_order_relaxed)),
-            m_isHeld(false),
-            m_isFlagsOnly(false)
+        __attribute__((always_inline)) FPExceptionDisabler() : m_isKept(false)
         {
-            // The saved words and flags are written only where they are later read: with no flag
-            // raised at entry, the usual case, the guard costs two reads and a compare inline,
-            // and a raised flag costs a call.
-            if (!m_isEnabled)
+            const talvo_uint8 mode = s_mode.load(std::memory_order_relaxed);
+            if (__builtin_expect(GUARD_ON == mode, 1))
             {
-                return;
+                if (0 != RaisedFloatingPointFlags())
+                {
+                    KeepRaisedWords();
+                }
             }
-            if (!s_isEnabledTraced.load(std::memory_order_relaxed))
+            else if (GUARD_ON_UNTRACED == mode)
             {
-                TraceEnabled();
-            }
-#if defined(__x86_64__)
-            m_savedWords.m_x87Status = FloatingPointWords::ReadX87Status();
-            m_savedWords.m_mxcsr = __builtin_ia32_stmxcsr();
-            m_savedFlags = m_savedWords.Flags();
-#else
-            m_savedFlags = RaisedFloatingPointFlags();
-#endif
-            if (0 != m_savedFlags)
-            {
-                KeepRaisedWords();
+                EnterFirst();
             }
         }
         __attribute__((always_inline)) ~FPExceptionDisabler()
         {
-            if (m_isFlagsOnly || m_isHeld)
+            if (m_isKept)
             {
                 PutBackRaisedWords();
             }
         }
 
         /// Off when the setting "SkipFPExceptionDisable" says so (read at the first environment).
-        static std::atomic<bool> s_isEnabled;
+        static void SetEnabled(bool in_isEnabled);
 
     private:
+        enum GuardMode : talvo_uint8
+        {
+            GUARD_OFF = 0,
+            GUARD_ON = 1,
+            /// On, and "FPExceptionDisabler enabled." not traced yet.
+            GUARD_ON_UNTRACED = 2
+        };
+
+        /// The first guard while on: the trace once per process, then as GUARD_ON.
+        __attribute__((noinline)) void EnterFirst();
         /// "FPExceptionDisabler enabled." once per process.
         static void TraceEnabled();
-        /// With a flag raised at entry: notes the masks and keeps what the destructor restores.
+        /// With a flag raised at entry: reads the words again (nothing ran since), notes the
+        /// masks and keeps what the destructor restores.
         __attribute__((noinline)) void KeepRaisedWords();
         /// At exit, after a flag was raised at entry: gives the caller its words back.
         __attribute__((noinline)) void PutBackRaisedWords() noexcept;
@@ -255,10 +255,12 @@ namespace ODBC
         FloatingPointWords m_savedWords;
 #endif
 
+        static std::atomic<talvo_uint8> s_mode;
         static std::atomic<bool> s_isEnabledTraced;
 
         fenv_t m_savedEnvironment;
-        bool m_isEnabled;
+        /// Something was kept at entry: the destructor puts it back.
+        bool m_isKept;
         bool m_isHeld;
         // With every trap masked at entry only the flags and the rounding need to come back;
         // saving and loading the whole environment on every call is far dearer.

@@ -161,6 +161,26 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLColAttributeW(SQLHSTMT StatementHandle, S
     return RunTaskExport<SQLColAttributeTask<true>>("SQLColAttributeW", __LINE__, StatementHandle, parameters);
 }
 
+namespace
+{
+    /// SQLGetData's frame with its start and end events, or without the call counted in the
+    /// statement's container: the roads the export's own frame leaves out of line.
+    __attribute__((noinline)) SQLRETURN GetDataOffTheShortRoad(Driver& in_driver, Statement& in_statement,
+                                                               SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType,
+                                                               SQLPOINTER out_targetValue, SQLLEN in_bufferLength,
+                                                               SQLLEN* out_strLenOrInd)
+    {
+        EventHandlerHelper events(SQL_API_SQLGETDATA);
+        // The handler is fixed when the driver starts: without one there is nothing to announce.
+        if (nullptr != in_driver.GetEventHandler())
+        {
+            StartEvent(events, in_statement);
+        }
+        return in_statement.GetDataFrame(false, in_columnNumber, in_targetType, out_targetValue, in_bufferLength,
+                                         out_strLenOrInd);
+    }
+}
+
 TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMALLINT ColumnNumber,
                                                SQLSMALLINT TargetType, SQLPOINTER TargetValue, SQLLEN BufferLength,
                                                SQLLEN* StrLen_or_Ind)
@@ -193,37 +213,31 @@ TALVO_ODBC_EXPORT SQLRETURN SQL_API SQLGetData(SQLHSTMT StatementHandle, SQLUSMA
         }
         // No container lock: the call announces itself instead, so freeing the statement waits
         // for it, and the statement's own lock orders it against every other call.
-        const bool useContainer = !Driver::s_disableOdbcAsyncExecution;
-        if (useContainer)
+        if (Driver::s_disableOdbcAsyncExecution)
         {
-            switch (statement->EnterUnlockedCall())
-            {
-                case ODBCTaskContainer::UNLOCKED_CALL_ADMITTED:
-                    break;
-                case ODBCTaskContainer::UNLOCKED_CALL_TASK_STORED:
-                    TALVO_TRACE(1, "Already have an asynchronous task executing on this statement, DM should detect this!");
-                    return SQL_ERROR;
-                case ODBCTaskContainer::UNLOCKED_CALL_SYNCHRONOUS_RUNNING:
-                    TALVO_TRACE(1, "Already have a synchronous task executing on this statement, DM should detect this!");
-                    return SQL_ERROR;
-            }
+            return GetDataOffTheShortRoad(driver, *statement, ColumnNumber, TargetType, TargetValue, BufferLength,
+                                          StrLen_or_Ind);
+        }
+        switch (statement->EnterUnlockedCall())
+        {
+            case ODBCTaskContainer::UNLOCKED_CALL_ADMITTED:
+                break;
+            case ODBCTaskContainer::UNLOCKED_CALL_TASK_STORED:
+                TALVO_TRACE(1, "Already have an asynchronous task executing on this statement, DM should detect this!");
+                return SQL_ERROR;
+            case ODBCTaskContainer::UNLOCKED_CALL_SYNCHRONOUS_RUNNING:
+                TALVO_TRACE(1, "Already have a synchronous task executing on this statement, DM should detect this!");
+                return SQL_ERROR;
         }
         struct Leave
         {
-            ODBCTaskContainer* m_container;
-            ~Leave()
-            {
-                if (nullptr != m_container)
-                {
-                    m_container->LeaveUnlockedCall();
-                }
-            }
-        } leave{useContainer ? statement : nullptr};
-        EventHandlerHelper events(SQL_API_SQLGETDATA);
-        // The handler is fixed when the driver starts: without one there is nothing to announce.
+            ODBCTaskContainer& m_container;
+            ~Leave() { m_container.LeaveUnlockedCall(); }
+        } leave{*statement};
         if (nullptr != driver.GetEventHandler())
         {
-            StartEvent(events, *statement);
+            return GetDataOffTheShortRoad(driver, *statement, ColumnNumber, TargetType, TargetValue, BufferLength,
+                                          StrLen_or_Ind);
         }
         // The switch was read above: this road is the one without a cancelable section.
         return statement->GetDataFrame(false, ColumnNumber, TargetType, TargetValue, BufferLength, StrLen_or_Ind);

@@ -606,6 +606,7 @@ bool Cursor::ResolveGetDataTarget(AppDescriptor& in_ard, unsigned short in_colum
                 {
                     m_getDataCaches[i].m_cTypeValid = false;
                     m_getDataCaches[i].m_ardBindingValid = false;
+                    m_getDataCaches[i].m_isFixedReady = false;
                 }
             }
             for (RecordCache& recordCache : m_recordCaches)
@@ -665,20 +666,41 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
         CheckForGetDataErrors(in_column);
     }
     GetDataCache& cache = m_getDataCaches[in_column - 1];
+    if (cache.m_isFixedReady && (cache.m_cType == in_targetType) &&
+        !(m_hasLastGetDataColumn && (m_lastGetDataColumn == in_column)))
+    {
+        // A fixed-size target as this column's last call had it, on a new value: its converter
+        // is made for it, it is never probed nor read in pieces.
+        SqlCData& fixedTarget = *cache.m_cData;
+        fixedTarget.SetDataPointer(out_targetValue);
+        fixedTarget.SetOffset(0);
+        fixedTarget.GetMetadata()->SetBufferLength(in_bufferLength);
+        m_semantics->SqlGetDataPreHook(*m_dsiStatement, in_column, *m_columnTypeInfo[in_column - 1].m_metadata,
+                                       fixedTarget);
+        const int fixedCode = cache.m_fixedWidthConverter->ConvertFixedWidthType(io_strLenOrInd, io_strLenOrInd, 1);
+        m_lastGetDataColumn = in_column;
+        m_lastGetDataOk = true;
+        m_hasLastGetDataColumn = true;
+        return GetDataReturnCode(fixedCode, in_column);
+    }
+    // Taken again below once the call has come through.
+    cache.m_isFixedReady = false;
     // The same concrete C type as this column's last call needs no resolving.
     const bool sameTarget = (SQL_C_DEFAULT != in_targetType) && (SQL_ARD_TYPE != in_targetType) &&
                             !cache.m_cData.IsNull() && cache.m_cTypeValid && (cache.m_cType == in_targetType) &&
                             !cache.m_ardBindingValid;
-    const bool changed = !sameTarget && ResolveGetDataTarget(in_ard, in_column, in_targetType);
-    SqlCData& target = *cache.m_cData;
-    const talvo_int16 cType = target.GetMetadata()->GetCType();
-    cache.m_cType = cType;
-    cache.m_cTypeValid = true;
+    bool changed = false;
+    // The same target keeps its C type, the cache's already: nothing to read back or store.
+    talvo_int16 cType = in_targetType;
     if (!sameTarget)
     {
+        changed = ResolveGetDataTarget(in_ard, in_column, in_targetType);
+        cType = cache.m_cData->GetMetadata()->GetCType();
+        cache.m_cType = cType;
         cache.m_isMultipart = m_columnTypeInfo[in_column - 1].m_isCharacterOrBinary &&
                               ((SQL_C_DEFAULT == cType) || m_cTypes->IsCharacterOrBinaryType(cType));
     }
+    SqlCData& target = *cache.m_cData;
     target.SetDataPointer(out_targetValue);
     target.SetOffset(0);
     target.GetMetadata()->SetBufferLength(in_bufferLength);
@@ -782,6 +804,9 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
         }
     }
 
+    // Only a target that came through is kept: after a refusal the next call resolves its
+    // target and checks the conversion again, whatever converter an earlier type left.
+    cache.m_cTypeValid = true;
     if (probe)
     {
         // The next call starts at the beginning of the value.
@@ -792,8 +817,17 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
         m_lastGetDataColumn = in_column;
         m_lastGetDataOk = true;
         m_hasLastGetDataColumn = true;
+        // Only a concrete C type: a default or ARD type follows the ARD, which may change.
+        cache.m_isFixedReady = (SQL_C_DEFAULT != in_targetType) && (SQL_ARD_TYPE != in_targetType) &&
+                               !cache.m_ardBindingValid && !cache.m_isMultipart &&
+                               !cache.m_fixedWidthConverter.IsNull() && target.GetMetadata()->IsFixedLengthType();
     }
-    switch (code)
+    return GetDataReturnCode(code, in_column);
+}
+
+__attribute__((always_inline)) inline SQLRETURN Cursor::GetDataReturnCode(int in_code, unsigned short in_column)
+{
+    switch (in_code)
     {
         case OUTPUT_CONVERTED:
             return SQL_SUCCESS;
@@ -805,7 +839,7 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
                 DataWarningOrError(true, DIAG_INDICATOR_VAR_REQD, "NullIndPtrNotSupplied", 1, in_column));
             return SQL_ERROR;
         default:
-            TALVO_ASSERT_MSG(false, "Invalid enum value %lld", static_cast<long long>(code));
+            TALVO_ASSERT_MSG(false, "Invalid enum value %lld", static_cast<long long>(in_code));
             return SQL_ERROR;
     }
 }

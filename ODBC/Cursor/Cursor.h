@@ -186,10 +186,15 @@ namespace ODBC
             talvo_uint64 m_ardBindingVersion = 0;
             /// The target's C type takes the column in pieces; taken again when the target changes.
             bool m_isMultipart = false;
+            /// The last call went through whole with a fixed-size target of the concrete C type
+            /// m_cType and its converter: the same type on a new value needs only the conversion.
+            bool m_isFixedReady = false;
         };
 
         /// Resolves the target of a SQLGetData call; true when it changed since the last call.
         bool ResolveGetDataTarget(AppDescriptor& in_ard, unsigned short in_column, SQLSMALLINT in_targetType);
+        /// SQLGetData's return for a conversion's outcome, with its record.
+        SQLRETURN GetDataReturnCode(int in_code, unsigned short in_column);
         /// Points a multipart converter's strategy at the column's target.
         void UpdateGetDataStrategy(unsigned short in_column);
         /// The C type a target of type in_cType receives for the column.

@@ -1023,6 +1023,54 @@ TEST_F(CursorGetDataTest, FixedSizeTargetWithoutBufferIsRefusedNotWritten)
     EXPECT_ANY_THROW(Get(1, SQL_C_SLONG, nullptr, 0, &length));
 }
 
+TEST_F(CursorGetDataTest, ARefusedTargetStaysRefusedAfterAnEarlierTypeOfTheColumn)
+{
+    // The INTEGER column read as SQL_C_SLONG leaves its converter behind; a DATE target on a later
+    // row is refused, and so must it be again on the next row, the buffer untouched, while the
+    // first type afterwards reads its value, once per row.
+    MakeCursor();
+    const struct
+    {
+        SQLSMALLINT m_type;
+        bool m_isRefused;
+    } rows[] = {
+        {SQL_C_SLONG, false}, {SQL_C_TYPE_DATE, true}, {SQL_C_TYPE_DATE, true}, {SQL_C_SLONG, false},
+        {SQL_C_SLONG, false},
+    };
+    SQLINTEGER row = 0;
+    for (const auto& c : rows)
+    {
+        ++row;
+        SCOPED_TRACE(row);
+        ASSERT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
+        unsigned char value[sizeof(SQL_DATE_STRUCT)];
+        std::memset(value, 0xA5, sizeof(value));
+        SQLLEN length = 12345;
+        if (c.m_isRefused)
+        {
+            try
+            {
+                Get(1, c.m_type, value, sizeof(value), &length);
+                ADD_FAILURE() << "no refusal";
+            }
+            catch (const ErrorException& e)
+            {
+                EXPECT_EQ(DIAG_RESTRICTED_DATA_TYPE_ATTR_VIOLATION, e.GetStateKey());
+            }
+            EXPECT_EQ(12345, length);
+            EXPECT_EQ(std::string(sizeof(value), '\xA5'), std::string(value, value + sizeof(value)));
+            continue;
+        }
+        ASSERT_EQ(SQL_SUCCESS, Get(1, c.m_type, value, sizeof(value), &length));
+        SQLINTEGER number = 0;
+        std::memcpy(&number, value, sizeof(number));
+        EXPECT_EQ(row, number);
+        EXPECT_EQ(static_cast<SQLLEN>(sizeof(SQLINTEGER)), length);
+        // The whole value was read: the same column again has no more data.
+        EXPECT_EQ(SQL_NO_DATA, Get(1, c.m_type, value, sizeof(value), &length));
+    }
+}
+
 TEST_F(CursorGetDataTest, TextTargetWithALengthButNoBufferIsRefused)
 {
     FetchTo(1);
