@@ -152,8 +152,7 @@ FenroSQLizer::FenroSQLizer(DSIExtSqlDataEngine* in_engine, AENode* in_statement,
     properties->SetGlobalProperty(SQLIZER_PROP_CORR_NAME_FOR_QUALIFIED_TABLES);
     properties->SetGlobalProperty(SQLIZER_PROP_GENERATE_DERIVED_COLUMN_ALIASES);
     properties->SetGlobalProperty(SQLIZER_PROP_SHARE_LINKED_COLUMN_ALIASES);
-    GetQueryScopeManager()->SetColumnAliasVisibility(Support::AutoPtr<std::set<SQLizerState>>(
-        new std::set<SQLizerState>{SQLIZER_STATE_ROW_LIMIT, SQLIZER_STATE_ORDER_BY_LIST}));
+    GetQueryScopeManager()->SetColumnAliasVisibility({SQLIZER_STATE_ROW_LIMIT, SQLIZER_STATE_ORDER_BY_LIST});
     m_isInsertValues = IsInsertValues(in_statement);
 }
 

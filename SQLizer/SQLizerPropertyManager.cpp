@@ -7,19 +7,19 @@ namespace Talvo
 namespace SQLizer
 {
 SQLizerPropertyManager::SQLizerPropertyManager(SQLizerQueryScopeManager* in_scopes)
-    : m_globalProperties{SQLIZER_PROP_AS_BEFORE_TABLE_CORR_NAME, SQLIZER_PROP_AS_BEFORE_SUBQUERY_CORR_NAME},
+    : m_globalProperties(Bit(SQLIZER_PROP_AS_BEFORE_TABLE_CORR_NAME) | Bit(SQLIZER_PROP_AS_BEFORE_SUBQUERY_CORR_NAME)),
       m_scopes(in_scopes)
 {
 }
 
 void SQLizerPropertyManager::SetGlobalProperty(SQLizerProperty in_property)
 {
-    m_globalProperties.insert(in_property);
+    m_globalProperties |= Bit(in_property);
 }
 
 void SQLizerPropertyManager::RemoveGlobalProperty(SQLizerProperty in_property)
 {
-    m_globalProperties.erase(in_property);
+    m_globalProperties &= ~Bit(in_property);
 }
 
 void SQLizerPropertyManager::SetScopeProperty(SQLizerProperty in_property)
@@ -37,7 +37,7 @@ bool SQLizerPropertyManager::IsPropertyApplied(SQLizerProperty in_property) cons
     {
         return true;
     }
-    return 0 != m_globalProperties.count(in_property);
+    return 0 != (m_globalProperties & Bit(in_property));
 }
 }
 }

@@ -3,8 +3,6 @@
 
 #include "Tools/TalvoTypes.h"
 
-#include <set>
-
 namespace Talvo
 {
 namespace SQLizer
@@ -43,7 +41,10 @@ namespace SQLizer
         bool IsPropertyApplied(SQLizerProperty in_property) const;
 
     private:
-        std::set<SQLizerProperty> m_globalProperties;
+        static talvo_uint32 Bit(SQLizerProperty in_property) { return talvo_uint32(1) << in_property; }
+
+        // One bit a property: the global set is switched a few times for every statement.
+        talvo_uint32 m_globalProperties;
         SQLizerQueryScopeManager* m_scopes;
     };
 }

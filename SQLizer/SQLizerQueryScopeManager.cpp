@@ -93,7 +93,7 @@ namespace
 
 SQLizerQueryScopeManager::SQLizerQueryScopeManager(AENode* in_root, SQLizerStateManager* in_states,
                                                    SQLizerAETreeAnalyzer* in_analyzer)
-    : m_aliasVisibleStates(new std::set<SQLizerState>{SQLIZER_STATE_ORDER_BY_LIST, SQLIZER_STATE_ROW_LIMIT}),
+    : m_aliasVisibleStates((talvo_uint32(1) << SQLIZER_STATE_ORDER_BY_LIST) | (talvo_uint32(1) << SQLIZER_STATE_ROW_LIMIT)),
       m_states(in_states),
       m_root(in_root),
       m_analyzer(in_analyzer)
@@ -102,9 +102,13 @@ SQLizerQueryScopeManager::SQLizerQueryScopeManager(AENode* in_root, SQLizerState
 
 SQLizerQueryScopeManager::~SQLizerQueryScopeManager() = default;
 
-void SQLizerQueryScopeManager::SetColumnAliasVisibility(Support::AutoPtr<std::set<SQLizerState>> in_states)
+void SQLizerQueryScopeManager::SetColumnAliasVisibility(std::initializer_list<SQLizerState> in_states)
 {
-    m_aliasVisibleStates.reset(in_states.Detach());
+    m_aliasVisibleStates = 0;
+    for (const SQLizerState state : in_states)
+    {
+        m_aliasVisibleStates |= talvo_uint32(1) << state;
+    }
 }
 
 void SQLizerQueryScopeManager::Initialize()
@@ -220,7 +224,7 @@ bool SQLizerQueryScopeManager::IsCurrentQueryScopeDerivedColumn(AENode* in_node)
 
 bool SQLizerQueryScopeManager::IsCurrentQueryScopeDerivedColumnAliasVisible() const
 {
-    return (0 != m_states->GetDepth()) && (0 != m_aliasVisibleStates->count(m_states->GetCurrentState()));
+    return (0 != m_states->GetDepth()) && (0 != (m_aliasVisibleStates & (talvo_uint32(1) << m_states->GetCurrentState())));
 }
 
 bool SQLizerQueryScopeManager::IsEnteringSyntheticQueryScope(AENode* in_node) const
@@ -408,7 +412,10 @@ void SQLizerQueryScopeManager::BuildQueryScopeTree(AENode* in_root)
         bool opened;
         SQLizerQueryScope* outerScope;
     };
-    std::vector<Entry> work{{in_root, false, false, nullptr}};
+    std::vector<Entry> work;
+    // Room for a short statement's entries in one request, not one for each doubling.
+    work.reserve(32);
+    work.push_back({in_root, false, false, nullptr});
     while (!work.empty())
     {
         const Entry entry = work.back();

@@ -7,6 +7,7 @@
 #include "SQLizer/SQLizerStateManager.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -42,7 +43,7 @@ namespace SQLizer
         void SetNameManager(SQLizerNameManager* in_names) { m_names = in_names; }
 
         /// Replaces the states in which select-list aliases are visible ({4, 6} at first).
-        void SetColumnAliasVisibility(Support::AutoPtr<std::set<SQLizerState>> in_states);
+        void SetColumnAliasVisibility(std::initializer_list<SQLizerState> in_states);
 
         /// Forgets the previous build, then builds the scope tree of the whole statement and names
         /// every table reference and derived column in it.
@@ -141,7 +142,8 @@ namespace SQLizer
 
         std::vector<std::unique_ptr<SQLizerQueryScope>> m_scopes;
         std::unordered_map<const SQLEngine::AENode*, SQLizerQueryScope*> m_nodeScopes;
-        std::unique_ptr<std::set<SQLizerState>> m_aliasVisibleStates;
+        // One bit a state (1 << state).
+        talvo_uint32 m_aliasVisibleStates;
         std::unordered_set<const SQLEngine::AENode*> m_syntheticDefinitions;
         std::unordered_set<const SQLEngine::AENode*> m_forcedAllOptions;
         std::vector<std::unique_ptr<LinkedColumns>> m_linkedColumnSets;

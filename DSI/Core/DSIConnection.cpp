@@ -124,6 +124,7 @@ DSIConnection::~DSIConnection()
 {
     // Property values and the filter factory go first; the conversion objects follow in
     // reverse order of making.
+    m_propertyByKey.fill(nullptr);
     m_properties.clear();
     m_metadataFilterFactory.Attach(nullptr);
 }
@@ -231,7 +232,8 @@ IEnvironment* DSIConnection::GetParentEnvironment()
 
 const AttributeData* DSIConnection::GetProperty(DSIConnPropertyKey in_key) const
 {
-    const AttributeData* value = m_properties.Get(in_key);
+    const AttributeData* value = ((0 <= in_key) && (in_key < DSI_CONN_PROPERTY_ROWS)) ? m_propertyByKey[in_key]
+                                                                                      : m_properties.Get(in_key);
     if (nullptr == value)
     {
         ThrowGeneralError(L"DSIConnPropNotFound", DSIConnProperties::GetPropertyName(in_key));
@@ -382,7 +384,12 @@ void DSIConnection::SetProperty(DSIConnPropertyKey in_key, AttributeData* in_val
             TALVO_THROW(InvalidCatalogException(DSI_ERROR, L"InvalidCurrentCatalog", std::vector<talvo_wstring>(1, catalog)));
         }
     }
+    AttributeData* stored = value.Get();
     m_properties.InsertOrUpdate(in_key, std::move(value));
+    if ((0 <= in_key) && (in_key < DSI_CONN_PROPERTY_ROWS))
+    {
+        m_propertyByKey[in_key] = stored;
+    }
 }
 
 void DSIConnection::ToNativeSQL(const talvo_wstring& in_sql, talvo_wstring& out_nativeSql)

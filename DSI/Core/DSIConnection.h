@@ -3,11 +3,13 @@
 // own conversion objects, the settings it connected with, its message locale and the defaults
 // of every connection operation a data store need not implement.
 
+#include "DSI/Core/DSIConnPropertyKey.h"
 #include "DSI/Core/IConnection.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 
+#include <array>
 #include <string>
 
 namespace Talvo
@@ -209,6 +211,10 @@ namespace DSI
             bool in_allowEmpty);
 
         DSIConnPropertyMap m_properties;
+
+        // The values of m_properties by key for the keys of the property table, null where the
+        // map holds none: a statement reads some thirty properties, each a search of the map.
+        std::array<const Support::AttributeData*, DSI_CONN_PROPERTY_ROWS> m_propertyByKey{};
 
         IEnvironment* m_environment;
 

@@ -16,6 +16,7 @@
 #include "Fenro/DataEngine/FenroRowCountResult.h"
 #include "Fenro/DataEngine/FenroTable.h"
 #include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
+#include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 #include "Fenro/HiveClient/IFenroResultSetClient.h"
 #include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Fenro/Utils/FenroSettings.h"
@@ -43,6 +44,7 @@
 #include <sqlext.h>
 
 #include <memory>
+#include <typeinfo>
 
 using namespace Talvo::Support;
 
@@ -341,7 +343,11 @@ void FenroQueryExecutor::CreateResultSetColumns()
         // A row-returning text over a statement that is no query: the server's columns alone.
         return;
     }
-    IFenroServerSidePropertySource* properties = dynamic_cast<IFenroServerSidePropertySource*>(m_client);
+    // The driver's own client is known by its type at once, where the cross cast walks every base.
+    IFenroServerSidePropertySource* properties =
+        (typeid(*m_client) == typeid(FenroTCLIServiceClient))
+            ? static_cast<IFenroServerSidePropertySource*>(static_cast<FenroTCLIServiceClient*>(m_client))
+            : dynamic_cast<IFenroServerSidePropertySource*>(m_client);
     const bool useUniqueNames =
         (FENRO_SHARK_SERVER != m_settings->m_serverType) && m_settings->m_enableUniqueColumnName &&
         (nullptr != properties) &&

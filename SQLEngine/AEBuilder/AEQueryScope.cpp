@@ -81,10 +81,11 @@ SharedPtr<AEQueryScope> AEQueryScope::CreateQueryScope(DSIExtSqlDataEngine& in_e
 {
     SharedPtr<DSIExtDataEngineContext> context = in_engine.GetContext();
     const Support::AttributeData* coalesce = context->GetProperty(DSIEXT_DATAENGINE_COLLAPSE_GROUP_BY);
+    static const talvo_wstring s_y(L"Y");
     return SharedPtr<AEQueryScope>(
         new AEQueryScope(&in_engine, IsCaseSensitiveProperty(*context, DSI::DSI_CONN_IDENTIFIER_CASE),
                          IsCaseSensitiveProperty(*context, DSI::DSI_CONN_QUOTED_IDENTIFIER_CASE),
-                         (nullptr != coalesce) && (talvo_wstring(L"Y") == coalesce->GetWStringValue())));
+                         (nullptr != coalesce) && (s_y == coalesce->GetWStringValue())));
 }
 
 SharedPtr<AEQueryScope> AEQueryScope::CreateQueryScope(SharedPtr<AEQueryScope> in_parent)

@@ -52,8 +52,8 @@ namespace
 
     bool EqualsY(const AttributeData* in_value, bool in_ignoreCase)
     {
-        const talvo_wstring& text = in_value->GetWStringValue();
-        return text.IsEqual(talvo_wstring(L"Y"), !in_ignoreCase);
+        static const talvo_wstring s_y(L"Y");
+        return in_value->GetWStringValue().IsEqual(s_y, !in_ignoreCase);
     }
 
     // The process-wide generator of unique identifiers and the lock that also covers its creation.
@@ -105,22 +105,25 @@ DSIExtDataEngineContext::DSIExtDataEngineContext(DSI::IStatement* in_statement, 
     TALVO_ASSERT(m_dataEngine);
     try
     {
-        const AttributeData* catalogName = GetProperty(DSI::DSI_CONN_CATALOG_NAME);
-        if (EqualsY(catalogName, false))
+        // The connection's fixed answers are read in place; the current catalog, which the
+        // application may change while the statement lives, is kept as it is now.
+        const DSI::IConnection& connection = *m_statement->GetParentConnection();
+        if (EqualsY(connection.GetProperty(DSI::DSI_CONN_CATALOG_NAME), false))
         {
             GetProperty(DSI::DSI_CONN_CURRENT_CATALOG);
         }
         m_engineProperties = m_dataEngine->GetPropertySnapshot();
         m_warningListener = m_statement->GetWarningListener();
-        m_isDriverUnicode = (0 == GetProperty(DSI::DSI_CONN_ANSI_APP)->GetInt32Value());
+        m_isDriverUnicode = (0 == connection.GetProperty(DSI::DSI_CONN_ANSI_APP)->GetInt32Value());
         m_isEmptyStringNull = EqualsY(GetProperty(DSIEXT_DATAENGINE_EMPTY_STRING_IS_NULL), true);
 
         m_customBehaviorProvider = m_dataEngine->CreateCustomBehaviorProvider();
         m_customBehaviorProvider->Initialize(*m_dataEngine);
         m_customBehaviorProvider->InitializeSupportedConversions();
 
-        const talvo_uint16 identifierCase = GetProperty(DSI::DSI_CONN_IDENTIFIER_CASE)->GetUInt16Value();
-        const talvo_uint16 quotedIdentifierCase = GetProperty(DSI::DSI_CONN_QUOTED_IDENTIFIER_CASE)->GetUInt16Value();
+        const talvo_uint16 identifierCase = connection.GetProperty(DSI::DSI_CONN_IDENTIFIER_CASE)->GetUInt16Value();
+        const talvo_uint16 quotedIdentifierCase =
+            connection.GetProperty(DSI::DSI_CONN_QUOTED_IDENTIFIER_CASE)->GetUInt16Value();
         TALVO_ASSERT((identifierCase == SQL_IC_UPPER && quotedIdentifierCase == SQL_IC_UPPER) ||
                      (identifierCase == SQL_IC_LOWER && quotedIdentifierCase == SQL_IC_LOWER) ||
                      ((identifierCase == SQL_IC_SENSITIVE || identifierCase == SQL_IC_MIXED) &&

@@ -43,8 +43,9 @@ namespace
     // A switch of these properties is on only for the text "Y" exactly.
     bool IsExactlyY(const AttributeData* in_value)
     {
+        static const talvo_wstring s_y(L"Y");
         return (nullptr != in_value) && (Support::ATTR_WSTRING == in_value->GetType()) &&
-               (talvo_wstring(L"Y") == in_value->GetWStringValue());
+               (s_y == in_value->GetWStringValue());
     }
 
     // Each parameter's type is worked out from its place in the tree, which the executor no

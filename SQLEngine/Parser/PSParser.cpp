@@ -23,6 +23,8 @@ size_t PSMeasureTreeDepth(PSParseNode* in_root, size_t in_stopAfter, size_t in_n
     {
         // A tree visits each node once: a plain walk, until it visits more nodes than there are.
         std::vector<std::pair<PSParseNode*, size_t>> pending;
+        // Room for a short statement's nodes in one request, not one for each doubling.
+        pending.reserve(std::min<size_t>(in_nodeCount, 64));
         pending.emplace_back(in_root, 1);
         size_t visits = 0;
         size_t deepest = 0;
