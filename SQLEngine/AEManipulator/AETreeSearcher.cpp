@@ -122,6 +122,9 @@ AETreeSearcher::Spans::Spans(AENode& in_root)
 {
     // Relational nodes whose subtree is still being walked, with their levels.
     std::vector<std::pair<size_t, const AENode*>> open;
+    // The walk's path to the current node, and whether each node on it names the one above it as
+    // its parent: a node reached otherwise (a shared child) is left to going up.
+    std::vector<std::pair<AENode*, bool>> path;
     size_t position = 0;
     for (AETreeWalker walker(&in_root); walker.HasMore(); ++position)
     {
@@ -132,7 +135,10 @@ AETreeSearcher::Spans::Spans(AENode& in_root)
             open.pop_back();
         }
         AENode* node = walker.GetNext();
-        if (node->IsRelationalExpr())
+        path.resize(level);
+        const bool placed = path.empty() || (path.back().second && (path.back().first == node->GetParent()));
+        path.emplace_back(node, placed);
+        if (placed && node->IsRelationalExpr())
         {
             m_spans[node] = std::make_pair(position, position);
             open.emplace_back(level, node);

@@ -22,7 +22,7 @@ namespace SQLEngine
         /// The pre-order spans of the relational nodes of a subtree, taken in one walk, so
         /// that whether one of them lies below another is answered without going up the tree
         /// (a chain of n joins asks it about n times, each from up to n levels down). A node
-        /// the walk did not see is answered by going up.
+        /// the walk did not see, or did not reach through its parent, is answered by going up.
         class Spans
         {
         public:
