@@ -76,7 +76,9 @@ void AETableSymbols::AddTable(AENamedRelationalExpr* in_relation)
     }
     talvo_wstring name;
     in_relation->GetTableName(name);
-    if (m_names.end() != m_names.find(name))
+    // One search finds a clash and the place the name goes.
+    const auto place = m_names.lower_bound(name);
+    if ((m_names.end() != place) && !m_names.key_comp()(name, *place))
     {
         RaiseSymbolError(SE_ERR_TABLE_OR_COR_NAME_NOT_UNIQUE, {name});
     }
@@ -91,15 +93,15 @@ void AETableSymbols::AddTable(AENamedRelationalExpr* in_relation)
                   {Support::NumberConverter::ConvertUInt32ToWString(static_cast<talvo_uint32>(i) + 1), name});
         }
     }
-    const size_t place = m_relations.size();
-    m_names.insert(name);
+    const size_t number = m_relations.size();
+    m_names.emplace_hint(place, name);
     m_relations.push_back(in_relation);
-    m_places.emplace(in_relation, place);
+    m_places.emplace(in_relation, number);
     m_byName.Add(in_relation, name);
     for (talvo_uint16 i = 0; i < count; ++i)
     {
         std::vector<RegisteredColumn>& columns = m_columns[columnNames[i]];
-        columns.push_back({place, i, std::move(columnNames[i])});
+        columns.push_back({number, i, std::move(columnNames[i])});
     }
 }
 

@@ -6,6 +6,8 @@
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "Support/Exceptions/AssertHelpers.h"
 
+#include <vector>
+
 namespace Talvo
 {
 namespace SQLEngine
@@ -107,6 +109,58 @@ bool AETreeSearcher::IsWithin(AENode* in_root, AENode* in_node)
 bool AETreeSearcher::IsSubtreeReferencedInSubTree(AENode* in_root, AENode& in_subtree)
 {
     return IsAnyReferenced(&in_subtree, [in_root](AERelationalExpr* in_relation) { return IsWithin(in_root, in_relation); });
+}
+
+bool AETreeSearcher::IsSubtreeReferencedInSubTree(AENode* in_root, AENode& in_subtree, const Spans& in_spans)
+{
+    return IsAnyReferenced(&in_subtree, [in_root, &in_spans](AERelationalExpr* in_relation) {
+        return in_spans.IsWithin(in_root, in_relation);
+    });
+}
+
+AETreeSearcher::Spans::Spans(AENode& in_root)
+{
+    // Relational nodes whose subtree is still being walked, with their levels.
+    std::vector<std::pair<size_t, const AENode*>> open;
+    // The walk's path to the current node, and whether each node on it names the one above it as
+    // its parent: a node reached otherwise (a shared child) is left to going up.
+    std::vector<std::pair<AENode*, bool>> path;
+    size_t position = 0;
+    for (AETreeWalker walker(&in_root); walker.HasMore(); ++position)
+    {
+        const size_t level = walker.GetNextLevel();
+        while (!open.empty() && (level <= open.back().first))
+        {
+            m_spans[open.back().second].second = position;
+            open.pop_back();
+        }
+        AENode* node = walker.GetNext();
+        path.resize(level);
+        const bool placed = path.empty() || (path.back().second && (path.back().first == node->GetParent()));
+        path.emplace_back(node, placed);
+        if (placed && node->IsRelationalExpr())
+        {
+            m_spans[node] = std::make_pair(position, position);
+            open.emplace_back(level, node);
+        }
+    }
+    for (const auto& node : open)
+    {
+        m_spans[node.second].second = position;
+    }
+}
+
+bool AETreeSearcher::Spans::IsWithin(AENode* in_root, AENode* in_node) const
+{
+    TALVO_ASSERT(in_root);
+    TALVO_ASSERT(in_node);
+    auto root = m_spans.find(in_root);
+    auto node = m_spans.find(in_node);
+    if ((root == m_spans.end()) || (node == m_spans.end()))
+    {
+        return AETreeSearcher::IsWithin(in_root, in_node);
+    }
+    return (root->second.first <= node->second.first) && (node->second.first < root->second.second);
 }
 
 bool AETreeSearcher::AreRelationsReferencedInSubTree(const std::set<AERelationalExpr*>& in_relations, AENode& in_subtree)

@@ -4,7 +4,10 @@
 
 #include "SQLEngine/AETree/AENodeType.h"
 
+#include <cstddef>
 #include <set>
+#include <unordered_map>
+#include <utility>
 
 namespace Talvo
 {
@@ -16,6 +19,23 @@ namespace SQLEngine
     class AETreeSearcher
     {
     public:
+        /// The pre-order spans of the relational nodes of a subtree, taken in one walk, so
+        /// that whether one of them lies below another is answered without going up the tree
+        /// (a chain of n joins asks it about n times, each from up to n levels down). A node
+        /// the walk did not see, or did not reach through its parent, is answered by going up.
+        class Spans
+        {
+        public:
+            explicit Spans(AENode& in_root);
+
+            /// As AETreeSearcher::IsWithin.
+            bool IsWithin(AENode* in_root, AENode* in_node) const;
+
+        private:
+            // [first, past the last] pre-order position of each relational node's subtree.
+            std::unordered_map<const AENode*, std::pair<size_t, size_t>> m_spans;
+        };
+
         /// in_node when it is in_root or lies below it, else null. A null root throws
         /// SEInvalidArgumentException.
         static AENode* FindSubtree(AENode* in_root, AENode* in_node);
@@ -42,6 +62,9 @@ namespace SQLEngine
         /// Whether a column or proxy column of in_subtree stands for a relation at or below
         /// in_root.
         static bool IsSubtreeReferencedInSubTree(AENode* in_root, AENode& in_subtree);
+
+        /// The same, with in_root's subtree placed by in_spans.
+        static bool IsSubtreeReferencedInSubTree(AENode* in_root, AENode& in_subtree, const Spans& in_spans);
     };
 }
 }

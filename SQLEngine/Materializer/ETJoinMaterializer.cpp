@@ -128,16 +128,16 @@ namespace
 // the relations it supplies; the larger set takes the smaller in, so a chain adds each once.
 struct ETJoinMaterializer::Frame
 {
-    Frame(AERelationalExpr& in_join, IPushDownContainer* in_container)
+    Frame(AERelationalExpr& in_join, IPushDownContainer* in_container, const AETreeSearcher::Spans* in_spans)
         : m_join(in_join),
           m_joinType((AE_NT_RX_JOIN == in_join.GetNodeType()) ? in_join.GetAsJoin()->GetJoinType() : AE_INNER_JOIN),
           m_condition((AE_NT_RX_JOIN == in_join.GetNodeType()) ? in_join.GetAsJoin()->GetJoinCond() : nullptr),
           m_first(Operand(in_join, AE_RIGHT_OUTER_JOIN != m_joinType)),
           m_second(Operand(in_join, AE_RIGHT_OUTER_JOIN == m_joinType)),
           // The caller's filters are not copied in: they stay with the caller.
-          m_joinContainer(in_container, in_join),
-          m_firstContainer(&m_joinContainer, *m_first),
-          m_secondContainer(&m_joinContainer, *m_second)
+          m_joinContainer(in_container, in_join, in_spans),
+          m_firstContainer(&m_joinContainer, *m_first, in_spans),
+          m_secondContainer(&m_joinContainer, *m_second, in_spans)
     {
         if (nullptr != m_condition)
         {
@@ -146,7 +146,9 @@ struct ETJoinMaterializer::Frame
         for (IPushDownFilter* filter : m_conditionFilters)
         {
             TALVO_ASSERT(filter);
-            const bool readsSecond = AETreeSearcher::IsSubtreeReferencedInSubTree(m_second, *filter->GetFilter());
+            const bool readsSecond =
+                (nullptr != in_spans) ? AETreeSearcher::IsSubtreeReferencedInSubTree(m_second, *filter->GetFilter(), *in_spans)
+                                      : AETreeSearcher::IsSubtreeReferencedInSubTree(m_second, *filter->GetFilter());
             switch (m_joinType)
             {
                 case AE_INNER_JOIN:
@@ -236,8 +238,14 @@ ETRelationalExpr* ETJoinMaterializer::Materialize(AERelationalExpr& in_join, IPu
     }
     // The first operand and then the second of each join; an operand that is a join itself
     // waits on the work list, not on the stack.
+    // In a chain, whether a relation lies below an operand is looked up, not walked up to.
+    std::unique_ptr<AETreeSearcher::Spans> spans;
+    if (IsJoinNode(Frame::Operand(in_join, true)) || IsJoinNode(Frame::Operand(in_join, false)))
+    {
+        spans.reset(new AETreeSearcher::Spans(in_join));
+    }
     std::vector<std::unique_ptr<Frame>> frames;
-    frames.emplace_back(new Frame(in_join, in_container));
+    frames.emplace_back(new Frame(in_join, in_container, spans.get()));
     while (true)
     {
         Frame& frame = *frames.back();
@@ -246,7 +254,7 @@ ETRelationalExpr* ETJoinMaterializer::Materialize(AERelationalExpr& in_join, IPu
             AERelationalExpr* operand = frame.NextOperand();
             if (IsJoinNode(operand))
             {
-                frames.emplace_back(new Frame(*operand, &frame.NextContainer()));
+                frames.emplace_back(new Frame(*operand, &frame.NextContainer(), spans.get()));
                 continue;
             }
             frame.NextSlot().Attach(m_materializer.MaterializeRelationalExpr(operand, &frame.NextContainer()));

@@ -53,8 +53,9 @@ ETPushDownContainer::ETPushDownContainer(IPushDownContainer* in_parent, const st
 {
 }
 
-ETPushDownContainer::ETPushDownContainer(IPushDownContainer* in_parent, AENode& in_localRoot)
-    : m_parent(in_parent), m_sort(nullptr), m_localRoot(&in_localRoot)
+ETPushDownContainer::ETPushDownContainer(IPushDownContainer* in_parent, AENode& in_localRoot,
+                                         const AETreeSearcher::Spans* in_spans)
+    : m_parent(in_parent), m_sort(nullptr), m_localRoot(&in_localRoot), m_spans(in_spans)
 {
 }
 
@@ -74,7 +75,9 @@ void ETPushDownContainer::AddSubtreeDependency(AERelationalExpr* in_relation)
         SE_THROW_INVALID_ARG();
     }
     const bool isLocal = (0 != m_localRelations.count(in_relation)) ||
-                         ((nullptr != m_localRoot) && AETreeSearcher::IsWithin(m_localRoot, in_relation));
+                         ((nullptr != m_localRoot) && ((nullptr != m_spans)
+                                                           ? m_spans->IsWithin(m_localRoot, in_relation)
+                                                           : AETreeSearcher::IsWithin(m_localRoot, in_relation)));
     if (isLocal || !m_dependencies.insert(in_relation).second)
     {
         return;

@@ -1,6 +1,7 @@
 #pragma once
 // The push-down container, filter and sort of the materializer.
 
+#include "SQLEngine/AEManipulator/AETreeSearcher.h"
 #include "SQLEngine/Materializer/IPushDownContainer.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
@@ -20,8 +21,10 @@ namespace SQLEngine
         ETPushDownContainer(IPushDownContainer* in_parent, const std::set<AERelationalExpr*>& in_localRelations);
 
         /// Dependencies on the relations at or below in_localRoot (not owned) are resolved at
-        /// this level; a deep subtree is not collected into a set.
-        ETPushDownContainer(IPushDownContainer* in_parent, AENode& in_localRoot);
+        /// this level; a deep subtree is not collected into a set. in_spans (not owned, may be
+        /// null) places the relations of the tree.
+        ETPushDownContainer(IPushDownContainer* in_parent, AENode& in_localRoot,
+                            const AETreeSearcher::Spans* in_spans = nullptr);
 
         /// A null filter raises SEInvalidArgumentException; the same filter may come twice.
         void AddFilter(IPushDownFilter* in_filter);
@@ -46,6 +49,7 @@ namespace SQLEngine
         std::set<AERelationalExpr*> m_dependencies;
         const std::set<AERelationalExpr*> m_localRelations;
         AENode* m_localRoot = nullptr;
+        const AETreeSearcher::Spans* m_spans = nullptr;
     };
 
     /// Appends every filter of in_source to io_target; a null filter fails an assertion.

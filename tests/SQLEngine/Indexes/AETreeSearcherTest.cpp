@@ -6,7 +6,9 @@
 
 #include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AEManipulator/AETreeSearcher.h"
+#include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
+#include "SQLEngine/AETree/Relational/AECrossJoin.h"
 #include "SQLEngine/AETree/Relational/AETable.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AENegate.h"
@@ -95,6 +97,45 @@ namespace
                   failure([&] { AETreeSearcher::IsRelationReferencedInSubTree(nullptr, &column); }).find("in_relationalExpr"));
         EXPECT_NE(std::string::npos,
                   failure([&] { AETreeSearcher::IsRelationReferencedInSubTree(m_t.Get(), nullptr); }).find("in_subtree"));
+    }
+
+    // The spans answer as going up does, for every pair of relational nodes of a tree of joins
+    // with a join on either side, and for a relation outside it.
+    TEST_F(AETreeSearcherTest, SpansPlaceRelationsAsGoingUpDoes)
+    {
+        auto join = [](AutoPtr<AERelationalExpr> in_left, AutoPtr<AERelationalExpr> in_right) {
+            return AutoPtr<AERelationalExpr>(new AECrossJoin(std::move(in_left), std::move(in_right)));
+        };
+        auto table = [](const char* in_name) { return AutoPtr<AERelationalExpr>(TableNamed(in_name).Detach()); };
+        // ((a x b) x (c x (d x e))) x f
+        AutoPtr<AERelationalExpr> tree =
+            join(join(join(table("a"), table("b")), join(table("c"), join(table("d"), table("e")))), table("f"));
+        AutoPtr<AETable> outside = TableNamed("g");
+        std::vector<AENode*> nodes;
+        for (AETreeWalker walker(tree.Get()); walker.HasMore();)
+        {
+            AENode* node = walker.GetNext();
+            if (node->IsRelationalExpr())
+            {
+                nodes.push_back(node);
+            }
+        }
+        ASSERT_EQ(11u, nodes.size());
+        const AETreeSearcher::Spans spans(*tree);
+        nodes.push_back(outside.Get());
+        size_t within = 0;
+        for (size_t r = 0; r < nodes.size(); ++r)
+        {
+            for (size_t n = 0; n < nodes.size(); ++n)
+            {
+                const bool expected = AETreeSearcher::IsWithin(nodes[r], nodes[n]);
+                EXPECT_EQ(expected, spans.IsWithin(nodes[r], nodes[n])) << "root " << r << ", node " << n;
+                within += expected ? 1 : 0;
+            }
+        }
+        // A node is within itself and each ancestor: one more than its depth, which in pre-order
+        // is 0, 1, 2, 3, 3, 2, 3, 3, 4, 4, 1; g is within itself alone.
+        EXPECT_EQ(38u, within);
     }
 
     TEST_F(AETreeSearcherTest, AChainOfTheParsersDepthOnASmallStack)
