@@ -292,6 +292,10 @@ namespace
 
             auto session = std::make_shared<Session>(NewIdentifier(), user, version,
                                                      std::make_shared<SqliteDatabase>(m_layout));
+            for (const auto& setting : m_config.m_sessionSettings)
+            {
+                session->SetConfigurationValue(setting.first, setting.second);
+            }
             std::string schema;
             for (const auto& entry : in_request.configuration)
             {

@@ -117,6 +117,9 @@ namespace TestServer
         std::vector<std::string> m_extraSchemas;
         /// SQL run once at start, for tables every test of a run shares.
         std::string m_initSql;
+        /// Settings every session starts with (key, value), as if SET in it before its first
+        /// statement; the session's own configuration at open and its SETs come after them.
+        std::vector<std::pair<std::string, std::string>> m_sessionSettings;
         /// When set, the SQL engine's builder tables t and u are made in this schema of the
         /// configured catalog at start, before m_initSql runs.
         std::string m_builderTablesSchema;

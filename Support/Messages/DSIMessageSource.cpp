@@ -26,6 +26,7 @@ namespace
     const char* const MESSAGES_PATH_KEY = "ERRORMESSAGESPATH";
     const char* const MESSAGES_FOLDER = "ErrorMessages";
     const char* const LOOKUP_FAILURE_COMPONENT = "DSI";
+    const size_t MAX_BUILT_MESSAGES = 1024;
 
     // Replaces each %N% (N from 1) by the N-th parameter in one left-to-right pass, so text
     // brought in by a parameter is never expanded again. Unknown numbers stay as written.
@@ -253,12 +254,14 @@ void DSIMessageSource::RegisterMessages(const std::string& in_fileBaseName, talv
 {
     CriticalSectionLock lock(m_lock);
     m_registeredFiles[in_componentId] = in_fileBaseName;
+    m_builtMessages.clear();
 }
 
 void DSIMessageSource::SetVendorName(const talvo_wstring& in_vendorName)
 {
     CriticalSectionLock lock(m_lock);
     m_vendorName = in_vendorName.GetAsAnsiString(Support::ENC_UTF8);
+    m_builtMessages.clear();
 }
 
 std::string DSIMessageSource::GetDefaultMessagesPath()
@@ -296,7 +299,19 @@ void DSIMessageSource::DoLoadMessage(
     if (path != m_cachedPath)
     {
         m_files.clear();
+        m_builtMessages.clear();
         m_cachedPath = path;
+    }
+    const std::tuple<std::string, std::string, talvo_int32> builtKey(in_locale, key, in_componentId);
+    if (nullptr == in_parameters)
+    {
+        const auto built = m_builtMessages.find(builtKey);
+        if (m_builtMessages.end() != built)
+        {
+            out_message = built->second.first;
+            out_nativeErrorCode = built->second.second;
+            return;
+        }
     }
 
     std::string reason;
@@ -346,6 +361,15 @@ void DSIMessageSource::DoLoadMessage(
                     vendorPrefix + "[" + component->second.m_name + "] (" +
                     std::to_string(message->second.m_nativeErrorCode) + ") " +
                     FillParameters(message->second.m_text, parameters));
+                if (nullptr == in_parameters)
+                {
+                    // Keys come from the code, so the map stays small; the bound only guards it.
+                    if (MAX_BUILT_MESSAGES <= m_builtMessages.size())
+                    {
+                        m_builtMessages.clear();
+                    }
+                    m_builtMessages.emplace(builtKey, std::make_pair(out_message, out_nativeErrorCode));
+                }
                 return;
             }
         }

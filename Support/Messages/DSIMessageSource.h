@@ -8,6 +8,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Talvo
@@ -85,6 +87,11 @@ namespace DSI
         /// The messages path the cached files were read under.
         std::string m_cachedPath;
         std::map<std::string, std::unique_ptr<MessageFile>> m_files;
+        /// The texts of messages without parameters built under m_cachedPath, by locale, key and
+        /// component, with their native error codes: a warning posted for every row of a fetch
+        /// is built once.
+        std::map<std::tuple<std::string, std::string, talvo_int32>, std::pair<Support::talvo_wstring, talvo_int32>>
+            m_builtMessages;
     };
 }
 }

@@ -226,13 +226,15 @@ def fetch_watching_swap(connection, text, swap):
 def spilling(program, folder, swap):
     """Run in a process of its own under MemoryManagerMemoryLimit=4 with swap files in swap: the
     queries give the same rows, and those over MANY spill. The text columns are declared long
-    enough for MANY's values: a swap-backed table refuses a value past its column's length."""
-    with Server(program, folder) as server:
+    enough for MANY's values: a swap-backed table refuses a value past its column's length. The
+    server's sessions start with MANY, as if SET one by one (2,000 SETs through the driver cost
+    more than the queries; the few of fill() go that road)."""
+    many = os.path.join(folder, "many.settings")
+    with open(many, "w") as out:
+        out.writelines("%s=%s\n" % (key, value) for key, value in MANY)
+    with Server(program, folder, "--settings", many) as server:
         connection = server.connect(";DefaultStringColumnLength=1000")
         fill(connection)
-        cursor = connection.cursor()
-        for key, value in MANY:
-            cursor.execute("SET %s=%s" % (key, value))
         for name, text, parameters, rows, ordered, _ in QUERIES:
             direct = inline(text, parameters)
             state, got, _ = outcome(lambda: [tuple(r) for r in connection.cursor().execute(direct).fetchall()])

@@ -73,6 +73,8 @@ namespace
     TEST_F(TestServerSessionTest, OpenSessionAnswersInfosConfigurationAndNamespace)
     {
         m_config.m_extraSchemas = {"sales"};
+        // Every session starts with these; what the request sends comes after them.
+        m_config.m_sessionSettings = {{"preset.key", "one two"}, {"plain.key", "preset"}};
         StartServer();
         auto connection = Connect();
 
@@ -96,6 +98,7 @@ namespace
 
         EXPECT_EQ("true", reply.configuration["spark.sql.ansi.enabled"]);
         EXPECT_EQ("v", reply.configuration["plain.key"]);
+        EXPECT_EQ("one two", reply.configuration["preset.key"]);
         ASSERT_TRUE(reply.__isset.initialNamespace);
         EXPECT_EQ("spark_catalog", reply.initialNamespace.catalogName);
         EXPECT_EQ("sales", reply.initialNamespace.schemaName);
@@ -103,6 +106,8 @@ namespace
         // SET shows the session's configuration.
         auto rows = FetchAllRows(*connection, connection->Run(reply.sessionHandle, "SET spark.sql.ansi.enabled"));
         EXPECT_EQ(std::vector<std::string>{"spark.sql.ansi.enabled|true"}, rows);
+        rows = FetchAllRows(*connection, connection->Run(reply.sessionHandle, "SET preset.key"));
+        EXPECT_EQ(std::vector<std::string>{"preset.key|one two"}, rows);
 
         // A schema that does not exist refuses the session.
         space.__set_schemaName("nowhere");

@@ -23,7 +23,7 @@ namespace
                      "                          [--http-saml SIGN_IN_URL [--http-saml-token TOKEN]...]\n"
                      "                          [--http-status CODE[:RETRY_AFTER[:METHOD[:REASON]]]]...\n"
                      "                          [--sasl-gssapi auth|auth-int|auth-conf]\n"
-                     "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE]\n"
+                     "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE] [--settings FILE]\n"
                      "                          [--builder-tables SCHEMA]\n"
                      "                          [--running-polls N] [--max-rows-per-fetch N] [--dump-replies FILE]\n"
                      "                          [--result-files FOLDER URL_BASE [--result-file-rows N]\n"
@@ -222,6 +222,27 @@ int main(int argc, char** argv)
                 return 2;
             }
             config.m_initSql = text.str();
+        }
+        else if (option == "--settings")
+        {
+            // One KEY=VALUE a line: the value is the rest of the line, as SET KEY=VALUE keeps it.
+            std::ifstream file(value);
+            if (!file)
+            {
+                std::cerr << "cannot read " << value << "\n";
+                return 2;
+            }
+            std::string line;
+            while (std::getline(file, line))
+            {
+                const std::size_t equals = line.find('=');
+                if (std::string::npos == equals)
+                {
+                    std::cerr << "no KEY=VALUE in " << value << ": " << line << "\n";
+                    return 2;
+                }
+                config.m_sessionSettings.emplace_back(line.substr(0, equals), line.substr(equals + 1));
+            }
         }
         else if (option == "--builder-tables")
         {

@@ -179,6 +179,13 @@ TEST_F(DSIMessageSourceTest, VendorPrefixAndPathChanges)
 
     m_source->SetVendorName(W("Gravlin"));
     EXPECT_EQ("[Gravlin][Test] (3) known", Load("en-US", "Known", native));
+    // Loaded again, and after the vendor changes: the text built before is not kept past it.
+    native = 0;
+    EXPECT_EQ("[Gravlin][Test] (3) known", Load("en-US", "Known", native));
+    EXPECT_EQ(3, native);
+    m_source->SetVendorName(W("Other"));
+    EXPECT_EQ("[Other][Test] (3) known", Load("en-US", "Known", native));
+    m_source->SetVendorName(W("Gravlin"));
 
     SharedPtr<DSIMessageSource> plain(new DSIMessageSource(false));
     plain->RegisterMessages("TestMessages", TEST_COMPONENT);
