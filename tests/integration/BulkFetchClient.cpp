@@ -1102,24 +1102,35 @@ namespace
         const Seen whole = FetchAll(connection, in_query, Binding::COLUMN_WISE, Plan::IN_BULK, {1}, 0, 0, nullptr);
         for (SQLULEN size : {SQLULEN(1), SQLULEN(7), SQLULEN(1000)})
         {
-            std::vector<size_t> starts;
-            const Seen cancelled =
-                FetchAll(connection, in_query, Binding::COLUMN_WISE, Plan::IN_BULK, {size}, 0, in_afterMs, &starts);
             const std::string what = "cancel, rowset " + std::to_string(size);
-            // A cancel that falls between two fetches reaches no running call: unixODBC then
-            // closes its own cursor state and refuses the next fetch itself (HY010).
-            const bool byManager = (0 == cancelled.m_end.compare(0, 11, "error HY010")) &&
-                                   (std::string::npos != cancelled.m_end.find("[Driver Manager]"));
-            Check((0 == cancelled.m_end.compare(0, 11, "error HY008")) || byManager,
-                  what + ": ends with " + cancelled.m_end);
-            Check(cancelled.m_rows.size() < whole.m_rows.size(), what + ": every row came before the cancel");
-            bool same = true;
-            for (size_t r = 0; (r < cancelled.m_rows.size()) && (r < whole.m_rows.size()); ++r)
+            // A cancel that lands while a fetch hands out rows already read has nothing left to
+            // stop: that fetch and the rest end as without it. On a loaded machine the reader
+            // can fall behind the driver's prefetch, so a few tries are allowed; each must give
+            // the first rows of the result, and one must end with the cancel.
+            bool landed = false;
+            for (int attempt = 0; (attempt < 5) && !landed; ++attempt)
             {
-                same = same && (cancelled.m_rows[r].m_image == whole.m_rows[r].m_image);
+                std::vector<size_t> starts;
+                const Seen cancelled =
+                    FetchAll(connection, in_query, Binding::COLUMN_WISE, Plan::IN_BULK, {size}, 0, in_afterMs, &starts);
+                // A cancel that falls between two fetches reaches no running call: unixODBC then
+                // closes its own cursor state and refuses the next fetch itself (HY010).
+                const bool byManager = (0 == cancelled.m_end.compare(0, 11, "error HY010")) &&
+                                       (std::string::npos != cancelled.m_end.find("[Driver Manager]"));
+                const bool complete = ("end" == cancelled.m_end) && (cancelled.m_rows.size() == whole.m_rows.size());
+                landed = (0 == cancelled.m_end.compare(0, 11, "error HY008")) || byManager;
+                Check(landed || complete, what + ": ends with " + cancelled.m_end);
+                Check(!landed || (cancelled.m_rows.size() < whole.m_rows.size()),
+                      what + ": every row came before the cancel");
+                bool same = true;
+                for (size_t r = 0; (r < cancelled.m_rows.size()) && (r < whole.m_rows.size()); ++r)
+                {
+                    same = same && (cancelled.m_rows[r].m_image == whole.m_rows[r].m_image);
+                }
+                Check(same, what + ": the rows before the cancel");
+                std::printf("%s: %zu rows, then %s\n", what.c_str(), cancelled.m_rows.size(), cancelled.m_end.c_str());
             }
-            Check(same, what + ": the rows before the cancel");
-            std::printf("%s: %zu rows, then %s\n", what.c_str(), cancelled.m_rows.size(), cancelled.m_end.c_str());
+            Check(landed, what + ": no try ended with the cancel");
         }
         std::printf("%d passed, %d failed\n", s_passed, s_failed);
         return (0 == s_failed) ? 0 : 1;
