@@ -294,8 +294,6 @@ void DSIMessageSource::DoLoadMessage(
     }
 
     CriticalSectionLock lock(m_lock);
-    const std::string vendorPrefix = m_useVendorPrefix ? ("[" + m_vendorName + "]") : std::string();
-
     if (path != m_cachedPath)
     {
         m_files.clear();
@@ -313,6 +311,7 @@ void DSIMessageSource::DoLoadMessage(
             return;
         }
     }
+    const std::string vendorPrefix = m_useVendorPrefix ? ("[" + m_vendorName + "]") : std::string();
 
     std::string reason;
     std::map<talvo_int32, std::string>::const_iterator registered = m_registeredFiles.find(in_componentId);
