@@ -89,8 +89,8 @@ Cursor::Cursor(Statement& in_statement, DSI::IResult* in_result, DiagManager* in
       m_needToUpdateConvertersForBoundColumns(true)
 {
     TALVO_ASSERT_MSG(nullptr != in_result, "in_result");
-    m_callsGetDataPreHook = m_semantics->HasSqlGetDataPreHook();
     TALVO_ASSERT_MSG(nullptr != in_diagMgr, "m_diagMgr");
+    m_callsGetDataPreHook = m_semantics->HasSqlGetDataPreHook();
     const DSI::IColumns* columns = in_result->GetSelectColumns();
     m_columnCount = (nullptr != columns) ? columns->GetColumnCount() : 0;
     m_recordCaches.resize(static_cast<size_t>(m_columnCount) + 1);
