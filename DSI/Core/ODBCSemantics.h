@@ -96,6 +96,9 @@ namespace DSI
                                        Support::SqlCData&)
         {
         }
+        /// Whether SqlGetDataPreHook does anything: a data store that overrides it answers true
+        /// here as well. With the default, SQLGetData skips the empty call on every cell.
+        virtual bool HasSqlGetDataPreHook() const { return false; }
 
         /// True when a forward-only cursor accepts only SQL_FETCH_NEXT; false lets it reach the
         /// rows a forward FETCH_RELATIVE or FETCH_ABSOLUTE names by skipping. The default is

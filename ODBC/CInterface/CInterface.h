@@ -352,10 +352,15 @@ namespace ODBC
         {
             Enter([&] { return LookUpHandle(static_cast<H*>(nullptr), in_handle, in_function); });
         }
-        /// The same through a driver the caller has read already (SQLGetData, once per cell).
-        CallOnHandle(Driver& in_driver, void* in_handle, const char* in_function) : m_object(nullptr), m_isRefused(false)
+        /// The same through a driver the caller has read already (SQLGetData, once per cell):
+        /// inline whole, so the lookup's arguments stay in registers.
+        __attribute__((always_inline)) CallOnHandle(Driver& in_driver, void* in_handle, const char* in_function) :
+            m_object(nullptr),
+            m_isRefused(false)
         {
-            Enter([&] { return LookUpHandle(in_driver, static_cast<H*>(nullptr), in_handle, in_function); });
+            Enter([&]() __attribute__((always_inline)) {
+                return LookUpHandle(in_driver, static_cast<H*>(nullptr), in_handle, in_function);
+            });
         }
         ~CallOnHandle()
         {
@@ -375,7 +380,7 @@ namespace ODBC
 
     private:
         template <class LookUp>
-        void Enter(LookUp in_lookUp)
+        __attribute__((always_inline)) void Enter(LookUp in_lookUp)
         {
             HandleRetirements::s_lookupsInFlight.fetch_add(1);
             try

@@ -1,4 +1,5 @@
 #include "ODBC/Cursor/Cursor.h"
+#include "ODBC/Cursor/CursorReadyData.h"
 
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"
@@ -62,73 +63,6 @@ void FixedWidthCellConverter::SetTarget(SqlCData& in_target)
     m_plainCopySize = m_converter->GetPlainCopySize();
 }
 
-namespace
-{
-    /// A copy of a size known here for the common sizes: a move, not a call.
-    inline void CopyPlainValue(void* out_target, const void* in_source, talvo_uint32 in_size)
-    {
-        switch (in_size)
-        {
-            case 8: std::memcpy(out_target, in_source, 8); break;
-            case 4: std::memcpy(out_target, in_source, 4); break;
-            case 2: std::memcpy(out_target, in_source, 2); break;
-            default: std::memcpy(out_target, in_source, in_size); break;
-        }
-    }
-}
-
-// Inlined into the row loop: a call per cell would save and restore the loop's registers.
-__attribute__((always_inline)) inline int FixedWidthCellConverter::ConvertFixedWidthType(SQLLEN* io_length,
-                                                                                         SQLLEN* io_indicator,
-                                                                                         talvo_int64 in_row)
-{
-    m_sqlData->SetNull(false);
-    const talvo_int64 total = m_result.RetrieveData(m_columnIndex, *m_sqlData, 0, -1);
-    TALVO_ASSERT_MSG((SQL_NO_TOTAL == total) || (total >= 0),
-                     "(SQL_NO_TOTAL == totalSourceLengthInBytes) || (totalSourceLengthInBytes >= 0)");
-    const bool indeterminate = (SQL_NO_TOTAL == total) || (total > static_cast<talvo_int64>(m_sqlData->GetLength()));
-    // A target without its buffer goes to the converter, which refuses it.
-    if ((0 != m_plainCopySize) && (nullptr != m_cData->GetDataPointer()))
-    {
-        // What the converter would do, without its call and result.
-        if (m_sqlData->IsNull())
-        {
-            m_cData->SetNull(true);
-        }
-        else
-        {
-            m_cData->SetNull(false);
-            if (m_cData->IsBufferValid())
-            {
-                CopyPlainValue(m_cData->GetBufferAtOffset(), m_sqlData->GetBuffer(), m_plainCopySize);
-            }
-            m_cData->SetResultLength(m_plainCopySize);
-        }
-    }
-    else
-    {
-        AutoPtr<ConversionResult> result = m_converter->Convert(*m_sqlData, *m_cData);
-        if (!result.IsNull())
-        {
-            result->Check(m_warningListener, m_columnIndex + 1, in_row, true);
-        }
-    }
-    // A NULL writes the indicator alone: the target's result length is still the last value's.
-    if (m_cData->IsNull())
-    {
-        return OutputDataConverter::SetTargetNull(io_indicator);
-    }
-    if (nullptr != io_length)
-    {
-        *io_length = indeterminate ? SQL_NO_TOTAL : static_cast<SQLLEN>(m_cData->GetResultLength());
-    }
-    if ((nullptr != io_indicator) && (io_indicator != io_length))
-    {
-        *io_indicator = 0;
-    }
-    return OUTPUT_CONVERTED;
-}
-
 Cursor::Cursor(Statement& in_statement, DSI::IResult* in_result, DiagManager* in_diagMgr, bool in_useBookmarks,
                bool in_restrictGetData)
     : m_statement(in_statement),
@@ -156,6 +90,7 @@ Cursor::Cursor(Statement& in_statement, DSI::IResult* in_result, DiagManager* in
 {
     TALVO_ASSERT_MSG(nullptr != in_result, "in_result");
     TALVO_ASSERT_MSG(nullptr != in_diagMgr, "m_diagMgr");
+    m_callsGetDataPreHook = m_semantics->HasSqlGetDataPreHook();
     const DSI::IColumns* columns = in_result->GetSelectColumns();
     m_columnCount = (nullptr != columns) ? columns->GetColumnCount() : 0;
     m_recordCaches.resize(static_cast<size_t>(m_columnCount) + 1);
@@ -212,6 +147,10 @@ SQLRETURN Cursor::FetchRowset(SQLSMALLINT in_orientation, SQLLEN in_offset, SQLU
     m_hasLastGetDataColumn = false;
     m_lastGetDataColumn = 0;
     m_getDataRowReady = (IN_RESULT_SET == m_location) && RowsetAllowsGetData();
+    // The ready road checks only the column's range: every column must be one SQLGetData may read.
+    m_getDataReadyColumns = (m_getDataRowReady && !m_restrictGetData && (m_getDataAllowed.size() > m_columnCount))
+                                ? m_columnCount
+                                : 0;
     return result;
 }
 
@@ -606,7 +545,7 @@ bool Cursor::ResolveGetDataTarget(AppDescriptor& in_ard, unsigned short in_colum
                 {
                     m_getDataCaches[i].m_cTypeValid = false;
                     m_getDataCaches[i].m_ardBindingValid = false;
-                    m_getDataCaches[i].m_isFixedReady = false;
+                    m_getDataCaches[i].m_isReady = false;
                 }
             }
             for (RecordCache& recordCache : m_recordCaches)
@@ -660,31 +599,19 @@ void Cursor::UpdateGetDataStrategy(unsigned short in_column)
 SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSMALLINT in_targetType,
                           SQLPOINTER out_targetValue, SQLLEN in_bufferLength, SQLLEN* io_strLenOrInd)
 {
+    // A ready call passes every check below.
+    if (IsGetDataReady(in_column, in_targetType, out_targetValue, in_bufferLength))
+    {
+        return GetReadyData(in_column, out_targetValue, in_bufferLength, io_strLenOrInd);
+    }
     // The virtual checks only when one fails: they throw the refusal in their order.
     if (!PassesGetDataChecks(in_column))
     {
         CheckForGetDataErrors(in_column);
     }
     GetDataCache& cache = m_getDataCaches[in_column - 1];
-    if (cache.m_isFixedReady && (cache.m_cType == in_targetType) &&
-        !(m_hasLastGetDataColumn && (m_lastGetDataColumn == in_column)))
-    {
-        // A fixed-size target as this column's last call had it, on a new value: its converter
-        // is made for it, it is never probed nor read in pieces.
-        SqlCData& fixedTarget = *cache.m_cData;
-        fixedTarget.SetDataPointer(out_targetValue);
-        fixedTarget.SetOffset(0);
-        fixedTarget.GetMetadata()->SetBufferLength(in_bufferLength);
-        m_semantics->SqlGetDataPreHook(*m_dsiStatement, in_column, *m_columnTypeInfo[in_column - 1].m_metadata,
-                                       fixedTarget);
-        const int fixedCode = cache.m_fixedWidthConverter->ConvertFixedWidthType(io_strLenOrInd, io_strLenOrInd, 1);
-        m_lastGetDataColumn = in_column;
-        m_lastGetDataOk = true;
-        m_hasLastGetDataColumn = true;
-        return GetDataReturnCode(fixedCode, in_column);
-    }
     // Taken again below once the call has come through.
-    cache.m_isFixedReady = false;
+    cache.m_isReady = false;
     // The same concrete C type as this column's last call needs no resolving.
     const bool sameTarget = (SQL_C_DEFAULT != in_targetType) && (SQL_ARD_TYPE != in_targetType) &&
                             !cache.m_cData.IsNull() && cache.m_cTypeValid && (cache.m_cType == in_targetType) &&
@@ -715,7 +642,10 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
         RefuseGetData(DIAG_INVALID_NULL_PTR, "InvalidNullPointer", in_column);
     }
     const ColumnTypeInfo& column = m_columnTypeInfo[in_column - 1];
-    m_semantics->SqlGetDataPreHook(*m_dsiStatement, in_column, *column.m_metadata, target);
+    if (m_callsGetDataPreHook)
+    {
+        m_semantics->SqlGetDataPreHook(*m_dsiStatement, in_column, *column.m_metadata, target);
+    }
     // A fixed-size target ignores the buffer length, so only text and bytes can be probed: a
     // zero length for an integer must not make every call a probe that never ends in no data.
     const bool probe = (0 == in_bufferLength) && cache.m_multipartConverter.IsNull() &&
@@ -818,19 +748,20 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
         m_lastGetDataOk = true;
         m_hasLastGetDataColumn = true;
         // Only a concrete C type: a default or ARD type follows the ARD, which may change.
-        cache.m_isFixedReady = (SQL_C_DEFAULT != in_targetType) && (SQL_ARD_TYPE != in_targetType) &&
-                               !cache.m_ardBindingValid && !cache.m_isMultipart &&
-                               !cache.m_fixedWidthConverter.IsNull() && target.GetMetadata()->IsFixedLengthType();
+        cache.m_isReady = (SQL_C_DEFAULT != in_targetType) && (SQL_ARD_TYPE != in_targetType) &&
+                          !cache.m_ardBindingValid &&
+                          (cache.m_isMultipart ? !cache.m_multipartConverter.IsNull()
+                                               : !cache.m_fixedWidthConverter.IsNull());
+        cache.m_isFixedTarget = target.GetMetadata()->IsFixedLengthType();
+        cache.m_isTextTarget = (SQL_C_CHAR == cType) || (SQL_C_WCHAR == cType);
     }
     return GetDataReturnCode(code, in_column);
 }
 
-__attribute__((always_inline)) inline SQLRETURN Cursor::GetDataReturnCode(int in_code, unsigned short in_column)
+SQLRETURN Cursor::PostGetDataOutcome(int in_code, unsigned short in_column)
 {
     switch (in_code)
     {
-        case OUTPUT_CONVERTED:
-            return SQL_SUCCESS;
         case OUTPUT_TRUNCATED:
             m_diagMgr->PostWarning(DIAG_STR_RIGHT_TRUNC_WARNING, ODBC_ERROR, "StrRightTruncWarn", 1, in_column);
             return SQL_SUCCESS_WITH_INFO;

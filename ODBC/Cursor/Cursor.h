@@ -106,6 +106,27 @@ namespace ODBC
         SQLRETURN GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSMALLINT in_targetType,
                           SQLPOINTER out_targetValue, SQLLEN in_bufferLength, SQLLEN* io_strLenOrInd);
 
+        /// True when GetReadyData may serve the call: the column's last call on this cursor came
+        /// through with the same concrete C type and its converter, the column is not yet read on
+        /// this row, and a text or byte target has a buffer (no probe, no refusal to make).
+        bool IsGetDataReady(unsigned short in_column, SQLSMALLINT in_targetType, SQLPOINTER in_targetValue,
+                            SQLLEN in_bufferLength) const
+        {
+            // One compare refuses column 0, a column past the end, and a cursor whose row
+            // SQLGetData may not read or whose columns it reads only in order.
+            if (static_cast<unsigned>(in_column) - 1 >= m_getDataReadyColumns)
+            {
+                return false;
+            }
+            const GetDataCache& cache = m_getDataCaches[in_column - 1];
+            return cache.m_isReady && (cache.m_cType == in_targetType) && (m_lastGetDataColumn != in_column) &&
+                   (cache.m_isFixedTarget || ((nullptr != in_targetValue) && (0 < in_bufferLength)));
+        }
+        /// GetData for a call IsGetDataReady admits: the target's buffer set and the value
+        /// converted whole or its first piece, with the converter the column's last call kept.
+        SQLRETURN GetReadyData(unsigned short in_column, SQLPOINTER out_targetValue, SQLLEN in_bufferLength,
+                               SQLLEN* io_strLenOrInd);
+
     protected:
         enum Location
         {
@@ -186,15 +207,21 @@ namespace ODBC
             talvo_uint64 m_ardBindingVersion = 0;
             /// The target's C type takes the column in pieces; taken again when the target changes.
             bool m_isMultipart = false;
-            /// The last call went through whole with a fixed-size target of the concrete C type
-            /// m_cType and its converter: the same type on a new value needs only the conversion.
-            bool m_isFixedReady = false;
+            /// The last call came through with the concrete C type m_cType and its converter: the
+            /// same type on a new value needs only the buffer and the conversion (GetReadyData).
+            bool m_isReady = false;
+            /// The target's C type has a fixed size: its buffer length is ignored.
+            bool m_isFixedTarget = false;
+            /// The target is SQL_C_CHAR or SQL_C_WCHAR, whose length is the buffer's.
+            bool m_isTextTarget = false;
         };
 
         /// Resolves the target of a SQLGetData call; true when it changed since the last call.
         bool ResolveGetDataTarget(AppDescriptor& in_ard, unsigned short in_column, SQLSMALLINT in_targetType);
         /// SQLGetData's return for a conversion's outcome, with its record.
         SQLRETURN GetDataReturnCode(int in_code, unsigned short in_column);
+        /// GetDataReturnCode for an outcome other than OUTPUT_CONVERTED: posts its record.
+        SQLRETURN PostGetDataOutcome(int in_code, unsigned short in_column);
         /// Points a multipart converter's strategy at the column's target.
         void UpdateGetDataStrategy(unsigned short in_column);
         /// The C type a target of type in_cType receives for the column.
@@ -237,6 +264,11 @@ namespace ODBC
         bool m_needToUpdateConvertersForBoundColumns;
         /// The last fetch left the cursor on a row of a rowset SQLGetData may read.
         bool m_getDataRowReady = false;
+        /// The columns IsGetDataReady may admit: all when the row is ready and SQLGetData may read
+        /// any column in any order, else none. Taken at each fetch.
+        unsigned m_getDataReadyColumns = 0;
+        /// The data store's SQLGetData hook is its own, not the default that does nothing.
+        bool m_callsGetDataPreHook = true;
 
     private:
         Cursor(const Cursor&) = delete;

@@ -312,6 +312,7 @@ SQLRETURN ForwardOnlyCursor::DoFetchRowset(SQLSMALLINT in_orientation, SQLLEN in
 void ForwardOnlyCursor::ForbidGetDataUntilNextFetch()
 {
     m_getDataAllowed.clear();
+    m_getDataReadyColumns = 0;
     // The next fetch builds the columns SQLGetData may read again, bindings unchanged or not.
     m_boundColumnsValidatedForFetch = false;
 }

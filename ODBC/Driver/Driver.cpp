@@ -258,6 +258,7 @@ void Driver::InitializeHandleMaps(bool in_validate)
     if (in_validate)
     {
         m_statementHandleMap.Attach(new GeneratedHandleMap<Statement>(&m_handleGenerator));
+        m_statementPointerMap = nullptr;
         m_connectionHandleMap.Attach(new GeneratedHandleMap<Connection>(&m_handleGenerator));
         m_environmentHandleMap.Attach(new GeneratedHandleMap<Environment>(&m_handleGenerator));
         m_descriptorHandleMap.Attach(new GeneratedHandleMap<Descriptor>(&m_handleGenerator));
@@ -265,7 +266,9 @@ void Driver::InitializeHandleMaps(bool in_validate)
     }
     else
     {
-        m_statementHandleMap.Attach(new PointerToHandleMap<Statement>());
+        PointerToHandleMap<Statement>* statementMap = new PointerToHandleMap<Statement>();
+        m_statementHandleMap.Attach(statementMap);
+        m_statementPointerMap = statementMap;
         m_connectionHandleMap.Attach(new PointerToHandleMap<Connection>());
         m_environmentHandleMap.Attach(new PointerToHandleMap<Environment>());
         m_descriptorHandleMap.Attach(new PointerToHandleMap<Descriptor>());

@@ -61,7 +61,16 @@ namespace ODBC
         Descriptor* GetDescriptor(void* in_handle);
         AppDescriptor* GetAppDescriptor(void* in_handle);
         Connection* GetConnection(void* in_handle) { return m_connectionHandleMap->MapHandle(in_handle); }
-        Statement* GetStatement(void* in_handle) { return m_statementHandleMap->MapHandle(in_handle); }
+        Statement* GetStatement(void* in_handle)
+        {
+            // The map's kind is fixed when the driver starts: SQLGetData looks its statement up
+            // once per cell, so the usual kind is reached without the virtual call.
+            if (nullptr != m_statementPointerMap)
+            {
+                return m_statementPointerMap->LookUp(in_handle);
+            }
+            return m_statementHandleMap->MapHandle(in_handle);
+        }
 
         void* RegisterEnvironment(Environment* in_environment);
         void* RegisterConnection(Connection* in_connection);
@@ -98,6 +107,8 @@ namespace ODBC
         Support::ThreadEventHandler m_eventHandler;
         Support::HandleGenerator<void*> m_handleGenerator;
         Support::AutoPtr<HandleMap<Statement>> m_statementHandleMap;
+        /// m_statementHandleMap when it is a PointerToHandleMap, else null.
+        PointerToHandleMap<Statement>* m_statementPointerMap = nullptr;
         Support::AutoPtr<HandleMap<Connection>> m_connectionHandleMap;
         Support::AutoPtr<HandleMap<Environment>> m_environmentHandleMap;
         Support::AutoPtr<HandleMap<Descriptor>> m_descriptorHandleMap;

@@ -156,7 +156,10 @@ namespace ODBC
             m_lock.ReleaseWrite();
         }
 
-        T* MapHandle(void* in_handle) override
+        T* MapHandle(void* in_handle) override { return LookUp(in_handle); }
+
+        /// MapHandle without the virtual call, for a caller that knows the map's kind.
+        T* LookUp(void* in_handle)
         {
             if (nullptr == in_handle)
             {

@@ -91,9 +91,7 @@ DiagManager::DiagManager(IMessageSource& in_messageSource, const talvo_wstring& 
       m_parameterSetMapper(nullptr),
       m_cachedTruncationNativeError(-1),
       m_isCachedTruncationValid(false),
-      m_hasError(false),
-      m_hasWarning(false),
-      m_hasRecords(false),
+      m_flags(0),
       m_isSorted(false),
       m_odbcVersion(SQL_OV_ODBC3_80)
 {
@@ -173,7 +171,7 @@ void DiagManager::UnregisterParameterSetMapper(const IParameterSetMapper& in_map
 
 DiagRecord* DiagManager::AcquireRecord()
 {
-    m_hasRecords.store(true, std::memory_order_relaxed);
+    m_flags.fetch_or(FLAG_RECORDS);
     if (m_records.empty() && (1 == m_recordPool.size()))
     {
         m_records.swap(m_recordPool);
@@ -199,7 +197,7 @@ DiagRecord* DiagManager::AcquireRecord()
 
 void DiagManager::ReleaseRecords()
 {
-    m_hasRecords.store(false, std::memory_order_relaxed);
+    m_flags.fetch_and(static_cast<talvo_uint8>(~FLAG_RECORDS));
     if (m_recordPool.empty())
     {
         m_recordPool.swap(m_records);
@@ -284,7 +282,7 @@ void DiagManager::PostKeyed(DiagState in_diagState, const SQLState& in_sqlState,
         m_messageSource.LoadMessage(m_locale, in_messageKey, in_componentId, *in_messageParams, text, nativeErrorCode);
     }
     PostDiagnostic(in_rowNumber, in_columnNumber, in_diagState, in_sqlState, nativeErrorCode, text, true);
-    (in_isError ? m_hasError : m_hasWarning).store(true);
+    m_flags.fetch_or(in_isError ? FLAG_ERROR : FLAG_WARNING);
 }
 
 void DiagManager::PostErrorException(const ErrorException& in_error, DiagState in_diagState, const SQLState& in_sqlState,
@@ -294,7 +292,7 @@ void DiagManager::PostErrorException(const ErrorException& in_error, DiagState i
     talvo_int32 nativeErrorCode = 0;
     const talvo_wstring text = in_error.GetDiagnostic().GetLocalizedString(&m_messageSource, m_locale, nativeErrorCode);
     PostDiagnostic(in_error.GetRowNumber(), in_error.GetColumnNumber(), in_diagState, in_sqlState, nativeErrorCode, text, true);
-    (in_isError ? m_hasError : m_hasWarning).store(true);
+    m_flags.fetch_or(in_isError ? FLAG_ERROR : FLAG_WARNING);
 }
 
 void DiagManager::PostError(DiagState in_diagState, talvo_int32 in_componentId, const talvo_wstring& in_messageKey,
@@ -335,7 +333,7 @@ void DiagManager::PostPreformattedError(DiagState in_diagState, talvo_int32 in_n
 {
     CriticalSectionLock lock(m_lock);
     PostDiagnostic(in_rowNumber, in_columnNumber, in_diagState, SQLState(), in_nativeErrorCode, in_messageText, true);
-    m_hasError = true;
+    m_flags.fetch_or(FLAG_ERROR);
 }
 
 void DiagManager::PostPreformattedError(const SQLState& in_sqlState, talvo_int32 in_nativeErrorCode,
@@ -344,7 +342,7 @@ void DiagManager::PostPreformattedError(const SQLState& in_sqlState, talvo_int32
 {
     CriticalSectionLock lock(m_lock);
     PostDiagnostic(in_rowNumber, in_columnNumber, DIAG_GENERAL_ERROR, in_sqlState, in_nativeErrorCode, in_messageText, true);
-    m_hasError = true;
+    m_flags.fetch_or(FLAG_ERROR);
 }
 
 void DiagManager::PostPreformattedWarning(DiagState in_diagState, talvo_int32 in_nativeErrorCode,
@@ -353,7 +351,7 @@ void DiagManager::PostPreformattedWarning(DiagState in_diagState, talvo_int32 in
 {
     CriticalSectionLock lock(m_lock);
     PostDiagnostic(in_rowNumber, in_columnNumber, in_diagState, SQLState(), in_nativeErrorCode, in_messageText, true);
-    m_hasWarning = true;
+    m_flags.fetch_or(FLAG_WARNING);
 }
 
 void DiagManager::PostPreformattedWarning(const SQLState& in_sqlState, talvo_int32 in_nativeErrorCode,
@@ -362,7 +360,7 @@ void DiagManager::PostPreformattedWarning(const SQLState& in_sqlState, talvo_int
 {
     CriticalSectionLock lock(m_lock);
     PostDiagnostic(in_rowNumber, in_columnNumber, DIAG_GENERAL_WARNING, in_sqlState, in_nativeErrorCode, in_messageText, true);
-    m_hasWarning = true;
+    m_flags.fetch_or(FLAG_WARNING);
 }
 
 void DiagManager::PostWarning(DiagState in_diagState, talvo_int32 in_componentId, const talvo_wstring& in_messageKey,
@@ -387,7 +385,7 @@ void DiagManager::PostWarning(DiagState in_diagState, talvo_int32 in_componentId
         CriticalSectionLock lock(m_lock);
         const talvo_wstring& text = GetCachedTruncationWarning();
         PostDiagnostic(in_rowNumber, in_columnNumber, in_diagState, SQLState(), m_cachedTruncationNativeError, text, false);
-        m_hasWarning = true;
+        m_flags.fetch_or(FLAG_WARNING);
         return;
     }
     PostKeyed(in_diagState, SQLState(), in_componentId, in_messageKey, &in_messageParams, in_rowNumber, in_columnNumber, false);
@@ -434,7 +432,7 @@ const talvo_wstring& DiagManager::GetCachedTruncationWarning()
         if (-1 == m_cachedTruncationNativeError)
         {
             PostDiagnostic(NO_ROW_NUMBER, NO_COLUMN_NUMBER, DIAG_GENERAL_WARNING, SQLState(), -1, m_cachedTruncationMessage, true);
-            m_hasWarning = true;
+            m_flags.fetch_or(FLAG_WARNING);
         }
         m_isCachedTruncationValid = true;
     }
@@ -514,8 +512,7 @@ void DiagManager::ClearRecords()
 {
     CriticalSectionLock lock(m_lock);
     ReleaseRecords();
-    m_hasError = false;
-    m_hasWarning = false;
+    m_flags.fetch_and(static_cast<talvo_uint8>(~(FLAG_ERROR | FLAG_WARNING)));
 }
 
 talvo_int32 DiagManager::GetReportedRecordCount()

@@ -111,13 +111,13 @@ namespace ODBC
         {
             // No lock when there is nothing: a record another thread posts meanwhile could as
             // well have come after this call.
-            if (m_hasRecords.load(std::memory_order_acquire) || m_hasError.load() || m_hasWarning.load())
+            if (0 != m_flags.load(std::memory_order_acquire))
             {
                 ClearRecords();
             }
         }
-        bool HasError() const { return m_hasError.load(); }
-        bool HasWarning() const { return m_hasWarning.load(); }
+        bool HasError() const { return 0 != (m_flags.load() & FLAG_ERROR); }
+        bool HasWarning() const { return 0 != (m_flags.load() & FLAG_WARNING); }
 
         /// Number of records as reported (at most 32766).
         talvo_int32 GetReportedRecordCount();
@@ -169,11 +169,16 @@ namespace ODBC
         bool m_isCachedTruncationValid;
         // Read without the lock by the handle methods; a connection's allocate and free may run
         // beside its other calls, so the flags are atomic.
-        std::atomic<bool> m_hasError;
-        std::atomic<bool> m_hasWarning;
-        /// m_records may be non-empty: lets Clear, called on every statement call, skip the lock
-        /// when there is nothing to release.
-        std::atomic<bool> m_hasRecords;
+        enum : talvo_uint8
+        {
+            FLAG_ERROR = 1,
+            FLAG_WARNING = 2,
+            /// m_records may be non-empty.
+            FLAG_RECORDS = 4
+        };
+        /// The FLAG_ bits in one word: Clear, called on every statement call, reads it once and
+        /// skips the lock when there is nothing to release.
+        std::atomic<talvo_uint8> m_flags;
         bool m_isSorted;
         talvo_uint32 m_odbcVersion;
 

@@ -4,6 +4,7 @@
 
 #include "ODBC/Connection/HandleMethodFrame.h"
 #include "ODBC/Cursor/Cursor.h"
+#include "ODBC/Cursor/CursorReadyData.h"
 #include "ODBC/Driver/Driver.h"
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
 #include "ODBC/QueryManager/QueryManager.h"
@@ -28,6 +29,10 @@ namespace ODBC
         QueryManager* queryManager = m_statement.GetQueryManager();
         Cursor* cursor = (nullptr != queryManager) ? queryManager->GetCursor() : GetQueryManager().GetCursor();
         TALVO_ASSERT_MSG(nullptr != cursor, "cursor");
+        if (cursor->IsGetDataReady(in_columnNumber, in_targetType, out_targetValue, in_bufferLength))
+        {
+            return {nullptr, cursor->GetReadyData(in_columnNumber, out_targetValue, in_bufferLength, out_strLenOrInd)};
+        }
         // No statement type overrides GetARD: read without the virtual call.
         return {nullptr, cursor->GetData(*m_statement.Statement::GetARD(), in_columnNumber, in_targetType,
                                          out_targetValue, in_bufferLength, out_strLenOrInd)};

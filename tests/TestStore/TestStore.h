@@ -39,17 +39,28 @@ namespace TalvoTest
         bool StrictFowardOnlyCursorOrientation(Talvo::DSI::IConnection&) override { return s_strictForwardOnly; }
         talvo_uint64 GetRowLimit(Talvo::DSI::IStatement&) override { return s_rowLimit; }
         void OnRowLimitReached(Talvo::DSI::IStatement&) override { ++s_rowLimitReached; }
+        void SqlGetDataPreHook(Talvo::DSI::IStatement&, talvo_uint16, const Talvo::Support::SqlTypeMetadata&,
+                               Talvo::Support::SqlCData&) override
+        {
+            ++s_getDataHookCalls;
+        }
+        bool HasSqlGetDataPreHook() const override { return s_hasGetDataHook; }
 
         static void Reset()
         {
             s_strictForwardOnly = true;
             s_rowLimit = 0;
             s_rowLimitReached = 0;
+            s_hasGetDataHook = false;
+            s_getDataHookCalls = 0;
         }
 
         inline static bool s_strictForwardOnly = true;
         inline static talvo_uint64 s_rowLimit = 0;
         inline static int s_rowLimitReached = 0;
+        /// Whether the SQLGetData hook says it is the data store's own; its calls are counted either way.
+        inline static bool s_hasGetDataHook = false;
+        inline static int s_getDataHookCalls = 0;
     };
 
     class TestStoreEnvironment : public Talvo::DSI::DSIEnvironment

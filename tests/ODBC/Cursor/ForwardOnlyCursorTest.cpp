@@ -673,12 +673,14 @@ namespace
             return m_cursor->GetData(*m_real->GetARD(), in_column, in_type, out_value, in_length, io_indicator);
         }
 
-        /// Every call on one cell until SQL_NO_DATA (at most twelve): code or refusal, the record,
-        /// the length and the bytes written, one line per call.
-        std::string ReadCell(unsigned short in_column, SQLSMALLINT in_type, SQLLEN in_length)
+        /// Every call on one cell until SQL_NO_DATA (at most in_calls): code or refusal, the record,
+        /// the length and the bytes written, one line per call; without a buffer or an indicator
+        /// the call passes null for it.
+        std::string ReadCell(unsigned short in_column, SQLSMALLINT in_type, SQLLEN in_length, int in_calls = 12,
+                             bool in_withBuffer = true, bool in_withIndicator = true)
         {
             std::string out;
-            for (int call = 0; call < 12; ++call)
+            for (int call = 0; call < in_calls; ++call)
             {
                 talvo_uint8 buffer[48];
                 std::memset(buffer, 0xA5, sizeof(buffer));
@@ -687,7 +689,8 @@ namespace
                 SQLRETURN code = SQL_ERROR;
                 try
                 {
-                    code = m_cursor->GetData(*m_real->GetARD(), in_column, in_type, buffer, in_length, &length);
+                    code = m_cursor->GetData(*m_real->GetARD(), in_column, in_type, in_withBuffer ? buffer : nullptr,
+                                             in_length, in_withIndicator ? &length : nullptr);
                 }
                 catch (const ErrorException& e)
                 {
@@ -1244,6 +1247,111 @@ TEST_F(CursorGetDataTest, ATargetKeptFromRowToRowReadsAsAFreshCursorDoes)
             }
         }
     }
+}
+
+TEST_F(CursorGetDataTest, AReadyTargetGivesWayToEveryCallItDoesNotFit)
+{
+    // A column read whole once keeps its target and converter for the rows after; each case
+    // then makes a call on a later row that the kept target does not fit (a probe, no buffer,
+    // no indicator for a NULL, a value begun in pieces on the row before, another column read
+    // between) or returns to the kept one. Every row must read as on a fresh cursor.
+    struct Read
+    {
+        unsigned short m_column;
+        SQLSMALLINT m_type;
+        SQLLEN m_length;
+        int m_calls;
+        bool m_withBuffer;
+        bool m_withIndicator;
+    };
+    const Read wholeText{2, SQL_C_CHAR, 40, 12, true, true};
+    const Read wholeNumber{1, SQL_C_SLONG, 0, 12, true, true};
+    const Read wholeNumberAsText{1, SQL_C_CHAR, 40, 12, true, true};
+    struct Case
+    {
+        const char* m_name;
+        std::vector<std::vector<Read>> m_rows;
+    };
+    const Case cases[] = {
+        {"a probe, then the whole text again",
+         {{wholeText}, {{2, SQL_C_CHAR, 0, 12, true, true}, wholeText}, {wholeText}, {{2, SQL_C_CHAR, 0, 12, true, true}}, {wholeText}}},
+        {"no buffer for text, then a buffer again",
+         {{wholeText}, {{2, SQL_C_CHAR, 40, 12, false, true}}, {wholeText}, {{2, SQL_C_CHAR, 40, 12, false, true}}, {wholeText}}},
+        {"no buffer for a number",
+         {{wholeNumber}, {{1, SQL_C_SLONG, 0, 12, false, true}}, {wholeNumber}, {wholeNumber}, {{1, SQL_C_SLONG, 0, 12, false, true}}}},
+        {"no indicator on the NULL row",
+         {{wholeText}, {wholeText}, {{2, SQL_C_CHAR, 40, 12, true, false}}, {{2, SQL_C_CHAR, 40, 12, true, false}}, {wholeText}}},
+        {"one piece of a long value, then the next row whole",
+         {{wholeText}, {{2, SQL_C_CHAR, 3, 1, true, true}}, {wholeText}, {{2, SQL_C_CHAR, 3, 1, true, true}}, {wholeText}}},
+        {"pieces in a buffer shorter than the kept one",
+         {{wholeText}, {{2, SQL_C_CHAR, 3, 12, true, true}}, {wholeText}, {wholeText}, {{2, SQL_C_CHAR, 2, 12, true, true}}}},
+        {"another column read between, then the first again",
+         {{wholeNumber, wholeText}, {wholeNumber, wholeText, wholeNumber}, {wholeText, wholeNumber}, {wholeNumber, wholeText}, {wholeText, wholeText}}},
+        {"a number as text beside its number",
+         {{wholeNumberAsText}, {wholeNumber}, {wholeNumberAsText}, {wholeNumberAsText}, {wholeNumber}}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        auto readRow = [&](const std::vector<Read>& in_reads) {
+            std::string out;
+            for (const Read& read : in_reads)
+            {
+                try
+                {
+                    out += ReadCell(read.m_column, read.m_type, read.m_length, read.m_calls, read.m_withBuffer,
+                                    read.m_withIndicator);
+                }
+                catch (...)
+                {
+                    // A fixed-size target without a buffer fails the converter's assertion.
+                    out += "threw";
+                }
+                out += "|";
+            }
+            return out;
+        };
+        MakeResult();
+        MakeCursor();
+        std::vector<std::string> kept;
+        for (const std::vector<Read>& reads : c.m_rows)
+        {
+            ASSERT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
+            kept.push_back(readRow(reads));
+        }
+        for (size_t row = 1; row <= c.m_rows.size(); ++row)
+        {
+            SCOPED_TRACE(row);
+            MakeResult();
+            FetchTo(static_cast<int>(row));
+            EXPECT_EQ(readRow(c.m_rows[row - 1]), kept[row - 1]);
+        }
+    }
+}
+
+TEST_F(CursorGetDataTest, ADataStoresOwnHookIsToldOfEveryCallAndTheEmptyOneOfNone)
+{
+    for (const bool ownHook : {false, true})
+    {
+        SCOPED_TRACE(ownHook ? "own hook" : "default hook");
+        TestStoreSemantics::Reset();
+        TestStoreSemantics::s_hasGetDataHook = ownHook;
+        MakeResult();
+        MakeCursor();
+        // Rows 2 and 3 read through the targets row 1 left; row 3's text is NULL.
+        for (int row = 1; row <= 3; ++row)
+        {
+            ASSERT_EQ(SQL_SUCCESS, Fetch(1, nullptr, nullptr));
+            SQLINTEGER id = 0;
+            char text[16];
+            SQLLEN length = 0;
+            EXPECT_EQ(SQL_SUCCESS, Get(1, SQL_C_SLONG, &id, 0, &length));
+            EXPECT_EQ(row, id);
+            EXPECT_EQ(SQL_SUCCESS, Get(2, SQL_C_CHAR, text, sizeof(text), &length));
+        }
+        EXPECT_EQ(ownHook ? 6 : 0, TestStoreSemantics::s_getDataHookCalls);
+    }
+    TestStoreSemantics::Reset();
 }
 
 TEST_F(CursorGetDataTest, RefusalsFollowThePositionEachFetchLeaves)
