@@ -492,7 +492,10 @@ TEST_F(StatementExecutionTest, CancelInALoopBesideFetchAndGetData)
         m_stmt->GetDiagManager()->SetODBCVersion(version);
         std::atomic<bool> stop{false};
         std::atomic<int> cancels{0};
+        std::atomic<int> pieces{0};
         std::thread canceller([&]() {
+            auto pause = std::chrono::microseconds(50);
+            auto lengthened = std::chrono::steady_clock::now();
             while (!stop)
             {
                 m_stmt->SQLCancel();
@@ -500,10 +503,17 @@ TEST_F(StatementExecutionTest, CancelInALoopBesideFetchAndGetData)
                 // A short pause rather than a yield: a canceller that takes the statement's
                 // cancel lock back at once can starve the reading thread for the whole bound on
                 // a slow build (ThreadSanitizer), and thousands of cancels still land in each run.
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
+                // Each second without a piece read doubles it (a loaded machine's reader may lose
+                // every race at 50 us), up to 3.2 ms.
+                std::this_thread::sleep_for(pause);
+                if ((0 == pieces) && (std::chrono::steady_clock::now() - lengthened > std::chrono::seconds(1)) &&
+                    (pause < std::chrono::microseconds(3200)))
+                {
+                    pause *= 2;
+                    lengthened = std::chrono::steady_clock::now();
+                }
             }
         });
-        int pieces = 0;
         // At least 300 ms, and on until a piece was read (a slow build may lose every race at
         // first), at most 20 s.
         const auto start = std::chrono::steady_clock::now();
@@ -529,7 +539,7 @@ TEST_F(StatementExecutionTest, CancelInALoopBesideFetchAndGetData)
         }
         stop = true;
         canceller.join();
-        EXPECT_LT(0, pieces);
+        EXPECT_LT(0, pieces.load());
         EXPECT_LT(0, cancels.load());
     }
 }
