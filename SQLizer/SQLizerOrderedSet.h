@@ -2,8 +2,11 @@
 // Sets and maps keyed by node that are walked in the order their entries were added, so that the
 // names handed out, and so the generated text, never depend on where the nodes lie in memory.
 // Most hold a handful of entries for a statement: up to SMALL_SIZE they are searched in place,
-// and only a larger one builds a hash index, so a small statement allocates no hash nodes.
+// and only a larger one builds a hash index, so a small statement allocates no hash nodes; a
+// set's first few values are kept in the set itself.
 
+#include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -16,13 +19,17 @@ namespace SQLizer
     {
         constexpr size_t SMALL_SIZE = 16;
 
+        /// Positions by key; made only for a set or map past SMALL_SIZE, so that the small ones
+        /// stay small objects.
+        template <typename K>
+        using Index = std::unique_ptr<std::unordered_map<K, size_t>>;
+
         /// The position of in_key among in_count keys read by in_keyAt, or in_count; through the
         /// index once it is built.
         template <typename K, typename KeyAt>
-        size_t Position(const std::unordered_map<K, size_t>& in_index, size_t in_count, const K& in_key,
-                        KeyAt in_keyAt)
+        size_t Position(const Index<K>& in_index, size_t in_count, const K& in_key, KeyAt in_keyAt)
         {
-            if (in_index.empty())
+            if (!in_index || in_index->empty())
             {
                 for (size_t i = 0; i < in_count; ++i)
                 {
@@ -33,37 +40,92 @@ namespace SQLizer
                 }
                 return in_count;
             }
-            const auto found = in_index.find(in_key);
-            return (in_index.end() == found) ? in_count : found->second;
+            const auto found = in_index->find(in_key);
+            return (in_index->end() == found) ? in_count : found->second;
         }
 
         /// Keeps the index of in_count keys, the last one just added, once there are more than
         /// SMALL_SIZE.
         template <typename K, typename KeyAt>
-        void Indexed(std::unordered_map<K, size_t>& io_index, size_t in_count, KeyAt in_keyAt)
+        void Indexed(Index<K>& io_index, size_t in_count, KeyAt in_keyAt)
         {
             if (in_count <= SMALL_SIZE)
             {
                 return;
             }
-            if (io_index.empty())
+            if (!io_index)
             {
-                io_index.reserve(2 * in_count);
+                io_index.reset(new std::unordered_map<K, size_t>());
+            }
+            if (io_index->empty())
+            {
+                io_index->reserve(2 * in_count);
                 for (size_t i = 0; i < in_count; ++i)
                 {
-                    io_index.emplace(in_keyAt(i), i);
+                    io_index->emplace(in_keyAt(i), i);
                 }
                 return;
             }
-            io_index.emplace(in_keyAt(in_count - 1), in_count - 1);
+            io_index->emplace(in_keyAt(in_count - 1), in_count - 1);
         }
+    }
+
+    namespace OrderedDetail
+    {
+        /// The values of a set in insertion order: the first INLINE_SIZE in place, all of them on
+        /// the heap once there are more, so that a set of a scope's one or two nodes allocates
+        /// nothing. For values copied as bytes (the nodes' and scopes' addresses).
+        template <typename T>
+        class Values
+        {
+            static_assert(std::is_trivially_copyable<T>::value, "values kept in place are copied as bytes");
+
+        public:
+            static constexpr size_t INLINE_SIZE = 4;
+
+            const T* begin() const { return Data(); }
+            const T* end() const { return Data() + m_size; }
+            size_t size() const { return m_size; }
+            bool empty() const { return 0 == m_size; }
+            const T& operator[](size_t in_position) const { return Data()[in_position]; }
+
+            void push_back(const T& in_value)
+            {
+                if (m_heap.empty() && (m_size < INLINE_SIZE))
+                {
+                    m_inline[m_size++] = in_value;
+                    return;
+                }
+                if (m_heap.empty())
+                {
+                    m_heap.reserve(4 * INLINE_SIZE);
+                    m_heap.assign(m_inline, m_inline + m_size);
+                }
+                m_heap.push_back(in_value);
+                ++m_size;
+            }
+
+            void clear()
+            {
+                m_heap.clear();
+                m_size = 0;
+            }
+
+        private:
+            const T* Data() const { return m_heap.empty() ? m_inline : m_heap.data(); }
+
+            T m_inline[INLINE_SIZE] = {};
+            // Empty while the values are in place.
+            std::vector<T> m_heap;
+            size_t m_size = 0;
+        };
     }
 
     template <typename T>
     class SQLizerOrderedSet
     {
     public:
-        using const_iterator = typename std::vector<T>::const_iterator;
+        using const_iterator = const T*;
 
         /// False, and nothing changes, when in_value is present.
         bool Insert(const T& in_value)
@@ -85,7 +147,10 @@ namespace SQLizer
         void Clear()
         {
             m_values.clear();
-            m_positions.clear();
+            if (m_positions)
+            {
+                m_positions->clear();
+            }
         }
 
         size_t Size() const { return m_values.size(); }
@@ -99,9 +164,9 @@ namespace SQLizer
             return [this](size_t in_position) -> const T& { return m_values[in_position]; };
         }
 
-        std::vector<T> m_values;
-        // Empty while there are SMALL_SIZE values or fewer.
-        std::unordered_map<T, size_t> m_positions;
+        OrderedDetail::Values<T> m_values;
+        // Null or empty while there are SMALL_SIZE values or fewer.
+        OrderedDetail::Index<T> m_positions;
     };
 
     template <typename K, typename V>
@@ -134,7 +199,10 @@ namespace SQLizer
         void Clear()
         {
             m_entries.clear();
-            m_positions.clear();
+            if (m_positions)
+            {
+                m_positions->clear();
+            }
         }
 
         void Reserve(size_t in_count) { m_entries.reserve(in_count); }
@@ -150,8 +218,8 @@ namespace SQLizer
         }
 
         std::vector<Entry> m_entries;
-        // Empty while there are SMALL_SIZE entries or fewer.
-        std::unordered_map<K, size_t> m_positions;
+        // Null or empty while there are SMALL_SIZE entries or fewer.
+        OrderedDetail::Index<K> m_positions;
     };
 }
 }

@@ -1,5 +1,6 @@
 // The generator's insertion-ordered sets and maps: searched in place while small, through a hash
-// index past that; both ways must give the same answers and the same order.
+// index past that, a set's first values kept in the set itself; every way must give the same
+// answers and the same order.
 
 #include "SQLizer/SQLizerOrderedSet.h"
 
@@ -24,8 +25,9 @@ std::vector<int> Keys(int in_count)
     return keys;
 }
 
-// Sizes around the point where the index is built.
-const int SIZES[] = {0, 1, 15, 16, 17, 18, 40, 300};
+// Sizes around the points where a set's values leave their place in the set (4) and where the
+// index is built (16).
+const int SIZES[] = {0, 1, 3, 4, 5, 15, 16, 17, 18, 40, 300};
 
 TEST(SQLizerOrderedSetTest, KeepsOrderAndMembershipAtEverySize)
 {
@@ -56,12 +58,20 @@ TEST(SQLizerOrderedSetTest, KeepsOrderAndMembershipAtEverySize)
         {
             EXPECT_FALSE(set.Contains(key));
         }
-        EXPECT_TRUE(set.Insert(42));
-        EXPECT_TRUE(set.Contains(42));
+        EXPECT_TRUE(set.Insert(4242));
+        EXPECT_TRUE(set.Contains(4242));
         for (int key : keys)
         {
-            EXPECT_EQ(42 == key, set.Contains(key));
+            EXPECT_EQ(4242 == key, set.Contains(key));
         }
+        // Grown again from the start, past each size once more.
+        std::vector<int> again{4242};
+        for (int key : keys)
+        {
+            EXPECT_TRUE(set.Insert(key));
+            again.push_back(key);
+        }
+        EXPECT_EQ(again, std::vector<int>(set.begin(), set.end()));
     }
 }
 
