@@ -68,10 +68,7 @@ namespace SQLizer
             }
             io_index->emplace(in_keyAt(in_count - 1), in_count - 1);
         }
-    }
 
-    namespace OrderedDetail
-    {
         /// The values of a set in insertion order: the first INLINE_SIZE in place, all of them on
         /// the heap once there are more, so that a set of a scope's one or two nodes allocates
         /// nothing. For values copied as bytes (the nodes' and scopes' addresses).
@@ -130,6 +127,16 @@ namespace SQLizer
         /// False, and nothing changes, when in_value is present.
         bool Insert(const T& in_value)
         {
+            if (m_positions && !m_positions->empty())
+            {
+                // Indexed: one search of the index both tests and records the value.
+                if (!m_positions->emplace(in_value, m_values.size()).second)
+                {
+                    return false;
+                }
+                m_values.push_back(in_value);
+                return true;
+            }
             if (Contains(in_value))
             {
                 return false;
