@@ -52,13 +52,38 @@ namespace
     }
 }
 
+struct SQLizerBase::Parts
+{
+    Parts(SQLizerBase* in_generator, AENode* in_root, SQLizerAETreeAnalyzer* in_analyzer)
+        : m_scopes(in_root, &m_states, in_analyzer),
+          m_properties(&m_scopes),
+          m_names(&m_states, &m_scopes, &m_properties),
+          m_visitor(in_generator, &m_scopes, &m_properties)
+    {
+        m_scopes.SetNameManager(&m_names);
+    }
+
+    SQLizerStateManager m_states;
+    SQLizerQueryScopeManager m_scopes;
+    SQLizerPropertyManager m_properties;
+    SQLizerNameManager m_names;
+    SQLizerAETreeVisitor m_visitor;
+};
+
+void SQLizerBase::PartsDeleter::operator()(Parts* in_parts) const
+{
+    delete in_parts;
+}
+
 SQLizerBase::SQLizerBase(DSIExtSqlDataEngine* in_engine, AENode* in_root,
                          Support::AutoPtr<SQLizerAETreeAnalyzer> in_analyzer, Support::ILogger* in_logger,
                          const Fenro::FenroSettings& in_settings, const std::string& in_currentCatalog)
-    : m_states(new SQLizerStateManager()),
-      m_scopes(new SQLizerQueryScopeManager(in_root, m_states.get(), in_analyzer.Get())),
-      m_properties(new SQLizerPropertyManager(m_scopes.get())),
-      m_names(new SQLizerNameManager(m_states.get(), m_scopes.get(), m_properties.get())),
+    : m_parts(new Parts(this, in_root, in_analyzer.Get())),
+      m_states(&m_parts->m_states),
+      m_scopes(&m_parts->m_scopes),
+      m_properties(&m_parts->m_properties),
+      m_names(&m_parts->m_names),
+      m_visitor(&m_parts->m_visitor),
       m_currentCatalog(in_currentCatalog),
       m_root(in_root),
       m_engine(in_engine),
@@ -71,10 +96,8 @@ SQLizerBase::SQLizerBase(DSIExtSqlDataEngine* in_engine, AENode* in_root,
         SE_THROW_INVALID_ARG();
     }
     m_analyzer.reset(in_analyzer.Detach());
-    m_scopes->SetNameManager(m_names.get());
-    m_visitor.reset(new SQLizerAETreeVisitor(this, m_scopes.get(), m_properties.get()));
-    m_analyzer->SetPropertyManager(m_properties.get());
-    m_analyzer->SetQueryScopeManager(m_scopes.get());
+    m_analyzer->SetPropertyManager(m_properties);
+    m_analyzer->SetQueryScopeManager(m_scopes);
 }
 
 SQLizerBase::~SQLizerBase() = default;
@@ -170,7 +193,7 @@ void SQLizerBase::GenerateDerivedColumnAlias(AENode* in_node, std::string& out_t
     {
         QuoteDerivedColumnName(in_node, name);
     }
-    out_text += " " + SQLizerText(PS_AS_STR()) + " " + name;
+    out_text.append(" ").append(SQLizerSyntax<PS_AS_STR>()).append(" ").append(name);
 }
 
 void SQLizerBase::QuoteDerivedColumnName(AENode* in_node, std::string& io_name)
@@ -197,7 +220,7 @@ void SQLizerBase::GenerateTableReferenceCorrName(AENode* in_node, std::string& o
     if (((AE_NT_RX_TABLE == type) && m_properties->IsPropertyApplied(SQLIZER_PROP_AS_BEFORE_TABLE_CORR_NAME)) ||
         ((AE_NT_RX_SUBQUERY == type) && m_properties->IsPropertyApplied(SQLIZER_PROP_AS_BEFORE_SUBQUERY_CORR_NAME)))
     {
-        out_text += SQLizerText(PS_AS_STR()) + " ";
+        out_text += SQLizerSyntax<PS_AS_STR>() + " ";
     }
     out_text += name;
 }

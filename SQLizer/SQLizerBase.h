@@ -114,6 +114,14 @@ namespace SQLizer
     {
         return in_text.GetAsAnsiString(Support::ENC_UTF8);
     }
+
+    /// The text of one of the shared keyword and punctuation strings, converted once.
+    template <const Support::talvo_wstring& (*Syntax)()>
+    const std::string& SQLizerSyntax()
+    {
+        static const std::string s_text = SQLizerText(Syntax());
+        return s_text;
+    }
     class SQLizerNameManager;
     class SQLizerPropertyManager;
     class SQLizerQueryScopeManager;
@@ -300,11 +308,11 @@ namespace SQLizer
         /// (an ASCII letter or underscore, then letters, digits and underscores).
         static void BackQuoteUnlessPlain(std::string& io_name);
 
-        SQLizerStateManager* GetStateManager() const { return m_states.get(); }
-        SQLizerQueryScopeManager* GetQueryScopeManager() const { return m_scopes.get(); }
-        SQLizerPropertyManager* GetPropertyManager() const { return m_properties.get(); }
-        SQLizerNameManager* GetNameManager() const { return m_names.get(); }
-        SQLizerAETreeVisitor* GetVisitor() const { return m_visitor.get(); }
+        SQLizerStateManager* GetStateManager() const { return m_states; }
+        SQLizerQueryScopeManager* GetQueryScopeManager() const { return m_scopes; }
+        SQLizerPropertyManager* GetPropertyManager() const { return m_properties; }
+        SQLizerNameManager* GetNameManager() const { return m_names; }
+        SQLizerAETreeVisitor* GetVisitor() const { return m_visitor; }
         SQLizerAETreeAnalyzer* GetAnalyzer() const { return m_analyzer.get(); }
         SQLEngine::AENode* GetRoot() const { return m_root; }
         SQLEngine::DSIExtSqlDataEngine* GetDataEngine() const { return m_engine; }
@@ -325,12 +333,21 @@ namespace SQLizer
         SQLizerBase(const SQLizerBase&) = delete;
         SQLizerBase& operator=(const SQLizerBase&) = delete;
 
-        // Destroyed in the reverse order: the catalog first, the state manager last.
-        std::unique_ptr<SQLizerStateManager> m_states;
-        std::unique_ptr<SQLizerQueryScopeManager> m_scopes;
-        std::unique_ptr<SQLizerPropertyManager> m_properties;
-        std::unique_ptr<SQLizerNameManager> m_names;
-        std::unique_ptr<SQLizerAETreeVisitor> m_visitor;
+        // The managers and the visitor, made in one allocation; the pointers below are into it.
+        struct Parts;
+        struct PartsDeleter
+        {
+            void operator()(Parts* in_parts) const;
+        };
+
+        // Destroyed in the reverse order: the catalog first, then the analyzer, then the parts
+        // (the visitor first, the state manager last).
+        std::unique_ptr<Parts, PartsDeleter> m_parts;
+        SQLizerStateManager* m_states;
+        SQLizerQueryScopeManager* m_scopes;
+        SQLizerPropertyManager* m_properties;
+        SQLizerNameManager* m_names;
+        SQLizerAETreeVisitor* m_visitor;
         std::unique_ptr<SQLizerAETreeAnalyzer> m_analyzer;
         std::string m_currentCatalog;
         SQLEngine::AENode* m_root;

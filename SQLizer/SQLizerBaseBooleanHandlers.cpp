@@ -39,7 +39,7 @@ namespace
     /// "NOT " when in_node stands under a NOT, else nothing.
     std::string NegationPrefix(const AENode& in_node)
     {
-        return HasNegatingParent(in_node) ? SQLizerText(PS_NOT_STR()) + SQLizerText(PS_SPACE_STR()) : std::string();
+        return HasNegatingParent(in_node) ? SQLizerSyntax<PS_NOT_STR>() + SQLizerSyntax<PS_SPACE_STR>() : std::string();
     }
 
     void PrependNOT(const AENode& in_node, std::string& io_text)
@@ -73,13 +73,13 @@ namespace
     // scope is not the current one, or whose text was written ahead, is visited as usual.
     void GenerateBooleanChain(SQLizerBase& in_generator, AENode* in_node, std::string& out_text)
     {
-        const std::string blank = SQLizerText(PS_SPACE_STR());
-        const std::string andOperator = blank + SQLizerText(PS_AND_STR()) + blank;
-        const std::string orOperator = blank + SQLizerText(PS_OR_STR()) + blank;
-        const std::string notPrefix = SQLizerText(PS_NOT_STR()) + blank;
-        const std::string doubleNegation = SQLizerText(PS_LPAREN_STR()) + notPrefix;
-        const std::string open = SQLizerText(PS_LPAREN_STR());
-        const std::string close = SQLizerText(PS_RPAREN_STR());
+        const std::string blank = SQLizerSyntax<PS_SPACE_STR>();
+        const std::string andOperator = blank + SQLizerSyntax<PS_AND_STR>() + blank;
+        const std::string orOperator = blank + SQLizerSyntax<PS_OR_STR>() + blank;
+        const std::string notPrefix = SQLizerSyntax<PS_NOT_STR>() + blank;
+        const std::string doubleNegation = SQLizerSyntax<PS_LPAREN_STR>() + notPrefix;
+        const std::string open = SQLizerSyntax<PS_LPAREN_STR>();
+        const std::string close = SQLizerSyntax<PS_RPAREN_STR>();
 
         // A work item is either a node or a text to append; items are taken from the back.
         struct Item
@@ -179,17 +179,17 @@ void SQLizerBase::HandleComparison(AEComparison* in_node, std::string& out_text)
 
 void SQLizerBase::HandleQuantifiedComparison(AEQuantifiedComparison* in_node, std::string& out_text)
 {
-    const std::string blank = SQLizerText(PS_SPACE_STR());
+    const std::string blank = SQLizerSyntax<PS_SPACE_STR>();
     std::string op;
     GenerateComparisonOperator(in_node->GetComparisonOp(), op);
     op += blank;
     switch (in_node->GetQuantifierType())
     {
         case SE_QUANT_ALL:
-            op += SQLizerText(PS_ALL_STR());
+            op += SQLizerSyntax<PS_ALL_STR>();
             break;
         case SE_QUANT_ANY:
-            op += SQLizerText(PS_ANY_STR());
+            op += SQLizerSyntax<PS_ANY_STR>();
             break;
         default:
             SE_THROW_INVALID_OPR("SQLizerBase::HandleQuantifiedComparison");
@@ -206,27 +206,27 @@ void SQLizerBase::HandleQuantifiedComparison(AEQuantifiedComparison* in_node, st
 
 void SQLizerBase::HandleLikePredicate(AELikePredicate* in_node, std::string& out_text)
 {
-    const std::string blank = SQLizerText(PS_SPACE_STR());
+    const std::string blank = SQLizerSyntax<PS_SPACE_STR>();
     // The escape is visited first; its text is kept before the operands replace the visitor's.
     std::string escape;
     if (in_node->HasEscapeCharacter())
     {
         escape = VisitNode(in_node->GetEscapeCharacter());
     }
-    const std::string op = NegationPrefix(*in_node) + SQLizerText(PS_LIKE_STR());
+    const std::string op = NegationPrefix(*in_node) + SQLizerSyntax<PS_LIKE_STR>();
     GenerateBinaryExpr(in_node->GetLeftOperand(), in_node->GetRightOperand(), op, out_text);
     if (!escape.empty())
     {
-        out_text += blank + SQLizerText(PS_ESCAPE_STR()) + blank + escape;
+        out_text += blank + SQLizerSyntax<PS_ESCAPE_STR>() + blank + escape;
     }
     SurroundWithParen(out_text);
 }
 
 void SQLizerBase::HandleNullPredicate(AENullPredicate* in_node, std::string& out_text)
 {
-    const std::string blank = SQLizerText(PS_SPACE_STR());
+    const std::string blank = SQLizerSyntax<PS_SPACE_STR>();
     const std::string op =
-        SQLizerText(PS_IS_STR()) + blank + NegationPrefix(*in_node) + SQLizerText(PS_NULL_STR()) + blank;
+        SQLizerSyntax<PS_IS_STR>() + blank + NegationPrefix(*in_node) + SQLizerSyntax<PS_NULL_STR>() + blank;
     GenerateUnaryExpr(in_node->GetOperand(), op, false, out_text);
     SurroundWithParen(out_text);
 }
@@ -235,16 +235,16 @@ void SQLizerBase::HandleExistsPredicate(AEExistsPredicate* in_node, std::string&
 {
     std::string subquery = VisitNode(in_node->GetOperand());
     SurroundWithParen(subquery);
-    out_text += NegationPrefix(*in_node) + SQLizerText(PS_EXISTS_STR()) + SQLizerText(PS_SPACE_STR()) + subquery;
+    out_text += NegationPrefix(*in_node) + SQLizerSyntax<PS_EXISTS_STR>() + SQLizerSyntax<PS_SPACE_STR>() + subquery;
 }
 
 void SQLizerBase::HandleInPredicate(AEInPredicate* in_node, std::string& out_text)
 {
-    const std::string blank = SQLizerText(PS_SPACE_STR());
+    const std::string blank = SQLizerSyntax<PS_SPACE_STR>();
     out_text += VisitNode(in_node->GetLeftOperand());
     std::string right = VisitNode(in_node->GetRightOperand());
     SurroundWithParen(right);
-    out_text += blank + NegationPrefix(*in_node) + SQLizerText(PS_IN_STR()) + blank + right;
+    out_text += blank + NegationPrefix(*in_node) + SQLizerSyntax<PS_IN_STR>() + blank + right;
 }
 }
 }

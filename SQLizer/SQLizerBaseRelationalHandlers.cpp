@@ -154,11 +154,11 @@ bool SQLizerBase::IsGenerateKeywordSELECT(AENode* in_node)
 
 void SQLizerBase::HandleProject(AEProject* in_node, std::string& out_text)
 {
-    const std::string blank = SQLizerText(PS_SPACE_STR());
+    const std::string blank = SQLizerSyntax<PS_SPACE_STR>();
     SQLizerStateManager& states = *GetStateManager();
     if (IsGenerateKeywordSELECT(in_node))
     {
-        out_text += SQLizerText(PS_SELECT_STR()) + blank;
+        out_text += SQLizerSyntax<PS_SELECT_STR>() + blank;
     }
     states.EnterState(SQLIZER_STATE_SELECT_LIST);
     if (HasAncestorOfType(in_node, AE_NT_RX_PROJECT))
@@ -174,7 +174,7 @@ void SQLizerBase::HandleProject(AEProject* in_node, std::string& out_text)
     AERelationalExpr* operand = in_node->GetOperand();
     if (!IsOverDummyTable(operand))
     {
-        out_text += SQLizerText(PS_FROM_STR()) + blank;
+        out_text += SQLizerSyntax<PS_FROM_STR>() + blank;
     }
     const bool hadWhere = GetQueryScopeManager()->GetCurrentQueryScope()->HasWhereClause();
     const bool isSelect = AE_NT_RX_SELECT == TypeOf(operand);
@@ -186,7 +186,7 @@ void SQLizerBase::HandleProject(AEProject* in_node, std::string& out_text)
     if (AE_NT_RX_SUBQUERY == TypeOf(operand))
     {
         TrimLeft(text);
-        if (0 != text.compare(0, 1, SQLizerText(PS_LPAREN_STR())))
+        if (0 != text.compare(0, 1, SQLizerSyntax<PS_LPAREN_STR>()))
         {
             SurroundWithParen(text);
         }
@@ -215,14 +215,14 @@ void SQLizerBase::GenerateSelectList(AEProject* in_node, std::string& out_text)
 
 void SQLizerBase::HandleDistinct(AEDistinct* in_node, std::string& out_text)
 {
-    const std::string blank = SQLizerText(PS_SPACE_STR());
+    const std::string blank = SQLizerSyntax<PS_SPACE_STR>();
     if (IsGenerateKeywordSELECT(in_node))
     {
-        out_text += SQLizerText(PS_SELECT_STR()) + blank;
+        out_text += SQLizerSyntax<PS_SELECT_STR>() + blank;
     }
     if (IsGenerateKeywordDISTINCT(in_node))
     {
-        out_text += SQLizerText(PS_DISTINCT_STR()) + blank;
+        out_text += SQLizerSyntax<PS_DISTINCT_STR>() + blank;
     }
     out_text += VisitNode(in_node->GetOperand());
     AddSpaceAfter(out_text);
@@ -244,7 +244,7 @@ void SQLizerBase::HandleTopNSort(AETopNSort* in_node, std::string& out_text)
 
 void SQLizerBase::HandleSelect(AESelect* in_node, std::string& out_text)
 {
-    const std::string blank = SQLizerText(PS_SPACE_STR());
+    const std::string blank = SQLizerSyntax<PS_SPACE_STR>();
     SQLizerStateManager& states = *GetStateManager();
     const bool isOverAggregate = AE_NT_RX_AGGREGATE == TypeOf(in_node->GetOperand());
     if (!isOverAggregate)
@@ -255,12 +255,12 @@ void SQLizerBase::HandleSelect(AESelect* in_node, std::string& out_text)
     SQLizerState conditionState = SQLIZER_STATE_HAVING_CONDITION;
     if (isOverAggregate)
     {
-        out_text += SQLizerText(PS_HAVING_STR());
+        out_text += SQLizerSyntax<PS_HAVING_STR>();
     }
     else
     {
         states.LeaveCurrentState();
-        out_text += SQLizerText(PS_WHERE_STR());
+        out_text += SQLizerSyntax<PS_WHERE_STR>();
         conditionState = SQLIZER_STATE_WHERE_CONDITION;
     }
     states.EnterState(conditionState);
@@ -275,16 +275,16 @@ void SQLizerBase::HandleSelect(AESelect* in_node, std::string& out_text)
 
 void SQLizerBase::HandleAggregate(AEAggregate* in_node, std::string& out_text)
 {
-    const std::string blank = SQLizerText(PS_SPACE_STR());
+    const std::string blank = SQLizerSyntax<PS_SPACE_STR>();
     SQLizerStateManager& states = *GetStateManager();
     if (SQLizerQueryScopeManager::IsUnprojectedAggregate(in_node))
     {
         // No projection writes the SELECT: the aggregation list is the select list.
-        out_text += SQLizerText(PS_SELECT_STR()) + blank;
+        out_text += SQLizerSyntax<PS_SELECT_STR>() + blank;
         states.EnterState(SQLIZER_STATE_SELECT_LIST);
         out_text += VisitNode(in_node->GetAggregationList());
         states.LeaveCurrentState();
-        out_text += blank + SQLizerText(PS_FROM_STR()) + blank;
+        out_text += blank + SQLizerSyntax<PS_FROM_STR>() + blank;
     }
     const bool isOverSelect = AE_NT_RX_SELECT == TypeOf(in_node->GetOperand());
     if (!isOverSelect)
@@ -305,7 +305,7 @@ void SQLizerBase::HandleAggregate(AEAggregate* in_node, std::string& out_text)
     if (in_node->HasGroupingList())
     {
         states.EnterState(SQLIZER_STATE_GROUP_BY_LIST);
-        out_text += blank + SQLizerText(PS_GROUPBY_STR()) + blank + VisitNode(in_node->GetGroupingList());
+        out_text += blank + SQLizerSyntax<PS_GROUPBY_STR>() + blank + VisitNode(in_node->GetGroupingList());
         states.LeaveCurrentState();
     }
     AddSpaceAfter(out_text);
@@ -334,18 +334,18 @@ void SQLizerBase::GenerateJoinCondInWhereClause(std::string& out_text)
     {
         return;
     }
-    const std::string blank = SQLizerText(PS_SPACE_STR());
+    const std::string blank = SQLizerSyntax<PS_SPACE_STR>();
     bool isFirst = true;
     for (AEJoin* join : scope->GetJoinNodesMarkedToGenerateJoinCondInWhereClause())
     {
         if (isFirst && !scope->HasWhereClause())
         {
-            out_text += SQLizerText(PS_WHERE_STR()) + blank;
+            out_text += SQLizerSyntax<PS_WHERE_STR>() + blank;
             scope->FoundWhereClause();
         }
         else
         {
-            out_text += SQLizerText(PS_AND_STR()) + blank;
+            out_text += SQLizerSyntax<PS_AND_STR>() + blank;
         }
         isFirst = false;
         out_text += VisitNode(join->GetJoinCond()) + blank;
@@ -356,7 +356,7 @@ void SQLizerBase::GenerateJoinCondInWhereClause(std::string& out_text)
 void SQLizerGenerateCrossJoinChain(SQLizerBase& in_generator, AECrossJoin* in_node, const std::string& in_operator,
                                    std::string& out_text)
 {
-    const std::string blank = SQLizerText(PS_SPACE_STR());
+    const std::string blank = SQLizerSyntax<PS_SPACE_STR>();
     const std::vector<AECrossJoin*> chain = LeftEdgeOfChain(in_generator, in_node);
     out_text += VisitText(in_generator, chain.back()->GetLeftOperand());
     for (auto join = chain.rbegin(); chain.rend() != join; ++join)
@@ -368,12 +368,12 @@ void SQLizerGenerateCrossJoinChain(SQLizerBase& in_generator, AECrossJoin* in_no
 
 void SQLizerBase::HandleCrossJoin(AECrossJoin* in_node, std::string& out_text)
 {
-    SQLizerGenerateCrossJoinChain(*this, in_node, SQLizerText(PS_CROSSJOIN_STR()), out_text);
+    SQLizerGenerateCrossJoinChain(*this, in_node, SQLizerSyntax<PS_CROSSJOIN_STR>(), out_text);
 }
 
 void SQLizerBase::HandleJoin(AEJoin* in_node, std::string& out_text)
 {
-    const std::string blank = SQLizerText(PS_SPACE_STR());
+    const std::string blank = SQLizerSyntax<PS_SPACE_STR>();
     SQLizerStateManager& states = *GetStateManager();
     SQLizerQueryScope* scope = GetQueryScopeManager()->GetCurrentQueryScope();
     const std::vector<AEJoin*> chain = LeftEdgeOfChain(*this, in_node);
@@ -386,13 +386,13 @@ void SQLizerBase::HandleJoin(AEJoin* in_node, std::string& out_text)
         // A cross join on the right stays whole: written flat, the ON condition would join its
         // right table alone, and an outer join would keep rows of the wrong side.
         out_text += blank + op + blank +
-                    (IsOneOf(right, {AE_NT_RX_CROSSJOIN}) ? SQLizerText(PS_LPAREN_STR()) + VisitNode(right) +
-                                                                SQLizerText(PS_RPAREN_STR())
+                    (IsOneOf(right, {AE_NT_RX_CROSSJOIN}) ? SQLizerSyntax<PS_LPAREN_STR>() + VisitNode(right) +
+                                                                SQLizerSyntax<PS_RPAREN_STR>()
                                                           : VisitNode(right));
         if ((nullptr != (*join)->GetJoinCond()) && !scope->IsGenerateJoinCondInWhereClause(*join))
         {
             states.EnterState(SQLIZER_STATE_JOIN_CONDITION);
-            out_text += blank + SQLizerText(PS_ON_STR()) + blank + VisitNode((*join)->GetJoinCond());
+            out_text += blank + SQLizerSyntax<PS_ON_STR>() + blank + VisitNode((*join)->GetJoinCond());
             states.LeaveCurrentState();
         }
         AddSpaceAfter(out_text);
@@ -411,7 +411,7 @@ void SQLizerBase::HandleTable(AETable* in_node, std::string& out_text)
     std::string name = SQLizerText(wideTable);
     RectifyBaseTableName(SQLizerText(wideSchema), name);
     QuoteIdentifier(name);
-    const std::string period = SQLizerText(PS_PERIOD_STR());
+    const std::string period = SQLizerSyntax<PS_PERIOD_STR>();
     if (!wideSchema.IsEqual(Support::talvo_wstring(SQLIZER_TEMP_SCHEMA), false))
     {
         const Fenro::FenroSettings& settings = GetSettings();
@@ -473,7 +473,7 @@ void SQLizerBase::HandleUnion(AEUnion* in_node, std::string& out_text)
 
 void SQLizerBase::HandleSyntheticQueryScopeDefinition(AENode* in_node, std::string& out_text)
 {
-    const std::string blank = SQLizerText(PS_SPACE_STR());
+    const std::string blank = SQLizerSyntax<PS_SPACE_STR>();
     SQLizerQueryScopeManager& scopes = *GetQueryScopeManager();
     SQLizerStateManager& states = *GetStateManager();
     SQLizerSyntheticQueryScope& scope = static_cast<SQLizerSyntheticQueryScope&>(*scopes.GetQueryScope(in_node));
@@ -486,16 +486,16 @@ void SQLizerBase::HandleSyntheticQueryScopeDefinition(AENode* in_node, std::stri
     const bool isSelectingReferenced = SQLizerQueryScopeManager::IsSelectingReferencedColumns(in_node);
     if (scope.IsGenerateParenAroundQueryScope())
     {
-        out_text += blank + SQLizerText(PS_LPAREN_STR());
+        out_text += blank + SQLizerSyntax<PS_LPAREN_STR>();
     }
     if (isSharingParentScope ||
         !IsOneOf(parent, {AE_NT_RX_DISTINCT, AE_NT_RX_PROJECT, AE_NT_RX_TOP, AE_NT_RX_TOPNSORT}))
     {
-        out_text += blank + SQLizerText(PS_SELECT_STR()) + blank;
+        out_text += blank + SQLizerSyntax<PS_SELECT_STR>() + blank;
     }
     if (scope.IsGenerateDistinctInParentQueryScope() && !IsOneOf(parent, {AE_NT_RX_DISTINCT}))
     {
-        out_text += SQLizerText(PS_DISTINCT_STR()) + blank;
+        out_text += SQLizerSyntax<PS_DISTINCT_STR>() + blank;
     }
     if (isSelectingReferenced)
     {
@@ -504,7 +504,7 @@ void SQLizerBase::HandleSyntheticQueryScopeDefinition(AENode* in_node, std::stri
         if ((AE_NT_RX_SELECT == TypeOf(in_node)) && scope.GetSyntheticSelectList().IsEmpty())
         {
             // No column of the filtered operand is read outside: its rows still count.
-            out_text += SQLizerText(PS_STAR_STR());
+            out_text += SQLizerSyntax<PS_STAR_STR>();
         }
         GenerateSyntheticSelectList(true, out_text);
         states.LeaveCurrentState();
@@ -514,10 +514,10 @@ void SQLizerBase::HandleSyntheticQueryScopeDefinition(AENode* in_node, std::stri
         GenerateSyntheticSubQuerySelectListForNonJoin(in_node, corrName, out_text);
         scopes.EnterSyntheticQueryScope(in_node);
     }
-    out_text += blank + SQLizerText(PS_FROM_STR()) + blank;
+    out_text += blank + SQLizerSyntax<PS_FROM_STR>() + blank;
     if (scope.IsGenerateParenAroundTableReferenceList())
     {
-        out_text += blank + SQLizerText(PS_LPAREN_STR());
+        out_text += blank + SQLizerSyntax<PS_LPAREN_STR>();
     }
     std::string where;
     GenerateJoinCondInWhereClause(where);
@@ -525,16 +525,16 @@ void SQLizerBase::HandleSyntheticQueryScopeDefinition(AENode* in_node, std::stri
     out_text += VisitNode(in_node) + blank;
     if (scope.IsGenerateParenAroundTableReferenceList())
     {
-        out_text += blank + SQLizerText(PS_RPAREN_STR());
+        out_text += blank + SQLizerSyntax<PS_RPAREN_STR>();
     }
     out_text += where;
     if (scope.IsGenerateParenAroundQueryScope())
     {
-        out_text += blank + SQLizerText(PS_RPAREN_STR());
+        out_text += blank + SQLizerSyntax<PS_RPAREN_STR>();
     }
     if (GetPropertyManager()->IsPropertyApplied(SQLIZER_PROP_AS_BEFORE_SUBQUERY_CORR_NAME))
     {
-        out_text += SQLizerText(PS_AS_STR()) + blank;
+        out_text += SQLizerSyntax<PS_AS_STR>() + blank;
     }
     out_text += corrName;
 }
@@ -544,10 +544,10 @@ void SQLizerBase::GenerateSyntheticSelectList(bool in_isFirst, std::string& out_
     SQLizerStateManager& states = *GetStateManager();
     states.EnterState(SQLIZER_STATE_SYNTHETIC_SELECT_LIST);
     bool isFirst = in_isFirst;
-    const std::string separator = SQLizerText(PS_COMMA_STR()) + SQLizerText(PS_SPACE_STR());
+    const std::string separator = SQLizerSyntax<PS_COMMA_STR>() + SQLizerSyntax<PS_SPACE_STR>();
     for (AENode* column : GetQueryScopeManager()->GetCurrentQueryScope()->GetSyntheticSelectList())
     {
-        out_text += isFirst ? SQLizerText(PS_SPACE_STR()) : separator;
+        out_text += isFirst ? SQLizerSyntax<PS_SPACE_STR>() : separator;
         isFirst = false;
         out_text += VisitNode(column);
     }
@@ -579,15 +579,15 @@ void SQLizerBase::GenerateSyntheticSubQuerySelectListForNonJoin(AENode* in_node,
     }
     if (!IsExpandSyntheticQueryScopeSelectList(in_node) || (AE_NT_RX_PROJECT != TypeOf(node)))
     {
-        out_text += SQLizerText(PS_STAR_STR());
+        out_text += SQLizerSyntax<PS_STAR_STR>();
         return;
     }
     SQLizerStateManager& states = *GetStateManager();
     SQLizerNameManager& names = *GetNameManager();
     SQLizerQueryScope* current = GetQueryScopeManager()->GetCurrentQueryScope();
-    const std::string blank = SQLizerText(PS_SPACE_STR());
-    const std::string separator = SQLizerText(PS_COMMA_STR()) + blank;
-    const std::string period = SQLizerText(PS_PERIOD_STR());
+    const std::string blank = SQLizerSyntax<PS_SPACE_STR>();
+    const std::string separator = SQLizerSyntax<PS_COMMA_STR>() + blank;
+    const std::string period = SQLizerSyntax<PS_PERIOD_STR>();
     states.EnterState(SQLIZER_STATE_SELECT_LIST);
     AEValueList* list = static_cast<AEProject*>(node)->GetProjectionList();
     const size_t count = list->GetChildCount();

@@ -44,17 +44,17 @@ namespace
             FixedFormArgument(in_node, i, in_operation);
         }
         SQLizerAETreeVisitor& visitor = *in_generator.GetVisitor();
-        std::string text = SQLizerText(PS_SPACE_STR()) + in_name + SQLizerText(PS_LPAREN_STR());
+        std::string text = SQLizerSyntax<PS_SPACE_STR>() + in_name + SQLizerSyntax<PS_LPAREN_STR>();
         for (size_t i = 0; i < in_argumentCount; ++i)
         {
             if (0 < i)
             {
-                text += SQLizerText(PS_COMMA_STR());
+                text += SQLizerSyntax<PS_COMMA_STR>();
             }
             FixedFormArgument(in_node, i, in_operation)->AcceptVisitor(visitor);
             SQLizerAppendText(text, visitor.GetQueryString());
         }
-        text += SQLizerText(PS_RPAREN_STR()) + SQLizerText(PS_SPACE_STR());
+        text += SQLizerSyntax<PS_RPAREN_STR>() + SQLizerSyntax<PS_SPACE_STR>();
         SQLizerAppendText(out_text, text);
     }
 }
@@ -67,22 +67,22 @@ void SQLizerBase::GenerateScalarFnName(AEScalarFn* in_node, std::string& out_tex
 void SQLizerBase::HandleScalarFn(AEScalarFn* in_node, std::string& out_text)
 {
     GenerateScalarFnName(in_node, out_text);
-    out_text += SQLizerText(PS_LPAREN_STR());
+    out_text += SQLizerSyntax<PS_LPAREN_STR>();
     if (in_node->HasArguments())
     {
         SQLizerAppendText(out_text, VisitNode(in_node->GetArguments()));
     }
-    out_text += SQLizerText(PS_RPAREN_STR());
+    out_text += SQLizerSyntax<PS_RPAREN_STR>();
 }
 
 void SQLizerBase::HandleCustomScalarFn(AECustomScalarFn* in_node, std::string& out_text)
 {
-    std::string text = SQLizerText(in_node->GetScalarFnName()) + SQLizerText(PS_LPAREN_STR());
+    std::string text = SQLizerText(in_node->GetScalarFnName()) + SQLizerSyntax<PS_LPAREN_STR>();
     if (nullptr != in_node->GetArguments())
     {
         SQLizerAppendText(text, VisitNode(in_node->GetArguments()));
     }
-    text += SQLizerText(PS_RPAREN_STR());
+    text += SQLizerSyntax<PS_RPAREN_STR>();
     out_text.swap(text);
 }
 
@@ -116,13 +116,13 @@ void SQLizerBase::HandleExtract(AEScalarFn* in_node, std::string& out_text)
     AENode* source = FixedFormArgument(in_node, 1, "SQLizerBase::HandleExtract");
     // The field comes as a string literal ('year'): its quotes go, its letters are upper-cased.
     std::string field = VisitNode(fieldArgument);
-    Support::ReplaceAll(field, SQLizerText(PS_SINGLEQUOTE_STR()), std::string());
+    Support::ReplaceAll(field, SQLizerSyntax<PS_SINGLEQUOTE_STR>(), std::string());
     Support::StrToUpper(field);
-    std::string text = SQLizerText(in_node->GetScalarFnName()) + SQLizerText(PS_LPAREN_STR());
+    std::string text = SQLizerText(in_node->GetScalarFnName()) + SQLizerSyntax<PS_LPAREN_STR>();
     SQLizerAppendText(text, field);
     text += " FROM ";
     SQLizerAppendText(text, VisitNode(source));
-    text += SQLizerText(PS_RPAREN_STR());
+    text += SQLizerSyntax<PS_RPAREN_STR>();
     out_text.swap(text);
 }
 

@@ -50,9 +50,9 @@ void SQLizerBase::HandleCreateTableAs(AECreateTableAsSelect* in_node, std::strin
     {
         // The catalog is not written.
         QuoteIdentifier(schema);
-        name = schema + SQLizerText(PS_PERIOD_STR()) + name;
+        name = schema + SQLizerSyntax<PS_PERIOD_STR>() + name;
     }
-    out_text += SQLizerText(PS_CREATETABLE_STR()) + " " + name + " " + SQLizerText(PS_AS_STR()) + " " + query;
+    out_text += SQLizerSyntax<PS_CREATETABLE_STR>() + " " + name + " " + SQLizerSyntax<PS_AS_STR>() + " " + query;
 }
 
 void SQLizerBase::HandleSearchedDelete(AESearchedDelete* in_node, std::string& out_text)
@@ -60,11 +60,11 @@ void SQLizerBase::HandleSearchedDelete(AESearchedDelete* in_node, std::string& o
     // State 9: the columns of the condition are written bare. The target table belongs to the
     // root scope, so it gets no correlation name.
     GetStateManager()->EnterState(SQLIZER_STATE_DML_STATEMENT);
-    out_text += SQLizerText(PS_DELETE_STR()) + " " + SQLizerText(PS_FROM_STR()) + " ";
+    out_text += SQLizerSyntax<PS_DELETE_STR>() + " " + SQLizerSyntax<PS_FROM_STR>() + " ";
     HandleTable(in_node->GetLeftOperand(), out_text);
     if (HasCondition(in_node->GetRightOperand()))
     {
-        out_text += " " + SQLizerText(PS_WHERE_STR()) + " " + VisitNode(in_node->GetRightOperand());
+        out_text += " " + SQLizerSyntax<PS_WHERE_STR>() + " " + VisitNode(in_node->GetRightOperand());
     }
     GetStateManager()->LeaveCurrentState();
 }
@@ -72,13 +72,13 @@ void SQLizerBase::HandleSearchedDelete(AESearchedDelete* in_node, std::string& o
 void SQLizerBase::HandleSearchedUpdate(AESearchedUpdate* in_node, std::string& out_text)
 {
     GetStateManager()->EnterState(SQLIZER_STATE_DML_STATEMENT);
-    out_text += SQLizerText(PS_UPDATE_STR()) + " ";
+    out_text += SQLizerSyntax<PS_UPDATE_STR>() + " ";
     HandleTable(in_node->GetFirstOperand(), out_text);
     // The list's text begins with " SET ": two blanks stand before SET.
     out_text += " " + VisitNode(in_node->GetSecondOperand());
     if (HasCondition(in_node->GetThirdOperand()))
     {
-        out_text += " " + SQLizerText(PS_WHERE_STR()) + " " + VisitNode(in_node->GetThirdOperand());
+        out_text += " " + SQLizerSyntax<PS_WHERE_STR>() + " " + VisitNode(in_node->GetThirdOperand());
     }
     GetStateManager()->LeaveCurrentState();
 }
@@ -88,7 +88,7 @@ void SQLizerBase::HandleSetClauseList(AESetClauseList* in_node, std::string& out
     GetStateManager()->EnterState(SQLIZER_STATE_SET_CLAUSE_LIST);
     for (size_t i = 0; i < in_node->GetChildCount(); ++i)
     {
-        out_text += (0 == i) ? " " + SQLizerText(PS_SET_STR()) + " " : SQLizerText(PS_COMMA_STR()) + " ";
+        out_text += (0 == i) ? " " + SQLizerSyntax<PS_SET_STR>() + " " : SQLizerSyntax<PS_COMMA_STR>() + " ";
         out_text += VisitNode(in_node->GetChild(i));
     }
     GetStateManager()->LeaveCurrentState();
@@ -97,7 +97,7 @@ void SQLizerBase::HandleSetClauseList(AESetClauseList* in_node, std::string& out
 void SQLizerBase::HandleSetClause(AESetClause* in_node, std::string& out_text)
 {
     out_text += VisitNode(in_node->GetLeftOperand());
-    out_text += " " + SQLizerText(PS_EQUALS_STR()) + " ";
+    out_text += " " + SQLizerSyntax<PS_EQUALS_STR>() + " ";
     out_text += VisitNode(in_node->GetRightOperand());
 }
 

@@ -60,7 +60,7 @@ namespace
 {
     std::string ValueKeywordAndSpace(const talvo_wstring& in_keyword)
     {
-        return SQLizerText(in_keyword) + SQLizerText(PS_SPACE_STR());
+        return SQLizerText(in_keyword) + SQLizerSyntax<PS_SPACE_STR>();
     }
 
     /// The value node behind a relation's output column; a column that is no tree node is a
@@ -122,7 +122,7 @@ namespace
             if (!schemaText.empty() && (in_generator.IsQualifyDefaultSchema() || ("default" != schemaText)))
             {
                 in_generator.QuoteIdentifier(schemaText);
-                io_text += schemaText + SQLizerText(PS_PERIOD_STR());
+                io_text += schemaText + SQLizerSyntax<PS_PERIOD_STR>();
             }
             talvo_wstring table;
             in_column->GetTableName(table);
@@ -130,7 +130,7 @@ namespace
             in_generator.QuoteIdentifier(tableText);
             io_text += tableText;
         }
-        io_text += SQLizerText(PS_PERIOD_STR());
+        io_text += SQLizerSyntax<PS_PERIOD_STR>();
     }
 
     std::string QuotedColumnName(SQLizerBase& in_generator, AEColumn* in_column)
@@ -147,7 +147,7 @@ namespace
     {
         out_text = ValueKeywordAndSpace(PS_WHEN_STR());
         SQLizerAppendText(out_text, in_when);
-        SQLizerAppendText(out_text, SQLizerText(PS_SPACE_STR()) + ValueKeywordAndSpace(PS_THEN_STR()));
+        SQLizerAppendText(out_text, SQLizerSyntax<PS_SPACE_STR>() + ValueKeywordAndSpace(PS_THEN_STR()));
         SQLizerAppendText(out_text, in_then);
     }
 
@@ -156,10 +156,10 @@ namespace
     {
         if (nullptr != in_else)
         {
-            SQLizerAppendText(io_text, SQLizerText(PS_SPACE_STR()) + ValueKeywordAndSpace(PS_ELSE_STR()));
+            SQLizerAppendText(io_text, SQLizerSyntax<PS_SPACE_STR>() + ValueKeywordAndSpace(PS_ELSE_STR()));
             SQLizerAppendText(io_text, *in_else);
         }
-        SQLizerAppendText(io_text, SQLizerText(PS_SPACE_STR()) + SQLizerText(PS_END_STR()));
+        SQLizerAppendText(io_text, SQLizerSyntax<PS_SPACE_STR>() + SQLizerSyntax<PS_END_STR>());
     }
 
     /// The tested value of a WHEN NOT (e IS NULL) condition: the null predicate's operand list,
@@ -290,13 +290,13 @@ namespace
         switch (in_node->GetNodeType())
         {
             case AE_NT_RX_EXCEPT:
-                keyword = SQLizerText(PS_EXCEPT_STR());
+                keyword = SQLizerSyntax<PS_EXCEPT_STR>();
                 break;
             case AE_NT_RX_INTERSECT:
                 keyword = "INTERSECT";
                 break;
             case AE_NT_RX_UNION:
-                keyword = SQLizerText(PS_UNION_STR());
+                keyword = SQLizerSyntax<PS_UNION_STR>();
                 break;
             default:
                 SE_THROW_INVALID_OPR("SQLizerBase::GenerateSetOperation");
@@ -304,7 +304,7 @@ namespace
         // The driver's analyzer may have this build write ALL without changing the tree.
         if (in_node->IsAllOptPresent() || in_scopes.IsAllOptionForced(in_node))
         {
-            keyword += SQLizerText(PS_SPACE_STR()) + SQLizerText(PS_ALL_STR());
+            keyword += SQLizerSyntax<PS_SPACE_STR>() + SQLizerSyntax<PS_ALL_STR>();
         }
         return keyword;
     }
@@ -452,17 +452,17 @@ void SQLizerBase::HandleIntervalLiteral(AEIntervalLiteral* in_node, std::string&
     std::string value;
     Fenro::FenroUtils::EscapeCharactersInString(SQLizerBase::SPECIAL_CHARS_MAP(), SQLizerText(in_node->GetLiteralValue()), value);
     SurroundWithSingleQuotes(value);
-    out_text = "INTERVAL" + SQLizerText(PS_SPACE_STR()) + value + SQLizerText(PS_SPACE_STR()) + *qualifier;
+    out_text = "INTERVAL" + SQLizerSyntax<PS_SPACE_STR>() + value + SQLizerSyntax<PS_SPACE_STR>() + *qualifier;
 }
 
 void SQLizerBase::HandleParameter(AEParameter*, std::string& out_text)
 {
-    out_text = SQLizerText(PS_PARAMETER_STR());
+    out_text = SQLizerSyntax<PS_PARAMETER_STR>();
 }
 
 void SQLizerBase::HandleNull(AENull*, std::string& out_text)
 {
-    out_text = SQLizerText(PS_NULL_STR());
+    out_text = SQLizerSyntax<PS_NULL_STR>();
 }
 
 void SQLizerBase::PrepareArithmeticChainBelow(AENode* in_top)
@@ -473,21 +473,21 @@ void SQLizerBase::PrepareArithmeticChainBelow(AENode* in_top)
 void SQLizerBase::HandleAdd(AEAdd* in_node, std::string& out_text)
 {
     PrepareChainBelow(*GetVisitor(), in_node, IsArithmeticNode);
-    GenerateBinaryExpr(in_node->GetLeftOperand(), in_node->GetRightOperand(), SQLizerText(PS_PLUS_STR()), out_text);
+    GenerateBinaryExpr(in_node->GetLeftOperand(), in_node->GetRightOperand(), SQLizerSyntax<PS_PLUS_STR>(), out_text);
     SurroundWithParen(out_text);
 }
 
 void SQLizerBase::HandleSubtract(AESubtract* in_node, std::string& out_text)
 {
     PrepareChainBelow(*GetVisitor(), in_node, IsArithmeticNode);
-    GenerateBinaryExpr(in_node->GetLeftOperand(), in_node->GetRightOperand(), SQLizerText(PS_MINUS_STR()), out_text);
+    GenerateBinaryExpr(in_node->GetLeftOperand(), in_node->GetRightOperand(), SQLizerSyntax<PS_MINUS_STR>(), out_text);
     SurroundWithParen(out_text);
 }
 
 void SQLizerBase::HandleMultiply(AEMultiply* in_node, std::string& out_text)
 {
     PrepareChainBelow(*GetVisitor(), in_node, IsArithmeticNode);
-    GenerateBinaryExpr(in_node->GetLeftOperand(), in_node->GetRightOperand(), SQLizerText(PS_MULTIPLY_STR()),
+    GenerateBinaryExpr(in_node->GetLeftOperand(), in_node->GetRightOperand(), SQLizerSyntax<PS_MULTIPLY_STR>(),
                        out_text);
     SurroundWithParen(out_text);
 }
@@ -495,7 +495,7 @@ void SQLizerBase::HandleMultiply(AEMultiply* in_node, std::string& out_text)
 void SQLizerBase::HandleDivide(AEDivide* in_node, std::string& out_text)
 {
     PrepareChainBelow(*GetVisitor(), in_node, IsArithmeticNode);
-    GenerateBinaryExpr(in_node->GetLeftOperand(), in_node->GetRightOperand(), SQLizerText(PS_DIVIDE_STR()),
+    GenerateBinaryExpr(in_node->GetLeftOperand(), in_node->GetRightOperand(), SQLizerSyntax<PS_DIVIDE_STR>(),
                        out_text);
     SurroundWithParen(out_text);
 }
@@ -503,7 +503,7 @@ void SQLizerBase::HandleDivide(AEDivide* in_node, std::string& out_text)
 void SQLizerBase::HandleNegate(AENegate* in_node, std::string& out_text)
 {
     PrepareChainBelow(*GetVisitor(), in_node, IsNegationNode);
-    GenerateUnaryExpr(in_node->GetOperand(), SQLizerText(PS_MINUS_STR()), true, out_text);
+    GenerateUnaryExpr(in_node->GetOperand(), SQLizerSyntax<PS_MINUS_STR>(), true, out_text);
     SurroundWithParen(out_text);
 }
 
@@ -515,17 +515,17 @@ void SQLizerBase::HandleBooleanValueExpr(AEBooleanValueExpr* in_node, std::strin
 void SQLizerBase::HandleAggrFunction(AEAggrFunction* in_node, std::string& out_text)
 {
     std::string text = ValueKeywordAt(AGGREGATE_NAMES, in_node->GetFunctionID(), "SQLizerBase::HandleAggrFunction");
-    text += SQLizerText(PS_LPAREN_STR());
+    text += SQLizerSyntax<PS_LPAREN_STR>();
     GenerateSetQuantifier(in_node->GetSetQuantifier(), text);
     SQLizerAppendText(text, VisitNode(in_node->GetOperand()));
-    text += SQLizerText(PS_RPAREN_STR());
+    text += SQLizerSyntax<PS_RPAREN_STR>();
     out_text.swap(text);
 }
 
 void SQLizerBase::HandleCountStarAggrFunction(AECountStarAggrFunction*, std::string& out_text)
 {
-    out_text = SQLizerText(PS_COUNT_STR()) + SQLizerText(PS_LPAREN_STR()) + SQLizerText(PS_STAR_STR()) +
-               SQLizerText(PS_RPAREN_STR());
+    out_text = SQLizerSyntax<PS_COUNT_STR>() + SQLizerSyntax<PS_LPAREN_STR>() + SQLizerSyntax<PS_STAR_STR>() +
+               SQLizerSyntax<PS_RPAREN_STR>();
 }
 
 void SQLizerBase::HandleSearchedCase(AESearchedCase* in_node, std::string& out_text)
@@ -552,16 +552,16 @@ void SQLizerBase::HandleSearchedCase(AESearchedCase* in_node, std::string& out_t
     std::string text;
     if (isCoalesce)
     {
-        text = "COALESCE" + SQLizerText(PS_LPAREN_STR());
+        text = "COALESCE" + SQLizerSyntax<PS_LPAREN_STR>();
         for (size_t i = 0; i < results.size(); ++i)
         {
             if (0 < i)
             {
-                text += SQLizerText(PS_COMMA_STR()) + SQLizerText(PS_SPACE_STR());
+                text += SQLizerSyntax<PS_COMMA_STR>() + SQLizerSyntax<PS_SPACE_STR>();
             }
             SQLizerAppendText(text, results[i]);
         }
-        text += SQLizerText(PS_RPAREN_STR());
+        text += SQLizerSyntax<PS_RPAREN_STR>();
         out_text.swap(text);
         return;
     }
@@ -580,7 +580,7 @@ void SQLizerBase::HandleSearchedCase(AESearchedCase* in_node, std::string& out_t
             AESearchedWhenClause* clause = clauses->GetChild(i)->GetAsValueExpr()->GetAsSearchedWhenClause();
             if (0 < i)
             {
-                text += SQLizerText(PS_SPACE_STR());
+                text += SQLizerSyntax<PS_SPACE_STR>();
             }
             const std::string condition = VisitNode(clause->GetLeftOperand());
             std::string clauseText;
@@ -597,7 +597,7 @@ void SQLizerBase::HandleSearchedCase(AESearchedCase* in_node, std::string& out_t
 void SQLizerBase::HandleSimpleCase(AESimpleCase* in_node, std::string& out_text)
 {
     std::string text = ValueKeywordAndSpace(PS_CASE_STR());
-    SQLizerAppendText(text, VisitNode(in_node->GetChild(0)) + SQLizerText(PS_SPACE_STR()));
+    SQLizerAppendText(text, VisitNode(in_node->GetChild(0)) + SQLizerSyntax<PS_SPACE_STR>());
     SQLizerAppendText(text, VisitNode(in_node->GetChild(1)));
     AENode* elseNode = (3 == in_node->GetChildCount()) ? in_node->GetChild(2) : nullptr;
     const std::string elseText = (nullptr != elseNode) ? VisitNode(elseNode) : std::string();
@@ -620,8 +620,8 @@ void SQLizerBase::HandleSimpleWhenClause(AESimpleWhenClause* in_node, std::strin
 void SQLizerBase::HandleValueList(AEValueList* in_node, std::string& out_text)
 {
     const std::string separator = IsCaseNode(in_node->GetParent())
-                                      ? SQLizerText(PS_SPACE_STR())
-                                      : SQLizerText(PS_COMMA_STR()) + SQLizerText(PS_SPACE_STR());
+                                      ? SQLizerSyntax<PS_SPACE_STR>()
+                                      : SQLizerSyntax<PS_COMMA_STR>() + SQLizerSyntax<PS_SPACE_STR>();
     for (size_t i = 0; i < in_node->GetChildCount(); ++i)
     {
         if (0 < i)
@@ -634,9 +634,9 @@ void SQLizerBase::HandleValueList(AEValueList* in_node, std::string& out_text)
 
 void SQLizerBase::HandleValueSubQuery(AEValueSubQuery* in_node, std::string& out_text)
 {
-    out_text += SQLizerText(PS_LPAREN_STR());
+    out_text += SQLizerSyntax<PS_LPAREN_STR>();
     SQLizerAppendText(out_text, VisitNode(in_node->GetOperand()));
-    out_text += SQLizerText(PS_RPAREN_STR()) + SQLizerText(PS_SPACE_STR());
+    out_text += SQLizerSyntax<PS_RPAREN_STR>() + SQLizerSyntax<PS_SPACE_STR>();
 }
 
 void SQLizerBase::HandleSort(AESort* in_node, std::string& out_text)
@@ -649,16 +649,16 @@ void SQLizerBase::HandleSort(AESort* in_node, std::string& out_text)
     {
         if (0 == i)
         {
-            out_text += SQLizerText(PS_SPACE_STR()) + ValueKeywordAndSpace(PS_ORDERBY_STR());
+            out_text += SQLizerSyntax<PS_SPACE_STR>() + ValueKeywordAndSpace(PS_ORDERBY_STR());
         }
         else
         {
-            out_text += SQLizerText(PS_COMMA_STR()) + SQLizerText(PS_SPACE_STR());
+            out_text += SQLizerSyntax<PS_COMMA_STR>() + SQLizerSyntax<PS_SPACE_STR>();
         }
         SQLizerAppendText(out_text, VisitNode(OutputColumnValue(operand, specs[i].m_column, "SQLizerBase::HandleSort")));
-        out_text += SQLizerText(PS_SPACE_STR()) + SQLizerText(specs[i].m_isAscending ? PS_ASC_STR() : PS_DESC_STR());
+        out_text += SQLizerSyntax<PS_SPACE_STR>() + SQLizerText(specs[i].m_isAscending ? PS_ASC_STR() : PS_DESC_STR());
     }
-    out_text += SQLizerText(PS_SPACE_STR());
+    out_text += SQLizerSyntax<PS_SPACE_STR>();
     GetStateManager()->LeaveCurrentState();
 }
 
@@ -676,7 +676,7 @@ void SQLizerBase::GenerateBinaryExpr(AENode* in_left, AENode* in_right, const st
                                      std::string& out_text)
 {
     SQLizerAppendText(out_text, VisitNode(in_left));
-    SQLizerAppendText(out_text, SQLizerText(PS_SPACE_STR()) + in_operator + SQLizerText(PS_SPACE_STR()));
+    SQLizerAppendText(out_text, SQLizerSyntax<PS_SPACE_STR>() + in_operator + SQLizerSyntax<PS_SPACE_STR>());
     SQLizerAppendText(out_text, VisitNode(in_right));
 }
 
@@ -686,13 +686,13 @@ void SQLizerBase::GenerateUnaryExpr(AENode* in_operand, const std::string& in_op
     std::string text;
     if (in_isPrefix)
     {
-        text = in_operator + SQLizerText(PS_SPACE_STR());
+        text = in_operator + SQLizerSyntax<PS_SPACE_STR>();
         SQLizerAppendText(text, VisitNode(in_operand));
     }
     else
     {
         text = VisitNode(in_operand);
-        SQLizerAppendText(text, SQLizerText(PS_SPACE_STR()) + in_operator);
+        SQLizerAppendText(text, SQLizerSyntax<PS_SPACE_STR>() + in_operator);
     }
     out_text.swap(text);
 }
@@ -700,14 +700,14 @@ void SQLizerBase::GenerateUnaryExpr(AENode* in_operand, const std::string& in_op
 void SQLizerBase::GenerateSetQuantifier(SESetQuantifier in_quantifier, std::string& out_text)
 {
     out_text += ValueKeywordAt(SET_QUANTIFIERS, in_quantifier, "SQLizerBase::GenerateSetQuantifier") +
-                SQLizerText(PS_SPACE_STR());
+                SQLizerSyntax<PS_SPACE_STR>();
 }
 
 void SQLizerBase::GenerateRowLimit(AEValueExpr* in_limit, std::string& out_text)
 {
     GetStateManager()->EnterState(SQLIZER_STATE_ROW_LIMIT);
     SQLizerAppendText(out_text, VisitNode(in_limit));
-    out_text += SQLizerText(PS_SPACE_STR());
+    out_text += SQLizerSyntax<PS_SPACE_STR>();
     GetStateManager()->LeaveCurrentState();
 }
 
@@ -840,7 +840,7 @@ void SQLizerBase::GenerateSetOperation(AESetOperation* in_node, std::string& out
     {
         SQLizerAppendText(out_text, VisitNode(left));
     }
-    SQLizerAppendText(out_text, SQLizerText(PS_SPACE_STR()) + keyword + SQLizerText(PS_SPACE_STR()));
+    SQLizerAppendText(out_text, SQLizerSyntax<PS_SPACE_STR>() + keyword + SQLizerSyntax<PS_SPACE_STR>());
     AENode* right = in_node->GetRightOperand();
     std::string text = VisitNode(right);
     if (isInParentheses(right))
@@ -848,7 +848,7 @@ void SQLizerBase::GenerateSetOperation(AESetOperation* in_node, std::string& out
         SurroundWithParen(text);
     }
     SQLizerAppendText(out_text, text);
-    out_text += SQLizerText(PS_SPACE_STR());
+    out_text += SQLizerSyntax<PS_SPACE_STR>();
 }
 
 void SQLizerBase::GenerateComparisonOperator(SEComparisonType in_type, std::string& out_text)
@@ -877,7 +877,7 @@ void SQLizerBase::RectifyBaseTableName(const std::string&, std::string&)
 
 void SQLizerBase::SurroundWithSingleQuotes(std::string& io_text)
 {
-    const std::string quote = SQLizerText(PS_SINGLEQUOTE_STR());
+    const std::string quote = SQLizerSyntax<PS_SINGLEQUOTE_STR>();
     io_text = quote + io_text + quote;
 }
 }

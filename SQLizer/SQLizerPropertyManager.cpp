@@ -33,7 +33,7 @@ void SQLizerPropertyManager::SetScopeProperty(SQLizerProperty in_property)
 bool SQLizerPropertyManager::IsPropertyApplied(SQLizerProperty in_property) const
 {
     const SQLizerQueryScope* scope = m_scopes->GetCurrentQueryScope();
-    if ((nullptr != scope) && (0 != scope->GetProperties().count(in_property)))
+    if ((nullptr != scope) && scope->HasProperty(in_property))
     {
         return true;
     }

@@ -6,7 +6,6 @@
 #include "SQLizer/SQLizerOrderedSet.h"
 #include "SQLizer/SQLizerPropertyManager.h"
 
-#include <set>
 #include <string>
 
 namespace Talvo
@@ -43,7 +42,7 @@ namespace SQLizer
 
         void AddChildQueryScope(SQLizerQueryScope* in_scope) { m_childScopes.Insert(in_scope); }
         void AddDerivedColumn(SQLEngine::AEValueExpr* in_expr) { m_derivedColumns.Insert(in_expr); }
-        void AddProperty(SQLizerProperty in_property) { m_properties.insert(in_property); }
+        void AddProperty(SQLizerProperty in_property) { m_properties |= talvo_uint32(1) << in_property; }
         void AddTableReference(SQLEngine::AENode* in_node) { m_tableReferences.Insert(in_node); }
         void AddToSyntheticSelectList(SQLEngine::AENode* in_node) { m_syntheticSelectList.Insert(in_node); }
         void SetToGenerateJoinCondInWhereClause(SQLEngine::AEJoin* in_join) { m_joinCondsForWhere.Insert(in_join); }
@@ -85,7 +84,10 @@ namespace SQLizer
         const CorrNameMap& GetCorrNameMap() const { return m_corrNames; }
         const ValueSet& GetDerivedColumns() const { return m_derivedColumns; }
         const JoinSet& GetJoinNodesMarkedToGenerateJoinCondInWhereClause() const { return m_joinCondsForWhere; }
-        const std::set<SQLizerProperty>& GetProperties() const { return m_properties; }
+        bool HasProperty(SQLizerProperty in_property) const
+        {
+            return 0 != (m_properties & (talvo_uint32(1) << in_property));
+        }
         const NodeSet& GetSyntheticSelectList() const { return m_syntheticSelectList; }
         const NodeSet& GetTableReferences() const { return m_tableReferences; }
         SQLizerQueryScope* GetParent() const { return m_parent; }
@@ -103,7 +105,8 @@ namespace SQLizer
 
         NodeSet m_syntheticSelectList;
         JoinSet m_joinCondsForWhere;
-        std::set<SQLizerProperty> m_properties;
+        // One bit a property.
+        talvo_uint32 m_properties = 0;
         ScopeSet m_childScopes;
         NodeSet m_tableReferences;
         ValueSet m_derivedColumns;

@@ -117,20 +117,23 @@ void SQLizerQueryScopeManager::Initialize()
     // same tree must find exactly what the first found.
     m_currentScope = nullptr;
     m_rootScope = nullptr;
-    m_nodeScopes.clear();
-    m_syntheticDefinitions.clear();
-    m_forcedAllOptions.clear();
-    m_linkedColumns.clear();
+    m_nodeScopes.Clear();
+    m_syntheticDefinitions.Clear();
+    m_forcedAllOptions.Clear();
+    m_linkedColumns.Clear();
     m_linkedColumnSets.clear();
     m_referencedJoinTableColumns.Clear();
-    m_definedScopes.clear();
+    m_definedScopes.Clear();
     m_scopes.clear();
     if (nullptr == m_root)
     {
         return;
     }
+    // Room for a small statement's nodes and scopes at once, not grown by doubling.
+    m_nodeScopes.Reserve(OrderedDetail::SMALL_SIZE);
+    m_scopes.reserve(4);
     BuildQueryScopeTree(m_root);
-    m_joinAncestors.clear();
+    m_joinAncestors.Clear();
     AddReferencedJoinTblColsToQueryScopes();
 }
 
@@ -138,7 +141,7 @@ void SQLizerQueryScopeManager::AddSyntheticQueryScopeDefinition(AENode* in_node)
 {
     if ((nullptr != in_node) && IsSyntheticCapableType(in_node->GetNodeType()))
     {
-        m_syntheticDefinitions.insert(in_node);
+        m_syntheticDefinitions.Insert(in_node);
     }
 }
 
@@ -173,32 +176,32 @@ void SQLizerQueryScopeManager::ForceAllOption(AENode* in_setOperation)
 {
     if ((nullptr != in_setOperation) && IsSetOperationType(in_setOperation->GetNodeType()))
     {
-        m_forcedAllOptions.insert(in_setOperation);
+        m_forcedAllOptions.Insert(in_setOperation);
     }
 }
 
 bool SQLizerQueryScopeManager::IsAllOptionForced(const AENode* in_setOperation) const
 {
-    return 0 != m_forcedAllOptions.count(in_setOperation);
+    return m_forcedAllOptions.Contains(in_setOperation);
 }
 
 SQLizerQueryScope* SQLizerQueryScopeManager::GetQueryScope(const AENode* in_node) const
 {
-    const auto found = m_nodeScopes.find(in_node);
-    return (m_nodeScopes.end() == found) ? nullptr : found->second;
+    SQLizerQueryScope* const* found = m_nodeScopes.Find(in_node);
+    return (nullptr == found) ? nullptr : *found;
 }
 
 SQLizerQueryScope* SQLizerQueryScopeManager::GetDefinedQueryScope(const AENode* in_node) const
 {
-    const auto found = m_definedScopes.find(in_node);
-    return (m_definedScopes.end() == found) ? nullptr : found->second;
+    SQLizerQueryScope* const* found = m_definedScopes.Find(in_node);
+    return (nullptr == found) ? nullptr : *found;
 }
 
 const SQLizerQueryScopeManager::LinkedColumns* SQLizerQueryScopeManager::GetLinkedDerivedColumns(
     AEValueExpr* in_expr) const
 {
-    const auto found = m_linkedColumns.find(in_expr);
-    return (m_linkedColumns.end() == found) ? nullptr : found->second;
+    LinkedColumns* const* found = m_linkedColumns.Find(in_expr);
+    return (nullptr == found) ? nullptr : *found;
 }
 
 bool SQLizerQueryScopeManager::IsInCurrentQueryScope(const AENode* in_node) const
@@ -229,13 +232,13 @@ bool SQLizerQueryScopeManager::IsCurrentQueryScopeDerivedColumnAliasVisible() co
 
 bool SQLizerQueryScopeManager::IsEnteringSyntheticQueryScope(AENode* in_node) const
 {
-    return (0 != m_syntheticDefinitions.count(in_node)) && (GetQueryScope(in_node) != m_currentScope);
+    return m_syntheticDefinitions.Contains(in_node) && (GetQueryScope(in_node) != m_currentScope);
 }
 
 void SQLizerQueryScopeManager::EnterParentOfSyntheticQueryScope(AENode* in_node)
 {
     SQLizerQueryScope* scope = GetQueryScope(in_node);
-    if ((0 == m_syntheticDefinitions.count(in_node)) || (nullptr == scope))
+    if (!m_syntheticDefinitions.Contains(in_node) || (nullptr == scope))
     {
         return;
     }
@@ -299,7 +302,7 @@ void SQLizerQueryScopeManager::EndVisit(AENode* in_node)
 
 void SQLizerQueryScopeManager::Register(AENode* in_node, SQLizerQueryScope* in_scope)
 {
-    m_nodeScopes[in_node] = in_scope;
+    m_nodeScopes.Set(in_node, in_scope);
 }
 
 SQLizerQueryScope* SQLizerQueryScopeManager::MakeScope(std::unique_ptr<SQLizerQueryScope> in_scope)
@@ -319,14 +322,14 @@ bool SQLizerQueryScopeManager::EnterNode(AENode* in_node)
 
     bool opened = false;
     const AENodeType type = in_node->GetNodeType();
-    if (0 != m_syntheticDefinitions.count(in_node))
+    if (m_syntheticDefinitions.Contains(in_node))
     {
         std::string corrName;
         m_names->GenerateSyntheticSubqueryCorrName(corrName);
         const bool isReferenced = IsSelectingReferencedColumns(in_node);
         SQLizerQueryScope* scope = MakeScope(std::unique_ptr<SQLizerQueryScope>(
             new SQLizerSyntheticQueryScope(this, m_currentScope, in_node, corrName, isReferenced, !isReferenced)));
-        m_definedScopes[in_node] = scope;
+        m_definedScopes.Set(in_node, scope);
         m_currentScope->AddChildQueryScope(scope);
         m_currentScope = scope;
         Register(in_node, scope);
@@ -341,7 +344,7 @@ bool SQLizerQueryScopeManager::EnterNode(AENode* in_node)
         {
             scope->KeepApplicationColumnNames();
         }
-        m_definedScopes[in_node] = scope;
+        m_definedScopes.Set(in_node, scope);
         m_currentScope->AddChildQueryScope(scope);
         m_currentScope = scope;
         opened = true;
@@ -385,10 +388,10 @@ const AENode* SQLizerQueryScopeManager::FirstAncestorAboveJoins(const AENode* in
     while ((nullptr != ancestor) &&
            ((AE_NT_RX_CROSSJOIN == ancestor->GetNodeType()) || (AE_NT_RX_JOIN == ancestor->GetNodeType())))
     {
-        const auto known = m_joinAncestors.find(ancestor);
-        if (m_joinAncestors.end() != known)
+        const AENode* const* known = m_joinAncestors.Find(ancestor);
+        if (nullptr != known)
         {
-            ancestor = known->second;
+            ancestor = *known;
             break;
         }
         joins.push_back(ancestor);
@@ -396,7 +399,7 @@ const AENode* SQLizerQueryScopeManager::FirstAncestorAboveJoins(const AENode* in
     }
     for (const AENode* join : joins)
     {
-        m_joinAncestors[join] = ancestor;
+        m_joinAncestors.Set(join, ancestor);
     }
     return ancestor;
 }
@@ -579,7 +582,7 @@ void SQLizerQueryScopeManager::FindLinkedDerivedColumns(AENode* in_setOperation)
             if (nullptr != expr)
             {
                 sets[i]->Insert(expr);
-                m_linkedColumns[expr] = sets[i];
+                m_linkedColumns.Set(expr, sets[i]);
             }
         }
     }

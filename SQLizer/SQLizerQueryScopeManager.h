@@ -10,8 +10,6 @@
 #include <initializer_list>
 #include <memory>
 #include <set>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 namespace Talvo
@@ -141,13 +139,13 @@ namespace SQLizer
         SQLizerQueryScope* MakeScope(std::unique_ptr<SQLizerQueryScope> in_scope);
 
         std::vector<std::unique_ptr<SQLizerQueryScope>> m_scopes;
-        std::unordered_map<const SQLEngine::AENode*, SQLizerQueryScope*> m_nodeScopes;
+        SQLizerOrderedMap<const SQLEngine::AENode*, SQLizerQueryScope*> m_nodeScopes;
         // One bit a state (1 << state).
         talvo_uint32 m_aliasVisibleStates;
-        std::unordered_set<const SQLEngine::AENode*> m_syntheticDefinitions;
-        std::unordered_set<const SQLEngine::AENode*> m_forcedAllOptions;
+        SQLizerOrderedSet<const SQLEngine::AENode*> m_syntheticDefinitions;
+        SQLizerOrderedSet<const SQLEngine::AENode*> m_forcedAllOptions;
         std::vector<std::unique_ptr<LinkedColumns>> m_linkedColumnSets;
-        std::unordered_map<const SQLEngine::AEValueExpr*, LinkedColumns*> m_linkedColumns;
+        SQLizerOrderedMap<const SQLEngine::AEValueExpr*, LinkedColumns*> m_linkedColumns;
         SQLizerStateManager* m_states;
         SQLEngine::AENode* m_root;
         SQLizerQueryScope* m_rootScope = nullptr;
@@ -155,9 +153,9 @@ namespace SQLizer
         SQLizerNameManager* m_names = nullptr;
         SQLizerAETreeAnalyzer* m_analyzer;
         SQLizerOrderedSet<SQLEngine::AENode*> m_referencedJoinTableColumns;
-        std::unordered_map<const SQLEngine::AENode*, SQLizerQueryScope*> m_definedScopes;
+        SQLizerOrderedMap<const SQLEngine::AENode*, SQLizerQueryScope*> m_definedScopes;
         // While the tree is built: the first ancestor above each join met.
-        std::unordered_map<const SQLEngine::AENode*, const SQLEngine::AENode*> m_joinAncestors;
+        SQLizerOrderedMap<const SQLEngine::AENode*, const SQLEngine::AENode*> m_joinAncestors;
     };
 }
 }

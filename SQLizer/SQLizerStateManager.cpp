@@ -8,7 +8,10 @@ namespace SQLizer
 {
 void SQLizerStateManager::Initialize()
 {
-    m_states.assign(1, SQLIZER_STATE_QUERY_SCOPE);
+    // Deep enough for most statements' clause nesting in one allocation.
+    m_states.clear();
+    m_states.reserve(16);
+    m_states.push_back(SQLIZER_STATE_QUERY_SCOPE);
 }
 
 void SQLizerStateManager::EnterState(SQLizerState in_state)

@@ -254,6 +254,11 @@ namespace
     // The same by the server's reading of literals or the engine's.
     bool NamesHashTable(const std::string& in_text)
     {
+        // Such a name holds a "#": a text without one, as most are, is not walked at all.
+        if (std::string::npos == in_text.find('#'))
+        {
+            return false;
+        }
         return NamesHashTableReadAs(in_text, true) || NamesHashTableReadAs(in_text, false);
     }
 

@@ -352,9 +352,10 @@ void FenroQueryExecutor::CreateResultSetColumns()
         (FENRO_SHARK_SERVER != m_settings->m_serverType) && m_settings->m_enableUniqueColumnName &&
         (nullptr != properties) &&
         m_statement.GetFenroConnection().GetUniqueColumnNameManager().IsUniqueColumnNameEnabled(*properties);
-    AutoPtr<DSI::DSIResultSetColumns> provisional = query->CreateResultSetColumns();
+    // The tree's columns read in place: the driver's columns below are copies of their answers.
+    const SQLEngine::AEQuery::ResultColumns provisional = query->GetResultColumns();
     m_resultSetColumns = FenroHiveResultSetUtilities::CreateResultSetColumns(
-        *provisional, *m_settings, m_statement.GetLog(), useUniqueNames, useUniqueNames ? query : nullptr);
+        provisional, *m_settings, m_statement.GetLog(), useUniqueNames, useUniqueNames ? query : nullptr);
 }
 
 FenroQueryExecutionContext* FenroQueryExecutor::CreateContext(const std::string& in_text, bool in_isRowCount,

@@ -42,11 +42,6 @@ namespace
         TALVO_THROW(SESqlErrorException(SESqlError(in_type), in_params));
     }
 
-    bool IsCaseSensitiveProperty(DSIExtDataEngineContext& in_context, DSI::DSIConnPropertyKey in_key)
-    {
-        const Support::AttributeData* value = in_context.GetProperty(in_key);
-        return (nullptr != value) && (SQL_IC_SENSITIVE == value->GetUInt16Value());
-    }
 }
 
 AEQueryScope::AEQueryScope(DSIExtSqlDataEngine* in_dataEngine) : AEQueryScope(in_dataEngine, false, false, true) {}
@@ -83,8 +78,8 @@ SharedPtr<AEQueryScope> AEQueryScope::CreateQueryScope(DSIExtSqlDataEngine& in_e
     const Support::AttributeData* coalesce = context->GetProperty(DSIEXT_DATAENGINE_COLLAPSE_GROUP_BY);
     static const talvo_wstring s_y(L"Y");
     return SharedPtr<AEQueryScope>(
-        new AEQueryScope(&in_engine, IsCaseSensitiveProperty(*context, DSI::DSI_CONN_IDENTIFIER_CASE),
-                         IsCaseSensitiveProperty(*context, DSI::DSI_CONN_QUOTED_IDENTIFIER_CASE),
+        new AEQueryScope(&in_engine, SQL_IC_SENSITIVE == context->GetIdentifierCase(),
+                         SQL_IC_SENSITIVE == context->GetQuotedIdentifierCase(),
                          (nullptr != coalesce) && (s_y == coalesce->GetWStringValue())));
 }
 

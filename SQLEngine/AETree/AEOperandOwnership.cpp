@@ -39,6 +39,8 @@ void AEDisposeLater(AENode* in_node, void (*in_dispose)(AENode*)) noexcept
         return;
     }
     std::vector<PendingDisposal> disposals;
+    // A small tree's pending nodes in one allocation, not grown by doubling.
+    disposals.reserve(16);
     t_disposals = &disposals;
     in_dispose(in_node);
     while (!disposals.empty())

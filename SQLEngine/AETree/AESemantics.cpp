@@ -217,7 +217,10 @@ void AESemantics::CheckSortKey(AEValueList* in_selectList, SharedPtr<AEValueExpr
 talvo_int32 AESemantics::DetermineExprType(AENode& in_node, AEQueryScope& in_scope, AEColumn*& out_column)
 {
     // Post-order without recursion: each node's result is combined into its parent's.
-    std::vector<Classification> pending{{&in_node, 0, 0}};
+    std::vector<Classification> pending;
+    // A short list's nodes in one allocation, not grown by doubling.
+    pending.reserve(16);
+    pending.push_back({&in_node, 0, 0});
     // The error names the last column counted: a later outer column resets out_column.
     AEColumn* counted = nullptr;
     talvo_int32 finished = 0;

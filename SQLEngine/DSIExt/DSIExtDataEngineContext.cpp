@@ -97,6 +97,8 @@ DSIExtDataEngineContext::DSIExtDataEngineContext(DSI::IStatement* in_statement, 
       m_statement(CheckedContextStatement(in_statement)),
       m_memoryContext(DSI::StatementMemoryContext::Create(in_statement)),
       m_nextCteScopeId(1),
+      m_identifierCase(0),
+      m_quotedIdentifierCase(0),
       m_isDriverUnicode(false),
       m_isEmptyStringNull(false),
       m_isTypeMapInitialized(false)
@@ -124,6 +126,8 @@ DSIExtDataEngineContext::DSIExtDataEngineContext(DSI::IStatement* in_statement, 
         const talvo_uint16 identifierCase = connection.GetProperty(DSI::DSI_CONN_IDENTIFIER_CASE)->GetUInt16Value();
         const talvo_uint16 quotedIdentifierCase =
             connection.GetProperty(DSI::DSI_CONN_QUOTED_IDENTIFIER_CASE)->GetUInt16Value();
+        m_identifierCase = identifierCase;
+        m_quotedIdentifierCase = quotedIdentifierCase;
         TALVO_ASSERT((identifierCase == SQL_IC_UPPER && quotedIdentifierCase == SQL_IC_UPPER) ||
                      (identifierCase == SQL_IC_LOWER && quotedIdentifierCase == SQL_IC_LOWER) ||
                      ((identifierCase == SQL_IC_SENSITIVE || identifierCase == SQL_IC_MIXED) &&

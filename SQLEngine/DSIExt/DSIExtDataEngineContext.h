@@ -95,6 +95,10 @@ namespace SQLEngine
 
         bool IsDriverUnicode() const { return m_isDriverUnicode; }
 
+        /// The connection's identifier cases (SQL_IC_...), fixed for its life, read once here.
+        talvo_uint16 GetIdentifierCase() const { return m_identifierCase; }
+        talvo_uint16 GetQuotedIdentifierCase() const { return m_quotedIdentifierCase; }
+
         bool IsEmptyStringNull() const { return m_isEmptyStringNull; }
 
         bool IsCanceled() const override;
@@ -144,6 +148,8 @@ namespace SQLEngine
         DSI::IStatement* m_statement;
         Support::SharedPtr<DSI::StatementMemoryContext> m_memoryContext;
         talvo_uint32 m_nextCteScopeId;
+        talvo_uint16 m_identifierCase;
+        talvo_uint16 m_quotedIdentifierCase;
         bool m_isDriverUnicode;
         bool m_isEmptyStringNull;
         bool m_isTypeMapInitialized;

@@ -67,7 +67,10 @@ namespace
     void CheckParameterCount(PSParseNode* in_root)
     {
         size_t highest = 0;
-        std::vector<PSParseNode*> pending{in_root};
+        // Room for a small statement's open nodes at once, not grown by doubling.
+        std::vector<PSParseNode*> pending;
+        pending.reserve(32);
+        pending.push_back(in_root);
         while (!pending.empty())
         {
             PSParseNode* node = pending.back();

@@ -25,6 +25,14 @@ namespace
     constexpr talvo_uint32 REC_UPDATE = 0x40;
     constexpr talvo_uint32 REC_DELETE = 0x100;
 
+    // One empty set for every checker without keywords, so that none allocates its own.
+    const std::shared_ptr<const std::set<talvo_wstring>>& NoKeywords()
+    {
+        static const std::shared_ptr<const std::set<talvo_wstring>> s_empty =
+            std::make_shared<const std::set<talvo_wstring>>();
+        return s_empty;
+    }
+
     talvo_wstring LimitText(talvo_uint32 in_limit)
     {
         return talvo_wstring(std::to_string(in_limit));
@@ -82,7 +90,7 @@ PSLimitChecker::PSLimitChecker(DSI::IConnection* in_connection, bool in_parseVen
       m_maxTableNameLen(0),
       m_maxTablesInSelect(0),
       m_maxUserNameLen(0),
-      m_keywordSet(std::make_shared<const std::set<talvo_wstring>>()),
+      m_keywordSet(NoKeywords()),
       m_connection(in_connection),
       m_selectListColumnsCount(0),
       m_orderByColumnsCount(0),
@@ -100,9 +108,7 @@ PSLimitChecker::PSLimitChecker(DSI::IConnection* in_connection, bool in_parseVen
 }
 
 PSLimitChecker::PSLimitChecker(const PSLimitChecker& in_other)
-    : m_keywords(in_other.m_keywords),
-      m_maxRowSizeIncludesLong(in_other.m_maxRowSizeIncludesLong),
-      m_maxBinaryLiteralLen(in_other.m_maxBinaryLiteralLen),
+    : m_maxBinaryLiteralLen(in_other.m_maxBinaryLiteralLen),
       m_maxCharLiteralLen(in_other.m_maxCharLiteralLen),
       m_maxIndexSize(in_other.m_maxIndexSize),
       m_maxRowSize(in_other.m_maxRowSize),
@@ -136,10 +142,6 @@ void PSLimitChecker::InitializeLimits(bool in_ignoreLimits)
 {
     // A property the connection does not hold reads as no limit.
     auto property = [this](DSI::DSIConnPropertyKey in_key) { return m_connection->GetProperty(in_key); };
-    auto readWString = [&property](DSI::DSIConnPropertyKey in_key) {
-        const Support::AttributeData* value = property(in_key);
-        return (nullptr == value) ? talvo_wstring::Empty() : value->GetWStringValue();
-    };
     auto readUInt32 = [&property](DSI::DSIConnPropertyKey in_key) {
         const Support::AttributeData* value = property(in_key);
         return (nullptr == value) ? talvo_uint32(0) : value->GetUInt32Value();
@@ -150,8 +152,6 @@ void PSLimitChecker::InitializeLimits(bool in_ignoreLimits)
     };
     if (!in_ignoreLimits)
     {
-        m_keywords = readWString(DSI::DSI_CONN_KEYWORDS);
-        m_maxRowSizeIncludesLong = readWString(DSI::DSI_CONN_MAX_ROW_SIZE_INCLUDES_LONG);
         m_maxBinaryLiteralLen = readUInt32(DSI::DSI_CONN_MAX_BINARY_LITERAL_LEN);
         m_maxCharLiteralLen = readUInt32(DSI::DSI_CONN_MAX_CHAR_LITERAL_LEN);
         m_maxIndexSize = readUInt32(DSI::DSI_CONN_MAX_INDEX_SIZE);
@@ -176,7 +176,14 @@ void PSLimitChecker::InitializeLimits(bool in_ignoreLimits)
 
 void PSLimitChecker::TokenizeKeywords()
 {
-    if (m_keywords.IsNull() || (0 == m_keywords.GetLength()))
+    // Read in place: the connection's list outlives the parse, and a copy of it is never kept.
+    const Support::AttributeData* value = m_connection->GetProperty(DSI::DSI_CONN_KEYWORDS);
+    if (nullptr == value)
+    {
+        return;
+    }
+    const talvo_wstring& keywords = value->GetWStringValue();
+    if (keywords.IsNull() || (0 == keywords.GetLength()))
     {
         return;
     }
@@ -187,7 +194,7 @@ void PSLimitChecker::TokenizeKeywords()
     static std::shared_ptr<const std::set<talvo_wstring>> lastSet;
     {
         std::lock_guard<std::mutex> lock(lastMutex);
-        if (lastSet && (lastKeywords == m_keywords))
+        if (lastSet && (lastKeywords == keywords))
         {
             m_keywordSet = lastSet;
             return;
@@ -198,7 +205,7 @@ void PSLimitChecker::TokenizeKeywords()
     talvo_int32 position = 0;
     while (-1 != position)
     {
-        talvo_wstring keyword = m_keywords.Tokenize(position, comma);
+        talvo_wstring keyword = keywords.Tokenize(position, comma);
         // "A,,B" and a trailing comma give empty pieces, which name no keyword.
         if (!keyword.IsNull() && (0 < keyword.GetLength()))
         {
@@ -208,7 +215,7 @@ void PSLimitChecker::TokenizeKeywords()
     }
     m_keywordSet = keywordSet;
     std::lock_guard<std::mutex> lock(lastMutex);
-    lastKeywords = m_keywords;
+    lastKeywords = keywords;
     lastSet = m_keywordSet;
 }
 

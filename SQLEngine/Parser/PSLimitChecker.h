@@ -74,9 +74,6 @@ namespace SQLEngine
         bool GetParseVendorStrings() const { return m_parseVendorStrings; }
 
     private:
-        Support::talvo_wstring m_keywords;
-        Support::talvo_wstring m_maxRowSizeIncludesLong;
-
         talvo_uint32 m_maxBinaryLiteralLen;
         talvo_uint32 m_maxCharLiteralLen;
         talvo_uint32 m_maxIndexSize;

@@ -16,6 +16,8 @@ PSParseTreeBuilder::PSParseTreeBuilder(DSI::IConnection& in_connection, PSLimitC
                                        const Support::talvo_wstring& in_statement)
     : PSAbstractParseTreeBuilder(in_connection, in_checker, in_statement)
 {
+    // A short statement's nodes without growing the pool by doubling.
+    m_pool.reserve(32);
 }
 
 PSRootParseNode* PSParseTreeBuilder::BuildParseTree()

@@ -206,7 +206,8 @@ namespace
         EXPECT_TRUE(properties->IsPropertyApplied(SQLIZER_PROP_SUPPRESS_DISTINCT_KEYWORD));
         properties->RemoveGlobalProperty(SQLIZER_PROP_SUPPRESS_DISTINCT_KEYWORD);
         EXPECT_FALSE(properties->IsPropertyApplied(SQLIZER_PROP_SUPPRESS_DISTINCT_KEYWORD));
-        EXPECT_EQ(1u, outer->GetProperties().count(SQLIZER_PROP_SUPPRESS_DISTINCT_KEYWORD));
+        EXPECT_TRUE(outer->HasProperty(SQLIZER_PROP_SUPPRESS_DISTINCT_KEYWORD));
+        EXPECT_FALSE(outer->HasProperty(SQLIZER_PROP_GENERATE_DERIVED_COLUMN_ALIASES));
 
         // The generic generator starts with AS before both kinds of correlation name.
         m_world.m_isDriverProperties = false;

@@ -1,6 +1,8 @@
 #include "SQLEngine/AETree/Statement/AEQuery.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"
+#include "DSI/Client/IColumn.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/Statement/AEValidatedClone.h"
 
@@ -33,6 +35,25 @@ const DSI::ExecutedSQLInfo& AEQuery::GetExecutedSQLInfo() const
 Support::AutoPtr<DSI::DSIResultSetColumns> AEQuery::CreateResultSetColumns()
 {
     return PresentOperand().CreateResultSetColumns();
+}
+
+DSI::IColumn* AEQuery::ResultColumns::GetColumn(talvo_uint16 in_columnNum) const
+{
+    // The node's own GetColumn need not check the range.
+    if (in_columnNum >= m_operation.GetColumnCount())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    return m_operation.GetColumn(in_columnNum);
+}
+
+void AEQuery::ResultColumns::LogColumns(Support::ILogger* in_log) const
+{
+    const talvo_uint16 count = m_operation.GetColumnCount();
+    for (talvo_uint16 i = 0; i < count; ++i)
+    {
+        m_operation.GetColumn(i)->LogColumn(in_log);
+    }
 }
 }
 }

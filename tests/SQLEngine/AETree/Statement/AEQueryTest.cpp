@@ -124,6 +124,12 @@ TEST_F(AEQueryTest, AQueryIsAStatementOverOneOperation)
     AutoPtr<DSI::DSIResultSetColumns> columns = query.CreateResultSetColumns();
     ASSERT_EQ(2, columns->GetColumnCount());
     EXPECT_EQ("b", NameOf(columns->GetColumn(1)));
+    // The view without holders answers with the operation's own columns, the range checked.
+    const AEQuery::ResultColumns view = query.GetResultColumns();
+    ASSERT_EQ(2, view.GetColumnCount());
+    EXPECT_EQ(query.GetOperand()->GetColumn(0), view.GetColumn(0));
+    EXPECT_EQ("b", NameOf(view.GetColumn(1)));
+    EXPECT_EQ("InvalidArgument", Raised([&] { view.GetColumn(2); }));
 
     class QueryVisitor : public AENodeVisitor
     {
@@ -138,6 +144,7 @@ TEST_F(AEQueryTest, AQueryIsAStatementOverOneOperation)
 
     AutoPtr<AEQueryOperation> taken = query.TakeOperand();
     EXPECT_EQ("InvalidAET", Raised([&] { query.CreateResultSetColumns(); }));
+    EXPECT_EQ("InvalidAET", Raised([&] { query.GetResultColumns(); }));
     query.SetOperand(std::move(taken));
     EXPECT_EQ(2, query.CreateResultSetColumns()->GetColumnCount());
 }
