@@ -3,7 +3,8 @@
 # whatever it links; a sanitizer report of any kind aborts, which is what libFuzzer counts as a
 # crash. The same build serves the tests (scripts/test.sh and scripts/fuzz.sh share build/test):
 # the hooks cost the tests little, and the sanitizer runtime's do-nothing hooks serve every
-# executable that is not a fuzz target.
+# executable that is not a fuzz target. Libraries no fuzz target links go without them (UNFUZZED
+# in cmake/TalvoLibrary.cmake).
 if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang" OR NOT CMAKE_C_COMPILER_ID MATCHES "Clang")
   message(FATAL_ERROR "TALVO_BUILD_FUZZ needs clang: configure with CC=clang CXX=clang++")
 endif()

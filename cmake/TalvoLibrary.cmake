@@ -1,10 +1,16 @@
-# talvo_add_library(<name> [OPTIMISED] [DEPS <libs...>] [OWN_UNIT <sources...>] [EXCLUDE <sub-folders...>])
+# talvo_add_library(<name> [OPTIMISED] [UNFUZZED] [DEPS <libs...>] [OWN_UNIT <sources...>]
+#                   [EXCLUDE <sub-folders...>])
 # One static library per source folder; every .cpp/.c below the folder belongs to it. OWN_UNIT
 # names sources (relative to the folder) that the unity build below compiles on their own.
 # EXCLUDE names sub-folders that are a library of their own. OPTIMISED compiles the library at
 # -O1 in the unoptimised (Debug) build, the sanitized one: for the libraries the tests spend most
 # of their time in (the SQL engine and generator, at the parser's depth and over every corpus),
 # the tests save about twice what the compile costs; the sanitizers check the code as before.
+# UNFUZZED, for a library that no fuzz target links, leaves out libFuzzer's coverage hooks in the
+# fuzz build: they lengthened its compile and every test that runs it, for nothing. The address
+# and undefined-behaviour checks stay. (Sources of a library a fuzz target links keep the hooks
+# even where no target runs them: the inline functions and templates they share with the code the
+# targets run would otherwise lose theirs wherever the linker picked the copy without them.)
 
 # One precompiled header for every library: the standard headers nearly every source includes,
 # parsed once per build instead of once per file (about a third of a sanitizer build's compile
@@ -31,6 +37,12 @@ if(TALVO_LIBRARY_PCH)
     target_compile_options(TalvoLibraryPchOptimised PRIVATE -O1)
     target_precompile_headers(TalvoLibraryPchOptimised PRIVATE ${_talvo_library_pch_headers})
   endif()
+  # And for the UNFUZZED libraries: the compiler refuses a header built with the coverage hooks.
+  if(TALVO_BUILD_FUZZ)
+    add_library(TalvoLibraryPchUnfuzzed STATIC ${_talvo_library_pch_source})
+    target_compile_options(TalvoLibraryPchUnfuzzed PRIVATE -fno-sanitize=fuzzer-no-link)
+    target_precompile_headers(TalvoLibraryPchUnfuzzed PRIVATE ${_talvo_library_pch_headers})
+  endif()
 endif()
 
 # Unity build: a library's sources compile in batches, each batch one translation unit, so the
@@ -48,12 +60,20 @@ function(talvo_unity_build target)
   endif()
 endfunction()
 
-# talvo_library_pch(<target> [OPTIMISED]) gives a static library target the shared header.
+# talvo_library_pch(<target> [OPTIMISED | UNFUZZED]) gives a static library target the shared
+# header; UNFUZZED also takes the coverage hooks off the target in the fuzz build.
 function(talvo_library_pch target)
   set(_pch TalvoLibraryPch)
   if(("OPTIMISED" IN_LIST ARGN) AND (CMAKE_BUILD_TYPE STREQUAL "Debug"))
     target_compile_options(${target} PRIVATE -O1)
     set(_pch TalvoLibraryPchOptimised)
+  endif()
+  if(("UNFUZZED" IN_LIST ARGN) AND TALVO_BUILD_FUZZ)
+    if("OPTIMISED" IN_LIST ARGN)
+      message(FATAL_ERROR "${target}: no precompiled header is made for OPTIMISED and UNFUZZED at once")
+    endif()
+    target_compile_options(${target} PRIVATE -fno-sanitize=fuzzer-no-link)
+    set(_pch TalvoLibraryPchUnfuzzed)
   endif()
   if(TALVO_LIBRARY_PCH)
     target_precompile_headers(${target} REUSE_FROM ${_pch})
@@ -62,7 +82,7 @@ function(talvo_library_pch target)
 endfunction()
 
 function(talvo_add_library name)
-  cmake_parse_arguments(ARG "OPTIMISED" "" "DEPS;OWN_UNIT;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "OPTIMISED;UNFUZZED" "" "DEPS;OWN_UNIT;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(_excluded IN LISTS ARG_EXCLUDE)
@@ -74,6 +94,8 @@ function(talvo_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   if(ARG_OPTIMISED)
     talvo_library_pch(${name} OPTIMISED)
+  elseif(ARG_UNFUZZED)
+    talvo_library_pch(${name} UNFUZZED)
   else()
     talvo_library_pch(${name})
   endif()
