@@ -287,7 +287,8 @@ TEST(HybridHashJoinAlgorithmTest, EveryJoinTypeGivesTheRowsOfANestedLoop)
         const Rows right = Wide(table.m_right);
         for (const AEJoinType type : kHashJoinTypes)
         {
-            const Rows expected = KeysAndPayloads(NestedLoopJoin(type, left, WIDTH, right, WIDTH, kKeyEqual), WIDTH);
+            // The padding tells nothing, so the nested loop runs over the (key, payload) rows.
+            const Rows expected = KeysAndPayloads(NestedLoopJoin(type, table.m_left, 2, table.m_right, 2, kKeyEqual), 2);
             // 12 blocks, the least; one block more; and ample memory.
             for (const talvo_uint64 extraBlocks : {0, 1, 4000})
             {
@@ -315,12 +316,14 @@ TEST(HybridHashJoinAlgorithmTest, EveryJoinTypeGivesTheRowsOfANestedLoop)
 TEST(HybridHashJoinAlgorithmTest, AResetInTheMiddleOfARunGivesAllRowsAgain)
 {
     using namespace HybridHashJoinAlgorithmTestScope;
-    const Rows left = Wide(KeyedRows(600, 300, 0, 7, 1000));
-    const Rows right = Wide(KeyedRows(600, 300, 0, 11, 5000));
+    const Rows narrowLeft = KeyedRows(600, 300, 0, 7, 1000);
+    const Rows narrowRight = KeyedRows(600, 300, 0, 11, 5000);
+    const Rows left = Wide(narrowLeft);
+    const Rows right = Wide(narrowRight);
     for (const AEJoinType type : kHashJoinTypes)
     {
         SCOPED_TRACE(JoinTypeName(type));
-        const Rows expected = KeysAndPayloads(NestedLoopJoin(type, left, WIDTH, right, WIDTH, kKeyEqual), WIDTH);
+        const Rows expected = KeysAndPayloads(NestedLoopJoin(type, narrowLeft, 2, narrowRight, 2, kKeyEqual), 2);
         HashJoinFixture fixture(type, left, right);
         fixture.Assign(0);
         fixture.m_join->Open(ETRelationalExpr::Context());
