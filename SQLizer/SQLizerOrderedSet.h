@@ -5,6 +5,7 @@
 // and only a larger one builds a hash index, so a small statement allocates no hash nodes; a
 // set's first few values are kept in the set itself.
 
+#include <algorithm>
 #include <memory>
 #include <type_traits>
 #include <unordered_map>
@@ -79,6 +80,25 @@ namespace SQLizer
 
         public:
             static constexpr size_t INLINE_SIZE = 4;
+
+            Values() = default;
+            Values(const Values&) = default;
+            Values& operator=(const Values&) = default;
+            // A moved-from vector is empty, which would leave the count naming values in place
+            // that were never kept there: the source is left empty.
+            Values(Values&& io_other) noexcept { *this = std::move(io_other); }
+            Values& operator=(Values&& io_other) noexcept
+            {
+                if (this != &io_other)
+                {
+                    std::copy(io_other.m_inline, io_other.m_inline + INLINE_SIZE, m_inline);
+                    m_heap = std::move(io_other.m_heap);
+                    m_size = io_other.m_size;
+                    io_other.m_heap.clear();
+                    io_other.m_size = 0;
+                }
+                return *this;
+            }
 
             const T* begin() const { return Data(); }
             const T* end() const { return Data() + m_size; }

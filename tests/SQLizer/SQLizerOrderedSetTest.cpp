@@ -115,4 +115,33 @@ TEST(SQLizerOrderedSetTest, MapSetsInPlaceAndAppendsNewKeysAtEverySize)
         EXPECT_EQ("x", *map.Find(7));
     }
 }
+TEST(SQLizerOrderedSetTest, AMovedSetKeepsItsValuesAndLeavesAnEmptyOne)
+{
+    for (int size : SIZES)
+    {
+        SCOPED_TRACE(size);
+        const std::vector<int> keys = Keys(size);
+        SQLizerOrderedSet<int> source;
+        for (int key : keys)
+        {
+            source.Insert(key);
+        }
+        SQLizerOrderedSet<int> moved(std::move(source));
+        EXPECT_EQ(keys, std::vector<int>(moved.begin(), moved.end()));
+        // The source takes values again as a new set.
+        EXPECT_TRUE(source.IsEmpty());
+        for (int key : keys)
+        {
+            EXPECT_FALSE(source.Contains(key));
+            EXPECT_TRUE(source.Insert(key));
+        }
+        EXPECT_EQ(keys, std::vector<int>(source.begin(), source.end()));
+        SQLizerOrderedSet<int> assigned;
+        assigned.Insert(-7);
+        assigned = std::move(moved);
+        EXPECT_EQ(keys, std::vector<int>(assigned.begin(), assigned.end()));
+        EXPECT_FALSE(assigned.Contains(-7));
+    }
+}
+
 }
