@@ -744,9 +744,7 @@ SQLRETURN Cursor::GetData(AppDescriptor& in_ard, unsigned short in_column, SQLSM
     }
     else
     {
-        m_lastGetDataColumn = in_column;
-        m_lastGetDataOk = true;
-        m_hasLastGetDataColumn = true;
+        NoteGetDataRead(in_column);
         // Only a concrete C type: a default or ARD type follows the ARD, which may change.
         cache.m_isReady = (SQL_C_DEFAULT != in_targetType) && (SQL_ARD_TYPE != in_targetType) &&
                           !cache.m_ardBindingValid &&

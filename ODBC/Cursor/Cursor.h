@@ -218,6 +218,13 @@ namespace ODBC
 
         /// Resolves the target of a SQLGetData call; true when it changed since the last call.
         bool ResolveGetDataTarget(AppDescriptor& in_ard, unsigned short in_column, SQLSMALLINT in_targetType);
+        /// Notes that a call on in_column came through: the next call on it continues the value.
+        void NoteGetDataRead(unsigned short in_column)
+        {
+            m_lastGetDataColumn = in_column;
+            m_lastGetDataOk = true;
+            m_hasLastGetDataColumn = true;
+        }
         /// SQLGetData's return for a conversion's outcome, with its record.
         SQLRETURN GetDataReturnCode(int in_code, unsigned short in_column);
         /// GetDataReturnCode for an outcome other than OUTPUT_CONVERTED: posts its record.

@@ -133,9 +133,7 @@ namespace ODBC
         {
             code = cache.m_fixedWidthConverter->ConvertFixedWidthType(io_strLenOrInd, io_strLenOrInd, 1);
         }
-        m_lastGetDataColumn = in_column;
-        m_lastGetDataOk = true;
-        m_hasLastGetDataColumn = true;
+        NoteGetDataRead(in_column);
         return GetDataReturnCode(code, in_column);
     }
 }
