@@ -106,15 +106,20 @@ bool AETreeSearcher::IsWithin(AENode* in_root, AENode* in_node)
     return false;
 }
 
-bool AETreeSearcher::IsSubtreeReferencedInSubTree(AENode* in_root, AENode& in_subtree)
+bool AETreeSearcher::IsWithin(AENode* in_root, AENode* in_node, const Spans* in_spans)
 {
-    return IsAnyReferenced(&in_subtree, [in_root](AERelationalExpr* in_relation) { return IsWithin(in_root, in_relation); });
+    return (nullptr != in_spans) ? in_spans->IsWithin(in_root, in_node) : IsWithin(in_root, in_node);
 }
 
-bool AETreeSearcher::IsSubtreeReferencedInSubTree(AENode* in_root, AENode& in_subtree, const Spans& in_spans)
+bool AETreeSearcher::IsSubtreeReferencedInSubTree(AENode* in_root, AENode& in_subtree)
 {
-    return IsAnyReferenced(&in_subtree, [in_root, &in_spans](AERelationalExpr* in_relation) {
-        return in_spans.IsWithin(in_root, in_relation);
+    return IsSubtreeReferencedInSubTree(in_root, in_subtree, nullptr);
+}
+
+bool AETreeSearcher::IsSubtreeReferencedInSubTree(AENode* in_root, AENode& in_subtree, const Spans* in_spans)
+{
+    return IsAnyReferenced(&in_subtree, [in_root, in_spans](AERelationalExpr* in_relation) {
+        return IsWithin(in_root, in_relation, in_spans);
     });
 }
 

@@ -59,12 +59,15 @@ namespace SQLEngine
         /// a deep tree asks no set of its nodes; a null argument fails an assertion.
         static bool IsWithin(AENode* in_root, AENode* in_node);
 
+        /// The same, placed by in_spans when it is not null.
+        static bool IsWithin(AENode* in_root, AENode* in_node, const Spans* in_spans);
+
         /// Whether a column or proxy column of in_subtree stands for a relation at or below
         /// in_root.
         static bool IsSubtreeReferencedInSubTree(AENode* in_root, AENode& in_subtree);
 
-        /// The same, with in_root's subtree placed by in_spans.
-        static bool IsSubtreeReferencedInSubTree(AENode* in_root, AENode& in_subtree, const Spans& in_spans);
+        /// The same, with in_root's subtree placed by in_spans when it is not null.
+        static bool IsSubtreeReferencedInSubTree(AENode* in_root, AENode& in_subtree, const Spans* in_spans);
     };
 }
 }

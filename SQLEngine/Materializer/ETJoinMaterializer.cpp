@@ -147,8 +147,7 @@ struct ETJoinMaterializer::Frame
         {
             TALVO_ASSERT(filter);
             const bool readsSecond =
-                (nullptr != in_spans) ? AETreeSearcher::IsSubtreeReferencedInSubTree(m_second, *filter->GetFilter(), *in_spans)
-                                      : AETreeSearcher::IsSubtreeReferencedInSubTree(m_second, *filter->GetFilter());
+                AETreeSearcher::IsSubtreeReferencedInSubTree(m_second, *filter->GetFilter(), in_spans);
             switch (m_joinType)
             {
                 case AE_INNER_JOIN:

@@ -75,9 +75,7 @@ void ETPushDownContainer::AddSubtreeDependency(AERelationalExpr* in_relation)
         SE_THROW_INVALID_ARG();
     }
     const bool isLocal = (0 != m_localRelations.count(in_relation)) ||
-                         ((nullptr != m_localRoot) && ((nullptr != m_spans)
-                                                           ? m_spans->IsWithin(m_localRoot, in_relation)
-                                                           : AETreeSearcher::IsWithin(m_localRoot, in_relation)));
+                         ((nullptr != m_localRoot) && AETreeSearcher::IsWithin(m_localRoot, in_relation, m_spans));
     if (isLocal || !m_dependencies.insert(in_relation).second)
     {
         return;
