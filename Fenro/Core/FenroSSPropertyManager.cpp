@@ -220,6 +220,9 @@ FenroSSPExecutionGuard::FenroSSPExecutionGuard(const std::vector<FenroSSProperty
 {
     try
     {
+        // One allocation each rather than one per manager added.
+        m_execution.Reserve(in_managers.size());
+        m_begun.reserve(in_managers.size());
         for (FenroSSPropertyManager* manager : in_managers)
         {
             if (nullptr != manager)

@@ -76,6 +76,9 @@ namespace Fenro
         /// The state of in_manager, or null when its beginning did not run.
         ManagerState* FindStateOf(const FenroSSPropertyManager& in_manager);
 
+        /// Room for the states of in_count managers, made at once.
+        void Reserve(size_t in_count) { m_states.reserve(in_count); }
+
     private:
         IFenroSSPExecutionContext& m_context;
         std::vector<ManagerState> m_states;
