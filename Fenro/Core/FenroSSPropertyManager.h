@@ -93,8 +93,8 @@ namespace Fenro
 
         virtual ~FenroSSPropertyManager();
 
-        /// The property's key, in lower case.
-        virtual std::string GetLowerCaseSspKeyName() const = 0;
+        /// The property's key, in lower case; a text that lives as long as the program.
+        virtual const char* GetLowerCaseSspKeyName() const = 0;
 
         /// Takes a new value into effect.
         virtual void ApplySettingsFromSSPValue(const std::string& in_value) = 0;
