@@ -359,7 +359,7 @@ void FenroSQLizer::HandleLiteral(AELiteral* in_node, std::string& out_text)
             break;
         case PS_LITERAL_TIMESTAMP: GenerateTimestampLiteral(value, out_text); break;
         case PS_LITERAL_BINARY: GenerateBinaryLiteral(value, out_text); break;
-        default: SQLizerBase::HandleLiteral(in_node, out_text); break;
+        default: WriteLiteral(in_node, value, out_text); break;
     }
 }
 

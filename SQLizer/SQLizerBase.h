@@ -325,6 +325,10 @@ namespace SQLizer
         /// Visits in_node and returns its text.
         const std::string& VisitNode(SQLEngine::AENode* in_node);
 
+        /// HandleLiteral's text of in_node, whose value in_value already is in the generator's
+        /// text, for a dialect that read it first.
+        void WriteLiteral(SQLEngine::AELiteral* in_node, const std::string& in_value, std::string& out_text);
+
         /// Writes ahead, from a list, the left-deep chain of + - * / below in_top, so that a
         /// dialect's handler of a link visits its first operand without nesting a visit per link.
         void PrepareArithmeticChainBelow(SQLEngine::AENode* in_top);

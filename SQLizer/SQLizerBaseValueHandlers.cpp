@@ -412,30 +412,34 @@ void SQLizerBase::HandleRename(AERename* in_node, std::string& out_text)
 
 void SQLizerBase::HandleLiteral(AELiteral* in_node, std::string& out_text)
 {
-    const std::string value = SQLizerText(in_node->GetLiteralValue());
+    WriteLiteral(in_node, SQLizerText(in_node->GetLiteralValue()), out_text);
+}
+
+void SQLizerBase::WriteLiteral(AELiteral* in_node, const std::string& in_value, std::string& out_text)
+{
     std::string text;
     switch (in_node->GetLiteralType())
     {
         case PS_LITERAL_CHARSTR:
         case PS_LITERAL_GUID:
             // A GUID is a string to the server; bare, its digits and dashes would be arithmetic.
-            Fenro::FenroUtils::EscapeCharactersInString(SQLizerBase::SPECIAL_CHARS_MAP(), value, text);
+            Fenro::FenroUtils::EscapeCharactersInString(SQLizerBase::SPECIAL_CHARS_MAP(), in_value, text);
             SurroundWithSingleQuotes(text);
             break;
         case PS_LITERAL_BINARY:
             // The value is the digits without their prefix: bare, 0x12 would reach the server
             // as the number 12. The digits are upper-cased so that one value has one text.
-            Fenro::FenroUtils::EscapeCharactersInString(SQLizerBase::SPECIAL_CHARS_MAP(), value, text);
+            Fenro::FenroUtils::EscapeCharactersInString(SQLizerBase::SPECIAL_CHARS_MAP(), in_value, text);
             Support::StrToUpper(text);
             SurroundWithSingleQuotes(text);
             text.insert(0, "X");
             break;
         case PS_LITERAL_APPROXNUM:
-            text = value;
+            text = in_value;
             SQLizerWriteNonFiniteDouble(text);
             break;
         default:
-            text = value;
+            text = in_value;
             break;
     }
     out_text.swap(text);

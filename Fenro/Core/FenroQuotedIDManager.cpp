@@ -58,7 +58,7 @@ FenroQuotedIDManager::FenroQuotedIDManager(ILogger& in_log, const FenroSettings&
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "FenroQuotedIDManager");
 }
 
-std::string FenroQuotedIDManager::GetLowerCaseSspKeyName() const
+const char* FenroQuotedIDManager::GetLowerCaseSspKeyName() const
 {
     return "hive.support.quoted.identifiers";
 }

@@ -14,7 +14,7 @@ namespace Fenro
         FenroQuotedIDManager(Support::ILogger& in_log, const FenroSettings& in_settings,
                              Support::IMessageSource* in_messages);
 
-        std::string GetLowerCaseSspKeyName() const override;
+        const char* GetLowerCaseSspKeyName() const override;
 
         /// Quoting is off exactly when a comma-separated piece of the value is "none".
         void ApplySettingsFromSSPValue(const std::string& in_value) override;

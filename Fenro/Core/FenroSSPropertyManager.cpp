@@ -5,6 +5,7 @@
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 
+#include <cstring>
 #include <exception>
 
 using namespace Talvo::Support;
@@ -24,9 +25,9 @@ namespace
     }
 
     // Whether in_text at in_at begins with in_word in any ASCII case.
-    bool StartsWithWord(const std::string& in_text, size_t in_at, const std::string& in_word)
+    bool StartsWithWord(const std::string& in_text, size_t in_at, const char* in_word, size_t in_length)
     {
-        return DoesStringBeginWithCI(in_text.data() + in_at, in_text.size() - in_at, in_word.data(), in_word.size());
+        return DoesStringBeginWithCI(in_text.data() + in_at, in_text.size() - in_at, in_word, in_length);
     }
 
     size_t SkipWhitespace(const std::string& in_text, size_t in_at)
@@ -83,21 +84,22 @@ bool FenroSSPropertyManager::GetSSPValue(const std::string& in_statement, std::s
     {
         return false;
     }
-    const std::string key = GetLowerCaseSspKeyName();
+    const char* const key = GetLowerCaseSspKeyName();
+    const size_t keyLength = std::strlen(key);
     size_t at = SkipWhitespace(in_statement, 0);
-    if (!StartsWithWord(in_statement, at, key))
+    if (!StartsWithWord(in_statement, at, key, keyLength))
     {
-        if (!StartsWithWord(in_statement, at, "set"))
+        if (!StartsWithWord(in_statement, at, "set", 3))
         {
             return false;
         }
         at = SkipWhitespace(in_statement, at + 3);
-        if (!StartsWithWord(in_statement, at, key))
+        if (!StartsWithWord(in_statement, at, key, keyLength))
         {
             return false;
         }
     }
-    at = SkipWhitespace(in_statement, at + key.size());
+    at = SkipWhitespace(in_statement, at + keyLength);
     if ((at >= in_statement.size()) || ('=' != in_statement[at]))
     {
         return false;
@@ -220,6 +222,9 @@ FenroSSPExecutionGuard::FenroSSPExecutionGuard(const std::vector<FenroSSProperty
 {
     try
     {
+        // One allocation each rather than one per manager added.
+        m_execution.Reserve(in_managers.size());
+        m_begun.reserve(in_managers.size());
         for (FenroSSPropertyManager* manager : in_managers)
         {
             if (nullptr != manager)

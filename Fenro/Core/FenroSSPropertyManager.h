@@ -76,6 +76,9 @@ namespace Fenro
         /// The state of in_manager, or null when its beginning did not run.
         ManagerState* FindStateOf(const FenroSSPropertyManager& in_manager);
 
+        /// Room for the states of in_count managers, made at once.
+        void Reserve(size_t in_count) { m_states.reserve(in_count); }
+
     private:
         IFenroSSPExecutionContext& m_context;
         std::vector<ManagerState> m_states;
@@ -90,8 +93,8 @@ namespace Fenro
 
         virtual ~FenroSSPropertyManager();
 
-        /// The property's key, in lower case.
-        virtual std::string GetLowerCaseSspKeyName() const = 0;
+        /// The property's key, in lower case; a text that lives as long as the program.
+        virtual const char* GetLowerCaseSspKeyName() const = 0;
 
         /// Takes a new value into effect.
         virtual void ApplySettingsFromSSPValue(const std::string& in_value) = 0;

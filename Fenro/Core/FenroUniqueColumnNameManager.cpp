@@ -36,7 +36,7 @@ bool FenroUniqueColumnNameManager::IsUniqueColumnNameEnabled(IFenroServerSidePro
     return m_isUniqueColumnNameEnabled;
 }
 
-std::string FenroUniqueColumnNameManager::GetLowerCaseSspKeyName() const
+const char* FenroUniqueColumnNameManager::GetLowerCaseSspKeyName() const
 {
     return "hive.resultset.use.unique.column.names";
 }

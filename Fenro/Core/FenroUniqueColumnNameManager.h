@@ -19,7 +19,7 @@ namespace Fenro
         /// Waits while a statement that sets the property runs on the connection.
         bool IsUniqueColumnNameEnabled(IFenroServerSidePropertySource& in_client);
 
-        std::string GetLowerCaseSspKeyName() const override;
+        const char* GetLowerCaseSspKeyName() const override;
 
         /// Empty: no change. Otherwise on unless the value is "false", read as the server reads
         /// booleans: blanks around it ignored, any letter case.

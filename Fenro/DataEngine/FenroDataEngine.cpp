@@ -606,10 +606,10 @@ bool FenroDataEngine::Renew()
 
 AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sqlQuery, bool in_autoPopulateIPD)
 {
-    const std::string query = PrepareText(in_sqlQuery);
+    std::string statement;
+    const std::string query = PrepareText(in_sqlQuery, &statement);
     // Before anything is sent on any road (not in PrepareText, which SQLNativeSql also calls); a
     // DROP VIEW IF EXISTS of no temporary view sends nothing at all.
-    const std::string statement = m_sqlStatement.GetAsAnsiString(ENC_UTF8);
     if (CheckTempSchemaNames(statement, query))
     {
         return AutoPtr<DSI::IQueryExecutor>(new FenroQueryExecutor(m_statement, m_settings, m_currentDatabaseManager));
@@ -889,7 +889,7 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::MakePassThroughExecutor(const std:
     return AutoPtr<DSI::IQueryExecutor>(new FenroQueryExecutor(text, m_statement, m_settings, m_currentDatabaseManager));
 }
 
-std::string FenroDataEngine::PrepareText(const talvo_wstring& in_sqlQuery)
+std::string FenroDataEngine::PrepareText(const talvo_wstring& in_sqlQuery, std::string* out_statement)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare");
     m_prepareCalled = true;
@@ -939,6 +939,11 @@ std::string FenroDataEngine::PrepareText(const talvo_wstring& in_sqlQuery)
         TALVO_THROW(ErrorException(DIAG_INVALID_SCHEMA_NAME, FENRO_ERROR,
                                    talvo_wstring(L"InvalidSparkTempTableOperation"),
                                    std::vector<talvo_wstring>{ FromUtf8("SQL String is: " + query) }));
+    }
+    if (nullptr != out_statement)
+    {
+        // The UTF-8 that m_sqlStatement was made from or converts to, without converting it again.
+        *out_statement = query;
     }
     RemoveSyntheticQualifiers(m_settings, *m_log, query);
     return query;

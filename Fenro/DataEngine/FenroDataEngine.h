@@ -70,8 +70,9 @@ namespace Fenro
                                                       bool in_autoPopulateIPD) override;
 
         /// The statement text cleaned of the synthetic qualifiers (UTF-8), as native-query mode
-        /// sends it; the text the engine parses is kept for Prepare.
-        std::string PrepareText(const Support::talvo_wstring& in_sqlQuery);
+        /// sends it; the text the engine parses is kept for Prepare, and its UTF-8 goes to
+        /// out_statement when given.
+        std::string PrepareText(const Support::talvo_wstring& in_sqlQuery, std::string* out_statement = nullptr);
 
         /// The executor of the engine's tree: the server's text written by the driver's SQL
         /// generator; CREATE TABLE and DROP TABLE pass through as written.

@@ -33,6 +33,8 @@ FenroFetchThread::FenroFetchThread(FenroQueryExecutionContext* in_context, const
       m_cancelFlag(in_cancelFlag),
       m_client(in_client),
       m_logger(in_logger),
+      m_settings(in_settings),
+      m_buffers(FILLS_AHEAD + 1, nullptr),
       m_readIndex(0),
       m_isHolding(false),
       m_writeIndex(0),
@@ -41,15 +43,32 @@ FenroFetchThread::FenroFetchThread(FenroQueryExecutionContext* in_context, const
       m_isCancelRaised(false)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_logger, LOG_NAMESPACE, LOG_CLASS, "GVFetchThread");
-    m_buffers.reserve(FILLS_AHEAD + 1);
     for (int i = 0; i <= FILLS_AHEAD; ++i)
     {
-        m_buffers.push_back(FenroRowSetBuffer::CreateRowSetBuffer(*m_logger, in_settings));
-        // Only the system-environment rows are read from the columns themselves (split into
-        // key and value); every other result goes through the data retrievers.
-        m_buffers.back()->m_isReadInPlace = (nullptr != in_context) && !in_context->m_isSysEnvTable;
         m_fetchRequestedSem.Up();
     }
+}
+
+void FenroFetchThread::Start()
+{
+    for (talvo_uint8 i = 0; i < m_buffers.size(); ++i)
+    {
+        BufferAt(i);
+    }
+    Support::Thread::Start();
+}
+
+FenroRowSetBuffer& FenroFetchThread::BufferAt(talvo_uint8 in_index)
+{
+    FenroRowSetBuffer*& buffer = m_buffers[in_index];
+    if (nullptr == buffer)
+    {
+        buffer = FenroRowSetBuffer::CreateRowSetBuffer(*m_logger, m_settings);
+        // Only the system-environment rows are read from the columns themselves (split into
+        // key and value); every other result goes through the data retrievers.
+        buffer->m_isReadInPlace = (nullptr != m_context) && !m_context->m_isSysEnvTable;
+    }
+    return *buffer;
 }
 
 FenroFetchThread::~FenroFetchThread()
@@ -211,7 +230,7 @@ void FenroFetchThread::FillInline()
 {
     // The same steps and counts as the thread's body, so the thread can take over after any fill.
     m_fetchRequestedSem.Down();
-    FenroRowSetBuffer& buffer = *m_buffers[m_writeIndex];
+    FenroRowSetBuffer& buffer = BufferAt(m_writeIndex);
     try
     {
         m_client->FetchNext(buffer, m_context);
@@ -245,7 +264,7 @@ void FenroFetchThread::FillInline()
 
 bool FenroFetchThread::HandOver(FenroRowSetBuffer*& io_buffer)
 {
-    io_buffer = m_buffers[m_readIndex];
+    io_buffer = &BufferAt(m_readIndex);
     if (!io_buffer->m_hasRows)
     {
         // The thread ends the rows early on a cancel: a buffer emptied by it is told apart

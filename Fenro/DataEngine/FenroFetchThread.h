@@ -28,13 +28,18 @@ namespace Fenro
     class FenroFetchThread : public Support::Thread
     {
     public:
-        /// Makes the buffers and requests their fills; Start runs them. in_cancelFlag is the
+        /// Requests the fills of its buffers; Start makes the buffers and runs the fills (filled
+        /// on the caller's thread, a buffer is made at its first fill). in_cancelFlag is the
         /// statement's, read before each fill.
         FenroFetchThread(FenroQueryExecutionContext* in_context, const std::atomic<bool>& in_cancelFlag,
                          IFenroRowSetFetcher* in_client, Support::ILogger* in_logger, const FenroSettings& in_settings);
 
         /// The owner stops and joins the thread first.
         ~FenroFetchThread() override;
+
+        /// Makes every buffer, then starts the thread: the thread never makes one, so no buffer
+        /// is made on two threads at once.
+        void Start();
 
         /// Hands the next filled buffer to the application (io_buffer: the one it read last,
         /// null at first); false when no more rows will come. Raises the failure recorded in
@@ -84,11 +89,18 @@ namespace Fenro
         // Hands out the buffer at m_readIndex once it is filled.
         bool HandOver(FenroRowSetBuffer*& io_buffer);
 
+        // The buffer at in_index, made now if it was not yet.
+        FenroRowSetBuffer& BufferAt(talvo_uint8 in_index);
+
         FenroQueryExecutionContext* m_context;
         const std::atomic<bool>& m_cancelFlag;
         IFenroRowSetFetcher* m_client;
         Support::ILogger* m_logger;
-        std::vector<FenroRowSetBuffer*> m_buffers; // owned, FILLS_AHEAD + 1, used in ring order
+        const FenroSettings& m_settings;
+        // Owned, FILLS_AHEAD + 1, used in ring order; null until made. A result whose rows all
+        // came with the execution's reply fills two on the caller's thread and never makes the
+        // third.
+        std::vector<FenroRowSetBuffer*> m_buffers;
         // The next buffer handed out.
         talvo_uint8 m_readIndex;
         // Whether the application holds the buffer before m_readIndex.

@@ -87,8 +87,8 @@ namespace Fenro
         FenroQueryExecutionContext(const FenroQueryExecutionContext&) = delete;
         FenroQueryExecutionContext& operator=(const FenroQueryExecutionContext&) = delete;
 
-        /// The statement text.
-        virtual std::string GetStatement() const = 0;
+        /// The statement text, held by the context.
+        virtual const std::string& GetStatement() const = 0;
 
         /// m_logText when set, else in_statement.
         const std::string& GetStatementToLog(const std::string& in_statement) const
@@ -178,7 +178,7 @@ namespace Fenro
         static void* operator new(std::size_t in_size);
         static void operator delete(void* in_block, std::size_t in_size) noexcept;
 
-        std::string GetStatement() const override { return m_executeReq.statement; }
+        const std::string& GetStatement() const override { return m_executeReq.statement; }
 
         /// The property managers read the request's statement before it is sent.
         const std::string& GetStatementText() const override { return m_executeReq.statement; }

@@ -49,7 +49,7 @@ namespace Fenro
         /// off); failures are swallowed.
         ~FenroHS1AutoQueryExecutionContext() override;
 
-        std::string GetStatement() const override { return m_statementText; }
+        const std::string& GetStatement() const override { return m_statementText; }
 
         std::string m_statementText;
         /// The result schema from getSchema; null until fetched.

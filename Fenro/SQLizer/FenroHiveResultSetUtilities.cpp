@@ -17,10 +17,13 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace Talvo
 {
@@ -77,6 +80,25 @@ namespace
     char Lower(char in_c)
     {
         return ((in_c >= 'A') && (in_c <= 'Z')) ? static_cast<char>(in_c - 'A' + 'a') : in_c;
+    }
+
+    // As the UTF-8 form would compare, read unit by unit without converting the text.
+    bool EqualsNoCase(const talvo_wstring& in_left, const char* in_right)
+    {
+        const size_t length = std::strlen(in_right);
+        if (static_cast<size_t>(in_left.GetLength()) != length)
+        {
+            return false;
+        }
+        const UChar* const units = in_left.GetConstBuffer();
+        for (size_t i = 0; i < length; ++i)
+        {
+            if ((units[i] >= 0x80) || (Lower(static_cast<char>(units[i])) != Lower(in_right[i])))
+            {
+                return false;
+            }
+        }
+        return true;
     }
 
     bool EqualsNoCase(const std::string& in_left, const char* in_right)
@@ -188,14 +210,32 @@ namespace
     }
 
 
+    // The wide form of in_utf8, io_last holding the text widened last in its place: a result's
+    // columns have one table, schema and catalog name between them, mostly the same fixed ones,
+    // so a column shares the text of the one before instead of widening it again.
+    const talvo_wstring& WideAsLast(const std::string& in_utf8, std::pair<std::string, talvo_wstring>& io_last)
+    {
+        if (io_last.second.IsNull() || (io_last.first != in_utf8))
+        {
+            // Emptied first: a failure on the way leaves no text standing for another name.
+            io_last.second.Clear();
+            io_last.first = in_utf8;
+            io_last.second = Wide(in_utf8);
+        }
+        return io_last.second;
+    }
+
     AutoPtr<DSI::DSIColumnMetadata> BasicInfo(const FenroColumnNames& in_names, const FenroSettings& in_settings)
     {
+        thread_local std::pair<std::string, talvo_wstring> t_table;
+        thread_local std::pair<std::string, talvo_wstring> t_schema;
+        thread_local std::pair<std::string, talvo_wstring> t_catalog;
         AutoPtr<DSI::DSIColumnMetadata> column(new DSI::DSIColumnMetadata());
-        column->m_label = Wide(in_names.m_name);
         column->m_name = Wide(in_names.m_name);
-        column->m_tableName = Wide(in_names.m_table);
-        column->m_schemaName = Wide(in_names.m_schema);
-        column->m_catalogName = Wide(in_names.m_catalog);
+        column->m_label = column->m_name;
+        column->m_tableName = WideAsLast(in_names.m_table, t_table);
+        column->m_schemaName = WideAsLast(in_names.m_schema, t_schema);
+        column->m_catalogName = WideAsLast(in_names.m_catalog, t_catalog);
         column->m_nullable = DSI::DSI_NULLABLE;
         column->m_searchable = SQL_PRED_BASIC;
         column->m_updatable = in_settings.m_updatableColumns ? 1 : 0;
@@ -645,7 +685,7 @@ Support::AutoPtr<DSI::DSIResultSetColumns> FenroHiveResultSetUtilities::CreateRe
 
         SetApproximatePrecision(*metadata);
         if (in_settings.m_isTimestampNtzSupported &&
-            !EqualsNoCase(metadata->GetLocalTypeName().GetAsAnsiString(Support::ENC_UTF8), "timestamp_ntz"))
+            !EqualsNoCase(metadata->GetLocalTypeName(), "timestamp_ntz"))
         {
             RectifyTypeName(*metadata);
         }
@@ -721,9 +761,19 @@ const char* FenroHiveResultSetUtilities::GetHiveTypeName(const SqlTypeMetadata& 
 
 void FenroHiveResultSetUtilities::RectifyTypeName(SqlTypeMetadata& io_metadata)
 {
-    const talvo_wstring name(GetHiveTypeName(io_metadata));
-    io_metadata.SetTypeName(name);
-    io_metadata.SetLocalTypeName(name);
+    // The names are a few fixed ASCII literals: each thread keeps the wide text of each one it
+    // has met, and every column's names share it.
+    thread_local std::vector<std::pair<const char*, talvo_wstring>> t_names;
+    const char* const name = GetHiveTypeName(io_metadata);
+    auto found = std::find_if(t_names.begin(), t_names.end(),
+                              [name](const std::pair<const char*, talvo_wstring>& in_entry) { return name == in_entry.first; });
+    if (t_names.end() == found)
+    {
+        t_names.emplace_back(name, talvo_wstring(name, static_cast<talvo_int32>(std::strlen(name)), Support::ENC_UTF8));
+        found = t_names.end() - 1;
+    }
+    io_metadata.SetTypeName(found->second);
+    io_metadata.SetLocalTypeName(found->second);
 }
 
 void FenroHiveResultSetUtilities::RectifyLimitZeroResultSetColumnName(std::string& io_name)

@@ -3,7 +3,6 @@
 #include "DriverSupport/Logging/DSLogger.h"
 #include "Support/Exceptions/ErrorException.h"
 
-#include <cstring>
 
 namespace Talvo
 {
@@ -24,13 +23,17 @@ size_t SkipLeadingBlanks(const std::string& in_text, size_t in_from)
 
 bool MatchesKeywordAt(const std::string& in_text, size_t in_from, const char* in_upperKeyword)
 {
-    const size_t length = std::strlen(in_upperKeyword);
-    if ((in_from > in_text.size()) || (in_text.size() - in_from < length))
+    if (in_from > in_text.size())
     {
         return false;
     }
-    for (size_t i = 0; i < length; ++i)
+    // Walked to the keyword's end without measuring it first: most calls fail at the first letter.
+    for (size_t i = 0; '\0' != in_upperKeyword[i]; ++i)
     {
+        if (in_from + i >= in_text.size())
+        {
+            return false;
+        }
         const char upper = in_upperKeyword[i];
         const char c = in_text[in_from + i];
         const char lower = ((upper >= 'A') && (upper <= 'Z')) ? static_cast<char>(upper - 'A' + 'a') : upper;

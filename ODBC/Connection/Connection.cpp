@@ -346,7 +346,7 @@ private:
     {
         if (nullptr != m_stepLabel)
         {
-            StepUtilities::SendStepMessage((std::string(in_prefix) + m_stepLabel).c_str());
+            StepUtilities::SendStepMessage(in_prefix, m_stepLabel);
         }
     }
 

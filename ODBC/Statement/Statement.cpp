@@ -684,12 +684,12 @@ SQLRETURN Statement::WithConnectionLock(const char* in_stepName, Body in_body)
     }
     if (nullptr != in_stepName)
     {
-        StepUtilities::SendStepMessage((std::string("GetConnectionLock_") + in_stepName).c_str());
+        StepUtilities::SendStepMessage("GetConnectionLock_", in_stepName);
     }
     const SQLRETURN result = in_body();
     if (nullptr != in_stepName)
     {
-        StepUtilities::SendStepMessage((std::string("FreeConnectionLock_") + in_stepName).c_str());
+        StepUtilities::SendStepMessage("FreeConnectionLock_", in_stepName);
     }
     if (takeConnectionLock)
     {

@@ -14,7 +14,6 @@
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
 #include "Support/Exceptions/AssertHelpers.h"
-#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 
 #include "DSI/Client/IColumn.h"
@@ -22,6 +21,7 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <charconv>
 
 using namespace Talvo;
 using namespace Talvo::SQLEngine;
@@ -357,9 +357,15 @@ AEColumnIterator AEQueryScope::GetColumns(const AEQTableName& in_qTabName) const
 
 talvo_wstring AEQueryScope::GetNextExprColumnName()
 {
-    talvo_wstring name(EXPR_COL_NAME);
-    name += Support::NumberConverter::ConvertUInt32ToWString(m_exprCounter++);
-    return name;
+    // The prefix and the counter's digits are put together as ASCII and widened once.
+    char text[16 + 10];
+    size_t length = 0;
+    for (const wchar_t* prefix = EXPR_COL_NAME; (0 != *prefix) && (length < 16); ++prefix)
+    {
+        text[length++] = static_cast<char>(*prefix);
+    }
+    const char* const end = std::to_chars(text + length, text + sizeof(text), m_exprCounter++).ptr;
+    return talvo_wstring(text, static_cast<talvo_int32>(end - text), Support::ENC_UTF8);
 }
 
 bool AEQueryScope::ResolveCommonTableExpression(const talvo_wstring& in_name, bool in_caseSensitive,

@@ -119,10 +119,6 @@ DSIExtDataEngineContext::DSIExtDataEngineContext(DSI::IStatement* in_statement, 
         m_isDriverUnicode = (0 == connection.GetProperty(DSI::DSI_CONN_ANSI_APP)->GetInt32Value());
         m_isEmptyStringNull = EqualsY(GetProperty(DSIEXT_DATAENGINE_EMPTY_STRING_IS_NULL), true);
 
-        m_customBehaviorProvider = m_dataEngine->CreateCustomBehaviorProvider();
-        m_customBehaviorProvider->Initialize(*m_dataEngine);
-        m_customBehaviorProvider->InitializeSupportedConversions();
-
         const talvo_uint16 identifierCase = connection.GetProperty(DSI::DSI_CONN_IDENTIFIER_CASE)->GetUInt16Value();
         const talvo_uint16 quotedIdentifierCase =
             connection.GetProperty(DSI::DSI_CONN_QUOTED_IDENTIFIER_CASE)->GetUInt16Value();
@@ -219,6 +215,15 @@ void DSIExtDataEngineContext::SettleParameters(size_t in_mark, bool in_keep)
 
 DSIExtCustomBehaviorProvider* DSIExtDataEngineContext::GetCustomBehaviorProvider()
 {
+    // Made on first use: a statement sent on as it is never asks for one, and making its
+    // factories would cost more than the rest of the context.
+    if (m_customBehaviorProvider.IsNull())
+    {
+        AutoPtr<DSIExtCustomBehaviorProvider> provider = m_dataEngine->CreateCustomBehaviorProvider();
+        provider->Initialize(*m_dataEngine);
+        provider->InitializeSupportedConversions();
+        m_customBehaviorProvider = std::move(provider);
+    }
     return m_customBehaviorProvider.Get();
 }
 

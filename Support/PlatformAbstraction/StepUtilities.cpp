@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <dlfcn.h>
+#include <string>
 
 namespace Talvo
 {
@@ -48,6 +49,17 @@ void StepUtilities::SendStepMessage(const char* in_name)
     {
         // A failure here only loses one profiling mark.
         (void)pthread_setspecific(s_stepKey.load(std::memory_order_relaxed), in_name);
+    }
+}
+
+void StepUtilities::SendStepMessage(const char* in_prefix, const char* in_name)
+{
+    if (s_isEnabled.load(std::memory_order_acquire))
+    {
+        // The slot keeps the pointer, so the text must outlive this call.
+        thread_local std::string t_joined;
+        t_joined.assign(in_prefix).append(in_name);
+        SendStepMessage(t_joined.c_str());
     }
 }
 

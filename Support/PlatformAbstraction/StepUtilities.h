@@ -26,6 +26,11 @@ namespace Support
         /// nothing otherwise. Never fails. in_name must outlive the step (string literals do).
         static void SendStepMessage(const char* in_name);
 
+        /// As SendStepMessage, with the name in_prefix followed by in_name. The two are joined
+        /// only when step messages are on, into a buffer of the calling thread that holds the
+        /// name until that thread's next joined step.
+        static void SendStepMessage(const char* in_prefix, const char* in_name);
+
         /// True while step messages are on.
         static bool IsEnabled();
     };

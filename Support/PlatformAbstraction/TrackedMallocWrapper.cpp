@@ -2,14 +2,21 @@
 
 #include "Support/Exceptions/AssertHelpers.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <new>
-#include <utility>
 
 namespace Talvo
 {
 namespace Support
 {
+namespace
+{
+    // Blocks held before the list grows: a scan holds three or four.
+    constexpr size_t INITIAL_ROOM = 8;
+}
+
 TrackedMallocWrapper::TrackedMallocWrapper()
 {
 }
@@ -33,7 +40,11 @@ void* TrackedMallocWrapper::Malloc(size_t in_size)
     }
     try
     {
-        m_blocks.insert(block);
+        if (m_blocks.empty())
+        {
+            m_blocks.reserve(INITIAL_ROOM);
+        }
+        m_blocks.push_back(block);
     }
     catch (...)
     {
@@ -50,21 +61,15 @@ void* TrackedMallocWrapper::Realloc(void* in_block, size_t in_size)
         return Malloc(in_size);
     }
     CriticalSectionLock lock(m_lock);
-    std::unordered_set<void*>::iterator found = m_blocks.find(in_block);
-    TALVO_ASSERT_MSG(m_blocks.end() != found, "Block %p was not allocated by this wrapper", in_block);
+    const std::vector<void*>::iterator found = Find(in_block);
     void* block = std::realloc(in_block, (0 == in_size) ? 1 : in_size);
     if (nullptr == block)
     {
         TALVO_TRACE(1, "realloc(%zu) failed", in_size);
         TALVO_THROW(std::bad_alloc());
     }
-    if (block != in_block)
-    {
-        // Moving the node keeps the record without a new allocation that could fail.
-        std::unordered_set<void*>::node_type node = m_blocks.extract(found);
-        node.value() = block;
-        m_blocks.insert(std::move(node));
-    }
+    // The record is rewritten in place, without an allocation that could fail.
+    *found = block;
     return block;
 }
 
@@ -75,10 +80,16 @@ void TrackedMallocWrapper::Free(void* in_block)
         return;
     }
     CriticalSectionLock lock(m_lock);
-    std::unordered_set<void*>::iterator found = m_blocks.find(in_block);
-    TALVO_ASSERT_MSG(m_blocks.end() != found, "Block %p was not allocated by this wrapper", in_block);
-    m_blocks.erase(found);
+    m_blocks.erase(Find(in_block));
     std::free(in_block);
+}
+
+std::vector<void*>::iterator TrackedMallocWrapper::Find(void* in_block)
+{
+    // From the newest: a scanner frees its blocks mostly in the reverse order of their making.
+    const std::vector<void*>::reverse_iterator found = std::find(m_blocks.rbegin(), m_blocks.rend(), in_block);
+    TALVO_ASSERT_MSG(m_blocks.rend() != found, "Block %p was not allocated by this wrapper", in_block);
+    return std::prev(found.base());
 }
 
 size_t TrackedMallocWrapper::GetBlockCount() const

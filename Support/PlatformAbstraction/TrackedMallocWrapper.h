@@ -4,14 +4,15 @@
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
 #include <cstddef>
-#include <unordered_set>
+#include <vector>
 
 namespace Talvo
 {
 namespace Support
 {
     /// Hands out malloc blocks and remembers them; whatever is still held when the wrapper is
-    /// destroyed is freed then. Safe for use from several threads.
+    /// destroyed is freed then. Safe for use from several threads. Made for the few blocks a
+    /// generated scanner or parser holds at once: a block is looked up among those held.
     class TrackedMallocWrapper
     {
     public:
@@ -40,8 +41,14 @@ namespace Support
         TrackedMallocWrapper& operator=(const TrackedMallocWrapper&) = delete;
 
     private:
+        /// Where in_block is among m_blocks; a block this wrapper did not hand out fails an
+        /// assertion.
+        std::vector<void*>::iterator Find(void* in_block);
+
         CriticalSection m_lock;
-        std::unordered_set<void*> m_blocks;
+        // Held blocks in the order they were handed out; room for several is made at the
+        // first, so a scan's blocks cost one allocation between them.
+        std::vector<void*> m_blocks;
     };
 }
 }

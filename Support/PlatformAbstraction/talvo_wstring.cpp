@@ -12,8 +12,10 @@
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 
+#include <atomic>
 #include <cstring>
 #include <new>
+#include <typeinfo>
 #include <utility>
 
 using icu::UnicodeString;
@@ -39,6 +41,55 @@ namespace
     {
         static UnicodeString* const s_text = new UnicodeString();
         return s_text;
+    }
+
+    // A text the strings made here hold, shared by their copies: a copy counts one more owner
+    // instead of copying the text, and a string about to change a text it shares takes its own
+    // first. A text handed over with SetImpl is a plain UnicodeString, owned alone; its first
+    // copy becomes one of these.
+    class SharedText final : public UnicodeString
+    {
+    public:
+        SharedText() : UnicodeString(), m_owners(1) {}
+
+        explicit SharedText(const UnicodeString& in_text) : UnicodeString(in_text), m_owners(1) {}
+
+        explicit SharedText(UnicodeString&& io_text) noexcept : UnicodeString(std::move(io_text)), m_owners(1) {}
+
+        SharedText(const UnicodeString& in_text, int32_t in_start, int32_t in_length) :
+            UnicodeString(in_text, in_start, in_length), m_owners(1)
+        {
+        }
+
+        SharedText(int32_t in_capacity, UChar32 in_char, int32_t in_count) :
+            UnicodeString(in_capacity, in_char, in_count), m_owners(1)
+        {
+        }
+
+        SharedText(const SharedText&) = delete;
+        SharedText& operator=(const SharedText&) = delete;
+
+        // Counted atomically: copies of one text may live in different threads.
+        std::atomic<talvo_int32> m_owners;
+    };
+
+    // The shared text in_impl is, or null for a plain one (or none).
+    inline SharedText* AsShared(UnicodeString* in_impl)
+    {
+        return ((nullptr != in_impl) && (typeid(*in_impl) == typeid(SharedText))) ? static_cast<SharedText*>(in_impl)
+                                                                                  : nullptr;
+    }
+
+    // A new shared text holding a copy of in_text.
+    SharedText* NewSharedCopy(const UnicodeString& in_text)
+    {
+        SharedText* copy = new SharedText(in_text);
+        if (copy->isBogus())
+        {
+            delete copy;
+            throw std::bad_alloc();
+        }
+        return copy;
     }
 
     // Length meaning "up to the NUL terminator".
@@ -294,7 +345,7 @@ namespace
         {
             return SharedEmpty();
         }
-        UnicodeString* result = new UnicodeString();
+        UnicodeString* result = new SharedText();
         try
         {
             Decode(in_bytes, in_length, in_encoding, *result);
@@ -462,19 +513,68 @@ namespace
         void ReleaseImpl(UnicodeString* in_impl)
         {
             // A null text skips the shared empty text's guard.
-            if ((nullptr != in_impl) && (SharedEmpty() != in_impl))
+            if ((nullptr == in_impl) || (SharedEmpty() == in_impl))
+            {
+                return;
+            }
+            SharedText* shared = AsShared(in_impl);
+            // A sole owner finds 1 and no other can copy the text meanwhile: no atomic update.
+            if ((nullptr == shared) || (1 == shared->m_owners.load(std::memory_order_acquire)) ||
+                (1 == shared->m_owners.fetch_sub(1, std::memory_order_acq_rel)))
             {
                 delete in_impl;
             }
         }
 
+        // The text of a new copy of a string holding in_impl.
+        UnicodeString* ShareImpl(UnicodeString* in_impl)
+        {
+            if ((nullptr == in_impl) || (SharedEmpty() == in_impl))
+            {
+                return in_impl;
+            }
+            if (SharedText* shared = AsShared(in_impl))
+            {
+                shared->m_owners.fetch_add(1, std::memory_order_relaxed);
+                return shared;
+            }
+            return NewSharedCopy(*in_impl);
+        }
+
+        // Whether the string holding in_impl may change it in place: no other string holds it.
+        bool IsOwnedAlone(UnicodeString* in_impl)
+        {
+            const SharedText* shared = AsShared(in_impl);
+            return (nullptr == shared) || (1 == shared->m_owners.load(std::memory_order_acquire));
+        }
+
+        // The text of a string about to change it, its own.
         UnicodeString& Own(UnicodeString*& io_impl)
         {
             if (SharedEmpty() == io_impl)
             {
-                io_impl = new UnicodeString();
+                io_impl = new SharedText();
+            }
+            else if (!IsOwnedAlone(io_impl))
+            {
+                UnicodeString* copy = NewSharedCopy(*io_impl);
+                ReleaseImpl(io_impl);
+                io_impl = copy;
             }
             return *io_impl;
+        }
+
+        // Replaces the text of a string with in_text, without copying a text it shares first.
+        void SetText(UnicodeString*& io_impl, UnicodeString&& io_text)
+        {
+            if ((SharedEmpty() != io_impl) && IsOwnedAlone(io_impl))
+            {
+                *io_impl = std::move(io_text);
+                return;
+            }
+            UnicodeString* text = new SharedText(std::move(io_text));
+            ReleaseImpl(io_impl);
+            io_impl = text;
         }
     }
 
@@ -512,7 +612,7 @@ namespace
         }
         if (ascii)
         {
-            UnicodeString* text = new UnicodeString();
+            UnicodeString* text = new SharedText();
             UChar* buffer = text->getBuffer(length);
             if (nullptr == buffer)
             {
@@ -529,7 +629,7 @@ namespace
         }
         UnicodeString text = UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(in_text), length);
         CheckAllocated(text);
-        m_impl = new UnicodeString(std::move(text));
+        m_impl = new SharedText(std::move(text));
     }
 
     talvo_wstring::talvo_wstring(const std::string& in_text) :
@@ -560,7 +660,7 @@ namespace
     talvo_wstring::talvo_wstring(char in_char, talvo_int32 in_count) : m_impl(nullptr)
     {
         const talvo_int32 count = (in_count < 0) ? 0 : in_count;
-        m_impl = new UnicodeString(count, static_cast<UChar32>(static_cast<unsigned char>(in_char)), count);
+        m_impl = new SharedText(count, static_cast<UChar32>(static_cast<unsigned char>(in_char)), count);
         if (m_impl->isBogus())
         {
             delete m_impl;
@@ -568,15 +668,8 @@ namespace
         }
     }
 
-    talvo_wstring::talvo_wstring(const talvo_wstring& in_other) :
-        m_impl(((nullptr == in_other.m_impl) || (SharedEmpty() == in_other.m_impl)) ? in_other.m_impl
-                                                                                : new UnicodeString(*in_other.m_impl))
+    talvo_wstring::talvo_wstring(const talvo_wstring& in_other) : m_impl(ShareImpl(in_other.m_impl))
     {
-        if ((nullptr != m_impl) && m_impl->isBogus())
-        {
-            delete m_impl;
-            throw std::bad_alloc();
-        }
     }
 
     talvo_wstring::talvo_wstring(talvo_wstring&& io_other) noexcept : m_impl(io_other.m_impl)
@@ -591,24 +684,11 @@ namespace
 
     talvo_wstring& talvo_wstring::operator=(const talvo_wstring& in_other)
     {
-        if (this == &in_other)
+        if (m_impl != in_other.m_impl)
         {
-            return *this;
-        }
-        if ((nullptr == m_impl) || (nullptr == in_other.m_impl) || (SharedEmpty() == m_impl) ||
-            (SharedEmpty() == in_other.m_impl))
-        {
-            talvo_wstring copy(in_other);
-            Swap(copy);
-            return *this;
-        }
-        // Into the string this one has: no new object; a short text is copied into its own
-        // buffer and a long one shares the other's.
-        *m_impl = *in_other.m_impl;
-        if (m_impl->isBogus())
-        {
-            Clear();
-            throw std::bad_alloc();
+            UnicodeString* shared = ShareImpl(in_other.m_impl);
+            ReleaseImpl(m_impl);
+            m_impl = shared;
         }
         return *this;
     }
@@ -812,7 +892,7 @@ namespace
         const talvo_int32 length = m_impl->length();
         const talvo_int32 start = (in_start < 0) ? 0 : ((in_start > length) ? length : in_start);
         const talvo_int32 count = (in_count < 0) ? 0 : ((in_count > length - start) ? length - start : in_count);
-        talvo_wstring result(new UnicodeString(*m_impl, start, count));
+        talvo_wstring result(new SharedText(*m_impl, start, count));
         CheckAllocated(*result.m_impl);
         return result;
     }
@@ -858,7 +938,7 @@ namespace
         {
             return talvo_wstring();
         }
-        talvo_wstring result(new UnicodeString());
+        talvo_wstring result(new SharedText());
         if (0 < in_count)
         {
             const talvo_int64 total = static_cast<talvo_int64>(m_impl->length()) * in_count;
@@ -1072,7 +1152,7 @@ namespace
         }
         result.append(*m_impl, copied, m_impl->length() - copied);
         CheckAllocated(result);
-        Own(m_impl) = std::move(result);
+        SetText(m_impl, std::move(result));
         return *this;
     }
 
@@ -1101,7 +1181,7 @@ namespace
         }
         TALVO_ASSERT_MSG(U_SUCCESS(status), "Regular expression replacement failed: %s", u_errorName(status));
         CheckAllocated(result);
-        Own(m_impl) = std::move(result);
+        SetText(m_impl, std::move(result));
         return *this;
     }
 

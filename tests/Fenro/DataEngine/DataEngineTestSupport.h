@@ -134,7 +134,7 @@ namespace DataEngineTest
             }
         }
 
-        std::string GetStatement() const override { return m_text; }
+        const std::string& GetStatement() const override { return m_text; }
 
         FakeServer& m_server;
         std::string m_text;

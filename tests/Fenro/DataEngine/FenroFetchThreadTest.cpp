@@ -122,7 +122,9 @@ public:
         m_hasMoreRows = false;
     }
 
-    std::string GetStatement() const override { return "SELECT 1"; }
+    const std::string& GetStatement() const override { return m_statement; }
+
+    std::string m_statement = "SELECT 1";
 };
 
 class FenroFetchThreadTest : public ::testing::Test

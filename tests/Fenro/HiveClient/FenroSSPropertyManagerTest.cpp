@@ -245,7 +245,7 @@ public:
         FenroSSPropertyManager(in_log, in_settings, nullptr)
     {
     }
-    std::string GetLowerCaseSspKeyName() const override { return "spark.some.key"; }
+    const char* GetLowerCaseSspKeyName() const override { return "spark.some.key"; }
     void ApplySettingsFromSSPValue(const std::string& in_value) override { m_applied.push_back(in_value); }
     bool IsSspSupportedByServer() override { return true; }
 

@@ -430,7 +430,7 @@ namespace HiveClient
     public:
         using FenroSSPropertyManager::FenroSSPropertyManager;
 
-        std::string GetLowerCaseSspKeyName() const override { return "spark.sql.ansi.enabled"; }
+        const char* GetLowerCaseSspKeyName() const override { return "spark.sql.ansi.enabled"; }
         void ApplySettingsFromSSPValue(const std::string& in_value) override { m_value = in_value; }
 
         std::string m_value;

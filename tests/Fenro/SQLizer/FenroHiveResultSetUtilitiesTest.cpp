@@ -16,6 +16,7 @@
 #include <sqlext.h>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -243,6 +244,39 @@ TEST_F(FenroHiveResultSetUtilitiesTest, BasicColumnInformation)
         FenroHiveResultSetUtilities::CreateSelectColumn(m_names, "int", nullptr, m_settings);
     EXPECT_EQ(SQL_PRED_BASIC, number->GetColumnMetadata()->m_searchable);
     EXPECT_FALSE(number->GetColumnMetadata()->m_caseSensitive);
+}
+
+// Columns made one after another, as a result's are, each keep the names they were made with,
+// whether the names repeat the last column's or not.
+TEST_F(FenroHiveResultSetUtilitiesTest, SuccessiveColumnsKeepTheirOwnNames)
+{
+    const FenroColumnNames rows[] = {
+        {"cat", "sch", "tab", "a"},
+        {"cat", "sch", "tab", "b"},
+        {"cat", "other", "tab", "c"},
+        {"", "", "", "d"},
+        {"cat", "sch", "t\xC3\xA9", "e"},
+        {"cat", "sch", "tab", "f"},
+        {"", "sch", "", "g"},
+    };
+    const char* const types[] = {"string", "int", "double"};
+    std::vector<FenroHiveResultSetUtilities::ColumnPtr> columns;
+    for (size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i)
+    {
+        columns.push_back(FenroHiveResultSetUtilities::CreateSelectColumn(rows[i], types[i % 3], nullptr, m_settings));
+    }
+    columns.push_back(FenroHiveResultSetUtilities::CreateResultSetIntervalColumn(rows[2], SQL_INTERVAL_DAY, m_settings));
+    for (size_t i = 0; i < columns.size(); ++i)
+    {
+        const FenroColumnNames& names = rows[(i < sizeof(rows) / sizeof(rows[0])) ? i : 2];
+        SCOPED_TRACE(names.m_name);
+        const Talvo::DSI::DSIColumnMetadata& column = *columns[i]->GetColumnMetadata();
+        EXPECT_EQ(names.m_catalog, Narrow(column.m_catalogName));
+        EXPECT_EQ(names.m_schema, Narrow(column.m_schemaName));
+        EXPECT_EQ(names.m_table, Narrow(column.m_tableName));
+        EXPECT_EQ(names.m_name, Narrow(column.m_name));
+        EXPECT_FALSE(column.m_tableName.IsNull());
+    }
 }
 
 TEST_F(FenroHiveResultSetUtilitiesTest, RebuiltColumnsNormaliseIntervalsAndKeepNames)

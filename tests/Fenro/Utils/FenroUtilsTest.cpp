@@ -5,6 +5,7 @@
 
 #include "Fenro/Utils/FenroKeys.h"
 #include "Fenro/Utils/FenroSettings.h"
+#include "Fenro/Utils/FenroText.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "common/RecordingLogger.h"
 
@@ -289,4 +290,39 @@ TEST(FenroUtilsTest, ParameterMarkersOutsideLiteralsNamesAndComments)
         EXPECT_EQ(c.m_markers, FenroUtils::CountParameterMarkers(c.m_text)) << c.m_text;
     }
 }
+}
+
+TEST(FenroUtilsTest, KeywordsMatchInAnyLetterCaseWithinTheText)
+{
+    struct Case
+    {
+        const char* text;
+        size_t from;
+        const char* keyword;
+        bool matches;
+    };
+    const Case cases[] = {
+        {"SELECT 1", 0, "SELECT", true},
+        {"select 1", 0, "SELECT", true},
+        {"SeLeCt", 0, "SELECT", true},
+        {"  with x", 2, "WITH", true},
+        {"  with x", 1, "WITH", false},
+        // The keyword must lie whole inside the text; no word boundary is asked for.
+        {"SELEC", 0, "SELECT", false},
+        {"xSELECT", 1, "SELECT", true},
+        {"SELECTED", 0, "SELECT", true},
+        {"SET", 3, "", true},
+        {"SET", 4, "", false},
+        {"SET", 4, "S", false},
+        {"", 0, "S", false},
+        // Only letters fold: the keyword's other characters are matched as they are.
+        {"limit_zero.", 0, "LIMIT_ZERO.", true},
+        {"LIMIT-ZERO.", 0, "LIMIT_ZERO.", false},
+        {"\xC3\xA9", 0, "E", false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.text) + " @" + std::to_string(c.from) + " " + c.keyword);
+        EXPECT_EQ(c.matches, Talvo::Fenro::MatchesKeywordAt(c.text, c.from, c.keyword));
+    }
 }

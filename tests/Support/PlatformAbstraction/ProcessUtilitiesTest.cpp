@@ -62,9 +62,21 @@ TEST(StepUtilitiesTest, StepNamesGoToTheCallingThreadsSlot)
     EXPECT_STREQ("main step", static_cast<const char*>(pthread_getspecific(s_testKey)));
     EXPECT_STREQ("worker step", static_cast<const char*>(otherThreadValue));
 
+    // A joined name is still readable after the call that made it, until the next one.
+    {
+        std::string label("SQLExecDirect");
+        StepUtilities::SendStepMessage("GetConnectionLock_", label.c_str());
+        label.assign("overwritten");
+    }
+    EXPECT_STREQ("GetConnectionLock_SQLExecDirect", static_cast<const char*>(pthread_getspecific(s_testKey)));
+    StepUtilities::SendStepMessage("FreeConnectionLock_", "SQLFetch");
+    EXPECT_STREQ("FreeConnectionLock_SQLFetch", static_cast<const char*>(pthread_getspecific(s_testKey)));
+    StepUtilities::SendStepMessage("main step");
+
     // Turned off again, messages leave the slot alone.
     StepUtilities::UseStepKeyFunction(nullptr);
     StepUtilities::SendStepMessage("after");
+    StepUtilities::SendStepMessage("after_", "joined");
     EXPECT_STREQ("main step", static_cast<const char*>(pthread_getspecific(s_testKey)));
     pthread_key_delete(s_testKey);
 }

@@ -9,6 +9,7 @@
 #include <unicode/uregex.h>
 #include <unicode/unistr.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -648,6 +649,104 @@ TEST(TalvoWStringTest, ChangingACopyOfTheEmptyStringLeavesTheOthersEmpty)
         EXPECT_EQ("", Show(talvo_wstring(L"")));
         EXPECT_EQ("", Show(talvo_wstring(std::string())));
     }
+}
+
+// Copies of a text share it until one of them changes: each change below must reach the string
+// changed only, whichever of the original, a copy and an assigned string it is.
+TEST(TalvoWStringTest, ChangingACopyOfATextLeavesTheOthersAsTheyWere)
+{
+    const std::vector<std::pair<const char*, std::function<void(talvo_wstring&)>>> changes = {
+        {" Ab x", [](talvo_wstring& io_text) { io_text += talvo_wstring("x"); }},
+        {" Ab  Ab ", [](talvo_wstring& io_text) { io_text += io_text; }},
+        {"y", [](talvo_wstring& io_text) { io_text = talvo_wstring("y"); }},
+        {"z Ab ", [](talvo_wstring& io_text) { io_text.RegexReplace(talvo_wstring("^"), talvo_wstring("z")); }},
+        {" bb ", [](talvo_wstring& io_text) { io_text.Replace(talvo_wstring("A"), talvo_wstring("b")); }},
+        {"Ab", [](talvo_wstring& io_text) { io_text.Trim(); }},
+        {"Ab ", [](talvo_wstring& io_text) { io_text.LTrim(); }},
+        {" Ab", [](talvo_wstring& io_text) { io_text.RTrim(); }},
+        {" AB ", [](talvo_wstring& io_text) { io_text.ToUpper(); }},
+        {" ab ", [](talvo_wstring& io_text) { io_text.ToLower(); }},
+        {"<NULL>", [](talvo_wstring& io_text) { io_text.Clear(); }},
+        {"w", [](talvo_wstring& io_text) { io_text.SetImpl(new icu::UnicodeString(u"w")); }},
+        {"v", [](talvo_wstring& io_text) {
+             talvo_wstring other("v");
+             io_text.Swap(other);
+         }},
+    };
+    // The sources the strings' texts come from, a plain text handed over among them.
+    const std::vector<std::function<talvo_wstring()>> sources = {
+        [] { return W(" Ab "); },
+        [] { return talvo_wstring(L" Ab "); },
+        [] {
+            talvo_wstring text;
+            text.SetImpl(new icu::UnicodeString(u" Ab "));
+            return text;
+        },
+        [] { return W("x Ab y").Substr(1, 4); },
+        [] { return W(" Ab ").Repeat(1); },
+        [] {
+            const talvo_wstring first = W(" Ab ");
+            talvo_wstring second(first);
+            return talvo_wstring(second);
+        },
+    };
+    for (const auto& change : changes)
+    {
+        for (size_t source = 0; source < sources.size(); ++source)
+        {
+            for (size_t changed = 0; changed < 3; ++changed)
+            {
+                SCOPED_TRACE(std::string(change.first) + " source " + std::to_string(source) + " string " +
+                             std::to_string(changed));
+                talvo_wstring original = sources[source]();
+                talvo_wstring copied(original);
+                talvo_wstring assigned("other");
+                assigned = copied;
+                talvo_wstring* const strings[] = {&original, &copied, &assigned};
+                change.second(*strings[changed]);
+                for (size_t i = 0; i < 3; ++i)
+                {
+                    EXPECT_EQ((i == changed) ? change.first : " Ab ", Show(*strings[i])) << "string " << i;
+                }
+            }
+        }
+    }
+
+    // A copy outlives the string it was made from.
+    talvo_wstring* first = new talvo_wstring(W("kept"));
+    const talvo_wstring copy(*first);
+    delete first;
+    EXPECT_EQ("kept", Show(copy));
+}
+
+// Copies of one text made, changed and dropped in several threads at once.
+TEST(TalvoWStringTest, ThreadsCopyOneTextAtOnce)
+{
+    const talvo_wstring shared = W("shared text");
+    std::atomic<int> wrong(0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&shared, &wrong] {
+            for (int i = 0; i < 2000; ++i)
+            {
+                const talvo_wstring copy(shared);
+                talvo_wstring changed("x");
+                changed = copy;
+                changed += "!";
+                if ((Show(copy) != "shared text") || (Show(changed) != "shared text!"))
+                {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ(0, wrong.load());
+    EXPECT_EQ("shared text", Show(shared));
 }
 
 TEST(TalvoWStringTest, SetImplTakesOwnershipWithoutCopy)

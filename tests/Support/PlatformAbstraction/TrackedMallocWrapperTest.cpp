@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 using namespace Talvo::Support;
 
@@ -38,6 +39,28 @@ TEST(TrackedMallocWrapperTest, TracksBlocksThroughResizeAndFree)
 
     void* fromNull = wrapper.Realloc(nullptr, 8);
     EXPECT_NE(nullptr, fromNull);
+    EXPECT_EQ(2u, wrapper.GetBlockCount());
+
+    // More blocks than the list first has room for, resized and freed out of order.
+    std::vector<void*> blocks;
+    for (int i = 0; i < 20; ++i)
+    {
+        blocks.push_back(wrapper.Malloc(static_cast<size_t>(i)));
+    }
+    EXPECT_EQ(22u, wrapper.GetBlockCount());
+    blocks[3] = wrapper.Realloc(blocks[3], 4096);
+    for (size_t i : {3u, 19u, 0u, 10u, 11u, 5u})
+    {
+        wrapper.Free(blocks[i]);
+        blocks[i] = nullptr;
+    }
+    EXPECT_EQ(16u, wrapper.GetBlockCount());
+    int onStack = 0;
+    EXPECT_THROW(wrapper.Free(&onStack), std::runtime_error);
+    for (void* held : blocks)
+    {
+        wrapper.Free(held);
+    }
     EXPECT_EQ(2u, wrapper.GetBlockCount());
     // The rest is freed by the destructor (the sanitizer build reports a leak otherwise).
 }
