@@ -30,6 +30,14 @@ namespace
     constexpr const char* LOG_NAMESPACE = "Talvo::Gravlin";
     constexpr const char* LOG_CLASS = "FenroArrowRowSetBuffer";
 
+    // The decompression's log prefix, made once: a literal would be a text longer than a
+    // string's inline room, allocated for every batch.
+    const std::string& ArrowSetLogPrefix()
+    {
+        static const std::string s_prefix("Arrow Based Set: ");
+        return s_prefix;
+    }
+
     [[noreturn]] void ThrowDeserializationError(const std::string& in_code, const std::string& in_message)
     {
         TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroArrowRecordDeserializationError"),
@@ -551,7 +559,7 @@ void FenroArrowRowSetBuffer::DecompressBatches()
         }
         try
         {
-            if (!DriverSupport::DSLZ4FDcompressWithin(batch.batch, batch.batch.size(), *m_logger, "Arrow Based Set: ",
+            if (!DriverSupport::DSLZ4FDcompressWithin(batch.batch, batch.batch.size(), *m_logger, ArrowSetLogPrefix(),
                                                       bound - used))
             {
                 return;
@@ -648,7 +656,7 @@ bool FenroArrowRowSetBuffer::MoveToNextNonEmptySubPageInternal()
     {
         m_currentRecordBatch = ReadInlineBatch(m_currentArrowBatch->batch, m_arrowSchema,
                                                m_isLz4Compressed && (index >= m_decompressedBatchEnd), *m_logger,
-                                               "Arrow Based Set: ", GetMaxDecompressedBytes());
+                                               ArrowSetLogPrefix(), GetMaxDecompressedBytes());
     }
     if (m_currentRecordBatch->GetNumRows() != rowCount)
     {
