@@ -20,6 +20,7 @@ namespace Support
 {
     class ILogger;
     class SqlTypeMetadata;
+    class talvo_wstring;
 }
 
 namespace SQLEngine
@@ -38,6 +39,9 @@ namespace Fenro
         std::string m_schema;
         std::string m_table;
         std::string m_name;
+        /// m_name as the wide text it was made from, when the caller has one (not owned): the
+        /// column takes it instead of widening m_name again.
+        const Support::talvo_wstring* m_wideName = nullptr;
     };
 
     class FenroHiveResultSetUtilities
