@@ -434,7 +434,8 @@ namespace
         }
         else
         {
-            ThriftExtension::TEUtils::RemoveCatalogOrTempSchemaFromQueryString(TempNamePattern(), io_text, true, in_log);
+            ThriftExtension::TEUtils::RemoveCatalogOrTempSchemaFromQueryString(
+                TempNamePattern(), io_text, true, in_log);
         }
         LTrim(io_text);
 
@@ -448,8 +449,8 @@ namespace
             }
             else
             {
-                ThriftExtension::TEUtils::RemoveCatalogOrTempSchemaFromQueryString(SparkNamePattern(), io_text, false,
-                                                                                   in_log);
+                ThriftExtension::TEUtils::RemoveCatalogOrTempSchemaFromQueryString(
+                    SparkNamePattern(), io_text, false, in_log);
             }
         }
     }

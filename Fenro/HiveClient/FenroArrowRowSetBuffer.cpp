@@ -559,8 +559,8 @@ void FenroArrowRowSetBuffer::DecompressBatches()
         }
         try
         {
-            if (!DriverSupport::DSLZ4FDcompressWithin(batch.batch, batch.batch.size(), *m_logger, ArrowSetLogPrefix(),
-                                                      bound - used))
+            if (!DriverSupport::DSLZ4FDcompressWithin(batch.batch, batch.batch.size(), *m_logger,
+                                                      ArrowSetLogPrefix(), bound - used))
             {
                 return;
             }
@@ -654,9 +654,10 @@ bool FenroArrowRowSetBuffer::MoveToNextNonEmptySubPageInternal()
     }
     else
     {
-        m_currentRecordBatch = ReadInlineBatch(m_currentArrowBatch->batch, m_arrowSchema,
-                                               m_isLz4Compressed && (index >= m_decompressedBatchEnd), *m_logger,
-                                               ArrowSetLogPrefix(), GetMaxDecompressedBytes());
+        m_currentRecordBatch =
+            ReadInlineBatch(m_currentArrowBatch->batch, m_arrowSchema,
+                            m_isLz4Compressed && (index >= m_decompressedBatchEnd), *m_logger,
+                            ArrowSetLogPrefix(), GetMaxDecompressedBytes());
     }
     if (m_currentRecordBatch->GetNumRows() != rowCount)
     {
