@@ -161,8 +161,8 @@ void FenroTCLIServiceClient::GetResultSetSchemaInternal(FenroHS2AutoQueryExecuti
                     break;
                 }
                 DSI::IColumn* givenColumn = given->GetColumn(static_cast<talvo_uint16>(i));
+                // Taken as the wide text it is: made UTF-8, the name would only be widened again.
                 givenColumn->GetName(name);
-                names.m_name = name.GetAsAnsiString(ENC_UTF8);
                 names.m_wideName = &name;
                 // A unique name ("t.a") keeps the plain column name as its label.
                 givenColumn->GetLabel(givenLabel);

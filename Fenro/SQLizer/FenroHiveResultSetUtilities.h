@@ -39,8 +39,8 @@ namespace Fenro
         std::string m_schema;
         std::string m_table;
         std::string m_name;
-        /// m_name as the wide text it was made from, when the caller has one (not owned): the
-        /// column takes it instead of widening m_name again.
+        /// The column's name as a wide text, when the caller has it so (not owned): the column
+        /// takes it in place of m_name, which is then not read.
         const Support::talvo_wstring* m_wideName = nullptr;
     };
 
