@@ -46,6 +46,14 @@ namespace SQLizer
         /// The text of the most recently visited node; empty before the first visit.
         const std::string& GetQueryString() const { return m_lastText; }
 
+        /// The text of the most recently visited node, moved out; the visitor's is left empty.
+        std::string TakeQueryString()
+        {
+            std::string text;
+            text.swap(m_lastText);
+            return text;
+        }
+
         void VisitAnd(SQLEngine::AEAnd* in_node) override;
         void VisitBooleanTrue(SQLEngine::AEBooleanTrue* in_node) override;
         void VisitCastFn(SQLEngine::AECastFn* in_node) override;

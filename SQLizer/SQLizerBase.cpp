@@ -113,7 +113,7 @@ void SQLizerBase::Generate(std::string& out_text)
     m_states->Initialize();
     m_visitor->ClearPreparedTexts();
     m_root->AcceptVisitor(*m_visitor);
-    out_text = m_visitor->GetQueryString();
+    out_text = m_visitor->TakeQueryString();
 }
 
 const std::string& SQLizerBase::VisitNode(AENode* in_node)

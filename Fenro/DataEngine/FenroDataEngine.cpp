@@ -49,9 +49,21 @@ namespace
     constexpr const char* QUOTED_TEMP_QUALIFIER = "[`\"\\[]?#[Tt][Ee][Mm][Pp][`\"\\]]?\\.";
     constexpr const char* SPARK_AFTER_BLANK = "[\\s][`\"\\[]?[Ss][Pp][Aa][Rr][Kk][`\"\\]]?\\.";
     constexpr const char* SPARK_AFTER_PAREN = "\\([`\"\\[]?[Ss][Pp][Aa][Rr][Kk][`\"\\]]?\\.";
-    constexpr const char* TEMP_NAME_PATTERN = "#[Tt][Ee][Mm][Pp]";
     constexpr const char* ENGINE_TEMP_SCHEMA = "#temp";
-    constexpr const char* SPARK_NAME_PATTERN = "[Ss][Pp][Aa][Rr][Kk]";
+
+    // The name patterns the qualifier removal takes as strings, made once: each is longer than
+    // a string's inline room, and a literal would be allocated for every statement.
+    const std::string& TempNamePattern()
+    {
+        static const std::string s_pattern("#[Tt][Ee][Mm][Pp]");
+        return s_pattern;
+    }
+
+    const std::string& SparkNamePattern()
+    {
+        static const std::string s_pattern("[Ss][Pp][Aa][Rr][Kk]");
+        return s_pattern;
+    }
 
     bool IsClosingQuote(char in_c)
     {
@@ -422,7 +434,8 @@ namespace
         }
         else
         {
-            ThriftExtension::TEUtils::RemoveCatalogOrTempSchemaFromQueryString(TEMP_NAME_PATTERN, io_text, true, in_log);
+            ThriftExtension::TEUtils::RemoveCatalogOrTempSchemaFromQueryString(
+                TempNamePattern(), io_text, true, in_log);
         }
         LTrim(io_text);
 
@@ -436,8 +449,8 @@ namespace
             }
             else
             {
-                ThriftExtension::TEUtils::RemoveCatalogOrTempSchemaFromQueryString(SPARK_NAME_PATTERN, io_text, false,
-                                                                                   in_log);
+                ThriftExtension::TEUtils::RemoveCatalogOrTempSchemaFromQueryString(
+                    SparkNamePattern(), io_text, false, in_log);
             }
         }
     }

@@ -30,6 +30,14 @@ namespace
     constexpr const char* LOG_NAMESPACE = "Talvo::Gravlin";
     constexpr const char* LOG_CLASS = "FenroArrowRowSetBuffer";
 
+    // The decompression's log prefix, made once: a literal would be a text longer than a
+    // string's inline room, allocated for every batch.
+    const std::string& ArrowSetLogPrefix()
+    {
+        static const std::string s_prefix("Arrow Based Set: ");
+        return s_prefix;
+    }
+
     [[noreturn]] void ThrowDeserializationError(const std::string& in_code, const std::string& in_message)
     {
         TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroArrowRecordDeserializationError"),
@@ -551,8 +559,8 @@ void FenroArrowRowSetBuffer::DecompressBatches()
         }
         try
         {
-            if (!DriverSupport::DSLZ4FDcompressWithin(batch.batch, batch.batch.size(), *m_logger, "Arrow Based Set: ",
-                                                      bound - used))
+            if (!DriverSupport::DSLZ4FDcompressWithin(batch.batch, batch.batch.size(), *m_logger,
+                                                      ArrowSetLogPrefix(), bound - used))
             {
                 return;
             }
@@ -646,9 +654,10 @@ bool FenroArrowRowSetBuffer::MoveToNextNonEmptySubPageInternal()
     }
     else
     {
-        m_currentRecordBatch = ReadInlineBatch(m_currentArrowBatch->batch, m_arrowSchema,
-                                               m_isLz4Compressed && (index >= m_decompressedBatchEnd), *m_logger,
-                                               "Arrow Based Set: ", GetMaxDecompressedBytes());
+        m_currentRecordBatch =
+            ReadInlineBatch(m_currentArrowBatch->batch, m_arrowSchema,
+                            m_isLz4Compressed && (index >= m_decompressedBatchEnd), *m_logger,
+                            ArrowSetLogPrefix(), GetMaxDecompressedBytes());
     }
     if (m_currentRecordBatch->GetNumRows() != rowCount)
     {

@@ -12,7 +12,7 @@
 
 #include <atomic>
 #include <cstddef>
-#include <deque>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -66,8 +66,9 @@ namespace Fenro
 
         /// Links not yet handed to a download, in the server's order.
         std::vector<hs2::TSparkArrowResultLink> m_links;
-        /// Downloads started and not yet consumed, in start order (owned).
-        std::deque<FenroResultFileDownloadHandler*> m_handlers;
+        /// Downloads started and not yet consumed, in start order (owned). A list: an empty one
+        /// allocates nothing, and most results download no file.
+        std::list<FenroResultFileDownloadHandler*> m_handlers;
         talvo_uint64 m_totalRowCount = 0;
         /// The sum of bytesNum over m_handlers.
         talvo_int64 m_bytesInFlight = 0;

@@ -96,7 +96,8 @@ void FenroTCLIServiceClient::GetTableSchema(DSI::DSIResultSetColumns& out_column
             for (const char* name : { SYS_ENV_KEY_COLUMN_NAME, SYS_ENV_VALUE_COLUMN_NAME })
             {
                 AddColumn(out_columns, FenroHiveResultSetUtilities::CreateResultSetBasicColumn(
-                                           FenroColumnNames{ catalog, schema, table, name }, type, *m_settings));
+                                           FenroColumnNames{ catalog, schema, table, name, nullptr },
+                                           type, *m_settings));
             }
             return;
         }
@@ -321,9 +322,10 @@ void FenroTCLIServiceClient::GetTableSchemaWithDescQuery(const std::string& in_c
         {
             break;
         }
-        AddColumn(out_columns, FenroHiveResultSetUtilities::CreateSelectColumn(
-                                   FenroColumnNames{ in_catalog, in_schema, in_table, names[i] }, types[i], m_log,
-                                   *m_settings));
+        AddColumn(out_columns,
+                  FenroHiveResultSetUtilities::CreateSelectColumn(
+                      FenroColumnNames{ in_catalog, in_schema, in_table, names[i], nullptr },
+                      types[i], m_log, *m_settings));
         FenroUtils::AddColumnRemark(in_catalog, in_schema, in_table, names[i], comments[i], io_remarks);
     }
 }

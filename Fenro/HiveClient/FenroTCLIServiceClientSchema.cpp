@@ -146,11 +146,14 @@ void FenroTCLIServiceClient::GetResultSetSchemaInternal(FenroHS2AutoQueryExecuti
         const DSI::IColumns* given = schema.m_givenColumns;
         FenroHiveClientUtils::CheckGivenTableColumns(schema, descs,
                                                      [](const hs2::TColumnDesc& in_desc) { return in_desc.columnName; });
+        // A given column's name, kept for its result column (names.m_wideName).
+        talvo_wstring name;
         for (size_t i = 0; i < descs.size(); ++i)
         {
             const hs2::TColumnDesc& desc = descs[i];
             bool isTimestampNtz = false;
             talvo_wstring givenLabel;
+            names.m_wideName = nullptr;
             if (nullptr != given)
             {
                 if (i >= given->GetColumnCount())
@@ -158,9 +161,9 @@ void FenroTCLIServiceClient::GetResultSetSchemaInternal(FenroHS2AutoQueryExecuti
                     break;
                 }
                 DSI::IColumn* givenColumn = given->GetColumn(static_cast<talvo_uint16>(i));
-                talvo_wstring name;
+                // Taken as the wide text it is: made UTF-8, the name would only be widened again.
                 givenColumn->GetName(name);
-                names.m_name = name.GetAsAnsiString(ENC_UTF8);
+                names.m_wideName = &name;
                 // A unique name ("t.a") keeps the plain column name as its label.
                 givenColumn->GetLabel(givenLabel);
                 isTimestampNtz = !m_settings->m_isTimestampNtzSupported &&

@@ -231,7 +231,8 @@ namespace
         thread_local std::pair<std::string, talvo_wstring> t_schema;
         thread_local std::pair<std::string, talvo_wstring> t_catalog;
         AutoPtr<DSI::DSIColumnMetadata> column(new DSI::DSIColumnMetadata());
-        column->m_name = Wide(in_names.m_name);
+        column->m_name =
+            (nullptr != in_names.m_wideName) ? *in_names.m_wideName : Wide(in_names.m_name);
         column->m_label = column->m_name;
         column->m_tableName = WideAsLast(in_names.m_table, t_table);
         column->m_schemaName = WideAsLast(in_names.m_schema, t_schema);

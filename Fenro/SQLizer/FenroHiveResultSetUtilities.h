@@ -20,6 +20,7 @@ namespace Support
 {
     class ILogger;
     class SqlTypeMetadata;
+    class talvo_wstring;
 }
 
 namespace SQLEngine
@@ -38,6 +39,9 @@ namespace Fenro
         std::string m_schema;
         std::string m_table;
         std::string m_name;
+        /// The column's name as a wide text, when the caller has it so (not owned): the column
+        /// takes it in place of m_name, which is then not read.
+        const Support::talvo_wstring* m_wideName = nullptr;
     };
 
     class FenroHiveResultSetUtilities
