@@ -1,11 +1,14 @@
 # talvo_add_library(<name> [OPTIMISED] [UNFUZZED] [DEPS <libs...>] [OWN_UNIT <sources...>]
-#                   [EXCLUDE <sub-folders...>])
+#                   [UNOPTIMISED <sources...>] [EXCLUDE <sub-folders...>])
 # One static library per source folder; every .cpp/.c below the folder belongs to it. OWN_UNIT
 # names sources (relative to the folder) that the unity build below compiles on their own.
 # EXCLUDE names sub-folders that are a library of their own. OPTIMISED compiles the library at
 # -O1 in the unoptimised (Debug) build, the sanitized one: for the libraries the tests spend most
 # of their time in (the SQL engine and generator, at the parser's depth and over every corpus),
 # the tests save about twice what the compile costs; the sanitizers check the code as before.
+# UNOPTIMISED names sources of an OPTIMISED library (relative to the folder) that stay at -O0, each
+# a compile of its own: those whose -O1 compile costs more than the tests gain from it, such as
+# template tables that take three times as long to compile at -O1.
 # UNFUZZED, for a library that no fuzz target links, leaves out libFuzzer's coverage hooks in the
 # fuzz build: they lengthened its compile and every test that runs it, for nothing. The address
 # and undefined-behaviour checks stay. (Sources of a library a fuzz target links keep the hooks
@@ -81,8 +84,19 @@ function(talvo_library_pch target)
   endif()
 endfunction()
 
+# talvo_unoptimised_sources(<sources...>) keeps sources of an OPTIMISED library at -O0 in the
+# Debug build, each a compile of its own. The optimised precompiled header refuses -O0, so they
+# parse the standard headers themselves.
+function(talvo_unoptimised_sources)
+  set_property(SOURCE ${ARGN} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+  if(CMAKE_BUILD_TYPE STREQUAL "Debug")
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS -O0)
+    set_property(SOURCE ${ARGN} PROPERTY SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+
 function(talvo_add_library name)
-  cmake_parse_arguments(ARG "OPTIMISED;UNFUZZED" "" "DEPS;OWN_UNIT;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "OPTIMISED;UNFUZZED" "" "DEPS;OWN_UNIT;UNOPTIMISED;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c)
   foreach(_excluded IN LISTS ARG_EXCLUDE)
@@ -103,6 +117,13 @@ function(talvo_add_library name)
   if(ARG_OWN_UNIT)
     list(TRANSFORM ARG_OWN_UNIT PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
     set_source_files_properties(${ARG_OWN_UNIT} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+  if(ARG_UNOPTIMISED)
+    if(NOT ARG_OPTIMISED)
+      message(FATAL_ERROR "${name}: UNOPTIMISED names sources of an OPTIMISED library")
+    endif()
+    list(TRANSFORM ARG_UNOPTIMISED PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
+    talvo_unoptimised_sources(${ARG_UNOPTIMISED})
   endif()
   if(TALVO_BUILD_FUZZ AND NOT TALVO_BUILD_TESTS)
     foreach(_source IN LISTS _sources)
