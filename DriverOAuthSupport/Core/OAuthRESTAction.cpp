@@ -75,6 +75,14 @@ namespace
                                             { Support::talvo_wstring(in_text) }));
     }
 
+    /// The request's limit, the login time-out of a connect, has passed: a time-out like the
+    /// connect's own deadline, whichever of the two is noticed first.
+    [[noreturn]] void ThrowRequestLimitPassed(talvo_int32 in_seconds)
+    {
+        TALVO_THROW(Support::ErrorException(Support::DIAG_TIMEOUT_EXPIRED, Support::OAUTH_ERROR, L"OAuthRequestLimitPassed",
+                                            { Support::talvo_wstring(std::to_string(in_seconds).c_str()) }));
+    }
+
     /// A header line holding CR, LF or NUL would end the line early and add headers of the
     /// value's choosing; its name is the text before ":" (or before the first such byte).
     void CheckHeaderLine(const std::string& in_line)
@@ -287,13 +295,15 @@ void OAuthRESTAction::DoAction(OAuthRequestType in_type, const std::string& in_c
         SetOption(CURLOPT_NOPROGRESS, 0L);
     }
     talvo_int64 transferLimitMs = m_restSettings.m_transferTimeoutMs;
+    bool isLimitedByRequest = false;
     if (0 < m_restSettings.m_requestLimit)
     {
         // What is left of the request's limit; at least a millisecond, as 0 would mean none.
         const talvo_int64 spentMs = std::chrono::duration_cast<std::chrono::milliseconds>(
                                         std::chrono::steady_clock::now() - m_requestStart).count();
         const talvo_int64 leftMs = std::max<talvo_int64>(1, 1000 * static_cast<talvo_int64>(m_restSettings.m_requestLimit) - spentMs);
-        transferLimitMs = (0 < transferLimitMs) ? std::min(transferLimitMs, leftMs) : leftMs;
+        isLimitedByRequest = (0 >= transferLimitMs) || (leftMs < transferLimitMs);
+        transferLimitMs = isLimitedByRequest ? leftMs : transferLimitMs;
     }
     if (0 < transferLimitMs)
     {
@@ -391,6 +401,10 @@ void OAuthRESTAction::DoAction(OAuthRequestType in_type, const std::string& in_c
     {
         ThrowAPIError(curl_easy_strerror(CURLE_OPERATION_TIMEDOUT));
     }
+    if ((CURLE_OPERATION_TIMEDOUT == result) && isLimitedByRequest)
+    {
+        ThrowRequestLimitPassed(m_restSettings.m_requestLimit);
+    }
     if (CURLE_OK != result)
     {
         ThrowCurlError(result);
@@ -418,11 +432,18 @@ void OAuthRESTAction::DoActionWithRetry(OAuthRequestType in_type, const std::str
     {
         limit = (0 == limit) ? m_restSettings.m_requestLimit : std::min(limit, m_restSettings.m_requestLimit);
     }
+    // Retries end with the last reply at the retry limit; at the request limit they end as a
+    // time-out.
+    const bool isRequestLimit = (0 < m_restSettings.m_requestLimit) && (limit == m_restSettings.m_requestLimit);
     while (true)
     {
         const talvo_int64 elapsed = m_now() - start;
         if ((0 != limit) && (elapsed >= limit))
         {
+            if (isRequestLimit && (0 < m_responseCode))
+            {
+                ThrowRequestLimitPassed(m_restSettings.m_requestLimit);
+            }
             return;
         }
         DoAction(in_type, in_contentType, out_response);

@@ -282,7 +282,9 @@ TEST_F(OAuthRESTActionTest, StalledReplyEndsWithinTheSocketTimeout)
 TEST_F(OAuthRESTActionTest, TheRequestLimitBoundsEveryWait)
 {
     // The login time-out of a connect, 2 s, against the default socket time-out (60 s) and retry
-    // limit (120 s): each request returns within it plus a second.
+    // limit (120 s): each request ends within it plus a second, as a time-out (HYT00) like the
+    // connect's own deadline, never with the last 503 (whose empty body then failed as "not
+    // JSON" when it came before that deadline).
     struct Case
     {
         const char* m_name;
@@ -294,15 +296,14 @@ TEST_F(OAuthRESTActionTest, TheRequestLimitBoundsEveryWait)
         int m_requestLimit = 2;
     };
     const Case cases[] = {
-        { "no answer at all", R"("repeat": {"status": 200, "json": {}, "delay": 20})", false,
-          "HY000|870|OAuthAPIErr|Timeout was reached" },
+        { "no answer at all", R"("repeat": {"status": 200, "json": {}, "delay": 20})", false, "HYT00|870|OAuthRequestLimitPassed|2" },
         { "stalled mid-body", R"("repeat": {"status": 200, "body": "{\"access_token\": \"x\"}", "stall": 20})", false,
-          "HY000|870|OAuthAPIErr|Timeout was reached" },
+          "HYT00|870|OAuthRequestLimitPassed|2" },
         { "503 with a huge Retry-After", R"("repeat": {"status": 503, "headers": {"Retry-After": "1000000000"}})", true,
-          "ok 503" },
-        { "503s and the doubled delay", R"("repeat": {"status": 503, "json": {"error": "busy"}})", true, "ok 503" },
+          "HYT00|870|OAuthRequestLimitPassed|2" },
+        { "503s and the doubled delay", R"("repeat": {"status": 503, "json": {"error": "busy"}})", true, "HYT00|870|OAuthRequestLimitPassed|2" },
         { "a stall after a 503", R"("replies": [{"status": 503, "headers": {"Retry-After": "1"}}],
-            "repeat": {"status": 200, "json": {}, "delay": 20})", true, "HY000|870|OAuthAPIErr|Timeout was reached", 5 },
+            "repeat": {"status": 200, "json": {}, "delay": 20})", true, "HYT00|870|OAuthRequestLimitPassed|5", 5 },
     };
     for (const Case& c : cases)
     {
