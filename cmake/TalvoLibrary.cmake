@@ -15,6 +15,13 @@
 # even where no target runs them: the inline functions and templates they share with the code the
 # targets run would otherwise lose theirs wherever the linker picked the copy without them.)
 
+# The OPTIMISED libraries' flags in the Debug build: the optimiser's passes at -O1, with clang's
+# fast instruction selector, the one -O0 uses.
+set(TALVO_OPTIMISED_FLAGS -O1)
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  list(APPEND TALVO_OPTIMISED_FLAGS "SHELL:-mllvm -fast-isel")
+endif()
+
 # One precompiled header for every library: the standard headers nearly every source includes,
 # parsed once per build instead of once per file (about a third of a sanitizer build's compile
 # time). Project and third-party headers stay out: a change to one of them rebuilds only the files
@@ -37,7 +44,7 @@ if(TALVO_LIBRARY_PCH)
   # The same header for the OPTIMISED libraries, whose flags differ in the Debug build.
   if(CMAKE_BUILD_TYPE STREQUAL "Debug")
     add_library(TalvoLibraryPchOptimised STATIC ${_talvo_library_pch_source})
-    target_compile_options(TalvoLibraryPchOptimised PRIVATE -O1)
+    target_compile_options(TalvoLibraryPchOptimised PRIVATE ${TALVO_OPTIMISED_FLAGS})
     target_precompile_headers(TalvoLibraryPchOptimised PRIVATE ${_talvo_library_pch_headers})
   endif()
   # And for the UNFUZZED libraries: the compiler refuses a header built with the coverage hooks.
@@ -68,7 +75,7 @@ endfunction()
 function(talvo_library_pch target)
   set(_pch TalvoLibraryPch)
   if(("OPTIMISED" IN_LIST ARGN) AND (CMAKE_BUILD_TYPE STREQUAL "Debug"))
-    target_compile_options(${target} PRIVATE -O1)
+    target_compile_options(${target} PRIVATE ${TALVO_OPTIMISED_FLAGS})
     set(_pch TalvoLibraryPchOptimised)
   endif()
   if(("UNFUZZED" IN_LIST ARGN) AND TALVO_BUILD_FUZZ)
