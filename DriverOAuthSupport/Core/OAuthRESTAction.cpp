@@ -79,7 +79,8 @@ namespace
     /// connect's own deadline, whichever of the two is noticed first.
     [[noreturn]] void ThrowRequestLimitPassed(talvo_int32 in_seconds)
     {
-        TALVO_THROW(Support::ErrorException(Support::DIAG_TIMEOUT_EXPIRED, Support::OAUTH_ERROR, L"OAuthRequestLimitPassed",
+        TALVO_THROW(Support::ErrorException(Support::DIAG_TIMEOUT_EXPIRED, Support::OAUTH_ERROR,
+                                            L"OAuthRequestLimitPassed",
                                             { Support::talvo_wstring(std::to_string(in_seconds).c_str()) }));
     }
 
@@ -434,13 +435,14 @@ void OAuthRESTAction::DoActionWithRetry(OAuthRequestType in_type, const std::str
     }
     // Retries end with the last reply at the retry limit; at the request limit they end as a
     // time-out.
-    const bool isRequestLimit = (0 < m_restSettings.m_requestLimit) && (limit == m_restSettings.m_requestLimit);
+    const bool isRequestLimit =
+        (0 < m_restSettings.m_requestLimit) && (limit == m_restSettings.m_requestLimit);
     while (true)
     {
         const talvo_int64 elapsed = m_now() - start;
         if ((0 != limit) && (elapsed >= limit))
         {
-            if (isRequestLimit && (0 < m_responseCode))
+            if (isRequestLimit)
             {
                 ThrowRequestLimitPassed(m_restSettings.m_requestLimit);
             }

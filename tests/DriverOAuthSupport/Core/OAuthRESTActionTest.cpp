@@ -295,15 +295,20 @@ TEST_F(OAuthRESTActionTest, TheRequestLimitBoundsEveryWait)
         // machine, or the limit ends the retry before the stall and the 503 is the answer.
         int m_requestLimit = 2;
     };
+    const std::string limitPassed = "HYT00|870|OAuthRequestLimitPassed|2";
     const Case cases[] = {
-        { "no answer at all", R"("repeat": {"status": 200, "json": {}, "delay": 20})", false, "HYT00|870|OAuthRequestLimitPassed|2" },
-        { "stalled mid-body", R"("repeat": {"status": 200, "body": "{\"access_token\": \"x\"}", "stall": 20})", false,
-          "HYT00|870|OAuthRequestLimitPassed|2" },
-        { "503 with a huge Retry-After", R"("repeat": {"status": 503, "headers": {"Retry-After": "1000000000"}})", true,
-          "HYT00|870|OAuthRequestLimitPassed|2" },
-        { "503s and the doubled delay", R"("repeat": {"status": 503, "json": {"error": "busy"}})", true, "HYT00|870|OAuthRequestLimitPassed|2" },
+        { "no answer at all", R"("repeat": {"status": 200, "json": {}, "delay": 20})", false,
+          limitPassed },
+        { "stalled mid-body",
+          R"("repeat": {"status": 200, "body": "{\"access_token\": \"x\"}", "stall": 20})", false,
+          limitPassed },
+        { "503 with a huge Retry-After",
+          R"("repeat": {"status": 503, "headers": {"Retry-After": "1000000000"}})", true, limitPassed },
+        { "503s and the doubled delay", R"("repeat": {"status": 503, "json": {"error": "busy"}})", true,
+          limitPassed },
         { "a stall after a 503", R"("replies": [{"status": 503, "headers": {"Retry-After": "1"}}],
-            "repeat": {"status": 200, "json": {}, "delay": 20})", true, "HYT00|870|OAuthRequestLimitPassed|5", 5 },
+            "repeat": {"status": 200, "json": {}, "delay": 20})", true,
+          "HYT00|870|OAuthRequestLimitPassed|5", 5 },
     };
     for (const Case& c : cases)
     {
