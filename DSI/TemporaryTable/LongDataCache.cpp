@@ -25,6 +25,9 @@ namespace
     /// Chunks when the driver gives no usable retrieve size.
     constexpr talvo_int32 DEFAULT_LONG_DATA_CHUNK = 1048576;
 
+    /// Bytes kept in memory before the file is made.
+    constexpr talvo_size_t HEAD_BYTES = 16384;
+
     struct Indicator
     {
         talvo_int64 m_length;
@@ -36,24 +39,54 @@ LongDataCache::LongDataCache(IConnection& in_connection, MemoryManager& in_memor
     : m_indicatorMetadata(in_connection.GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(SQL_BINARY)),
       m_retrieveSize((DSIDriverSingleton::m_maxRetrieveDataChunkSize < 1) ? DEFAULT_LONG_DATA_CHUNK
                                                                             : DSIDriverSingleton::m_maxRetrieveDataChunkSize),
-      m_file(FileFactory::Create(nullptr, in_memoryManager)),
+      m_memoryManager(in_memoryManager),
       m_endOfFile(0)
 {
     m_indicatorMetadata->SetOctetLength(INDICATOR_SIZE);
     m_indicatorMetadata->SetColumnSize(INDICATOR_SIZE);
     m_indicator = in_connection.GetSqlDataFactory().CreateNewSqlData(*m_indicatorMetadata);
     m_indicator->SetLength(INDICATOR_SIZE);
-    m_file->SetErrorMode(Support::IFile::ERROR_THROW_EXCEPTION);
 }
 
 LongDataCache::~LongDataCache()
 {
 }
 
+void LongDataCache::Append(const talvo_uint8* in_bytes, talvo_int64 in_length)
+{
+    if (m_file.IsNull())
+    {
+        if (m_head.size() + static_cast<talvo_uint64>(in_length) <= HEAD_BYTES)
+        {
+            m_head.insert(m_head.end(), in_bytes, in_bytes + in_length);
+            return;
+        }
+        // The file takes the head whole before it stands for the cache: a failure on the way
+        // leaves the head as it was.
+        Support::AutoPtr<Support::IFile> file = FileFactory::Create(nullptr, m_memoryManager);
+        file->SetErrorMode(Support::IFile::ERROR_THROW_EXCEPTION);
+        if (!m_head.empty())
+        {
+            file->Write(m_head.data(), static_cast<talvo_int64>(m_head.size()));
+        }
+        m_file = std::move(file);
+        std::vector<talvo_uint8>().swap(m_head);
+    }
+    m_file->Write(in_bytes, in_length);
+}
+
 Support::SqlData* LongDataCache::WriteData(talvo_uint16 in_column, Support::SqlData* io_chunk)
 {
     TALVO_ASSERT_MSG(nullptr != io_chunk, "in_sqlData");
-    m_file->Seek(static_cast<talvo_int64>(m_endOfFile), Support::IFile::DIRECTION_FROM_START);
+    // What a failed write left past the last value goes.
+    if (m_file.IsNull())
+    {
+        m_head.resize(static_cast<talvo_size_t>(m_endOfFile));
+    }
+    else
+    {
+        m_file->Seek(static_cast<talvo_int64>(m_endOfFile), Support::IFile::DIRECTION_FROM_START);
+    }
     talvo_int64 length = 0;
     bool hasMore = true;
     while (hasMore)
@@ -62,7 +95,7 @@ Support::SqlData* LongDataCache::WriteData(talvo_uint16 in_column, Support::SqlD
         const talvo_int64 chunk = io_chunk->IsNull() ? 0 : io_chunk->GetLength();
         if (0 != chunk)
         {
-            m_file->Write(io_chunk->GetBuffer(), chunk);
+            Append(static_cast<const talvo_uint8*>(io_chunk->GetBuffer()), chunk);
         }
         length += chunk;
     }
@@ -87,7 +120,6 @@ bool LongDataCache::RetrieveData(Support::SqlData* in_indicator, Support::SqlDat
     const talvo_int64 size = indicator.m_length;
     TALVO_ASSERT_MSG(((0 == size) && (0 == in_offset)) || ((in_offset >= 0) && (in_offset < size)),
                      "(size == 0 && in_offset == 0) || in_offset < static_cast<talvo_signed_native> (size)");
-    m_file->Seek(indicator.m_start + in_offset, Support::IFile::DIRECTION_FROM_START);
     talvo_int64 count = size - in_offset;
     if ((-1 != in_maxSize) && (in_maxSize < count))
     {
@@ -98,22 +130,50 @@ bool LongDataCache::RetrieveData(Support::SqlData* in_indicator, Support::SqlDat
     {
         ThrowInvalidArgument(__FILE__, __LINE__);
     }
+    const talvo_int64 from = indicator.m_start + in_offset;
+    if (m_file.IsNull())
+    {
+        // Only what this cache wrote lies within its head.
+        if ((from < 0) || (static_cast<talvo_uint64>(from + count) > m_head.size()))
+        {
+            ThrowInvalidArgument(__FILE__, __LINE__);
+        }
+    }
+    else
+    {
+        m_file->Seek(from, Support::IFile::DIRECTION_FROM_START);
+    }
     io_target->SetNull(false);
+    talvo_uint8* target = nullptr;
     if (Support::TDW_BUFFER_ATTACHED == io_target->GetMetadata()->GetBufferOwnership())
     {
         if (m_readBuffer.size() < static_cast<talvo_uint64>(count))
         {
             m_readBuffer.assign(static_cast<talvo_size_t>(count), 0);
         }
-        m_file->ReadFully(m_readBuffer.data(), count);
-        io_target->AttachBuffer(m_readBuffer.data(), static_cast<talvo_uint32>(count));
+        target = m_readBuffer.data();
     }
     else
     {
         io_target->SetLength(static_cast<talvo_uint32>(count));
-        m_file->ReadFully(io_target->GetBuffer(), count);
+        target = static_cast<talvo_uint8*>(io_target->GetBuffer());
     }
-    m_file->Seek(static_cast<talvo_int64>(m_endOfFile), Support::IFile::DIRECTION_FROM_START);
+    if (m_file.IsNull())
+    {
+        if (0 != count)
+        {
+            std::memcpy(target, m_head.data() + from, static_cast<talvo_size_t>(count));
+        }
+    }
+    else
+    {
+        m_file->ReadFully(target, count);
+        m_file->Seek(static_cast<talvo_int64>(m_endOfFile), Support::IFile::DIRECTION_FROM_START);
+    }
+    if (Support::TDW_BUFFER_ATTACHED == io_target->GetMetadata()->GetBufferOwnership())
+    {
+        io_target->AttachBuffer(m_readBuffer.data(), static_cast<talvo_uint32>(count));
+    }
     return (-1 != in_maxSize) && (in_offset + in_maxSize < size);
 }
 }

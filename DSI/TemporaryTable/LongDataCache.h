@@ -21,14 +21,17 @@ namespace DSI
 
     /// A value is found again by its 16-byte indicator: its length and then its start in the
     /// file, each a signed 64-bit number in host order. Values are never rewritten; between
-    /// calls the file stands at its end. Used by one thread at a time.
+    /// calls the file stands at its end. The first 16 KiB stay in memory and the file is made
+    /// only when the values outgrow them (most tables with a long column hold a few short
+    /// values, and a catalog result made and deleted a file at every call). Used by one thread
+    /// at a time.
     class LongDataCache
     {
     public:
         /// Bytes of an indicator.
         static constexpr talvo_uint32 INDICATOR_SIZE = 16;
 
-        /// The file follows in_memoryManager's strategy and the swap settings.
+        /// The file, once needed, follows in_memoryManager's strategy and the swap settings.
         LongDataCache(IConnection& in_connection, MemoryManager& in_memoryManager);
 
         virtual ~LongDataCache();
@@ -58,9 +61,16 @@ namespace DSI
         Support::SqlData& GetIndicator() { return *m_indicator; }
 
     private:
+        /// Adds bytes after the last ones, moving the head into a new file when it would
+        /// outgrow its room.
+        void Append(const talvo_uint8* in_bytes, talvo_int64 in_length);
+
         Support::AutoPtr<Support::SqlTypeMetadata> m_indicatorMetadata;
         Support::AutoPtr<Support::SqlData> m_indicator;
         talvo_int32 m_retrieveSize;
+        MemoryManager& m_memoryManager;
+        /// The bytes written while there is no file.
+        std::vector<talvo_uint8> m_head;
         Support::AutoPtr<Support::IFile> m_file;
         std::vector<talvo_uint8> m_readBuffer;
         talvo_uint64 m_endOfFile;

@@ -29,6 +29,7 @@
 #include <map>
 #include <numeric>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -547,10 +548,100 @@ namespace
         DSIDriverSingleton::m_maxRetrieveDataChunkSize = savedChunk;
     }
 
+    /// Files the long-data caches made; with g_refuseFile set, the next one is refused.
+    int g_filesMade = 0;
+    bool g_refuseFile = false;
+
+    AutoPtr<IFile> CountingFile(AutoPtr<IFile> in_file)
+    {
+        if (g_refuseFile)
+        {
+            g_refuseFile = false;
+            throw std::runtime_error("refused");
+        }
+        ++g_filesMade;
+        return in_file;
+    }
+
+    TEST_F(TemporaryTableTest, TheCacheMakesItsFileOnlyWhenItsValuesOutgrowItsHead)
+    {
+        // The first 16 KiB stay in memory; the value that would pass them moves them into the
+        // file. Every value reads back the same before and after, whole and in parts, and a
+        // refused file leaves the values written before it readable.
+        FileFactory::SetFileWrapper(CountingFile);
+        g_filesMade = 0;
+        const talvo_int32 savedChunk = DSIDriverSingleton::m_maxRetrieveDataChunkSize;
+        DSIDriverSingleton::m_maxRetrieveDataChunkSize = 4096;
+        {
+            AutoPtr<LongDataCacheInfo> cacheInfo = LongDataCacheTable::Prepare(&m_columns);
+            AutoPtr<TemporaryTableInfo> tableInfo(new TemporaryTableInfo(&cacheInfo->m_columns));
+            TestCacheTable cache(m_context, *m_connection, std::move(cacheInfo), std::move(tableInfo), 4096,
+                                 new TalvoTest::RecordingSwapAssistant(0, m_cacheLog), false, m_memory);
+            std::vector<std::string> values;
+            auto value = [](talvo_size_t in_length, char in_first) {
+                std::string text(in_length, in_first);
+                for (talvo_size_t i = 0; i < in_length; ++i)
+                {
+                    text[i] = static_cast<char>(in_first + i % 23);
+                }
+                return text;
+            };
+            auto write = [&](const std::string& in_value) {
+                cache.AppendRow();
+                cache.m_source = &in_value;
+                const SqlData* indicator = cache.LongDataCache::WriteData(1, m_chunk.Get());
+                cache.TemporaryTable::WriteData(0, const_cast<SqlData*>(indicator), 0);
+                values.push_back(in_value);
+            };
+            auto readAll = [&](const char* in_when) {
+                SCOPED_TRACE(in_when);
+                for (talvo_size_t row = 0; row < values.size(); ++row)
+                {
+                    const std::string& expected = values[row];
+                    ASSERT_TRUE(cache.Move(DSI_DIR_ABSOLUTE, static_cast<talvo_int64>(row)));
+                    bool more = true;
+                    EXPECT_EQ(expected, Text(cache, 0, -1, more)) << row;
+                    if (expected.size() > 12)
+                    {
+                        const talvo_int64 middle = static_cast<talvo_int64>(expected.size() / 2);
+                        EXPECT_EQ(expected.substr(middle, 5), Text(cache, middle, 5, more)) << row;
+                        EXPECT_TRUE(more);
+                        EXPECT_EQ(expected.substr(middle), Text(cache, middle, -1, more)) << row;
+                    }
+                }
+            };
+            // 10 + 0 + 5,000 + 11,000 + 374 bytes: exactly the head.
+            for (const talvo_size_t length : {10, 0, 5000, 11000, 374})
+            {
+                write(value(length, 'a'));
+            }
+            EXPECT_EQ(0, g_filesMade);
+            readAll("in the head");
+
+            // One byte more needs the file; refused, the value is not written and nothing moves.
+            const std::string one = "z";
+            cache.m_source = &one;
+            g_refuseFile = true;
+            EXPECT_THROW(cache.LongDataCache::WriteData(1, m_chunk.Get()), std::runtime_error);
+            EXPECT_EQ(0, g_filesMade);
+            readAll("after a refused file");
+
+            // A value that crosses the head's end, then one in many chunks, then a short one.
+            write(value(300, 'A'));
+            EXPECT_EQ(1, g_filesMade);
+            write(value(200000, 'k'));
+            write(value(3, 'q'));
+            EXPECT_EQ(1, g_filesMade);
+            readAll("in the file");
+        }
+        DSIDriverSingleton::m_maxRetrieveDataChunkSize = savedChunk;
+        FileFactory::SetFileWrapper(nullptr);
+    }
+
     TEST_F(TemporaryTableTest, EveryFaultOfALobTableComesOutAndLeavesNothing)
     {
-        // LOB values go to the cache table's long-data file; the table and its cache table swap
-        // their blocks. The n-th call of any of their files fails, n = 1, 2, ... until a run
+        // LOB values go to the cache table's long-data file (past its first 16 KiB, which stay in
+        // memory); the table and its cache table swap their blocks. The n-th call of any of their files fails, n = 1, 2, ... until a run
         // makes fewer calls: the error comes out, values read are right, and once the table is
         // gone nothing stays counted. The memory kind refuses the n-th reservation or allocation.
         struct Kind
@@ -570,7 +661,7 @@ namespace
         std::vector<std::string> values;
         for (talvo_int32 i = 0; i < ROWS; ++i)
         {
-            values.push_back(std::string(257 + i * 7, static_cast<char>('a' + i % 26)) + std::to_string(i));
+            values.push_back(std::string(657 + i * 7, static_cast<char>('a' + i % 26)) + std::to_string(i));
         }
         std::vector<talvo_int32> order(ROWS);
         std::iota(order.begin(), order.end(), 0);
