@@ -914,7 +914,8 @@ namespace
                 const bool descending = m_draw.Chance(30);
                 if (0 == in_mask.droppedItems.count(i))
                 {
-                    order += (0 == ordinal ? "" : ", ") + std::to_string(++ordinal) + (descending ? " DESC" : "");
+                    order += (0 == ordinal) ? "" : ", ";
+                    order += std::to_string(++ordinal) + (descending ? " DESC" : "");
                 }
             }
             const bool limited = m_draw.Chance(40) && !isUnion;
