@@ -672,7 +672,7 @@ TEST_F(ArrowRowSetBufferTest, BooleansAndDatesReachSegmentsFromTheBatch)
     // Rows 3 to 12 as segments, and rows 5 and 6 alone, read as the bulk converters read them.
     FenroResultSetCurrentRowContext context;
     context.m_currentBuffer = m_buffer.get();
-    for (const std::pair<talvo_uint64, talvo_uint64>& rows : {std::make_pair(3u, 10u), std::make_pair(5u, 2u)})
+    for (const std::pair<talvo_uint64, talvo_uint64> rows : {std::make_pair(3ull, 10ull), std::make_pair(5ull, 2ull)})
     {
         SCOPED_TRACE("rows from " + std::to_string(rows.first));
         FenroSegmentStore flags;
