@@ -144,8 +144,9 @@ bool LongDataCache::RetrieveData(Support::SqlData* in_indicator, Support::SqlDat
         m_file->Seek(from, Support::IFile::DIRECTION_FROM_START);
     }
     io_target->SetNull(false);
+    const bool isAttached = Support::TDW_BUFFER_ATTACHED == io_target->GetMetadata()->GetBufferOwnership();
     talvo_uint8* target = nullptr;
-    if (Support::TDW_BUFFER_ATTACHED == io_target->GetMetadata()->GetBufferOwnership())
+    if (isAttached)
     {
         if (m_readBuffer.size() < static_cast<talvo_uint64>(count))
         {
@@ -170,7 +171,7 @@ bool LongDataCache::RetrieveData(Support::SqlData* in_indicator, Support::SqlDat
         m_file->ReadFully(target, count);
         m_file->Seek(static_cast<talvo_int64>(m_endOfFile), Support::IFile::DIRECTION_FROM_START);
     }
-    if (Support::TDW_BUFFER_ATTACHED == io_target->GetMetadata()->GetBufferOwnership())
+    if (isAttached)
     {
         io_target->AttachBuffer(m_readBuffer.data(), static_cast<talvo_uint32>(count));
     }

@@ -641,9 +641,10 @@ namespace
     TEST_F(TemporaryTableTest, EveryFaultOfALobTableComesOutAndLeavesNothing)
     {
         // LOB values go to the cache table's long-data file (past its first 16 KiB, which stay in
-        // memory); the table and its cache table swap their blocks. The n-th call of any of their files fails, n = 1, 2, ... until a run
-        // makes fewer calls: the error comes out, values read are right, and once the table is
-        // gone nothing stays counted. The memory kind refuses the n-th reservation or allocation.
+        // memory); the table and its cache table swap their blocks. The n-th call of any of their
+        // files fails, n = 1, 2, ... until a run makes fewer calls: the error comes out, values
+        // read are right, and once the table is gone nothing stays counted. The memory kind
+        // refuses the n-th reservation or allocation.
         struct Kind
         {
             const char* m_name;
