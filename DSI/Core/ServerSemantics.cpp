@@ -1,6 +1,7 @@
 #include "DSI/Core/ServerSemantics.h"
 
 #include "DSI/Core/IDriver.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 
 using namespace Talvo::Support;
@@ -56,6 +57,14 @@ std::vector<talvo_wstring>::const_iterator ServerSemantics::NegotiateDSIIVersion
 TypeDescriptor ServerSemantics::CreateTypeDescriptor(const SqlTypeMetadata& in_metadata) const
 {
     return TypeDescriptor::GetDescriptorForStandardType(in_metadata);
+}
+
+AutoPtr<ErrorException> ServerSemantics::ShouldAcceptConnection(
+    ConnRejectionContext /*in_context*/,
+    IConnection& /*in_connection*/,
+    const SupportedFeatures& /*in_features*/)
+{
+    return AutoPtr<ErrorException>();
 }
 }
 }

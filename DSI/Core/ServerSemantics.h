@@ -2,6 +2,7 @@
 // What a data store tells about itself as a server: its identity, version and type layouts.
 
 #include "DSI/Client/TypeDescriptor.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 #include "Support/TypedDataWrapper/TDWGuid.h"
 
@@ -11,6 +12,7 @@ namespace Talvo
 {
 namespace Support
 {
+    class ErrorException;
     class SqlTypeMetadata;
 }
 
@@ -18,6 +20,19 @@ namespace DSI
 {
     class IConnection;
     class IDriver;
+
+    /// When a connection is weighed for rejection.
+    enum ConnRejectionContext
+    {
+        /// While it connects, before the application gets it.
+        CONN_REJECTION_ON_CONNECT
+    };
+
+    /// What the client side of a connection supports, as a server weighs it. No feature is
+    /// weighed yet, so it carries none.
+    struct SupportedFeatures
+    {
+    };
 
     /// The default server answers, bound to the driver that made the object.
     class ServerSemantics
@@ -50,6 +65,12 @@ namespace DSI
 
         /// The descriptor of a standard SQL type.
         virtual TypeDescriptor CreateTypeDescriptor(const Support::SqlTypeMetadata& in_metadata) const;
+
+        /// Why in_connection is refused, as the error to report; empty (by default) accepts it.
+        virtual Support::AutoPtr<Support::ErrorException> ShouldAcceptConnection(
+            ConnRejectionContext in_context,
+            IConnection& in_connection,
+            const SupportedFeatures& in_features);
 
     protected:
         IDriver& GetDriver() const { return m_driver; }

@@ -241,24 +241,26 @@ namespace
         });
     }
 
-    // Whether in_text names a "#" table: a quoted name whose first character is "#", other than
-    // the temporary-schema qualifier, outside comments and string literals (read with
+    // Whether in_text names a "#" table: a name, quoted or bare, whose first character is "#",
+    // other than the temporary-schema qualifier, outside comments and string literals (read with
     // in_isBackslashEscape as WalkOutsideLiterals says).
     bool NamesHashTableReadAs(const std::string& in_text, bool in_isBackslashEscape)
     {
         bool names = false;
         WalkOutsideLiterals(in_text, in_isBackslashEscape, [&](size_t in_at) {
-            if (!IsOpeningQuote(in_text[in_at]))
-            {
-                return in_at + 1;
-            }
-            if ((in_at + 1 < in_text.size()) && ('#' == in_text[in_at + 1]) &&
-                (std::string::npos == TempQualifierDot(in_text, in_at + 1)))
+            const bool isQuoted = IsOpeningQuote(in_text[in_at]);
+            // A bare "#" starts a name unless it follows a name's byte: the engine's parser
+            // refuses such a name, and a server might take it as a table's.
+            const bool isBare =
+                ('#' == in_text[in_at]) && ((0 == in_at) || !IsBareNameByte(in_text[in_at - 1]));
+            const size_t start = in_at + (isQuoted ? 1 : 0);
+            if ((isQuoted || isBare) && (start < in_text.size()) && ('#' == in_text[start]) &&
+                (std::string::npos == TempQualifierDot(in_text, start)))
             {
                 names = true;
                 return in_text.size();
             }
-            return QuotedEnd(in_text, in_at, false);
+            return isQuoted ? QuotedEnd(in_text, in_at, false) : in_at + 1;
         });
         return names;
     }

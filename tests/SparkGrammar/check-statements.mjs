@@ -3,7 +3,8 @@
 // of request logs (the test server's --request-log files). A statement the grammar refuses fails,
 // with the grammar's message, unless it is one of the grammar's known gaps (a form Spark accepts
 // and the grammar does not: the gap's rewrite turns it into one the grammar accepts) or a known
-// driver fault listed below with its issue.
+// driver fault listed below with its issue. A statement the parser cannot check (nested deeper
+// than its stack, say) counts as refused, with the parser's failure as the message.
 import { readdirSync, readFileSync } from 'node:fs';
 import { register } from 'node:module';
 import { join } from 'node:path';
@@ -75,21 +76,41 @@ if (sources.size === 0) {
 }
 
 const parser = new SparkSQL();
+// The grammar's errors of one statement; a failure of the parser itself is one error without a
+// position, so that the other statements are still checked.
+function validate(statement) {
+  try {
+    return parser.validate(statement);
+  } catch (error) {
+    return [{ message: `the parser failed: ${error}` }];
+  }
+}
 const messageOf = (errors) =>
-  errors.map((e) => `line ${e.startLine}, column ${e.startColumn}: ${e.message}`).join('; ');
+  errors
+    .map((e) =>
+      e.startLine === undefined
+        ? e.message
+        : `line ${e.startLine}, column ${e.startColumn}: ${e.message}`,
+    )
+    .join('; ');
+// A statement as the report shows it: a long one by its start and its length.
+const shown = (statement) =>
+  statement.length <= 300
+    ? JSON.stringify(statement)
+    : `${JSON.stringify(statement.slice(0, 300))}... (${statement.length} characters)`;
 let passed = 0;
 let failed = 0;
 const gapsSeen = new Map();
 const faultsSeen = new Set();
 for (const [statement, source] of sources) {
-  const errors = parser.validate(statement);
+  const errors = validate(statement);
   if (errors.length === 0) {
     ++passed;
     continue;
   }
   const gap = GAPS.find((g) => {
     const rewritten = g.rewrite(statement);
-    return rewritten !== statement && parser.validate(rewritten).length === 0;
+    return rewritten !== statement && validate(rewritten).length === 0;
   });
   if (gap) {
     gapsSeen.set(gap.form, (gapsSeen.get(gap.form) ?? 0) + 1);
@@ -109,7 +130,7 @@ for (const [statement, source] of sources) {
     continue;
   }
   ++failed;
-  console.log(`FAIL (${source}): ${JSON.stringify(statement)}\n    ${messageOf(errors)}`);
+  console.log(`FAIL (${source}): ${shown(statement)}\n    ${messageOf(errors)}`);
 }
 for (const [form, count] of gapsSeen) {
   const gap = GAPS.find((g) => g.form === form);

@@ -498,7 +498,8 @@ def temporary(program, folder):
         for connection in connections:
             state, message, _ = outcome(
                 lambda: connection.cursor().execute('CREATE TABLE "#t" (a INT, b VARCHAR(10))'))
-            check(state == "42000" and refusal in str(message),
+            check(state == "42000" and refusal in str(message) and
+                  "The server refused the temporary table #t" in str(message),
                   "CREATE of a temporary table: %s %r" % (state, message))
         cursor = connections[0].cursor()
         state, message, _ = outcome(lambda: cursor.execute('SELECT a FROM "#t"').fetchall())

@@ -155,12 +155,16 @@ def lost_session(program, folder):
 
 
 def refused(program, folder):
-    """A server that refuses the DDL, as Spark from 2.0: the refusal reaches the application."""
+    """A server that refuses the DDL, as Spark from 2.0: the refusal reaches the application, saying
+    which table it is, why and what to do instead."""
     with Server(program, folder, "--temporary-tables", "refuse") as server:
         connection = server.connect()
         cursor = connection.cursor()
         state, message, _ = outcome(lambda: cursor.execute(CREATE))
-        check(state == "42000" and "CREATE TEMPORARY TABLE is not supported yet" in str(message),
+        expected = ("CREATE TEMPORARY TABLE is not supported yet",
+                    "The server refused the temporary table #t", "Spark refuses from 2.0 on",
+                    "CREATE TEMPORARY VIEW")
+        check(state == "42000" and all(text in str(message) for text in expected),
               "CREATE against a refusing server: %s %r" % (state, message))
         state, message, _ = outcome(lambda: cursor.execute('SELECT i FROM "#t"').fetchall())
         check(state == "42S02", "the refused table read: %s %r" % (state, message))

@@ -60,14 +60,20 @@ start_test_server() {
   "$program" --port 0 --user alice --password wonderland --request-log "$folder/requests.log" "$@" \
     > "$folder/server.out" &
   server_pid=$!
+  await_server_port "$folder/server.out"
+}
+
+# await_server_port <output file>: waits for the server of server_pid, its output in that file, to
+# print the port it listens on; sets port, or fails.
+await_server_port() {
   # Up to 30 s: a sanitizer build on a loaded machine of two cores can take seconds to start.
   for _ in $(seq 1 600); do
-    grep -q "listening on" "$folder/server.out" 2>/dev/null && break
+    grep -q "listening on" "$1" 2>/dev/null && break
     kill -0 "$server_pid" 2>/dev/null || break
     sleep 0.05
   done
-  port=$(sed -n 's/.*listening on [^:]*:\([0-9]*\).*/\1/p' "$folder/server.out")
-  [ -n "$port" ] || fail "the test server did not start"
+  port=$(sed -n 's/.*listening on [^:]*:\([0-9]*\).*/\1/p' "$1")
+  [ -n "$port" ] || fail "the test server did not start: $(cat "$1")"
 }
 
 # start_fixture <fixture script> <folder>: starts tests/fixtures/<fixture script> on <folder>, where

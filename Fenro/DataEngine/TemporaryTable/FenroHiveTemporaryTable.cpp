@@ -42,6 +42,17 @@ namespace
         }
         return escaped;
     }
+
+    /// Whether the server answered the statement with an error (not a lost connection, say); its
+    /// text is then the last parameter.
+    bool IsServerStatementError(const ErrorException& in_error)
+    {
+        const talvo_wstring& key = in_error.GetMessageKeyOrText();
+        return !in_error.HasPreformattedMessage() && in_error.HasMessageParams() &&
+            (key.IsEqual(talvo_wstring(L"FenroHQLSyntaxOrSemanticError"), false) ||
+             key.IsEqual(talvo_wstring(L"FenroTCLIServiceClientStatusError"), false) ||
+             key.IsEqual(talvo_wstring(L"ErrorFromHiveWithEmptyErrorMsg"), false));
+    }
 }
 
 FenroHiveTemporaryTable::FenroHiveTemporaryTable(const std::string& in_catalog, const std::string& in_schema,
@@ -97,8 +108,28 @@ void FenroHiveTemporaryTable::CreateTable(const DSI::IColumns& in_columns, IFenr
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "CreateTable");
     GenerateBackendTempTableName();
     const std::string modifier = HIVE14PLUS_TEMP_TABLE_TYPE_NAME;
-    FenroTable::CreateTable(talvo_wstring(FENRO_CATALOG), m_catalog, m_schema, m_backendTableName, in_columns,
-                            m_settings, in_client, in_cache, m_log, true, IsHive014OrLater() ? &modifier : nullptr);
+    try
+    {
+        FenroTable::CreateTable(talvo_wstring(FENRO_CATALOG), m_catalog, m_schema,
+                                m_backendTableName, in_columns, m_settings, in_client, in_cache,
+                                m_log, true, IsHive014OrLater() ? &modifier : nullptr);
+    }
+    catch (const ErrorException& e)
+    {
+        if (!IsHive014OrLater() || !IsServerStatementError(e))
+        {
+            throw;
+        }
+        // The server's own text names its DDL, never the "#" table or what to do instead.
+        const LocalizableDiagnostic diagnostic(
+            FENRO_ERROR, talvo_wstring(L"TempTableRefusedError"),
+            { LocalizableString(talvo_wstring(m_odbcName)), e.GetMessageParams().back() });
+        if (e.HasCustomState())
+        {
+            TALVO_THROW(ErrorException(e.GetStateKey(), e.GetCustomState(), diagnostic));
+        }
+        TALVO_THROW(ErrorException(e.GetStateKey(), diagnostic));
+    }
     m_columnCount = in_columns.GetColumnCount();
     m_isBackendTableCreated = true;
 }

@@ -16,6 +16,7 @@
 #include "DSI/Core/UtilityFactory.h"
 #include "Support/Exceptions/DiagState.h"
 #include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 #include "Support/TypedDataWrapper/SqlCDataPool.h"
 #include "Support/TypedDataWrapper/SqlCDataTypeUtilities.h"
@@ -812,6 +813,12 @@ TEST_F(DSIConnectionTest, SemanticsDefaults)
     talvo_wstring negotiated(W("unchanged"));
     EXPECT_EQ(versions.end(), serverSemantics.NegotiateDSIIVersionOnConnection(*connection, versions, true, negotiated));
     EXPECT_EQ(W("unchanged"), negotiated);
+
+    // Every connection is accepted: no reason to refuse it.
+    const SupportedFeatures features;
+    const AutoPtr<ErrorException> refusal =
+        serverSemantics.ShouldAcceptConnection(CONN_REJECTION_ON_CONNECT, *connection, features);
+    EXPECT_TRUE(refusal.IsNull());
 }
 }
 

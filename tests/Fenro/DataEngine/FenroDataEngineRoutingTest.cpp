@@ -584,7 +584,14 @@ TEST_F(FenroDataEngineRoutingTest, TextsNamingHashTablesAreNeverSentUntranslated
         // Inside a literal or a comment the name is no table.
         {"in a literal", true, "SELEC a FROM t WHERE b = '\"#t\"'", "pass-through: SELEC a FROM t WHERE b = '\"#t\"'"},
         {"in a comment", true, "SELEC a FROM t /* \"#t\" */", "pass-through: SELEC a FROM t /* \"#t\" */"},
-        {"a bare # is the engine's invalid character", true, "SELEC a FROM #t", "pass-through: SELEC a FROM #t"},
+        // The engine's parser refuses a bare "#" name, and such a text is not sent either.
+        {"bare", true, "SELEC a FROM #t", "42000|"},
+        {"bare, qualified", true, "SELECT a FROM s.#t", "42000|"},
+        {"bare, first", true, "CREATE TABLE #t (a INT)", "42000|"},
+        {"bare, first in the text", true, "#t", "42000|"},
+        {"bare, temporary tables off", false, "CREATE TABLE #t (a INT)",
+         "pass-through: CREATE TABLE #t (a INT)"},
+        {"a # inside a bare name", true, "SELEC a#t FROM t", "pass-through: SELEC a#t FROM t"},
         // The head of the INSERT ... SELECT split is the application's text.
         {"INSERT split into a # table", true, "INSERT OVERWRITE TABLE \"#t\" SELECT a, x, y, k FROM u", "42000|"},
         // The engine translates the query after the head: no "#t" here.

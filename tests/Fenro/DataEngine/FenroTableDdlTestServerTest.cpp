@@ -378,9 +378,10 @@ TEST_F(FenroTableDdlTestServerTest, CreateTableTextVariants)
 namespace FenroTableDdlTestServerTestScope
 {
 // With temporary tables on, a "#" name is the connection's temporary table: CREATE and DROP go to
-// its manager, which names the server table after the connection, the schema and the name. The
-// test server, like Spark from 2.0, refuses Hive's TEMPORARY tables: the refusal reaches the
-// caller and no table is left behind.
+// its manager, which names the server table after the connection, the schema and the name. A
+// server that refuses Hive's TEMPORARY table (Spark from 2.0; the test server's SQLite by default)
+// gives an error naming the "#" table, why and what to do, with the server's own text; a lost
+// connection is not such a refusal and reaches the caller as it is. No table is left behind.
 TEST_F(FenroTableDdlTestServerTest, HashTablesGoToTheConnectionsTemporaryTableManager)
 {
     RealServices services(m_engineServices);
@@ -388,15 +389,71 @@ TEST_F(FenroTableDdlTestServerTest, HashTablesGoToTheConnectionsTemporaryTableMa
     settings.m_enableTempTable = true;
     settings.m_tempTableGuid = "0123456789abcdef0123456789abcdef";
     settings.m_tempTableGuidLength = settings.m_tempTableGuid.size();
-    NewEngine();
     const std::string backend = "`main`.`s`.`TMP_" + settings.m_tempTableGuid + "73" + "2374`";
-    const std::string error = TalvoTest::ErrorOf(
-        [&] { m_engine->CreateTable(Specification(talvo_wstring(L"main"), "S", "#T", { { "a", "INT", {}, false } })); });
-    EXPECT_EQ(std::vector<std::string>{ "CREATE TEMPORARY TABLE " + backend +
-                                        " (`a` INT) ROW FORMAT DELIMITED FIELDS TERMINATED BY '\t' ESCAPED BY '\\\\' LINES "
-                                        "TERMINATED BY '\n'" },
-              Executed());
-    EXPECT_EQ("HY000|100|FenroHQLSyntaxOrSemanticError|temporary table name must be unqualified", error);
+    const std::string created = "CREATE TEMPORARY TABLE " + backend +
+        " (`a` INT) ROW FORMAT DELIMITED FIELDS TERMINATED BY '\t' ESCAPED BY '\\\\' LINES "
+        "TERMINATED BY '\n'";
+    const std::string spark = "Operation not allowed: CREATE TEMPORARY TABLE is not supported yet. "
+                              "Please use CREATE TEMPORARY VIEW as an alternative.";
+    const struct
+    {
+        const char* m_name;
+        // The server's answer to the CREATE: its own (no fault), an error status or a lost
+        // connection.
+        bool m_isFaulted;
+        Talvo::TestServer::FaultAction m_action;
+        std::string m_expected;
+        // The SQLSTATE the application gets, when the server's own.
+        const char* m_customState;
+    } cases[] = {
+        {"the test server's SQLite", false, Talvo::TestServer::FaultAction::ERROR_STATUS,
+         "HY000|100|TempTableRefusedError|#t|temporary table name must be unqualified", "42000"},
+        {"Spark's refusal", true, Talvo::TestServer::FaultAction::ERROR_STATUS,
+         "HY000|100|TempTableRefusedError|#t|" + spark, "42000"},
+        {"a lost connection", true, Talvo::TestServer::FaultAction::DROP_CONNECTION,
+         "08S01|100|FenroStatementOutcomeUnknown", ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        m_server->GetFaults().Clear();
+        if (c.m_isFaulted)
+        {
+            Talvo::TestServer::FaultRule rule;
+            rule.m_method = "ExecuteStatement";
+            rule.m_textContains = "CREATE TEMPORARY TABLE";
+            rule.m_action = c.m_action;
+            rule.m_times = -1;
+            rule.m_sqlState = "42000";
+            rule.m_message = spark;
+            m_server->GetFaults().Add(rule);
+        }
+        NewEngine();
+        std::string customState;
+        const std::string error = TalvoTest::ErrorOf([&] {
+            try
+            {
+                m_engine->CreateTable(Specification(talvo_wstring(L"main"), "S", "#T",
+                                                    { { "a", "INT", {}, false } }));
+            }
+            catch (const Talvo::Support::ErrorException& e)
+            {
+                customState = e.HasCustomState() ? e.GetCustomState().c_str() : "";
+                throw;
+            }
+        });
+        EXPECT_EQ(c.m_expected, error);
+        EXPECT_EQ(c.m_customState, customState);
+        const std::vector<std::string> executed = Executed();
+        ASSERT_FALSE(executed.empty());
+        EXPECT_EQ(created, executed.front());
+        EXPECT_FALSE(dynamic_cast<Talvo::Fenro::FenroTemporaryTableManager&>(
+                         m_statement->GetTemporaryTableManager())
+                         .HasTempTable("s", "#t"));
+    }
+    m_server->GetFaults().Clear();
+    NewEngine();
+
     auto& manager = dynamic_cast<Talvo::Fenro::FenroTemporaryTableManager&>(m_statement->GetTemporaryTableManager());
     EXPECT_FALSE(manager.HasTempTable("s", "#t"));
     // Nothing to drop: nothing is sent.
