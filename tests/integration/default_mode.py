@@ -101,6 +101,7 @@ def run_pyodbc(connection_string, expectations):
     check(rows == [(0, "zero"), (1, "a"), (2, None), (3, "it's"), (4, "d"), (5, None), (6, "f\\g")],
           "the rows read back: %r" % (rows,))
     fast_executemany.check_long_texts(cursor, "dm_long", check)
+    fast_executemany.check_exact_values(cursor, "dm_exact", check)
     connection.close()
     with open(expectations, "a", encoding="utf-8") as out:
         for text in sent:
