@@ -224,6 +224,9 @@ namespace Fenro
         /// INSERT(s, start, length, s2) from SUBSTRING and CONCAT.
         void HandleInsertFunction(SQLEngine::AEScalarFn* in_node, std::string& out_text);
 
+        /// DATABASE() as the current catalog's name, a string literal.
+        void HandleDatabase(std::string& out_text);
+
         /// USER() as CURRENT_USER() on servers that have it; refused on the others.
         void HandleUser(SQLEngine::AEScalarFn* in_node, std::string& out_text);
 

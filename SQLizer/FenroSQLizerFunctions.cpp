@@ -4,17 +4,21 @@
 #include "SQLizer/FenroSQLizer.h"
 
 #include "Fenro/Utils/FenroSettings.h"
+#include "Fenro/Utils/FenroUtils.h"
 #include "SQLEngine/AETree/Value/AECastFn.h"
 #include "SQLEngine/AETree/Value/AECustomScalarFn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AEScalarFn.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
 #include "SQLizer/SQLizerConstants.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
+#include "Support/TypedDataWrapper/AttributeData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include <sqlext.h>
@@ -233,9 +237,9 @@ void FenroSQLizer::HandleScalarFn(AEScalarFn* in_node, std::string& out_text)
         case SE_FN_TRUNCATE: HandleTruncate(in_node, out_text); break;
         case SE_FN_INSERT: HandleInsertFunction(in_node, out_text); break;
         case SE_FN_USER: HandleUser(in_node, out_text); break;
-        // The server has these under other names in every version; CURDATE came late.
+        // The server has it under another name in every version; CURDATE came late.
         case SE_FN_CURDATE: out_text = "CURRENT_DATE()"; break;
-        case SE_FN_DATABASE: out_text = "CURRENT_DATABASE()"; break;
+        case SE_FN_DATABASE: HandleDatabase(out_text); break;
         default: SQLizerBase::HandleScalarFn(in_node, out_text); break;
     }
 }
@@ -303,6 +307,25 @@ void FenroSQLizer::HandleUser(AEScalarFn* in_node, std::string& out_text)
         ThrowUnsupportedFunction(in_node);
     }
     out_text = "CURRENT_USER()";
+}
+
+void FenroSQLizer::HandleDatabase(std::string& out_text)
+{
+    FENRO_FUNCTIONS_ENTRANCE("HandleDatabase");
+    // The connection's current catalog, the name SQLGetInfo(SQL_DATABASE_NAME) gives: the
+    // server's CURRENT_DATABASE() is its current schema.
+    const Support::AttributeData* catalog =
+        GetDataEngine()->GetContext()->GetProperty(DSI::DSI_CONN_CURRENT_CATALOG);
+    if ((nullptr == catalog) || catalog->GetWStringValue().IsNull())
+    {
+        out_text = "CAST(NULL AS STRING)";
+        return;
+    }
+    const std::string name = SQLizer::SQLizerText(catalog->GetWStringValue());
+    std::string text;
+    FenroUtils::EscapeCharactersInString(SPECIAL_CHARS_MAP(), name, text);
+    SurroundWithSingleQuotes(text);
+    out_text.swap(text);
 }
 
 void FenroSQLizer::HandleAtan2(AEScalarFn* in_node, std::string& out_text)

@@ -10,10 +10,10 @@ namespace Fenro
     class FenroODBCSemantics : public DriverSupport::DSODBCSemantics
     {
     public:
-        /// No catalog filter for SQLPrimaryKeys with a NULL catalog; the current catalog for
-        /// every other catalog function.
-        Support::talvo_wstring GetFilterForNullCatalog(DSI::DSIMetadataTableID in_tableId,
-                                                      DSI::IStatement& in_statement) override;
+        /// A marker of text of unknown length says the decimal digits of DECIMAL(38,18).
+        void SQLDescribeParamPostHook(DSI::IStatement&, talvo_uint16, talvo_int16*, talvo_uint64*,
+                                      talvo_int16* io_decimalDigits, talvo_int16*,
+                                      const Support::SqlTypeMetadata& in_type) override;
     };
 }
 }

@@ -408,6 +408,17 @@ namespace
         return ((next != end) || ('`' == c) || ('"' == c) || ('[' == c)) ? next : std::string::npos;
     }
 
+    // Where the table name of DROP TABLE IF EXISTS begins in in_text; npos for any other text.
+    size_t DropTableIfExistsName(const std::string& in_text)
+    {
+        size_t at = SkipBlanksAndComments(in_text);
+        for (const char* keyword : { "DROP", "TABLE", "IF", "EXISTS" })
+        {
+            at = AfterKeyword(in_text, at, keyword);
+        }
+        return (at < in_text.size()) ? at : std::string::npos;
+    }
+
     // Whether in_text (cleaned of the synthetic qualifiers) is DROP VIEW IF EXISTS in_name and
     // nothing more.
     bool IsDropViewIfExistsOf(const std::string& in_text, const std::string& in_name)
@@ -661,18 +672,42 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
     // Sent as it stands, a text naming a "#" table would reach or make a server table of that
     // name: only the engine's translation may run it.
     const bool isHashTableNamed = m_settings.m_enableTempTable && NamesHashTable(statement);
+    bool isDropIfExists = false;
     if (isHashTableNamed)
     {
         m_isFallbackWritten = false;
         m_fallbackText.clear();
+        // The engine reads no IF EXISTS: DROP TABLE IF EXISTS of a "#" table is its DROP TABLE,
+        // and nothing at all where there is no such table.
+        const std::string text = m_sqlStatement.GetAsAnsiString(ENC_UTF8);
+        const size_t name = DropTableIfExistsName(text);
+        if (std::string::npos != name)
+        {
+            m_sqlStatement = FromUtf8("DROP TABLE " + text.substr(name));
+            isDropIfExists = true;
+        }
     }
 
     ChooseKeptColumnsAge(statement);
     AutoPtr<DSI::IQueryExecutor> executor;
     std::exception_ptr lastError;
-    if (TryEnginePrepare(true, false, executor, lastError))
+    try
     {
-        return executor;
+        if (TryEnginePrepare(true, false, executor, lastError))
+        {
+            return executor;
+        }
+    }
+    catch (const ErrorException& e)
+    {
+        if (!isDropIfExists || (DIAG_BASE_TABLE_OR_VIEW_NOT_FOUND != e.GetStateKey()))
+        {
+            throw;
+        }
+        TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
+                       "No such table: DROP TABLE IF EXISTS has nothing to drop; nothing is sent");
+        return AutoPtr<DSI::IQueryExecutor>(
+            new FenroQueryExecutor(m_statement, m_settings, m_currentDatabaseManager));
     }
     const std::string statementText = m_sqlStatement.GetAsAnsiString(ENC_UTF8);
     const std::string defaultQuoted = m_settings.m_fixUnquotedDefaultSchemaNameInQuery

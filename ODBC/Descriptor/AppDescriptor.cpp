@@ -453,14 +453,12 @@ void AppDescriptor::CopyDesc(const Descriptor* in_source)
 
 void AppDescriptor::CheckSequentialRecords(unsigned short in_count) const
 {
-    bool sequential = (m_header.GetCount() >= static_cast<talvo_int32>(in_count));
-    for (unsigned short n = 1; sequential && (n <= in_count); ++n)
+    for (unsigned short n = 1; n <= in_count; ++n)
     {
-        sequential = DynamicHasRecord(n);
-    }
-    if (!sequential)
-    {
-        TALVO_THROW(ErrorException(DIAG_WRONG_COUNT_FIELD, ODBC_ERROR, "DescRecNotSeq"));
+        if ((m_header.GetCount() < static_cast<talvo_int32>(n)) || !DynamicHasRecord(n))
+        {
+            DescriptorHelper::ThrowParameterNotBound(n);
+        }
     }
 }
 

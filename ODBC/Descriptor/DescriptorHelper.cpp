@@ -6,6 +6,7 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/LocalizableDiagnostic.h"
 #include "Support/Exceptions/ODBCInternalException.h"
+#include "Support/PlatformAbstraction/NumberConverter.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 
 #include <sqlext.h>
@@ -107,6 +108,12 @@ void DescriptorHelper::CheckRecordNumber(unsigned short in_recNumber)
     {
         TALVO_THROW(ErrorException(DIAG_INVALID_DSCPTR_INDEX, ODBC_ERROR, "InvalidDescIndex"));
     }
+}
+
+void DescriptorHelper::ThrowParameterNotBound(unsigned short in_number)
+{
+    const std::vector<talvo_wstring> number{NumberConverter::ConvertUInt16ToWString(in_number)};
+    TALVO_THROW(ErrorException(DIAG_WRONG_COUNT_FIELD, ODBC_ERROR, "DescRecNotSeq", number));
 }
 
 bool DescriptorHelper::IsStringField(short in_fieldId)

@@ -77,6 +77,9 @@ namespace ODBC
         /// 07009 "InvalidDescIndex" for a record number SQL_DESC_COUNT (16-bit signed) cannot hold.
         static void CheckRecordNumber(unsigned short in_recNumber);
 
+        /// 07002 "DescRecNotSeq" naming parameter in_number, which has no record to execute with.
+        [[noreturn]] static void ThrowParameterNotBound(unsigned short in_number);
+
         /// Destroys record in_recNumber of a record vector with holes. When it was the last one
         /// counted, the vector ends before it; returns the count that follows: the highest record
         /// left (0 for none), or in_count when another record was dropped.

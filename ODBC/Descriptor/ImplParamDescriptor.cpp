@@ -411,14 +411,12 @@ void ImplParamDescriptor::CopyDesc(const Descriptor* in_source)
 
 void ImplParamDescriptor::CheckSequentialRecordsAndConsistency(unsigned short in_count)
 {
-    bool sequential = (m_header.GetCount() >= static_cast<talvo_int32>(in_count));
-    for (unsigned short n = 1; sequential && (n <= in_count); ++n)
+    for (unsigned short n = 1; n <= in_count; ++n)
     {
-        sequential = DynamicHasRecord(n);
-    }
-    if (!sequential)
-    {
-        TALVO_THROW(ErrorException(DIAG_WRONG_COUNT_FIELD, ODBC_ERROR, "DescRecNotSeq"));
+        if ((m_header.GetCount() < static_cast<talvo_int32>(n)) || !DynamicHasRecord(n))
+        {
+            DescriptorHelper::ThrowParameterNotBound(n);
+        }
     }
     for (unsigned short n = 1; n <= in_count; ++n)
     {

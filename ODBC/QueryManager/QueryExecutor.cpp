@@ -11,6 +11,7 @@
 #include "ODBC/Descriptor/AppDescriptor.h"
 #include "ODBC/Descriptor/AppDescriptorRecord.h"
 #include "ODBC/Descriptor/DataParamSource.h"
+#include "ODBC/Descriptor/DescriptorHelper.h"
 #include "ODBC/Descriptor/ImplParamDescriptor.h"
 #include "ODBC/Descriptor/ImplRowDescriptor.h"
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
@@ -529,7 +530,7 @@ namespace ODBC
             {
                 if (!apd.DynamicHasRecord(i))
                 {
-                    TALVO_THROW(ErrorException(DIAG_WRONG_COUNT_FIELD, ODBC_ERROR, "DescRecNotSeq", -1, -1));
+                    DescriptorHelper::ThrowParameterNotBound(i);
                 }
                 if (!ipd.DynamicHasRecord(i))
                 {

@@ -209,13 +209,39 @@ TEST(FenroSQLizerFunctionsTest, FunctionsTheServerLacksOrCountsOtherwise)
         {"{fn INSERT(c, a, b - 1, c)}", SPARK16, NONE, 0,
          ("CONCAT(SUBSTRING(" + C + ", 1, " + A + " - 1), " + C + ", SUBSTRING(" + C + ", " + A + " + (" + B +
           " - 1)))").c_str()},
-        {"{fn DATABASE()}", SPARK16, NONE, 0, "CURRENT_DATABASE()"},
-        {"{fn DATABASE()}", SPARK31, NONE, 0, "CURRENT_DATABASE()"},
         {"{fn CURDATE()}", SPARK16, NONE, 0, "CURRENT_DATE()"},
         {"{fn CURDATE()}", SPARK31, NONE, 0, "CURRENT_DATE()"},
         {"{fn USER()}", SPARK32, NONE, 0, "CURRENT_USER()"},
         {"{fn USER()}", SPARK31, NONE, 0, "error FenroUnsupportedScalarFunction USER"},
     });
+}
+
+// DATABASE() names the connection's current catalog, as SQL_DATABASE_NAME does, where the
+// server's CURRENT_DATABASE() is its current schema.
+TEST(FenroSQLizerFunctionsTest, DatabaseIsTheCurrentCatalog)
+{
+    const struct
+    {
+        talvo_wstring catalog;
+        const char* text;
+    } cases[] = {
+        {talvo_wstring(L"spark_catalog"), "'spark_catalog'"},
+        {talvo_wstring(L"SPARK"), "'SPARK'"},
+        {talvo_wstring(L"it's a\\b"), "'it\\'s a\\\\b'"},
+        {talvo_wstring(), "CAST(NULL AS STRING)"},
+    };
+    for (const auto& c : cases)
+    {
+        for (const Server& server : {SPARK16, SPARK31})
+        {
+            FenroWorld world;
+            Use(world, server, NONE, 0);
+            world.Set(DSI::DSI_CONN_CURRENT_CATALOG,
+                      AttributeData::MakeNewWStringAttributeData(c.catalog));
+            EXPECT_EQ(c.text, Item(world, "{fn DATABASE()}"))
+                << TextOf(c.catalog) << " on " << server.major;
+        }
+    }
 }
 
 TEST(FenroSQLizerFunctionsTest, CastsToTheServersTypes)

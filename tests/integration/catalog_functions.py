@@ -71,12 +71,17 @@ def main():
     rows = cursor.getTypeInfo(SQL_SMALLINT).fetchall()
     check(rows and all(row.data_type == SQL_SMALLINT for row in rows), "one type: %r" % (rows,))
 
-    # Keys of a table without a catalog argument: the key columns and no rows.
+    # Keys of a table without a catalog argument: those of the current catalog, the one SQLTables
+    # reported; the synthetic catalog of a connection without server catalogs holds none.
     cursor.primaryKeys("cat_orders")
     check([column[0].upper() for column in cursor.description] ==
           ["TABLE_CAT", "TABLE_SCHEM", "TABLE_NAME", "COLUMN_NAME", "KEY_SEQ", "PK_NAME"],
           "primary-key columns: %r" % (cursor.description,))
-    check(cursor.fetchall() == [], "primary keys without a catalog")
+    rows = [tuple(row) for row in cursor.fetchall()]
+    keys = [] if catalog == "SPARK" else [(catalog, "default", "cat_orders", "id", 1, None)]
+    check(rows == keys, "primary keys without a catalog: %r" % (rows,))
+    rows = [tuple(row) for row in cursor.primaryKeys("cat_orders", catalog=catalog).fetchall()]
+    check(rows == keys, "primary keys in catalog %s: %r" % (catalog, rows))
     cursor.foreignKeys(table="cat_orders")
     check(len(cursor.description) == 14, "foreign-key columns: %r" % (cursor.description,))
     check(cursor.fetchall() == [], "foreign keys without a catalog")

@@ -5,8 +5,8 @@ default_mode.py pyodbc <connection string> <expectations file>
     pyodbc with its defaults: parameters, executemany with fast_executemany off (one INSERT per
     row) and on (one INSERT for all rows), rows read back; appends what the server must have
     received to the expectations file (see DefaultModeClient.cpp). Then statements whose rows only
-    a faithful translation gives, with the retry of the application's text off, and CREATE TABLE
-    and DROP TABLE with pyodbc's defaults.
+    a faithful translation gives, with the retry of the application's text off, CREATE TABLE
+    and DROP TABLE with pyodbc's defaults, and DATABASE() beside SQL_DATABASE_NAME.
 default_mode.py fallback <connection string> <expectations file>
     statements the engine refuses, sent in the server's quoting, with their rows.
 default_mode.py check <request log> <expectations file>
@@ -101,6 +101,7 @@ def run_pyodbc(connection_string, expectations):
     check(rows == [(0, "zero"), (1, "a"), (2, None), (3, "it's"), (4, "d"), (5, None), (6, "f\\g")],
           "the rows read back: %r" % (rows,))
     fast_executemany.check_long_texts(cursor, "dm_long", check)
+    fast_executemany.check_exact_values(cursor, "dm_exact", check)
     connection.close()
     with open(expectations, "a", encoding="utf-8") as out:
         for text in sent:
@@ -218,6 +219,22 @@ def run_table_ddl(connection_string, expectations):
     print("pyodbc CREATE TABLE and DROP TABLE: ok")
 
 
+def run_database_name(connection_string):
+    """{fn DATABASE()} names what SQLGetInfo(SQL_DATABASE_NAME) names, the current catalog, with
+    the server's catalogs and without them (the synthetic one)."""
+    import pyodbc
+
+    for catalogs, name in [(1, "spark_catalog"), (0, "SPARK")]:
+        settings = "%s;EnableMultipleCatalogsSupport=%d" % (connection_string, catalogs)
+        connection = pyodbc.connect(settings, autocommit=True)
+        reported = connection.getinfo(pyodbc.SQL_DATABASE_NAME)
+        got = connection.cursor().execute("SELECT {fn DATABASE()} FROM dm_one").fetchone()[0]
+        check((reported, got) == (name, name),
+              "catalogs %d: SQL_DATABASE_NAME %r, DATABASE() %r" % (catalogs, reported, got))
+        connection.close()
+    print("pyodbc DATABASE(): ok")
+
+
 def run_fallback(connection_string, expectations):
     """Statements the engine refuses (NULLS FIRST, INSERT INTO TABLE) go to the server in its own
     quoting: their rows are those the application's SQL means."""
@@ -302,6 +319,7 @@ def main():
         run_pyodbc(sys.argv[2], sys.argv[3])
         run_translated_rows(sys.argv[2])
         run_table_ddl(sys.argv[2], sys.argv[3])
+        run_database_name(sys.argv[2])
         return 0
     if len(sys.argv) == 4 and sys.argv[1] == "fallback":
         run_fallback(sys.argv[2], sys.argv[3])

@@ -37,6 +37,7 @@ def main():
     rows = cursor.execute("SELECT id, length(name) FROM native_query_py WHERE id > 8 ORDER BY id").fetchall()
     check([tuple(row) for row in rows] == [(9, 300), (10, 5000)], "long text through fast_executemany: %r" % (rows,))
     fast_executemany.check_long_texts(cursor, "native_query_long", check)
+    fast_executemany.check_exact_values(cursor, "native_query_exact", check)
 
     # A fast executemany the server refuses leaves pyodbc's bindings behind on freed buffers: the
     # next statement, which has no markers, must not read them.

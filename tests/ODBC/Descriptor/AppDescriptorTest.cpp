@@ -10,6 +10,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
+#include <vector>
+
 using namespace Talvo::ODBC;
 using namespace Talvo::Support;
 using namespace TalvoTest;
@@ -177,6 +180,46 @@ TEST_F(AppDescriptorTest, BindingMakesRecordsAndCountsFollow)
     EXPECT_EQ(SQL_C_DEFAULT, Get16(*m_ard, 4, SQL_DESC_TYPE));
     talvo_int16 type = 0;
     EXPECT_EQ(SQL_NO_DATA, m_ard->SQLGetDescFieldW(6, SQL_DESC_TYPE, &type, 0, nullptr));
+}
+
+// An execution with a marker that has no bound record names that parameter, the first one
+// missing: past the count or in a hole.
+TEST_F(AppDescriptorTest, ExecutionNamesTheFirstParameterNotBound)
+{
+    const struct
+    {
+        std::vector<unsigned short> bound;
+        unsigned short markers;
+        const char* diagnostic;
+    } cases[] = {
+        {{}, 1, "07002 Parameter 1 has no value bound"},
+        {{1}, 2, "07002 Parameter 2 has no value bound"},
+        {{2, 3}, 3, "07002 Parameter 1 has no value bound"},
+        {{1, 3}, 3, "07002 Parameter 2 has no value bound"},
+        {{1, 2, 3}, 2, ""},
+    };
+    talvo_int32 buffer = 0;
+    for (const auto& c : cases)
+    {
+        ASSERT_EQ(SQL_SUCCESS, m_apd->SQLSetDescFieldW(0, SQL_DESC_COUNT, P(0), 0));
+        for (const unsigned short number : c.bound)
+        {
+            m_apd->SqlBindCol(number, SQL_C_SLONG, &buffer, 0, nullptr, nullptr);
+        }
+        m_apd->GetDiagManager()->Clear();
+        try
+        {
+            m_apd->CheckSequentialRecords(c.markers);
+        }
+        catch (const ErrorException& e)
+        {
+            m_apd->GetDiagManager()->PostError(e);
+        }
+        const std::string diagnostic = Diag(*m_apd);
+        EXPECT_EQ(c.diagnostic, diagnostic.substr(0, std::strlen(c.diagnostic)))
+            << c.markers << " markers: " << diagnostic;
+        EXPECT_EQ(std::string(c.diagnostic).empty(), diagnostic.empty()) << diagnostic;
+    }
 }
 
 TEST_F(AppDescriptorTest, DroppingRecordsLowersTheCount)

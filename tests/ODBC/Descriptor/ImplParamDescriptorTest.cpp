@@ -139,7 +139,17 @@ TEST_F(ImplParamDescriptorTest, RecordsForExecutionAndDescRec)
     ASSERT_EQ(SQL_SUCCESS, m_ipd->SQLSetDescRec(1, SQL_INTEGER, 0, 4, 0, 0, nullptr, nullptr, nullptr));
     ASSERT_EQ(SQL_SUCCESS, m_ipd->SQLSetDescRec(3, SQL_DATETIME, SQL_CODE_DATE, 0, 0, 0, nullptr, nullptr, nullptr));
     EXPECT_EQ(SQL_TYPE_DATE, Get16(*m_ipd, 3, SQL_DESC_CONCISE_TYPE));
-    EXPECT_THROW(m_ipd->CheckSequentialRecordsAndConsistency(3), ErrorException);
+    try
+    {
+        m_ipd->CheckSequentialRecordsAndConsistency(3);
+        ADD_FAILURE() << "the hole at record 2 was accepted";
+    }
+    catch (const ErrorException& e)
+    {
+        // The parameter in the hole is named.
+        ASSERT_EQ(1u, e.GetMessageParams().size());
+        EXPECT_EQ("2", e.GetMessageParams()[0].GetText().GetAsAnsiString(ENC_UTF8));
+    }
     ASSERT_EQ(SQL_SUCCESS, m_ipd->SQLSetDescRec(2, SQL_VARCHAR, 0, 20, 0, 0, nullptr, nullptr, nullptr));
     EXPECT_NO_THROW(m_ipd->CheckSequentialRecordsAndConsistency(3));
     EXPECT_EQ(SQL_ERROR, m_ipd->SQLSetDescRec(4, SQL_DATETIME, 9, 0, 0, 0, nullptr, nullptr, nullptr));
