@@ -23,7 +23,8 @@ namespace
     }
 }
 
-EncryptedBlockIOSingleCache::EncryptedBlockIOSingleCache(IFile& in_file, IBlockEncryption& in_encryption)
+EncryptedBlockIOSingleCache::EncryptedBlockIOSingleCache(IFile& in_file,
+                                                         IBlockEncryption& in_encryption)
     : m_file(in_file),
       m_encryption(in_encryption),
       m_cacheIndex(-1),

@@ -264,7 +264,8 @@ void EncryptedRandomAccessFile::FillTo(talvo_int64 in_end)
         return;
     }
     std::memset(m_scratch.Get(), 0, static_cast<talvo_size_t>(m_blockSize));
-    for (talvo_int64 block = (m_logicalFileSize + m_blockSize - 1) / m_blockSize; block * m_blockSize < in_end; ++block)
+    for (talvo_int64 block = (m_logicalFileSize + m_blockSize - 1) / m_blockSize;
+         block * m_blockSize < in_end; ++block)
     {
         m_cache->WriteBlock(block, m_scratch.Get(), false);
     }

@@ -15,8 +15,9 @@ namespace Support
 
     /// Wraps a swap file: reads and writes of any size at any position become whole 4096-byte
     /// blocks enciphered under a key the file draws and never stores. The logical size lives
-    /// only in memory; a write or Extend past it fills the bytes before with zeros. In error mode 1 failures are thrown, else logged and answered with -1
-    /// (false for ReOpen). Used by one thread at a time.
+    /// only in memory; a write or Extend past it fills the bytes before with zeros. In error mode 1
+    /// failures are thrown, else logged and answered with -1 (false for ReOpen). Used by one thread
+    /// at a time.
     class EncryptedRandomAccessFile : public IFile
     {
     public:

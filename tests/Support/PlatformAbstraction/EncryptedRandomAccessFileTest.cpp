@@ -206,7 +206,8 @@ namespace
             {
                 // Grown by less or more than a block; the new bytes are zeros.
                 model.resize(model.size() + random() % 6000, '\0');
-                ASSERT_EQ(static_cast<talvo_int64>(model.size()), m_file->Extend(static_cast<talvo_int64>(model.size())));
+                ASSERT_EQ(static_cast<talvo_int64>(model.size()),
+                          m_file->Extend(static_cast<talvo_int64>(model.size())));
             }
             // Now and then past the end, leaving blocks unwritten before the write.
             const talvo_int64 position = random() % (model.size() + 1 + ((0 == i % 5) ? 9000 : 0));
@@ -258,9 +259,12 @@ namespace
             {"a write three blocks on", {{12288, "late"}}},
             {"a write inside a block past the end", {{5, "x"}, {9000, "y"}}},
             {"an extend, then a write before its end", {{12289, ""}, {100, "early"}}},
-            {"slots extended and written in turn", {{8192, ""}, {0, block + block}, {16384, ""}, {8192, block + block}}},
-            {"a slot written before the one extended last", {{16384, ""}, {8192, block}, {0, block}}},
-            {"a short write, then whole blocks after it", {{0, "head"}, {here, block + block + block}}},
+            {"slots extended and written in turn",
+             {{8192, ""}, {0, block + block}, {16384, ""}, {8192, block + block}}},
+            {"a slot written before the one extended last",
+             {{16384, ""}, {8192, block}, {0, block}}},
+            {"a short write, then whole blocks after it",
+             {{0, "head"}, {here, block + block + block}}},
             {"an extend, then a write after it", {{5000, ""}, {here, block + "tail"}}},
             {"an extend by less than a block", {{10, "ten bytes!"}, {30, ""}, {40, "z"}}},
         };
@@ -272,7 +276,8 @@ namespace
             std::string model;
             for (const Step& step : c.m_steps)
             {
-                const talvo_int64 position = (here == step.m_position) ? m_file->GetPosition() : step.m_position;
+                const talvo_int64 position =
+                    (here == step.m_position) ? m_file->GetPosition() : step.m_position;
                 const size_t end = static_cast<size_t>(position) + step.m_text.size();
                 model.resize(std::max(model.size(), end), '\0');
                 if (step.m_text.empty())
