@@ -2,6 +2,7 @@
 
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/IColumns.h"
+#include "DSI/Core/DSIResultTypes.h"
 #include "DSI/Memory/MemoryErrors.h"
 #include "DSI/Memory/MemoryManager.h"
 #include "DSI/TemporaryTable/LongDataCacheTable.h"
@@ -13,6 +14,7 @@
 #include "Support/TypedDataWrapper/SqlData.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace Talvo
 {
@@ -141,12 +143,47 @@ bool TemporaryTable::RetrieveLongData(talvo_uint16 in_column, Support::SqlData* 
     }
     bookmark->SetNull(false);
     m_currentBlock->RetrieveData(m_currentRow, m_info->m_bookmarkColumnNumber, bookmark, 0, m_info->m_bookmarkSize);
+    return RetrieveBookmarkedData(in_column, io_data, in_offset, in_maxSize);
+}
+
+bool TemporaryTable::RetrieveBookmarkedData(talvo_uint16 in_column, Support::SqlData* io_data,
+                                            talvo_int64 in_offset, talvo_int64 in_maxSize)
+{
+    Support::SqlData* const bookmark = m_info->m_bookmarkBuffer.Get();
     if (!m_info->m_longDataCacheTable.IsNull())
     {
         m_info->m_longDataCacheTable->GotoBookmark(static_cast<const talvo_uint8*>(bookmark->GetBuffer()));
         return m_info->m_longDataCacheTable->RetrieveData(in_column, io_data, in_offset, in_maxSize);
     }
     return RetrieveDataFromSource(in_column, io_data, in_offset, in_maxSize);
+}
+
+const void* TemporaryTable::FindLongValue(RowBlock& in_block, talvo_uint64 in_row,
+                                          talvo_uint16 in_column,
+                                          talvo_uint32 in_storedLength) const
+{
+    if (!IsLobColumn(in_column) || (in_storedLength < s_maxCachedLOBSize) ||
+        m_info->m_bookmarkBuffer.IsNull())
+    {
+        return nullptr;
+    }
+    talvo_uint32 length = 0;
+    const void* const bookmark =
+        in_block.GetCellBuffer(length, m_info->m_bookmarkColumnNumber, in_row);
+    // A row whose bookmark was never written has only its prefix.
+    return (m_info->m_bookmarkSize == length) ? bookmark : nullptr;
+}
+
+void TemporaryTable::RetrieveLongValue(talvo_uint16 in_column, const void* in_bookmark,
+                                       Support::SqlData* io_data)
+{
+    TALVO_ASSERT_MSG((nullptr != in_bookmark) && !m_info->m_bookmarkBuffer.IsNull(), "in_bookmark");
+    Support::SqlData& bookmark = *m_info->m_bookmarkBuffer;
+    bookmark.SetNull(false);
+    bookmark.SetLength(m_info->m_bookmarkSize);
+    std::memcpy(bookmark.GetBuffer(), in_bookmark, m_info->m_bookmarkSize);
+    io_data->SetNull(false);
+    RetrieveBookmarkedData(in_column, io_data, 0, RETRIEVE_ALL_DATA);
 }
 
 bool TemporaryTable::Move(DSIDirection in_direction, talvo_int64 in_offset)

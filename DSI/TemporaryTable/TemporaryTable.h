@@ -74,6 +74,18 @@ namespace DSI
 
         talvo_uint64 GetCurrentRow() const { return m_currentRow; }
 
+        /// The hidden bookmark cell of row in_row of in_block (one of this table's blocks) when
+        /// its LOB cell of in_column, in_storedLength bytes, may be the prefix of a longer value
+        /// that the table can read again; null when the cell is the whole value or nothing finds
+        /// the rest. The cell stays valid while the block stays resident.
+        const void* FindLongValue(RowBlock& in_block, talvo_uint64 in_row, talvo_uint16 in_column,
+                                  talvo_uint32 in_storedLength) const;
+
+        /// The whole value of LOB column in_column of the row whose bookmark cell FindLongValue
+        /// gave; the cursor stays where it is.
+        void RetrieveLongValue(talvo_uint16 in_column, const void* in_bookmark,
+                               Support::SqlData* io_data);
+
         /// Rewinds without dropping rows.
         void MoveToBeforeFirstRow();
 
@@ -107,6 +119,10 @@ namespace DSI
 
         /// A LOB cell beyond what its stored prefix holds.
         bool RetrieveLongData(talvo_uint16 in_column, Support::SqlData* io_data, talvo_int64 in_offset, talvo_int64 in_maxSize);
+
+        /// The same for the row whose bookmark the bookmark value holds.
+        bool RetrieveBookmarkedData(talvo_uint16 in_column, Support::SqlData* io_data,
+                                    talvo_int64 in_offset, talvo_int64 in_maxSize);
 
         Support::AutoPtr<TemporaryTableInfo> m_info;
         Support::AutoPtr<SwapManager> m_swapManager;

@@ -6,6 +6,7 @@
 #include "SQLEngine/DSIExt/IBookmarkComparator.h"
 #include "SQLEngine/TemporaryTable/ETCellComparatorChoice.h"
 #include "Support/Exceptions/AssertHelpers.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include <sqlext.h>
 
@@ -99,7 +100,8 @@ void ETKeySet::PrepareCellComparators(const std::vector<ETColumnKeyInfo>& in_key
         const bool isNullFirst = IsNullFirst(in_nullCollation, key.m_isAscending);
         Support::AutoPtr<ICellComparator> comparator =
             ETChooseCellComparator(*key.m_metadata, dsiCollation, in_provider, ETCellComparatorUse::KEY_SET);
-        m_keySet.push_back(ETKeySetEntry{key.m_column, comparator.Get(), true, key.m_isAscending, isNullFirst});
+        m_keySet.push_back(ETKeySetEntry{key.m_column, comparator.Get(), true, key.m_isAscending,
+                                         isNullFirst, key.m_metadata->IsLOBType()});
         comparator.Detach();
     }
 }

@@ -29,6 +29,9 @@ namespace SQLEngine
         bool m_isAscending;
         /// A NULL cell sorts before every value of the column when set, after every one when clear.
         bool m_isNullFirst;
+        /// The column is of a long type, whose cells in a temporary table's rows may hold only
+        /// the first bytes of their values.
+        bool m_isLong = false;
     };
 
     /// Built once and never changed; outlives every row comparator that points at it.

@@ -34,10 +34,31 @@ ETLongDataCacheTable::ETLongDataCacheTable(DSI::IConnection& in_connection, cons
 {
 }
 
+ETLongDataCacheTable::ETLongDataCacheTable(DSI::IConnection& in_connection,
+                                           const DSI::IMemoryContext& in_memoryContext,
+                                           Support::AutoPtr<DSI::LongDataCacheInfo> in_cacheInfo,
+                                           Support::AutoPtr<DSI::TemporaryTableInfo> in_tableInfo,
+                                           talvo_size_t in_blockSize,
+                                           DSI::ISwapAssistant* in_swapAssistant,
+                                           bool in_useCompression,
+                                           DSI::MemoryManager& in_memoryManager)
+    : LongDataCacheTable(in_memoryContext, in_connection, std::move(in_cacheInfo),
+                         std::move(in_tableInfo), in_blockSize, in_swapAssistant, in_useCompression,
+                         in_memoryManager),
+      m_srcRelExpr(nullptr),
+      m_srcResult(nullptr)
+{
+}
+
 bool ETLongDataCacheTable::RetrieveSourceDataToCache(talvo_uint16 in_column, Support::SqlData* io_data,
                                                      talvo_int64 in_offset, talvo_int64 in_maxSize)
 {
     TALVO_ASSERT_MSG(nullptr != io_data, "io_data");
+    if ((nullptr == m_srcRelExpr) && (nullptr == m_srcResult))
+    {
+        TALVO_ASSERT_MSG(0 == in_offset, "0 == in_offset");
+        return false;
+    }
     if (nullptr != m_srcRelExpr)
     {
         Support::DataRequest request(*io_data);

@@ -16,8 +16,8 @@ namespace SQLEngine
 {
     class ETRelationalExpr;
 
-    /// The source is borrowed and must stand on the row being written whenever a row is
-    /// appended.
+    /// The source, where there is one, is borrowed and must stand on the row being written
+    /// whenever a row is appended.
     class ETLongDataCacheTable : public DSI::LongDataCacheTable
     {
     public:
@@ -33,7 +33,16 @@ namespace SQLEngine
                              talvo_size_t in_blockSize, DSI::ISwapAssistant* in_swapAssistant, bool in_useCompression,
                              DSI::MemoryManager& in_memoryManager = DSI::MemoryManager::GetInstance());
 
-        /// The source's answer: true while more of the value remains.
+        /// Without a source: each value comes whole in the piece written at offset 0.
+        ETLongDataCacheTable(
+            DSI::IConnection& in_connection, const DSI::IMemoryContext& in_memoryContext,
+            Support::AutoPtr<DSI::LongDataCacheInfo> in_cacheInfo,
+            Support::AutoPtr<DSI::TemporaryTableInfo> in_tableInfo, talvo_size_t in_blockSize,
+            DSI::ISwapAssistant* in_swapAssistant, bool in_useCompression,
+            DSI::MemoryManager& in_memoryManager = DSI::MemoryManager::GetInstance());
+
+        /// The source's answer: true while more of the value remains. Without a source io_data
+        /// already holds the whole value.
         bool RetrieveSourceDataToCache(talvo_uint16 in_column, Support::SqlData* io_data, talvo_int64 in_offset,
                                        talvo_int64 in_maxSize) override;
 

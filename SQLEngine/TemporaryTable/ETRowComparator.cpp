@@ -17,6 +17,7 @@ ETRowComparator::ETRowComparator()
       m_rightValues(nullptr),
       m_keySet(nullptr),
       m_rowProperties(nullptr),
+      m_longKeyReader(nullptr),
       m_isRowBlockMode(true)
 {
 }
@@ -64,11 +65,8 @@ int ETRowComparator::CompareRows(GetCell in_getCell) const
     const std::vector<ETKeySetEntry>& keys = *m_keySet;
     for (size_t k = 0; k < keys.size(); ++k)
     {
-        talvo_uint32 leftLength = 0;
-        talvo_uint32 rightLength = 0;
-        const void* left = in_getCell(k, keys[k].m_column, true, leftLength);
-        const void* right = in_getCell(k, keys[k].m_column, false, rightLength);
-        const int answer = CompareKey(keys[k], left, leftLength, right, rightLength);
+        const int answer =
+            CompareCells(keys[k], in_getCell(keys[k], true), in_getCell(keys[k], false));
         if (0 != answer)
         {
             return answer;
@@ -77,10 +75,29 @@ int ETRowComparator::CompareRows(GetCell in_getCell) const
     return 0;
 }
 
+int ETRowComparator::CompareLongCells(const ETKeySetEntry& in_key, const ETKeyCell& in_left,
+                                      const ETKeyCell& in_right) const
+{
+    TALVO_ASSERT(m_longKeyReader);
+    ETKeyCell left = in_left;
+    ETKeyCell right = in_right;
+    if (nullptr != left.m_longValue)
+    {
+        left.m_data =
+            m_longKeyReader->ReadLongKey(in_key.m_column, left.m_longValue, true, left.m_length);
+    }
+    if (nullptr != right.m_longValue)
+    {
+        right.m_data =
+            m_longKeyReader->ReadLongKey(in_key.m_column, right.m_longValue, false, right.m_length);
+    }
+    return CompareKey(in_key, left.m_data, left.m_length, right.m_data, right.m_length);
+}
+
 bool ETRowComparator::operator()(talvo_uint64 in_leftRow, talvo_uint64 in_rightRow) const
 {
-    return CompareRows([&](size_t, talvo_uint16 in_column, bool in_isLeft, talvo_uint32& out_length) {
-               return GetCellData(out_length, in_column, in_isLeft ? in_leftRow : in_rightRow, in_isLeft);
+    return CompareRows([&](const ETKeySetEntry& in_key, bool in_isLeft) {
+               return RowCell(in_key, in_isLeft ? in_leftRow : in_rightRow, in_isLeft);
            }) < 0;
 }
 
@@ -89,15 +106,18 @@ bool ETRowComparator::operator()(const void* in_rowBuffer1, const void* in_rowBu
     TALVO_ASSERT(m_rowProperties);
     TALVO_ASSERT(in_rowBuffer1);
     TALVO_ASSERT(in_rowBuffer2);
-    return CompareRows([&](size_t, talvo_uint16 in_column, bool in_isLeft, talvo_uint32& out_length) {
-               return m_rowProperties->RetrieveData(in_column, in_isLeft ? in_rowBuffer1 : in_rowBuffer2, out_length);
+    return CompareRows([&](const ETKeySetEntry& in_key, bool in_isLeft) {
+               const void* const row = in_isLeft ? in_rowBuffer1 : in_rowBuffer2;
+               ETKeyCell cell{nullptr, 0, nullptr};
+               cell.m_data = m_rowProperties->RetrieveData(in_key.m_column, row, cell.m_length);
+               return cell;
            }) < 0;
 }
 
 bool ETRowComparator::AreEqual(talvo_uint64 in_leftRow, talvo_uint64 in_rightRow) const
 {
-    return 0 == CompareRows([&](size_t, talvo_uint16 in_column, bool in_isLeft, talvo_uint32& out_length) {
-               return GetCellData(out_length, in_column, in_isLeft ? in_leftRow : in_rightRow, in_isLeft);
+    return 0 == CompareRows([&](const ETKeySetEntry& in_key, bool in_isLeft) {
+               return RowCell(in_key, in_isLeft ? in_leftRow : in_rightRow, in_isLeft);
            });
 }
 
@@ -107,6 +127,19 @@ size_t ETRowComparator::GetKeyCount() const
     return m_keySet->size();
 }
 
+ETKeyCell ETRowComparator::GetKeyCell(DSI::RowBlock& in_block, const ETKeySetEntry& in_key,
+                                      talvo_uint64 in_row) const
+{
+    ETKeyCell cell{nullptr, 0, nullptr};
+    cell.m_data = in_block.GetCellBuffer(cell.m_length, in_key.m_column, in_row);
+    if (in_key.m_isLong && (nullptr != m_longKeyReader) && (nullptr != cell.m_data))
+    {
+        cell.m_longValue =
+            m_longKeyReader->FindLongKey(in_block, in_row, in_key.m_column, cell.m_length);
+    }
+    return cell;
+}
+
 void ETRowComparator::GetKeyCells(DSI::RowBlock& in_block, talvo_uint64 in_row, ETKeyCell* out_cells) const
 {
     TALVO_ASSERT(IsKeySetSet());
@@ -114,8 +147,22 @@ void ETRowComparator::GetKeyCells(DSI::RowBlock& in_block, talvo_uint64 in_row, 
     const std::vector<ETKeySetEntry>& keys = *m_keySet;
     for (size_t k = 0; k < keys.size(); ++k)
     {
-        out_cells[k].m_data = in_block.GetCellBuffer(out_cells[k].m_length, keys[k].m_column, in_row);
+        out_cells[k] = GetKeyCell(in_block, keys[k], in_row);
     }
+}
+
+ETKeyCell ETRowComparator::RowCell(const ETKeySetEntry& in_key, talvo_uint64 in_rowNum,
+                                   bool in_isLeft) const
+{
+    if (m_isRowBlockMode)
+    {
+        DSI::RowBlock* const block = in_isLeft ? m_data0 : m_data1;
+        TALVO_ASSERT(block && block->HasRow(in_rowNum));
+        return GetKeyCell(*block, in_key, in_rowNum);
+    }
+    ETKeyCell cell{nullptr, 0, nullptr};
+    cell.m_data = GetCellData(cell.m_length, in_key.m_column, in_rowNum, in_isLeft);
+    return cell;
 }
 
 const void* ETRowComparator::GetCellData(talvo_uint32& out_length, talvo_uint16 in_column, talvo_uint64 in_rowNum,

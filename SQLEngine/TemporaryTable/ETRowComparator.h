@@ -28,6 +28,27 @@ namespace SQLEngine
     {
         const void* m_data;
         talvo_uint32 m_length;
+        /// Where m_data may be only the first bytes of a long value: what the long key reader
+        /// reads the whole value through. Null otherwise.
+        const void* m_longValue;
+    };
+
+    /// Reads again, whole, the long key values that a temporary table's rows keep only the first
+    /// bytes of, so that such keys compare as the values they are.
+    class ETLongKeyReader
+    {
+    public:
+        virtual ~ETLongKeyReader() {}
+
+        /// What ReadLongKey reads the value of the long key cell of in_column of row in_row of
+        /// in_block through, when the cell's in_length bytes may not be all of it; else null.
+        virtual const void* FindLongKey(DSI::RowBlock& in_block, talvo_uint64 in_row,
+                                        talvo_uint16 in_column, talvo_uint32 in_length) = 0;
+
+        /// The whole value behind in_longValue, in a buffer of the left or the right row (by
+        /// in_isLeft) that stays valid until that row's next read.
+        virtual const void* ReadLongKey(talvo_uint16 in_column, const void* in_longValue,
+                                        bool in_isLeft, talvo_uint32& out_length) = 0;
     };
 
     /// Holds pointers only (none owned), so the sort and heap algorithms copy it freely. Point
@@ -43,6 +64,10 @@ namespace SQLEngine
 
         /// Keeps in_keySet's entries, which must outlive this comparator.
         void SetKeySet(const ETKeySet& in_keySet);
+
+        /// In row-block mode, long keys whose cells hold only their values' first bytes compare
+        /// whole through in_reader (not owned; null: on the bytes the rows hold).
+        void SetLongKeyReader(ETLongKeyReader* in_reader) { m_longKeyReader = in_reader; }
 
         /// Row-block mode: left rows lie in in_left, right rows in in_right.
         void SetData(DSI::RowBlock* in_left, DSI::RowBlock* in_right);
@@ -81,8 +106,7 @@ namespace SQLEngine
             const std::vector<ETKeySetEntry>& keys = *m_keySet;
             for (size_t k = 0; k < keys.size(); ++k)
             {
-                const int answer = CompareKey(keys[k], in_left[k].m_data, in_left[k].m_length, in_right[k].m_data,
-                                              in_right[k].m_length);
+                const int answer = CompareCells(keys[k], in_left[k], in_right[k]);
                 if (0 != answer)
                 {
                     return answer;
@@ -98,10 +122,34 @@ namespace SQLEngine
         bool IsKeySetSet() const { return nullptr != m_keySet; }
 
     private:
-        /// Three-way, key by key over the cells that in_getCell(key index, column, is-left, out
-        /// length) hands out.
+        /// Three-way, key by key over the cells that in_getCell(key, is-left) hands out.
         template <typename GetCell>
         int CompareRows(GetCell in_getCell) const;
+
+        /// The cell of in_key in row in_row of in_block, with what its whole value is read
+        /// through when it may hold only the value's first bytes.
+        ETKeyCell GetKeyCell(DSI::RowBlock& in_block, const ETKeySetEntry& in_key,
+                             talvo_uint64 in_row) const;
+
+        /// The cell of in_key in a left (in_isLeft) or right row of the data set last.
+        ETKeyCell RowCell(const ETKeySetEntry& in_key, talvo_uint64 in_rowNum,
+                          bool in_isLeft) const;
+
+        /// Three-way for one key's cells, long values whole.
+        int CompareCells(const ETKeySetEntry& in_key, const ETKeyCell& in_left,
+                         const ETKeyCell& in_right) const
+        {
+            if ((nullptr != in_left.m_longValue) || (nullptr != in_right.m_longValue))
+            {
+                return CompareLongCells(in_key, in_left, in_right);
+            }
+            return CompareKey(in_key, in_left.m_data, in_left.m_length, in_right.m_data,
+                              in_right.m_length);
+        }
+
+        /// CompareCells where a cell holds only the first bytes of its value.
+        int CompareLongCells(const ETKeySetEntry& in_key, const ETKeyCell& in_left,
+                             const ETKeyCell& in_right) const;
 
         /// Three-way for one key: negative when the left cell sorts first, 0 when equal.
         static int CompareKey(const ETKeySetEntry& in_key, const void* in_left, talvo_uint32 in_leftLength,
@@ -130,6 +178,7 @@ namespace SQLEngine
         const std::vector<Support::SqlData*>* m_rightValues;
         const std::vector<ETKeySetEntry>* m_keySet;
         const DSI::RowProperties* m_rowProperties;
+        ETLongKeyReader* m_longKeyReader;
         bool m_isRowBlockMode;
     };
 }

@@ -8,6 +8,8 @@
 #include "SQLEngine/TemporaryTable/ETMSSwapAssistant.h"
 #include "SQLEngine/TemporaryTable/ETMergeSort.h"
 #include "Support/Exceptions/AssertHelpers.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 namespace Talvo
 {
@@ -48,8 +50,37 @@ ETSortedTemporaryTable::~ETSortedTemporaryTable() {}
 void ETSortedTemporaryTable::PrepareRowComparator(const std::vector<SESortSpec>& in_sortSpecs,
                                                   DSIExtCustomBehaviorProvider* in_provider, talvo_uint32 in_nullCollation)
 {
-    m_keySet = ETKeySet::MakeKeySet(*GetInfo().m_columns, in_sortSpecs, in_provider, in_nullCollation);
+    DSI::IColumns& columns = *GetInfo().m_columns;
+    m_keySet = ETKeySet::MakeKeySet(columns, in_sortSpecs, in_provider, in_nullCollation);
     m_rowComparator.SetKeySet(*m_keySet);
+    for (const ETKeySetEntry& key : m_keySet->GetKeySet())
+    {
+        if (key.m_isLong && (0 == m_longValues[0].count(key.m_column)))
+        {
+            const Support::SqlTypeMetadata& metadata =
+                *columns.GetColumn(key.m_column)->GetMetadata();
+            for (std::map<talvo_uint16, Support::DataRequest>& values : m_longValues)
+            {
+                values.emplace(key.m_column, Support::DataRequest(metadata, true));
+            }
+            m_rowComparator.SetLongKeyReader(this);
+        }
+    }
+}
+
+const void* ETSortedTemporaryTable::FindLongKey(DSI::RowBlock& in_block, talvo_uint64 in_row,
+                                                talvo_uint16 in_column, talvo_uint32 in_length)
+{
+    return FindLongValue(in_block, in_row, in_column, in_length);
+}
+
+const void* ETSortedTemporaryTable::ReadLongKey(talvo_uint16 in_column, const void* in_longValue,
+                                                bool in_isLeft, talvo_uint32& out_length)
+{
+    Support::SqlData& value = *m_longValues[in_isLeft ? 0 : 1].at(in_column).GetSqlData();
+    RetrieveLongValue(in_column, in_longValue, &value);
+    out_length = value.GetLength();
+    return value.GetBuffer();
 }
 
 void ETSortedTemporaryTable::Sort()

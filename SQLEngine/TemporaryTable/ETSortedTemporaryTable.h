@@ -8,6 +8,7 @@
 #include "SQLEngine/TemporaryTable/ETTemporaryTable.h"
 
 #include <atomic>
+#include <map>
 #include <vector>
 
 namespace Talvo
@@ -29,8 +30,9 @@ namespace SQLEngine
     };
 
     /// Its owner appends and writes every row, calls Sort, then moves. Rows equal on every key
-    /// keep the order they were appended in.
-    class ETSortedTemporaryTable : public ETTemporaryTable
+    /// keep the order they were appended in. A long key compares as its whole value, read again
+    /// where a row keeps only its first bytes.
+    class ETSortedTemporaryTable : public ETTemporaryTable, private ETLongKeyReader
     {
     public:
         /// An empty or out-of-range sort key, a null collation other than 0, 1, 2 or 4, or a key
@@ -60,6 +62,12 @@ namespace SQLEngine
         void CloseCursor() override;
 
     private:
+        const void* FindLongKey(DSI::RowBlock& in_block, talvo_uint64 in_row,
+                                talvo_uint16 in_column, talvo_uint32 in_length) override;
+
+        const void* ReadLongKey(talvo_uint16 in_column, const void* in_longValue, bool in_isLeft,
+                                talvo_uint32& out_length) override;
+
         void PrepareRowComparator(const std::vector<SESortSpec>& in_sortSpecs, DSIExtCustomBehaviorProvider* in_provider,
                                   talvo_uint32 in_nullCollation);
 
@@ -81,6 +89,8 @@ namespace SQLEngine
         const talvo_size_t m_maxFanIn;
         Support::AutoPtr<ETKeySet> m_keySet;
         ETRowComparator m_rowComparator;
+        /// The whole values of the long keys of the left and of the right row compared, by column.
+        std::map<talvo_uint16, Support::DataRequest> m_longValues[2];
         const std::atomic<bool>& m_isCanceled;
         bool m_isMoved;
         bool m_isSorted;

@@ -52,6 +52,22 @@ ETTemporaryTableInfo::ETTemporaryTableInfo(DSI::IConnection& in_connection, cons
     MakeBookmark(in_connection);
 }
 
+ETTemporaryTableInfo::ETTemporaryTableInfo(DSI::IConnection& in_connection,
+                                           const DSI::IMemoryContext& in_memoryContext,
+                                           bool in_compress, DSI::IColumns& in_columns,
+                                           DSI::MemoryManager& in_memoryManager)
+    : TemporaryTableInfo(&in_columns)
+{
+    m_hasSourceBookmark = false;
+    if (!MarkLobColumns())
+    {
+        return;
+    }
+    MakeLongDataCache(in_connection, in_memoryContext, in_compress, nullptr, nullptr,
+                      in_memoryManager);
+    MakeBookmark(in_connection);
+}
+
 bool ETTemporaryTableInfo::MarkLobColumns()
 {
     const talvo_uint16 columnCount = m_columns->GetColumnCount();
@@ -85,12 +101,18 @@ void ETTemporaryTableInfo::MakeLongDataCache(DSI::IConnection& in_connection, co
                                                              LONG_DATA_CACHE_BLOCK_SIZE, assistant.Detach(), in_compress,
                                                              in_memoryManager));
     }
-    else
+    else if (nullptr != in_result)
     {
         m_longDataCacheTable.Attach(new ETLongDataCacheTable(in_connection, in_memoryContext, std::move(prepared),
                                                              std::move(cacheTableInfo), *in_result,
                                                              LONG_DATA_CACHE_BLOCK_SIZE, assistant.Detach(), in_compress,
                                                              in_memoryManager));
+    }
+    else
+    {
+        m_longDataCacheTable.Attach(new ETLongDataCacheTable(
+            in_connection, in_memoryContext, std::move(prepared), std::move(cacheTableInfo),
+            LONG_DATA_CACHE_BLOCK_SIZE, assistant.Detach(), in_compress, in_memoryManager));
     }
     m_bookmarkSize = m_longDataCacheTable->GetBookmarkSize();
 }

@@ -37,6 +37,13 @@ namespace SQLEngine
                              bool in_compress, DSI::IColumns& in_columns, DSI::IResult& in_source,
                              DSI::MemoryManager& in_memoryManager = DSI::MemoryManager::GetInstance());
 
+        /// Rows without a source, whose owner writes each long value whole at offset 0: the cache
+        /// table keeps them.
+        ETTemporaryTableInfo(
+            DSI::IConnection& in_connection, const DSI::IMemoryContext& in_memoryContext,
+            bool in_compress, DSI::IColumns& in_columns,
+            DSI::MemoryManager& in_memoryManager = DSI::MemoryManager::GetInstance());
+
         /// The bookmark value of in_info holding the current row's bookmark: the long-data cache
         /// table's when there is one, else in_operand's.
         static Support::SqlData& TakeBookmark(DSI::TemporaryTableInfo& in_info, ETRelationalExpr* in_operand);
@@ -51,7 +58,8 @@ namespace SQLEngine
         /// One LOB flag per column; whether any is set.
         bool MarkLobColumns();
 
-        /// The cache table over the LOB columns, reading from exactly one of the two sources.
+        /// The cache table over the LOB columns, reading from at most one of the two sources:
+        /// without either it keeps the values written.
         void MakeLongDataCache(DSI::IConnection& in_connection, const DSI::IMemoryContext& in_memoryContext,
                                bool in_compress, ETRelationalExpr* in_operand, DSI::IResult* in_result,
                                DSI::MemoryManager& in_memoryManager);

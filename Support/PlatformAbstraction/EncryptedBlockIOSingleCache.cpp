@@ -5,6 +5,7 @@
 #include "Support/PlatformAbstraction/IFile.h"
 #include "Support/PlatformAbstraction/OpenSslWrapper.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Talvo
@@ -22,18 +23,40 @@ namespace
     }
 }
 
-EncryptedBlockIOSingleCache::EncryptedBlockIOSingleCache(IFile& in_file, IBlockEncryption& in_encryption)
+EncryptedBlockIOSingleCache::EncryptedBlockIOSingleCache(IFile& in_file,
+                                                         IBlockEncryption& in_encryption)
     : m_file(in_file),
       m_encryption(in_encryption),
       m_cacheIndex(-1),
       m_cacheModified(false),
       m_cache(static_cast<talvo_size_t>(BLOCK_SIZE)),
-      m_cipherBuffer(static_cast<talvo_size_t>(BLOCK_SIZE))
+      m_cipherBuffer(static_cast<talvo_size_t>(BLOCK_SIZE)),
+      m_zeroBlock(static_cast<talvo_size_t>(BLOCK_SIZE)),
+      m_fileBlocks(0)
 {
     TALVO_ASSERT(0 == (BLOCK_SIZE % m_encryption.ComputeEncryptedSize(1)));
 }
 
 void EncryptedBlockIOSingleCache::DoWriteBlock(talvo_int64 in_block, const void* in_data)
+{
+    while (m_fileBlocks < in_block)
+    {
+        const talvo_int64 gap = m_fileBlocks;
+        if (gap == m_cacheIndex)
+        {
+            WriteCipherBlock(gap, m_cache.Get());
+            m_cacheModified = false;
+        }
+        else
+        {
+            // A block never written holds zeros, enciphered like any other.
+            WriteCipherBlock(gap, m_zeroBlock.Get());
+        }
+    }
+    WriteCipherBlock(in_block, in_data);
+}
+
+void EncryptedBlockIOSingleCache::WriteCipherBlock(talvo_int64 in_block, const void* in_data)
 {
     const char* const operation = "EncryptedBlockIOSingleCache::DoWriteBlock";
     const talvo_int64 offset = in_block * BLOCK_SIZE;
@@ -50,6 +73,7 @@ void EncryptedBlockIOSingleCache::DoWriteBlock(talvo_int64 in_block, const void*
     {
         OpenSslWrapper::ThrowSwapEncrypt(operation, "Disk write error");
     }
+    m_fileBlocks = std::max(m_fileBlocks, in_block + 1);
 }
 
 void EncryptedBlockIOSingleCache::DoReadBlock(talvo_int64 in_block, void* out_buffer)
@@ -151,6 +175,7 @@ void EncryptedBlockIOSingleCache::Clear()
     TALVO_ASSERT(!m_cacheModified || (m_cacheIndex >= 0));
     m_cacheIndex = -1;
     m_cacheModified = false;
+    m_fileBlocks = 0;
     m_file.Clear();
 }
 }

@@ -36,7 +36,9 @@ namespace Support
     };
 
     /// Failures raise SupportException QV_ERR_SWAP_ENCRYPT naming the operation; a failed write
-    /// back leaves the cached block marked changed.
+    /// back leaves the cached block marked changed. The file starts empty and grows block by
+    /// block: a block written past its end comes after the blocks before it, the cached one as
+    /// it stands and any other as zeros, since the file underneath takes no write past its end.
     class EncryptedBlockIOSingleCache : public IEncryptedBlockInputOutput
     {
     public:
@@ -58,7 +60,11 @@ namespace Support
         void Clear() override;
 
     private:
+        /// Writes in_block, first the blocks between the file's end and it.
         void DoWriteBlock(talvo_int64 in_block, const void* in_data);
+
+        /// Enciphers and writes one block at its place, which is at most the file's end.
+        void WriteCipherBlock(talvo_int64 in_block, const void* in_data);
 
         void DoReadBlock(talvo_int64 in_block, void* out_buffer);
 
@@ -70,6 +76,9 @@ namespace Support
         bool m_cacheModified;
         AutoArrayPtr<talvo_uint8> m_cache;
         AutoArrayPtr<talvo_uint8> m_cipherBuffer;
+        const AutoArrayPtr<talvo_uint8> m_zeroBlock;
+        /// The blocks the file holds.
+        talvo_int64 m_fileBlocks;
     };
 }
 }

@@ -134,6 +134,8 @@ talvo_int64 EncryptedRandomAccessFile::Write(talvo_thirdparty_zrk::span<const ta
     talvo_size_t done = 0;
     try
     {
+        // The block the write starts in is made by the write itself.
+        FillTo(m_logicalPosition - m_logicalPosition % m_blockSize);
         while (done < in_data.size())
         {
             const talvo_int64 block = m_logicalPosition / m_blockSize;
@@ -241,17 +243,33 @@ talvo_int64 EncryptedRandomAccessFile::Extend(talvo_int64 in_newSize)
     }
     try
     {
-        const talvo_uint8 zero = 0;
-        if ((in_newSize - 1 == Seek(in_newSize - 1, DIRECTION_FROM_START)) && (1 == Write(&zero, 1)))
-        {
-            return in_newSize;
-        }
-        return -1;
+        FillTo(in_newSize);
+        m_logicalPosition = in_newSize;
+        return in_newSize;
     }
     catch (const ErrorException& e)
     {
+        if (ERROR_THROW_EXCEPTION != GetErrorMode())
+        {
+            return HandleFailure(m_log, ENCRYPTED_FILE_NAMESPACE, ENCRYPTED_FILE_CLASS, "Extend");
+        }
         OpenSslWrapper::ThrowSwapEncrypt("EncryptedRandomAccessFile::Extend", e.GetMessageKeyOrText().GetAsAnsiString(ENC_UTF8));
     }
+}
+
+void EncryptedRandomAccessFile::FillTo(talvo_int64 in_end)
+{
+    if (in_end <= m_logicalFileSize)
+    {
+        return;
+    }
+    std::memset(m_scratch.Get(), 0, static_cast<talvo_size_t>(m_blockSize));
+    for (talvo_int64 block = (m_logicalFileSize + m_blockSize - 1) / m_blockSize;
+         block * m_blockSize < in_end; ++block)
+    {
+        m_cache->WriteBlock(block, m_scratch.Get(), false);
+    }
+    m_logicalFileSize = in_end;
 }
 
 bool EncryptedRandomAccessFile::Clear()

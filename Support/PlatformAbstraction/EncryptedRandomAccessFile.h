@@ -15,8 +15,9 @@ namespace Support
 
     /// Wraps a swap file: reads and writes of any size at any position become whole 4096-byte
     /// blocks enciphered under a key the file draws and never stores. The logical size lives
-    /// only in memory. In error mode 1 failures are thrown, else logged and answered with -1
-    /// (false for ReOpen). Used by one thread at a time.
+    /// only in memory; a write or Extend past it fills the bytes before with zeros. In error mode 1
+    /// failures are thrown, else logged and answered with -1 (false for ReOpen). Used by one thread
+    /// at a time.
     class EncryptedRandomAccessFile : public IFile
     {
     public:
@@ -51,7 +52,7 @@ namespace Support
 
         talvo_int64 Write(talvo_thirdparty_zrk::span<const talvo_uint8> in_data) override;
 
-        /// Raises the logical size by writing a zero byte at its new end.
+        /// Raises the logical size, the new bytes zeros, and stands at the new end.
         talvo_int64 Extend(talvo_int64 in_newSize) override;
 
         bool Clear() override;
@@ -59,6 +60,10 @@ namespace Support
         void Close() override;
 
     private:
+        /// Makes the logical size at least in_end with whole blocks of zeros after the last
+        /// block, so that a block skipped by a seek deciphers; the rest of that last block is
+        /// zero already.
+        void FillTo(talvo_int64 in_end);
 
         AutoPtr<IFile> m_file;
         AutoPtr<IBlockEncryption> m_encryption;

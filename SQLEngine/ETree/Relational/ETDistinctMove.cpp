@@ -13,6 +13,7 @@
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 #include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include <cstring>
 
@@ -76,7 +77,9 @@ void ETDistinctMove::InitCache(const DSI::IMemoryContext& in_memoryContext)
             const talvo_uint32 width =
                 DSI::RowProperties::GetMaxColumnWidth(column, DSI::TemporaryTable::GetMaxCachedLOBSize());
             cache.m_requests.emplace_back(*column->GetMetadata(), true);
-            cache.m_requests.back().SetMaxSize(width);
+            // A long value is held whole: rows that share its first bytes are not therefore equal.
+            const bool isLong = column->GetMetadata()->IsLOBType();
+            cache.m_requests.back().SetMaxSize(isLong ? DSI::RETRIEVE_ALL_DATA : width);
             cache.m_requests.back().SetOffset(0);
             cache.m_isTruncated.push_back(false);
             rowWidth += width;
@@ -216,19 +219,7 @@ bool ETDistinctMove::CachesAreEqual()
         m_comparator.SetData(&m_caches[0].m_values, &m_caches[1].m_values);
         m_comparatorDataSet = true;
     }
-    if (!m_comparator.AreEqual(0, 1))
-    {
-        return false;
-    }
-    for (size_t i = 0; i < m_distinctColNums.size(); ++i)
-    {
-        if (m_caches[0].m_isTruncated[i] || m_caches[1].m_isTruncated[i])
-        {
-            // Equal prefixes of values too long to cache say nothing of the whole values.
-            TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_LOB_IN_GROUP_BY_OR_ORDER_BY)));
-        }
-    }
-    return true;
+    return m_comparator.AreEqual(0, 1);
 }
 
 bool ETDistinctMove::DoMove(const ETMoveRequest& in_request)

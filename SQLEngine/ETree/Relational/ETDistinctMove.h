@@ -77,9 +77,8 @@ namespace SQLEngine
         bool GotoBookmark(const talvo_uint8* in_bookmark) override;
 
     protected:
-        /// NEXT, or RELATIVE by 1; any other request raises the invalid-argument error. Two
-        /// rows that compare equal while a long value of either was cut to its cached prefix
-        /// raise SE_ERR_LOB_IN_GROUP_BY_OR_ORDER_BY: they cannot be told apart.
+        /// NEXT, or RELATIVE by 1; any other request raises the invalid-argument error. Long
+        /// values compare whole.
         bool DoMove(const ETMoveRequest& in_request) override;
 
     private:

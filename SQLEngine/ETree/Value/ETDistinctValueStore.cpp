@@ -30,8 +30,10 @@ ETDistinctValueStore::ETDistinctValueStore(const Support::SqlTypeMetadata& in_me
 
     DSIExtDataEngineContext& engineContext = *in_context.GetDataEngineContext();
     const bool compress = 0 != engineContext.GetProperty(DSI::DSI_CONN_SHOULD_COMPRESS)->GetUInt16Value();
-    Support::AutoPtr<DSI::TemporaryTableInfo> info(new ETTemporaryTableInfo(
-        *in_context.GetConnection(), *in_context.GetMemoryContext(), compress, *m_columns, nullptr, false));
+    // A long value is kept whole, so that values sharing their first bytes stay apart.
+    Support::AutoPtr<DSI::TemporaryTableInfo> info(
+        new ETTemporaryTableInfo(*in_context.GetConnection(), *in_context.GetMemoryContext(),
+                                 compress, *m_columns, in_memoryManager));
     const std::vector<SESortSpec> sortSpecs{SESortSpec(0, true)};
     m_valuesTable.Attach(new ETSortedTemporaryTable(
         *in_context.GetMemoryContext(), sortSpecs, std::move(info), nullptr, in_blockSize, in_mergeBlockCount,

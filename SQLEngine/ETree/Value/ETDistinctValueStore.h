@@ -37,7 +37,8 @@ namespace SQLEngine
         /// Starts a new row.
         void AppendCell();
 
-        /// Only after AppendCell: SEInvalidOperationException otherwise.
+        /// Only after AppendCell: SEInvalidOperationException otherwise. A long value comes whole
+        /// at offset 0.
         bool WriteData(Support::SqlData& in_value, talvo_uint64 in_offset);
 
         /// The next distinct value; sorts first when a row came since the last sort. A set

@@ -134,9 +134,9 @@ TEST_F(ETDistinctMoveTest, OnlyNextMovesAreTakenAndResetStartsAgain)
     EXPECT_EQ(0, distinct->GetBookmarkSize());
 }
 
-// A long value is cached on its first 256 bytes: rows that agree there cannot be told apart by
-// the cache, and are refused rather than merged.
-TEST_F(ETDistinctMoveTest, LongValuesAgreeingOnTheirCachedPrefixAreRefused)
+// A long value is held whole: rows that agree on their first 256 bytes (what a temporary table
+// keeps in a row) are told apart by the rest.
+TEST_F(ETDistinctMoveTest, LongValuesCompareWhole)
 {
     AddColumn(SQL_LONGVARCHAR, 1000);
     AddColumn(SQL_VARCHAR, 8);
@@ -150,10 +150,11 @@ TEST_F(ETDistinctMoveTest, LongValuesAgreeingOnTheirCachedPrefixAreRefused)
     };
     const Case cases[] = {
         {"equal and short", std::string(200, 's'), std::string(200, 's'), "1 run"},
-        {"different within the prefix", std::string(300, 'a'), std::string(300, 'b'), "2 runs of 300"},
-        {"equal prefixes, different after", prefix + "x", prefix + "y", "22018|4|LOBInOrderByOrGroupBy"},
-        {"equal and long", prefix + "z", prefix + "z", "22018|4|LOBInOrderByOrGroupBy"},
-        {"a whole value equal to the other's prefix", prefix, prefix + "z", "22018|4|LOBInOrderByOrGroupBy"},
+        {"different within the prefix", std::string(300, 'a'), std::string(300, 'b'),
+         "2 runs of 300"},
+        {"equal prefixes, different after", prefix + "x", prefix + "y", "2 runs of 257"},
+        {"equal and long", prefix + "z", prefix + "z", "1 run"},
+        {"a whole value equal to the other's prefix", prefix, prefix + "z", "2 runs of 256"},
     };
     for (const Case& c : cases)
     {

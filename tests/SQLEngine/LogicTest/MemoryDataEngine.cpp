@@ -548,7 +548,8 @@ const std::vector<std::pair<const char*, talvo_int16>>& MemoryTypeNames()
     static const std::vector<std::pair<const char*, talvo_int16>> names = {
         {"BIGINT", SQL_BIGINT},   {"BINARY", SQL_BINARY},     {"BIT", SQL_BIT},         {"CHAR", SQL_CHAR},
         {"DATE", SQL_TYPE_DATE},  {"DECIMAL", SQL_DECIMAL},   {"DOUBLE", SQL_DOUBLE},   {"FLOAT", SQL_FLOAT},
-        {"INTEGER", SQL_INTEGER}, {"NUMERIC", SQL_NUMERIC},   {"REAL", SQL_REAL},       {"SMALLINT", SQL_SMALLINT},
+        {"INTEGER", SQL_INTEGER}, {"LONGVARCHAR", SQL_LONGVARCHAR}, {"NUMERIC", SQL_NUMERIC},
+        {"REAL", SQL_REAL},       {"SMALLINT", SQL_SMALLINT},
         {"TIME", SQL_TYPE_TIME},  {"TIMESTAMP", SQL_TYPE_TIMESTAMP}, {"TINYINT", SQL_TINYINT},
         {"VARBINARY", SQL_VARBINARY}, {"VARCHAR", SQL_VARCHAR}, {"WCHAR", SQL_WCHAR}, {"WVARCHAR", SQL_WVARCHAR},
         // Interval columns are asked for by the engine's names of their types.

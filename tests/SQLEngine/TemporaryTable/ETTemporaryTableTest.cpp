@@ -1,8 +1,10 @@
 // Execution-tree temporary tables: what a description holds for each kind of source, blocks
 // copied one at a time with the table's position kept, mapped columns, long values fetched back
-// whole through the operand's bookmarks or the long-data cache, swapping under a tight memory
-// limit, and the blocks in order of the row-list table and of its swap-backed stand-in.
+// whole through the operand's bookmarks or the long-data cache (and sorted on so), swapping
+// under a tight memory limit, and the blocks in order of the row-list table and of its
+// swap-backed stand-in.
 
+#include "SQLEngine/TemporaryTable/ETSortedTemporaryTable.h"
 #include "SQLEngine/TemporaryTable/ETTableInRowlist.h"
 #include "SQLEngine/TemporaryTable/ETTableInSwapBlocks.h"
 #include "SQLEngine/TemporaryTable/ETTemporaryTable.h"
@@ -29,7 +31,10 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -154,6 +159,7 @@ protected:
     SharedPtr<DSI::StatementMemoryContext> m_memoryContext;
     TalvoTest::TempDirectory m_folder;
     MemoryManager m_memory;
+    std::atomic<bool> m_isCanceled{false};
 };
 
 TEST_F(ETTemporaryTableTest, ADescriptionMarksLongColumnsAndPicksWhereLongValuesLive)
@@ -163,7 +169,8 @@ TEST_F(ETTemporaryTableTest, ADescriptionMarksLongColumnsAndPicksWhereLongValues
         NO_OPERAND,
         BOOKMARKED_OPERAND,
         UNBOOKMARKED_OPERAND,
-        RESULT
+        RESULT,
+        WRITTEN_WHOLE
     };
     const talvo_uint16 none = TemporaryTableInfo::NO_BOOKMARK_COLUMN;
     struct Case
@@ -186,6 +193,7 @@ TEST_F(ETTemporaryTableTest, ADescriptionMarksLongColumnsAndPicksWhereLongValues
         {"cache forced", {SQL_VARCHAR, SQL_LONGVARCHAR}, BOOKMARKED_OPERAND, true, {0, 1}, 2, 8, true, true},
         {"operand without bookmarks", {SQL_LONGVARCHAR, SQL_LONGVARCHAR}, UNBOOKMARKED_OPERAND, false, {1, 1}, 2, 8, true, true},
         {"no operand", {SQL_VARCHAR, SQL_LONGVARCHAR}, NO_OPERAND, false, {0, 1}, none, 0, false, true},
+        {"values written whole", {SQL_VARCHAR, SQL_LONGVARCHAR}, WRITTEN_WHOLE, false, {0, 1}, 2, 8, true, false},
         {"a result", {SQL_VARCHAR, SQL_LONGVARCHAR}, RESULT, false, {0, 1}, 2, 8, true, false},
         {"a result without long columns", {SQL_VARCHAR}, RESULT, false, {0}, none, 0, false, false},
     };
@@ -199,6 +207,11 @@ TEST_F(ETTemporaryTableTest, ADescriptionMarksLongColumnsAndPicksWhereLongValues
         if (RESULT == c.source)
         {
             info.Attach(new ETTemporaryTableInfo(Connection(), *m_memoryContext, false, columns, *rows, m_memory));
+        }
+        else if (WRITTEN_WHOLE == c.source)
+        {
+            info.Attach(
+                new ETTemporaryTableInfo(Connection(), *m_memoryContext, false, columns, m_memory));
         }
         else
         {
@@ -347,6 +360,112 @@ TEST_F(ETTemporaryTableTest, LongValuesComeBackWhole)
         }
         // Three values are longer than the prefix a row keeps: only they go back to the operand.
         EXPECT_EQ(c.readsTheOperandAgain, rows->m_gotos > gotosBefore);
+    }
+}
+
+// Long keys that share the first 256 bytes, all a row keeps of them, sort and come out once as
+// the values they are, wherever the whole values are read again; the blocks are small, so that
+// the sort merges its runs in several passes.
+TEST_F(ETTemporaryTableTest, ASortedTableComparesLongKeysWhole)
+{
+    enum Source
+    {
+        OPERAND_BOOKMARKS,
+        CACHE_FORCED,
+        OPERAND_WITHOUT_BOOKMARKS,
+        WRITTEN_WHOLE
+    };
+    const std::pair<const char*, Source> cases[] = {
+        {"through the operand's bookmarks", OPERAND_BOOKMARKS},
+        {"through the long-data cache, forced", CACHE_FORCED},
+        {"through the long-data cache, no bookmarks", OPERAND_WITHOUT_BOOKMARKS},
+        {"values written whole", WRITTEN_WHOLE}};
+    // The prefix and a tail of digits in no order, with repeats ("10" before "2"), the prefix
+    // alone, a short key and NULL.
+    const std::string prefix = Text(256, 'p');
+    std::vector<TextRow> input;
+    for (int i = 0; i < 60; ++i)
+    {
+        input.push_back({"r" + std::to_string(i), prefix + std::to_string((i * 37) % 23)});
+    }
+    input.push_back({std::string("prefix"), prefix});
+    input.push_back({std::string("short"), std::string("a")});
+    input.push_back({std::string("null"), TextCell()});
+    std::vector<TextRow> expected = input;
+    const auto byKey = [](const TextRow& in_left, const TextRow& in_right) {
+        return in_left[1] < in_right[1];
+    };
+    std::stable_sort(expected.begin(), expected.end(), byKey);
+    std::string ids;
+    std::string distinct;
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        ids += *expected[i][0] + " ";
+        if ((0 == i) || (expected[i][1] != expected[i - 1][1]))
+        {
+            distinct += (expected[i][1] ? *expected[i][1] : "NULL") + " ";
+        }
+    }
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.first);
+        SharedPtr<TextRowsResultSet> rows =
+            Rows(input, (OPERAND_WITHOUT_BOOKMARKS == c.second) ? 0 : 8);
+        ETTable operand(rows, false);
+        operand.Open(ETRelationalExpr::Context());
+        DSI::IColumns& columns = *rows->GetSelectColumns();
+        const bool isWritten = WRITTEN_WHOLE == c.second;
+        AutoPtr<TemporaryTableInfo> info(
+            isWritten
+                ? new ETTemporaryTableInfo(Connection(), *m_memoryContext, false, columns, m_memory)
+                : new ETTemporaryTableInfo(Connection(), *m_memoryContext, false, columns, &operand,
+                                           CACHE_FORCED == c.second, m_memory));
+        ETSortedTemporaryTable table(*m_memoryContext, {SESortSpec(1, true)}, std::move(info),
+                                     isWritten ? nullptr : &operand, 1024, 2, m_isCanceled, nullptr,
+                                     SQL_NC_LOW, false, m_memory);
+        if (isWritten)
+        {
+            for (const TextRow& row : input)
+            {
+                table.AppendRow();
+                for (talvo_uint16 column = 0; column < 2; ++column)
+                {
+                    AutoPtr<Support::SqlData> value =
+                        Connection().GetSqlDataFactory().CreateNewSqlData(
+                            *columns.GetColumn(column)->GetMetadata());
+                    value->SetNull(!row[column]);
+                    if (row[column])
+                    {
+                        value->SetLength(static_cast<talvo_uint32>(row[column]->size()));
+                        std::memcpy(value->GetBuffer(), row[column]->data(), row[column]->size());
+                    }
+                    table.WriteData(column, value.Get(), 0);
+                }
+            }
+        }
+        else
+        {
+            table.SetMappedIndex(0, 0);
+            table.SetMappedIndex(1, 1);
+            while (table.CacheBlock())
+            {
+            }
+        }
+        table.Sort();
+        std::string sortedIds;
+        for (bool more = table.Move(DSI::DSI_DIR_FIRST, 0); more;
+             more = table.Move(DSI::DSI_DIR_NEXT, 0))
+        {
+            sortedIds += Cell(table, 0) + " ";
+        }
+        EXPECT_EQ(ids, sortedIds);
+        table.SetMoveMode(ET_MOVE_DISTINCT);
+        std::string distinctKeys;
+        while (table.Move(DSI::DSI_DIR_NEXT, 0))
+        {
+            distinctKeys += Cell(table, 1) + " ";
+        }
+        EXPECT_EQ(distinct, distinctKeys);
     }
 }
 

@@ -24,7 +24,8 @@ namespace
 {
     using FileBytes = std::vector<talvo_uint8>;
 
-    // A file in memory whose n-th write, read or seek fails (0: none).
+    // A file in memory whose n-th write, read or seek fails (0: none). Like a swap file it takes
+    // no write that starts past its end.
     class VectorFile : public IFile
     {
     public:
@@ -81,6 +82,11 @@ namespace
             {
                 return -1;
             }
+            if (static_cast<talvo_int64>(m_bytes.size()) < m_position)
+            {
+                ++m_writesPastEnd;
+                return -1;
+            }
             if (m_bytes.size() < m_position + in_data.size())
             {
                 m_bytes.resize(m_position + in_data.size());
@@ -114,6 +120,7 @@ namespace
         int m_failWrite = 0;
         int m_failRead = 0;
         int m_failSeek = 0;
+        int m_writesPastEnd = 0;
     };
 
     class EncryptedRandomAccessFileTest : public ::testing::Test
@@ -195,9 +202,15 @@ namespace
         std::string model;
         for (int i = 0; i < 300; ++i)
         {
-            // Within what is written or right after it: a block skipped by a seek holds no
-            // defined data.
-            const talvo_int64 position = random() % (model.size() + 1);
+            if (0 == i % 13)
+            {
+                // Grown by less or more than a block; the new bytes are zeros.
+                model.resize(model.size() + random() % 6000, '\0');
+                ASSERT_EQ(static_cast<talvo_int64>(model.size()),
+                          m_file->Extend(static_cast<talvo_int64>(model.size())));
+            }
+            // Now and then past the end, leaving blocks unwritten before the write.
+            const talvo_int64 position = random() % (model.size() + 1 + ((0 == i % 5) ? 9000 : 0));
             const size_t size = 1 + random() % ((0 == i % 10) ? 9000 : 300);
             std::string text(size, '\0');
             for (char& c : text)
@@ -221,6 +234,73 @@ namespace
         EXPECT_EQ(model, Get(0, model.size()));
         EXPECT_TRUE(m_file->Flush());
         EXPECT_FALSE(DiskHolds(model.substr(100, 32)));
+    }
+
+    // Writes and extends that leave blocks behind them unwritten, as a hash join's partition
+    // file does (it extends by a slot and writes slots at their offsets): the file underneath
+    // is never written past its end, and every skipped byte reads back as zero.
+    TEST_F(EncryptedRandomAccessFileTest, WritesAndExtendsPastTheEndReadBackZerosBeforeThem)
+    {
+        // Where the file stands: no seek, which would write the cached block back.
+        const talvo_int64 here = -1;
+        struct Step
+        {
+            talvo_int64 m_position;
+            // Written there; empty: Extend to m_position instead.
+            std::string m_text;
+        };
+        struct Case
+        {
+            const char* m_what;
+            std::vector<Step> m_steps;
+        };
+        const std::string block(4096, 's');
+        const Case cases[] = {
+            {"a write three blocks on", {{12288, "late"}}},
+            {"a write inside a block past the end", {{5, "x"}, {9000, "y"}}},
+            {"an extend, then a write before its end", {{12289, ""}, {100, "early"}}},
+            {"slots extended and written in turn",
+             {{8192, ""}, {0, block + block}, {16384, ""}, {8192, block + block}}},
+            {"a slot written before the one extended last",
+             {{16384, ""}, {8192, block}, {0, block}}},
+            {"a short write, then whole blocks after it",
+             {{0, "head"}, {here, block + block + block}}},
+            {"an extend, then a write after it", {{5000, ""}, {here, block + "tail"}}},
+            {"an extend by less than a block", {{10, "ten bytes!"}, {30, ""}, {40, "z"}}},
+        };
+        // One case: a failed step ends it, not the test.
+        const auto run = [&](const Case& c) {
+            m_disk.clear();
+            m_underlying = new VectorFile(m_disk);
+            m_file.Attach(new EncryptedRandomAccessFile(AutoPtr<IFile>(m_underlying), nullptr));
+            std::string model;
+            for (const Step& step : c.m_steps)
+            {
+                const talvo_int64 position =
+                    (here == step.m_position) ? m_file->GetPosition() : step.m_position;
+                const size_t end = static_cast<size_t>(position) + step.m_text.size();
+                model.resize(std::max(model.size(), end), '\0');
+                if (step.m_text.empty())
+                {
+                    ASSERT_EQ(position, m_file->Extend(position));
+                    continue;
+                }
+                model.replace(static_cast<size_t>(position), step.m_text.size(), step.m_text);
+                const talvo_int64 size = static_cast<talvo_int64>(step.m_text.size());
+                ASSERT_EQ(size, (here == step.m_position) ? m_file->Write(step.m_text.data(), size)
+                                                          : Put(position, step.m_text));
+            }
+            EXPECT_EQ(model, Get(0, model.size() + 10));
+            EXPECT_TRUE(m_file->Flush());
+            EXPECT_EQ(model, Get(0, model.size()));
+            EXPECT_EQ(0, m_underlying->m_writesPastEnd);
+            EXPECT_EQ((model.size() + 4095) / 4096 * 4096, m_disk.size());
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_what);
+            run(c);
+        }
     }
 
     TEST_F(EncryptedRandomAccessFileTest, ExtendOnlyGrowsTheLogicalSize)
