@@ -147,7 +147,7 @@ namespace
     }
 
     /// Converts from the start and drops the first in_toSkip bytes. Returns the bytes of a code
-    /// point that straddles the offset and lie past it (at most in_maxOpening of them) in
+    /// unit that straddles the offset and lie past it (at most in_maxOpening of them) in
     /// out_opening.
     talvo_int64 SkipConverted(
         IWStreamConverter& io_converter,
@@ -170,8 +170,8 @@ namespace
                 continue;
             }
 
-            // The next code point is longer than what is left to skip: convert just that one,
-            // growing the room a byte at a time so no second code point follows it.
+            // Less than a code unit is left to skip (targets are filled in whole code units):
+            // convert the next unit alone, growing the room a byte at a time so nothing follows it.
             TALVO_ASSERT(toSkip < ENCODINGINFO_MAX_BYTES_IN_CODEPOINT);
             unsigned char scratch[SCRATCH_SIZE];
             talvo_int64 charLen = 0;

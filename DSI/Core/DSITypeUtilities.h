@@ -48,8 +48,9 @@ namespace DSI
             talvo_int64 in_maxSize);
 
         /// Text in in_sourceEncoding written in io_data's encoding (its metadata must be a
-        /// character or wide-character type). Pieces end on whole code units (same encoding) or
-        /// whole code points (converted), except where a code point straddles in_offset.
+        /// character or wide-character type). A piece holds the whole code units that fit in
+        /// in_maxSize, a character cut at its end going on in the next piece; a piece at an
+        /// offset inside a code unit opens with that unit's bytes past the offset.
         static bool OutputConvertedStringData(
             const void* in_data,
             talvo_size_t in_lengthInBytes,

@@ -25,7 +25,6 @@ OutputDataCopyStrategy<N>::OutputDataCopyStrategy(OutputDataMultipartConverter& 
                                                   bool in_computeTotalLength)
     : OutputDataMultipartStrategy(in_converter, in_cType, in_computeTotalLength),
       m_cellAdaptor(dynamic_cast<ResultSetAdaptor*>(&in_converter.GetAdaptor())),
-      m_encoding(in_converter.GetAdaptor().GetMetadata().GetEncoding()),
       m_leftover(0),
       m_sourceHasMore(true)
 {
@@ -36,37 +35,6 @@ void OutputDataCopyStrategy<N>::ChildReInitialize()
 {
     m_leftover = 0;
     m_sourceHasMore = true;
-}
-
-template <int N>
-talvo_int64 OutputDataCopyStrategy<N>::PartialCharacterBytes(const talvo_uint8* in_data, talvo_int64 in_length) const
-{
-    if ((1 == N) && (ENC_UTF8 == m_encoding))
-    {
-        // Back to the last lead byte; a lead byte announces its character's length.
-        talvo_int64 start = in_length;
-        while ((0 < start) && (in_length - start < 4) && (0x80 == (in_data[start - 1] & 0xC0)))
-        {
-            --start;
-        }
-        if (0 == start)
-        {
-            return 0;
-        }
-        const talvo_uint8 lead = in_data[start - 1];
-        const talvo_int64 size = (lead < 0x80) ? 1 : (lead >= 0xF0) ? 4 : (lead >= 0xE0) ? 3 : (lead >= 0xC0) ? 2 : 1;
-        const talvo_int64 present = in_length - (start - 1);
-        return (present < size) ? present : 0;
-    }
-    if ((2 == N) && (2 <= in_length) && ((ENC_UTF16_LE == m_encoding) || (ENC_UTF16_BE == m_encoding)))
-    {
-        // A high surrogate without its low half.
-        const talvo_uint8* unit = in_data + in_length - 2;
-        const talvo_uint16 value = (ENC_UTF16_LE == m_encoding) ? static_cast<talvo_uint16>(unit[0] | (unit[1] << 8))
-                                                               : static_cast<talvo_uint16>((unit[0] << 8) | unit[1]);
-        return ((0xD800 <= value) && (value <= 0xDBFF)) ? 2 : 0;
-    }
-    return 0;
 }
 
 template <int N>
@@ -99,9 +67,9 @@ SqlData* OutputDataCopyStrategy<N>::ReadChunk(talvo_int64 in_offset, talvo_int64
 
 // Inlined: both run once a piece, on the path of every call.
 template <int N>
-__attribute__((always_inline)) inline void OutputDataCopyStrategy<N>::TakeChunk(SqlData& in_chunk, talvo_int64 in_length, talvo_int64 in_request,
-                                          talvo_uint8* out_buffer, talvo_int64 in_room, talvo_int64& io_written,
-                                          talvo_int64& out_fromChunk)
+__attribute__((always_inline)) inline void OutputDataCopyStrategy<N>::TakeChunk(
+    SqlData& in_chunk, talvo_int64 in_length, talvo_int64 in_request, talvo_uint8* out_buffer,
+    talvo_int64 in_room, talvo_int64& io_written)
 {
     if ((0 == in_length) && m_sourceHasMore)
     {
@@ -112,18 +80,15 @@ __attribute__((always_inline)) inline void OutputDataCopyStrategy<N>::TakeChunk(
     std::memcpy(out_buffer + io_written, in_chunk.GetBuffer(), static_cast<size_t>(take));
     m_leftover = in_length - take;
     io_written += take;
-    out_fromChunk = take;
     m_hasMoreData = m_sourceHasMore || (0 < m_leftover);
 }
 
 template <int N>
 __attribute__((always_inline)) inline int OutputDataCopyStrategy<N>::CopyChunks(talvo_uint8* out_buffer, talvo_int64 in_room, talvo_int64 in_written,
-                                          talvo_int64 in_fromChunk, SQLLEN* io_length, SQLLEN* io_indicator)
+                                          SQLLEN* io_length, SQLLEN* io_indicator)
 {
+    // The room is filled in whole code units: a character may go on in the next piece.
     talvo_int64 written = in_written;
-    // Bytes copied from the adaptor's current chunk by this call: a split character is handed
-    // back to the leftover only from there.
-    talvo_int64 fromChunk = in_fromChunk;
     while ((written < in_room) && m_sourceHasMore)
     {
         const talvo_int64 request = std::max<talvo_int64>(in_room - written, 16);
@@ -135,13 +100,7 @@ __attribute__((always_inline)) inline int OutputDataCopyStrategy<N>::CopyChunks(
         const talvo_int64 length = chunk->GetLength();
         m_sourceOffset += length;
         m_sourceHasMore = m_adaptor.DataRemaining();
-        TakeChunk(*chunk, length, request, out_buffer, in_room, written, fromChunk);
-    }
-    if (m_hasMoreData)
-    {
-        const talvo_int64 partial = std::min(PartialCharacterBytes(out_buffer, written), fromChunk);
-        written -= partial;
-        m_leftover += partial;
+        TakeChunk(*chunk, length, request, out_buffer, in_room, written);
     }
     std::memset(out_buffer + written, 0, N);
     SetLengthAndIndicatorPointers(io_length, io_indicator, written);
@@ -180,7 +139,6 @@ int OutputDataCopyStrategy<N>::Convert(SQLLEN* io_length, SQLLEN* io_indicator)
 
     const talvo_int64 room = usable - N;
     talvo_int64 written = 0;
-    talvo_int64 fromChunk = 0;
     if (0 < m_leftover)
     {
         SqlData* chunk = m_adaptor.GetSqlData();
@@ -189,10 +147,9 @@ int OutputDataCopyStrategy<N>::Convert(SQLLEN* io_length, SQLLEN* io_indicator)
                     static_cast<size_t>(take));
         m_leftover -= take;
         written = take;
-        fromChunk = take;
         m_hasMoreData = (0 < m_leftover) || m_sourceHasMore;
     }
-    return CopyChunks(out, room, written, fromChunk, io_length, io_indicator);
+    return CopyChunks(out, room, written, io_length, io_indicator);
 }
 
 template <int N>
@@ -239,9 +196,8 @@ int OutputDataCopyStrategy<N>::ConvertNewValue(SQLLEN* io_length, SQLLEN* io_ind
         return OUTPUT_CONVERTED;
     }
     talvo_int64 written = 0;
-    talvo_int64 fromChunk = 0;
-    TakeChunk(*chunk, length, request, out, room, written, fromChunk);
-    return CopyChunks(out, room, written, fromChunk, io_length, io_indicator);
+    TakeChunk(*chunk, length, request, out, room, written);
+    return CopyChunks(out, room, written, io_length, io_indicator);
 }
 
 template <int N>

@@ -3,7 +3,6 @@
 // with an N-byte terminator.
 
 #include "ODBC/DataProcessing/OutputDataMultipartConverter.h"
-#include "Support/PlatformAbstraction/EncodingType.h"
 
 namespace Talvo
 {
@@ -27,20 +26,17 @@ namespace ODBC
         /// virtual call when the source is a result-set cell.
         Support::SqlData* ReadChunk(talvo_int64 in_offset, talvo_int64 in_maxSize);
         /// Copies what fits of a chunk just read (of in_length bytes, in_request asked for).
-        void TakeChunk(Support::SqlData& in_chunk, talvo_int64 in_length, talvo_int64 in_request, talvo_uint8* out_buffer,
-                       talvo_int64 in_room, talvo_int64& io_written, talvo_int64& out_fromChunk);
+        void TakeChunk(Support::SqlData& in_chunk, talvo_int64 in_length, talvo_int64 in_request,
+                       talvo_uint8* out_buffer, talvo_int64 in_room, talvo_int64& io_written);
         /// Reads and copies chunks until the room is full or the value ends, then terminates
         /// the text and sets the length and indicator.
-        int CopyChunks(talvo_uint8* out_buffer, talvo_int64 in_room, talvo_int64 in_written, talvo_int64 in_fromChunk,
+        int CopyChunks(talvo_uint8* out_buffer, talvo_int64 in_room, talvo_int64 in_written,
                        SQLLEN* io_length, SQLLEN* io_indicator);
-        /// The bytes at the end of in_data that begin a character the cut would split.
-        talvo_int64 PartialCharacterBytes(const talvo_uint8* in_data, talvo_int64 in_length) const;
         void SetLengthAndIndicatorPointers(SQLLEN* io_length, SQLLEN* io_indicator, talvo_int64 in_written);
         int NullValue(SQLLEN* io_indicator);
 
         /// The adaptor when it is a result-set cell's, else null.
         ResultSetAdaptor* m_cellAdaptor;
-        Support::EncodingType m_encoding;
         /// Bytes at the end of the adaptor's current chunk not copied yet.
         talvo_int64 m_leftover;
         bool m_sourceHasMore;

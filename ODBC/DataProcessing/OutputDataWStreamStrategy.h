@@ -1,6 +1,6 @@
 #pragma once
-// Text re-encoded on its way into the application buffer, through a stream converter that only
-// ever writes whole characters.
+// Text re-encoded on its way into the application buffer, through a stream converter that fills
+// each piece in whole code units.
 
 #include "ODBC/DataProcessing/OutputDataMultipartConverter.h"
 #include "Support/PlatformAbstraction/EncodingType.h"

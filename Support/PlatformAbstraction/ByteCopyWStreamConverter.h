@@ -1,6 +1,6 @@
 #pragma once
-// Stream "conversion" between encodings that write the same bytes: a copy that only takes
-// care never to split a character at the end of a target.
+// Stream "conversion" between encodings that write the same bytes: a copy that fills each
+// target in whole code units of the encoding.
 
 #include "Support/PlatformAbstraction/WStreamConverterBase.h"
 
@@ -11,7 +11,7 @@ namespace Support
     class ByteCopyWStreamConverter : public WStreamConverterBase
     {
     public:
-        /// How characters are delimited in the bytes being copied.
+        /// The code units of the bytes being copied.
         enum CharacterLayout
         {
             /// One byte per character.
@@ -41,27 +41,15 @@ namespace Support
         void DoReInitialize() override;
 
     private:
-        // Bytes of the character whose first in_available bytes are at in_data; it may be more
-        // than in_available. Bytes that start no valid character count as one.
-        talvo_size_t GetCharacterLength(const unsigned char* in_data, talvo_size_t in_available) const;
-
-        // The longest prefix of [in_data, in_data + in_length) of at most in_limit bytes that
-        // ends between two characters.
-        talvo_size_t GetWholePrefixLength(
-            const unsigned char* in_data,
-            talvo_size_t in_length,
-            talvo_size_t in_limit) const;
-
-        // Bytes at the end of [in_data, in_data + in_length) that begin a character the piece
-        // does not complete.
-        talvo_size_t GetIncompleteTailLength(const unsigned char* in_data, talvo_size_t in_length) const;
-
         // Copies in_length bytes behind the written ones, checking ASCII input.
         void CopyToTarget(const unsigned char* in_data, talvo_size_t in_length);
 
         const CharacterLayout m_layout;
 
-        // The start of a character cut by the end of a piece.
+        // Bytes of a code unit.
+        const talvo_size_t m_unitSize;
+
+        // The start of a code unit cut by the end of a piece.
         unsigned char m_carry[4];
         talvo_size_t m_carryLength;
     };

@@ -1,7 +1,10 @@
 #include "Support/PlatformAbstraction/ICUWStreamConverter.h"
 
+#include "Support/PlatformAbstraction/EncodingInfo.h"
+
 #include <unicode/ucnv.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace Talvo
@@ -18,6 +21,8 @@ namespace Support
         m_pivotStart(0),
         m_pivotEnd(0),
         m_pendingLength(0),
+        m_unitSize(EncodingInfo::GetNumBytesInCodeUnit(in_target)),
+        m_decoderHoldsOutput(false),
         m_isDecoderFlushed(false),
         m_isEncoderFlushed(false)
     {
@@ -52,13 +57,18 @@ namespace Support
         {
             if (0 < m_pendingLength)
             {
-                if (m_pendingLength > m_targetCapacity - m_written)
+                // A character that did not fit whole: the code units that fit go now, the rest
+                // opens the next target.
+                const talvo_size_t room = m_targetCapacity - m_written;
+                const talvo_size_t take = std::min(m_pendingLength, room - room % m_unitSize);
+                std::memcpy(m_target + m_written, m_pending, take);
+                m_written += take;
+                m_pendingLength -= take;
+                std::memmove(m_pending, m_pending + take, m_pendingLength);
+                if (0 < m_pendingLength)
                 {
                     return true;
                 }
-                std::memcpy(m_target + m_written, m_pending, m_pendingLength);
-                m_written += m_pendingLength;
-                m_pendingLength = 0;
             }
 
             // Once all input is decoded, encoding the rest also flushes the encoder.
@@ -80,7 +90,7 @@ namespace Support
                 m_written = static_cast<talvo_size_t>(target - m_target);
                 if (Impl::ENCODE_TARGET_FULL == stop)
                 {
-                    return true;
+                    continue;
                 }
                 if (isEnd)
                 {
@@ -89,7 +99,7 @@ namespace Support
                 }
             }
 
-            if (0 < m_sourceLength || (in_isLast && !m_isDecoderFlushed))
+            if (0 < m_sourceLength || m_decoderHoldsOutput || (in_isLast && !m_isDecoderFlushed))
             {
                 DecodeSource(in_isLast);
                 continue;
@@ -118,11 +128,14 @@ namespace Support
             nullptr,
             in_isLast,
             &status);
+        // A full pivot may leave decoded units inside the decoder (the trail of a pair whose
+        // lead ends the pivot) with no source left: they come out at the next decode.
         const bool isPivotFull = (U_BUFFER_OVERFLOW_ERROR == status);
         if (U_FAILURE(status) && !isPivotFull)
         {
             Impl::ThrowICUConvError(status);
         }
+        m_decoderHoldsOutput = isPivotFull;
 
         const talvo_size_t consumed = static_cast<talvo_size_t>(reinterpret_cast<const unsigned char*>(source) - m_source);
         m_source += consumed;
@@ -136,7 +149,7 @@ namespace Support
 
     bool ICUWStreamConverter::HasPendingOutput() const
     {
-        return 0 < m_pendingLength || m_pivotStart < m_pivotEnd;
+        return 0 < m_pendingLength || m_decoderHoldsOutput || m_pivotStart < m_pivotEnd;
     }
 
     bool ICUWStreamConverter::HasCarriedInput() const
@@ -155,6 +168,7 @@ namespace Support
         m_pivotStart = 0;
         m_pivotEnd = 0;
         m_pendingLength = 0;
+        m_decoderHoldsOutput = false;
         m_isDecoderFlushed = false;
         m_isEncoderFlushed = false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 // Stream conversion through ICU: source bytes are decoded into UTF-16, which is encoded into
-// the target one whole character at a time at the target's end.
+// the target; a character that does not fit whole at the target's end gives it the code units
+// that fit, and the rest opens the next target.
 
 #include "Support/PlatformAbstraction/ICUConverterUtilities.h"
 #include "Support/PlatformAbstraction/WStreamConverterBase.h"
@@ -42,9 +43,15 @@ namespace Support
         talvo_size_t m_pivotStart;
         talvo_size_t m_pivotEnd;
 
-        // The bytes of one encoded character that did not fit the target.
+        // The bytes of one encoded character that did not fit the target, less those written.
         unsigned char m_pending[Impl::MAX_PENDING_CHARACTER_BYTES];
         talvo_size_t m_pendingLength;
+
+        // Bytes of a code unit of the target encoding: a target is filled in whole units.
+        const talvo_size_t m_unitSize;
+
+        // The last decode filled the pivot and the decoder still holds decoded units.
+        bool m_decoderHoldsOutput;
 
         // The end of the stream has gone through the decoder, and through the encoder.
         bool m_isDecoderFlushed;

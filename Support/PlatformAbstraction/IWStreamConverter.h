@@ -9,8 +9,10 @@ namespace Talvo
 namespace Support
 {
     /// A stream converter from one encoding to another, made by IWStreamConverterFactory and
-    /// owned by whoever made it. Only whole characters reach a target; a character cut by the
-    /// end of a source piece is kept and completed by the next piece.
+    /// owned by whoever made it. A target is filled in whole code units of the target encoding,
+    /// so a character may end in the next target and the targets joined are the text; the
+    /// start of a character or code unit cut by the end of a source piece is kept and completed
+    /// by the next piece.
     class IWStreamConverter
     {
     public:

@@ -31,8 +31,8 @@ namespace Support
         WStreamConverterBase(EncodingType in_source, EncodingType in_target, bool in_nulTerminate);
 
         /// Moves what fits from the source into m_target behind m_written. Returns true when it
-        /// stopped because the next character does not fit, false when the input is used up
-        /// (after the last piece: when everything is written).
+        /// stopped because the target is full, false when the input is used up (after the last
+        /// piece: when everything is written).
         virtual bool DoConvert(bool in_isLast) = 0;
 
         /// Converted output (or decoded text) waits for room.

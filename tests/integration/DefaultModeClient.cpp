@@ -6,18 +6,28 @@
 //   unsent<TAB>REGEX          no statement the server received matches;
 //   before<TAB>REGEX<TAB>REGEX no statement matching the first came before one matching the second.
 // The tables are those default_mode.sh creates in the schema default.
-// Usage: DefaultModeClient <connection string> <expectations file> all|numbers|sentinel|prepare [<statement>]
+// Usage: DefaultModeClient <connection string> <expectations file>
+//            all|numbers|long_text|sentinel|prepare [<statement>]
 //   all:      every case; prints "ok <case>" or "FAIL <case>: ..." and exits 1 after any failure;
 //   numbers:  DOUBLE and REAL values of every magnitude through parameters and fetches, read back
 //             bit-exact, and values bound with their SQL type in each binding order, read back
 //             exactly (in either mode: the connection string may set UseNativeQuery);
+//   long_text: long values with characters beyond the basic plane where buffers end, stored in
+//             dm_astral when it is empty, read through SQLGetData in pieces of buffers of several
+//             sizes and bound into buffers too short for them, as SQL_C_WCHAR and SQL_C_CHAR
+//             (in either mode);
 //   sentinel: one SELECT with the parameters 'SENTINEL_TEXT_93' and 987654 (for the log test);
 //   prepare:  SQLPrepare of the statement and SQLNumResultCols, nothing executed (for the count
 //             of server calls a prepare makes, bench/PrepareServerCalls.sh).
 
+#include "common/LongTextSamples.h"
+
 #include <sql.h>
 #include <sqlext.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -1079,6 +1089,244 @@ namespace
         ExpectUnknownCount(in_connection, "DROP TABLE dm_race", name);
         Done(name, failures);
     }
+
+    // The long-text case under way: one whose call never returns ends the client, naming it.
+    const char* volatile s_pendingCase = "";
+
+    void OnCaseAlarm(int)
+    {
+        static const char prefix[] = "FAIL ";
+        static const char suffix[] = ": no answer within the time limit\n";
+        const char* name = s_pendingCase;
+        const bool written = (0 <= write(STDOUT_FILENO, prefix, sizeof(prefix) - 1)) &&
+                             (0 <= write(STDOUT_FILENO, name, std::strlen(name))) &&
+                             (0 <= write(STDOUT_FILENO, suffix, sizeof(suffix) - 1));
+        _exit(written ? 1 : 2);
+    }
+
+    /// Where in_actual first parts from in_expected, and whether it holds a NUL code unit.
+    std::string Difference(const std::string& in_expected, const std::string& in_actual,
+                           size_t in_unit)
+    {
+        const size_t common = std::min(in_expected.size(), in_actual.size());
+        size_t at = 0;
+        while ((at < common) && (in_expected[at] == in_actual[at]))
+        {
+            ++at;
+        }
+        bool hasNul = false;
+        for (size_t i = 0; i + in_unit <= in_actual.size(); i += in_unit)
+        {
+            hasNul = hasNul || (std::string(in_unit, '\0') == in_actual.substr(i, in_unit));
+        }
+        return std::to_string(in_actual.size()) + " bytes for " +
+               std::to_string(in_expected.size()) + ", apart from byte " + std::to_string(at) +
+               (hasNul ? ", a NUL inside" : "");
+    }
+
+    /// Executes the SELECT of row in_id of dm_astral; false (with a failure) when it fails.
+    bool SelectLong(SQLHSTMT in_statement, int in_id, const std::string& in_case)
+    {
+        const std::string sql = "SELECT v FROM dm_astral WHERE id = " + std::to_string(in_id);
+        return Succeeded(SQLExecDirect(in_statement, Text(sql.c_str()), SQL_NTS), in_statement,
+                         in_case, "SQLExecDirect");
+    }
+
+    /// Bytes of a buffer of in_size bytes that a cut text fills: all but the terminator, in
+    /// whole code units.
+    size_t Filled(size_t in_size, size_t in_unit)
+    {
+        return (in_size - in_unit) / in_unit * in_unit;
+    }
+
+    /// Reads the value of row in_id through SQLGetData in pieces of in_bufferSize bytes (past the
+    /// first 80 KiB, beyond the first chunk the driver reads of the value, each buffer twice the
+    /// last, as applications grow theirs): every call returns, every piece but the last fills its
+    /// buffer less the terminator with 01004 and the length left (or SQL_NO_TOTAL), and the pieces
+    /// join to in_expected.
+    void ReadInPieces(SQLHDBC in_connection, int in_id, SQLSMALLINT in_cType, size_t in_unit,
+                      size_t in_bufferSize, const std::string& in_expected,
+                      const std::string& in_case)
+    {
+        Statement statement(in_connection);
+        if (!SelectLong(statement, in_id, in_case) ||
+            !Succeeded(SQLFetch(statement), statement, in_case, "SQLFetch"))
+        {
+            return;
+        }
+        const size_t fixedPart = 80 * 1024;
+        // Pieces that fill their buffers need no more calls.
+        const size_t calls =
+            std::min(in_expected.size(), fixedPart) / Filled(in_bufferSize, in_unit) + 64;
+        std::vector<char> buffer(in_bufferSize);
+        std::string joined;
+        for (size_t call = 0;; ++call)
+        {
+            if (call == calls)
+            {
+                Check(false, in_case, "no end after " + std::to_string(calls) + " calls");
+                break;
+            }
+            if ((joined.size() >= fixedPart) && (buffer.size() < in_expected.size()))
+            {
+                buffer.resize(2 * buffer.size());
+            }
+            const size_t fill = Filled(buffer.size(), in_unit);
+            const SQLLEN left = static_cast<SQLLEN>(in_expected.size()) -
+                                static_cast<SQLLEN>(std::min(in_expected.size(), joined.size()));
+            SQLLEN indicator = 0;
+            const SQLRETURN rc = SQLGetData(statement, 1, in_cType, buffer.data(),
+                                            static_cast<SQLLEN>(buffer.size()), &indicator);
+            if (SQL_SUCCESS == rc)
+            {
+                Check(left == indicator, in_case,
+                      "the last piece's length " + std::to_string(indicator) + " for " +
+                          std::to_string(left) + " bytes left");
+                joined.append(buffer.data(),
+                              std::min(static_cast<size_t>(std::max<SQLLEN>(indicator, 0)), fill));
+                break;
+            }
+            if (!Succeeded(rc, statement, in_case, "SQLGetData"))
+            {
+                break;
+            }
+            const std::string diagnostic =
+                (0 == call) ? Diagnostic(SQL_HANDLE_STMT, statement) : "01004|";
+            if (0 != diagnostic.find("01004|"))
+            {
+                Check(false, in_case, "a cut piece: " + diagnostic);
+                break;
+            }
+            if ((SQL_NO_TOTAL != indicator) && (left != indicator))
+            {
+                Check(false, in_case,
+                      "piece " + std::to_string(call) + " reports " + std::to_string(indicator) +
+                          " bytes for " + std::to_string(left) + " left");
+                break;
+            }
+            joined.append(buffer.data(), fill);
+        }
+        if (in_expected != joined)
+        {
+            Check(false, in_case, "the pieces joined: " + Difference(in_expected, joined, in_unit));
+        }
+    }
+
+    /// The value of row in_id bound into a buffer of in_bufferSize bytes that is too short for it,
+    /// in a rowset of two rows (fetched in bulk) and of one (cell by cell): 01004, the buffer
+    /// filled less the terminator, and the whole length in bytes; cell by cell SQL_NO_TOTAL when
+    /// the value's in_sourceLength bytes pass what the driver reads ahead to count it (64 KiB
+    /// less 4), while in bulk the whole value is at hand.
+    void BindTooShort(SQLHDBC in_connection, int in_id, SQLSMALLINT in_cType, size_t in_unit,
+                      size_t in_bufferSize, const std::string& in_expected, size_t in_sourceLength,
+                      const std::string& in_case)
+    {
+        const size_t fill = Filled(in_bufferSize, in_unit);
+        for (const SQLULEN rows : {2, 1})
+        {
+            const std::string name = in_case + ((2 == rows) ? ", in bulk" : ", cell by cell");
+            Statement statement(in_connection);
+            // Column-wise: the first row's buffer, then the second's, then a guard.
+            const size_t guard = rows * in_bufferSize;
+            std::vector<char> buffer(guard + 8, '\x7F');
+            SQLLEN indicators[2] = {0, 0};
+            SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows),
+                           0);
+            SQLBindCol(statement, 1, in_cType, buffer.data(), static_cast<SQLLEN>(in_bufferSize),
+                       indicators);
+            if (!SelectLong(statement, in_id, name))
+            {
+                continue;
+            }
+            const SQLRETURN rc = SQLFetch(statement);
+            const std::string diagnostic = Diagnostic(SQL_HANDLE_STMT, statement);
+            Check((SQL_SUCCESS_WITH_INFO == rc) && (0 == diagnostic.find("01004|")), name,
+                  "SQLFetch " + std::to_string(rc) + ": " + diagnostic);
+            const bool isCounted = (2 == rows) || (in_sourceLength <= 65532);
+            const SQLLEN length =
+                isCounted ? static_cast<SQLLEN>(in_expected.size()) : SQL_NO_TOTAL;
+            Check(length == indicators[0], name, "length " + std::to_string(indicators[0]));
+            const std::string written(buffer.data(), fill);
+            if ((0 != in_expected.compare(0, fill, written)) ||
+                (std::string(in_unit, '\0') != std::string(buffer.data() + fill, in_unit)) ||
+                (std::string(8, '\x7F') != std::string(buffer.data() + guard, 8)))
+            {
+                Check(false, name,
+                      "the buffer: " + Difference(in_expected.substr(0, fill), written, in_unit));
+            }
+        }
+    }
+
+    /// Stores the long values in dm_astral unless an earlier run did.
+    void StoreLongTexts(SQLHDBC in_connection, const std::vector<LongText::Sample>& in_samples)
+    {
+        Statement count(in_connection);
+        if (!Succeeded(SQLExecDirect(count, Text("SELECT COUNT(*) FROM dm_astral"), SQL_NTS), count,
+                       "long text", "COUNT"))
+        {
+            return;
+        }
+        const std::vector<std::string> rows = Rows(count, "long text");
+        if (rows.empty() || (rows[0] != "0"))
+        {
+            Check(!rows.empty() && (rows[0] == std::to_string(in_samples.size())), "long text",
+                  "rows " + Joined(rows));
+            return;
+        }
+        for (size_t i = 0; i < in_samples.size(); ++i)
+        {
+            Statement insert(in_connection);
+            SQLINTEGER id = static_cast<SQLINTEGER>(i);
+            SQLLEN idIndicator = 0;
+            std::string value = LongText::Utf8(in_samples[i].text);
+            SQLLEN valueIndicator = static_cast<SQLLEN>(value.size());
+            SQLBindParameter(insert, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, &id, 0,
+                             &idIndicator);
+            SQLBindParameter(insert, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, value.size(), 0,
+                             &value[0], valueIndicator, &valueIndicator);
+            Succeeded(SQLExecDirect(insert, Text("INSERT INTO dm_astral VALUES (?, ?)"), SQL_NTS),
+                      insert, std::string("long text ") + in_samples[i].name, "INSERT");
+        }
+    }
+
+    /// The long values read in pieces and bound into short buffers, as SQL_C_WCHAR and SQL_C_CHAR.
+    void LongTexts(SQLHDBC in_connection)
+    {
+        const std::vector<LongText::Sample>& samples = LongText::Samples();
+        StoreLongTexts(in_connection, samples);
+        std::signal(SIGALRM, OnCaseAlarm);
+        for (size_t i = 0; i < samples.size(); ++i)
+        {
+            const int id = static_cast<int>(i);
+            const std::string utf8 = LongText::Utf8(samples[i].text);
+            const std::string utf16 = LongText::Utf16(samples[i].text);
+            for (const SQLSMALLINT cType : {SQL_C_WCHAR, SQL_C_CHAR})
+            {
+                const bool isWide = (SQL_C_WCHAR == cType);
+                const std::string& expected = isWide ? utf16 : utf8;
+                const size_t unit = isWide ? 2 : 1;
+                const int failures = s_failures;
+                const std::string name = std::string("long text ") + samples[i].name +
+                                         (isWide ? " as SQL_C_WCHAR" : " as SQL_C_CHAR");
+                for (const size_t size : LongText::BufferSizes())
+                {
+                    const std::string pieces = name + ", pieces of " + std::to_string(size);
+                    const std::string bound = name + ", bound to " + std::to_string(size);
+                    s_pendingCase = pieces.c_str();
+                    alarm(60);
+                    ReadInPieces(in_connection, id, cType, unit, size, expected, pieces);
+                    if (size < expected.size() + unit)
+                    {
+                        s_pendingCase = bound.c_str();
+                        BindTooShort(in_connection, id, cType, unit, size, expected, utf8.size(),
+                                     bound);
+                    }
+                    alarm(0);
+                }
+                Done(name, failures);
+            }
+        }
+    }
 }
 
 int main(int argc, char** argv)
@@ -1086,8 +1334,8 @@ int main(int argc, char** argv)
     const bool isPrepare = (5 == argc) && (0 == std::strcmp("prepare", argv[3]));
     if ((4 != argc) && !isPrepare)
     {
-        std::fprintf(stderr, "usage: DefaultModeClient <connection string> <expectations file> all|numbers|sentinel|prepare "
-                             "[<statement>]\n");
+        std::fprintf(stderr, "usage: DefaultModeClient <connection string> <expectations file> "
+                             "all|numbers|long_text|sentinel|prepare [<statement>]\n");
         return 2;
     }
     // Each line as it is written, so that a crash keeps the lines before it.
@@ -1122,6 +1370,10 @@ int main(int argc, char** argv)
     {
         NumberRoundTrips(connection);
         BindingOrders(connection);
+    }
+    else if (0 == std::strcmp("long_text", argv[3]))
+    {
+        LongTexts(connection);
     }
     else
     {

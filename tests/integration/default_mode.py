@@ -11,9 +11,14 @@ default_mode.py fallback <connection string> <expectations file>
     statements the engine refuses, sent in the server's quoting, with their rows.
 default_mode.py check <request log> <expectations file>
     checks every expectation against the ExecuteStatement records of the test server's log.
+default_mode.py long_text <connection string>
+    long values with characters beyond the basic plane where pyodbc's buffers end, stored in
+    dm_astral_py when it is empty and read back with pyodbc's default fetch, then as SQL_C_WCHAR and
+    as SQL_C_CHAR (in either mode: the connection string may set UseNativeQuery).
 """
 import datetime
 import decimal
+import random
 import re
 import sys
 
@@ -314,6 +319,54 @@ def run_check(log, expectations):
     return 1 if failures else 0
 
 
+def long_text_values():
+    """x*2047 + U+1F600 fills pyodbc's first buffer of 4,096 bytes but for the pair's second unit;
+    the others put the pair before, at and after other buffer ends; the last is 1 MiB of UTF-8
+    mixing characters of one to four bytes."""
+    smile = "\U0001F600"
+    ranges = {1: (0x20, 0x7E), 2: (0x80, 0x7FF), 3: (0x800, 0xFFFF), 4: (0x10000, 0x10FFFF)}
+    generator = random.Random(79)
+    mix = []
+    size = 0
+    while size < 1 << 20:
+        width = generator.randint(1, 4)
+        point = generator.randint(*ranges[width])
+        if 0xD800 <= point <= 0xDFFF:
+            continue
+        mix.append(chr(point))
+        size += width
+    return ["x" * 2047 + smile, "x" * 1023 + smile, "x" * 2046 + smile, smile * 2000,
+            "x" * 10 + smile, ("\u00fc" + smile) * 683, "".join(mix)]
+
+
+def run_long_text(connection_string):
+    import pyodbc
+
+    values = long_text_values()
+    connection = pyodbc.connect(connection_string, autocommit=True)
+    cursor = connection.cursor()
+    if cursor.execute("SELECT COUNT(*) FROM dm_astral_py").fetchone()[0] == 0:
+        for key, value in enumerate(values):
+            cursor.execute("INSERT INTO dm_astral_py VALUES (?, ?)", key, value)
+    # The default fetch, then each C type for the narrow and the wide SQL types alike.
+    decodings = ((None, None), (pyodbc.SQL_WCHAR, "utf-16le"), (pyodbc.SQL_CHAR, "utf-8"))
+    for ctype, encoding in decodings:
+        if ctype is not None:
+            for sql_type in (pyodbc.SQL_CHAR, pyodbc.SQL_WCHAR):
+                connection.setdecoding(sql_type, encoding=encoding, ctype=ctype)
+        rows = cursor.execute("SELECT id, v FROM dm_astral_py ORDER BY id").fetchall()
+        keys = [row[0] for row in rows]
+        check(keys == list(range(len(values))), "the keys: %r" % (keys,))
+        for (key, got), value in zip(rows, values):
+            if got != value:
+                pairs = enumerate(zip(got, value))
+                where = next((i for i, (a, b) in pairs if a != b), min(len(got), len(value)))
+                nul = ", a NUL inside" if "\0" in got else ""
+                check(False, "value %d as %s: %d characters for %d, apart from %d%s" %
+                      (key, encoding or "the default", len(got), len(value), where, nul))
+    connection.close()
+
+
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "pyodbc":
         run_pyodbc(sys.argv[2], sys.argv[3])
@@ -326,6 +379,9 @@ def main():
         return 0
     if len(sys.argv) == 4 and sys.argv[1] == "check":
         return run_check(sys.argv[2], sys.argv[3])
+    if len(sys.argv) == 3 and sys.argv[1] == "long_text":
+        run_long_text(sys.argv[2])
+        return 0
     print(__doc__)
     return 2
 

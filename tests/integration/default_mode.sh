@@ -3,14 +3,18 @@
 # (DefaultModeClient) and pyodbc under unixODBC, and the end-to-end client under iODBC, run
 # statements the driver translates, and every text the server received is checked against its
 # request log. A TRACE-level connection log holds the tree dump but no parameter value unless
-# EnableLogParameters is on.
-# Usage: default_mode.sh <driver library> <test server> <DefaultModeClient> <EndToEndClient> <this folder>
+# EnableLogParameters is on. The part long_text runs only the long values beyond the basic plane,
+# read through our client in pieces and short bound buffers and through pyodbc's fetch, in both
+# modes.
+# Usage: default_mode.sh <driver library> <test server> <DefaultModeClient> <EndToEndClient>
+#        <this folder> [long_text]
 set -euo pipefail
 driver="$1"
 server="$2"
 client="$3"
 e2e_client="$4"
 here="$5"
+part="${6:-all}"
 
 source "$here/client_env.sh"
 source "$here/test_server_env.sh"
@@ -40,10 +44,28 @@ INSERT INTO dm_j VALUES (1, 3), (2, 9), (4, 4);
 CREATE TABLE dm_s (id INT, n STRING);
 CREATE TABLE dm_dae (id INT, name STRING);
 INSERT INTO dm_s VALUES (1, 'x'), (2, 'it''s'), (3, 'z');
+CREATE TABLE dm_astral (id INT, v STRING);
+CREATE TABLE dm_astral_py (id INT, v STRING);
 SQL
 start_test_server "$work" "$server" --init-sql "$work/init.sql"
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=0
 credentials="UID=alice;PWD=wonderland"
+
+if [ "$part" = long_text ]; then
+  # The first run stores the values, in the default mode; a read that never returns is ended by
+  # the client's own time limit, or by timeout.
+  for native in 0 1; do
+    dsn="DSN=GravlinDSN;$credentials;UseNativeQuery=$native"
+    run_client timeout 900 "$client" "$dsn" /dev/null long_text > "$work/long.out" 2>&1 || true
+    grep -q "^0 failures$" "$work/long.out" ||
+      fail "long text, UseNativeQuery=$native: $(grep -v '^ok ' "$work/long.out" | head -20)"
+    run_client timeout 300 /usr/bin/python3 "$here/default_mode.py" long_text "$dsn" ||
+      fail "pyodbc long text, UseNativeQuery=$native"
+  done
+  stop_test_server INT
+  echo "default mode, long text: ok"
+  exit 0
+fi
 expectations="$work/expectations"
 : > "$expectations"
 

@@ -84,9 +84,8 @@ namespace Impl
     {
         if (in_source == in_target)
         {
-            // A byte copy may have to cut the text; only where characters can be told apart
-            // byte by byte. Other multi-byte pages (and CESU-8) go through the stream converter,
-            // which ends a target between whole characters.
+            // A byte copy where the code units are plain bytes of a known width. Other multi-byte
+            // pages (and CESU-8) go through the stream converter, which checks their bytes.
             return (ENC_UTF8 == in_source) || (EncodingInfo::GetNumBytesInCodeUnit(in_source) > 1) ||
                 (1 == EncodingInfo::GetMaxBytesInCodePoint(in_source));
         }

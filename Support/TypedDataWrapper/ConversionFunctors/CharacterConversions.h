@@ -22,8 +22,8 @@ namespace Support
     class ISqlToCConverter;
     class IWStreamConverter;
 
-    /// Equal encodings: the bytes and a terminator of N bytes; a cut text ends on a character
-    /// boundary. The produced length is the full source length.
+    /// Equal encodings: the bytes and a terminator of N bytes; a cut text fills the buffer in
+    /// whole code units. The produced length is the full source length.
     template <int N>
     class CharToCharIdentEncCvtFunctor
     {
@@ -76,9 +76,9 @@ namespace Support
     }
 
     /// One of the thirty common pairs, transcoded in place with no state. The capacity comes
-    /// from io_targetLength; when the text does not fit, what fits is written (whole
-    /// characters), 01004 is posted and the rest is counted so that the produced length is the
-    /// full length in bytes.
+    /// from io_targetLength; when the text does not fit, what fits before the terminator is
+    /// written in whole code units (the last character may be cut), 01004 is posted and the
+    /// rest is counted so that the produced length is the full length in bytes.
     template <EncodingType SourceEnc, EncodingType TargetEnc>
     class OptimizedSqlToCEncodingConverter
     {
@@ -100,14 +100,20 @@ namespace Support
                 if (capacity >= width)
                 {
                     unsigned char* const begin = static_cast<unsigned char*>(in_target);
+                    unsigned char* const limit = begin + capacity - width;
                     unsigned char* d = begin;
-                    const talvo_int32 status = QvconvTranscode<src, dst>(s, end, d, begin + capacity - width);
+                    const talvo_int32 status = QvconvTranscode<src, dst>(s, end, d, limit);
                     CheckStatus(status, s, end);
+                    // The rest is counted from the character that did not fit whole.
+                    produced = d - begin;
+                    if (QVCONV_TARGET_FULL == status)
+                    {
+                        d += WriteCutCharacter(s, end, d, limit, width);
+                    }
                     for (talvo_int64 i = 0; i < width; ++i)
                     {
                         d[i] = 0;
                     }
-                    produced = d - begin;
                     done = (QVCONV_SOURCE_DONE == status);
                 }
                 if (done)
@@ -132,6 +138,30 @@ namespace Support
         }
 
     private:
+        /// The code units of the character at in_source that fit in [in_target, in_limit); the
+        /// source does not move.
+        static talvo_int64 WriteCutCharacter(
+            const unsigned char* in_source, const unsigned char* in_end, unsigned char* in_target,
+            const unsigned char* in_limit, talvo_int64 in_width)
+        {
+            constexpr int src = Impl::QvconvTypeOf(SourceEnc);
+            constexpr int dst = Impl::QvconvTypeOf(TargetEnc);
+            talvo_uint32 point = 0;
+            unsigned char bytes[4];
+            if (0 == QvconvImpl::Decode<src>(in_source, in_end, point))
+            {
+                return 0;
+            }
+            const talvo_int64 length = QvconvImpl::Encode<dst>(point, bytes, bytes + sizeof(bytes));
+            const talvo_int64 room = (in_limit - in_target) / in_width * in_width;
+            const talvo_int64 take = (length < room) ? length : room;
+            for (talvo_int64 i = 0; i < take; ++i)
+            {
+                in_target[i] = bytes[i];
+            }
+            return (0 < take) ? take : 0;
+        }
+
         static void CheckStatus(talvo_int32 in_status, const unsigned char* in_at, const unsigned char* in_end)
         {
             if (QVCONV_INVALID == in_status)
@@ -195,8 +225,8 @@ namespace Support
     }
 
     /// True when text in in_source may be copied byte for byte into in_target: equal
-    /// encodings whose characters can be cut safely (UTF-8, UTF-16, UTF-32, single-byte pages),
-    /// cp1252 with ibm-5348, and US-ASCII into an ASCII-compatible encoding.
+    /// encodings whose code units are plain bytes of a known width (UTF-8, UTF-16, UTF-32,
+    /// single-byte pages), cp1252 with ibm-5348, and US-ASCII into an ASCII-compatible encoding.
     bool IsIdenticalCharEncodingPair(EncodingType in_source, EncodingType in_target);
 
 namespace Impl

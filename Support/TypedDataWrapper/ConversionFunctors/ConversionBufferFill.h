@@ -166,43 +166,9 @@ namespace ConversionBufferFill
         in_listener.Post(ConversionResult::MAKE_STRING_TRUNCATION());
     }
 
-    /// How many of the first in_room bytes of in_text (in in_encoding, in_width bytes per unit)
-    /// end on a character boundary: a UTF-8 sequence or a UTF-16 surrogate pair is never split.
-    inline talvo_int64 CharacterBoundary(const unsigned char* in_text, talvo_int64 in_room, talvo_int64 in_width, EncodingType in_encoding)
-    {
-        talvo_int64 end = in_room - (in_room % in_width);
-        if (ENC_UTF8 == in_encoding)
-        {
-            // Back up over continuation bytes to the start of the character that was cut.
-            talvo_int64 at = end;
-            while ((at > 0) && (0x80 == (in_text[at - 1] & 0xC0)))
-            {
-                --at;
-            }
-            if (at > 0)
-            {
-                const unsigned char lead = in_text[at - 1];
-                const talvo_int64 need = (lead >= 0xF0) ? 4 : ((lead >= 0xE0) ? 3 : ((lead >= 0xC0) ? 2 : 1));
-                if ((lead >= 0xC0) && (end - (at - 1) < need))
-                {
-                    end = at - 1;
-                }
-            }
-        }
-        else if ((2 == in_width) && (end >= 2))
-        {
-            const unsigned char* last = in_text + end - 2;
-            const unsigned int unit = (ENC_UTF16_BE == in_encoding) ? ((last[0] << 8) | last[1]) : ((last[1] << 8) | last[0]);
-            if ((unit >= 0xD800) && (unit <= 0xDBFF))
-            {
-                end -= 2;
-            }
-        }
-        return end;
-    }
-
-    /// Text already in the target encoding: copied whole with its terminator, or cut on a
-    /// character boundary with 01004. The produced length is the full length in bytes. Below
+    /// Text already in the target encoding: copied whole with its terminator, or cut with 01004
+    /// after the whole code units that fit before the terminator (a character may be cut, as
+    /// ODBC fills a truncated buffer). The produced length is the full length in bytes. Below
     /// one terminator of room nothing is written.
     inline void WriteTextBytes(const unsigned char* in_text, talvo_int64 in_length, void* in_target, talvo_int64& io_targetLength,
                                EncodingType in_encoding, IConversionListener& in_listener)
@@ -230,7 +196,7 @@ namespace ConversionBufferFill
         {
             return;
         }
-        const talvo_int64 fit = CharacterBoundary(in_text, capacity - width, width, in_encoding);
+        const talvo_int64 fit = (capacity - width) / width * width;
         std::memcpy(target, in_text, static_cast<size_t>(fit));
         std::memset(target + fit, 0, static_cast<size_t>(width));
     }

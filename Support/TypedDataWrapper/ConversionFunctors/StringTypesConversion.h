@@ -52,10 +52,11 @@ namespace Support
     {
     public:
         /// Re-encodes in_source (in_sourceLength bytes in in_sourceEncoding) into in_target
-        /// (in_targetCapacity bytes, in_targetEncoding), whole characters only, with a terminator
-        /// when in_addTerminator. out_written receives the bytes written (terminator excluded),
-        /// out_total the bytes the whole text needs. When text is left over, "StrRightTruncErr"
-        /// (in_truncationIsError) or "StrRightTrunc" is posted. A null target only counts.
+        /// (in_targetCapacity bytes, in_targetEncoding), the whole code units that fit (the last
+        /// character may be cut), with a terminator when in_addTerminator. out_written receives
+        /// the bytes written (terminator excluded), out_total the bytes the whole text needs.
+        /// When text is left over, "StrRightTruncErr" (in_truncationIsError) or "StrRightTrunc"
+        /// is posted. A null target only counts.
         /// io_cachedConverter is reused when it serves the pair, else replaced. Characters the
         /// target encoding lacks and invalid input throw "ICUConvError".
         static void ConvertCharHelper(

@@ -1,6 +1,7 @@
 // Text into SQL_C_CHAR and SQL_C_WCHAR in bulk: the copy, optimized or stream converter that the
-// two encodings choose, the same as the row path's choice, and cuts that end on whole characters
-// (multi-byte and surrogate pairs) while the length stays that of the whole text.
+// two encodings choose, the same as the row path's choice, and cuts that fill the buffer in whole
+// code units (inside multi-byte characters and surrogate pairs too) while the length stays that
+// of the whole text.
 
 #include "BulkConverterTestSupport.h"
 
@@ -89,32 +90,23 @@ protected:
         return "(no terminator)";
     }
 
-    /// Runs every capacity from 0 to the whole text and a terminator, and checks that what was
-    /// written is the longest prefix of whole characters that leaves room for the terminator.
-    void ExpectCutsOnWholeCharacters(ISqlToCBulkConverter& in_converter, const std::string& in_source,
-                                     const std::vector<std::string>& in_targetCharacters, size_t in_unit)
+    /// Runs every capacity from one terminator to the whole text and a terminator, and checks
+    /// that what was written is in_whole's prefix of the whole code units that leave room for
+    /// the terminator, a character cut or not.
+    void ExpectFilledCuts(ISqlToCBulkConverter& in_converter, const std::string& in_source,
+                          const std::string& in_whole, size_t in_unit)
     {
-        std::string whole;
-        for (const std::string& character : in_targetCharacters)
+        const talvo_int64 unit = static_cast<talvo_int64>(in_unit);
+        const talvo_int64 last = static_cast<talvo_int64>(in_whole.size()) + unit;
+        for (talvo_int64 capacity = unit; capacity <= last; ++capacity)
         {
-            whole += character;
-        }
-        for (talvo_int64 capacity = static_cast<talvo_int64>(in_unit); capacity <= static_cast<talvo_int64>(whole.size() + in_unit); ++capacity)
-        {
-            std::string expected;
-            for (const std::string& character : in_targetCharacters)
-            {
-                if (expected.size() + character.size() + in_unit > static_cast<size_t>(capacity))
-                {
-                    break;
-                }
-                expected += character;
-            }
+            const size_t fit = static_cast<size_t>((capacity - unit) / unit * unit);
+            const std::string expected = in_whole.substr(0, fit);
             talvo_int64 length = 0;
             bool truncated = false;
             EXPECT_EQ(expected, Cut(in_converter, in_source, capacity, in_unit, length, truncated)) << "capacity " << capacity;
-            EXPECT_EQ(static_cast<talvo_int64>(whole.size()), length) << "capacity " << capacity;
-            EXPECT_EQ(expected.size() < whole.size(), truncated) << "capacity " << capacity;
+            EXPECT_EQ(static_cast<talvo_int64>(in_whole.size()), length) << "capacity " << capacity;
+            EXPECT_EQ(expected.size() < in_whole.size(), truncated) << "capacity " << capacity;
         }
     }
 
@@ -159,7 +151,7 @@ TEST_F(DSISqlToCBulkConverterTextTest, TheEncodingsChooseTheConverter)
         {TDW_SQL_WLONGVARCHAR, TDW_C_CHAR, ENC_UTF32_LE, ENC_UTF8, "stream"},
         // Equal encodings are copied whatever the two types, a wide column bound as narrow text too.
         {TDW_SQL_WCHAR, TDW_C_CHAR, ENC_UTF16_LE, ENC_UTF16_LE, "copy2"},
-        // An equal multi-byte page cannot be cut byte by byte: the stream converter cuts it.
+        // An equal multi-byte page goes through the stream converter, which checks its bytes.
         {TDW_SQL_VARCHAR, TDW_C_CHAR, ENC_CESU8, ENC_CESU8, "stream"},
     };
     for (const Case& c : cases)
@@ -189,44 +181,39 @@ TEST_F(DSISqlToCBulkConverterTextTest, TheChoiceIsTheRowPathsForEveryPairOfEncod
     EXPECT_EQ(30, optimized);
 }
 
-TEST_F(DSISqlToCBulkConverterTextTest, CutsEndOnWholeCharactersAndKeepTheWholeLength)
+TEST_F(DSISqlToCBulkConverterTextTest, CutsFillTheBufferAndKeepTheWholeLength)
 {
+    // a, e acute, euro sign, U+1F600 (a surrogate pair in UTF-16).
     const std::string utf8 = "a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";
-    const std::vector<std::string> utf8Characters = {"a", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80"};
-    const std::vector<std::string> utf16Characters = {std::string("a\0", 2), std::string("\xE9\0", 2), std::string("\xAC\x20", 2),
-                                                      std::string("\x3D\xD8\x00\xDE", 4)};
-    std::string utf16;
-    for (const std::string& character : utf16Characters)
+    const std::string utf16("a\0\xE9\0\xAC\x20\x3D\xD8\x00\xDE", 10);
+    const std::string utf16be("\0a\0\xE9\x20\xAC\xD8\x3D\xDE\x00", 10);
+    const std::string utf32("a\0\0\0\xE9\0\0\0\xAC\x20\0\0\x00\xF6\x01\x00", 16);
+    // The SQL side is narrow text for a UTF-8 source, wide text otherwise.
+    struct Case
     {
-        utf16 += character;
-    }
+        TDWType m_c;
+        EncodingType m_source;
+        EncodingType m_target;
+        const char* m_kind;
+        const std::string& m_from;
+        const std::string& m_to;
+        size_t m_unit;
+    };
+    const Case cases[] = {
+        {TDW_C_CHAR, ENC_UTF8, ENC_UTF8, "copy1", utf8, utf8, 1},
+        {TDW_C_WCHAR, ENC_UTF16_LE, ENC_UTF16_LE, "copy2", utf16, utf16, 2},
+        {TDW_C_WCHAR, ENC_UTF8, ENC_UTF16_LE, "optimized", utf8, utf16, 2},
+        {TDW_C_CHAR, ENC_UTF16_LE, ENC_UTF8, "optimized", utf16, utf8, 1},
+        {TDW_C_WCHAR, ENC_UTF16_LE, ENC_UTF16_BE, "stream", utf16, utf16be, 2},
+        {TDW_C_WCHAR, ENC_UTF16_LE, ENC_UTF32_LE, "stream", utf16, utf32, 4},
+    };
+    for (const Case& c : cases)
     {
-        SCOPED_TRACE("UTF-8 copied");
-        AutoPtr<ISqlToCBulkConverter> converter = Make(TDW_SQL_VARCHAR, TDW_C_CHAR, ENC_UTF8, ENC_UTF8);
-        ExpectCutsOnWholeCharacters(*converter, utf8, utf8Characters, 1);
-    }
-    {
-        SCOPED_TRACE("UTF-16 copied, a surrogate pair");
-        AutoPtr<ISqlToCBulkConverter> converter = Make(TDW_SQL_WVARCHAR, TDW_C_WCHAR, ENC_UTF16_LE, ENC_UTF16_LE);
-        ExpectCutsOnWholeCharacters(*converter, utf16, utf16Characters, 2);
-    }
-    {
-        SCOPED_TRACE("UTF-8 into UTF-16, optimized");
-        AutoPtr<ISqlToCBulkConverter> converter = Make(TDW_SQL_VARCHAR, TDW_C_WCHAR, ENC_UTF8, ENC_UTF16_LE);
-        ASSERT_EQ("optimized", KindOf(*converter));
-        ExpectCutsOnWholeCharacters(*converter, utf8, utf16Characters, 2);
-    }
-    {
-        SCOPED_TRACE("UTF-16 into UTF-8, optimized");
-        AutoPtr<ISqlToCBulkConverter> converter = Make(TDW_SQL_WVARCHAR, TDW_C_CHAR, ENC_UTF16_LE, ENC_UTF8);
-        ExpectCutsOnWholeCharacters(*converter, utf16, utf8Characters, 1);
-    }
-    {
-        SCOPED_TRACE("UTF-16 into UTF-32, the stream converter");
-        AutoPtr<ISqlToCBulkConverter> converter = Make(TDW_SQL_WVARCHAR, TDW_C_WCHAR, ENC_UTF16_LE, ENC_UTF32_LE);
-        ASSERT_EQ("stream", KindOf(*converter));
-        ExpectCutsOnWholeCharacters(*converter, utf16, {std::string("a\0\0\0", 4), std::string("\xE9\0\0\0", 4), std::string("\xAC\x20\0\0", 4),
-                                                        std::string("\x00\xF6\x01\x00", 4)}, 4);
+        SCOPED_TRACE(std::to_string(c.m_source) + " to " + std::to_string(c.m_target));
+        const TDWType sql = (ENC_UTF8 == c.m_source) ? TDW_SQL_VARCHAR : TDW_SQL_WVARCHAR;
+        AutoPtr<ISqlToCBulkConverter> converter = Make(sql, c.m_c, c.m_source, c.m_target);
+        ASSERT_EQ(c.m_kind, KindOf(*converter));
+        ExpectFilledCuts(*converter, c.m_from, c.m_to, c.m_unit);
     }
 }
 }

@@ -83,6 +83,27 @@ namespace
             return std::string(static_cast<const char*>(in_value.GetBuffer()), in_value.GetLength());
         }
 
+        /// The value read into io_value in pieces of in_maxSize bytes, each at the offset where
+        /// the last ended, joined; every piece but the last must be full.
+        static std::string JoinPieces(const std::string& in_source, EncodingType in_encoding,
+                                      SqlData& io_value, talvo_int64 in_maxSize)
+        {
+            std::string joined;
+            bool more = true;
+            for (int pieces = 0; more && (pieces < 100); ++pieces)
+            {
+                const talvo_int64 offset = static_cast<talvo_int64>(joined.size());
+                more = DSITypeUtilities::OutputConvertedStringData(
+                    in_source.data(), in_source.size(), in_encoding, &io_value, offset, in_maxSize);
+                const talvo_uint32 length = io_value.GetLength();
+                EXPECT_TRUE(!more || (static_cast<talvo_uint32>(in_maxSize) == length))
+                    << length << " bytes at " << offset;
+                joined += Bytes(io_value);
+            }
+            EXPECT_FALSE(more) << "no end after 100 pieces";
+            return joined;
+        }
+
         std::unique_ptr<SqlTypeMetadataFactory> m_utf16Factory;
         std::unique_ptr<SqlTypeMetadataFactory> m_utf32Factory;
         std::vector<std::unique_ptr<SqlTypeMetadata>> m_metadata;
@@ -234,19 +255,22 @@ TEST_F(DSITypeUtilitiesTest, SameEncodingPiecesEndOnCodeUnits)
     }
 }
 
-TEST_F(DSITypeUtilitiesTest, ConvertedPiecesSplitACharacterOnlyAtTheOffset)
+TEST_F(DSITypeUtilitiesTest, ConvertedPiecesFillTheirSizeAndGoOnAtTheOffset)
 {
     // Two characters of 2 bytes each in UTF-8.
     const std::string utf16 = Utf16Bytes(u"\u00E9\u00E8");
     SqlData& value = MakeValue(SQL_VARCHAR);
 
+    // A piece may end inside a character; the next starts with the character's other bytes.
     EXPECT_TRUE(DSITypeUtilities::OutputConvertedStringData(utf16.data(), utf16.size(), ENC_UTF16_LE, &value, 0, 3));
-    EXPECT_EQ("\xC3\xA9", Bytes(value));
+    EXPECT_EQ("\xC3\xA9\xC3", Bytes(value));
+    EXPECT_FALSE(DSITypeUtilities::OutputConvertedStringData(
+        utf16.data(), utf16.size(), ENC_UTF16_LE, &value, 3, 3));
+    EXPECT_EQ("\xA8", Bytes(value));
 
     EXPECT_FALSE(DSITypeUtilities::OutputConvertedStringData(utf16.data(), utf16.size(), ENC_UTF16_LE, &value, 1, 3));
     EXPECT_EQ("\xA9\xC3\xA8", Bytes(value));
 
-    // A piece smaller than the straddling character's rest gives only what was asked for.
     EXPECT_TRUE(DSITypeUtilities::OutputConvertedStringData(utf16.data(), utf16.size(), ENC_UTF16_LE, &value, 1, 0));
     EXPECT_EQ("", Bytes(value));
 }
@@ -263,23 +287,12 @@ TEST_F(DSITypeUtilitiesTest, ConvertedPiecesJoinToTheWholeValue)
         utf16.data(), utf16.size(), ENC_UTF16_LE, &narrow, 0, RETRIEVE_ALL_DATA));
     EXPECT_EQ(utf8, Bytes(narrow));
 
-    // Every piece size that holds the widest character.
-    for (talvo_int64 pieceSize = 4; pieceSize <= 9; ++pieceSize)
+    // Every piece size, those smaller than the widest character too: each piece but the last
+    // is full, and the next one starts at the byte after it, inside a character or not.
+    for (talvo_int64 pieceSize = 1; pieceSize <= 9; ++pieceSize)
     {
         SCOPED_TRACE(pieceSize);
-        std::string joined;
-        talvo_int64 offset = 0;
-        bool more = true;
-        for (int pieces = 0; more && (pieces < 100); ++pieces)
-        {
-            more = DSITypeUtilities::OutputConvertedStringData(
-                utf16.data(), utf16.size(), ENC_UTF16_LE, &narrow, offset, pieceSize);
-            ASSERT_LE(narrow.GetLength(), static_cast<talvo_uint32>(pieceSize));
-            joined += Bytes(narrow);
-            offset += narrow.GetLength();
-        }
-        EXPECT_FALSE(more);
-        EXPECT_EQ(utf8, joined);
+        EXPECT_EQ(utf8, JoinPieces(utf16, ENC_UTF16_LE, narrow, pieceSize));
     }
 }
 
@@ -300,12 +313,8 @@ TEST_F(DSITypeUtilitiesTest, PiecesFarIntoALongValueSkipInSeveralSteps)
         SCOPED_TRACE(offset);
         EXPECT_TRUE(DSITypeUtilities::OutputConvertedStringData(
             utf16.data(), utf16.size(), ENC_UTF16_LE, &narrow, offset, 7));
-        const std::string piece = Bytes(narrow);
-        ASSERT_FALSE(piece.empty());
-        ASSERT_LE(piece.size(), 7u);
-        EXPECT_EQ(utf8.substr(offset, piece.size()), piece);
-        // The piece ends where a character ends.
-        EXPECT_NE(0x80, static_cast<unsigned char>(utf8[offset + piece.size()]) & 0xC0);
+        // Exactly the value's bytes from the offset, wherever a character starts or ends.
+        EXPECT_EQ(utf8.substr(offset, 7), Bytes(narrow));
     }
 }
 
@@ -329,19 +338,13 @@ TEST_F(DSITypeUtilitiesTest, NarrowTextBecomesWideInEitherWidth)
                                                                  RETRIEVE_ALL_DATA));
         EXPECT_EQ(test.m_expected, Bytes(value));
 
-        // The same in pieces of one code unit's multiple.
+        // The same in pieces of one to three code units: one unit cuts a surrogate pair.
         const talvo_int64 unit = (m_utf32Factory.get() == test.m_factory) ? 4 : 2;
-        std::string joined;
-        talvo_int64 offset = 0;
-        bool more = true;
-        for (int pieces = 0; more && (pieces < 20); ++pieces)
+        for (talvo_int64 units = 1; units <= 3; ++units)
         {
-            more = DSITypeUtilities::OutputConvertedStringData(utf8.data(), utf8.size(), ENC_UTF8, &value, offset,
-                                                               2 * unit);
-            joined += Bytes(value);
-            offset += value.GetLength();
+            SCOPED_TRACE(units);
+            EXPECT_EQ(test.m_expected, JoinPieces(utf8, ENC_UTF8, value, units * unit));
         }
-        EXPECT_EQ(test.m_expected, joined);
     }
 }
 

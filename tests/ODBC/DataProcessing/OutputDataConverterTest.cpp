@@ -172,16 +172,16 @@ namespace
     }
 }
 
-TEST_F(OutputDataConverterTest, TextInPiecesCutBetweenCharacters)
+TEST_F(OutputDataConverterTest, TextInPiecesFillsEachBuffer)
 {
     MoveTo(2);
     ExpectPieces(ReadPieces(1, SQL_C_CHAR, 20, 1), {{OUTPUT_CONVERTED, HELLO, 13}});
-    // Three bytes of room per call; a two-byte character is never split.
+    // Three bytes of room per call, each filled: a two-byte character is split between pieces.
     ExpectPieces(ReadPieces(1, SQL_C_CHAR, 4, 1), {{OUTPUT_TRUNCATED, "h\xC3\xA9", 13},
                                                   {OUTPUT_TRUNCATED, "llo", 10},
-                                                  {OUTPUT_TRUNCATED, " w", 7},
-                                                  {OUTPUT_TRUNCATED, "\xC3\xB6r", 5},
-                                                  {OUTPUT_CONVERTED, "ld", 2}});
+                                                  {OUTPUT_TRUNCATED, " w\xC3", 7},
+                                                  {OUTPUT_TRUNCATED, "\xB6rl", 4},
+                                                  {OUTPUT_CONVERTED, "d", 1}});
     // A buffer that holds only the terminator.
     const std::vector<Piece> none = ReadPieces(1, SQL_C_CHAR, 1, 1);
     ASSERT_FALSE(none.empty());

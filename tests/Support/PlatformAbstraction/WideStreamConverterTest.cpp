@@ -1,8 +1,10 @@
 #include "Support/PlatformAbstraction/WideStreamConverterFactory.h"
 
 #include "common/ConversionTestHelpers.h"
+#include "common/LongTextSamples.h"
 
 #include "Support/Exceptions/ErrorException.h"
+#include "Support/PlatformAbstraction/EncodingInfo.h"
 #include "Support/PlatformAbstraction/EncodingType.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +12,6 @@
 #include <sql.h>
 
 #include <algorithm>
-#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -30,13 +31,12 @@ namespace TS = Talvo::Support;
 
 namespace
 {
-    // One text in one encoding, with the byte length of each of its characters.
+    // One text in one encoding.
     struct Sample
     {
         const char* name;
         EncodingType encoding;
         ByteVector bytes;
-        std::vector<size_t> characterBytes;
     };
 
     // Each group holds the same text in several encodings; every ordered pair in a group is a
@@ -46,35 +46,35 @@ namespace
         static const std::vector<std::vector<Sample> > s_groups = {
             // "A", e acute, euro sign, a character outside the BMP.
             {
-                {"UTF-8", TS::ENC_UTF8, Bytes({0x41, 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80}),
-                 {1, 2, 3, 4}},
-                {"UTF-16LE", TS::ENC_UTF16_LE, Bytes({0x41, 0, 0xE9, 0, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE}),
-                 {2, 2, 2, 4}},
-                {"UTF-16BE", TS::ENC_UTF16_BE, Bytes({0, 0x41, 0, 0xE9, 0x20, 0xAC, 0xD8, 0x3D, 0xDE, 0x00}),
-                 {2, 2, 2, 4}},
+                {"UTF-8", TS::ENC_UTF8,
+                 Bytes({0x41, 0xC3, 0xA9, 0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98, 0x80})},
+                {"UTF-16LE", TS::ENC_UTF16_LE,
+                 Bytes({0x41, 0, 0xE9, 0, 0xAC, 0x20, 0x3D, 0xD8, 0x00, 0xDE})},
+                {"UTF-16BE", TS::ENC_UTF16_BE,
+                 Bytes({0, 0x41, 0, 0xE9, 0x20, 0xAC, 0xD8, 0x3D, 0xDE, 0x00})},
                 {"UTF-32LE", TS::ENC_UTF32_LE,
-                 Bytes({0x41, 0, 0, 0, 0xE9, 0, 0, 0, 0xAC, 0x20, 0, 0, 0x00, 0xF6, 0x01, 0x00}), {4, 4, 4, 4}},
+                 Bytes({0x41, 0, 0, 0, 0xE9, 0, 0, 0, 0xAC, 0x20, 0, 0, 0x00, 0xF6, 0x01, 0x00})},
                 {"UTF-32BE", TS::ENC_UTF32_BE,
-                 Bytes({0, 0, 0, 0x41, 0, 0, 0, 0xE9, 0, 0, 0x20, 0xAC, 0x00, 0x01, 0xF6, 0x00}), {4, 4, 4, 4}},
+                 Bytes({0, 0, 0, 0x41, 0, 0, 0, 0xE9, 0, 0, 0x20, 0xAC, 0x00, 0x01, 0xF6, 0x00})},
             },
             // "A", e acute, euro sign in single-byte code pages.
             {
-                {"UTF-8", TS::ENC_UTF8, Bytes({0x41, 0xC3, 0xA9, 0xE2, 0x82, 0xAC}), {1, 2, 3}},
-                {"cp1252", TS::ENC_CP1252, Bytes({0x41, 0xE9, 0x80}), {1, 1, 1}},
-                {"ibm-5348", TS::ENC_IBM_5348, Bytes({0x41, 0xE9, 0x80}), {1, 1, 1}},
-                {"UTF-16LE", TS::ENC_UTF16_LE, Bytes({0x41, 0, 0xE9, 0, 0xAC, 0x20}), {2, 2, 2}},
+                {"UTF-8", TS::ENC_UTF8, Bytes({0x41, 0xC3, 0xA9, 0xE2, 0x82, 0xAC})},
+                {"cp1252", TS::ENC_CP1252, Bytes({0x41, 0xE9, 0x80})},
+                {"ibm-5348", TS::ENC_IBM_5348, Bytes({0x41, 0xE9, 0x80})},
+                {"UTF-16LE", TS::ENC_UTF16_LE, Bytes({0x41, 0, 0xE9, 0, 0xAC, 0x20})},
             },
             // "A", hiragana a, a kanji in a multi-byte code page.
             {
-                {"Shift_JIS", 17, Bytes({0x41, 0x82, 0xA0, 0x8A, 0xBF}), {1, 2, 2}},
-                {"UTF-8", TS::ENC_UTF8, Bytes({0x41, 0xE3, 0x81, 0x82, 0xE6, 0xBC, 0xA2}), {1, 3, 3}},
-                {"UTF-32BE", TS::ENC_UTF32_BE, Bytes({0, 0, 0, 0x41, 0, 0, 0x30, 0x42, 0, 0, 0x6F, 0x22}),
-                 {4, 4, 4}},
+                {"Shift_JIS", 17, Bytes({0x41, 0x82, 0xA0, 0x8A, 0xBF})},
+                {"UTF-8", TS::ENC_UTF8, Bytes({0x41, 0xE3, 0x81, 0x82, 0xE6, 0xBC, 0xA2})},
+                {"UTF-32BE", TS::ENC_UTF32_BE,
+                 Bytes({0, 0, 0, 0x41, 0, 0, 0x30, 0x42, 0, 0, 0x6F, 0x22})},
             },
             // ASCII text read as US-ASCII is valid in every ASCII-compatible encoding.
             {
-                {"US-ASCII", TS::ENC_US_ASCII, Bytes({0x61, 0x7E, 0x20}), {1, 1, 1}},
-                {"latin1", TS::ENC_LATIN1, Bytes({0x61, 0x7E, 0x20}), {1, 1, 1}},
+                {"US-ASCII", TS::ENC_US_ASCII, Bytes({0x61, 0x7E, 0x20})},
+                {"latin1", TS::ENC_LATIN1, Bytes({0x61, 0x7E, 0x20})},
             },
         };
         return s_groups;
@@ -86,8 +86,6 @@ namespace
         for (int i = 1; i < in_times; ++i)
         {
             result.bytes.insert(result.bytes.end(), in_sample.bytes.begin(), in_sample.bytes.end());
-            result.characterBytes.insert(
-                result.characterBytes.end(), in_sample.characterBytes.begin(), in_sample.characterBytes.end());
         }
         return result;
     }
@@ -140,18 +138,6 @@ namespace
         ADD_FAILURE() << "the conversion made no progress";
         return targets;
     }
-
-    std::set<size_t> CharacterEnds(const Sample& in_sample)
-    {
-        std::set<size_t> ends;
-        size_t end = 0;
-        for (size_t length : in_sample.characterBytes)
-        {
-            end += length;
-            ends.insert(end);
-        }
-        return ends;
-    }
 }
 
 TEST(WideStreamConverterTest, PiecesAndTargetsOfAnySizeGiveTheOneShotOutput)
@@ -169,7 +155,7 @@ TEST(WideStreamConverterTest, PiecesAndTargetsOfAnySizeGiveTheOneShotOutput)
                 // Long enough that whole runs go through at once before a target fills.
                 const Sample source = Repeat(shortSource, 30);
                 const Sample expected = Repeat(shortTarget, 30);
-                const std::set<size_t> ends = CharacterEnds(expected);
+                const size_t unit = TS::EncodingInfo::GetNumBytesInCodeUnit(expected.encoding);
                 AutoPtr<IWStreamConverter> converter = Make(source.encoding, expected.encoding);
                 for (size_t pieceSize : {source.bytes.size(), size_t(1), size_t(3), size_t(17)})
                 {
@@ -182,11 +168,16 @@ TEST(WideStreamConverterTest, PiecesAndTargetsOfAnySizeGiveTheOneShotOutput)
                             Stream(*converter, source.bytes, pieceSize, targetSize);
 
                         ByteVector all;
-                        for (const ByteVector& t : targets)
+                        for (size_t i = 0; i < targets.size(); ++i)
                         {
-                            all.insert(all.end(), t.begin(), t.end());
-                            // Every target ends between two characters.
-                            EXPECT_TRUE(ends.count(all.size())) << "target cut a character at " << all.size();
+                            all.insert(all.end(), targets[i].begin(), targets[i].end());
+                            // Every target but the last is full, in whole code units: a
+                            // character may go on in the next one.
+                            if (i + 1 < targets.size())
+                            {
+                                EXPECT_EQ(targetSize - targetSize % unit, targets[i].size())
+                                    << "target " << i;
+                            }
                         }
                         EXPECT_EQ(expected.bytes, all);
                         EXPECT_FALSE(converter->HasUnflushedData());
@@ -215,8 +206,9 @@ TEST(WideStreamConverterTest, CharacterCutBetweenPiecesIsCarried)
          Bytes({0xDE}), Bytes({0x41, 0, 0x3D, 0xD8, 0x00, 0xDE})},
         {"UTF-8 sequence split", TS::ENC_UTF8, TS::ENC_UTF32_LE, Bytes({0x41, 0xE2, 0x82}), Bytes({0xAC}),
          Bytes({0x41, 0, 0, 0, 0xAC, 0x20, 0, 0})},
-        {"UTF-8 sequence split, copied", TS::ENC_UTF8, TS::ENC_UTF8, Bytes({0x41, 0xF0}),
-         Bytes({0x9F, 0x98, 0x80}), Bytes({0x41, 0xF0, 0x9F, 0x98, 0x80})},
+        {"UTF-32 code unit split, copied", TS::ENC_UTF32_LE, TS::ENC_UTF32_LE,
+         Bytes({0x41, 0, 0, 0, 0xAC, 0x20}), Bytes({0, 0}),
+         Bytes({0x41, 0, 0, 0, 0xAC, 0x20, 0, 0})},
     };
     for (const Case& c : cases)
     {
@@ -288,7 +280,9 @@ TEST(WideStreamConverterTest, NulTerminatingModeKeepsTheLastUnitForTheNul)
          {Bytes({0x61, 0, 0x62, 0, 0, 0}), Bytes({0x63, 0, 0, 0})}},
         {"copied UTF-32", TS::ENC_UTF32_BE, TS::ENC_UTF32_BE, Bytes({0, 0, 0, 0x61, 0, 0, 0, 0x62}), 9,
          {Bytes({0, 0, 0, 0x61, 0, 0, 0, 0}), Bytes({0, 0, 0, 0x62, 0, 0, 0, 0})}},
-        {"single bytes", TS::ENC_CP1252, TS::ENC_UTF8, Bytes({0x61, 0xE9}), 3, {Bytes({0x61, 0}), Bytes({0xC3, 0xA9, 0})}},
+        // A character that does not fit whole is cut: its first byte fills the target.
+        {"single bytes", TS::ENC_CP1252, TS::ENC_UTF8, Bytes({0x61, 0xE9}), 3,
+         {Bytes({0x61, 0xC3, 0}), Bytes({0xA9, 0})}},
     };
     for (const Case& c : cases)
     {
@@ -392,5 +386,126 @@ TEST(WideStreamConverterTest, SourceLengths)
     converter->SetSource(nullptr, 0);
     converter->SetTarget(nullptr, 0);
     EXPECT_EQ(0, converter->Convert(true));
+}
+namespace
+{
+    // Reads one value through a NUL-terminating converter as the data retrieval reads a column
+    // into an application buffer: source pieces of in_chunk bytes, converted without flushing
+    // until the source is used up, into buffers of in_bufferSize bytes. Every piece but the last
+    // must fill its buffer less the NUL unit; the first that does not ends the read. Returns
+    // the pieces joined.
+    std::string ReadAsRetrieval(
+        IWStreamConverter& io_converter,
+        const std::string& in_source,
+        size_t in_chunk,
+        size_t in_bufferSize,
+        size_t in_unit)
+    {
+        const size_t fill = (in_bufferSize - in_unit) / in_unit * in_unit;
+        std::string joined;
+        GuardedBuffer target(in_bufferSize);
+        size_t position = 0;
+        bool isSourceSet = false;
+        for (size_t piece = 0;; ++piece)
+        {
+            io_converter.SetTarget(target.Data(), static_cast<talvo_int64>(in_bufferSize));
+            bool flushing = false;
+            bool truncated = false;
+            talvo_int32 written = -1;
+            for (int calls = 0;; ++calls)
+            {
+                if (64 == calls)
+                {
+                    ADD_FAILURE() << "piece " << piece << " never came";
+                    return joined;
+                }
+                if (!flushing && !io_converter.HasTargetDataLeft())
+                {
+                    if (isSourceSet && (position == in_source.size()))
+                    {
+                        flushing = true;
+                    }
+                    else
+                    {
+                        const size_t length = std::min(in_chunk, in_source.size() - position);
+                        io_converter.SetSource(
+                            reinterpret_cast<const unsigned char*>(in_source.data()) + position,
+                            static_cast<talvo_int64>(length));
+                        position += length;
+                        isSourceSet = true;
+                        continue;
+                    }
+                }
+                written = io_converter.Convert(flushing);
+                if (-1 == written)
+                {
+                    continue;
+                }
+                truncated = (position < in_source.size()) ||
+                            (!flushing && io_converter.HasTargetDataLeft()) ||
+                            (flushing && io_converter.HasUnflushedData());
+                if (truncated || flushing || !io_converter.HasUnflushedData())
+                {
+                    break;
+                }
+                flushing = true;
+            }
+            const unsigned char* const data = target.Data();
+            joined.append(data, data + written);
+            const std::ptrdiff_t nulBytes = std::count(data + written, data + written + in_unit, 0);
+            if (!target.GuardsIntact() || (static_cast<std::ptrdiff_t>(in_unit) != nulBytes))
+            {
+                ADD_FAILURE() << "piece " << piece << " wrote outside its buffer or lacks its NUL";
+                return joined;
+            }
+            if (!truncated)
+            {
+                return joined;
+            }
+            if (static_cast<size_t>(written) != fill)
+            {
+                ADD_FAILURE() << "piece " << piece << " holds " << written << " bytes, not " << fill
+                              << ", after " << joined.size() - written << " bytes";
+                return joined;
+            }
+        }
+    }
+}
+
+TEST(WideStreamConverterTest, LongTextFillsEveryApplicationBufferAndJoinsToTheValue)
+{
+    struct Pair
+    {
+        const char* name;
+        EncodingType source;
+        EncodingType target;
+    };
+    const Pair pairs[] = {
+        {"UTF-8 re-encoded into UTF-16 (SQL_C_WCHAR)", TS::ENC_UTF8, TS::ENC_UTF16_LE},
+        {"UTF-16 re-encoded into UTF-8 (SQL_C_CHAR)", TS::ENC_UTF16_LE, TS::ENC_UTF8},
+        {"UTF-8 copied (SQL_C_CHAR)", TS::ENC_UTF8, TS::ENC_UTF8},
+        {"UTF-16 copied (SQL_C_WCHAR)", TS::ENC_UTF16_LE, TS::ENC_UTF16_LE},
+    };
+    for (const LongText::Sample& sample : LongText::Samples())
+    {
+        const std::string utf8 = LongText::Utf8(sample.text);
+        const std::string utf16 = LongText::Utf16(sample.text);
+        for (const Pair& pair : pairs)
+        {
+            const std::string& source = (TS::ENC_UTF8 == pair.source) ? utf8 : utf16;
+            const std::string& expected = (TS::ENC_UTF8 == pair.target) ? utf8 : utf16;
+            const size_t unit = (TS::ENC_UTF8 == pair.target) ? 1 : 2;
+            AutoPtr<IWStreamConverter> converter = Make(pair.source, pair.target, true);
+            for (const size_t bufferSize : LongText::BufferSizes())
+            {
+                SCOPED_TRACE(std::string(sample.name) + ", " + pair.name + ", buffers of " +
+                             std::to_string(bufferSize));
+                converter->ReInitialize();
+                // Pieces of the source as the retrieval's chunks come.
+                EXPECT_TRUE(expected ==
+                            ReadAsRetrieval(*converter, source, 65532, bufferSize, unit));
+            }
+        }
+    }
 }
 }  // namespace WideStreamConverterTestScope

@@ -2,6 +2,7 @@
 // transcoder and the stream converter, checked against ICU for every pair the driver optimizes.
 
 #include "../ConversionTestSupport.h"
+#include "common/LongTextSamples.h"
 
 #include "Support/PlatformAbstraction/EncodingInfo.h"
 #include "Support/TypedDataWrapper/ConversionFunctors/CharacterConversions.h"
@@ -43,6 +44,14 @@ namespace
         AutoPtr<SqlData> m_value;
     };
 
+    /// A pair of encodings and the kind of converter it gets.
+    struct Route
+    {
+        EncodingType m_source;
+        EncodingType m_target;
+        const char* m_kind;
+    };
+
     TextCase MakeCase(ConversionFixture& fx, EncodingType in_source, EncodingType in_target, const std::string& in_bytes)
     {
         TextCase c;
@@ -57,22 +66,16 @@ namespace
 
 TEST(CharacterConversionsTest, TheConverterIsChosenByTheTwoEncodings)
 {
-    struct Case
-    {
-        EncodingType m_source;
-        EncodingType m_target;
-        const char* m_kind;
-    };
-    const Case cases[] = {
+    const Route cases[] = {
         { ENC_UTF8, ENC_UTF8, "ident1" }, { ENC_UTF16_LE, ENC_UTF16_LE, "ident2" }, { ENC_UTF32_LE, ENC_UTF32_LE, "ident4" },
         { ENC_CP1252, ENC_IBM_5348, "ident1" }, { ENC_IBM_5348, ENC_CP1252, "ident1" }, { ENC_US_ASCII, ENC_LATIN1, "ident1" },
         { ENC_US_ASCII, ENC_UTF8, "ident1" }, { ENC_US_ASCII, ENC_UTF16_LE, "generic" }, { ENC_LATIN1, ENC_US_ASCII, "generic" },
         { ENC_UTF8, ENC_UTF16_LE, "optimized" }, { ENC_UTF8, ENC_UTF32_BE, "optimized" }, { ENC_IBM_5348, ENC_UTF8, "optimized" },
         { ENC_UTF16_LE, ENC_UTF32_LE, "generic" }, { ENC_UTF16_LE, ENC_UTF16_BE, "generic" }, { ENC_US_ASCII, 200, "generic" },
-        // Multi-byte code pages cannot be cut byte-wise: equal ones still go through ICU.
+        // Multi-byte code pages go through ICU, which checks their bytes, even when equal.
         { ENC_CESU8, ENC_CESU8, "generic" },
     };
-    for (const Case& c : cases)
+    for (const Route& c : cases)
     {
         ConversionFixture fx;
         AutoPtr<SqlTypeMetadata> sql = fx.SqlType(SQL_WVARCHAR);
@@ -84,7 +87,7 @@ TEST(CharacterConversionsTest, TheConverterIsChosenByTheTwoEncodings)
     }
 }
 
-TEST(CharacterConversionsTest, ByteCopyCutsOnACharacterBoundary)
+TEST(CharacterConversionsTest, ByteCopyFillsTheBufferInWholeCodeUnits)
 {
     struct Case
     {
@@ -98,11 +101,12 @@ TEST(CharacterConversionsTest, ByteCopyCutsOnACharacterBoundary)
     const Case cases[] = {
         { ENC_UTF8, "hello", 6, "hello", "" },
         { ENC_UTF8, "hello", 5, "hell", "01004" },
-        { ENC_UTF8, "a\xC3\xA9", 3, "a", "01004" },            // never half of é
-        { ENC_UTF8, "a\xE2\x82\xAC", 4, "a", "01004" },        // nor two bytes of €
+        { ENC_UTF8, "a\xC3\xA9", 3, "a\xC3", "01004" },            // half of é
+        { ENC_UTF8, "a\xE2\x82\xAC", 4, "a\xE2\x82", "01004" },    // two bytes of €
         { ENC_UTF8, "a\xE2\x82\xAC", 5, "a\xE2\x82\xAC", "" },
-        { ENC_UTF16_LE, smile16, 6, std::string("a\0", 2), "01004" },  // nor half a surrogate pair
-        { ENC_UTF16_LE, smile16, 7, std::string("a\0", 2), "01004" },
+        // The lead of a surrogate pair, and never half a code unit.
+        { ENC_UTF16_LE, smile16, 6, std::string("a\0\x3D\xD8", 4), "01004" },
+        { ENC_UTF16_LE, smile16, 7, std::string("a\0\x3D\xD8", 4), "01004" },
         { ENC_UTF8, "hello", 0, "", "01004" },
     };
     for (const Case& c : cases)
@@ -123,7 +127,7 @@ TEST(CharacterConversionsTest, ByteCopyCutsOnACharacterBoundary)
     }
 }
 
-TEST(CharacterConversionsTest, TranscoderWritesWholeCharactersAndCountsTheRest)
+TEST(CharacterConversionsTest, TranscoderFillsTheBufferAndCountsTheRest)
 {
     struct Case
     {
@@ -240,4 +244,48 @@ TEST(CharacterConversionsTest, AReusedConverterStaysInsideASmallerRebinding)
     EXPECT_EQ("01004", small.m_state);
     EXPECT_TRUE(small.m_guardIntact);
     EXPECT_EQ("a l", small.Text());
+}
+
+TEST(CharacterConversionsTest, LongTextFillsTheBufferInWholeCodeUnitsOnEveryRoute)
+{
+    const Route routes[] = {
+        { ENC_UTF8, ENC_UTF8, "ident1" }, { ENC_UTF16_LE, ENC_UTF16_LE, "ident2" },
+        { ENC_UTF8, ENC_UTF16_LE, "optimized" }, { ENC_UTF16_LE, ENC_UTF8, "optimized" },
+        { ENC_UTF32_LE, ENC_UTF16_LE, "generic" }, { ENC_UTF32_LE, ENC_UTF8, "generic" },
+    };
+    for (const LongText::Sample& sample : LongText::Samples())
+    {
+        const std::string utf8 = LongText::Utf8(sample.text);
+        for (const Route& route : routes)
+        {
+            const std::string source =
+                (ENC_UTF8 == route.m_source) ? utf8 : Encode(utf8, route.m_source);
+            const std::string expected =
+                (ENC_UTF8 == route.m_target) ? utf8 : LongText::Utf16(sample.text);
+            const talvo_int64 unit = ConversionBufferFill::UnitWidth(route.m_target);
+            ConversionFixture fx;
+            TextCase tc = MakeCase(fx, route.m_source, route.m_target, source);
+            AutoPtr<ISqlToCConverter> chosen =
+                SqlToCIdentCharCvtBuilder(*tc.m_sql, *tc.m_c, nullptr);
+            ASSERT_EQ(route.m_kind, KindOf(chosen.Get()));
+            for (const size_t bufferSize : LongText::BufferSizes())
+            {
+                SCOPED_TRACE(std::string(sample.name) + ", " + route.m_kind + " " +
+                             std::to_string(route.m_source) + " -> " +
+                             std::to_string(route.m_target) + ", a buffer of " +
+                             std::to_string(bufferSize));
+                const talvo_int64 capacity = static_cast<talvo_int64>(bufferSize);
+                const talvo_int64 length = static_cast<talvo_int64>(expected.size());
+                // All that fits before the terminator, a character cut or not.
+                const talvo_int64 written = std::min(length, (capacity - unit) / unit * unit);
+                Outcome out = fx.Convert(*tc.m_value, *tc.m_c, capacity);
+                EXPECT_EQ((written < length) ? "01004" : "", out.m_state);
+                EXPECT_EQ(length, out.m_length);
+                EXPECT_TRUE(out.m_guardIntact);
+                const std::string bytes(out.m_bytes.begin(), out.m_bytes.end());
+                EXPECT_TRUE(expected.compare(0, written, bytes, 0, written) == 0);
+                EXPECT_EQ(std::string(unit, '\0'), bytes.substr(written, unit));
+            }
+        }
+    }
 }
