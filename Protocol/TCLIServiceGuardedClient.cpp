@@ -6,11 +6,36 @@
 #include <thrift/transport/TTransportException.h>
 
 #include <exception>
+#include <string>
 
 namespace Talvo
 {
 namespace Protocol
 {
+    StatementNotSentException::StatementNotSentException(
+        const apache::thrift::transport::TTransportException& in_cause, size_t in_statementBytes)
+        : TTransportException(in_cause.getType(),
+                              std::string(in_cause.what()) + " (while a statement of " +
+                                  std::to_string(in_statementBytes) + " bytes was sent)"),
+          m_statementBytes(in_statementBytes)
+    {
+    }
+
+    template <typename SendT>
+    void TCLIServiceGuardedClient::SendStatement(const hs2::TExecuteStatementReq& in_request,
+                                                 SendT&& in_send)
+    {
+        try
+        {
+            in_send();
+        }
+        catch (const apache::thrift::transport::TTransportException& e)
+        {
+            // A request written part-way is never read, so never run, by the server.
+            throw StatementNotSentException(e, in_request.statement.size());
+        }
+    }
+
     TCLIServiceGuardedClient::TCLIServiceGuardedClient(std::shared_ptr<apache::thrift::protocol::TProtocol> in_protocol)
         : hs2::TCLIServiceClient(in_protocol), m_isUsable(true)
     {
@@ -79,7 +104,10 @@ namespace Protocol
 
     void TCLIServiceGuardedClient::ExecuteStatement(hs2::TExecuteStatementResp& out_response, const hs2::TExecuteStatementReq& in_request)
     {
-        Guard([&] { hs2::TCLIServiceClient::ExecuteStatement(out_response, in_request); });
+        Guard([&] {
+            SendStatement(in_request, [&] { send_ExecuteStatement(in_request); });
+            recv_ExecuteStatement(out_response);
+        });
     }
 
     bool TCLIServiceGuardedClient::CanWriteAhead()
@@ -110,14 +138,17 @@ namespace Protocol
                                                                const std::vector<hs2::TOperationHandle>& in_closes)
     {
         Guard([&] {
-            WriteCallsAhead([&] {
-                hs2::TCloseOperationReq close;
-                for (const hs2::TOperationHandle& handle : in_closes)
-                {
-                    close.operationHandle = handle;
-                    send_CloseOperation(close);
-                }
-                send_ExecuteStatement(in_request);
+            // The closes go first: the statement is not sent whole if any of them fails.
+            SendStatement(in_request, [&] {
+                WriteCallsAhead([&] {
+                    hs2::TCloseOperationReq close;
+                    for (const hs2::TOperationHandle& handle : in_closes)
+                    {
+                        close.operationHandle = handle;
+                        send_CloseOperation(close);
+                    }
+                    send_ExecuteStatement(in_request);
+                });
             });
             hs2::TCloseOperationResp closed;
             for (size_t i = 0; i < in_closes.size(); ++i)

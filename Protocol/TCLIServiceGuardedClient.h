@@ -13,6 +13,8 @@
 #include "Protocol/FetchReplyReader.h"
 #include "Protocol/TCLIService.h"
 
+#include <thrift/transport/TTransportException.h>
+
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,21 @@ namespace Talvo
 namespace Protocol
 {
     namespace hs2 = apache::hive::service::cli::thrift;
+
+    /// ExecuteStatement's request failed while it was being written: the server never read it
+    /// whole, so the statement did not run.
+    class StatementNotSentException : public apache::thrift::transport::TTransportException
+    {
+    public:
+        StatementNotSentException(const apache::thrift::transport::TTransportException& in_cause,
+                                  size_t in_statementBytes);
+
+        /// The bytes of the statement's text.
+        size_t GetStatementBytes() const { return m_statementBytes; }
+
+    private:
+        size_t m_statementBytes;
+    };
 
     class TCLIServiceGuardedClient : public hs2::TCLIServiceClient
     {
@@ -87,6 +104,11 @@ namespace Protocol
         /// in order.
         template <typename SendT>
         void WriteCallsAhead(SendT&& in_send);
+
+        /// Runs in_send, which writes in_request; a transport failure while it writes becomes
+        /// StatementNotSentException.
+        template <typename SendT>
+        static void SendStatement(const hs2::TExecuteStatementReq& in_request, SendT&& in_send);
 
         /// Marks the client unusable and closes both transports, ignoring errors while closing.
         void Invalidate();

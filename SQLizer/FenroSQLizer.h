@@ -35,6 +35,15 @@ namespace SQLEngine
 
 namespace Fenro
 {
+    /// One statement of an INSERT ... VALUES over a parameter array: its text and the sets whose
+    /// rows it holds, numbered from 1 (both 0 without sets).
+    struct FenroInsertBatch
+    {
+        std::string m_text;
+        talvo_uint64 m_firstSet = 0;
+        talvo_uint64 m_lastSet = 0;
+    };
+
     class FenroSQLizer : public SQLizer::SQLizerBase
     {
     public:
@@ -252,6 +261,15 @@ namespace Fenro
         void GenerateInsertValues(DSI::IParameterSetIter* in_sets, std::string& out_text,
                                   SQLEngine::AENode* in_statement);
 
+        /// The rows GenerateInsertValues writes, as statements of at most in_maxRows rows (a
+        /// set's rows stay together, so a set of more rows goes alone) and in_maxBytes bytes.
+        /// Every set is written before this returns, so a set refused leaves nothing to send.
+        /// A set whose rows alone make a longer statement is refused ("FenroInsertRowTooLarge").
+        /// io_setNumber names the set being written when a failure leaves.
+        void GenerateInsertBatches(DSI::IParameterSetIter* in_sets, size_t in_maxRows,
+                                   size_t in_maxBytes, std::vector<FenroInsertBatch>& out_batches,
+                                   talvo_uint64& io_setNumber);
+
         /// Appends the rows of in_table after the rows already written (io_isFirst false).
         void GenerateInsertionTableRows(SQLEngine::AEInsertionTable* in_table, bool& io_isFirst,
                                         const std::vector<unsigned long>* in_columnOrder,
@@ -268,6 +286,28 @@ namespace Fenro
     private:
         /// GenerateInsertValues within a generation already under way.
         void WriteInsertValues(DSI::IParameterSetIter* in_sets, std::string& out_text, SQLEngine::AENode* in_statement);
+
+        /// What every statement of an INSERT ... VALUES shares: how it begins and ends, and what
+        /// joins the rows of two sets.
+        struct InsertFrame
+        {
+            std::string m_head;
+            std::string m_tail;
+            const char* m_joint = "";
+        };
+
+        /// One set's number (0 without sets), the text of its rows and their count.
+        using InsertSetTaker = std::function<void(talvo_uint64, const std::string&, size_t)>;
+
+        /// Writes the rows of each set of in_sets (once without sets), in the target table's
+        /// column order, and hands each set's rows to in_take; io_setNumber names the set being
+        /// read or written.
+        void WriteInsertSets(DSI::IParameterSetIter* in_sets, SQLEngine::AENode* in_statement,
+                             InsertFrame& out_frame, talvo_uint64& io_setNumber,
+                             const InsertSetTaker& in_take);
+
+        /// Makes the generator's state fresh for writing the rows of sets on their own.
+        void StartInsertValues();
 
         /// Runs in_write; a refusal of the generator (SEInvalidOperationException) reaches the
         /// application as "FenroUntranslatableConstruct" naming the construct it refused.

@@ -1,6 +1,6 @@
 // INSERT statements in the server's INSERT INTO TABLE form: a query under the named columns, or
-// the VALUES rows of every parameter set of one execution in a single statement, so that a batch
-// of parameter sets costs the server one request.
+// the VALUES rows of the parameter sets of one execution, in one statement or in statements of
+// bounded rows and bytes, so that a batch of parameter sets costs the server few requests.
 
 #include "SQLizer/FenroSQLizer.h"
 
@@ -21,7 +21,10 @@
 #include "SQLizer/SQLizerQueryScopeManager.h"
 #include "SQLizer/SQLizerStateManager.h"
 #include "Support/Logging/LogHelpers.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+
+#include <cstring>
 
 namespace Talvo
 {
@@ -107,31 +110,114 @@ void FenroSQLizer::HandleInsert(AEInsert* in_node, std::string& out_text)
     out_text += " " + source;
 }
 
-void FenroSQLizer::GenerateInsertValues(DSI::IParameterSetIter* in_sets, std::string& out_text, AENode* in_statement)
+void FenroSQLizer::StartInsertValues()
 {
-    FENRO_INSERT_ENTRANCE("GenerateInsertValues");
     // Called on its own, after Generate or not: what an earlier generation left behind (a state
     // of a handler that threw) must not change how the rows are written.
     GetNameManager()->Initialize();
     GetQueryScopeManager()->Initialize();
     GetStateManager()->Initialize();
     GetVisitor()->ClearPreparedTexts();
+}
+
+void FenroSQLizer::GenerateInsertValues(DSI::IParameterSetIter* in_sets, std::string& out_text, AENode* in_statement)
+{
+    FENRO_INSERT_ENTRANCE("GenerateInsertValues");
+    StartInsertValues();
     WriteNamingRefusals([&] { WriteInsertValues(in_sets, out_text, in_statement); });
 }
 
+void FenroSQLizer::GenerateInsertBatches(DSI::IParameterSetIter* in_sets, size_t in_maxRows,
+                                         size_t in_maxBytes,
+                                         std::vector<FenroInsertBatch>& out_batches,
+                                         talvo_uint64& io_setNumber)
+{
+    FENRO_INSERT_ENTRANCE("GenerateInsertBatches");
+    StartInsertValues();
+    InsertFrame frame;
+    size_t batchRows = 0;
+    const auto take = [&](talvo_uint64 in_set, const std::string& in_rows, size_t in_rowCount) {
+        const size_t alone = frame.m_head.size() + in_rows.size() + frame.m_tail.size();
+        if (alone > in_maxBytes)
+        {
+            const std::vector<Support::talvo_wstring> sizes{
+                Support::talvo_wstring(std::to_string(in_set)),
+                Support::talvo_wstring(std::to_string(alone)),
+                Support::talvo_wstring(std::to_string(in_maxBytes)) };
+            TALVO_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::FENRO_ERROR,
+                                                Support::talvo_wstring(L"FenroInsertRowTooLarge"),
+                                                sizes));
+        }
+        // Joined to the statement under way when both bounds hold, else the start of the next.
+        const size_t joined = out_batches.empty() ? 0
+                                                  : out_batches.back().m_text.size() +
+                                                        std::strlen(frame.m_joint) +
+                                                        in_rows.size() + frame.m_tail.size();
+        if (!out_batches.empty() && (batchRows + in_rowCount <= in_maxRows) &&
+            (joined <= in_maxBytes))
+        {
+            FenroInsertBatch& batch = out_batches.back();
+            batch.m_text.append(frame.m_joint).append(in_rows);
+            batch.m_lastSet = in_set;
+            batchRows += in_rowCount;
+            return;
+        }
+        if (!out_batches.empty())
+        {
+            out_batches.back().m_text += frame.m_tail;
+        }
+        out_batches.push_back(FenroInsertBatch{ frame.m_head + in_rows, in_set, in_set });
+        batchRows = in_rowCount;
+    };
+    WriteNamingRefusals([&] { WriteInsertSets(in_sets, nullptr, frame, io_setNumber, take); });
+    if (!out_batches.empty())
+    {
+        out_batches.back().m_text += frame.m_tail;
+    }
+}
+
 void FenroSQLizer::WriteInsertValues(DSI::IParameterSetIter* in_sets, std::string& out_text, AENode* in_statement)
+{
+    InsertFrame frame;
+    bool isFirst = true;
+    talvo_uint64 setNumber = 0;
+    WriteInsertSets(in_sets, in_statement, frame, setNumber,
+                    [&](talvo_uint64, const std::string& in_rows, size_t) {
+                        if (isFirst)
+                        {
+                            SQLizer::SQLizerAppendText(out_text, frame.m_head);
+                            isFirst = false;
+                        }
+                        else
+                        {
+                            out_text += frame.m_joint;
+                        }
+                        SQLizer::SQLizerAppendText(out_text, in_rows);
+                    });
+    SQLizer::SQLizerAppendText(out_text, frame.m_tail);
+}
+
+void FenroSQLizer::WriteInsertSets(DSI::IParameterSetIter* in_sets, AENode* in_statement,
+                                   InsertFrame& out_frame, talvo_uint64& io_setNumber,
+                                   const InsertSetTaker& in_take)
 {
     AENode* statement = (nullptr == in_statement) ? GetRoot() : in_statement;
     if (!IsInsertValues(statement))
     {
         SE_THROW_INVALID_ARG();
     }
+    talvo_uint64 setNumber = 1;
+    io_setNumber = setNumber;
     bool hasSets = (nullptr != in_sets) && (0 != in_sets->GetParameterSetCount()) && in_sets->Next();
+    if (!hasSets)
+    {
+        setNumber = 0;
+    }
 
     AEInsert* insert = statement->GetAsStatement()->GetAsInsert();
     AETable* target = insert->GetLeftOperand();
-    out_text += "INSERT INTO TABLE ";
-    HandleTable(target, out_text);
+    out_frame.m_head = "INSERT INTO TABLE ";
+    HandleTable(target, out_frame.m_head);
 
     std::vector<unsigned long> columnOrder;
     const bool isColumnsNamed = (3 == insert->GetChildCount());
@@ -156,13 +242,24 @@ void FenroSQLizer::WriteInsertValues(DSI::IParameterSetIter* in_sets, std::strin
 
     std::vector<const std::string*> slots(target->GetColumnCount(), &InsertNullLiteral());
     std::vector<std::string> rowTexts;
-    bool isFirst = true;
     const bool isValuesForm = GetSettings().m_supportsInsertValues;
-    out_text += isValuesForm ? " VALUES " : " SELECT * FROM (";
+    out_frame.m_head += isValuesForm ? " VALUES " : " SELECT * FROM (";
+    out_frame.m_joint = isValuesForm ? ", " : " UNION ALL ";
+    out_frame.m_tail.clear();
+    if (!isValuesForm)
+    {
+        // A name beginning with a letter: "74495f" alone reads as a FLOAT literal.
+        Support::talvo_wstring tableName;
+        target->GetTableName(tableName);
+        std::string alias;
+        FenroUtils::EncodeToHex(SQLizer::SQLizerText(tableName) + "I_", alias);
+        out_frame.m_tail = ") AS C_" + alias;
+    }
 
     AEInsertionTable* rows = insert->GetRightOperand()->GetAsInsertionTable();
     const InsertSourcesRestorer restorer(m_paramSources, m_paramSetNumber);
     std::vector<DSI::IParameterSource*> sources;
+    std::string setRows;
     do
     {
         if (hasSets)
@@ -171,19 +268,18 @@ void FenroSQLizer::WriteInsertValues(DSI::IParameterSetIter* in_sets, std::strin
             in_sets->GetParameterSet()->GetParamSources(sources);
             SetParamSources(&sources);
         }
-        GenerateInsertionTableRows(rows, isFirst, isColumnsNamed ? &columnOrder : nullptr, slots, rowTexts, out_text);
-        hasSets = hasSets && in_sets->Next();
+        setRows.clear();
+        bool isFirst = true;
+        GenerateInsertionTableRows(rows, isFirst, isColumnsNamed ? &columnOrder : nullptr, slots,
+                                   rowTexts, setRows);
+        in_take(setNumber, setRows, rows->GetChildCount());
+        if (hasSets)
+        {
+            // Set before the move: the next set's values are read, and may be refused, by it.
+            io_setNumber = ++setNumber;
+            hasSets = in_sets->Next();
+        }
     } while (hasSets);
-
-    if (!isValuesForm)
-    {
-        // A name beginning with a letter: "74495f" alone reads as a FLOAT literal.
-        Support::talvo_wstring tableName;
-        target->GetTableName(tableName);
-        std::string alias;
-        FenroUtils::EncodeToHex(SQLizer::SQLizerText(tableName) + "I_", alias);
-        SQLizer::SQLizerAppendText(out_text, ") AS C_" + alias);
-    }
 }
 
 void FenroSQLizer::GenerateInsertionTableRows(AEInsertionTable* in_table, bool& io_isFirst,

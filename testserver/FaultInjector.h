@@ -25,7 +25,8 @@ namespace TestServer
     {
         /// The RPC name the rule applies to ("FetchResults"); empty matches every call.
         std::string m_method;
-        /// When not empty, only statements (or catalog requests' names) containing this text.
+        /// When not empty, only statements (or catalog requests' names) containing this text, or
+        /// statements with a bound parameter value containing it.
         std::string m_textContains;
         /// When not empty, only calls after one (of any method) whose text contains this: a
         /// connection lost after a statement that changed the session.

@@ -106,11 +106,13 @@ namespace
 
     template <typename Body>
     void ServiceHandler::Serve(const char* in_method, const std::string& in_user, const std::string& in_detail,
-                               TStatus& io_status, Body&& in_body, std::map<std::string, std::string> in_fields)
+                               TStatus& io_status, Body&& in_body,
+                               std::map<std::string, std::string> in_fields,
+                               const std::string* in_faultText)
     {
         FaultRule fault;
         bool failed = false;
-        if (m_faults.Match(in_method, in_detail, fault))
+        if (m_faults.Match(in_method, (nullptr != in_faultText) ? *in_faultText : in_detail, fault))
         {
             ConnectionContext* connection = GetConnectionContext();
             switch (fault.m_action)
@@ -494,6 +496,15 @@ namespace
 
     void ServiceHandler::ExecuteStatement(TExecuteStatementResp& out_reply, const TExecuteStatementReq& in_request)
     {
+        // A fault's text finds a value bound to a marker as it finds one written into the text.
+        std::string faultText = in_request.statement;
+        for (const TSparkParameter& parameter : in_request.parameters)
+        {
+            if (parameter.__isset.value && parameter.value.__isset.stringValue)
+            {
+                faultText += "\n" + parameter.value.stringValue;
+            }
+        }
         Serve("ExecuteStatement", UserOf(in_request.sessionHandle), in_request.statement, out_reply.status, [&]() {
             std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
             if (in_request.parameters.empty())
@@ -579,7 +590,7 @@ namespace
                            in_request.__isset.getDirectResults ? &in_request.getDirectResults : nullptr,
                            out_reply.operationHandle, out_reply.directResults, hasDirect, form);
             out_reply.__isset.directResults = hasDirect;
-        }, m_log.IsKept() ? FieldsOf(in_request) : RequestFields());
+        }, m_log.IsKept() ? FieldsOf(in_request) : RequestFields(), &faultText);
     }
 
     template <typename Reply, typename Request, typename MakeQuery>

@@ -101,7 +101,8 @@ namespace TestServer
         template <typename Body>
         void Serve(const char* in_method, const std::string& in_user, const std::string& in_detail,
                    apache::hive::service::cli::thrift::TStatus& io_status, Body&& in_body,
-                   std::map<std::string, std::string> in_fields = {});
+                   std::map<std::string, std::string> in_fields = {},
+                   const std::string* in_faultText = nullptr);
 
         /// in_makeQuery makes the operation's query from the request.
         template <typename Reply, typename Request, typename MakeQuery>

@@ -224,6 +224,9 @@ namespace Fenro
         void CleanUpConnEstablishThread();
         void ReadGeneralSettings(const DriverSupport::DSSettingsMap& in_settings,
                                  const DriverSupport::DSConnectionSettingProperties& in_properties);
+        /// The rows and bytes of one INSERT statement of a parameter array; 0 keeps the default.
+        void ReadInsertBounds(const DriverSupport::DSSettingsMap& in_settings,
+                              const DriverSupport::DSConnectionSettingProperties& in_properties);
         void ReadServerTypeAndHost(const DriverSupport::DSSettingsMap& in_settings,
                                    const DriverSupport::DSConnectionSettingProperties& in_properties);
         void ReadAuthenticationAndTransport(const DriverSupport::DSSettingsMap& in_settings,

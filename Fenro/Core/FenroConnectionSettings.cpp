@@ -11,6 +11,7 @@
 #include "DriverSupport/Core/DSCredentialProperties.h"
 #include "DriverSupport/Core/DSODBCSemantics.h"
 #include "DriverSupport/Core/DSSSLSettings.h"
+#include "DriverSupport/GeneralUtils/DSStringUtils.h"
 #include "DriverSupport/Logging/DSLogger.h"
 #include "DriverSupport/Network/Uri.h"
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
@@ -209,6 +210,30 @@ void FenroConnection::LogActiveTestHooks(const DSSettingsMap& in_settings,
     }
 }
 
+void FenroConnection::ReadInsertBounds(const DSSettingsMap& in_settings,
+                                       const DSConnectionSettingProperties& in_properties)
+{
+    ILogger& log = *GetLog();
+    FenroSettings& s = m_settings;
+    talvo_uint64 rows = 0;
+    if (DSConnectionUtils::ReadUInt64Setting(L"MaxRowsPerInsert", in_settings, rows, false, log,
+                                             in_properties) &&
+        (0 != rows))
+    {
+        s.m_maxRowsPerInsert = rows;
+    }
+    std::string text;
+    talvo_uint64 bytes = 0;
+    if (DSConnectionUtils::ReadUTF8StringSetting(L"MaxBytesPerInsert", in_settings, text, false,
+                                                 log, in_properties) &&
+        DriverSupport::DSStringUtils::ParseNumericValueStrWithMiltiplier(text, 1, bytes, nullptr,
+                                                                         &log) &&
+        (0 != bytes))
+    {
+        s.m_maxBytesPerInsert = bytes;
+    }
+}
+
 void FenroConnection::ReadGeneralSettings(const DSSettingsMap& in_settings,
                                           const DSConnectionSettingProperties& in_properties)
 {
@@ -301,6 +326,7 @@ void FenroConnection::ReadGeneralSettings(const DSSettingsMap& in_settings,
     }
     DSConnectionUtils::ReadInt32Setting(FENRO_ROWS_FETCHED_PER_BLOCK_KEY, in_settings, s.m_rowsFetchedPerBlock, false,
                                         log, in_properties);
+    ReadInsertBounds(in_settings, in_properties);
     readBool(FENRO_FIX_UNQUOTED_DEFAULT_SCHEMA_NAME_KEY, s.m_fixUnquotedDefaultSchemaNameInQuery);
     DSConnectionUtils::ReadUInt16Setting(L"MaxCommentLen", in_settings, s.m_maxCommentLen, false, log, in_properties);
     readBool(L"TruncateComments", s.m_truncateComments);

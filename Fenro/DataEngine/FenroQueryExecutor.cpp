@@ -651,13 +651,17 @@ void FenroQueryExecutor::ReportFailedSets(const FenroSetsRunning& in_running,
         return;
     }
     const talvo_uint64 count = io_statuses->GetStatusSetCount();
-    for (talvo_uint64 i = 1; (i < in_running.m_first) && (i <= count); ++i)
+    for (talvo_uint64 i = 1; (i <= in_running.m_ran) && (i <= count); ++i)
     {
         io_statuses->SetStatus(i, DSI::DSI_PARAMSET_SUCCESS);
     }
+    // A statement of several sets fails whole: the server tells no set from another.
+    const DSI::DSIParamSetStatus failed = (in_running.m_first == in_running.m_last)
+                                              ? DSI::DSI_PARAMSET_ERROR
+                                              : DSI::DSI_PARAMSET_DIAG_UNAVAILABLE;
     for (talvo_uint64 i = in_running.m_first; (i <= in_running.m_last) && (i <= count); ++i)
     {
-        io_statuses->SetStatus(i, DSI::DSI_PARAMSET_ERROR);
+        io_statuses->SetStatus(i, failed);
     }
 }
 
@@ -690,6 +694,14 @@ void FenroQueryExecutor::RunRowCountStatement(const std::string& in_text,
     {
         return;
     }
+    RunOnRowCountContext(in_text, io_parameters, in_fallbackText, in_logText);
+}
+
+void FenroQueryExecutor::RunOnRowCountContext(const std::string& in_text,
+                                              std::vector<hs2::TSparkParameter>* io_parameters,
+                                              const std::string* in_fallbackText,
+                                              const std::string& in_logText)
+{
     // Deleting the context closes the server operation at once.
     AutoPtr<FenroQueryExecutionContext> context(CreateContext(in_text, true, in_fallbackText));
     if (nullptr != io_parameters)
@@ -718,10 +730,8 @@ void FenroQueryExecutor::ExecuteParameterized(DSI::IParameterSetIter& in_inputPa
     m_results.Attach(new DSI::DSIResults());
     ReleaseExecutionContexts();
     talvo_uintnative setNumber = 0;
-    while (in_inputParams.Next())
+    while (NextSet(in_inputParams, setNumber, io_running))
     {
-        ++setNumber;
-        io_running.m_first = io_running.m_last = setNumber;
         std::vector<hs2::TSparkParameter> parameters;
         BuildParameters(*in_inputParams.GetParameterSet(), parameters);
         if (m_hasRowCountResult)
@@ -751,24 +761,18 @@ void FenroQueryExecutor::ExecuteRowsOfSet(AutoPtr<FenroQueryExecutionContext>& i
 void FenroQueryExecutor::ExecuteWithRenderedValues(DSI::IParameterSetIter& in_inputParams,
                                                    FenroSetsRunning& io_running)
 {
-    // A text with values in it gets no fallback: the alternate text holds the markers.
-    std::string text;
     if (m_sqlizer->IsInsertValues())
     {
-        // One statement carries every set.
-        io_running.m_last = in_inputParams.GetParameterSetCount();
-        m_sqlizer->GenerateInsertValues(&in_inputParams, text, nullptr);
-        RunRowCountStatement(text, nullptr, nullptr, LogTextOf(1, in_inputParams.GetParameterSetCount()));
-        m_results->AddResult(new FenroRowCountResult());
+        ExecuteInsertBatches(in_inputParams, io_running);
         return;
     }
+    // A text with values in it gets no fallback: the alternate text holds the markers.
+    std::string text;
     ReleaseExecutionContexts();
     std::vector<DSI::IParameterSource*> sources;
     talvo_uintnative setNumber = 0;
-    while (in_inputParams.Next())
+    while (NextSet(in_inputParams, setNumber, io_running))
     {
-        ++setNumber;
-        io_running.m_first = io_running.m_last = setNumber;
         sources.clear();
         in_inputParams.GetParameterSet()->GetParamSources(sources);
         m_sqlizer->SetParamSources(&sources, setNumber);
@@ -784,6 +788,52 @@ void FenroQueryExecutor::ExecuteWithRenderedValues(DSI::IParameterSetIter& in_in
         context->m_logText = LogTextOf(setNumber, setNumber);
         ExecuteRowsOfSet(context, setNumber);
     }
+}
+
+bool FenroQueryExecutor::NextSet(DSI::IParameterSetIter& in_sets, talvo_uintnative& io_setNumber,
+                                 FenroSetsRunning& io_running)
+{
+    // Named before the move: the ODBC layer converts the next set's values, and may refuse them,
+    // while it moves.
+    io_running.m_ran = io_setNumber;
+    io_running.m_first = io_running.m_last = io_setNumber + 1;
+    if (!in_sets.Next())
+    {
+        return false;
+    }
+    ++io_setNumber;
+    return true;
+}
+
+void FenroQueryExecutor::ExecuteInsertBatches(DSI::IParameterSetIter& in_inputParams,
+                                              FenroSetsRunning& io_running)
+{
+    // A set refused while the rows are written leaves the table as it was; past that, each
+    // statement stores its sets or none of them, and the statuses say which.
+    std::vector<FenroInsertBatch> batches;
+    talvo_uint64 writing = 1;
+    try
+    {
+        m_sqlizer->GenerateInsertBatches(
+            &in_inputParams, static_cast<size_t>(m_settings->m_maxRowsPerInsert),
+            static_cast<size_t>(m_settings->m_maxBytesPerInsert), batches, writing);
+    }
+    catch (...)
+    {
+        io_running.m_first = io_running.m_last = writing;
+        throw;
+    }
+    for (FenroInsertBatch& batch : batches)
+    {
+        io_running.m_first = batch.m_firstSet;
+        io_running.m_last = batch.m_lastSet;
+        // An INSERT is no USE: the current-database manager would read megabytes to learn so.
+        RunOnRowCountContext(batch.m_text, nullptr, nullptr,
+                             LogTextOf(batch.m_firstSet, batch.m_lastSet));
+        io_running.m_ran = batch.m_lastSet;
+        std::string().swap(batch.m_text);
+    }
+    m_results->AddResult(new FenroRowCountResult());
 }
 
 std::string FenroQueryExecutor::LogTextOf(talvo_uint64 in_first, talvo_uint64 in_last) const

@@ -145,6 +145,12 @@ namespace Fenro
         void RunRowCountStatement(const std::string& in_text, std::vector<hs2::TSparkParameter>* io_parameters,
                                   const std::string* in_fallbackText, const std::string& in_logText);
 
+        // The context part of RunRowCountStatement, for a text that is no USE or catalog statement.
+        void RunOnRowCountContext(const std::string& in_text,
+                                  std::vector<hs2::TSparkParameter>* io_parameters,
+                                  const std::string* in_fallbackText,
+                                  const std::string& in_logText);
+
         // The statement was built over the columns its server tables had then: another execution
         // is refused when they changed (FenroTable::ThrowIfColumnsChanged).
         void ThrowIfTablesChanged();
@@ -160,19 +166,26 @@ namespace Fenro
         // "FenroTableChangedSincePrepare" for the statement's table; the store forgets its columns.
         [[noreturn]] void ThrowTablesChanged();
 
-        // The parameter sets a statement on the way to the server carries, from 1: those before
-        // m_first have run.
+        // The parameter sets, from 1, of the statement on the way to the server (one statement
+        // may carry several), and how many sets before them ran: all of them, or none when every
+        // set is written before the first statement goes.
         struct FenroSetsRunning
         {
             talvo_uint64 m_first = 1;
             talvo_uint64 m_last = 1;
+            talvo_uint64 m_ran = 0;
         };
 
-        // Sets run before a failure succeeded, those of the failed statement failed (its error
-        // names its set when it carries one); the later ones stay unused.
+        // Sets whose statements ran succeeded; those of the failed statement failed, as one
+        // unit when it carried several (its error then names no set); the others stay unused.
         static void ReportFailedSets(const FenroSetsRunning& in_running, DSI::IParameterSetStatusSet* io_statuses);
 
         void ExecuteParameterized(DSI::IParameterSetIter& in_inputParams, FenroSetsRunning& io_running);
+
+        // Moves to the next set, io_setNumber counting the sets moved to; io_running names that
+        // set first, so a refusal of its values names it.
+        static bool NextSet(DSI::IParameterSetIter& in_sets, talvo_uintnative& io_setNumber,
+                            FenroSetsRunning& io_running);
 
         // Marks, keeps and runs the context of one parameter set and adds its result set.
         void ExecuteRowsOfSet(Support::AutoPtr<FenroQueryExecutionContext>& io_context, talvo_uintnative in_setNumber);
@@ -181,8 +194,12 @@ namespace Fenro
         void PopulateTreeParameters(DSI::IParameterManager* in_manager);
 
         // Each set's values written into the text by the SQL writer; an INSERT ... VALUES gets
-        // the rows of every set in one statement.
+        // the rows of the sets in statements of bounded rows and bytes.
         void ExecuteWithRenderedValues(DSI::IParameterSetIter& in_inputParams, FenroSetsRunning& io_running);
+
+        // The INSERT ... VALUES statements of every set, all written before the first is sent.
+        void ExecuteInsertBatches(DSI::IParameterSetIter& in_inputParams,
+                                  FenroSetsRunning& io_running);
 
         // What the log shows of a text with the values of sets in_first to in_last: the prepared
         // text with its markers and the set numbers; empty when values may be logged.

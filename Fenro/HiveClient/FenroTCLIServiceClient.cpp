@@ -18,6 +18,7 @@
 #include "Fenro/HiveClient/FenroTCLIServiceThreadSafeClient.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
+#include "Protocol/TCLIServiceGuardedClient.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -601,6 +602,11 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
             {
                 ThrowQueryTimeout(&reply.operationHandle);
             }
+            if (nullptr != dynamic_cast<const Protocol::StatementNotSentException*>(&e))
+            {
+                // Cut off while it was written, the statement never ran: it may go again.
+                io_context.m_isExecuteSent = false;
+            }
             Reconnect(e, true);
             if (request.runAsync && !reply.operationHandle.operationId.guid.empty() &&
                 m_settings->m_execWithSameOpHdlAfterReconnect)
@@ -637,6 +643,14 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
         {
             m_lastExecutionTime.store(GetCurrentTimeSeconds());
         }
+    }
+    catch (const Protocol::StatementNotSentException& e)
+    {
+        // Cut off again on a new connection: the server refuses a request that large.
+        TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteWithConnRetry", "%s", e.what());
+        const std::vector<talvo_wstring> size{ talvo_wstring(std::to_string(e.GetStatementBytes())) };
+        TALVO_THROW(ErrorException(DIAG_COMM_LINK_FAILURE, FENRO_ERROR,
+                                   talvo_wstring(L"FenroStatementTooLargeForServer"), size));
     }
     catch (...)
     {

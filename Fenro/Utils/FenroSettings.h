@@ -139,6 +139,11 @@ namespace Fenro
         talvo_uint64 m_fetchContinuationThreshold = 10;
         talvo_uint64 m_tempTableGuidLength = 0;
         talvo_int64 m_maxBytesPerFetchReq = 314572800;
+        /// The most rows, and bytes of text, of one INSERT statement that the default mode writes
+        /// for a parameter array; a set whose rows alone are longer is refused before any is sent.
+        /// The byte bound stays below the largest request of common servers (16 MB).
+        talvo_uint64 m_maxRowsPerInsert = 10000;
+        talvo_uint64 m_maxBytesPerInsert = 16000000;
         talvo_int32 m_defaultStringColumnLength;
         talvo_int32 m_binaryColumnLength = 32767;
         talvo_int32 m_rowsFetchedPerBlock = 10000;

@@ -127,20 +127,23 @@ void FenroUtils::EscapeCharactersInString(const std::map<char, std::string>& in_
     {
         return;
     }
-    std::string result;
-    result.reserve(2 * in_text.size());
-    for (const char c : in_text)
+    // Runs of characters without an escape are copied whole: every value of a parameter array
+    // passes through here.
+    std::string escaped;
+    for (const auto& escape : in_escapes)
     {
-        const auto found = in_escapes.find(c);
-        if (in_escapes.end() == found)
-        {
-            result += c;
-        }
-        else
-        {
-            result += found->second;
-        }
+        escaped += escape.first;
     }
+    std::string result;
+    result.reserve(in_text.size() + in_text.size() / 8 + 8);
+    size_t plain = 0;
+    for (size_t at = in_text.find_first_of(escaped); std::string::npos != at;
+         at = in_text.find_first_of(escaped, at + 1))
+    {
+        result.append(in_text, plain, at - plain).append(in_escapes.find(in_text[at])->second);
+        plain = at + 1;
+    }
+    result.append(in_text, plain, std::string::npos);
     out_text.swap(result);
 }
 

@@ -292,3 +292,142 @@ TEST(FenroSQLizerInsertValuesTest, RowsPastTheTextBoundAreRefused)
     }
 }
 }
+
+namespace FenroSQLizerInsertValuesTestScope
+{
+/// GenerateInsertBatches over in_sets within the bounds: "sets first-last: text" per statement,
+/// or the error, then " at set N" with the set the failure named.
+std::vector<std::string> Batches(FenroWorld& io_world, Talvo::DSI::IParameterSetIter* in_sets, size_t in_maxRows,
+                                 size_t in_maxBytes)
+{
+    std::vector<Talvo::Fenro::FenroInsertBatch> batches;
+    talvo_uint64 setNumber = 0;
+    const std::string outcome = FenroWorld::Outcome([&] {
+        io_world.m_fenro->GenerateInsertBatches(in_sets, in_maxRows, in_maxBytes, batches, setNumber);
+        return std::string();
+    });
+    if (!outcome.empty())
+    {
+        return {outcome + " at set " + std::to_string(setNumber)};
+    }
+    std::vector<std::string> texts;
+    for (const Talvo::Fenro::FenroInsertBatch& batch : batches)
+    {
+        texts.push_back("sets " + std::to_string(batch.m_firstSet) + "-" + std::to_string(batch.m_lastSet) + ": " +
+                        batch.m_text);
+    }
+    return texts;
+}
+
+TEST(FenroSQLizerInsertValuesTest, BatchesBoundTheirRowsAndBytesAndKeepASetsRowsTogether)
+{
+    const std::string head = "INSERT INTO TABLE `s`.`u` VALUES ";
+    const std::string one = head + "(1, NULL, NULL, NULL)";
+    const std::string two = one + ", (2, NULL, NULL, NULL)";
+    const std::string select = "INSERT INTO TABLE `s`.`u` SELECT * FROM ( SELECT ";
+    const char* const single = "INSERT INTO u (a) VALUES (?)";
+    const char* const pairs = "INSERT INTO u (k, x) VALUES (?, 0), (7, ?)";
+    struct Case
+    {
+        const char* name;
+        const char* sql;
+        bool isValuesForm;
+        size_t maxRows;
+        size_t maxBytes;
+        std::vector<std::string> batches;
+    };
+    const size_t any = 1u << 20;
+    const Case cases[] = {
+        {"two rows a statement", single, true, 2, any,
+         {"sets 1-2: " + two, "sets 3-4: " + head + "(3, NULL, NULL, NULL), (4, NULL, NULL, NULL)"}},
+        {"three rows a statement", single, true, 3, any,
+         {"sets 1-3: " + two + ", (3, NULL, NULL, NULL)", "sets 4-4: " + head + "(4, NULL, NULL, NULL)"}},
+        {"two rows' bytes", single, true, 100, two.size(),
+         {"sets 1-2: " + two, "sets 3-4: " + head + "(3, NULL, NULL, NULL), (4, NULL, NULL, NULL)"}},
+        {"a byte less than two rows", single, true, 100, two.size() - 1,
+         {"sets 1-1: " + one, "sets 2-2: " + head + "(2, NULL, NULL, NULL)", "sets 3-3: " + head +
+          "(3, NULL, NULL, NULL)", "sets 4-4: " + head + "(4, NULL, NULL, NULL)"}},
+        // A set's two rows never part, even where the bound holds fewer.
+        {"sets of two rows, three a statement", pairs, true, 3, any,
+         {"sets 1-1: " + head + "(NULL, 0, NULL, 1), (NULL, 1, NULL, 7)",
+          "sets 2-2: " + head + "(NULL, 0, NULL, 2), (NULL, 2, NULL, 7)",
+          "sets 3-3: " + head + "(NULL, 0, NULL, 3), (NULL, 3, NULL, 7)",
+          "sets 4-4: " + head + "(NULL, 0, NULL, 4), (NULL, 4, NULL, 7)"}},
+        {"sets of two rows, one a statement", pairs, true, 1, any,
+         {"sets 1-1: " + head + "(NULL, 0, NULL, 1), (NULL, 1, NULL, 7)",
+          "sets 2-2: " + head + "(NULL, 0, NULL, 2), (NULL, 2, NULL, 7)",
+          "sets 3-3: " + head + "(NULL, 0, NULL, 3), (NULL, 3, NULL, 7)",
+          "sets 4-4: " + head + "(NULL, 0, NULL, 4), (NULL, 4, NULL, 7)"}},
+        {"sets of two rows, four a statement", pairs, true, 4, any,
+         {"sets 1-2: " + head + "(NULL, 0, NULL, 1), (NULL, 1, NULL, 7), (NULL, 0, NULL, 2), (NULL, 2, NULL, 7)",
+          "sets 3-4: " + head + "(NULL, 0, NULL, 3), (NULL, 3, NULL, 7), (NULL, 0, NULL, 4), (NULL, 4, NULL, 7)"}},
+        // Each statement of the SELECT form ends with its alias.
+        {"the SELECT form", single, false, 3, any,
+         {"sets 1-3: " + select + "1, NULL, NULL, NULL UNION ALL  SELECT 2, NULL, NULL, NULL UNION ALL  SELECT 3, "
+          "NULL, NULL, NULL) AS C_75495f",
+          "sets 4-4: " + select + "4, NULL, NULL, NULL) AS C_75495f"}},
+        // A row that alone passes the bound sends nothing.
+        {"a byte less than one row", single, true, 100, one.size() - 1,
+         {"error FenroInsertRowTooLarge at set 1"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        FenroWorld world;
+        world.m_settings.m_supportsInsertValues = c.isValuesForm;
+        ASSERT_EQ("", world.PrepareFenro(c.sql));
+        const bool isPairs = (c.sql == pairs);
+        std::vector<std::vector<Parameter>> values;
+        for (talvo_int32 i = 1; i <= 4; ++i)
+        {
+            values.push_back(isPairs ? std::vector<Parameter>{Int(i), Int(i)} : std::vector<Parameter>{Int(i)});
+        }
+        ParameterSetsStandIn sets(values);
+        EXPECT_EQ(c.batches, Batches(world, &sets, c.maxRows, c.maxBytes));
+    }
+}
+
+TEST(FenroSQLizerInsertValuesTest, ABatchFailureNamesTheSetBeingWritten)
+{
+    // The refusal of a set too long names its size and the bound; a value the generator cannot
+    // write names its set too.
+    const std::string statement =
+        "INSERT INTO TABLE `s`.`t` VALUES (2, NULL, 'xxxxxxxxxx', NULL, NULL, NULL, NULL, NULL)";
+    FenroWorld world;
+    ASSERT_EQ("", world.PrepareFenro("INSERT INTO t (a, c) VALUES (?, ?)"));
+    ParameterSetsStandIn sets({{Int(1), Text("x")}, {Int(2), Text(std::string(10, 'x'))}, {Int(3), Text("x")}});
+    std::vector<Talvo::Fenro::FenroInsertBatch> batches;
+    talvo_uint64 setNumber = 0;
+    std::vector<std::string> parameters;
+    try
+    {
+        world.m_fenro->GenerateInsertBatches(&sets, 100, statement.size() - 1, batches, setNumber);
+        ADD_FAILURE() << "no refusal";
+    }
+    catch (const Talvo::Support::ErrorException& e)
+    {
+        EXPECT_EQ("FenroInsertRowTooLarge", TextOf(e.GetMessageKeyOrText()));
+        for (const auto& parameter : e.GetMessageParams())
+        {
+            parameters.push_back(TextOf(parameter.GetText()));
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"2", std::to_string(statement.size()), std::to_string(statement.size() - 1)}),
+              parameters);
+    EXPECT_EQ(2u, setNumber);
+
+    const auto time = std::make_shared<FixtureParameter>(SQL_TYPE_TIME, std::string(6, '\0'));
+    ParameterSetsStandIn refused({{Int(1), Text("x")}, {Int(2), Text("x")}, {Int(3), time}});
+    const std::vector<std::string> outcome = Batches(world, &refused, 100, 1u << 20);
+    ASSERT_EQ(1u, outcome.size());
+    EXPECT_EQ(0u, outcome[0].find("error ")) << outcome[0];
+    EXPECT_NE(std::string::npos, outcome[0].find(" at set 3")) << outcome[0];
+
+    // Without sets the rows are written once.
+    FenroWorld plain;
+    ASSERT_EQ("", plain.PrepareFenro("INSERT INTO u (x) VALUES (1), (2)"));
+    EXPECT_EQ((std::vector<std::string>{"sets 0-0: INSERT INTO TABLE `s`.`u` VALUES (NULL, 1, NULL, NULL), "
+                                        "(NULL, 2, NULL, NULL)"}),
+              Batches(plain, nullptr, 1, 1u << 20));
+}
+}

@@ -18,7 +18,12 @@
 //             (in either mode);
 //   sentinel: one SELECT with the parameters 'SENTINEL_TEXT_93' and 987654 (for the log test);
 //   prepare:  SQLPrepare of the statement and SQLNumResultCols, nothing executed (for the count
-//             of server calls a prepare makes, bench/PrepareServerCalls.sh).
+//             of server calls a prepare makes, bench/PrepareServerCalls.sh);
+//   array:    one parameter array into a table (a INT, s STRING), its rows given as
+//             "a:s,a:s,...", both bound as text: prints the return code, the sets processed,
+//             each set's status and the first diagnostic (parameter_arrays.py);
+//   bulk:     an array of N rows of (id, text of a given length) into a table (id INT, s STRING)
+//             in one execution, every set a success and every row read back exactly.
 
 #include "common/LongTextSamples.h"
 
@@ -332,6 +337,137 @@ namespace
                   "rows read back " + Joined(got));
         }
         Done(name, failures);
+    }
+
+    /// Makes in_statement's parameters arrays of in_count sets, with their statuses and count.
+    void SetParameterArray(SQLHSTMT in_statement, size_t in_count, std::vector<SQLUSMALLINT>& out_statuses,
+                           SQLULEN& out_processed)
+    {
+        out_statuses.assign(in_count, 99);
+        out_processed = 99;
+        SQLSetStmtAttr(in_statement, SQL_ATTR_PARAMSET_SIZE, reinterpret_cast<SQLPOINTER>(in_count), 0);
+        SQLSetStmtAttr(in_statement, SQL_ATTR_PARAMS_PROCESSED_PTR, &out_processed, 0);
+        SQLSetStmtAttr(in_statement, SQL_ATTR_PARAM_STATUS_PTR, out_statuses.data(), 0);
+    }
+
+    /// The text of row in_id of a bulk array: its number in six digits, repeated to in_length.
+    std::string BulkText(size_t in_id, size_t in_length)
+    {
+        char digits[16] = {};
+        std::snprintf(digits, sizeof(digits), "%06zu", in_id % 1000000);
+        std::string text;
+        while (text.size() < in_length)
+        {
+            text += digits;
+        }
+        text.resize(in_length);
+        return text;
+    }
+
+    /// One INSERT INTO in_table VALUES (?, ?) of in_rows rows bound column-wise in one execution:
+    /// every set succeeds and every row reads back exactly.
+    void BulkArray(SQLHDBC in_connection, const std::string& in_table, size_t in_rows, size_t in_length)
+    {
+        const std::string name = "an array of " + std::to_string(in_rows) + " rows";
+        const int failures = s_failures;
+        const size_t width = in_length + 1;
+        std::vector<SQLINTEGER> ids(in_rows);
+        std::vector<SQLLEN> idIndicators(in_rows, 0);
+        std::vector<char> texts(in_rows * width, '\0');
+        std::vector<SQLLEN> textIndicators(in_rows, SQL_NTS);
+        for (size_t i = 0; i < in_rows; ++i)
+        {
+            ids[i] = static_cast<SQLINTEGER>(i);
+            const std::string text = BulkText(i, in_length);
+            std::memcpy(&texts[i * width], text.data(), text.size());
+        }
+        std::vector<SQLUSMALLINT> statuses;
+        SQLULEN processed = 0;
+        {
+            Statement statement(in_connection);
+            SetParameterArray(statement, in_rows, statuses, processed);
+            SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER, 10, 0, ids.data(), 0,
+                             idIndicators.data());
+            SQLBindParameter(statement, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, in_length, 0, texts.data(),
+                             static_cast<SQLLEN>(width), textIndicators.data());
+            const std::string insert = "INSERT INTO " + in_table + " VALUES (?, ?)";
+            if (Succeeded(SQLExecDirect(statement, Text(insert.c_str()), SQL_NTS), statement, name, "SQLExecDirect"))
+            {
+                Check(in_rows == processed, name, "processed " + std::to_string(processed));
+                size_t succeeded = 0;
+                for (const SQLUSMALLINT status : statuses)
+                {
+                    succeeded += (SQL_PARAM_SUCCESS == status) ? 1 : 0;
+                }
+                Check(in_rows == succeeded, name, std::to_string(succeeded) + " sets succeeded");
+            }
+        }
+        Statement statement(in_connection);
+        const std::string select = "SELECT id, s FROM " + in_table + " ORDER BY id";
+        if (Succeeded(SQLExecDirect(statement, Text(select.c_str()), SQL_NTS), statement, name, "SQLExecDirect"))
+        {
+            const std::vector<std::string> got = Rows(statement, name);
+            size_t exact = 0;
+            for (size_t i = 0; i < got.size(); ++i)
+            {
+                exact += (got[i] == std::to_string(i) + "|" + BulkText(i, in_length)) ? 1 : 0;
+            }
+            Check((in_rows == got.size()) && (in_rows == exact), name,
+                  std::to_string(got.size()) + " rows read back, " + std::to_string(exact) + " of them exact");
+        }
+        Done(name, failures);
+    }
+
+    /// INSERT INTO in_table VALUES (?, ?) of the rows in_rows names ("a:s,a:s,..."), both bound
+    /// as SQL_C_CHAR to SQL_INTEGER and SQL_VARCHAR, column-wise: prints the return code, the
+    /// sets processed, each set's status and the first diagnostic's SQLSTATE and row.
+    void ArrayOutcome(SQLHDBC in_connection, const std::string& in_table, const std::string& in_rows)
+    {
+        constexpr size_t WIDTH = 32;
+        std::vector<std::string> numbers;
+        std::vector<std::string> texts;
+        for (size_t start = 0; start <= in_rows.size();)
+        {
+            const size_t end = std::min(in_rows.find(',', start), in_rows.size());
+            const std::string row = in_rows.substr(start, end - start);
+            const size_t colon = row.find(':');
+            numbers.push_back(row.substr(0, colon));
+            texts.push_back(row.substr(colon + 1));
+            start = end + 1;
+        }
+        const size_t count = numbers.size();
+        std::vector<char> numberCells(count * WIDTH, '\0');
+        std::vector<char> textCells(count * WIDTH, '\0');
+        std::vector<SQLLEN> indicators(count, SQL_NTS);
+        for (size_t i = 0; i < count; ++i)
+        {
+            std::strncpy(&numberCells[i * WIDTH], numbers[i].c_str(), WIDTH - 1);
+            std::strncpy(&textCells[i * WIDTH], texts[i].c_str(), WIDTH - 1);
+        }
+        std::vector<SQLUSMALLINT> statuses;
+        SQLULEN processed = 0;
+        Statement statement(in_connection);
+        SetParameterArray(statement, count, statuses, processed);
+        SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_INTEGER, 10, 0, numberCells.data(), WIDTH,
+                         indicators.data());
+        SQLBindParameter(statement, 2, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, WIDTH - 1, 0, textCells.data(),
+                         WIDTH, indicators.data());
+        const std::string insert = "INSERT INTO " + in_table + " VALUES (?, ?)";
+        const SQLRETURN rc = SQLExecDirect(statement, Text(insert.c_str()), SQL_NTS);
+        std::string line = "rc=" + std::to_string(rc) + " processed=" + std::to_string(processed) + " statuses=";
+        for (size_t i = 0; i < count; ++i)
+        {
+            line += (0 == i ? "" : ",") + std::to_string(statuses[i]);
+        }
+        SQLCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLSMALLINT length = 0;
+        SQLLEN row = 0;
+        if (SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, statement, 1, state, &native, nullptr, 0, &length)))
+        {
+            SQLGetDiagField(SQL_HANDLE_STMT, statement, 1, SQL_DIAG_ROW_NUMBER, &row, 0, nullptr);
+        }
+        std::printf("%s diagnostic=%s:%ld\n", line.c_str(), reinterpret_cast<char*>(state), static_cast<long>(row));
     }
 
     /// A SELECT executed with three parameter sets: three results, one per set, in set order.
@@ -1332,10 +1468,13 @@ namespace
 int main(int argc, char** argv)
 {
     const bool isPrepare = (5 == argc) && (0 == std::strcmp("prepare", argv[3]));
-    if ((4 != argc) && !isPrepare)
+    const bool isArray = (6 == argc) && (0 == std::strcmp("array", argv[3]));
+    const bool isBulk = (7 == argc) && (0 == std::strcmp("bulk", argv[3]));
+    if ((4 != argc) && !isPrepare && !isArray && !isBulk)
     {
         std::fprintf(stderr, "usage: DefaultModeClient <connection string> <expectations file> "
-                             "all|numbers|long_text|sentinel|prepare [<statement>]\n");
+                             "all|numbers|long_text|sentinel|prepare [<statement>] | "
+                             "array <table> <rows> | bulk <table> <rows> <length>\n");
         return 2;
     }
     // Each line as it is written, so that a crash keeps the lines before it.
@@ -1361,6 +1500,14 @@ int main(int argc, char** argv)
         {
             std::printf("%d columns\n", columns);
         }
+    }
+    else if (isArray)
+    {
+        ArrayOutcome(connection, argv[4], argv[5]);
+    }
+    else if (isBulk)
+    {
+        BulkArray(connection, argv[4], std::strtoul(argv[5], nullptr, 10), std::strtoul(argv[6], nullptr, 10));
     }
     else if (0 == std::strcmp("sentinel", argv[3]))
     {

@@ -146,7 +146,7 @@ odbc.SQLGetDiagRec.argtypes = [ctypes.c_short, VP, ctypes.c_short, ctypes.c_char
 odbc.SQLGetDiagField.argtypes = [ctypes.c_short, VP, ctypes.c_short, ctypes.c_short, VP, ctypes.c_short, VP]
 odbc.SQLDisconnect.argtypes = [VP]
 odbc.SQLFreeHandle.argtypes = [ctypes.c_short, VP]
-SQL_PARAM_SUCCESS, SQL_PARAM_ERROR, SQL_PARAM_UNUSED = 0, 5, 7
+SQL_PARAM_SUCCESS, SQL_PARAM_DIAG_UNAVAILABLE, SQL_PARAM_ERROR, SQL_PARAM_UNUSED = 0, 1, 5, 7
 
 
 def execute_array(text, statement, sets):
@@ -244,11 +244,11 @@ def lost_writes(program, folder):
                 # The server ran the second set before its reply was lost.
                 rows = sorted(server.rows("f_t"))
                 check(rows == [(3, "z"), (10, "x"), (20, "y")], what + ": rows %r" % (rows,))
-    # One INSERT of three sets that the server refuses: every set failed.
+    # One INSERT of three sets that the server refuses: the three failed as one, none told apart.
     with Server(program, folder, "--fail", "ExecuteStatement:42000:refused") as server:
         rc, statuses, processed, records = execute_array(server.text(), INSERT, [(1, "a"), (2, "b"), (3, "c")])
         what = "INSERT of three sets refused: rc %d, statuses %r, processed %d, %r" % (rc, statuses, processed, records)
-        check(rc == -1 and statuses == [SQL_PARAM_ERROR] * 3 and processed == 3, what)
+        check(rc == -1 and statuses == [SQL_PARAM_DIAG_UNAVAILABLE] * 3 and processed == 3, what)
 
 
 SELECT = "SELECT a, b FROM f_t WHERE a = ?"
@@ -525,17 +525,23 @@ def temporary(program, folder):
     check(not server.statements("#"), "sent naming a # table: %r" % (server.statements("#"),))
 
 
-def main():
-    program = sys.argv[1]
-    with tempfile.TemporaryDirectory(prefix="gravlin-faults-") as folder:
-        for part in (lost_writes, metadata, stalls, cancels, frozen, altered, repeated, refused, temporary):
+def run_parts(parts, prefix, *arguments):
+    """Runs each part with a scratch folder after the arguments, naming how it went; 1 after any
+    failure."""
+    with tempfile.TemporaryDirectory(prefix=prefix) as folder:
+        for part in parts:
             started = time.monotonic()
             before = len(failures)
-            part(program, folder)
+            part(arguments[0], folder, *arguments[1:])
             print("%s: %s (%.1f s)" % (part.__name__, "ok" if before == len(failures) else "FAILED",
                                         time.monotonic() - started))
     print("%d failures" % len(failures))
     return 1 if failures else 0
+
+
+def main():
+    return run_parts((lost_writes, metadata, stalls, cancels, frozen, altered, repeated, refused, temporary),
+                     "gravlin-faults-", sys.argv[1])
 
 
 if __name__ == "__main__":

@@ -4,13 +4,14 @@
 # the engine road's columns request lost, stalled, refused or malformed, stalled statements with a
 # query time-out and SQLCancel, and tables changed between two executions of a prepared statement.
 # With a script named, that script runs instead over its own servers (temporary_tables.py,
-# system_environment.py, error_texts.py).
-# Usage: default_mode_faults.sh <driver library> <test server> <this folder> [script]
+# system_environment.py, error_texts.py, parameter_arrays.py), given the arguments after it.
+# Usage: default_mode_faults.sh <driver library> <test server> <this folder> [script [arguments...]]
 set -euo pipefail
 driver="$1"
 server="$2"
 here="$3"
 script="${4:-default_mode_faults.py}"
+shift $(( $# < 4 ? $# : 4 ))
 
 source "$here/client_env.sh"
 source "$here/test_server_env.sh"
@@ -19,6 +20,6 @@ make_work gravlin-default-faults
 # The driver's files only: each case connects with the port of its own server.
 port=0
 write_gravlin_dsn "$work" "$driver"
-run_client /usr/bin/python3 -u "$here/$script" "$server" || fail "the default mode: $script"
+run_client /usr/bin/python3 -u "$here/$script" "$server" "$@" || fail "the default mode: $script"
 expect_settings_read "$work/driver-logs"
 echo "default mode: $script: ok"

@@ -762,13 +762,206 @@ TEST_F(FenroQueryExecutorEngineFormTest, ErrorsPropagateWithWhatHappenedToEachSe
     EXPECT_EQ(Strings{}, Sent());
     EXPECT_EQ((Statuses{DSI_PARAMSET_UNUSED, DSI_PARAMSET_ERROR}), refused.m_statuses);
 
-    // One INSERT carries every set: all of them failed, nothing was sent.
+    // Every row of an INSERT is written before any is sent: the set refused failed, the others
+    // were not used.
     ASSERT_NE(std::string::npos, Prepare("INSERT INTO s.t (a) VALUES (?)").find("INSERT INTO TABLE"));
     Sets rows({{Int(1)}, {time}, {Int(3)}});
     EXPECT_NE("no error", Execute(&rows));
     EXPECT_EQ(Strings{}, Sent());
-    EXPECT_EQ((Statuses{DSI_PARAMSET_UNUSED, DSI_PARAMSET_ERROR, DSI_PARAMSET_ERROR, DSI_PARAMSET_ERROR}),
+    EXPECT_EQ((Statuses{DSI_PARAMSET_UNUSED, DSI_PARAMSET_UNUSED, DSI_PARAMSET_ERROR, DSI_PARAMSET_UNUSED}),
               rows.m_statuses);
+}
+
+TEST_F(FenroQueryExecutorEngineFormTest, InsertValuesGoesInStatementsOfBoundedRowsAndBytes)
+{
+    const std::string head = "INSERT INTO TABLE `main`.`s`.`t` VALUES ";
+    const auto values = [](int in_a, const std::string& in_c) {
+        return "(" + std::to_string(in_a) + ", NULL, '" + in_c + "', NULL, NULL, NULL, NULL, NULL)";
+    };
+    const std::string twoRows = head + values(1, "x") + ", " + values(2, "x");
+    struct Case
+    {
+        const char* name;
+        FenroTest::Pairs settings;
+        Strings sent;
+    };
+    const Case cases[] = {
+        {"the defaults", {}, {twoRows + ", " + values(3, "x") + ", " + values(4, "x") + ", " + values(5, "x")}},
+        {"two rows a statement", {{"MaxRowsPerInsert", "2"}},
+         {twoRows, head + values(3, "x") + ", " + values(4, "x"), head + values(5, "x")}},
+        // Exactly two rows' bytes, and one less.
+        {"two rows' bytes", {{"MaxBytesPerInsert", std::to_string(twoRows.size())}},
+         {twoRows, head + values(3, "x") + ", " + values(4, "x"), head + values(5, "x")}},
+        {"less than two rows' bytes", {{"MaxBytesPerInsert", std::to_string(twoRows.size() - 1)}},
+         {head + values(1, "x"), head + values(2, "x"), head + values(3, "x"), head + values(4, "x"),
+          head + values(5, "x")}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Connect(c.settings);
+        ASSERT_NE(std::string::npos, Prepare("INSERT INTO s.t (a, c) VALUES (?, ?)").find("INSERT INTO TABLE"));
+        Sets sets({{Int(1), Text("x")}, {Int(2), Text("x")}, {Int(3), Text("x")}, {Int(4), Text("x")},
+                   {Int(5), Text("x")}});
+        ASSERT_EQ("no error", Execute(&sets));
+        EXPECT_EQ(c.sent, Sent());
+        EXPECT_EQ(Strings{"count"}, ResultsRead());
+        for (size_t i = 1; i <= 5; ++i)
+        {
+            EXPECT_EQ(Talvo::DSI::DSI_PARAMSET_SUCCESS, sets.m_statuses[i]) << "set " << i;
+        }
+    }
+
+    // A set whose row alone passes the bound is refused before anything is sent.
+    Connect({{"MaxBytesPerInsert", std::to_string(twoRows.size())}});
+    ASSERT_NE(std::string::npos, Prepare("INSERT INTO s.t (a, c) VALUES (?, ?)").find("INSERT INTO TABLE"));
+    Sets sets({{Int(1), Text("x")}, {Int(2), Text(std::string(twoRows.size(), 'y'))}, {Int(3), Text("x")}});
+    talvo_int64 row = 0;
+    std::vector<std::string> parameters;
+    EXPECT_EQ("HY000|100|FenroInsertRowTooLarge", FenroTest::ErrorOf([&] {
+        try
+        {
+            m_executor->Execute(nullptr, &sets, nullptr, &sets);
+        }
+        catch (const Talvo::Support::ErrorException& e)
+        {
+            row = e.GetRowNumber();
+            for (const Talvo::Support::LocalizableString& parameter : e.GetMessageParams())
+            {
+                parameters.push_back(TalvoTest::Narrow(parameter.GetText()));
+            }
+            throw;
+        }
+    }));
+    EXPECT_EQ(2, row);
+    const size_t size = head.size() + values(2, std::string(twoRows.size(), 'y')).size();
+    EXPECT_EQ((std::vector<std::string>{"2", std::to_string(size), std::to_string(twoRows.size())}), parameters);
+    EXPECT_EQ(Strings{}, Sent());
+    EXPECT_EQ((std::vector<Talvo::DSI::DSIParamSetStatus>{Talvo::DSI::DSI_PARAMSET_UNUSED,
+                                                          Talvo::DSI::DSI_PARAMSET_UNUSED,
+                                                          Talvo::DSI::DSI_PARAMSET_ERROR,
+                                                          Talvo::DSI::DSI_PARAMSET_UNUSED}),
+              sets.m_statuses);
+}
+
+TEST_F(FenroQueryExecutorEngineFormTest, EachSetsStatusSaysWhetherItsRowWasStored)
+{
+    using namespace Talvo::DSI;
+    const DSIParamSetStatus S = DSI_PARAMSET_SUCCESS, E = DSI_PARAMSET_ERROR, U = DSI_PARAMSET_UNUSED,
+                            D = DSI_PARAMSET_DIAG_UNAVAILABLE;
+    /// The ODBC layer converts a set's values while it moves to it, and may refuse them there.
+    class RefusingSets : public Sets
+    {
+    public:
+        RefusingSets(std::vector<Set> in_sets, talvo_uint64 in_refused)
+            : Sets(std::move(in_sets)), m_refused(in_refused)
+        {
+        }
+        bool Next() override
+        {
+            if (++m_moves == m_refused)
+            {
+                throw Talvo::Support::ErrorException(Talvo::Support::DIAG_INVALID_CHAR_VAL_FOR_CAST,
+                                                     Talvo::Support::SUPPORT_ERROR, talvo_wstring(L"Refused"));
+            }
+            return Sets::Next();
+        }
+
+    private:
+        talvo_uint64 m_refused;
+        talvo_uint64 m_moves = 0;
+    };
+    enum Road
+    {
+        NATIVE,
+        ENGINE,
+        ENGINE_BY_TWO
+    };
+    struct Case
+    {
+        Road road;
+        bool isServerRefusal;
+        talvo_uint64 bad;
+        std::vector<DSIParamSetStatus> statuses;
+        talvo_int64 row;
+        const char* stored;
+    };
+    const Case cases[] = {
+        // A statement per set: the sets before the bad one ran, the later ones never went.
+        {NATIVE, false, 1, {U, E, U, U, U, U}, 1, ""},
+        {NATIVE, false, 3, {U, S, S, E, U, U}, 3, "1;2"},
+        {NATIVE, false, 5, {U, S, S, S, S, E}, 5, "1;2;3;4"},
+        {NATIVE, true, 1, {U, E, U, U, U, U}, 1, ""},
+        {NATIVE, true, 3, {U, S, S, E, U, U}, 3, "1;2"},
+        {NATIVE, true, 5, {U, S, S, S, S, E}, 5, "1;2;3;4"},
+        // Every row is written before any is sent: a value refused sends nothing.
+        {ENGINE, false, 1, {U, E, U, U, U, U}, 1, ""},
+        {ENGINE, false, 3, {U, U, U, E, U, U}, 3, ""},
+        {ENGINE, false, 5, {U, U, U, U, U, E}, 5, ""},
+        // The server refuses the one statement: no set can be told from another.
+        {ENGINE, true, 1, {U, D, D, D, D, D}, -1, ""},
+        {ENGINE, true, 3, {U, D, D, D, D, D}, -1, ""},
+        {ENGINE, true, 5, {U, D, D, D, D, D}, -1, ""},
+        // Two sets a statement: the statements before the refused one stored their sets.
+        {ENGINE_BY_TWO, false, 3, {U, U, U, E, U, U}, 3, ""},
+        {ENGINE_BY_TWO, true, 1, {U, D, D, U, U, U}, -1, ""},
+        {ENGINE_BY_TWO, true, 3, {U, S, S, D, D, U}, -1, "1;2"},
+        {ENGINE_BY_TWO, true, 5, {U, S, S, S, S, E}, 5, "1;2;3;4"},
+    };
+    const char* const insert = "INSERT INTO s.t (a, c) VALUES (?, ?)";
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string((NATIVE == c.road) ? "native" : (ENGINE == c.road) ? "engine" : "engine, two") +
+                     (c.isServerRefusal ? ", the server refuses set " : ", the driver refuses set ") +
+                     std::to_string(c.bad));
+        m_server->GetFaults().Clear();
+        RunElsewhere({"DELETE FROM s.t"});
+        Talvo::TestServer::FaultRule refusal;
+        refusal.m_method = "ExecuteStatement";
+        refusal.m_textContains = "refuse";
+        refusal.m_sqlState = "42000";
+        m_server->GetFaults().Add(refusal);
+        std::vector<Sets::Set> rows;
+        for (talvo_uint64 i = 1; i <= 5; ++i)
+        {
+            // Text for the INTEGER column too: native parameters carry their values as text.
+            Parameter text = Text((c.isServerRefusal && (i == c.bad)) ? "refuse" : "v");
+            text->m_number = 2;
+            rows.push_back({Text(std::to_string(i)), text});
+        }
+        RefusingSets sets(rows, c.isServerRefusal ? 0 : c.bad);
+        if (NATIVE == c.road)
+        {
+            Connect({{"EnableNativeParameterizedQuery", "1"}}, true);
+            m_executor.Attach(new FenroQueryExecutor(insert, *m_statement, m_connection->GetSettings(),
+                                                     *m_connection->GetCurrentDatabaseManager()));
+        }
+        else
+        {
+            Connect((ENGINE == c.road) ? FenroTest::Pairs{} : FenroTest::Pairs{{"MaxRowsPerInsert", "2"}});
+            ASSERT_NE(std::string::npos, Prepare(insert).find("INSERT INTO TABLE"));
+        }
+        talvo_int64 row = 0;
+        EXPECT_EQ(c.isServerRefusal ? "HY000|100|FenroHQLSyntaxOrSemanticError" : "22018|3|Refused",
+                  FenroTest::ErrorOf([&] {
+                      try
+                      {
+                          m_executor->Execute(nullptr, &sets, nullptr, &sets);
+                      }
+                      catch (const Talvo::Support::ErrorException& e)
+                      {
+                          row = e.GetRowNumber();
+                          throw;
+                      }
+                  }));
+        EXPECT_EQ(c.statuses, sets.m_statuses);
+        EXPECT_EQ(c.row, row);
+        m_server->GetFaults().Clear();
+        Connect();
+        ASSERT_NE(std::string::npos, Prepare("SELECT a FROM s.t ORDER BY a").find("ORDER BY"));
+        ASSERT_EQ("no error", Execute());
+        EXPECT_EQ(Strings{c.stored}, ResultsRead());
+    }
 }
 
 TEST_F(FenroQueryExecutorEngineFormTest, TheColumnsRequestOfAPrepareEndsAtTheQueryTimeout)

@@ -329,3 +329,66 @@ namespace
         }
     }
 }
+
+namespace
+{
+    TEST_F(StatementRetryTest, AStatementTooLargeForTheServerIsReportedWithItsSize)
+    {
+        // The server reads no request over 1 MiB: it closes the connection while the driver is
+        // still writing a longer one, and again on a new connection.
+        m_serverConfig.m_maxFrameBytes = 1024 * 1024;
+        Start();
+        ASSERT_EQ("", Run("CREATE TABLE t (v INT)"));
+        const std::string literal(20 * 1024 * 1024, 'y');
+        struct Case
+        {
+            const char* m_what;
+            std::string m_statement;
+            bool m_isAutoReconnect;
+            const char* m_outcome;
+            // Held by the error's parameter.
+            std::string m_detail;
+        };
+        const std::string query = "SELECT LENGTH('" + literal + "')";
+        const std::string insert = "INSERT INTO t SELECT LENGTH('" + literal + "')";
+        const Case cases[] = {
+            // First, while the connection is whole: the transport's failure names the size.
+            { "an INSERT without reconnecting", insert, false, "FenroAutoReconnectNotAllowedError 08S01",
+              "(while a statement of " + std::to_string(insert.size()) + " bytes was sent)" },
+            // Cut off while it was written, it never ran: even an INSERT goes again, and the
+            // second refusal is the server's limit, not a lost connection.
+            { "a query", query, true, "FenroStatementTooLargeForServer 08S01", std::to_string(query.size()) },
+            { "an INSERT", insert, true, "FenroStatementTooLargeForServer 08S01", std::to_string(insert.size()) },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_what);
+            m_settings.m_autoReconnect = c.m_isAutoReconnect;
+            static const std::atomic<bool> NOT_CANCELED{ false };
+            Talvo::Support::AutoPtr<FenroQueryExecutionContext> context(
+                m_client->CreateQueryExecutionContext(c.m_statement, NOT_CANCELED, true, nullptr, nullptr));
+            std::string outcome;
+            std::string parameter;
+            try
+            {
+                m_client->Execute(*context);
+            }
+            catch (const Talvo::Support::ErrorException& e)
+            {
+                outcome = KeyAndState(e);
+                parameter = e.GetMessageParams().empty()
+                                ? std::string()
+                                : e.GetMessageParams()[0].GetText().GetAsAnsiString(Talvo::Support::ENC_UTF8);
+            }
+            EXPECT_EQ(c.m_outcome, outcome);
+            EXPECT_NE(std::string::npos, parameter.find(c.m_detail)) << parameter;
+        }
+        m_settings.m_autoReconnect = true;
+        // The server never read them, and the client goes on.
+        for (const auto& entry : m_server->GetRequestLog().Entries("ExecuteStatement"))
+        {
+            EXPECT_EQ(std::string::npos, entry.m_detail.find("yyyy"));
+        }
+        EXPECT_EQ("", Run("INSERT INTO t VALUES (1)"));
+    }
+}
