@@ -569,10 +569,11 @@ namespace
         sqlite3* store = nullptr;
         sqlite3_stmt* insert = nullptr;
         // Columns without a type keep each value's storage class as it comes.
-        bool isCopied = (SQLITE_OK == sqlite3_open_v2(":memory:", &store, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)) &&
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        const std::string insertSql = "INSERT INTO r VALUES (" + markers + ")";
+        bool isCopied = (SQLITE_OK == sqlite3_open_v2(":memory:", &store, flags, nullptr)) &&
                         Run(store, "CREATE TABLE r (" + columns + "); BEGIN") &&
-                        (SQLITE_OK == sqlite3_prepare_v2(store, ("INSERT INTO r VALUES (" + markers + ")").c_str(), -1,
-                                                         &insert, nullptr));
+                        (SQLITE_OK == sqlite3_prepare_v2(store, insertSql.c_str(), -1, &insert, nullptr));
         const int64_t start = m_position;
         int64_t rows = 0;
         std::size_t bytes = 0;

@@ -59,7 +59,8 @@ namespace
             }
             for (const std::string& form : SecretForms(secret))
             {
-                for (size_t at = in_text.find(form); std::string::npos != at; at = in_text.find(form, at + std::strlen(MASK)))
+                for (size_t at = in_text.find(form); std::string::npos != at;
+                     at = in_text.find(form, at + std::strlen(MASK)))
                 {
                     in_text.replace(at, form.size(), MASK);
                 }

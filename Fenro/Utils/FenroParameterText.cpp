@@ -45,8 +45,11 @@ namespace
         {
             return "-0";
         }
-        return std::is_same<T, float>::value ? Support::NumberConverter::ConvertDouble32ToString(static_cast<float>(value))
-                                             : Support::NumberConverter::ConvertDouble64ToString(static_cast<double>(value));
+        if (std::is_same<T, float>::value)
+        {
+            return Support::NumberConverter::ConvertDouble32ToString(static_cast<float>(value));
+        }
+        return Support::NumberConverter::ConvertDouble64ToString(static_cast<double>(value));
     }
 
     template <typename Signed, typename Unsigned>

@@ -992,9 +992,8 @@ namespace
         SQLINTEGER native = 0;
         SQLCHAR message[512] = {};
         SQLSMALLINT length = 0;
-        for (SQLSMALLINT record = 1;
-             SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, in_statement, record, state, &native, message, sizeof(message),
-                                         &length));
+        for (SQLSMALLINT record = 1; SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, in_statement, record, state,
+                                                                 &native, message, sizeof(message), &length));
              ++record)
         {
             states += (1 == record ? "" : " ") + std::string(reinterpret_cast<char*>(state));

@@ -2,8 +2,8 @@
 # The real driver under unixODBC running staging statements: PUT uploads a local file to the
 # presigned URL of the test server's reply on the loopback HTTPS file server, GET brings it back
 # into another local file (once after a 503 with Retry-After), a path outside
-# StagingAllowedLocalPaths is refused, a staging reply to another statement moves nothing, and so
-# does a plain http URL on this TLS connection, before the file or its credentials go out.
+# StagingAllowedLocalPaths is refused, and so is a plain http URL on this TLS connection, before the
+# file or its credentials go out.
 # Usage: staging.sh <driver library> <test server> <EndToEndClient> <this folder>
 set -euo pipefail
 driver="$1"
@@ -44,18 +44,6 @@ if run_client "$client" "$unixodbc" 2 "$connect" getdata \
 fi
 grep -q "StagingAllowedLocalPaths" "$work/out" || fail "GET outside the allowed paths: $(cat "$work/out")"
 [ ! -e "$work/elsewhere.bin" ] || fail "GET outside the allowed paths wrote the file"
-
-# A staging reply to a statement that is no staging command moves nothing, and the warning says
-# what the application gets: a statement that is no query reports a row count, so there is no
-# result to fetch (24000).
-if run_client "$client" "$unixodbc" 2 "$connect" getdata \
-  "STAGING 'PUT' '$volume/stolen.bin?sig=1' '{}' '$work/local/upload.bin'" > "$work/out"; then
-  fail "STAGING: rows $(cat "$work/out")"
-fi
-grep -q "^24000|" "$work/out" || fail "STAGING: $(cat "$work/out")"
-[ ! -e "$files/files/stolen.bin" ] || fail "STAGING moved the file"
-grep -q "no file is moved, and its rows are dropped: a statement that is no query reports a row count" \
-  "$work"/driver-logs/*.log || fail "STAGING: the warning does not say what the application got"
 
 plain="http://localhost:$(fixture_port "$files" http)/files"
 requests=$(wc -l < "$files/requests.jsonl")

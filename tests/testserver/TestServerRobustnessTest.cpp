@@ -35,13 +35,14 @@ namespace
                 Hs2Connection connection(m_server->GetPort(), USER, PASSWORD);
                 hs2::TOpenSessionResp opened;
                 connection->OpenSession(opened, hs2::TOpenSessionReq());
-                const hs2::TExecuteStatementResp open = connection.Execute(opened.sessionHandle, "SELECT k FROM many");
+                const hs2::TExecuteStatementResp open =
+                    connection.Execute(opened.sessionHandle, "SELECT k FROM many");
                 const hs2::TFetchResultsResp first = connection.Fetch(open.operationHandle, 10);
                 for (int r = 0; r < ROWS; ++r)
                 {
-                    const hs2::TExecuteStatementResp reply = connection.Execute(
-                        opened.sessionHandle,
-                        "INSERT INTO w VALUES (" + std::to_string(w * ROWS + r) + ", '" + std::string(200, 'x') + "')");
+                    const std::string values = std::to_string(w * ROWS + r) + ", '" + std::string(200, 'x') + "'";
+                    const hs2::TExecuteStatementResp reply =
+                        connection.Execute(opened.sessionHandle, "INSERT INTO w VALUES (" + values + ")");
                     if (hs2::TStatusCode::SUCCESS_STATUS != reply.status.statusCode)
                     {
                         errors[w] = reply.status.sqlState + " " + reply.status.errorMessage;
@@ -80,16 +81,18 @@ namespace
             bool m_isDropAsynchronous;
             std::size_t m_openRows;
         };
+        const char* const sessionTable = "CREATE TEMPORARY TABLE default.st (k INT)";
         const Case cases[] = {
-            {"a session table, the result over it", "CREATE TEMPORARY TABLE default.st (k INT)", "spark_catalog.default.st",
+            {"a session table, the result over it", sessionTable, "spark_catalog.default.st",
              "SELECT k FROM default.st", -1, false, 3000},
-            {"a session table, asynchronous with direct results", "CREATE TEMPORARY TABLE default.st (k INT)",
-             "spark_catalog.default.st", "SELECT k FROM default.st", -1, true, 3000},
-            {"a session table, the result over another table", "CREATE TEMPORARY TABLE default.st (k INT)",
-             "spark_catalog.default.st", "SELECT k FROM many", -1, true, 3000},
-            {"a session table, the result cut by its row limit", "CREATE TEMPORARY TABLE default.st (k INT)",
-             "spark_catalog.default.st", "SELECT k FROM many", 5, false, 5},
-            {"a permanent table", "CREATE TABLE default.pt (k INT)", "default.pt", "SELECT k FROM many", -1, false, 3000},
+            {"a session table, asynchronous with direct results", sessionTable, "spark_catalog.default.st",
+             "SELECT k FROM default.st", -1, true, 3000},
+            {"a session table, the result over another table", sessionTable, "spark_catalog.default.st",
+             "SELECT k FROM many", -1, true, 3000},
+            {"a session table, the result cut by its row limit", sessionTable, "spark_catalog.default.st",
+             "SELECT k FROM many", 5, false, 5},
+            {"a permanent table", "CREATE TABLE default.pt (k INT)", "default.pt", "SELECT k FROM many", -1, false,
+             3000},
         };
         m_config.m_temporaryTables = Talvo::TestServer::TemporaryTableMode::ACCEPT;
         m_config.m_initSql = "CREATE TABLE many (k INT); INSERT INTO many SELECT id FROM generate_rows(3000);";
@@ -129,7 +132,8 @@ namespace
                 EXPECT_EQ(hs2::TOperationState::FINISHED_STATE, dropped.directResults.operationStatus.operationState)
                     << dropped.directResults.operationStatus.errorMessage;
             }
-            const hs2::TExecuteStatementResp read = connection->Execute(session, std::string("SELECT k FROM ") + c.m_table);
+            const hs2::TExecuteStatementResp read =
+                connection->Execute(session, std::string("SELECT k FROM ") + c.m_table);
             EXPECT_EQ(hs2::TStatusCode::ERROR_STATUS, read.status.statusCode) << "the table is still there";
             EXPECT_EQ(c.m_openRows, RowCount(first.results) + FetchAllRows(*connection, open.operationHandle).size());
         }
@@ -140,7 +144,8 @@ namespace
         m_config.m_initSql = "CREATE TABLE one (k INT); INSERT INTO one VALUES (1);";
         StartServer();
         constexpr int MAX_NESTING = static_cast<int>(Talvo::TestServer::SparkTokens::MAX_NESTING);
-        auto nested = [](int in_depth, const std::string& in_open, const std::string& in_inner, const std::string& in_close) {
+        auto nested = [](int in_depth, const std::string& in_open, const std::string& in_inner,
+                         const std::string& in_close) {
             std::string text;
             for (int i = 0; i < in_depth; ++i)
             {
@@ -178,7 +183,8 @@ namespace
             EXPECT_EQ("54001", reply.status.sqlState) << reply.status.errorMessage;
         }
         // At the limit the statement goes on to SQLite, which has limits of its own.
-        EXPECT_NE("54001", connection->Execute(session, "SELECT " + nested(MAX_NESTING, "(", "1", ")")).status.sqlState);
+        const std::string atTheLimit = "SELECT " + nested(MAX_NESTING, "(", "1", ")");
+        EXPECT_NE("54001", connection->Execute(session, atTheLimit).status.sqlState);
         // Nesting a statement may well hold is followed, and the server answers on.
         const std::vector<std::string> rows =
             FetchAllRows(*connection, connection->Run(session, "SELECT " + nested(20, "ABS(", "-1", ")") + " + " +

@@ -120,8 +120,9 @@ std::string TECredentialCache::KeyedHash(const std::string& in_text, const std::
     }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
-    const bool isHashed = nullptr != HMAC(EVP_sha256(), key, sizeof(key), reinterpret_cast<const unsigned char*>(in_text.data()),
-                                          in_text.size(), digest, &length);
+    const bool isHashed = nullptr != HMAC(EVP_sha256(), key, sizeof(key),
+                                          reinterpret_cast<const unsigned char*>(in_text.data()), in_text.size(),
+                                          digest, &length);
     OPENSSL_cleanse(key, sizeof(key));
     if (!isHashed)
     {

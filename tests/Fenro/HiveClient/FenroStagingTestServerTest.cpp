@@ -376,7 +376,8 @@ namespace
             const char* m_said;
         };
         const Case cases[] = {
-            { "a statement that is no query", {}, "its rows are dropped: a statement that is no query reports a row count." },
+            { "a statement that is no query", {},
+              "its rows are dropped: a statement that is no query reports a row count." },
             { "a prefix listed as returning rows", { "STAGING" }, "its rows are returned." },
         };
         for (const Case& c : cases)

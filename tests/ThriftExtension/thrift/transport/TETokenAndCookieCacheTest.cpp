@@ -341,8 +341,8 @@ TEST(TETokenAndCookieCacheTest, FileGivesBackNoPassword)
 TEST(TETokenAndCookieCacheTest, TokenFileGivesBackNoEndpoint)
 {
     TalvoTest::RecordingLogger log;
-    const TESettings cacheSettings = OAuthSettings("host-g.example", "client-of-the-file", "phrase",
-                                                   "https://tokenuser:t0ken-pass@idp-of-the-file.example/token?tenant=q9");
+    const std::string endpoint = "https://tokenuser:t0ken-pass@idp-of-the-file.example/token?tenant=q9";
+    const TESettings cacheSettings = OAuthSettings("host-g.example", "client-of-the-file", "phrase", endpoint);
     TEOAuth2TokenCache refresh(log, cacheSettings, "");
     TEOAuth2TokenCache access(log, cacheSettings, TEOAuth2TokenCache::ACCESS_TOKEN_KEY_SUFFIX);
     ASSERT_TRUE(refresh.SetValue("refresh-of-the-file", FAR_EXPIRY));
