@@ -246,6 +246,12 @@ namespace TestServer
         out_results.__set_hasMoreRows(hasMore);
     }
 
+    bool Operation::ReleaseRead()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_cursor && m_cursor->ReleaseRead();
+    }
+
     void Operation::Cancel()
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -52,6 +52,9 @@ namespace TestServer
         /// Stops an operation that has not finished; a finished one keeps its state.
         void Cancel();
 
+        /// SqliteCursor::ReleaseRead of the result, false without one.
+        bool ReleaseRead();
+
     private:
         void RequireFinished(const char* in_what) const;
 

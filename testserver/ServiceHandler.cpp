@@ -406,6 +406,45 @@ namespace
         });
     }
 
+    std::unique_ptr<SqliteCursor> ServiceHandler::OpenCursor(const std::shared_ptr<Session>& in_session,
+                                                            const QuerySpec& in_query)
+    {
+        try
+        {
+            return std::make_unique<SqliteCursor>(in_session->GetDatabase(), in_query);
+        }
+        catch (const SqlError& e)
+        {
+            if (!IsLockConflict(e))
+            {
+                throw;
+            }
+            std::vector<std::shared_ptr<Operation>> operations;
+            {
+                const std::string key = KeyOf(in_session->GetId());
+                std::lock_guard<std::mutex> lock(m_mutex);
+                for (const auto& entry : m_operations)
+                {
+                    if (entry.second->GetSessionKey() == key)
+                    {
+                        operations.push_back(entry.second);
+                    }
+                }
+            }
+            bool isReleased = false;
+            for (const std::shared_ptr<Operation>& operation : operations)
+            {
+                isReleased = operation->ReleaseRead() || isReleased;
+            }
+            if (!isReleased)
+            {
+                throw;
+            }
+        }
+        // Without a read of its own the connection waits for the write lock.
+        return std::make_unique<SqliteCursor>(in_session->GetDatabase(), in_query);
+    }
+
     void ServiceHandler::StartOperation(const std::shared_ptr<Session>& in_session, TOperationType::type in_type,
                                         const QuerySpec& in_query, bool in_runAsync,
                                         const TSparkGetDirectResults* in_direct, TOperationHandle& out_handle,
@@ -418,7 +457,7 @@ namespace
         {
             if (!in_query.m_sql.empty())
             {
-                cursor = std::make_unique<SqliteCursor>(in_session->GetDatabase(), in_query);
+                cursor = OpenCursor(in_session, in_query);
             }
         }
         catch (const SqlError& e)

@@ -16,6 +16,7 @@
 #include "Fenro/HiveClient/FenroTCLIServiceClientHelpers.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Fenro/HiveClient/FenroTCLIServiceThreadSafeClient.h"
+#include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Protocol/TCLIServiceGuardedClient.h"
@@ -519,12 +520,17 @@ bool FenroTCLIServiceClient::IsStagingOperation(FenroHS2AutoQueryExecutionContex
     {
         return false;
     }
-    // The server does not choose which statements move local files: its rows are only rows.
+    // The server does not choose which statements move local files: its rows are only rows, and
+    // the statement's first word has decided whether the application sees them.
     if (!CanBeStagingStatement(io_context.m_executeReq.statement))
     {
+        const bool isRowCount =
+            FenroHiveResultSetUtilities::HasRowCountResult(io_context.m_executeReq.statement, *m_settings);
         TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "IsStagingOperation",
                           "The server marks the result of a statement that is no PUT, GET or REMOVE as a staging "
-                          "operation; its rows are returned and no file is moved.");
+                          "operation; no file is moved, and %s",
+                          isRowCount ? "its rows are dropped: a statement that is no query reports a row count."
+                                     : "its rows are returned.");
         return false;
     }
     return true;
