@@ -50,8 +50,9 @@ namespace
     class SqliteSide
     {
     public:
-        /// in_integersAsText: an integer read as text is its digits, as the runner renders a
-        /// script's cells; the generated queries know each column's class and take no such reading.
+        /// in_integersAsText: an integer read as text is its digits, and a text read as an integer
+        /// the integer it starts with, as the runner renders a script's cells; the generated
+        /// queries know each column's class and take no such reading.
         explicit SqliteSide(bool in_integersAsText = false) : m_integersAsText(in_integersAsText)
         {
             if (SQLITE_OK != sqlite3_open(":memory:", &m_db))
@@ -120,6 +121,11 @@ namespace
                 return LogicTest::FormatReal(sqlite3_column_double(in_statement, in_column));
             }
             if (('T' == in_type) && in_integersAsText && (SQLITE_INTEGER == storage))
+            {
+                return std::to_string(sqlite3_column_int64(in_statement, in_column));
+            }
+            // A script's text in an I column is the integer it starts with, as SQLite reads it.
+            if (('I' == in_type) && in_integersAsText && (SQLITE_TEXT == storage))
             {
                 return std::to_string(sqlite3_column_int64(in_statement, in_column));
             }

@@ -400,7 +400,8 @@ namespace
             {"query TT nosort", "passed", ""},
             {"query IT rowsort", "failed", "values differ at value 1"},
             {"query I nosort", "failed", "the result has 2 columns, the record types 1"},
-            {"query II nosort", "failed", "a character value in an I column"},
+            // The text "b" in an I column is 0.
+            {"query II nosort", "failed", "values differ at value 2"},
         };
         for (const Case& c : cases)
         {
