@@ -164,7 +164,6 @@ namespace
     {
         size_t passed = 0;
         size_t failed = 0;
-        size_t refused = 0;
     };
 
     bool g_trace = false;
@@ -211,7 +210,6 @@ namespace
         enum class Verdict
         {
             SAME,
-            REFUSED,
             DIFFERENT,
             /// Both sides failed: the generator wrote what neither runs.
             GENERATOR_FAULT
@@ -234,11 +232,6 @@ namespace
         if (comparison.expected.failed)
         {
             comparison.verdict = engineFailed ? Comparison::Verdict::GENERATOR_FAULT : Comparison::Verdict::DIFFERENT;
-            return comparison;
-        }
-        if (EngineAnswer::Kind::NOT_BUILT_YET == actual.kind)
-        {
-            comparison.verdict = Comparison::Verdict::REFUSED;
             return comparison;
         }
         if (engineFailed)
@@ -456,9 +449,6 @@ namespace
                 case Comparison::Verdict::SAME:
                     ++io_totals.passed;
                     continue;
-                case Comparison::Verdict::REFUSED:
-                    ++io_totals.refused;
-                    continue;
                 case Comparison::Verdict::GENERATOR_FAULT:
                     std::cout << "GENERATOR FAULT (seed " << in_case.seed << "): " << comparison.expected.error << "\n    "
                               << in_case.queries[i].sql.sqlite << "\n";
@@ -612,7 +602,7 @@ int main(int argc, char** argv)
         std::cout << "cannot run: " << error.what() << "\n";
         return 1;
     }
-    std::cout << "seeds " << seed << " to " << (seed + run - 1) << ": " << totals.refused << " refused as not built yet\n"
+    std::cout << "seeds " << seed << " to " << (seed + run - 1) << "\n"
               << totals.passed << " passed, " << totals.failed << " failed\n";
     return (0 == totals.failed) ? 0 : 1;
 }
