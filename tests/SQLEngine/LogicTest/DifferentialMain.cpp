@@ -50,8 +50,9 @@ namespace
     class SqliteSide
     {
     public:
-        /// in_integersAsText: an integer read as text is its digits, as the runner renders a
-        /// script's cells; the generated queries know each column's class and take no such reading.
+        /// in_integersAsText: an integer read as text is its digits, and a text read as an integer
+        /// the integer it starts with, as the runner renders a script's cells; the generated
+        /// queries know each column's class and take no such reading.
         explicit SqliteSide(bool in_integersAsText = false) : m_integersAsText(in_integersAsText)
         {
             if (SQLITE_OK != sqlite3_open(":memory:", &m_db))
@@ -123,6 +124,11 @@ namespace
             {
                 return std::to_string(sqlite3_column_int64(in_statement, in_column));
             }
+            // A script's text in an I column is the integer it starts with, as SQLite reads it.
+            if (('I' == in_type) && in_integersAsText && (SQLITE_TEXT == storage))
+            {
+                return std::to_string(sqlite3_column_int64(in_statement, in_column));
+            }
             if (('T' == in_type) && (SQLITE_TEXT == storage))
             {
                 return LogicTest::PrintableText(reinterpret_cast<const char*>(sqlite3_column_text(in_statement, in_column)));
@@ -158,7 +164,6 @@ namespace
     {
         size_t passed = 0;
         size_t failed = 0;
-        size_t refused = 0;
     };
 
     bool g_trace = false;
@@ -205,7 +210,6 @@ namespace
         enum class Verdict
         {
             SAME,
-            REFUSED,
             DIFFERENT,
             /// Both sides failed: the generator wrote what neither runs.
             GENERATOR_FAULT
@@ -228,11 +232,6 @@ namespace
         if (comparison.expected.failed)
         {
             comparison.verdict = engineFailed ? Comparison::Verdict::GENERATOR_FAULT : Comparison::Verdict::DIFFERENT;
-            return comparison;
-        }
-        if (EngineAnswer::Kind::NOT_BUILT_YET == actual.kind)
-        {
-            comparison.verdict = Comparison::Verdict::REFUSED;
             return comparison;
         }
         if (engineFailed)
@@ -450,9 +449,6 @@ namespace
                 case Comparison::Verdict::SAME:
                     ++io_totals.passed;
                     continue;
-                case Comparison::Verdict::REFUSED:
-                    ++io_totals.refused;
-                    continue;
                 case Comparison::Verdict::GENERATOR_FAULT:
                     std::cout << "GENERATOR FAULT (seed " << in_case.seed << "): " << comparison.expected.error << "\n    "
                               << in_case.queries[i].sql.sqlite << "\n";
@@ -606,7 +602,7 @@ int main(int argc, char** argv)
         std::cout << "cannot run: " << error.what() << "\n";
         return 1;
     }
-    std::cout << "seeds " << seed << " to " << (seed + run - 1) << ": " << totals.refused << " refused as not built yet\n"
+    std::cout << "seeds " << seed << " to " << (seed + run - 1) << "\n"
               << totals.passed << " passed, " << totals.failed << " failed\n";
     return (0 == totals.failed) ? 0 : 1;
 }

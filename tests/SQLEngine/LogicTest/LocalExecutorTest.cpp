@@ -1411,10 +1411,10 @@ TEST_F(LocalExecutorTest, APreparedQueryGivesTheSameRowsAndTreeOnEachExecution)
     }
 }
 
-// EXCEPT and INTERSECT are refused by the materializer, at the top of a query and inside a
-// subquery, each naming the operation that refuses it. A derived table over one is refused as
-// the filters from above look for the operand to take them, before its body is built.
-TEST_F(LocalExecutorTest, ExceptAndIntersectAreRefusedByTheirOperation)
+// EXCEPT and INTERSECT are refused by the materializer as not supported (HYC00), naming
+// themselves, at the top of a query, inside a subquery and under a derived table, where the
+// filters from above look for the operand to take them before its body is built.
+TEST_F(LocalExecutorTest, ExceptAndIntersectAreRefusedNamingThemselves)
 {
     Run("CREATE TABLE f (a INTEGER, b VARCHAR(4))");
     const struct
@@ -1422,10 +1422,11 @@ TEST_F(LocalExecutorTest, ExceptAndIntersectAreRefusedByTheirOperation)
         const char* sql;
         const char* refusal;
     } cases[] = {
-        {"SELECT a FROM f EXCEPT SELECT a FROM f", "InvalidOperation MaterializeExcept"},
-        {"SELECT a FROM f INTERSECT SELECT a FROM f", "InvalidOperation MaterializeIntersect"},
-        {"SELECT a FROM f WHERE a IN (SELECT a FROM f INTERSECT SELECT a FROM f)", "InvalidOperation MaterializeIntersect"},
-        {"SELECT x.a FROM (SELECT a FROM f EXCEPT SELECT a FROM f) AS x", "InvalidOperation PushDownThroughSubquery"},
+        {"SELECT a FROM f EXCEPT SELECT a FROM f", "FeatureNotSupported EXCEPT"},
+        {"SELECT a FROM f INTERSECT SELECT a FROM f", "FeatureNotSupported INTERSECT"},
+        {"SELECT a FROM f WHERE a IN (SELECT a FROM f INTERSECT SELECT a FROM f)", "FeatureNotSupported INTERSECT"},
+        {"SELECT x.a FROM (SELECT a FROM f EXCEPT SELECT a FROM f) AS x", "FeatureNotSupported EXCEPT"},
+        {"SELECT x.a FROM (SELECT a FROM f INTERSECT ALL SELECT a FROM f) AS x", "FeatureNotSupported INTERSECT ALL"},
     };
     for (const auto& c : cases)
     {
