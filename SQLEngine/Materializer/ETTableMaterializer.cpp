@@ -978,8 +978,10 @@ ETRelationalExpr* ETTableMaterializer::AttemptPushDown(AETable& in_table, IPushD
         {
             screening = builder.MaterializeScreeningPredicates(remaining, *indexOperator);
         }
-        Support::AutoPtr<ETBookmarkSource> current(
+        Support::AutoPtr<ETIndexBookmarkSource> screened(
             new ETIndexBookmarkSource(std::move(indexOperator), std::move(screening), false));
+        screened->SetCancelFlag(&executorContext->GetDataEngineContext()->GetCancelFlag());
+        Support::AutoPtr<ETBookmarkSource> current(std::move(screened));
 
         const bool needsSort = openedIndex.GetBookmarkComparator()->IsOrdered() &&
                                !(index.HasOrderedBookmarks() && openedIndex.IsInBookmarkOrder());
