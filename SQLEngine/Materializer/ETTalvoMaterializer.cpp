@@ -410,6 +410,7 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeSelect(AESelect* in_node, IPus
     // Inherited filters left here stay unmarked: the selection that offered them evaluates them.
     Support::AutoPtr<ETBooleanExpr> predicate(MaterializeBooleanExpr(in_node->GetSelectCond(), kept));
     Support::AutoPtr<ETSelect> select(new ETSelect(std::move(operand), std::move(predicate)));
+    select->SetCancelFlag(&GetExecutorContext()->GetDataEngineContext()->GetCancelFlag());
     in_node->SetMaterializedExpr(select.Get());
     return select.Detach();
 }

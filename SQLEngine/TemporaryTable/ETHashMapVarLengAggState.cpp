@@ -112,9 +112,10 @@ Support::AutoPtr<ETSortedHashMapMerger> ETHashMapVarLengAggState::CreateHashmapM
     ReleaseRowBuffer();
     m_allocator.SetAllocationListener(*this, 0);
     return Support::AutoPtr<ETSortedHashMapMerger>(new ETSortedHashMapMergerVarLengAggState(
-        m_rowForm, static_cast<talvo_uint32>(m_rowAlignment), static_cast<talvo_uint32>(m_entrySizeEstimate), m_runs,
-        *m_entryMerger, *m_flushFile, static_cast<talvo_uint32>(m_reservedBytes), static_cast<talvo_uint32>(m_allocationLimit),
-        m_varLengthColumns, m_allocator));
+        m_rowForm, static_cast<talvo_uint32>(m_rowAlignment),
+        static_cast<talvo_uint32>(m_entrySizeEstimate), m_runs, *m_entryMerger, *m_flushFile,
+        static_cast<talvo_uint32>(m_reservedBytes), static_cast<talvo_uint32>(m_allocationLimit),
+        m_varLengthColumns, m_allocator, m_context));
 }
 }
 }

@@ -402,6 +402,24 @@ namespace
         EXPECT_EQ("HY008|4|OperationCanceled", TalvoTest::ErrorOf([&] { store->FlushNow(); }));
     }
 
+    TEST_F(ETHashMapTest, ACancelStopsAnIntermediateMerge)
+    {
+        // Twenty runs and a budget that reads five at once: the runs are merged into longer ones
+        // before the first group comes.
+        auto store = FixedStore(256 * HASH_MIB);
+        store->m_isBudgetSmall = true;
+        for (talvo_int64 row = 0; row < 20000; ++row)
+        {
+            Add(*store, InputKey(row, 1500), row);
+            if (999 == row % 1000)
+            {
+                store->FlushNow();
+            }
+        }
+        m_context.m_isCanceled = true;
+        EXPECT_EQ("HY008|4|OperationCanceled", TalvoTest::ErrorOf([&] { store->MoveToNextRow(); }));
+    }
+
     TEST_F(ETHashMapTest, ARunEndingInsideARecordIsCorrupt)
     {
         MemoryManager& memory = Memory(256 * HASH_MIB);
@@ -418,7 +436,9 @@ namespace
         SumAndCount merger;
         const std::string expected = "HY000|4|HashmapFileCorrupted|" + file->GetName().GetAsAnsiString(Support::ENC_UTF8);
         EXPECT_EQ(expected, TalvoTest::ErrorOf([&] {
-                      ETSortedHashMapMergerFixedLengAggState(m_fixedForm, 8, 40, {{0, 10}}, merger, *file, 1 * HASH_MIB, m_allocator);
+                      ETSortedHashMapMergerFixedLengAggState(m_fixedForm, 8, 40, {{0, 10}}, merger,
+                                                             *file, 1 * HASH_MIB, m_allocator,
+                                                             m_context);
                   }));
     }
 
