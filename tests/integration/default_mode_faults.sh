@@ -4,7 +4,7 @@
 # the engine road's columns request lost, stalled, refused or malformed, stalled statements with a
 # query time-out and SQLCancel, and tables changed between two executions of a prepared statement.
 # With a script named, that script runs instead over its own servers (temporary_tables.py,
-# system_environment.py, error_texts.py).
+# system_environment.py, error_texts.py, query_timeouts.py).
 # Usage: default_mode_faults.sh <driver library> <test server> <this folder> [script]
 set -euo pipefail
 driver="$1"
