@@ -351,4 +351,30 @@ namespace
             }
         }
     }
+
+    // The deadline passes in the pause between two status polls, not in an RPC: the operation the
+    // server still runs is cancelled and closed all the same, before HYT00 comes.
+    TEST_F(StatementRetryTest, QueryTimeoutInThePauseBetweenPolls)
+    {
+        const int TIMEOUT_S = 1;
+        m_serverConfig.m_initSql = "CREATE TABLE t (v INTEGER);";
+        m_serverConfig.m_heldRuns = { { "v = 42", 10000 } };
+        m_settings.m_useAsyncExec = true;
+        // The pauses grow to a second: one of them holds the deadline.
+        m_settings.m_asyncExecPollInterval = 5000;
+        Start();
+        FenroStatementLimits limits;
+        limits.m_isQueryTimeoutSet = true;
+        limits.m_queryTimeout = TIMEOUT_S;
+        EXPECT_EQ("FenroQueryExecTimeoutError HYT00", Run("SELECT v FROM t WHERE v = 42", &limits));
+        std::vector<std::string> endings;
+        for (const auto& entry : m_server->GetRequestLog().Entries())
+        {
+            if ((entry.m_method == "CancelOperation") || (entry.m_method == "CloseOperation"))
+            {
+                endings.push_back(entry.m_method + (entry.m_statusCode ? " failed" : ""));
+            }
+        }
+        EXPECT_EQ((std::vector<std::string>{ "CancelOperation", "CloseOperation" }), endings);
+    }
 }
