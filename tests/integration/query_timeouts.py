@@ -2,9 +2,9 @@
 """Query time-outs that expire while the server still runs the statement (run by
 default_mode_faults.sh): pyodbc with a one-second SQL_ATTR_QUERY_TIMEOUT against a test server that
 keeps the statement RUNNING past it, or that stalls ExecuteStatement past it and only then answers
-with the operation's handle. The statement names the table q_late, which the server's
---run-text and --delay-text rules look for (the checks read it through a view); a write of such a statement takes effect only when the
-server's run of it ends, and never once it was cancelled or closed.
+with the operation's handle. The statement names the table q_late, which the server's --run-text
+and --delay-text rules look for (the checks read it through a view); a write of such a statement
+takes effect only when the server's run of it ends, and never once it was cancelled or closed.
 
 Each case: SELECT, INSERT or UPDATE, with markers or without, in the default mode and the native
 one, over the binary transport (every case) and over HTTP (the writes of the default mode): HYT00
@@ -53,12 +53,13 @@ CASES = [
     ("UPDATE", "UPDATE q_late SET v = ? WHERE id = ?", ("written", 1)),
 ]
 
-# (name, server options, how long after the statement its run ends, mode, transport, cases)
+# Each stall: the server's options, and how long after the statement the server's run of it ends.
 STALLS = {
     "running": (["--run-text", "q_late:%d" % RUN_MS], RUN_MS),
     "stalled": (["--delay-text", "ExecuteStatement:q_late:%d" % STALL_MS, "--run-text", "q_late:%d" % STALLED_RUN_MS],
                 STALL_MS + STALLED_RUN_MS),
 }
+# (stall, UseNativeQuery, transport, cases): HTTP takes the writes of the default mode only.
 GROUPS = [(stall, mode, transport, cases)
           for stall in ("running", "stalled")
           for mode, transport, cases in (("0", "binary", CASES), ("1", "binary", CASES),
