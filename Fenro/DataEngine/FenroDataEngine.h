@@ -175,6 +175,10 @@ namespace Fenro
         /// The connection's keeper of "#" tables, through the statement.
         FenroTemporaryTableManager& GetTemporaryTableManager();
 
+        /// Forgets what the statement and its connection keep of the table (its columns above all).
+        void ForgetTableOfConnection(const Support::talvo_wstring& in_catalog, const std::string& in_schema,
+                                     const std::string& in_table);
+
         /// Only inside a handler of in_error: rethrows it when it may not fall back to the
         /// application's text.
         void ThrowIfCantFallback(const Support::ErrorException& in_error);
