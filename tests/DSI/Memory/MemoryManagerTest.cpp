@@ -455,6 +455,176 @@ namespace
         manager.CleanupMemoryRecords(&waiter);
     }
 
+    // An allocation that waits takes memory as a reservation does, up to the limit and past the
+    // threshold; it fails, leaving no trace, only when the query alone would pass the limit or
+    // when its time-out passes; memory that another query releases ends the wait.
+    TEST(MemoryManagerThreadTest, AnAllocationThatWaitsFailsOnlyAtItsLimitOrDeadline)
+    {
+        MemoryManager manager(Settings(1000, 500));
+        TestMemoryContext holder;
+        MemoryTokenGuard held(manager);
+        ASSERT_TRUE(manager.AllocateBlockOrWait(holder, held.Get(), 600));
+        struct Case
+        {
+            const char* name;
+            talvo_uint32 timeOut;
+            talvo_uint64 ownBefore;  // what the query holds through another token first
+            talvo_uint64 size;
+            bool isGranted;
+            long minimumMilliseconds;
+        } cases[] = {
+            {"free memory past the threshold", 0, 0, 400, true, 0},
+            {"the query alone past the limit", 0, 300, 701, false, 0},
+            {"the time-out", 150, 0, 401, false, 150},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            TestMemoryContext query(c.timeOut);
+            MemoryTokenGuard own(manager);
+            MemoryTokenGuard token(manager);
+            if (0 != c.ownBefore)
+            {
+                ASSERT_TRUE(manager.AllocateBlockOrWait(query, own.Get(), c.ownBefore));
+            }
+            const talvo_uint64 allocatedBefore = manager.GetAllocatedMemorySize();
+            const auto start = std::chrono::steady_clock::now();
+            std::future<bool> granted = std::async(std::launch::async, [&] {
+                return manager.AllocateBlockOrWait(query, token.Get(), c.size);
+            });
+            ASSERT_EQ(std::future_status::ready, granted.wait_for(std::chrono::seconds(10)));
+            EXPECT_EQ(c.isGranted, granted.get());
+            EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.minimumMilliseconds));
+            EXPECT_EQ(allocatedBefore + (c.isGranted ? c.size : 0), manager.GetAllocatedMemorySize());
+            EXPECT_EQ(c.ownBefore + (c.isGranted ? c.size : 0), manager.GetQueryMemoryUsage(&query));
+            if (c.isGranted)
+            {
+                // Granted as allocated memory, which goes back block by block.
+                manager.ReleaseBlock(token.Get(), c.size);
+            }
+            manager.ReleaseMemoryResources(own.Get());
+            manager.ReleaseMemoryResources(token.Get());
+            manager.CleanupMemoryRecords(&query);
+        }
+
+        TestMemoryContext waiter;
+        MemoryTokenGuard waiting(manager);
+        std::future<bool> granted = std::async(std::launch::async, [&] {
+            return manager.AllocateBlockOrWait(waiter, waiting.Get(), 500);
+        });
+        EXPECT_EQ(std::future_status::timeout, granted.wait_for(std::chrono::milliseconds(100)));
+        manager.ReleaseBlock(held.Get(), 200);
+        ASSERT_EQ(std::future_status::ready, granted.wait_for(std::chrono::seconds(10)));
+        EXPECT_TRUE(granted.get());
+        EXPECT_EQ(900u, manager.GetAllocatedMemorySize());
+        manager.ReleaseMemoryResources(waiting.Get());
+        manager.ReleaseMemoryResources(held.Get());
+        manager.CleanupMemoryRecords(&waiter);
+        manager.CleanupMemoryRecords(&holder);
+    }
+
+    // Two queries that each hold memory and wait, without a time-out, for what the other holds
+    // would wait for ever: the second to wait is refused at once, and the first then served once
+    // the second gives its memory back. A query whose holder does not wait keeps waiting.
+    TEST(MemoryManagerThreadTest, QueriesThatWaitForEachOtherDoNotWaitForEver)
+    {
+        MemoryManager manager(Settings(1000));
+        TestMemoryContext first;
+        TestMemoryContext second;
+        MemoryTokenGuard firstHeld(manager);
+        MemoryTokenGuard firstWaiting(manager);
+        MemoryTokenGuard secondHeld(manager);
+        MemoryTokenGuard secondWaiting(manager);
+        manager.ReserveBlocks(first, firstHeld.Get(), 1, 600);
+        manager.ReserveBlocks(second, secondHeld.Get(), 1, 300);
+
+        std::future<void> firstWait =
+            std::async(std::launch::async, [&] { manager.ReserveBlocks(first, firstWaiting.Get(), 1, 300); });
+        EXPECT_EQ(std::future_status::timeout, firstWait.wait_for(std::chrono::milliseconds(100)))
+            << "the first waiter did not wait for the second query's memory";
+        std::future<void> secondWait;
+        const bool ended = EndsWithin(secondWait, [&] { manager.ReserveBlocks(second, secondWaiting.Get(), 1, 200); });
+        if (!ended)
+        {
+            // Let both out before failing.
+            first.m_isCanceled = true;
+            second.m_isCanceled = true;
+            manager.NotifyCancellation();
+        }
+        ASSERT_TRUE(ended) << "two queries waited for each other";
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { secondWait.get(); }));
+        EXPECT_EQ(std::future_status::timeout, firstWait.wait_for(std::chrono::milliseconds(50)));
+        manager.ReleaseMemoryResources(secondHeld.Get());
+        ASSERT_EQ(std::future_status::ready, firstWait.wait_for(std::chrono::seconds(10)));
+        firstWait.get();
+        EXPECT_EQ(900u, manager.GetAllocatedMemorySize());
+        manager.ReleaseMemoryResources(firstHeld.Get());
+        manager.ReleaseMemoryResources(firstWaiting.Get());
+        manager.CleanupMemoryRecords(&first);
+        manager.CleanupMemoryRecords(&second);
+    }
+
+    // Six statements spill as sorts do (a reserved block, then unreserved blocks until the
+    // manager refuses one, then half of them given back as if swapped out) while a seventh asks
+    // again and again for more than the threshold leaves: every one of its requests waits and is
+    // served, none refused.
+    TEST(MemoryManagerThreadTest, ASmallStatementBesideSpillingStatementsWaitsAndIsServed)
+    {
+        constexpr talvo_uint64 BLOCK = 64 * 1024;
+        MemoryManager manager(Settings(16 * BLOCK, 13 * BLOCK, 3));
+        std::atomic<int> spillsRunning(6);
+        std::atomic<int> refusals(0);
+        std::vector<std::thread> spilling;
+        for (int t = 0; t < 6; ++t)
+        {
+            spilling.emplace_back([&] {
+                TestMemoryContext statement;
+                for (int round = 0; round < 60; ++round)
+                {
+                    MemoryTokenGuard token(manager);
+                    manager.ReserveBlocks(statement, token.Get(), 1, BLOCK);
+                    manager.AllocateBlocks(statement, token.Get(), 1, BLOCK, true);
+                    talvo_uint64 blocks = 0;
+                    for (int pass = 0; pass < 4; ++pass)
+                    {
+                        while (manager.AllocateUnreservedBlock(statement, token.Get(), BLOCK))
+                        {
+                            ++blocks;
+                        }
+                        manager.ReleaseBlock(token.Get(), (blocks / 2) * BLOCK);
+                        blocks -= blocks / 2;
+                        std::this_thread::yield();
+                    }
+                }
+                manager.CleanupMemoryRecords(&statement);
+                --spillsRunning;
+            });
+        }
+        int served = 0;
+        while (0 < spillsRunning)
+        {
+            TestMemoryContext small;
+            MemoryTokenGuard token(manager);
+            if (manager.AllocateBlockOrWait(small, token.Get(), 4 * BLOCK))
+            {
+                ++served;
+            }
+            else
+            {
+                ++refusals;
+            }
+            manager.ReleaseMemoryResources(token.Get());
+            manager.CleanupMemoryRecords(&small);
+        }
+        for (std::thread& thread : spilling)
+        {
+            thread.join();
+        }
+        EXPECT_LT(0, served);
+        EXPECT_EQ(0, refusals);
+        EXPECT_EQ(0u, manager.GetAllocatedMemorySize());
+    }
+
     TEST(MemoryManagerThreadTest, RandomOperationsOnEightThreadsBalance)
     {
         MemoryManager manager(Settings(64 * 1024, 48 * 1024));
