@@ -19,8 +19,12 @@ namespace DSI
     /// The manager's settings in bytes, as the driver's memory properties give them.
     struct MemoryManagerSettings
     {
-        /// 1: everything in memory; 2: swap, resident blocks capped; 3: swap when memory runs out.
-        talvo_uint16 m_strategy = 2;
+        /// Rows go to swap files only when memory runs out.
+        static constexpr talvo_uint16 DEFAULT_STRATEGY = 3;
+
+        /// 1: everything in memory; 2: swap, resident blocks capped; 3 (the default): swap when
+        /// memory runs out.
+        talvo_uint16 m_strategy = DEFAULT_STRATEGY;
         /// The limit on all memory held.
         talvo_uint64 m_maximumMemorySize = 2147483648ULL;
         /// Above this level no unreserved memory is handed out.

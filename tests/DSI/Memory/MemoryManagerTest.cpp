@@ -62,10 +62,10 @@ namespace
         const talvo_uint64 trillion = 1000000000000ULL;
         const talvo_uint64 all = std::numeric_limits<talvo_uint64>::max();
         const Case cases[] = {
-            {"", "", "", "", 2, defaultLimit, 1717986918ULL, 0},
-            {"0", "0", "0", "0", 2, defaultLimit, 0, 0},
-            {"4", "1", "100", "1", 2, MIB, MIB, MIB},
-            {"x", "3", "101", "512", 2, 3 * MIB, 3 * MIB * 80 / 100, 512 * MIB},
+            {"", "", "", "", 3, defaultLimit, 1717986918ULL, 0},
+            {"0", "0", "0", "0", 3, defaultLimit, 0, 0},
+            {"4", "1", "100", "1", 3, MIB, MIB, MIB},
+            {"x", "3", "101", "512", 3, 3 * MIB, 3 * MIB * 80 / 100, 512 * MIB},
             {"3", "17592186044415", "50", "17592186044415", 3, largestLimit, largestLimit / 2, largestLimit},
             // 2^44 MiB does not fit 64 bits: the limit falls back, the swap limit saturates.
             {"2", "17592186044416", "80", "17592186044416", 2, defaultLimit, 1717986918ULL, all},
@@ -100,7 +100,7 @@ namespace
     TEST_F(MemorySettingsTest, WithoutADriverTheDefaultsHold)
     {
         const MemoryManagerSettings settings = MemoryManagerSettings::FromDriver(nullptr);
-        EXPECT_EQ(2, settings.m_strategy);
+        EXPECT_EQ(3, settings.m_strategy);
         EXPECT_EQ(2147483648ULL, settings.m_maximumMemorySize);
         EXPECT_EQ(1717986918ULL, settings.m_lowMemoryThreshold);
         EXPECT_EQ(0u, settings.m_swapDiskLimit);
@@ -114,7 +114,7 @@ namespace
             SetEnv("MemoryManagerStrategy", std::to_string(strategy));
             TalvoTest::TestDriver driver;
             const talvo_uint16 stored = driver.GetProperty(DSI_DRIVER_MEMORY_MANAGER_STRATEGY)->GetUInt16Value();
-            EXPECT_EQ(MemoryManager::IsValidMemoryStrategy(strategy) ? strategy : 2, stored);
+            EXPECT_EQ(MemoryManager::IsValidMemoryStrategy(strategy) ? strategy : 3, stored);
         }
     }
 
