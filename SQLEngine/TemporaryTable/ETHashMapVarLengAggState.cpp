@@ -29,7 +29,7 @@ ETHashMapVarLengAggState::ETHashMapVarLengAggState(RowForm& in_rowForm, talvo_ui
       m_allocationToken(in_memoryManager),
       m_allocationLimit(INITIAL_ALLOCATION_LIMIT)
 {
-    if (!m_memoryManager.AllocateUnreservedBlock(m_context, m_allocationToken.Get(), m_allocationLimit))
+    if (!m_memoryManager.AllocateBlockOrWait(m_context, m_allocationToken.Get(), m_allocationLimit))
     {
         TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_HASHAGG_INSUFFICIENT_MEMORY)));
     }

@@ -1293,6 +1293,157 @@ TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsASpillingSortJoinOrGroupi
         EXPECT_EQ(0, LogicTest::SpillCount::OpenFiles()) << "spill files left behind";
     }
 }
+
+// Six statements sort more rows than an 8 MiB memory limit holds, each on a thread and a
+// statement of its own, and keep their sorted rows for a while; a GROUP BY of 30 groups beside
+// them waits for the memory they hold instead of failing with "HashAggInsufficientMemory", and
+// gives its groups. The sorts give their rows in order. Run in a process of its own, as the limit
+// is taken once per process.
+TEST_F(LocalExecutorTest, AGroupingBesideSpillingSortsWaitsForTheirMemory)
+{
+    static const char* const ownProcess = "TALVO_TEST_WAITING_GROUPING";
+    if (nullptr == std::getenv(ownProcess))
+    {
+        EXPECT_EQ("exit 0", RunAgainInOwnProcess(ownProcess)) << "the cases' process failed: its output is above";
+        return;
+    }
+    ::setenv("MemoryManagerMemoryLimit", "8", 1);
+    const TalvoTest::RegisteredTestDriver driver;
+    ASSERT_EQ(8u << 20, DSI::MemoryManager::GetInstance().GetMaximumMemorySize())
+        << "the memory manager was made before the driver was registered";
+
+    constexpr size_t SORTED_ROWS = 4000;
+    Run("CREATE TABLE n (i INTEGER)");
+    ASSERT_EQ("rows 10", Run("INSERT INTO n VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9)"));
+    Run("CREATE TABLE s (k INTEGER, pad VARCHAR(3000))");
+    ASSERT_EQ("rows 4000", Run("INSERT INTO s SELECT a.i * 400 + b.i * 40 + c.i * 4 + d.i, '" +
+                               std::string(2000, 'p') +
+                               "' FROM n AS a CROSS JOIN n AS b CROSS JOIN n AS c CROSS JOIN n AS d WHERE d.i < 4"));
+    Run("CREATE TABLE g (k INTEGER)");
+    ASSERT_EQ("rows 300", Run("INSERT INTO g SELECT a.i * 10 + b.i FROM n AS a CROSS JOIN n AS b CROSS JOIN n AS c "
+                              "WHERE a.i < 3"));
+
+    // Each executor with a statement and data engine of its own, made on this thread.
+    struct Own
+    {
+        std::unique_ptr<MemoryStatement> statement;
+        std::unique_ptr<ProcedureEngine> engine;
+        AutoPtr<DSI::IQueryExecutor> executor;
+    };
+    auto prepare = [&](const std::string& in_sql) {
+        Own own;
+        own.statement.reset(new MemoryStatement(m_connection));
+        own.engine.reset(new ProcedureEngine(own.statement.get(), m_store));
+        own.executor = own.engine->Prepare(talvo_wstring(in_sql), false);
+        return own;
+    };
+    // Executes and opens the first result; the error's text, or "no error".
+    auto open = [](Own& io_own, DSI::IResult*& out_result) {
+        TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+        TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+        ConvTest::RecordingWarningListener listener;
+        const std::string thrown = TalvoTest::ErrorOf([&] {
+            io_own.executor->Execute(&listener, &inputs, &outputs, &inputs);
+            if (listener.m_records.empty())
+            {
+                out_result = io_own.executor->GetResults()->GetCurrentResult();
+                out_result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+            }
+        });
+        return listener.m_records.empty() ? thrown : listener.m_records.front();
+    };
+    // A cell of an INTEGER or BIGINT column, read into in_cell.
+    auto integerAt = [](DSI::IResult& io_result, talvo_uint16 in_column, Talvo::Support::SqlData& io_cell) {
+        io_result.RetrieveData(in_column, &io_cell, 0, -1);
+        return (SQL_BIGINT == io_cell.GetMetadata()->GetSqlType())
+                   ? static_cast<long long>(*static_cast<const std::int64_t*>(io_cell.GetBuffer()))
+                   : static_cast<long long>(*static_cast<const std::int32_t*>(io_cell.GetBuffer()));
+    };
+    auto cellOf = [](DSI::IResult& io_result, talvo_uint16 in_column) {
+        return Talvo::Support::SqlDataFactorySingleton::GetInstance()->CreateNewSqlData(
+            *io_result.GetSelectColumns()->GetColumn(in_column)->GetMetadata());
+    };
+
+    std::vector<Own> sorts;
+    for (int i = 0; i < 6; ++i)
+    {
+        sorts.push_back(prepare("SELECT k, pad FROM s ORDER BY k DESC"));
+    }
+    Own grouping = prepare("SELECT k, COUNT(*) FROM g GROUP BY k");
+    std::atomic<int> holding(0);
+    std::vector<std::string> sorted(sorts.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < sorts.size(); ++i)
+    {
+        threads.emplace_back([&, i] {
+            DSI::IResult* result = nullptr;
+            std::string outcome = open(sorts[i], result);
+            size_t rows = 0;
+            outcome += TalvoTest::ErrorOf([&] {
+                if (nullptr == result)
+                {
+                    return;
+                }
+                // The first row: the rows are sorted and held.
+                bool isRow = result->Move(DSI::DSI_DIR_NEXT, 0);
+                ++holding;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                AutoPtr<Talvo::Support::SqlData> cell = cellOf(*result, 0);
+                long long previous = static_cast<long long>(SORTED_ROWS);
+                for (; isRow; isRow = result->Move(DSI::DSI_DIR_NEXT, 0))
+                {
+                    const long long key = integerAt(*result, 0, *cell);
+                    if (key != previous - 1)
+                    {
+                        rows = 0;
+                        return;
+                    }
+                    previous = key;
+                    ++rows;
+                }
+            });
+            sorted[i] = outcome + " rows " + std::to_string(rows);
+            sorts[i].executor.Clear();
+        });
+    }
+    // Once two sorts hold their rows, at most the limit's last fifth is free.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while ((holding < 2) && (std::chrono::steady_clock::now() < deadline))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    DSI::IResult* result = nullptr;
+    const std::string grouped = open(grouping, result);
+    std::map<long long, long long> groups;
+    const std::string read = TalvoTest::ErrorOf([&] {
+        if (nullptr == result)
+        {
+            return;
+        }
+        AutoPtr<Talvo::Support::SqlData> key = cellOf(*result, 0);
+        AutoPtr<Talvo::Support::SqlData> count = cellOf(*result, 1);
+        while (result->Move(DSI::DSI_DIR_NEXT, 0))
+        {
+            groups[integerAt(*result, 0, *key)] = integerAt(*result, 1, *count);
+        }
+    });
+    grouping.executor.Clear();
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ("no error", grouped);
+    EXPECT_EQ("no error", read);
+    ASSERT_EQ(30u, groups.size());
+    for (const auto& group : groups)
+    {
+        EXPECT_EQ(10, group.second) << "group " << group.first;
+    }
+    for (const std::string& outcome : sorted)
+    {
+        EXPECT_EQ("no errorno error rows " + std::to_string(SORTED_ROWS), outcome);
+    }
+}
 }  // namespace LocalExecutorTest
 
 namespace LocalExecutorTest
