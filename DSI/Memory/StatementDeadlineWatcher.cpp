@@ -39,7 +39,10 @@ namespace
 }
 
 StatementDeadlineWatcher::StatementDeadlineWatcher()
-    : m_condition(Support::ConditionVariable::Clock::MONOTONIC), m_isActive(false), m_isShut(false), m_nextWake(NO_WAKE)
+    : m_condition(Support::ConditionVariable::Clock::MONOTONIC),
+      m_isActive(false),
+      m_isShut(false),
+      m_nextWake(NO_WAKE)
 {
 }
 

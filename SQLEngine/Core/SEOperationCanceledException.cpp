@@ -17,7 +17,8 @@ void CheckAndThrowIfCanceled(bool in_canceled)
 
 SESqlEngineException QueryTimeoutError()
 {
-    return SESqlEngineException(Support::DIAG_TIMEOUT_EXPIRED, Support::talvo_wstring(L"QueryTimeoutExpired"),
+    return SESqlEngineException(Support::DIAG_TIMEOUT_EXPIRED,
+                                Support::talvo_wstring(L"QueryTimeoutExpired"),
                                 Support::NO_ROW_NUMBER, Support::NO_COLUMN_NUMBER);
 }
 }

@@ -45,7 +45,8 @@ namespace
     }
 
     // What a cancel reports: the query time-out when that raised the flag.
-    Support::ErrorException CancelReport(const Support::ErrorException& in_cancel, const DSIExtExecutorContext& in_context)
+    Support::ErrorException CancelReport(const Support::ErrorException& in_cancel,
+                                         const DSIExtExecutorContext& in_context)
     {
         return in_context.IsTimedOut() ? Support::ErrorException(QueryTimeoutError()) : in_cancel;
     }
@@ -163,11 +164,10 @@ bool DSIExtExecutionContext::DoExecute()
                 }
                 if (CANCELED == moved)
                 {
-                    PostError(m_currentParamSet,
-                              CancelReport(SESqlEngineException(Support::DIAG_OPER_CANCELED,
-                                                                Support::talvo_wstring(L"OperationCanceled"),
-                                                                Support::NO_ROW_NUMBER, Support::NO_COLUMN_NUMBER),
-                                           m_executorContext));
+                    const SESqlEngineException cancel(
+                        Support::DIAG_OPER_CANCELED, Support::talvo_wstring(L"OperationCanceled"),
+                        Support::NO_ROW_NUMBER, Support::NO_COLUMN_NUMBER);
+                    PostError(m_currentParamSet, CancelReport(cancel, m_executorContext));
                     canceled = true;
                     break;
                 }
@@ -181,7 +181,8 @@ bool DSIExtExecutionContext::DoExecute()
             {
                 Support::ErrorException error = Support::ErrorException::GetCurrentExceptionAsErrorException();
                 canceled = IsCancelError(error);
-                PostError(m_currentParamSet, canceled ? CancelReport(error, m_executorContext) : error);
+                PostError(m_currentParamSet,
+                          canceled ? CancelReport(error, m_executorContext) : error);
                 if (canceled || !m_continueOnError)
                 {
                     if (nullptr != m_listener)

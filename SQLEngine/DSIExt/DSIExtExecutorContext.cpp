@@ -93,7 +93,8 @@ bool DSIExtExecutorContext::IsTimedOut() const
 
 void DSIExtExecutorContext::ReadCallTimeOut()
 {
-    m_callTimeOut = m_dataEngineCtx->GetDataEngine()->GetCallTimeOut(m_dataEngineCtx->GetQueryTimeOut());
+    DSIExtSqlDataEngine& engine = *m_dataEngineCtx->GetDataEngine();
+    m_callTimeOut = engine.GetCallTimeOut(m_dataEngineCtx->GetQueryTimeOut());
 }
 
 DSI::IConnection* DSIExtExecutorContext::GetConnection() const

@@ -307,7 +307,7 @@ def time_out(program, folder):
 
                 state, got, seconds = outcome(run)
                 check(state == "HYT00" and "time-out" in got and stage[0] == call and 0.9 <= seconds <= 1 + SLACK,
-                      "%s, %s: %s in the %s after %.1f s %r" % (name, how, state, stage[0], seconds, got))
+                      "%s, %s: %s in the %s after %.1f s %s" % (name, how, state, stage[0], seconds, repr(got)[:200]))
                 state, got, _ = outcome(lambda: cursor.execute("SELECT COUNT(*) FROM %s" % TABLE).fetchall())
                 check(state == "ok" and got[0][0] == 1202, "%s, %s: the next query: %s %r" % (name, how, state, got))
             connection.close()

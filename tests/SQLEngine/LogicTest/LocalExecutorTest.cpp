@@ -1185,9 +1185,9 @@ TEST_F(LocalExecutorTest, TheQueryTimeOutStopsALongStatementInTheCallThatRunsOut
     {
         SCOPED_TRACE(statement.sql);
         // The scan of s never ends.
-        RepeatingTable* source = new RepeatingTable(
-            m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"S")), m_store, SIZE_MAX, 0);
-        SharedPtr<SQLEngine::DSIExtResultSet> held(source);
+        SharedPtr<SQLEngine::DSIExtResultSet> held(new RepeatingTable(
+            m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"S")), m_store,
+            SIZE_MAX, 0));
         m_openTable = [&](const talvo_wstring& in_table) {
             const bool isS = (talvo_wstring(L"S") == in_table) || (talvo_wstring(L"s") == in_table);
             return isS ? held->Clone() : SharedPtr<SQLEngine::DSIExtResultSet>();
@@ -1226,7 +1226,8 @@ TEST_F(LocalExecutorTest, TheQueryTimeOutStopsALongStatementInTheCallThatRunsOut
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
         ended.set_value();
         safety.join();
-        const std::string reported = listener.m_records.empty() ? thrown : listener.m_records.front();
+        const std::string reported =
+            listener.m_records.empty() ? thrown : listener.m_records.front();
         EXPECT_EQ(statement.call, call) << reported;
         EXPECT_NE(std::string::npos, reported.find("HYT00")) << reported;
         EXPECT_NE(std::string::npos, reported.find("QueryTimeoutExpired")) << reported;
