@@ -79,6 +79,10 @@ namespace Fenro
         Support::AutoPtr<DSI::IQueryExecutor> CreateQueryExecutor(
             Support::AutoPtr<SQLEngine::AEStatements> in_statements) override;
 
+        /// As for a statement sent to the server: QueryTimeoutOverride replaces the statement's
+        /// own time-out once the connection is made.
+        talvo_uint32 GetCallTimeOut(talvo_uint32 in_statementTimeOut) override;
+
         /// At TRACE level, logs the statement's tree as XML.
         void LogAETreeXML(SQLEngine::AEStatement* in_statement);
 

@@ -1155,6 +1155,105 @@ TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongSortAggregationOrJoi
     }
 }
 
+// The statement's query time-out stops a local statement that would run far longer, in the call
+// that runs out of time (the execution, or the open or a move of its cursor), as a cancel would,
+// but with HYT00. Each call counts from its own start: a statement that waits between calls
+// longer than its time-out still reads every row. A safety cancel ends a statement that ignores
+// its time-out.
+TEST_F(LocalExecutorTest, TheQueryTimeOutStopsALongStatementInTheCallThatRunsOutOfTime)
+{
+    using Clock = std::chrono::steady_clock;
+    const double timeOut = 1.0;
+    // The sanitizers' build on a loaded machine.
+    const double slack = 2.0;
+    Run("CREATE TABLE s (k INTEGER, v VARCHAR(3))");
+    Run("INSERT INTO s VALUES (7, 'x')");
+    Run("CREATE TABLE t (k INTEGER, v VARCHAR(3))");
+    Run("CREATE TABLE u (k INTEGER)");
+    Run("INSERT INTO u VALUES (7)");
+    const struct
+    {
+        const char* sql;
+        const char* call;  // the call that does the work
+    } statements[] = {
+        {"INSERT INTO t SELECT k, v FROM s", "execute"},
+        {"SELECT DISTINCT k, v FROM s ORDER BY v DESC", "open"},
+        // Hashed grouping: each group comes out as the move that finds it ends.
+        {"SELECT k, SUM(k) FROM s GROUP BY k", "move"},
+    };
+    for (const auto& statement : statements)
+    {
+        SCOPED_TRACE(statement.sql);
+        // The scan of s never ends.
+        SharedPtr<SQLEngine::DSIExtResultSet> held(new RepeatingTable(
+            m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"S")), m_store,
+            SIZE_MAX, 0));
+        m_openTable = [&](const talvo_wstring& in_table) {
+            const bool isS = (talvo_wstring(L"S") == in_table) || (talvo_wstring(L"s") == in_table);
+            return isS ? held->Clone() : SharedPtr<SQLEngine::DSIExtResultSet>();
+        };
+        AutoPtr<DSI::IQueryExecutor> prepared = Prepare(statement.sql);
+        m_openTable = nullptr;
+        m_statement->SetQueryTimeOut(static_cast<talvo_uintnative>(timeOut));
+        DSI::IQueryExecutor& executor = *prepared;
+
+        std::promise<void> ended;
+        std::thread safety([&, done = ended.get_future()] {
+            if (std::future_status::timeout == done.wait_for(std::chrono::seconds(20)))
+            {
+                executor.CancelExecute();
+            }
+        });
+        TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+        TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+        ConvTest::RecordingWarningListener listener;
+        std::string call = "execute";
+        Clock::time_point started = Clock::now();
+        const std::string thrown = TalvoTest::ErrorOf([&] {
+            executor.Execute(&listener, &inputs, &outputs, &inputs);
+            if (!listener.m_records.empty())
+            {
+                return;
+            }
+            DSI::IResult* result = executor.GetResults()->GetCurrentResult();
+            call = "open";
+            started = Clock::now();
+            result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+            call = "move";
+            started = Clock::now();
+            result->Move(DSI::DSI_DIR_NEXT, 0);
+        });
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        ended.set_value();
+        safety.join();
+        const std::string reported =
+            listener.m_records.empty() ? thrown : listener.m_records.front();
+        EXPECT_EQ(statement.call, call) << reported;
+        EXPECT_NE(std::string::npos, reported.find("HYT00")) << reported;
+        EXPECT_NE(std::string::npos, reported.find("QueryTimeoutExpired")) << reported;
+        EXPECT_LE(timeOut - 0.05, seconds) << "stopped before the time-out";
+        EXPECT_GE(timeOut + slack, seconds) << "stopped long after the time-out";
+    }
+
+    // Quick calls with a wait longer than the time-out between them.
+    AutoPtr<DSI::IQueryExecutor> executor = Prepare("SELECT u.k FROM u CROSS JOIN s");
+    m_statement->SetQueryTimeOut(static_cast<talvo_uintnative>(timeOut));
+    TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+    TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+    ConvTest::RecordingWarningListener listener;
+    executor->Execute(&listener, &inputs, &outputs, &inputs);
+    ASSERT_TRUE(listener.m_records.empty()) << listener.m_records.front();
+    DSI::IResult* result = executor->GetResults()->GetCurrentResult();
+    const std::string read = TalvoTest::ErrorOf([&] {
+        result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+        std::this_thread::sleep_for(std::chrono::duration<double>(timeOut + 0.3));
+        EXPECT_TRUE(result->Move(DSI::DSI_DIR_NEXT, 0));
+        std::this_thread::sleep_for(std::chrono::duration<double>(timeOut + 0.3));
+        EXPECT_FALSE(result->Move(DSI::DSI_DIR_NEXT, 0));
+    });
+    EXPECT_EQ("no error", read);
+}
+
 // Runs the current test again in a process of its own, with in_variable set in its environment;
 // its output goes where this process's goes. Gives "exit N" or "signal N".
 std::string RunAgainInOwnProcess(const char* in_variable)
