@@ -238,6 +238,7 @@ void FenroConnection::ReadStagingAndResultSettings(const DSSettingsMap& in_setti
             readBool(L"ConsiderAllResultFileDownloadErrorsRetriable", s.m_isConsiderAllResultFileDownloadErrorsRetriable);
             readBool(L"CheckResultFileLinkExpiry", s.m_checkResultFileLinkExpiry);
             readUInt32(L"ResultFileLinkExpiryBuffer", s.m_resultFileLinkExpiryBuffer);
+            readUInt32(L"ResultFileDownloadTimeout", s.m_resultFileDownloadTimeout);
             talvo_wstring sizeCheck;
             if (DSConnectionUtils::ReadSetting(L"EnableCloudFetchResultFileSizeCheck", in_settings, sizeCheck, log,
                                                false, in_properties, talvo_wstring()))

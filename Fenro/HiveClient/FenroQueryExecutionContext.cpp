@@ -9,7 +9,9 @@
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Fenro/Utils/FenroSettings.h"
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 
@@ -388,6 +390,38 @@ void FenroResultFilesDownloadContext::ClearHandlers()
     }
     m_handlers.clear();
     m_bytesInFlight = 0;
+}
+
+namespace
+{
+    talvo_int64 DeadlineFromNow(talvo_uint64 in_seconds)
+    {
+        const talvo_int64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count();
+        return now + 1000 * static_cast<talvo_int64>(std::min<talvo_uint64>(in_seconds, INT32_MAX));
+    }
+}
+
+void FenroResultFilesDownloadContext::StartDeadline(talvo_uint64 in_seconds, bool in_isQueryTimeout)
+{
+    m_deadlineSeconds.store(in_seconds);
+    m_isDeadlineTheQueryTimeout.store(in_isQueryTimeout);
+    m_deadlineMs.store(DeadlineFromNow(in_seconds));
+}
+
+void FenroResultFilesDownloadContext::ExtendDeadline()
+{
+    if (m_isDeadlineTheQueryTimeout.load())
+    {
+        return;
+    }
+    const talvo_int64 next = DeadlineFromNow(m_deadlineSeconds.load());
+    // Never set again once the fetch has cleared it.
+    talvo_int64 current = m_deadlineMs.load();
+    while ((0 != current) && (current < next) && !m_deadlineMs.compare_exchange_weak(current, next))
+    {
+    }
 }
 
 FenroHS2AutoQueryExecutionContext::FenroHS2AutoQueryExecutionContext(

@@ -64,6 +64,13 @@ namespace Fenro
         /// Deletes every queued download and zeroes the bytes in flight.
         void ClearHandlers();
 
+        /// The file the fetch waits for must arrive within in_seconds from now (more than 0).
+        void StartDeadline(talvo_uint64 in_seconds, bool in_isQueryTimeout);
+
+        /// A file arrived: a download limit's deadline starts again from now; the query
+        /// time-out's, and no deadline, stay as they are. Safe from any thread.
+        void ExtendDeadline();
+
         /// Links not yet handed to a download, in the server's order.
         std::vector<hs2::TSparkArrowResultLink> m_links;
         /// Downloads started and not yet consumed, in start order (owned). A list: an empty one
@@ -74,6 +81,15 @@ namespace Fenro
         talvo_int64 m_bytesInFlight = 0;
         /// Retries since the last file used.
         talvo_uint64 m_consecutiveRetries = 0;
+        /// Steady milliseconds by which the fetch must have a file, restarts of stalled
+        /// transfers and renewed links included; 0 while no fetch waits for one. Downloads on the
+        /// pool read it at each look at their transfer.
+        std::atomic<talvo_int64> m_deadlineMs{0};
+        /// The seconds that deadline was set for, and whether they are the query time-out's.
+        std::atomic<talvo_uint64> m_deadlineSeconds{0};
+        std::atomic<bool> m_isDeadlineTheQueryTimeout{false};
+        /// Why the last download that was retried failed, for the error at the deadline.
+        std::string m_lastRetryReason;
     };
 
     class FenroQueryExecutionContext

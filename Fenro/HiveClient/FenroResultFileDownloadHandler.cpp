@@ -219,6 +219,34 @@ namespace
         return WriteResponseToString(in_data, in_size, in_count, in_context);
     }
 
+    // The text of a transfer cut by the fetch's deadline: the query time-out's, or the stall the
+    // transfer was in (or was last restarted for), which is why the file did not come.
+    std::string DeadlineReason(const FenroResultFileDownloadHandlerContext& in_context,
+                               talvo_int64 in_nowMs)
+    {
+        const std::string& prefix = in_context.m_fileNamePrefix;
+        const FenroHS2AutoQueryExecutionContext& query = in_context.m_executionContext;
+        if (query.m_downloadContext.m_isDeadlineTheQueryTimeout.load())
+        {
+            return prefix + "The query time-out of " +
+                std::to_string(query.m_downloadContext.m_deadlineSeconds.load()) +
+                " seconds passed while the result file was downloading.";
+        }
+        const talvo_int64 stalledSeconds = (in_nowMs - in_context.m_lastProgressMs) / 1000;
+        if (0 < stalledSeconds)
+        {
+            return prefix + "No byte of the result file arrived for " +
+                std::to_string(stalledSeconds) + " seconds.";
+        }
+        if (in_context.m_isStalled)
+        {
+            return prefix + "No byte of the result file arrived for " +
+                std::to_string(query.m_settings->m_resultFileStallTimeout) +
+                " seconds before its last restart.";
+        }
+        return prefix + "The result file was still arriving.";
+    }
+
     int CurlProgressCallback(void* in_context, curl_off_t in_total, curl_off_t in_now, curl_off_t, curl_off_t)
     {
         FenroResultFileDownloadHandlerContext& context = Context(in_context);
@@ -244,26 +272,27 @@ namespace
                             prefix);
             return 1;
         }
-        // The query time-out and the stall limit hold whatever the peer does: libcurl calls this
-        // about once a second while nothing moves.
+        // The fetch's deadline and the stall limit hold whatever the peer does: the transfer
+        // calls this at least every TRANSFER_POLL_MS while nothing moves.
         const talvo_int64 nowMs = DownloadNowMilliseconds();
-        if ((0 != context.m_deadlineMs) && (context.m_deadlineMs <= nowMs))
-        {
-            context.m_isQueryTimedOut = true;
-            KeepFirstError(context, context.m_fileNamePrefix + "The query time-out of " +
-                                        std::to_string(context.m_executionContext.m_queryTimeout) +
-                                        " seconds passed while the result file was downloading.");
-            TALVO_LOG_DEBUG(log, LOG_NAMESPACE, LOG_CLASS, "CurlProgressCallback",
-                            "%sThe query time-out passed. Stopping the result file download process.", prefix);
-            return 1;
-        }
         if (in_now != context.m_lastProgressBytes)
         {
             context.m_lastProgressBytes = in_now;
             context.m_lastProgressMs = nowMs;
         }
-        else if (1000 * static_cast<talvo_int64>(context.m_executionContext.m_settings->m_resultFileStallTimeout) <=
-                 nowMs - context.m_lastProgressMs)
+        const FenroHS2AutoQueryExecutionContext& query = context.m_executionContext;
+        const talvo_int64 deadlineMs = query.m_downloadContext.m_deadlineMs.load();
+        if ((0 != deadlineMs) && (deadlineMs <= nowMs))
+        {
+            context.m_isDeadlinePassed = true;
+            KeepFirstError(context, DeadlineReason(context, nowMs));
+            TALVO_LOG_DEBUG(log, LOG_NAMESPACE, LOG_CLASS, "CurlProgressCallback",
+                            "%sThe fetch's deadline passed. Stopping the download.", prefix);
+            return 1;
+        }
+        const talvo_int64 stallMs =
+            1000 * static_cast<talvo_int64>(query.m_settings->m_resultFileStallTimeout);
+        if (stallMs <= nowMs - context.m_lastProgressMs)
         {
             // Restarted as a straggler is, within the query's straggler reattempts.
             context.m_isStalled = true;
@@ -378,8 +407,7 @@ FenroResultFileDownloadHandlerContext::FenroResultFileDownloadHandlerContext(
     m_curl(nullptr),
     m_lastProgressBytes(0),
     m_lastProgressMs(0),
-    m_deadlineMs(0),
-    m_isQueryTimedOut(false),
+    m_isDeadlinePassed(false),
     m_isStalled(false)
 {
     UUID uuid;
@@ -493,10 +521,10 @@ bool FenroResultFileDownloadHandler::IsStragglerRetriesExceeded()
     return m_context.m_isStragglerRetriesExceeded;
 }
 
-bool FenroResultFileDownloadHandler::IsQueryTimedOut()
+bool FenroResultFileDownloadHandler::IsDeadlinePassed()
 {
     WaitForDownloadCompletionAndThrowIfNotCompleted();
-    return m_context.m_isQueryTimedOut;
+    return m_context.m_isDeadlinePassed;
 }
 
 FenroResultFileBytes* FenroResultFileDownloadHandler::TakeFile()
@@ -581,11 +609,6 @@ void FenroResultFileDownloadHandler::RunDownload()
     Support::ILogger* log = query.m_log;
     const FenroSettings& settings = *query.m_settings;
     const std::string& prefix = m_context.m_fileNamePrefix;
-    if (query.m_isQueryTimeoutSet && (0 < query.m_queryTimeout))
-    {
-        m_context.m_deadlineMs =
-            DownloadNowMilliseconds() + 1000 * static_cast<talvo_int64>(std::min<talvo_uint64>(query.m_queryTimeout, INT32_MAX));
-    }
     try
     {
         if (settings.m_checkResultFileLinkExpiry && IsLinkExpiredNow())
@@ -706,6 +729,7 @@ void FenroResultFileDownloadHandler::CheckTransferOutcome(long in_httpStatus)
         return;
     }
     m_context.m_isDownloadedSuccessfully = true;
+    query.m_downloadContext.ExtendDeadline();
     if (settings.m_isEnableStragglerDownloadMitigation)
     {
         query.m_stragglerManager->DownloadCompleted(prefix, m_context.m_startTime,

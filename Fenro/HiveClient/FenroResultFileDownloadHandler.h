@@ -89,11 +89,8 @@ namespace Fenro
         /// milliseconds): a transfer that moves none for the stall time-out is aborted.
         curl_off_t m_lastProgressBytes;
         talvo_int64 m_lastProgressMs;
-        /// Steady milliseconds by which the download, restarts included, must end: the query
-        /// time-out from its start; 0 without one.
-        talvo_int64 m_deadlineMs;
-        /// Set when the transfer was aborted by the query time-out.
-        bool m_isQueryTimedOut;
+        /// Set when the transfer was aborted by the fetch's deadline (the execution context's).
+        bool m_isDeadlinePassed;
         /// Set when a transfer was aborted for moving no byte for the stall time-out.
         bool m_isStalled;
     };
@@ -129,8 +126,9 @@ namespace Fenro
         bool IsFileDownloadedSuccessfully();
         bool IsOperationCancelled();
         bool IsStragglerRetriesExceeded();
-        /// Whether the query time-out ended the download.
-        bool IsQueryTimedOut();
+        /// Whether the fetch's deadline ended the download (the query time-out's or the download
+        /// limit's, as the execution context says).
+        bool IsDeadlinePassed();
 
         std::string GetErrorMessage() const { return m_context.m_errorMessage; }
         const std::string& GetFileGuid() const { return m_context.m_fileNamePrefix; }

@@ -59,6 +59,31 @@ namespace
         return text;
     }
 
+    talvo_int64 SteadyMilliseconds()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
+
+    // The fetch waited for its file until the deadline: the query time-out's error, or the
+    // download limit's with why the file did not come (in_reason).
+    [[noreturn]] void ThrowDeadlinePassed(const FenroResultFilesDownloadContext& in_downloads,
+                                          const std::string& in_prefix,
+                                          const std::string& in_reason)
+    {
+        if (in_downloads.m_isDeadlineTheQueryTimeout.load())
+        {
+            TALVO_THROW(Support::ErrorException(
+                Support::DIAG_TIMEOUT_EXPIRED, Support::FENRO_ERROR,
+                Support::talvo_wstring(L"FenroQueryExecTimeoutError")));
+        }
+        const std::string seconds = std::to_string(in_downloads.m_deadlineSeconds.load());
+        ThrowDownloadError(L"FenroResultFileDownloadTimeoutError",
+                           { Support::talvo_wstring(in_prefix), Support::talvo_wstring(seconds),
+                             Support::talvo_wstring(in_reason) });
+    }
+
     // Whether every row of in_link was delivered already (or it holds none).
     bool IsUnneeded(const hs2::TSparkArrowResultLink& in_link, talvo_uint64 in_nextRowOffset)
     {
@@ -142,20 +167,30 @@ bool FenroResultFileDownloadManager::GetNextDownloadedFile(FenroHS2AutoQueryExec
     FenroResultFilesDownloadContext& downloads = io_context.m_downloadContext;
     io_buffer.ReleaseResultFile();
     io_buffer.m_rowSetBufferStartRowIdx = 0;
+    StartDeadline(io_context);
     Support::AutoPtr<FenroResultFileDownloadHandler> handler;
-    while (!downloads.m_links.empty() || !downloads.m_handlers.empty())
+    try
     {
-        DownloadMoreFiles(io_context);
-        handler.Attach(GetDownloadedFileContainingTheNextNeededRow(io_context));
-        if (!handler.IsNull())
+        while (!downloads.m_links.empty() || !downloads.m_handlers.empty())
         {
-            break;
+            DownloadMoreFiles(io_context);
+            handler.Attach(GetDownloadedFileContainingTheNextNeededRow(io_context));
+            if (!handler.IsNull())
+            {
+                break;
+            }
         }
+    }
+    catch (...)
+    {
+        downloads.m_deadlineMs.store(0);
+        throw;
     }
     if (handler.IsNull())
     {
         if (!io_context.m_hasMoreRows)
         {
+            downloads.m_deadlineMs.store(0);
             io_buffer.m_hasRows = false;
             return false;
         }
@@ -164,6 +199,9 @@ bool FenroResultFileDownloadManager::GetNextDownloadedFile(FenroHS2AutoQueryExec
                         "Telling the caller to fetch the next set of result file URLs.");
         return true;
     }
+    // The file came: the next one the fetch waits for has a deadline of its own.
+    downloads.m_deadlineMs.store(0);
+    downloads.m_lastRetryReason.clear();
     const hs2::TSparkArrowResultLink& link = handler->GetFileInfo();
     io_buffer.m_resultFileData.Attach(handler->TakeFile());
     io_buffer.m_isUrlBasedSet = true;
@@ -174,6 +212,23 @@ bool FenroResultFileDownloadManager::GetNextDownloadedFile(FenroHS2AutoQueryExec
     io_buffer.m_rowSetBufferStartRowIdx = io_context.m_nextRowOffset - static_cast<talvo_uint64>(link.startRowOffset);
     io_buffer.NewRowSetFetched();
     return false;
+}
+
+void FenroResultFileDownloadManager::StartDeadline(FenroHS2AutoQueryExecutionContext& io_context)
+{
+    FenroResultFilesDownloadContext& downloads = io_context.m_downloadContext;
+    if (0 != downloads.m_deadlineMs.load())
+    {
+        // A call after renewed links goes on waiting for the same file.
+        return;
+    }
+    const bool isQueryTimeout = io_context.m_isQueryTimeoutSet && (0 < io_context.m_queryTimeout);
+    const talvo_uint64 limit = io_context.m_settings->m_resultFileDownloadTimeout;
+    const talvo_uint64 seconds = isQueryTimeout ? io_context.m_queryTimeout : limit;
+    if (0 != seconds)
+    {
+        downloads.StartDeadline(seconds, isQueryTimeout);
+    }
 }
 
 void FenroResultFileDownloadManager::DownloadMoreFiles(FenroHS2AutoQueryExecutionContext& io_context)
@@ -322,14 +377,16 @@ bool FenroResultFileDownloadManager::CheckAndHandleDownloadError(FenroResultFile
     {
         TALVO_THROW(DSI::OperationCanceledException(Support::FENRO_ERROR, Support::talvo_wstring(L"FenroQueryCancelled")));
     }
-    if (in_handler.IsQueryTimedOut())
-    {
-        // Retrying could only pass the time-out further.
-        TALVO_THROW(Support::ErrorException(Support::DIAG_TIMEOUT_EXPIRED, Support::FENRO_ERROR,
-                                            Support::talvo_wstring(L"FenroQueryExecTimeoutError")));
-    }
     const std::string& prefix = in_handler.GetFileGuid();
     const std::string error = in_handler.GetErrorMessage();
+    if (in_handler.IsDeadlinePassed())
+    {
+        // Retrying could only pass the deadline further. A transfer cut before it had stalled
+        // was waited for after the last one retried: that one's reason is why.
+        const bool isStallNamed = (std::string::npos != error.find("No byte of the result file"));
+        const bool isOwnReason = isStallNamed || downloads.m_lastRetryReason.empty();
+        ThrowDeadlinePassed(downloads, prefix, isOwnReason ? error : downloads.m_lastRetryReason);
+    }
     std::string reason;
     if (link.startRowOffset > next)
     {
@@ -372,6 +429,12 @@ bool FenroResultFileDownloadManager::CheckAndHandleDownloadError(FenroResultFile
         ThrowDownloadError(L"FenroResultFileDownloadNoMoreRetryError",
                            { Support::talvo_wstring(prefix), Support::talvo_wstring(reason) });
     }
+    const talvo_int64 deadlineMs = downloads.m_deadlineMs.load();
+    if ((0 != deadlineMs) && (deadlineMs <= SteadyMilliseconds()))
+    {
+        ThrowDeadlinePassed(downloads, prefix, reason);
+    }
+    downloads.m_lastRetryReason = reason;
     io_context.m_hasMoreRows = true;
     ++downloads.m_consecutiveRetries;
     return true;

@@ -38,6 +38,10 @@ namespace Fenro
         /// delivered or no rows are left.
         bool GetNextDownloadedFile(FenroHS2AutoQueryExecutionContext& io_context, FenroRowSetBuffer& io_buffer);
 
+        /// Sets the deadline of the file the fetch waits for, unless one is set: the query
+        /// time-out's, else ResultFileDownloadTimeout's; none when that is 0.
+        void StartDeadline(FenroHS2AutoQueryExecutionContext& io_context);
+
         /// Starts downloads while the budget of bytes in flight allows, at least one.
         void DownloadMoreFiles(FenroHS2AutoQueryExecutionContext& io_context);
 

@@ -307,6 +307,12 @@ void FenroTCLIServiceClient::FetchNRowsInternal(FenroRowSetBuffer& io_buffer, hs
     }
     if (io_context->m_hasResultLinks)
     {
+        // The deadline of the file this fill waits for ends with the fill, however it ends.
+        struct DeadlineEnd
+        {
+            ~DeadlineEnd() { m_downloads.m_deadlineMs.store(0); }
+            FenroResultFilesDownloadContext& m_downloads;
+        } deadlineEnd{ io_context->m_downloadContext };
         while (GetNextDownloadedFile(*io_context, io_buffer))
         {
             FetchFromServer(io_buffer, in_request, in_throwOnFailure, io_context, io_directResults);

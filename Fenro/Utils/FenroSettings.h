@@ -171,6 +171,10 @@ namespace Fenro
         FenroAuthMechanism m_ksdmAuthMech = 0;
         talvo_int32 m_maxConsecutiveResultFileDownloadRetries = 10;
         talvo_uint32 m_resultFileLinkExpiryBuffer = 10;
+        /// Seconds a fetch waits for result files while none arrives, restarts of stalled
+        /// transfers and renewed links included, before it fails (ResultFileDownloadTimeout); 0
+        /// sets no such limit. The statement's query time-out takes its place when one is set.
+        talvo_uint32 m_resultFileDownloadTimeout = 300;
         talvo_int16 m_decimalColumnScale = 10;
         talvo_uint16 m_webHdfsPort = 50070;
         talvo_uint16 m_port = 10000;

@@ -4,8 +4,8 @@
 # CA: with and without LZ4, read through SQLGetData and through bound row arrays, the same rows as
 # in-line Arrow gives; links that expired before use are renewed from the next row the driver needs,
 # and never asked for; a cancel while the files are on their way ends the fetch soon after, and the
-# connection goes on. Links to plain http on this TLS connection are refused before any request
-# unless AllowHttpFileTransfer=1.
+# connection goes on; files that stall for ever fail the fetch at its deadline. Links to plain http
+# on this TLS connection are refused before any request unless AllowHttpFileTransfer=1.
 # Usage: result_files.sh <driver library> <test server> <EndToEndClient> <this folder> <BulkFetchClient>
 set -euo pipefail
 driver="$1"
@@ -81,6 +81,23 @@ grep -q '^cancelled: 0 rows, then error HY008' "$work/out" || fail "cancel durin
 after=$(sed -n 's/^ended \(-\{0,1\}[0-9]*\) ms after the cancel$/\1/p' "$work/out")
 [ -n "$after" ] && [ "$after" -lt 5000 ] || fail "the cancelled fetch ended late: $(cat "$work/out")"
 grep -q '^next: 5 rows, then end$' "$work/out" || fail "the connection after the cancel: $(cat "$work/out")"
+stop_test_server INT
+
+# Every file stalls after 100 bytes. A stall of SocketTimeout restarts the transfer, and the
+# restarts and renewed links once had no bound but their counts (16 minutes under the defaults):
+# the fetch now fails at ResultFileDownloadTimeout, naming the stall.
+serve --result-file-link-query "stall=100&stall_ms=30000"
+write_gravlin_dsn "$work" "$driver" UseNativeQuery=1
+started=$(date +%s%N)
+if run_client "$client" "$unixodbc" 2 "$connect;SocketTimeout=1;ResultFileDownloadTimeout=4" bound "$query" \
+  > "$work/out"; then
+  fail "stalled files: the fetch succeeded"
+fi
+took=$(( ($(date +%s%N) - started) / 1000000 ))
+grep -q "did not arrive within 4 seconds (ResultFileDownloadTimeout)" "$work/out" || fail "stalled files: $(cat "$work/out")"
+grep -q "No byte of the result file arrived for" "$work/out" || fail "stalled files, no stall named: $(cat "$work/out")"
+# The connect, the query and the client's start come on top of the 4 s.
+[ "$took" -lt 12000 ] || fail "stalled files: the fetch ended after $took ms"
 stop_test_server INT
 
 # A server that links to plain http on a TLS connection: refused before the file server hears of

@@ -314,15 +314,17 @@ TEST_F(DownloadHandlerTest, CancelAndStopEndAStalledTransfer)
     pool.Stop();
 }
 
-TEST_F(DownloadHandlerTest, StalledPeersEndAtTheStallOrQueryTimeOut)
+TEST_F(DownloadHandlerTest, StalledPeersEndAtTheStallOrTheFetchDeadline)
 {
     // Stall point x time-out kind: the download ends within the time-out (the stall limit once
-    // per attempt) plus a second, with the reason a caller tells apart.
+    // per attempt, or the fetch's deadline: the query time-out's or the download limit's) plus a
+    // second, with the reason a caller tells apart.
     m_server.Put("f", FileBytes(100000, 's'));
     enum Kind
     {
         STALL_LIMIT,
-        QUERY_TIME_OUT
+        QUERY_TIME_OUT,
+        DOWNLOAD_LIMIT
     };
     struct Case
     {
@@ -342,6 +344,11 @@ TEST_F(DownloadHandlerTest, StalledPeersEndAtTheStallOrQueryTimeOut)
           "The query time-out of 2 seconds passed while the result file was downloading." },
         { "mid-body, query time-out", "stall=1000&stall_ms=25000", QUERY_TIME_OUT, 2 + 1,
           "The query time-out of 2 seconds passed while the result file was downloading." },
+        // Cut by the download limit, the transfer names the stall it was in.
+        { "no answer, download limit", "delay=25000", DOWNLOAD_LIMIT, 2 + 1,
+          "No byte of the result file arrived for 2 seconds." },
+        { "mid-body, download limit", "stall=1000&stall_ms=25000", DOWNLOAD_LIMIT, 2 + 1,
+          "No byte of the result file arrived for 1 seconds." },
     };
     for (const Case& c : cases)
     {
@@ -351,14 +358,17 @@ TEST_F(DownloadHandlerTest, StalledPeersEndAtTheStallOrQueryTimeOut)
         m_settings.m_resultFileStallTimeout = (STALL_LIMIT == c.m_kind) ? 1 : 30;
         m_settings.m_maximumStragglersPerQuery = 0;
         std::unique_ptr<Talvo::Fenro::FenroHS2AutoQueryExecutionContext> context = NewContext();
-        context->m_isQueryTimeoutSet = (QUERY_TIME_OUT == c.m_kind);
-        context->m_queryTimeout = (QUERY_TIME_OUT == c.m_kind) ? 2 : 0;
+        if (STALL_LIMIT != c.m_kind)
+        {
+            // As the manager sets it for the fetch that waits for this file.
+            context->m_downloadContext.StartDeadline(2, QUERY_TIME_OUT == c.m_kind);
+        }
         FenroResultFileDownloadHandler handler(*context, Link(m_server.Url("f", c.m_query), 0, 1, 100000), false);
         const auto start = std::chrono::steady_clock::now();
         handler.Run();
         EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(c.m_boundSeconds));
         EXPECT_FALSE(handler.IsFileDownloadedSuccessfully());
-        EXPECT_EQ(QUERY_TIME_OUT == c.m_kind, handler.IsQueryTimedOut());
+        EXPECT_EQ(STALL_LIMIT != c.m_kind, handler.IsDeadlinePassed());
         EXPECT_NE(std::string::npos, handler.GetErrorMessage().find(c.m_error)) << handler.GetErrorMessage();
         // A stall restarts the transfer as a straggler does: once, then the limit is passed.
         EXPECT_EQ((STALL_LIMIT == c.m_kind) ? 2u : 0u, context->m_stragglerRetryCount);

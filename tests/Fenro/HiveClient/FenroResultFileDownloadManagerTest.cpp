@@ -89,11 +89,14 @@ protected:
     // Fetches as the fetch path does: a batch, then files until the manager asks for the next batch
     // from the next row offset, which the scripted batches answer in order.
     DriveResult Drive(const Batches& in_batches, talvo_uint64 in_nextRowOffset = 0,
-              const std::function<void(FenroHS2AutoQueryExecutionContext&)>& in_onFile = nullptr)
+              const std::function<void(FenroHS2AutoQueryExecutionContext&)>& in_onFile = nullptr,
+              talvo_uint64 in_queryTimeout = 0)
     {
         DriveResult run;
         std::unique_ptr<FenroHS2AutoQueryExecutionContext> context = NewContext();
         context->m_nextRowOffset = in_nextRowOffset;
+        context->m_isQueryTimeoutSet = (0 != in_queryTimeout);
+        context->m_queryTimeout = in_queryTimeout;
         FenroRowSetBuffer buffer(m_log, m_settings);
         auto fetch = [&]() {
             if (run.m_fetches >= in_batches.size())
@@ -345,6 +348,62 @@ TEST_F(DownloadManagerTest, AnExpiredLinkNamesItsExpiryAsADateAndTime)
         const std::string error = TalvoTest::ErrorOf([&] { m_manager.GetNextDownloadedFile(*context, buffer); });
         EXPECT_EQ(0u, error.rfind("HY000|100|FenroResultFileDownloadRetryNotAllowedError", 0)) << error;
         EXPECT_NE(std::string::npos, error.find(c.said)) << error;
+    }
+}
+
+TEST_F(DownloadManagerTest, OneDeadlineBoundsEveryRetryRoundOfAFetch)
+{
+    // Every file stalls after 100 bytes: restarted once, then fetched again round after round, a
+    // fetch was bounded only by the retry limit (ten rounds of a second here, and of a minute by
+    // default). It ends at its deadline with the stall named, whichever round it is in. Files
+    // that do arrive keep the fetch going.
+    const std::string stall = "stall=100&stall_ms=20000";
+    struct Case
+    {
+        const char* name;
+        bool isAsync;
+        talvo_uint32 downloadTimeout;
+        talvo_uint64 queryTimeout;
+        Batches batches;
+        size_t delivered;
+        const char* error; // start of the error text
+        int boundSeconds;
+    };
+    const Batches stalled(30, std::vector<LinkSpec>{ { 0, 10, stall } });
+    const char* const timedOut = "HY000|100|FenroResultFileDownloadTimeoutError|File ";
+    const Case cases[] = {
+        { "download limit", true, 3, 0, stalled, 0, timedOut, 3 + 2 },
+        { "download limit, synchronous", false, 3, 0, stalled, 0, timedOut, 3 + 2 },
+        { "the query time-out in its place", true, 300, 2, stalled, 0,
+          "HYT00|100|FenroQueryExecTimeoutError", 2 + 2 },
+        { "files that arrive, slowly", false, 2, 0,
+          { { { 0, 10, "slow=700" }, { 10, 10, "slow=700" }, { 20, 10, "slow=700" } } }, 3,
+          "no error", 10 },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const FenroSettings saved = m_settings;
+        m_settings.m_resultFileStallTimeout = 1;
+        m_settings.m_maximumStragglersPerQuery = 0;
+        m_settings.m_isDownloadResultFileAsync = c.isAsync;
+        m_settings.m_resultFileDownloadTimeout = c.downloadTimeout;
+        const auto start = std::chrono::steady_clock::now();
+        const DriveResult run = Drive(c.batches, 0, nullptr, c.queryTimeout);
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        m_settings = saved;
+        EXPECT_EQ(c.delivered, run.m_delivered.size());
+        EXPECT_EQ(0u, run.m_error.rfind(c.error, 0)) << run.m_error;
+        EXPECT_LT(elapsed, std::chrono::seconds(c.boundSeconds));
+        EXPECT_TRUE(run.m_areQueuesEmpty);
+        if (0 == run.m_error.rfind("HY000", 0))
+        {
+            // The limit and the stall it ended, after more than one round.
+            EXPECT_NE(std::string::npos, run.m_error.find("|3|")) << run.m_error;
+            EXPECT_NE(std::string::npos, run.m_error.find("No byte of the result file arrived"))
+                << run.m_error;
+            EXPECT_LT(1u, run.m_fetches);
+        }
     }
 }
 
