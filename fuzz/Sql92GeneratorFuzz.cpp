@@ -5,8 +5,10 @@
 // chain of CROSS JOIN, which takes no outer-join escape on its right and no joined table as a
 // set operand; a trailing LIMIT, which a query without FROM does not take; an interval SECOND
 // type, whose text holds its fractional precision where the grammar reads a leading one, which
-// may not be 0; and POSITION, which prints as a call of LOCATE, a name longer than the limited
-// connection's identifier limit, which holds with limits ignored too.
+// may not be 0; POSITION, which prints as a call of LOCATE, a name longer than the limited
+// connection's identifier limit, which holds with limits ignored too; and a call through the
+// function escape named by a set function's keyword ({fn COUNT()}), which outside the escape
+// reads as that set function and takes only its arguments.
 
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Parser/PSParser.h"
@@ -24,12 +26,37 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <strings.h>
 
 using namespace Talvo::SQLEngine;
 using Talvo::Support::talvo_wstring;
 
 namespace
 {
+    // Whether the tree holds a name-led call named as one of the set functions, whose keyword
+    // outside the function escape starts the set function's own form.
+    bool CallsSetFunctionName(PSRootParseNode& in_root)
+    {
+        static const char* const s_names[] = { "AVG", "COUNT", "MAX", "MIN", "STDDEV", "STDDEV_POP",
+                                               "SUM", "VAR", "VAR_POP" };
+        for (PSParseNode* node : in_root.GetPool())
+        {
+            if ((nullptr == node) || (PS_DT_SCALARORAGGRFN != node->GetDataType()))
+            {
+                continue;
+            }
+            const std::string name = node->ToString().GetAsAnsiString(Talvo::Support::ENC_UTF8);
+            for (const char* setFunction : s_names)
+            {
+                if (0 == strcasecmp(name.c_str(), setFunction))
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
     [[noreturn]] void Fail(const char* in_what, const talvo_wstring& in_text)
     {
         std::fprintf(stderr, "SQL-92 generator invariant broken: %s\n%s\n", in_what,
@@ -113,7 +140,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t i
                                    (talvo_wstring("LOCATE") == refusal->GetMessageParams()[0].GetText());
         const bool knownForm = (0 <= text.Find(talvo_wstring("CROSS JOIN"))) ||
                                (trailingLimit && (0 <= text.Find(talvo_wstring(" LIMIT ")))) ||
-                               (0 <= text.Find(talvo_wstring("INTERVAL SECOND(0)"))) || locateTooLong;
+                               (0 <= text.Find(talvo_wstring("INTERVAL SECOND(0)"))) || locateTooLong ||
+                               CallsSetFunctionName(*root);
         if (!knownForm)
         {
             Fail("a printed statement does not parse again", text);
