@@ -536,8 +536,10 @@ void FenroSQLizer::HandleParameter(AEParameter* in_node, std::string& out_text)
             out_text = Support::NumberConverter::ConvertDouble32ToString(value);
             if (std::isfinite(value))
             {
-                // A FLOAT from the float's own digits, which a double literal would not equal.
-                out_text = "CAST('" + out_text + "' AS FLOAT)";
+                // A FLOAT from the float's own digits, which a double literal would not equal; the
+                // digits of a negative zero drop its sign.
+                const bool isNegativeZero = (0.0f == value) && std::signbit(value);
+                out_text = "CAST('" + (isNegativeZero ? std::string("-0") : out_text) + "' AS FLOAT)";
             }
             SQLizer::SQLizerWriteNonFiniteDouble(out_text);
             return;

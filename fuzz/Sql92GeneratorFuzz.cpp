@@ -1,11 +1,12 @@
 // Feeds arbitrary bytes to the SQL parser as ParserFuzz does (the first byte picks the
 // connection) and prints every tree that parses back as SQL text: the statement and each
 // non-terminal under it. Only the generator's own refusals may be thrown, and a printed
-// statement parses again, bar two forms the grammar does not take back: a FROM list prints as a
+// statement parses again, bar the forms the grammar does not take back: a FROM list prints as a
 // chain of CROSS JOIN, which takes no outer-join escape on its right and no joined table as a
-// set operand; a trailing LIMIT, which a query without FROM does not take; and an interval
-// SECOND type, whose text holds its fractional precision where the grammar reads a leading
-// one, which may not be 0.
+// set operand; a trailing LIMIT, which a query without FROM does not take; an interval SECOND
+// type, whose text holds its fractional precision where the grammar reads a leading one, which
+// may not be 0; and POSITION, which prints as a call of LOCATE, a name longer than the limited
+// connection's identifier limit, which holds with limits ignored too.
 
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Parser/PSParser.h"
@@ -103,11 +104,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* in_data, std::size_t i
     catch (const std::bad_alloc&)
     {
     }
-    catch (const std::exception&)
+    catch (const std::exception& e)
     {
+        const SESqlErrorException* refusal = dynamic_cast<const SESqlErrorException*>(&e);
+        const bool locateTooLong = (nullptr != refusal) &&
+                                   (talvo_wstring("MaxIdentifierLenExceeded") == refusal->GetMessageKeyOrText()) &&
+                                   !refusal->GetMessageParams().empty() &&
+                                   (talvo_wstring("LOCATE") == refusal->GetMessageParams()[0].GetText());
         const bool knownForm = (0 <= text.Find(talvo_wstring("CROSS JOIN"))) ||
                                (trailingLimit && (0 <= text.Find(talvo_wstring(" LIMIT ")))) ||
-                               (0 <= text.Find(talvo_wstring("INTERVAL SECOND(0)")));
+                               (0 <= text.Find(talvo_wstring("INTERVAL SECOND(0)"))) || locateTooLong;
         if (!knownForm)
         {
             Fail("a printed statement does not parse again", text);

@@ -43,6 +43,13 @@ namespace TestServer
     void Operation::GetStatus(TGetOperationStatusResp& out_status, bool in_countPoll)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        SettleLocked();
+        if (m_isHeld)
+        {
+            out_status.__set_operationState(TOperationState::RUNNING_STATE);
+            out_status.__set_hasResultSet(m_handle.hasResultSet);
+            return;
+        }
         // The poll that ends the PENDING answers counts as the first RUNNING one.
         if (TOperationState::PENDING_STATE == m_state && in_countPoll && m_pendingPollsLeft-- <= 0)
         {
@@ -246,9 +253,58 @@ namespace TestServer
         out_results.__set_hasMoreRows(hasMore);
     }
 
+    bool Operation::ReleaseRead()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_cursor && m_cursor->ReleaseRead();
+    }
+
+    void Operation::HoldUntil(std::chrono::steady_clock::time_point in_until,
+                              std::function<std::unique_ptr<SqliteCursor>()> in_run)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_isHeld = true;
+        m_state = TOperationState::RUNNING_STATE;
+        m_heldUntil = in_until;
+        m_heldRun = std::move(in_run);
+    }
+
+    void Operation::Settle()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        SettleLocked();
+    }
+
+    void Operation::SettleLocked()
+    {
+        if (!m_isHeld || (std::chrono::steady_clock::now() < m_heldUntil))
+        {
+            return;
+        }
+        m_isHeld = false;
+        if (!m_heldRun || (TOperationState::CANCELED_STATE == m_state))
+        {
+            return;
+        }
+        try
+        {
+            m_cursor = m_heldRun();
+            m_changedRows = m_cursor ? m_cursor->ChangedRows() : 0;
+        }
+        catch (const SqlError& e)
+        {
+            m_error = std::make_unique<SqlError>(e);
+            m_state = TOperationState::ERROR_STATE;
+        }
+        m_heldRun = nullptr;
+    }
+
     void Operation::Cancel()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        // A held statement never runs.
+        m_isHeld = false;
+        m_heldRun = nullptr;
         if (TOperationState::RUNNING_STATE == m_state || TOperationState::PENDING_STATE == m_state ||
             TOperationState::INITIALIZED_STATE == m_state)
         {

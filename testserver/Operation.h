@@ -8,7 +8,9 @@
 #include "testserver/QuerySpec.h"
 #include "testserver/SqlError.h"
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,8 +54,22 @@ namespace TestServer
         /// Stops an operation that has not finished; a finished one keeps its state.
         void Cancel();
 
+        /// SqliteCursor::ReleaseRead of the result, false without one.
+        bool ReleaseRead();
+
+        /// Holds the operation RUNNING until in_until; in_run (may be empty) then makes its
+        /// result, unless it was cancelled before.
+        void HoldUntil(std::chrono::steady_clock::time_point in_until,
+                       std::function<std::unique_ptr<SqliteCursor>()> in_run);
+
+        /// Ends the hold once its time has come; any thread may call it.
+        void Settle();
+
     private:
         void RequireFinished(const char* in_what) const;
+
+        // Settle's work, under m_mutex.
+        void SettleLocked();
 
         // Whether the result goes as files: decided at its first fetch, by its size.
         bool IsSentAsFiles();
@@ -78,6 +94,9 @@ namespace TestServer
         // -1 until the first fetch decides, then 0 (in-line) or 1 (files).
         int m_isSentAsFiles = -1;
         int m_resultFileBatches = 0;
+        bool m_isHeld = false;
+        std::chrono::steady_clock::time_point m_heldUntil;
+        std::function<std::unique_ptr<SqliteCursor>()> m_heldRun;
     };
 }
 }

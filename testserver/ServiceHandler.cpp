@@ -21,7 +21,9 @@
 #include "testserver/SqlError.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace apache::hive::service::cli::thrift;
@@ -51,6 +53,30 @@ namespace
         out_status.__set_sqlState(in_sqlState);
         out_status.__set_errorCode(in_errorCode);
         out_status.__set_errorMessage(in_message);
+    }
+
+    // How long an asynchronous statement with this text runs (0: it finishes as it is started).
+    int HeldRunMs(const TestServerConfig& in_config, const std::string& in_sql)
+    {
+        for (const auto& held : in_config.m_heldRuns)
+        {
+            if (std::string::npos != in_sql.find(held.first))
+            {
+                return held.second;
+            }
+        }
+        return 0;
+    }
+
+    // A text whose first word starts a query, which has its result at once.
+    bool IsQueryText(const std::string& in_sql)
+    {
+        const std::size_t start = in_sql.find_first_not_of(" \t\r\n(");
+        std::string word = in_sql.substr(std::min(start, in_sql.size()), 6);
+        std::transform(word.begin(), word.end(), word.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        return (0 == word.compare(0, 6, "SELECT")) || (0 == word.compare(0, 4, "WITH")) ||
+            (0 == word.compare(0, 6, "VALUES"));
     }
 
     // The ERROR_STATE fault of the request this thread serves, for the operation it starts.
@@ -110,6 +136,22 @@ namespace
                                std::map<std::string, std::string> in_fields,
                                const std::string* in_faultText)
     {
+        if (!m_config.m_heldRuns.empty())
+        {
+            // A held statement takes effect when its time has come, whether or not anyone asks.
+            std::vector<std::shared_ptr<Operation>> operations;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                for (const auto& entry : m_operations)
+                {
+                    operations.push_back(entry.second);
+                }
+            }
+            for (const std::shared_ptr<Operation>& operation : operations)
+            {
+                operation->Settle();
+            }
+        }
         FaultRule fault;
         bool failed = false;
         if (m_faults.Match(in_method, (nullptr != in_faultText) ? *in_faultText : in_detail, fault))
@@ -406,6 +448,45 @@ namespace
         });
     }
 
+    std::unique_ptr<SqliteCursor> ServiceHandler::OpenCursor(const std::shared_ptr<Session>& in_session,
+                                                            const QuerySpec& in_query)
+    {
+        try
+        {
+            return std::make_unique<SqliteCursor>(in_session->GetDatabase(), in_query);
+        }
+        catch (const SqlError& e)
+        {
+            if (!IsLockConflict(e))
+            {
+                throw;
+            }
+            std::vector<std::shared_ptr<Operation>> operations;
+            {
+                const std::string key = KeyOf(in_session->GetId());
+                std::lock_guard<std::mutex> lock(m_mutex);
+                for (const auto& entry : m_operations)
+                {
+                    if (entry.second->GetSessionKey() == key)
+                    {
+                        operations.push_back(entry.second);
+                    }
+                }
+            }
+            bool isReleased = false;
+            for (const std::shared_ptr<Operation>& operation : operations)
+            {
+                isReleased = operation->ReleaseRead() || isReleased;
+            }
+            if (!isReleased)
+            {
+                throw;
+            }
+        }
+        // Without a read of its own the connection waits for the write lock.
+        return std::make_unique<SqliteCursor>(in_session->GetDatabase(), in_query);
+    }
+
     void ServiceHandler::StartOperation(const std::shared_ptr<Session>& in_session, TOperationType::type in_type,
                                         const QuerySpec& in_query, bool in_runAsync,
                                         const TSparkGetDirectResults* in_direct, TOperationHandle& out_handle,
@@ -414,11 +495,15 @@ namespace
     {
         std::unique_ptr<SqliteCursor> cursor;
         std::unique_ptr<SqlError> error;
+        const bool isStatement = in_runAsync && (TOperationType::EXECUTE_STATEMENT == in_type);
+        const int heldMs = isStatement ? HeldRunMs(m_config, in_query.m_sql) : 0;
+        // A held statement without a result runs when its time has come, and only then.
+        const bool isRunLater = (0 < heldMs) && !IsQueryText(in_query.m_sql);
         try
         {
-            if (!in_query.m_sql.empty())
+            if (!in_query.m_sql.empty() && !isRunLater)
             {
-                cursor = std::make_unique<SqliteCursor>(in_session->GetDatabase(), in_query);
+                cursor = OpenCursor(in_session, in_query);
             }
         }
         catch (const SqlError& e)
@@ -449,6 +534,18 @@ namespace
         auto operation = std::make_shared<Operation>(out_handle, KeyOf(in_session->GetId()), std::move(cursor),
                                                      std::move(error), in_runAsync ? m_config.m_runningPolls : 0, in_arrowForm,
                                                      in_runAsync ? m_config.m_pendingPolls : 0, fetch);
+        if (0 < heldMs)
+        {
+            std::function<std::unique_ptr<SqliteCursor>()> run;
+            if (isRunLater)
+            {
+                run = [database = in_session->GetDatabase(), query = in_query]() {
+                    return std::make_unique<SqliteCursor>(database, query);
+                };
+            }
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(heldMs);
+            operation->HoldUntil(until, std::move(run));
+        }
         const std::string key = KeyOf(out_handle.operationId);
         {
             std::lock_guard<std::mutex> lock(m_mutex);

@@ -120,6 +120,10 @@ namespace TestServer
                             apache::hive::service::cli::thrift::TSparkDirectResults& out_direct, bool& out_hasDirect,
                             const ArrowResultForm& in_arrowForm = ArrowResultForm());
 
+        /// The query's cursor on the session's database; throws SqlError. A statement refused
+        /// for a lock beside the reads of the session's open results runs again once they let go.
+        std::unique_ptr<SqliteCursor> OpenCursor(const std::shared_ptr<Session>& in_session, const QuerySpec& in_query);
+
         apache::hive::service::cli::thrift::THandleIdentifier NewIdentifier();
 
         std::shared_ptr<Session> FindSession(const apache::hive::service::cli::thrift::TSessionHandle& in_handle);

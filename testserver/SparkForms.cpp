@@ -540,6 +540,7 @@ namespace
     std::string SparkFormsToSqlite(const std::string& in_sql, const SchemaResolver& in_resolver)
     {
         std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_sql);
+        SparkTokens::RefuseDeepNesting(tokens);
         FormsText::RewriteProducts(tokens);
         FormsText::RewriteParenthesizedSetOperands(tokens);
         return FormsText::Render(tokens, 0, tokens.size(), in_resolver);

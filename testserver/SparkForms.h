@@ -33,7 +33,8 @@ namespace TestServer
     /// in_sql (Spark text) with the forms above rewritten, and with the schema of a qualified
     /// name (catalog.schema.table, or schema.table when the schema exists) written as SQLite's
     /// schema when in_resolver is given; every other text passes unchanged. The result is still
-    /// Spark text: SparkToSqliteText turns its literals into SQLite's.
+    /// Spark text: SparkToSqliteText turns its literals into SQLite's. Text nested too deep is
+    /// refused (SparkTokens::RefuseDeepNesting).
     std::string SparkFormsToSqlite(const std::string& in_sql, const SchemaResolver& in_resolver = SchemaResolver());
 }
 }

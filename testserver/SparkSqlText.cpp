@@ -375,8 +375,11 @@ std::string SparkToSqliteText(const std::string& in_sql)
             }
             else if (std::string::npos != number.find_first_of("eE"))
             {
-                // SQLite's own reading rounds some floating literals to a neighbouring double.
-                out += "hs2_cast_double('" + number + "')";
+                // SQLite's own reading rounds some floating literals to a neighbouring double. A
+                // zero it reads exactly, and only its negation of a literal keeps the sign of -0e0.
+                const std::string mantissa = number.substr(0, number.find_first_of("eE"));
+                const bool isZero = std::string::npos == mantissa.find_first_of("123456789");
+                out += isZero ? std::string("0.0") : "hs2_cast_double('" + number + "')";
             }
             else
             {

@@ -1,5 +1,7 @@
 #include "testserver/SparkTokens.h"
 
+#include "testserver/SqlError.h"
+
 #include <cctype>
 
 namespace Talvo
@@ -227,6 +229,37 @@ namespace
             }
         }
         return false;
+    }
+
+    void RefuseDeepNesting(const std::vector<Token>& in_tokens)
+    {
+        std::size_t depth = 0;
+        std::size_t prefixes = 0;
+        for (const Token& token : in_tokens)
+        {
+            if (Kind::SPACE == token.m_kind)
+            {
+                continue;
+            }
+            const char c = ((Kind::OTHER == token.m_kind) && (1 == token.m_text.size())) ? token.m_text[0] : '\0';
+            if (('(' == c) || ('[' == c))
+            {
+                ++depth;
+            }
+            else if (((')' == c) || (']' == c)) && (0 < depth))
+            {
+                --depth;
+            }
+            const bool isPrefix = ('-' == c) || ('+' == c) || ('~' == c) || ('!' == c) || IsWord(token, "not");
+            prefixes = isPrefix ? prefixes + 1 : 0;
+            if ((MAX_NESTING < depth) || (MAX_NESTING < prefixes))
+            {
+                throw SqlError("54001", 0,
+                               "[FAILED_TO_PARSE_TOO_COMPLEX] The statement, including potential SQL functions and "
+                               "referenced views, was too complex to parse. To mitigate this error divide the "
+                               "statement into multiple, less complex chunks.");
+            }
+        }
     }
 }
 }

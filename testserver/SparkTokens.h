@@ -58,6 +58,15 @@ namespace SparkTokens
     /// Words that start or end a clause or join expressions, never a name or a value: an
     /// operator's operand does not reach past them.
     bool IsClauseWord(const Token& in_token);
+
+    /// How deep brackets may nest, and how many prefix operators (-, +, ~, !, NOT) may follow one
+    /// another, in a statement the server reads; SQLite itself stops at about a hundred.
+    constexpr std::size_t MAX_NESTING = 200;
+
+    /// Throws SqlError 54001, as Spark refuses a statement too complex to parse, when the tokens
+    /// nest deeper than MAX_NESTING: the rewrites and the result typing follow nesting by
+    /// recursion.
+    void RefuseDeepNesting(const std::vector<Token>& in_tokens);
 }
 }
 }

@@ -969,6 +969,7 @@ namespace
             return {};
         }
         const std::vector<Token> tokens = Lex(in_sql);
+        RefuseDeepNesting(tokens);
         const std::size_t end = tokens.size();
         const std::size_t first = NextSolid(tokens, 0, end);
         std::vector<std::optional<ColumnType>> types;

@@ -23,7 +23,8 @@ namespace TestServer
     /// ifnull, nvl2), IF, CASE, EXTRACT and the date functions, typed by Spark's rules from the
     /// types of their operands (literals as Spark types them, stored columns through in_probe).
     /// nullopt for every other column, and where the typing does not reach: an operand of unknown
-    /// type, a set operation, the columns after a "*".
+    /// type, a set operation, the columns after a "*". Text nested too deep is refused
+    /// (SparkTokens::RefuseDeepNesting).
     std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe);
 }
 }

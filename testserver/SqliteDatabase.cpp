@@ -103,6 +103,12 @@ namespace
         throw SqlError(SqlStateOf(in_code), extended, message);
     }
 
+    bool IsLockConflict(const SqlError& in_error)
+    {
+        const int primary = in_error.GetErrorCode() & 0xFF;
+        return (SQLITE_BUSY == primary) || (SQLITE_LOCKED == primary);
+    }
+
     namespace
     {
         bool EqualsNoCase(const std::string& in_left, const std::string& in_right)
@@ -467,6 +473,7 @@ namespace
 
     SqliteCursor::~SqliteCursor()
     {
+        DropHeldRows();
         m_db->KeepStatement(m_sql, m_statement);
     }
 
@@ -477,7 +484,8 @@ namespace
             m_hasRow = false;
             return;
         }
-        const int rc = sqlite3_step(m_statement);
+        sqlite3_stmt* statement = Statement();
+        const int rc = sqlite3_step(statement);
         if (SQLITE_ROW == rc)
         {
             m_hasRow = true;
@@ -489,7 +497,7 @@ namespace
         else
         {
             m_hasRow = false;
-            ThrowSqliteError(m_db->Handle(), rc);
+            ThrowSqliteError(sqlite3_db_handle(statement), rc);
         }
     }
 
@@ -504,9 +512,110 @@ namespace
 
     void SqliteCursor::Rewind()
     {
+        DropHeldRows();
         sqlite3_reset(m_statement);
         m_position = 0;
         Step();
+    }
+
+    void SqliteCursor::Seek(int64_t in_position)
+    {
+        Rewind();
+        while (m_hasRow && (m_position < in_position))
+        {
+            Next();
+        }
+    }
+
+    void SqliteCursor::DropHeldRows()
+    {
+        sqlite3_finalize(m_held);
+        m_held = nullptr;
+        sqlite3_close_v2(m_heldDb);
+        m_heldDb = nullptr;
+    }
+
+    namespace
+    {
+        // What a released result may copy; past it the result keeps its read.
+        constexpr std::size_t HELD_BYTES = 64u << 20;
+
+        bool Run(sqlite3* in_db, const std::string& in_sql)
+        {
+            return SQLITE_OK == sqlite3_exec(in_db, in_sql.c_str(), nullptr, nullptr, nullptr);
+        }
+    }
+
+    bool SqliteCursor::ReleaseRead()
+    {
+        if ((nullptr != m_held) || (0 == sqlite3_stmt_busy(m_statement)))
+        {
+            return false;
+        }
+        if (!m_hasRow)
+        {
+            // Cut by its row limit: nothing is left to read.
+            sqlite3_reset(m_statement);
+            return true;
+        }
+        const int count = sqlite3_column_count(m_statement);
+        std::string columns;
+        std::string markers;
+        for (int c = 0; c < count; ++c)
+        {
+            columns += (0 == c ? "c" : ", c") + std::to_string(c);
+            markers += (0 == c ? "?" : ", ?");
+        }
+        sqlite3* store = nullptr;
+        sqlite3_stmt* insert = nullptr;
+        // Columns without a type keep each value's storage class as it comes.
+        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        const std::string insertSql = "INSERT INTO r VALUES (" + markers + ")";
+        bool isCopied = (SQLITE_OK == sqlite3_open_v2(":memory:", &store, flags, nullptr)) &&
+                        Run(store, "CREATE TABLE r (" + columns + "); BEGIN") &&
+                        (SQLITE_OK == sqlite3_prepare_v2(store, insertSql.c_str(), -1, &insert, nullptr));
+        const int64_t start = m_position;
+        int64_t rows = 0;
+        std::size_t bytes = 0;
+        while (isCopied)
+        {
+            for (int c = 0; c < count; ++c)
+            {
+                const int type = sqlite3_column_type(m_statement, c);
+                bytes += ((SQLITE_TEXT == type) || (SQLITE_BLOB == type))
+                             ? static_cast<std::size_t>(sqlite3_column_bytes(m_statement, c)) : sizeof(double);
+                sqlite3_bind_value(insert, c + 1, sqlite3_column_value(m_statement, c));
+            }
+            isCopied = (SQLITE_DONE == sqlite3_step(insert)) && (bytes <= HELD_BYTES);
+            sqlite3_reset(insert);
+            ++rows;
+            if (!isCopied || ((0 <= m_rowLimit) && (m_rowLimit <= start + rows)))
+            {
+                break;
+            }
+            const int rc = sqlite3_step(m_statement);
+            if (SQLITE_DONE == rc)
+            {
+                break;
+            }
+            // A row that fails is read again where it stands, and fails there.
+            isCopied = (SQLITE_ROW == rc);
+        }
+        sqlite3_finalize(insert);
+        isCopied = isCopied && Run(store, "COMMIT") &&
+                   (SQLITE_OK == sqlite3_prepare_v2(store, "SELECT * FROM r ORDER BY rowid", -1, &m_held, nullptr));
+        if (!isCopied)
+        {
+            sqlite3_finalize(m_held);
+            m_held = nullptr;
+            sqlite3_close_v2(store);
+            Seek(start);
+            return false;
+        }
+        m_heldDb = store;
+        sqlite3_reset(m_statement);
+        Step();
+        return true;
     }
 }
 }

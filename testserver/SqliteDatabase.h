@@ -19,6 +19,8 @@ namespace Talvo
 {
 namespace TestServer
 {
+    class SqlError;
+
     /// Where a server's databases lie: "default" of the primary catalog is main.db, each of its
     /// extra schemas <name>.db. A schema of another catalog is <catalog>.<schema>.db, attached
     /// under the name "<catalog>.<schema>".
@@ -109,6 +111,9 @@ namespace TestServer
     /// The error of the last call on the connection, as the server reports it.
     [[noreturn]] void ThrowSqliteError(sqlite3* in_db, int in_code);
 
+    /// True for an error SQLite gives when a lock stands in the way (busy or locked).
+    bool IsLockConflict(const SqlError& in_error);
+
     /// A prepared query and its position. It reads one row ahead, so that execution errors
     /// surface when the query starts and the result's column types are known before the first
     /// fetch; no other row is held.
@@ -134,7 +139,7 @@ namespace TestServer
         bool HasRow() const { return m_hasRow; }
 
         /// The statement, to read the current row's values.
-        sqlite3_stmt* Statement() { return m_statement; }
+        sqlite3_stmt* Statement() { return (nullptr != m_held) ? m_held : m_statement; }
 
         /// Moves to the next row; throws SqlError.
         void Next();
@@ -145,13 +150,29 @@ namespace TestServer
         /// Runs the query again from its first row.
         void Rewind();
 
+        /// Lets go of the read that a result with rows left holds on the connection, beside which
+        /// SQLite neither lets a statement wait for the write lock nor drops a table: the rows
+        /// left are copied into a store of the cursor's own, and reading goes on there. False
+        /// when there was no read to let go, or when more is left than the store takes (the
+        /// cursor then reads on where it stood).
+        bool ReleaseRead();
+
     private:
         void Step();
+
+        // Back to in_position from the first row.
+        void Seek(int64_t in_position);
+
+        // Reading from the copied rows ends; the query's own statement is read again.
+        void DropHeldRows();
 
         std::shared_ptr<SqliteDatabase> m_db;
         /// The text prepared, as SQLite reads it.
         std::string m_sql;
         sqlite3_stmt* m_statement = nullptr;
+        /// After ReleaseRead, the rows that were left: an in-memory database and its query.
+        sqlite3* m_heldDb = nullptr;
+        sqlite3_stmt* m_held = nullptr;
         std::vector<ResultColumn> m_columns;
         bool m_hasRow = false;
         int64_t m_position = 0;

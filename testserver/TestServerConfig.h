@@ -129,6 +129,10 @@ namespace TestServer
         int m_pendingPolls = 0;
         /// GetOperationStatus answers RUNNING this many times for an asynchronous operation.
         int m_runningPolls = 0;
+        /// An asynchronous statement holding the text runs the milliseconds given: RUNNING until
+        /// then, and a statement without a result takes effect only then, never once cancelled
+        /// or closed.
+        std::vector<std::pair<std::string, int>> m_heldRuns;
         /// The parts of the direct results the server fills when a client asks for them.
         DirectResultParts m_directResultParts;
         /// Most rows one FetchResults or direct result carries, whatever the client asks.

@@ -257,7 +257,7 @@ void DSIDriver::SetMemoryManagerPropertyValues()
                                     strategy) ||
         !MemoryManager::IsValidMemoryStrategy(strategy))
     {
-        strategy = 2;
+        strategy = MemoryManagerSettings::DEFAULT_STRATEGY;
     }
     SetProperty(DSI_DRIVER_MEMORY_MANAGER_STRATEGY, AttributeData::MakeNewUInt16AttributeData(strategy).Detach());
 

@@ -215,46 +215,90 @@ void MemoryManager::ReserveBlocks(const IMemoryContext& in_context, Token in_tok
                                   talvo_uint64 in_blockSize)
 {
     TALVO_ASSERT(0 != in_token);
-    Support::ConditionVariableLock lock(s_criticalSection);
-    Status& status = GetOrCreateStatus(in_context);
-    const void* const queryID = in_context.GetQuerySpecificID();
-
+    // A product beyond 64 bits is beyond every limit.
     talvo_uint64 request = 0;
-    talvo_uint64 total = 0;
-    if (__builtin_mul_overflow(static_cast<talvo_uint64>(in_count), in_blockSize, &request) ||
-        __builtin_add_overflow(request, status.MemUsage(), &total) || (total > m_maximumMemorySize))
+    if (__builtin_mul_overflow(static_cast<talvo_uint64>(in_count), in_blockSize, &request))
     {
-        talvo_trace(1, __func__, __FILE__, __LINE__,
-                    "Fulfilling request for %u blocks of %llu bytes for requester %p (Query ID %p, already consuming "
-                    "%llu bytes), would exceed the memory limit (%llu bytes)",
-                    in_count, static_cast<unsigned long long>(in_blockSize), reinterpret_cast<void*>(in_token), queryID,
-                    static_cast<unsigned long long>(status.MemUsage()),
-                    static_cast<unsigned long long>(m_maximumMemorySize));
+        request = UINT64_LIMIT;
+    }
+    Support::ConditionVariableLock lock(s_criticalSection);
+    MemoryUsage* const record = TakeWaiting(in_context, in_token, request);
+    if (nullptr == record)
+    {
         ThrowMemAllocError();
     }
+    record->reservedMemory += request;
+}
 
-    status.MemUsage() += request;
+bool MemoryManager::AllocateBlockOrWait(const IMemoryContext& in_context, Token in_token, talvo_uint64 in_size)
+{
+    TALVO_ASSERT(0 != in_token);
+    Support::ConditionVariableLock lock(s_criticalSection);
+    MemoryUsage* const record = TakeWaiting(in_context, in_token, in_size);
+    if (nullptr == record)
+    {
+        return false;
+    }
+    record->usedMemory += in_size;
+    return true;
+}
+
+MemoryManager::MemoryUsage* MemoryManager::TakeWaiting(const IMemoryContext& in_context, Token in_token,
+                                                       talvo_uint64 in_request)
+{
+    Status& status = GetOrCreateStatus(in_context);
+    talvo_uint64 total = 0;
+    if (__builtin_add_overflow(in_request, status.MemUsage(), &total) || (total > m_maximumMemorySize))
+    {
+        talvo_trace(1, __func__, __FILE__, __LINE__,
+                    "Fulfilling request for %llu bytes for requester %p (Query ID %p, already consuming %llu bytes), "
+                    "would exceed the memory limit (%llu bytes)",
+                    static_cast<unsigned long long>(in_request), reinterpret_cast<void*>(in_token),
+                    in_context.GetQuerySpecificID(), static_cast<unsigned long long>(status.MemUsage()),
+                    static_cast<unsigned long long>(m_maximumMemorySize));
+        return nullptr;
+    }
+
+    status.MemUsage() += in_request;
     try
     {
-        WaitForMemory(in_context, in_token, status, request);
+        if (!WaitForMemory(in_context, in_token, status, in_request))
+        {
+            status.MemUsage() -= in_request;
+            return nullptr;
+        }
         MemoryUsage& record = GetOrCreateRecord(in_token, in_context);
         status.Users().insert(in_token);
-        m_allocatedMemorySize += request;
-        record.reservedMemory += request;
+        m_allocatedMemorySize += in_request;
+        return &record;
     }
     catch (...)
     {
-        status.MemUsage() -= request;
+        status.MemUsage() -= in_request;
         throw;
     }
 }
 
-void MemoryManager::WaitForMemory(const IMemoryContext& in_context, Token in_token, Status& io_status,
+bool MemoryManager::CanBeFreedWithoutWaiters(talvo_uint64 in_request) const
+{
+    // What the waiting queries hold stays held: each waits for the others.
+    talvo_uint64 heldByWaiters = 0;
+    for (const auto& entry : m_statusMap)
+    {
+        if (0 != entry.second.m_waitingFor)
+        {
+            heldByWaiters += entry.second.m_memoryUsage - entry.second.m_waitingFor;
+        }
+    }
+    return (heldByWaiters <= m_maximumMemorySize) && (m_maximumMemorySize - heldByWaiters >= in_request);
+}
+
+bool MemoryManager::WaitForMemory(const IMemoryContext& in_context, Token in_token, Status& io_status,
                                   talvo_uint64 in_request)
 {
     if (FreeMemory() >= in_request)
     {
-        return;
+        return true;
     }
     const void* const queryID = in_context.GetQuerySpecificID();
     talvo_trace(2, __func__, __FILE__, __LINE__,
@@ -262,6 +306,16 @@ void MemoryManager::WaitForMemory(const IMemoryContext& in_context, Token in_tok
                 "milliseconds...",
                 static_cast<unsigned long long>(in_request), reinterpret_cast<void*>(in_token), queryID,
                 static_cast<unsigned long long>(FreeMemory()), io_status.m_waitTimeRemaining);
+
+    // Marked for the whole call; the other waiters look again, since this query's memory no
+    // longer comes back before it is served.
+    struct WaitMark
+    {
+        ~WaitMark() { m_status.m_waitingFor = 0; }
+        Status& m_status;
+    } mark{io_status};
+    io_status.m_waitingFor = in_request;
+    s_criticalSection.NotifyAll();
 
     // One deadline for the whole call: wake-ups do not eat into the budget twice.
     const bool isLimited = (0 != io_status.m_waitTimeRemaining);
@@ -276,6 +330,14 @@ void MemoryManager::WaitForMemory(const IMemoryContext& in_context, Token in_tok
                         static_cast<unsigned long long>(in_request), reinterpret_cast<void*>(in_token), queryID);
             TALVO_THROW(OperationCanceledException(Support::DSI_ERROR, L"OperationCanceled"));
         }
+        if (!CanBeFreedWithoutWaiters(in_request))
+        {
+            talvo_trace(1, __func__, __FILE__, __LINE__,
+                        "Wait for %llu bytes for requester %p (query ID %p) cannot end: the queries holding the "
+                        "memory all wait for memory",
+                        static_cast<unsigned long long>(in_request), reinterpret_cast<void*>(in_token), queryID);
+            return false;
+        }
         if (!isLimited)
         {
             s_criticalSection.Wait(0);
@@ -288,9 +350,10 @@ void MemoryManager::WaitForMemory(const IMemoryContext& in_context, Token in_tok
         {
             talvo_trace(1, __func__, __FILE__, __LINE__, "Wait timed out for allocation of %llu bytes to requester %p (query ID %p)",
                         static_cast<unsigned long long>(in_request), reinterpret_cast<void*>(in_token), queryID);
-            ThrowMemAllocError();
+            return false;
         }
     }
+    return true;
 }
 
 talvo_uint64 MemoryManager::ReserveMax(Token in_token)

@@ -19,8 +19,12 @@ namespace DSI
     /// The manager's settings in bytes, as the driver's memory properties give them.
     struct MemoryManagerSettings
     {
-        /// 1: everything in memory; 2: swap, resident blocks capped; 3: swap when memory runs out.
-        talvo_uint16 m_strategy = 2;
+        /// Rows go to swap files only when memory runs out.
+        static constexpr talvo_uint16 DEFAULT_STRATEGY = 3;
+
+        /// 1: everything in memory; 2: swap, resident blocks capped; 3 (the default): swap when
+        /// memory runs out.
+        talvo_uint16 m_strategy = DEFAULT_STRATEGY;
         /// The limit on all memory held.
         talvo_uint64 m_maximumMemorySize = 2147483648ULL;
         /// Above this level no unreserved memory is handed out.
@@ -70,6 +74,13 @@ namespace DSI
         /// "OperationCanceled"; a failed reservation leaves no trace.
         virtual void ReserveBlocks(const IMemoryContext& in_context, Token in_token, talvo_uint32 in_count,
                                    talvo_uint64 in_blockSize);
+
+        /// Takes in_size bytes for the token as a reservation does (up to the limit, whatever
+        /// the threshold), waiting as ReserveBlocks does while other queries hold the memory.
+        /// False, leaving no trace, when the query alone would pass the limit, when the wait
+        /// times out, or when the queries holding the memory all wait too; raises
+        /// "OperationCanceled".
+        virtual bool AllocateBlockOrWait(const IMemoryContext& in_context, Token in_token, talvo_uint64 in_size);
 
         /// Adds a third of the free memory to an existing reservation; returns the bytes added.
         virtual talvo_uint64 ReserveMax(Token in_token);
@@ -143,7 +154,10 @@ namespace DSI
         class Status
         {
         public:
-            explicit Status(talvo_uint32 in_waitTimeRemaining) : m_memoryUsage(0), m_waitTimeRemaining(in_waitTimeRemaining) {}
+            explicit Status(talvo_uint32 in_waitTimeRemaining)
+                : m_memoryUsage(0), m_waitTimeRemaining(in_waitTimeRemaining), m_waitingFor(0)
+            {
+            }
 
             talvo_uint64& MemUsage() { return m_memoryUsage; }
             std::set<Token>& Users() { return m_users; }
@@ -151,6 +165,8 @@ namespace DSI
             talvo_uint64 m_memoryUsage;
             /// Milliseconds the query may still wait for memory; 0 means no limit.
             talvo_uint32 m_waitTimeRemaining;
+            /// The bytes the query waits for, counted in m_memoryUsage; 0 while it does not wait.
+            talvo_uint64 m_waitingFor;
             std::set<Token> m_users;
         };
 
@@ -160,8 +176,16 @@ namespace DSI
 
         void ReleaseMemoryResourcesUnlocked(Token in_token);
 
-        /// Waits until in_request bytes are free; the lock is held.
-        void WaitForMemory(const IMemoryContext& in_context, Token in_token, Status& io_status, talvo_uint64 in_request);
+        /// Waits until in_request bytes are free; the lock is held. False when the wait timed out
+        /// or cannot end.
+        bool WaitForMemory(const IMemoryContext& in_context, Token in_token, Status& io_status, talvo_uint64 in_request);
+
+        /// Whether in_request bytes can become free without a waiting query giving any back.
+        bool CanBeFreedWithoutWaiters(talvo_uint64 in_request) const;
+
+        /// Counts in_request for the query, waits for it and grants it to the token's record;
+        /// false, with nothing counted, when it cannot be had. Returns the record granted.
+        MemoryUsage* TakeWaiting(const IMemoryContext& in_context, Token in_token, talvo_uint64 in_request);
 
         talvo_uint64 FreeMemory() const;
 

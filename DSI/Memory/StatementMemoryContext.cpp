@@ -2,6 +2,7 @@
 
 #include "DSI/Core/IStatement.h"
 #include "DSI/Memory/MemoryManager.h"
+#include "DSI/Memory/StatementDeadlineWatcher.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
@@ -40,7 +41,13 @@ Support::SharedPtr<StatementMemoryContext> StatementMemoryContext::Create(IState
     return Support::SharedPtr<StatementMemoryContext>(new StatementMemoryContext(*in_statement));
 }
 
-StatementMemoryContext::StatementMemoryContext(IStatement& in_statement) : m_statement(in_statement), m_isCanceled(false)
+StatementMemoryContext::StatementMemoryContext(IStatement& in_statement)
+    : m_statement(in_statement),
+      m_isCanceled(false),
+      m_isCancelRequested(false),
+      m_isTimedOut(false),
+      m_deadline(0),
+      m_isWatched(false)
 {
     const bool isNew = ContextMap().emplace(&m_statement, this).second;
     TALVO_ASSERT(isNew);
@@ -48,6 +55,7 @@ StatementMemoryContext::StatementMemoryContext(IStatement& in_statement) : m_sta
 
 StatementMemoryContext::~StatementMemoryContext()
 {
+    StatementDeadlineWatcher::Forget(*this);
     // Without a manager no memory was ever counted; making one here could read a driver that is
     // going away.
     MemoryManager* const manager = MemoryManager::FindInstance();
@@ -63,6 +71,62 @@ talvo_uint32 StatementMemoryContext::GetQueryTimeOut() const
     // Saturates: cut to 32 bits, a long time-out could become 0, which means no limit.
     constexpr talvo_uintnative MAX_SECONDS = 0xFFFFFFFFULL / 1000;
     return (seconds > MAX_SECONDS) ? 0xFFFFFFFFU : static_cast<talvo_uint32>(seconds * 1000);
+}
+
+void StatementMemoryContext::SetCancelFlag(bool in_isCanceled)
+{
+    Support::CriticalSectionLock lock(m_flagLock);
+    m_isCancelRequested = in_isCanceled;
+    if (!in_isCanceled)
+    {
+        m_isTimedOut.store(false);
+    }
+    m_isCanceled.store(in_isCanceled);
+}
+
+bool StatementMemoryContext::BeginTimedCall(talvo_uint32 in_milliseconds)
+{
+    if ((0 == in_milliseconds) || (0 != m_deadline.load()))
+    {
+        return false;
+    }
+    const talvo_int64 deadline = StatementDeadlineWatcher::NowMilliseconds() + in_milliseconds;
+    m_deadline.store(deadline);
+    try
+    {
+        StatementDeadlineWatcher::Watch(*this, deadline);
+    }
+    catch (...)
+    {
+        m_deadline.store(0);
+        throw;
+    }
+    return true;
+}
+
+void StatementMemoryContext::EndTimedCall(bool in_isCompleted)
+{
+    if ((StatementDeadlineWatcher::TIMED_OUT == m_deadline.exchange(0)) && in_isCompleted)
+    {
+        // The watcher raised the flag under the lock before this thread could see TIMED_OUT.
+        Support::CriticalSectionLock lock(m_flagLock);
+        if (!m_isCancelRequested)
+        {
+            m_isTimedOut.store(false);
+            m_isCanceled.store(false);
+        }
+    }
+}
+
+void StatementMemoryContext::RaiseTimeOut(talvo_int64 in_deadline)
+{
+    Support::CriticalSectionLock lock(m_flagLock);
+    // Fails when the call ended (or another began) since the watcher read its deadline.
+    if (m_deadline.compare_exchange_strong(in_deadline, StatementDeadlineWatcher::TIMED_OUT))
+    {
+        m_isTimedOut.store(true);
+        m_isCanceled.store(true);
+    }
 }
 
 void StatementMemoryContext::OnFinalRelease() const

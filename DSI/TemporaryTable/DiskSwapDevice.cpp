@@ -3,7 +3,9 @@
 #include "DSI/Memory/MemoryErrors.h"
 #include "DSI/TemporaryTable/FileFactory.h"
 #include "DSI/TemporaryTable/RowBlock.h"
+#include "DSI/TemporaryTable/RowBlockProperties.h"
 #include "DSI/TemporaryTable/SwapManager.h"
+#include "DSI/TemporaryTable/ZeroRunCodec.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -102,6 +104,12 @@ void DiskSwapDevice::DoFlushBlock(RowBlock& in_block)
     const talvo_uint8* image = nullptr;
     SerializeRowBlock(m_swapManager, in_block, image, marker.m_length);
     TALVO_ASSERT_MSG(0 <= marker.m_length, "0 <= len");
+    if (IsPlain())
+    {
+        ZeroRunCodec::Encode(image, static_cast<talvo_size_t>(marker.m_length), m_image);
+        image = m_image.data();
+        marker.m_length = static_cast<talvo_int64>(m_image.size());
+    }
     talvo_int64 written = -1;
     failure.Run([&] { written = m_swapFile->Write(image, marker.m_length); });
     if (written != marker.m_length)
@@ -132,8 +140,22 @@ void DiskSwapDevice::ReadBlock(talvo_uint64 in_rowNumber, RowBlock& io_block, ta
     }
     bool isRead = false;
     failure.Run([&] {
-        talvo_uint8* const buffer = GetRowBlockBuffer(m_swapManager, io_block, marker->m_length);
-        isRead = m_swapFile->ReadFully(buffer, marker->m_length);
+        if (!IsPlain())
+        {
+            talvo_uint8* const buffer = GetRowBlockBuffer(m_swapManager, io_block, marker->m_length);
+            isRead = m_swapFile->ReadFully(buffer, marker->m_length);
+            return;
+        }
+        m_image.resize(static_cast<talvo_size_t>(marker->m_length));
+        isRead = m_swapFile->ReadFully(m_image.data(), marker->m_length);
+        const talvo_uint64 blockSize = m_swapManager.GetBlockProperties().GetMaxBlockSize();
+        if (isRead && !ZeroRunCodec::Decode(m_image.data(), m_image.size(),
+                                            GetRowBlockBuffer(m_swapManager, io_block, static_cast<talvo_int64>(blockSize)),
+                                            static_cast<talvo_size_t>(blockSize)))
+        {
+            TALVO_THROW(DSIException(Support::DIAG_GENERAL_ERROR,
+                                     Support::LocalizableDiagnostic(Support::DSI_ERROR, L"InvalidTemporaryTableData")));
+        }
     });
     if (!isRead)
     {
@@ -143,6 +165,11 @@ void DiskSwapDevice::ReadBlock(talvo_uint64 in_rowNumber, RowBlock& io_block, ta
     failure.Run([&] { io_block.Update(marker->m_firstRow, marker->m_rowCount); });
     out_firstRow = marker->m_firstRow;
     out_rowCount = marker->m_rowCount;
+}
+
+bool DiskSwapDevice::IsPlain() const
+{
+    return !m_swapManager.GetBlockProperties().UseCompression();
 }
 
 void DiskSwapDevice::Reset()

@@ -5,6 +5,7 @@
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
 #include <set>
+#include <vector>
 
 namespace Talvo
 {
@@ -15,7 +16,9 @@ namespace Support
 namespace DSI
 {
     /// The file has no header and no index: each image is written once, where the previous one
-    /// ended, and only m_fileMarkers knows where it lies. Nothing outlives the process.
+    /// ended, and only m_fileMarkers knows where it lies. Nothing outlives the process. A plain
+    /// block's image is its bytes with the zero runs counted (ZeroRunCodec), so that it takes
+    /// what its values take rather than their declared widths.
     class DiskSwapDevice : public SwapDevice
     {
     public:
@@ -57,10 +60,14 @@ namespace DSI
 
         void DoFlushBlock(RowBlock& in_block);
 
+        bool IsPlain() const;
+
         SwapManager& m_swapManager;
         Support::AutoPtr<Support::IFile> m_swapFile;
         talvo_int64 m_nextWritePos;
         std::set<FileMarker, FileMarkerLessThan> m_fileMarkers;
+        /// A plain block's image on its way to or from the file.
+        std::vector<talvo_uint8> m_image;
     };
 }
 }

@@ -1,5 +1,6 @@
 #include "DriverOAuthSupport/Core/OAuthJson.h"
 
+#include "DriverOAuthSupport/Core/OAuthForm.h"
 #include "DriverSupport/GeneralUtils/DSStringUtils.h"
 
 #include <rapidjson/encodedstream.h>
@@ -25,6 +26,48 @@ namespace
     constexpr talvo_uint32 DEFAULT_REFRESH_INTERVAL = 3600;
     constexpr size_t MAX_LOGGED_BODY_BYTES = 1024;
     const char* const MASK = "*****";
+
+    /// The forms in which a peer may echo a secret: as written, form-encoded, and JSON-escaped
+    /// (by RapidJSON's writer, and with "/" escaped too), longest first.
+    std::vector<std::string> SecretForms(const std::string& in_secret)
+    {
+        rapidjson::StringBuffer buffer;
+        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+        writer.String(in_secret.data(), static_cast<rapidjson::SizeType>(in_secret.size()));
+        const std::string json(buffer.GetString() + 1, buffer.GetSize() - 2);
+        std::string slashes;
+        for (const char c : json)
+        {
+            slashes += ('/' == c) ? std::string("\\/") : std::string(1, c);
+        }
+        std::vector<std::string> forms = { in_secret, OAuthFormEncode(in_secret), json, slashes };
+        std::sort(forms.begin(), forms.end(), [](const std::string& in_a, const std::string& in_b) {
+            return (in_a.size() != in_b.size()) ? (in_a.size() > in_b.size()) : (in_a < in_b);
+        });
+        forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
+        return forms;
+    }
+
+    /// in_text with every form of each of in_secrets replaced by the mask.
+    std::string MaskSecrets(std::string in_text, const std::vector<std::string>& in_secrets)
+    {
+        for (const std::string& secret : in_secrets)
+        {
+            if (secret.empty())
+            {
+                continue;
+            }
+            for (const std::string& form : SecretForms(secret))
+            {
+                for (size_t at = in_text.find(form); std::string::npos != at;
+                     at = in_text.find(form, at + std::strlen(MASK)))
+                {
+                    in_text.replace(at, form.size(), MASK);
+                }
+            }
+        }
+        return in_text;
+    }
 
     const rapidjson::Value* FindMember(const rapidjson::Document& in_document, const char* in_name)
     {
@@ -253,14 +296,14 @@ talvo_uint32 ExtractRefreshInterval(const rapidjson::Document& in_document)
     return DEFAULT_REFRESH_INTERVAL;
 }
 
-std::string ExtractError(const rapidjson::Document& in_document)
+std::string ExtractError(const rapidjson::Document& in_document, const std::vector<std::string>& in_secrets)
 {
     std::string error;
     std::string description;
     ExtractString(in_document, "error", error);
     ExtractString(in_document, "error_description", description);
     // Peer text bound for logs and error records: bounded, escaped and masked as a body is.
-    return MaskBody(description.empty() ? error : (error + ":" + description));
+    return MaskBody(description.empty() ? error : (error + ":" + description), in_secrets);
 }
 
 bool IsCredentialMember(const std::string& in_name)
@@ -304,7 +347,7 @@ std::string MaskForm(const std::string& in_text, const char* in_mask)
     return masked;
 }
 
-std::string MaskBody(const std::string& in_body)
+std::string MaskBody(const std::string& in_body, const std::vector<std::string>& in_secrets)
 {
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
@@ -321,13 +364,11 @@ std::string MaskBody(const std::string& in_body)
         // What was read up to the fault, so a cut-off reply still hides its credentials.
         handler.MaskPending();
     }
-    if (!handler.Masked())
-    {
-        // Not JSON, or JSON without credential members: a form reply or an echoed request may
-        // still carry them as fields.
-        return DriverSupport::DSStringUtils::CutAndEscape(MaskForm(in_body, MASK), MAX_LOGGED_BODY_BYTES);
-    }
-    return DriverSupport::DSStringUtils::CutAndEscape(std::string(buffer.GetString(), buffer.GetSize()), MAX_LOGGED_BODY_BYTES);
+    // Not JSON, or JSON without credential members: a form reply or an echoed request may still
+    // carry them as fields. The connection's secrets go before the cut, which could leave a part.
+    const std::string masked =
+        handler.Masked() ? std::string(buffer.GetString(), buffer.GetSize()) : MaskForm(in_body, MASK);
+    return DriverSupport::DSStringUtils::CutAndEscape(MaskSecrets(masked, in_secrets), MAX_LOGGED_BODY_BYTES);
 }
 }
 }

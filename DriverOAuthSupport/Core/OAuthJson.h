@@ -7,6 +7,7 @@
 #include <rapidjson/document.h>
 
 #include <string>
+#include <vector>
 
 namespace Talvo
 {
@@ -26,8 +27,10 @@ namespace OAuthJson
     /// 2^31-1; 3600 when it is absent or anything else.
     talvo_uint32 ExtractRefreshInterval(const rapidjson::Document& in_document);
 
-    /// "error", followed by ":" and "error_description" when that is not empty.
-    std::string ExtractError(const rapidjson::Document& in_document);
+    /// "error", followed by ":" and "error_description" when that is not empty, as MaskBody
+    /// gives a body.
+    std::string ExtractError(const rapidjson::Document& in_document,
+                             const std::vector<std::string>& in_secrets = std::vector<std::string>());
 
     /// Whether a JSON member or form field of this name carries a credential: a token, secret,
     /// assertion, code or PKCE verifier. Letter case does not matter.
@@ -38,9 +41,12 @@ namespace OAuthJson
     std::string MaskForm(const std::string& in_text, const char* in_mask);
 
     /// The body as it may be logged or put into an error: the values of credential members of
-    /// JSON, or else of credential fields of form text, become "*****"; the text is cut at 1 KiB
-    /// and its control characters are escaped. A body without such members keeps its text.
-    std::string MaskBody(const std::string& in_body);
+    /// JSON, or else of credential fields of form text, become "*****", and so does every
+    /// occurrence of one of in_secrets (the connection's own, which a peer may echo anywhere), as
+    /// written, form-encoded or JSON-escaped; the text is cut at 1 KiB and its control characters
+    /// are escaped. A body without such members keeps its text.
+    std::string MaskBody(const std::string& in_body,
+                         const std::vector<std::string>& in_secrets = std::vector<std::string>());
 }
 }
 }

@@ -192,7 +192,7 @@ void OAuthProvider::ObtainAccessTokenFromRefreshToken()
     {
         // A token in a reply that is not 200 is no token.
         m_accessToken.clear();
-        ThrowAuthFail(ExtractTokenString(document, RESPONSE_ERROR));
+        ThrowAuthFail(MaskedPeerText(ExtractTokenString(document, RESPONSE_ERROR)));
     }
     SetExpireTime(ExtractRefreshInterval(document));
 }
@@ -301,7 +301,7 @@ bool OAuthProvider::ExchangeToken(const std::string& in_host)
     if (200 != m_restAction.m_responseCode)
     {
         failure = "response code: " + std::to_string(m_restAction.m_responseCode) +
-                  ". The server response is:" + OAuthJson::MaskBody(response);
+                  ". The server response is:" + MaskedPeerText(response);
     }
     else if (0 != parseError)
     {
@@ -414,9 +414,30 @@ talvo_uint32 OAuthProvider::ExtractRefreshInterval(const rapidjson::Document& in
     return OAuthJson::ExtractRefreshInterval(in_document);
 }
 
-std::string OAuthProvider::ExtractError(const rapidjson::Document& in_document)
+std::string OAuthProvider::ExtractError(const rapidjson::Document& in_document) const
 {
-    return OAuthJson::ExtractError(in_document);
+    return OAuthJson::ExtractError(in_document, ConfiguredSecrets());
+}
+
+std::string OAuthProvider::MaskedPeerText(const std::string& in_text) const
+{
+    return OAuthJson::MaskBody(in_text, ConfiguredSecrets());
+}
+
+std::vector<std::string> OAuthProvider::ConfiguredSecrets() const
+{
+    std::vector<std::string> secrets = { m_clientSecret,
+                                         m_accessToken,
+                                         m_refreshToken,
+                                         m_settings.m_clientCredentials.m_pwd,
+                                         m_settings.m_accessTokenCredentials.m_pwd,
+                                         m_settings.m_authorizationCode };
+    for (const wchar_t* key : { L"Auth_Client_Secret", L"Auth_AccessToken", L"Auth_RefreshToken", L"Auth_Token_Secret",
+                                CONN_AUTH_JWT_KEY_FILE_PASSPHRASE_KEY })
+    {
+        secrets.push_back(GetLoadedValue(key));
+    }
+    return secrets;
 }
 
 void OAuthProvider::SetClock(ClockFunction in_now)

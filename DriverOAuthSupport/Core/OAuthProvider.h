@@ -137,8 +137,9 @@ namespace DriverOAuthSupport
         /// "expires_in" in seconds; 3600 when absent or unreadable.
         static talvo_uint32 ExtractRefreshInterval(const rapidjson::Document& in_document);
 
-        /// "error", then ":" and "error_description" when that is not empty.
-        static std::string ExtractError(const rapidjson::Document& in_document);
+        /// "error", then ":" and "error_description" when that is not empty, with the
+        /// connection's secrets masked (MaskedPeerText).
+        std::string ExtractError(const rapidjson::Document& in_document) const;
 
         /// Replaces the clock of the expiry.
         void SetClock(ClockFunction in_now);
@@ -186,6 +187,14 @@ namespace DriverOAuthSupport
         /// otherwise "OAuthAuthFail" with "Could not get access token or/and token type." and
         /// the token in hand stays whole.
         void TakeTokenAndType(const rapidjson::Document& in_document);
+
+        /// A token endpoint's text (a reply body, or a member of one) as it may be logged or
+        /// shown: OAuthJson::MaskBody with the connection's own secrets, which a peer may echo.
+        std::string MaskedPeerText(const std::string& in_text) const;
+
+        /// The secrets of the flow and its settings: the client secret, the tokens given or
+        /// obtained, the authorization code and verifier and the key's pass phrase.
+        std::vector<std::string> ConfiguredSecrets() const;
 
         /// 28000, component 870, "OAuthAuthFail" with in_parameter.
         [[noreturn]] static void ThrowAuthFail(const std::string& in_parameter);

@@ -1,7 +1,6 @@
 #include "DriverOAuthSupport/PkceAuth/PkceAuth.h"
 
 #include "DriverOAuthSupport/Core/OAuthForm.h"
-#include "DriverOAuthSupport/Core/OAuthJson.h"
 #include "DriverOAuthSupport/Core/OAuthSettings.h"
 #include "DriverSupport/Core/DSDriverSupportError.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -89,7 +88,7 @@ bool PkceAuth::GetTokensFromAuthCode(const std::string& in_code)
     const std::string response = SendTokenRequest(OAUTH_POST, m_tokenEndpoint, body.GetText());
     if (200 != m_restAction.m_responseCode)
     {
-        const std::string masked = OAuthJson::MaskBody(response);
+        const std::string masked = MaskedPeerText(response);
         TALVO_LOG_INFO(m_log, PKCE_LOG_NAMESPACE, PKCE_LOG_CLASS, function, "Server Response: %s", masked.c_str());
         ThrowAuthError(L"OAuthCodetoTokenFailure", masked);
     }

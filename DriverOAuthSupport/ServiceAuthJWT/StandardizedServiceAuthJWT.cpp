@@ -133,10 +133,10 @@ void StandardizedServiceAuthJWT::DoPrivateKeyServiceAuth()
     {
         // A token in a reply that is not 200 is no token.
         m_accessToken.clear();
-        const std::string masked = OAuthJson::MaskBody(response);
+        const std::string masked = MaskedPeerText(response);
         TALVO_LOG_ERROR(m_log, SERVICE_JWT_LOG_NAMESPACE, SERVICE_JWT_LOG_CLASS, function, "%s", masked.c_str());
-        std::string text = ExtractTokenString(document, RESPONSE_ERROR);
-        ThrowAuthFail(text.empty() ? masked : text);
+        const std::string text = ExtractTokenString(document, RESPONSE_ERROR);
+        ThrowAuthFail(text.empty() ? masked : MaskedPeerText(text));
     }
     SetExpireTime(ExtractRefreshInterval(document));
 }

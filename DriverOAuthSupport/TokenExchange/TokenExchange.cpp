@@ -1,7 +1,6 @@
 #include "DriverOAuthSupport/TokenExchange/TokenExchange.h"
 
 #include "DriverOAuthSupport/Core/OAuthForm.h"
-#include "DriverOAuthSupport/Core/OAuthJson.h"
 #include "DriverOAuthSupport/Core/OAuthSettings.h"
 #include "Support/Logging/LogHelpers.h"
 
@@ -86,7 +85,7 @@ void TokenExchange::DoAuth(std::map<talvo_uint16, std::string>&)
     if (200 != m_restAction.m_responseCode)
     {
         ThrowAuthFail("response code: " + std::to_string(m_restAction.m_responseCode) +
-                      ". The server response is:" + OAuthJson::MaskBody(response));
+                      ". The server response is:" + MaskedPeerText(response));
     }
     rapidjson::Document document;
     ParseTokenResponse(response, m_restAction.m_responseCode, document);

@@ -180,6 +180,30 @@ talvo_uint64 DSStringUtils::ConvertStringToMaxFileSize(const std::string& in_tex
     }
 }
 
+namespace
+{
+    /// The code point of the bidirectional control whose UTF-8 form starts at in_at and ends
+    /// before in_end (U+061C, U+200E, U+200F, U+202A to U+202E, U+2066 to U+2069), else 0: each
+    /// reorders the text around it, so a line can show other text than it holds.
+    unsigned int BidiControlAt(const std::string& in_text, size_t in_at, size_t in_end)
+    {
+        const auto byte = [&](size_t in_offset) { return static_cast<unsigned char>(in_text[in_at + in_offset]); };
+        if ((0xD8 == byte(0)) && (in_at + 1 < in_end) && (0x9C == byte(1)))
+        {
+            return 0x061C;
+        }
+        if ((0xE2 != byte(0)) || (in_end <= in_at + 2) || (0x80 != (byte(1) & 0xC0)) || (0x80 != (byte(2) & 0xC0)))
+        {
+            return 0;
+        }
+        const unsigned int codePoint = 0x2000u | ((byte(1) & 0x3Fu) << 6) | (byte(2) & 0x3Fu);
+        const bool isBidi = (0x200E == codePoint) || (0x200F == codePoint) ||
+                            ((0x202A <= codePoint) && (codePoint <= 0x202E)) ||
+                            ((0x2066 <= codePoint) && (codePoint <= 0x2069));
+        return isBidi ? codePoint : 0;
+    }
+}
+
 std::string DSStringUtils::CutAndEscape(const std::string& in_text, size_t in_maxBytes)
 {
     size_t end = in_text.size();
@@ -198,6 +222,15 @@ std::string DSStringUtils::CutAndEscape(const std::string& in_text, size_t in_ma
     for (size_t i = 0; i < end; ++i)
     {
         const unsigned char c = static_cast<unsigned char>(in_text[i]);
+        const unsigned int bidi = BidiControlAt(in_text, i, end);
+        if (0 != bidi)
+        {
+            char escaped[8];
+            std::snprintf(escaped, sizeof(escaped), "\\u%04X", bidi);
+            result += escaped;
+            i += (0x061C == bidi) ? 1 : 2;
+            continue;
+        }
         switch (c)
         {
             case '\n': result += "\\n"; break;

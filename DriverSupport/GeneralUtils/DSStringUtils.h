@@ -56,8 +56,9 @@ namespace DriverSupport
         static talvo_uint64 ConvertStringToMaxFileSize(const std::string& in_text, talvo_uint64 in_default);
 
         /// A peer's text made fit for a log line or an error record: at most in_maxBytes, cut on
-        /// a UTF-8 boundary (with "..."), and every control character escaped, so it can neither
-        /// flood a log nor forge its lines.
+        /// a UTF-8 boundary (with "..."), every control character escaped ("\x1B"), and so every
+        /// bidirectional control ("\u202E"), so it can neither flood a log, forge its lines nor
+        /// show other text than it holds.
         static std::string CutAndEscape(const std::string& in_text, size_t in_maxBytes);
 
         DSStringUtils() = delete;

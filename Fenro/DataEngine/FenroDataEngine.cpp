@@ -861,6 +861,18 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::CreateQueryExecutor(AutoPtr<SQLEng
                                                                m_isFallbackWritten ? &m_fallbackText : nullptr));
 }
 
+talvo_uint32 FenroDataEngine::GetCallTimeOut(talvo_uint32 in_statementTimeOut)
+{
+    if (!m_settings.m_isConnectionEstablished || !m_settings.m_isQueryTimeoutOverrideSet)
+    {
+        return in_statementTimeOut;
+    }
+    // Saturates as the statement's own does: cut to 32 bits, it could become 0, no limit.
+    constexpr talvo_uint64 MAX_SECONDS = 0xFFFFFFFFULL / 1000;
+    const talvo_uint64 seconds = m_settings.m_queryTimeoutOverride;
+    return (seconds > MAX_SECONDS) ? 0xFFFFFFFFU : static_cast<talvo_uint32>(seconds * 1000);
+}
+
 void FenroDataEngine::ChooseKeptColumnsAge(const std::string& in_statement)
 {
     m_metadataCache->SetKeptColumnsOfAnyAge(FenroSQLizer::IsQueryBeginsWithSelect(in_statement) ||

@@ -79,6 +79,10 @@ namespace Fenro
         Support::AutoPtr<DSI::IQueryExecutor> CreateQueryExecutor(
             Support::AutoPtr<SQLEngine::AEStatements> in_statements) override;
 
+        /// As for a statement sent to the server: QueryTimeoutOverride replaces the statement's
+        /// own time-out once the connection is made.
+        talvo_uint32 GetCallTimeOut(talvo_uint32 in_statementTimeOut) override;
+
         /// At TRACE level, logs the statement's tree as XML.
         void LogAETreeXML(SQLEngine::AEStatement* in_statement);
 
@@ -174,6 +178,10 @@ namespace Fenro
 
         /// The connection's keeper of "#" tables, through the statement.
         FenroTemporaryTableManager& GetTemporaryTableManager();
+
+        /// Forgets what the statement and its connection keep of the table (its columns above all).
+        void ForgetTableOfConnection(const Support::talvo_wstring& in_catalog, const std::string& in_schema,
+                                     const std::string& in_table);
 
         /// Only inside a handler of in_error: rethrows it when it may not fall back to the
         /// application's text.

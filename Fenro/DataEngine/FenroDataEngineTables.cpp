@@ -203,6 +203,7 @@ void FenroDataEngine::CreateTable(SharedPtr<SQLEngine::TableSpecification> in_sp
         }
         GetTemporaryTableManager().CreateTable(schema, table, *in_specification->GetColumns(), *m_metadataCache,
                                                m_statement.GetClient());
+        ForgetTableOfConnection(in_specification->GetCatalog(), schema, table);
         return;
     }
     FenroTable::CreateTable(in_specification->GetCatalog(), m_currentCatalog, schema, table,
@@ -219,13 +220,23 @@ void FenroDataEngine::DropTable(const talvo_wstring& in_catalog, const talvo_wst
     if (m_settings.m_enableTempTable && FenroTemporaryTableManager::IsOdbcTempTableName(table))
     {
         GetTemporaryTableManager().DropTable(schema, table, m_statement.GetClient());
-        return;
     }
-    FenroTable::DropTable(in_catalog, m_currentCatalog, schema, table, m_statement.GetClient(), m_settings, *m_log);
-    // The connection's statements must not find the dropped table's columns.
+    else
+    {
+        FenroTable::DropTable(in_catalog, m_currentCatalog, schema, table, m_statement.GetClient(), m_settings,
+                              *m_log);
+    }
+    ForgetTableOfConnection(in_catalog, schema, table);
+}
+
+void FenroDataEngine::ForgetTableOfConnection(const talvo_wstring& in_catalog, const std::string& in_schema,
+                                              const std::string& in_table)
+{
+    // The connection's statements must not find the columns of a table dropped or made again
+    // under its name: the statement that opens it asks the server.
     std::string catalog;
     FenroUtils::RectifyCatalogName(in_catalog, m_currentCatalog, catalog, m_settings, *m_log);
-    m_metadataCache->ForgetTable(catalog, schema, table);
+    m_metadataCache->ForgetTable(catalog, in_schema, in_table);
 }
 
 FenroTemporaryTableManager& FenroDataEngine::GetTemporaryTableManager()

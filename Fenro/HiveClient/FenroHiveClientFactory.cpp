@@ -30,7 +30,12 @@ FenroHiveClientFactory::FenroHiveClientFactory(const FenroClientFactoryContext& 
 FenroHiveClientFactory::~FenroHiveClientFactory()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_context.m_log, LOG_NAMESPACE, LOG_CLASS, "~GVHiveClientFactory");
-    // The session manager borrows a connection from the pool to close the session.
+    // A statement given up at its query time-out is ended before its session closes. The session
+    // manager borrows a connection from the pool to close the session.
+    if (!m_pool.IsNull())
+    {
+        m_pool->WaitForLateExecutions();
+    }
     m_sessionManager.Attach(nullptr);
     m_pool.Attach(nullptr);
 }
@@ -114,6 +119,8 @@ void FenroHiveClientFactory::ResetBackendConnections()
     {
         return;
     }
+    // Statements given up at their time-out end their operations in the session that goes.
+    m_pool->WaitForLateExecutions();
     // Not for the OCI endpoint (server type 4): its session stays; HiveServer1 has none.
     const FenroServerType serverType = m_context.m_settings.m_serverType;
     if ((FENRO_DFI != serverType) && (FENRO_SHARK_SERVER != serverType))

@@ -2,6 +2,7 @@
 
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/HiveClient/FenroHiveCxnFactory.h"
+#include "Fenro/HiveClient/FenroLateExecution.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Fenro/HiveClient/FenroTCLIServiceTestClient.h"
 #include "Fenro/HiveClient/FenroThriftHiveThreadSafeClient.h"
@@ -45,6 +46,8 @@ FenroHiveCxnPool::FenroHiveCxnPool(FenroSettings& in_settings, ILogger& in_log, 
 FenroHiveCxnPool::~FenroHiveCxnPool()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "~GVHiveCxnPool");
+    // Their connections come back to the pool.
+    WaitForLateExecutions();
     for (const auto& cxn : m_allHS1Cxns)
     {
         delete cxn.first;
@@ -370,6 +373,42 @@ size_t FenroHiveCxnPool::GetIdleHS1CxnCount()
 {
     CriticalSectionLock lock(m_lock);
     return m_idleHS1Cxns.size();
+}
+
+void FenroHiveCxnPool::KeepLateExecution(AutoPtr<FenroLateExecution> in_execution)
+{
+    CriticalSectionLock lock(m_lateLock);
+    m_lateExecutions.push_back(std::move(in_execution));
+}
+
+bool FenroHiveCxnPool::WaitForLateExecutions(talvo_int64 in_deadlineMs)
+{
+    std::vector<AutoPtr<FenroLateExecution>> executions;
+    {
+        CriticalSectionLock lock(m_lateLock);
+        if (m_lateExecutions.empty())
+        {
+            return true;
+        }
+        executions.swap(m_lateExecutions);
+    }
+    // Outside the lock: their connections come back here as they end.
+    auto next = executions.begin();
+    while ((executions.end() != next) && (*next)->WaitForEnd(in_deadlineMs))
+    {
+        ++next;
+    }
+    const bool isEnded = (executions.end() == next);
+    {
+        CriticalSectionLock lock(m_lateLock);
+        for (auto left = next; executions.end() != left; ++left)
+        {
+            m_lateExecutions.push_back(std::move(*left));
+        }
+    }
+    // Each ended one waits for its thread, which is done.
+    executions.clear();
+    return isEnded;
 }
 }
 }

@@ -28,6 +28,7 @@ namespace Fenro
 {
     class FenroCurrentDatabaseManager;
     class FenroHiveCxnFactory;
+    class FenroLateExecution;
     class FenroSettings;
 
     class FenroHiveCxnPool
@@ -100,6 +101,14 @@ namespace Fenro
         /// The deferred requests, now the caller's to send.
         std::vector<DeferredRequest> TakeDeferred();
 
+        /// Keeps an ExecuteStatement given up at its query time-out until it ended what it started.
+        void KeepLateExecution(Support::AutoPtr<FenroLateExecution> in_execution);
+
+        /// Waits until every kept execution ended (each within the cancel time-out), so that the
+        /// server has cancelled and closed their operations before the connection's next
+        /// statement; false when the steady-clock time in_deadlineMs (0: none) came first.
+        bool WaitForLateExecutions(talvo_int64 in_deadlineMs = 0);
+
         /// Connections created and not yet deleted, lent or idle.
         size_t GetHS2CxnCount();
 
@@ -145,6 +154,8 @@ namespace Fenro
         /// The factory while a connection is built, so AbortPendingCxn needs no pool lock.
         Support::CriticalSection m_factoryLock;
         std::vector<DeferredRequest> m_deferred;
+        Support::CriticalSection m_lateLock;
+        std::vector<Support::AutoPtr<FenroLateExecution>> m_lateExecutions;
     };
 
     template <typename T>

@@ -17,6 +17,8 @@
 #include "Support/PlatformAbstraction/ThreadPool.h"
 
 #include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <thread>
 
 namespace Talvo
@@ -32,6 +34,29 @@ namespace
     [[noreturn]] void ThrowDownloadError(const wchar_t* in_key, const std::vector<Support::talvo_wstring>& in_params)
     {
         TALVO_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::FENRO_ERROR, in_key, in_params));
+    }
+
+    // A link's expiry, milliseconds since the epoch, as a UTC date and time
+    // ("2024-02-29 23:59:58.123 UTC"); a value past the calendar's years stays the number.
+    std::string ExpiryText(talvo_int64 in_milliseconds)
+    {
+        talvo_int64 seconds = in_milliseconds / 1000;
+        talvo_int64 milliseconds = in_milliseconds % 1000;
+        if (milliseconds < 0)
+        {
+            milliseconds += 1000;
+            --seconds;
+        }
+        const std::time_t time = static_cast<std::time_t>(seconds);
+        std::tm utc = {};
+        if ((nullptr == gmtime_r(&time, &utc)) || (utc.tm_year < -1900) || (utc.tm_year > 9999 - 1900))
+        {
+            return std::to_string(in_milliseconds) + " (milliseconds since 1970, UTC)";
+        }
+        char text[40];
+        std::snprintf(text, sizeof(text), "%04d-%02d-%02d %02d:%02d:%02d.%03d UTC", utc.tm_year + 1900,
+                      utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, static_cast<int>(milliseconds));
+        return text;
     }
 
     talvo_int64 SteadyMilliseconds()
@@ -380,7 +405,7 @@ bool FenroResultFileDownloadManager::CheckAndHandleDownloadError(FenroResultFile
     }
     else if (in_handler.IsDownloadLinkExpired())
     {
-        reason = prefix + "The result file URL had expired on " + std::to_string(link.expiryTime) + " (Unix timestamp)";
+        reason = prefix + "The result file URL had expired on " + ExpiryText(link.expiryTime) + ".";
     }
     else
     {

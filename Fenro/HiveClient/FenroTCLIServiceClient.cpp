@@ -10,12 +10,14 @@
 #include "Fenro/HiveClient/FenroHiveCxnFactory.h"
 #include "Fenro/HiveClient/FenroHiveClientUtils.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
+#include "Fenro/HiveClient/FenroLateExecution.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroResultFileDownloadManager.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClientHelpers.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Fenro/HiveClient/FenroTCLIServiceThreadSafeClient.h"
+#include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
 #include "Protocol/TCLIServiceGuardedClient.h"
@@ -60,6 +62,8 @@ namespace
     {
         const void* m_client = nullptr;
         talvo_int64 m_deadlineMs = 0;
+        /// The operation the deadline ends, when it has a handle by then (may be null).
+        hs2::TOperationHandle* m_operation = nullptr;
     };
     thread_local ThreadRpcDeadline t_rpcDeadline;
 
@@ -71,9 +75,14 @@ FenroTCLIServiceClient::RpcDeadlineScope::RpcDeadlineScope(FenroTCLIServiceClien
                                                            talvo_uint64 in_timeoutSeconds) :
     m_client(in_client),
     m_outerClient(static_cast<const FenroTCLIServiceClient*>(t_rpcDeadline.m_client)),
-    m_outerDeadline(t_rpcDeadline.m_deadlineMs)
+    m_outerDeadline(t_rpcDeadline.m_deadlineMs),
+    m_outerOperation(t_rpcDeadline.m_operation)
 {
     const bool isOuterHere = (&in_client == m_outerClient) && (0 != m_outerDeadline);
+    if (&in_client != m_outerClient)
+    {
+        t_rpcDeadline.m_operation = nullptr;
+    }
     if (0 == in_timeoutSeconds)
     {
         t_rpcDeadline.m_client = &in_client;
@@ -90,11 +99,17 @@ FenroTCLIServiceClient::RpcDeadlineScope::~RpcDeadlineScope()
     const bool wasBounded = (0 != t_rpcDeadline.m_deadlineMs);
     t_rpcDeadline.m_client = m_outerClient;
     t_rpcDeadline.m_deadlineMs = m_outerDeadline;
+    t_rpcDeadline.m_operation = m_outerOperation;
     // An enclosing scope of this client bounds the next RPC itself.
     if (wasBounded && (m_outerClient != &m_client))
     {
         m_client.RestoreRpcTimeout();
     }
+}
+
+void FenroTCLIServiceClient::RpcDeadlineScope::BindOperation(hs2::TOperationHandle* in_handle)
+{
+    t_rpcDeadline.m_operation = in_handle;
 }
 
 FenroTCLIServiceClient::FenroTCLIServiceClient(ILogger& in_log, FenroSettings& in_settings,
@@ -404,6 +419,12 @@ void FenroTCLIServiceClient::RestoreRpcTimeout()
 
 void FenroTCLIServiceClient::ThrowQueryTimeout(hs2::TOperationHandle* io_handle)
 {
+    // The deadline may pass anywhere (between two polls, before any RPC): the operation it ends
+    // is the one of this thread's execution.
+    if ((nullptr == io_handle) && (this == t_rpcDeadline.m_client))
+    {
+        io_handle = t_rpcDeadline.m_operation;
+    }
     // The cancel and whatever follows run under the cancel time-out and the socket's.
     t_rpcDeadline.m_deadlineMs = 0;
     DropBrokenBackendCxn();
@@ -519,12 +540,17 @@ bool FenroTCLIServiceClient::IsStagingOperation(FenroHS2AutoQueryExecutionContex
     {
         return false;
     }
-    // The server does not choose which statements move local files: its rows are only rows.
+    // The server does not choose which statements move local files: its rows are only rows, and
+    // the statement's first word has decided whether the application sees them.
     if (!CanBeStagingStatement(io_context.m_executeReq.statement))
     {
+        const bool isRowCount =
+            FenroHiveResultSetUtilities::HasRowCountResult(io_context.m_executeReq.statement, *m_settings);
         TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "IsStagingOperation",
                           "The server marks the result of a statement that is no PUT, GET or REMOVE as a staging "
-                          "operation; its rows are returned and no file is moved.");
+                          "operation; no file is moved, and %s",
+                          isRowCount ? "its rows are dropped: a statement that is no query reports a row count."
+                                     : "its rows are returned.");
         return false;
     }
     return true;
@@ -558,6 +584,15 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
     }
     io_context.m_isExecuteSent = false;
     io_context.m_isAccepted = false;
+    // A statement given up at its time-out has its operation ended first, within this one's
+    // time-out: the server then runs nothing of it beside this one.
+    const talvo_int64 deadlineMs =
+        (0 == timeout) ? 0 : NowMilliseconds() + static_cast<talvo_int64>(timeout) * 1000;
+    if (!m_cxnPool.WaitForLateExecutions(deadlineMs))
+    {
+        TALVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, FENRO_ERROR,
+                                   talvo_wstring(L"FenroQueryExecTimeoutError")));
+    }
     // A connection cut on purpose (a cancelled or closed fetch of a frozen server) is replaced
     // before the statement goes out, so it is never learnt of from a request that counts as sent.
     if (!m_backendCxn.IsNull() && m_backendCxn->Get()->IsBroken())
@@ -578,6 +613,7 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
     RpcDeadlineScope deadline(*this, timeout);
 
     hs2::TExecuteStatementResp& reply = io_context.m_executeResp;
+    deadline.BindOperation(&reply.operationHandle);
     try
     {
         try
@@ -678,6 +714,50 @@ void FenroTCLIServiceClient::ExecuteWithFallback(FenroHS2AutoQueryExecutionConte
     }
 }
 
+void FenroTCLIServiceClient::SendExecuteStatement(FenroTCLIServiceIf& in_cxn,
+                                                  FenroHS2AutoQueryExecutionContext& io_context)
+{
+    hs2::TExecuteStatementResp& reply = io_context.m_executeResp;
+    const talvo_int64 deadline = (this == t_rpcDeadline.m_client) ? t_rpcDeadline.m_deadlineMs : 0;
+    if ((0 == deadline) || m_backendCxn.IsNull() || (m_backendCxn->Get() != &in_cxn))
+    {
+        in_cxn.ExecuteStatement(reply, io_context.m_executeReq);
+        return;
+    }
+    // The server may have started the statement before a stall: its handle, which may come after
+    // the deadline, is the only way to stop it, so the call waits for it that much longer.
+    const talvo_int64 until =
+        deadline + static_cast<talvo_int64>(std::max(1, m_settings->m_cancelTimeout)) * 1000;
+    talvo_int64 bound = std::max<talvo_int64>(1, until - NowMilliseconds());
+    const talvo_int64 configured = static_cast<talvo_int64>(m_settings->m_socketTimeout) * 1000;
+    if ((0 < configured) && (configured < bound))
+    {
+        bound = configured;
+    }
+    in_cxn.SetRpcDeadline(until);
+    in_cxn.SetRpcTimeout(static_cast<int>(bound));
+    AutoPtr<FenroLateExecution> call(
+        new FenroLateExecution(in_cxn, io_context.m_executeReq, FenroStatementLogScope::Current(),
+                               m_cxnPool, *m_settings, *m_log));
+    if (call->WaitForReply(deadline, reply))
+    {
+        return;
+    }
+    TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "SendExecuteStatement",
+                      "The query time-out passed before the server answered ExecuteStatement; "
+                      "the operation it names, if it comes within the cancel time-out, is "
+                      "cancelled and closed");
+    // The call keeps its connection; the next request of this client takes another.
+    AutoPtr<FenroPooledHS2Cxn> held;
+    {
+        CriticalSectionLock lock(m_cxnLock);
+        held = SwapBackendCxn(AutoPtr<FenroPooledHS2Cxn>());
+    }
+    call->Abandon(std::move(held));
+    m_cxnPool.KeepLateExecution(std::move(call));
+    ThrowQueryTimeout(nullptr);
+}
+
 void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext& io_context, bool in_reuseOperation)
 {
     CheckCancel(io_context, nullptr);
@@ -719,7 +799,7 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
         io_context.m_operationHandle.m_isCloseOnDestruction = true;
         io_context.m_isExecuteSent = true;
         const FenroStatementLogScope logScope(io_context.m_logText.empty() ? nullptr : &io_context.m_logText);
-        cxn->ExecuteStatement(reply, request);
+        SendExecuteStatement(*cxn, io_context);
         io_context.m_isAccepted = IsSuccess(reply.status);
         io_context.PublishOperationHandle();
         if (request.__isset.getDirectResults)

@@ -105,10 +105,14 @@ namespace Fenro
             RpcDeadlineScope(const RpcDeadlineScope&) = delete;
             RpcDeadlineScope& operator=(const RpcDeadlineScope&) = delete;
 
+            /// The operation the deadline ends wherever it passes, once in_handle names one.
+            void BindOperation(hs2::TOperationHandle* in_handle);
+
         private:
             FenroTCLIServiceClient& m_client;
             const FenroTCLIServiceClient* m_outerClient;
             talvo_int64 m_outerDeadline;
+            hs2::TOperationHandle* m_outerOperation;
         };
 
         /// One execution with time-out, reconnect and session recovery.
@@ -453,6 +457,11 @@ namespace Fenro
         void ExecuteBase(FenroHS2AutoQueryExecutionContext& io_context);
         void ExecuteWithFallback(FenroHS2AutoQueryExecutionContext& io_context, bool in_reuseOperation);
         void ExecuteWithAsync(FenroHS2AutoQueryExecutionContext& io_context, bool in_reuseOperation);
+        /// ExecuteStatement over in_cxn. Under a deadline the call runs on a thread of its own: at
+        /// the deadline the connection is left to it, and a handle that comes later has its
+        /// operation cancelled and closed; the time-out is raised at once.
+        void SendExecuteStatement(FenroTCLIServiceIf& in_cxn,
+                                  FenroHS2AutoQueryExecutionContext& io_context);
         /// After a finished asynchronous execution: registers its fetch heartbeat, or fills the status.
         void PostRunAsyncProcessing(FenroHS2AutoQueryExecutionContext& io_context,
                                     const hs2::TOperationHandle& in_operation,

@@ -15,6 +15,8 @@
 
 #include <sqlext.h>
 
+#include <cmath>
+#include <type_traits>
 
 namespace Talvo
 {
@@ -31,6 +33,23 @@ namespace
         const talvo_uint8* data = in_source.GetInputData(length);
         TALVO_ASSERT((nullptr != data) && (sizeof(T) <= length));
         return *reinterpret_cast<const T*>(data);
+    }
+
+    /// The shortest digits that read back as the value; a negative zero keeps its sign, which
+    /// the digits drop.
+    template <typename T>
+    std::string FloatingText(DSI::IParameterSource& in_source)
+    {
+        const T value = ReadValue<T>(in_source);
+        if ((0 == value) && std::signbit(value))
+        {
+            return "-0";
+        }
+        if (std::is_same<T, float>::value)
+        {
+            return Support::NumberConverter::ConvertDouble32ToString(static_cast<float>(value));
+        }
+        return Support::NumberConverter::ConvertDouble64ToString(static_cast<double>(value));
     }
 
     template <typename Signed, typename Unsigned>
@@ -114,8 +133,8 @@ std::string FenroUtils::GetParameterValueAsString(DSI::IParameterSource& in_sour
     case SQL_TINYINT: return IntegerText<talvo_int8, talvo_uint8>(in_source);
     case SQL_BIGINT: return IntegerText<talvo_int64, talvo_uint64>(in_source);
     case SQL_FLOAT:
-    case SQL_DOUBLE: return Support::NumberConverter::ConvertDouble64ToString(ReadValue<double>(in_source));
-    case SQL_REAL: return Support::NumberConverter::ConvertDouble32ToString(ReadValue<float>(in_source));
+    case SQL_DOUBLE: return FloatingText<double>(in_source);
+    case SQL_REAL: return FloatingText<float>(in_source);
     case SQL_DATE:
     case SQL_TYPE_DATE: return ReadValue<Support::TDWDate>(in_source).ToString();
     case SQL_TIMESTAMP:

@@ -78,11 +78,6 @@ void Talvo::SQLEngine::AEReleaseNewestFirst(std::vector<Support::SharedPtr<AEVal
     }
 }
 
-void Talvo::SQLEngine::AERefuseUnbuiltPath(const char* in_builder)
-{
-    SE_THROW_INVALID_OPR(in_builder);
-}
-
 DSIExtDataEngineContext* Talvo::SQLEngine::AEGetContext(const AEQueryScope& in_scope)
 {
     TALVO_ASSERT(nullptr != in_scope.GetDataEngine());

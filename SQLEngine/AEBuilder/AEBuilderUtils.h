@@ -51,9 +51,6 @@ namespace SQLEngine
     /// node answers the empty name.
     Support::talvo_wstring AEReadNamePart(PSParseNode* in_part, SESqlErrorType in_error);
 
-    /// Refuses a path whose builder is not available yet: SEInvalidOperationException naming it.
-    [[noreturn]] void AERefuseUnbuiltPath(const char* in_builder);
-
     /// The context of the scope's data engine; a scope without either fails an assertion.
     DSIExtDataEngineContext* AEGetContext(const AEQueryScope& in_scope);
 

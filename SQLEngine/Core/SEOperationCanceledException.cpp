@@ -14,5 +14,12 @@ void CheckAndThrowIfCanceled(bool in_canceled)
                                          Support::NO_ROW_NUMBER, Support::NO_COLUMN_NUMBER));
     }
 }
+
+SESqlEngineException QueryTimeoutError()
+{
+    return SESqlEngineException(Support::DIAG_TIMEOUT_EXPIRED,
+                                Support::talvo_wstring(L"QueryTimeoutExpired"),
+                                Support::NO_ROW_NUMBER, Support::NO_COLUMN_NUMBER);
+}
 }
 }

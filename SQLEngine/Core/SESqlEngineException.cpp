@@ -3,6 +3,9 @@
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+
+#include <sqlext.h>
 
 #include <cstring>
 
@@ -328,6 +331,57 @@ void SEThrowInvalidSqlType(talvo_int16 in_sqlType, const char* in_file, int in_l
     std::vector<talvo_wstring> params = SEFileAndLine(in_file, in_line);
     params.insert(params.begin(), Support::SqlDataTypeUtilitiesSingleton::GetInstance()->GetStringForSqlType(in_sqlType));
     TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_SQL_TYPE), params));
+}
+
+void SEThrowNotSupported(const char* in_construct)
+{
+    TALVO_THROW(
+        SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL), {talvo_wstring(in_construct)}));
+}
+
+namespace
+{
+    const talvo_wstring& OutOfRangeKey()
+    {
+        static const talvo_wstring s_key(L"NumericValOutOfRange");
+        return s_key;
+    }
+
+    // The type as SQL writes it: with its sign, or with its precision and scale.
+    talvo_wstring TypeText(const Support::SqlTypeMetadata& in_type)
+    {
+        const std::string name = in_type.GetTypeName().GetAsAnsiString(Support::ENC_UTF8);
+        switch (in_type.GetSqlType())
+        {
+            case SQL_TINYINT:
+            case SQL_SMALLINT:
+            case SQL_INTEGER:
+            case SQL_BIGINT:
+                return talvo_wstring((in_type.IsUnsigned() ? name + " UNSIGNED" : name).c_str());
+            case SQL_NUMERIC:
+            case SQL_DECIMAL:
+                return talvo_wstring((name + "(" + std::to_string(in_type.GetPrecision()) + "," +
+                                      std::to_string(in_type.GetScale()) + ")")
+                                         .c_str());
+            default:
+                return in_type.GetTypeName();
+        }
+    }
+}
+
+void SEThrowOutOfTypeRange(const Support::SqlTypeMetadata& in_source,
+                           const Support::SqlTypeMetadata& in_target)
+{
+    TALVO_THROW(SESqlEngineException(Support::DIAG_NUMERIC_VAL_OUT_OF_RANGE, OutOfRangeKey(),
+                                     {TypeText(in_source), TypeText(in_target)},
+                                     Support::NO_ROW_NUMBER, Support::NO_COLUMN_NUMBER));
+}
+
+bool SEIsConversionOutOfRange(const Support::ErrorException& in_error)
+{
+    return (Support::DIAG_NUMERIC_VAL_OUT_OF_RANGE == in_error.GetStateKey()) &&
+           (Support::SUPPORT_ERROR == in_error.GetComponentId()) &&
+           (OutOfRangeKey() == in_error.GetMessageKeyOrText());
 }
 
 std::vector<talvo_wstring> SEFileAndLine(const char* in_file, int in_line)

@@ -11,6 +11,11 @@
 
 namespace Talvo
 {
+namespace Support
+{
+    class SqlTypeMetadata;
+}
+
 namespace SQLEngine
 {
     /// Codes of the engine's error table; each fixes a diagnostic state and a message key. The
@@ -308,6 +313,18 @@ namespace SQLEngine
     /// Raises SE_ERR_INVALID_SQL_TYPE naming the type as the SQL-type utilities singleton spells
     /// it, then the source file and line.
     [[noreturn]] void SEThrowInvalidSqlType(talvo_int16 in_sqlType, const char* in_file, int in_line);
+
+    /// Refuses a construct the engine does not run: SE_ERR_OPT_FEAT_NOT_IMPL (HYC00) with the
+    /// construct's name ("EXCEPT", "CREATE VIEW") as its one parameter.
+    [[noreturn]] void SEThrowNotSupported(const char* in_construct);
+
+    /// A value that does not fit the type it is converted to: 22003, key "NumericValOutOfRange"
+    /// with the names of the value's type and of the target type as parameters.
+    [[noreturn]] void SEThrowOutOfTypeRange(const Support::SqlTypeMetadata& in_source,
+                                            const Support::SqlTypeMetadata& in_target);
+
+    /// Whether an error is a conversion's "value out of range", which names neither type.
+    bool SEIsConversionOutOfRange(const Support::ErrorException& in_error);
 
     /// The source file and line as message parameters.
     std::vector<Support::talvo_wstring> SEFileAndLine(const char* in_file, int in_line);

@@ -272,6 +272,21 @@ const std::atomic<bool>& DSIExtDataEngineContext::GetCancelFlag() const
     return m_memoryContext->GetCancelFlag();
 }
 
+bool DSIExtDataEngineContext::BeginTimedCall(talvo_uint32 in_milliseconds)
+{
+    return m_memoryContext->BeginTimedCall(in_milliseconds);
+}
+
+void DSIExtDataEngineContext::EndTimedCall(bool in_isCompleted)
+{
+    m_memoryContext->EndTimedCall(in_isCompleted);
+}
+
+bool DSIExtDataEngineContext::IsTimedOut() const
+{
+    return m_memoryContext->IsTimedOut();
+}
+
 const void* DSIExtDataEngineContext::GetQuerySpecificID() const
 {
     return m_memoryContext->GetQuerySpecificID();

@@ -108,6 +108,15 @@ namespace SQLEngine
         /// The statement's cancel flag itself, for the sorts that poll it while they merge.
         const std::atomic<bool>& GetCancelFlag() const;
 
+        /// Counts the statement's query time-out for one call of the application; see
+        /// StatementMemoryContext::BeginTimedCall.
+        bool BeginTimedCall(talvo_uint32 in_milliseconds);
+
+        void EndTimedCall(bool in_isCompleted);
+
+        /// The query time-out raised the cancel flag.
+        bool IsTimedOut() const;
+
         /// The statement memory context's identifier, shared by every context of the statement.
         const void* GetQuerySpecificID() const override;
 

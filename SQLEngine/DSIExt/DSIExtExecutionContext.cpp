@@ -5,6 +5,7 @@
 #include "DSI/Core/IParameterSetIter.h"
 #include "DSI/Core/IParameterSetStatusSet.h"
 #include "DSI/Core/IParameterSource.h"
+#include "SQLEngine/Core/SEOperationCanceledException.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
@@ -41,6 +42,13 @@ namespace
     bool IsCancelError(const Support::ErrorException& in_error)
     {
         return Support::DIAG_OPER_CANCELED == in_error.GetStateKey();
+    }
+
+    // What a cancel reports: the query time-out when that raised the flag.
+    Support::ErrorException CancelReport(const Support::ErrorException& in_cancel,
+                                         const DSIExtExecutorContext& in_context)
+    {
+        return in_context.IsTimedOut() ? Support::ErrorException(QueryTimeoutError()) : in_cancel;
     }
 }
 
@@ -156,9 +164,10 @@ bool DSIExtExecutionContext::DoExecute()
                 }
                 if (CANCELED == moved)
                 {
-                    PostError(m_currentParamSet,
-                              SESqlEngineException(Support::DIAG_OPER_CANCELED, Support::talvo_wstring(L"OperationCanceled"),
-                                                   Support::NO_ROW_NUMBER, Support::NO_COLUMN_NUMBER));
+                    const SESqlEngineException cancel(
+                        Support::DIAG_OPER_CANCELED, Support::talvo_wstring(L"OperationCanceled"),
+                        Support::NO_ROW_NUMBER, Support::NO_COLUMN_NUMBER);
+                    PostError(m_currentParamSet, CancelReport(cancel, m_executorContext));
                     canceled = true;
                     break;
                 }
@@ -171,8 +180,9 @@ bool DSIExtExecutionContext::DoExecute()
             catch (...)
             {
                 Support::ErrorException error = Support::ErrorException::GetCurrentExceptionAsErrorException();
-                PostError(m_currentParamSet, error);
                 canceled = IsCancelError(error);
+                PostError(m_currentParamSet,
+                          canceled ? CancelReport(error, m_executorContext) : error);
                 if (canceled || !m_continueOnError)
                 {
                     if (nullptr != m_listener)

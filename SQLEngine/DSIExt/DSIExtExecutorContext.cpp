@@ -1,14 +1,49 @@
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 
 #include "DSI/Core/IStatement.h"
+#include "SQLEngine/Core/SEOperationCanceledException.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
 #include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
+
+#include <exception>
 
 namespace Talvo
 {
 namespace SQLEngine
 {
+DSIExtExecutorContext::TimedCall::TimedCall(DSIExtExecutorContext& in_context)
+    : m_context(*in_context.m_dataEngineCtx),
+      m_uncaughtAtStart(std::uncaught_exceptions()),
+      m_isCounting(m_context.BeginTimedCall(in_context.m_callTimeOut))
+{
+}
+
+DSIExtExecutorContext::TimedCall::~TimedCall()
+{
+    if (m_isCounting)
+    {
+        m_context.EndTimedCall(std::uncaught_exceptions() == m_uncaughtAtStart);
+    }
+}
+
+void DSIExtExecutorContext::TimedCall::Rethrow() const
+{
+    try
+    {
+        throw;
+    }
+    catch (const Support::ErrorException& e)
+    {
+        if ((Support::DIAG_OPER_CANCELED == e.GetStateKey()) && m_context.IsTimedOut())
+        {
+            TALVO_THROW(QueryTimeoutError());
+        }
+        throw;
+    }
+}
+
 DSIExtExecutorContext::DSIExtExecutorContext(const Support::SharedPtr<DSIExtDataEngineContext>& in_dataEngineCtx,
                                              DSIExtQueryExecutor* in_executor)
     : m_dataEngineCtx(in_dataEngineCtx),
@@ -17,7 +52,8 @@ DSIExtExecutorContext::DSIExtExecutorContext(const Support::SharedPtr<DSIExtData
       m_passdownInformation(nullptr),
       m_warningListener(nullptr),
       m_currentlyMaterializingStatement(nullptr),
-      m_rng(0.0, 1.0)
+      m_rng(0.0, 1.0),
+      m_callTimeOut(0)
 {
     TALVO_ASSERT(!in_dataEngineCtx.IsNull());
     TALVO_ASSERT(m_executor);
@@ -48,6 +84,17 @@ talvo_uint32 DSIExtExecutorContext::GetQueryTimeOut() const
 void DSIExtExecutorContext::SetIsCanceled(bool in_isCanceled)
 {
     m_dataEngineCtx->SetIsCanceled(in_isCanceled);
+}
+
+bool DSIExtExecutorContext::IsTimedOut() const
+{
+    return m_dataEngineCtx->IsTimedOut();
+}
+
+void DSIExtExecutorContext::ReadCallTimeOut()
+{
+    DSIExtSqlDataEngine& engine = *m_dataEngineCtx->GetDataEngine();
+    m_callTimeOut = engine.GetCallTimeOut(m_dataEngineCtx->GetQueryTimeOut());
 }
 
 DSI::IConnection* DSIExtExecutorContext::GetConnection() const

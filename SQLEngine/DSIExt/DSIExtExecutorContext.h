@@ -31,6 +31,29 @@ namespace SQLEngine
     class DSIExtExecutorContext : public DSI::IMemoryContext
     {
     public:
+        /// One call of the application that runs on the statement (an execution, or an open, move
+        /// or read of its cursor), counted against the statement's query time-out from
+        /// construction to destruction. At the time-out the cancel flag stops the work; the call
+        /// reports it through Rethrow. A call that completes leaves no time-out behind.
+        class TimedCall
+        {
+        public:
+            explicit TimedCall(DSIExtExecutorContext& in_context);
+            ~TimedCall();
+
+            /// From a catch block: rethrows the current exception, or "QueryTimeoutExpired"
+            /// (HYT00) in place of a cancel that the time-out raised.
+            [[noreturn]] void Rethrow() const;
+
+        private:
+            TimedCall(const TimedCall&) = delete;
+            TimedCall& operator=(const TimedCall&) = delete;
+
+            DSIExtDataEngineContext& m_context;
+            const int m_uncaughtAtStart;
+            const bool m_isCounting;
+        };
+
         /// Both are required (assertions). The executor is not owned.
         DSIExtExecutorContext(const Support::SharedPtr<DSIExtDataEngineContext>& in_dataEngineCtx,
                               DSIExtQueryExecutor* in_executor);
@@ -45,6 +68,13 @@ namespace SQLEngine
 
         /// Sets the statement's cancel flag.
         void SetIsCanceled(bool in_isCanceled);
+
+        /// The statement's query time-out raised the cancel flag.
+        bool IsTimedOut() const;
+
+        /// Reads the time-out of each call of the execution that starts (the data engine's
+        /// GetCallTimeOut).
+        void ReadCallTimeOut();
 
         DSIExtDataEngineContext* GetMemoryContext() const { return m_dataEngineCtx.Get(); }
 
@@ -95,6 +125,8 @@ namespace SQLEngine
         Support::IWarningListener* m_warningListener;
         AEStatement* m_currentlyMaterializingStatement;
         DSIExtRNG m_rng;
+        // Milliseconds; read once an execution, as the cursor's moves are many.
+        talvo_uint32 m_callTimeOut;
     };
 }
 }

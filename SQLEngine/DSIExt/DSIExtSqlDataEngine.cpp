@@ -152,6 +152,11 @@ void DSIExtSqlDataEngine::OnBeginExecution(IExecutionContext&)
 {
 }
 
+talvo_uint32 DSIExtSqlDataEngine::GetCallTimeOut(talvo_uint32 in_statementTimeOut)
+{
+    return in_statementTimeOut;
+}
+
 void DSIExtSqlDataEngine::OnExecutionComplete()
 {
 }

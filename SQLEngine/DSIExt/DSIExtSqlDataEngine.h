@@ -84,6 +84,11 @@ namespace SQLEngine
         virtual void OnBeginExecution(IExecutionContext& in_context);
         virtual void OnExecutionComplete();
 
+        /// Milliseconds that each call of an execution the engine runs itself may take (0: no
+        /// limit), read as the execution starts; in_statementTimeOut, the statement's query
+        /// time-out, here.
+        virtual talvo_uint32 GetCallTimeOut(talvo_uint32 in_statementTimeOut);
+
         /// The data store's creation and removal of tables. Here none: DSIException
         /// "FuncNotSupported". BeginCreateTable hands over the template that CREATE TABLE ... AS
         /// SELECT fills, or null.

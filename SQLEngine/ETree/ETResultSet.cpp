@@ -2,6 +2,7 @@
 
 #include "DSI/Core/ExecutedSQLInfo.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/MemManager/ETMemoryManager.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
@@ -20,15 +21,24 @@ namespace SQLEngine
 void ETResultSet::SetCursorType(DSI::DSICursorType in_cursorType)
 {
     ETMemoryManager* memory = m_etQuery->GetMemoryManager();
-    memory->Allocate();
+    // The open runs the sorts and groupings below the top, and may wait for memory.
+    const DSIExtExecutorContext::TimedCall call(memory->GetContext());
     try
     {
-        m_etRelExpr->Open(ETRelationalExpr::Context(in_cursorType));
+        memory->Allocate();
+        try
+        {
+            m_etRelExpr->Open(ETRelationalExpr::Context(in_cursorType));
+        }
+        catch (...)
+        {
+            memory->Free();
+            throw;
+        }
     }
     catch (...)
     {
-        memory->Free();
-        throw;
+        call.Rethrow();
     }
     m_isOpen = true;
 }
@@ -45,7 +55,15 @@ bool ETResultSet::Move(DSI::DSIDirection in_direction, talvo_int64 in_offset)
             Support::DSI_ERROR, L"ResultSetTraverseDirNotSupported",
             Support::LocalizableStringVecBuilder(1).AddParameter(std::to_string(in_direction)).GetParameters())));
     }
-    return m_etRelExpr->Move(ETMoveRequest(DSI::DSI_DIR_NEXT, in_offset));
+    const DSIExtExecutorContext::TimedCall call(m_etQuery->GetMemoryManager()->GetContext());
+    try
+    {
+        return m_etRelExpr->Move(ETMoveRequest(DSI::DSI_DIR_NEXT, in_offset));
+    }
+    catch (...)
+    {
+        call.Rethrow();
+    }
 }
 
 bool ETResultSet::RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data, talvo_int64 in_offset,
@@ -56,7 +74,16 @@ bool ETResultSet::RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data
     Support::DataRequest request(*io_data);
     request.SetOffset(in_offset);
     request.SetMaxSize(in_maxSize);
-    return m_etRelExpr->RetrieveData(in_column, request);
+    // A value may be a subquery that runs as it is read.
+    const DSIExtExecutorContext::TimedCall call(m_etQuery->GetMemoryManager()->GetContext());
+    try
+    {
+        return m_etRelExpr->RetrieveData(in_column, request);
+    }
+    catch (...)
+    {
+        call.Rethrow();
+    }
 }
 
 void ETResultSet::MarkCell(talvo_uint16 in_column)

@@ -1,6 +1,7 @@
 #include "SQLEngine/ETree/ETValueConverter.h"
 
 #include "DSI/Core/IConnection.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/TypedDataWrapper/ConversionResult.h"
 #include "Support/TypedDataWrapper/ConversionUtilities.h"
 #include "Support/TypedDataWrapper/SqlConverterFactory.h"
@@ -38,10 +39,16 @@ void ETValueConverter::Convert(Support::SqlData& io_target)
         m_converter = factory.CreateNewSqlToSqlConverter(source, io_target, m_listener);
     }
     Support::AutoPtr<Support::ConversionResult> result = m_converter->Convert(source, io_target);
-    if (!result.IsNull())
+    if (result.IsNull())
     {
-        Support::ConversionUtilities::CheckConversionResultUnsafe(m_listener, result.Get(), 0, 0);
+        return;
     }
+    // The conversion's own error names neither type.
+    if (Support::CONV_NUMERIC_OUT_OF_RANGE == result->GetConversionState())
+    {
+        SEThrowOutOfTypeRange(*source.GetMetadata(), *io_target.GetMetadata());
+    }
+    Support::ConversionUtilities::CheckConversionResultUnsafe(m_listener, result.Get(), 0, 0);
 }
 }
 }

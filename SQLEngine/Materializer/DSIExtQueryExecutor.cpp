@@ -227,6 +227,7 @@ void DSIExtQueryExecutor::Execute(Support::IWarningListener* in_warningListener,
             m_paramCacheManager.ClearCache();
         }
         m_executorContext->SetWarningListener(in_warningListener);
+        m_executorContext->ReadCallTimeOut();
         m_executionContext.Clear();
         m_results.Clear();
         m_isExecuted = false;
@@ -248,7 +249,17 @@ void DSIExtQueryExecutor::ContinueExecution()
 {
     TALVO_ASSERT(!m_executionContext.IsNull());
     TALVO_ASSERT(m_results.IsNull());
-    m_results = m_executionContext->Execute();
+    {
+        const DSIExtExecutorContext::TimedCall call(*m_executorContext);
+        try
+        {
+            m_results = m_executionContext->Execute();
+        }
+        catch (...)
+        {
+            call.Rethrow();
+        }
+    }
     if (!m_results.IsNull())
     {
         m_executionContext.Clear();

@@ -36,7 +36,6 @@
 #include "SQLEngine/Materializer/ETDdlMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
 #include "SQLEngine/Materializer/ETDmlMaterializer.h"
-#include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "SQLEngine/Materializer/ETStatementMaterializer.h"
 #include "SQLEngine/Materializer/ETRelationalExprMaterializer.h"
 #include "SQLEngine/Materializer/ETValueExprMaterializer.h"

@@ -13,6 +13,7 @@
 #include "SQLEngine/AETree/Relational/AEProcedure.h"
 #include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
+#include "SQLEngine/AETree/Relational/AESetOperation.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Relational/AEUnaryRelationalExpr.h"
 #include "SQLEngine/AETree/Statement/AECloneValidator.h"
@@ -45,6 +46,13 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+void ETMaterializerUtils::RefuseSetOperation(const char* in_operation,
+                                             const AESetOperation& in_node)
+{
+    const std::string name(in_operation);
+    SEThrowNotSupported((in_node.IsAllOptPresent() ? name + " ALL" : name).c_str());
+}
+
 bool ETMaterializerUtils::IsMetadataEqual(const Support::SqlTypeMetadata& in_first,
                                           const Support::SqlTypeMetadata& in_second, bool in_compareLength)
 {
@@ -375,6 +383,13 @@ namespace
                     return topMostReferenceableOperand;
                 }
                 SE_THROW_INVALID_OPR("PushDownThroughSubquery");
+            // Refused here as its materializer would refuse it.
+            case AE_NT_RX_EXCEPT:
+                ETMaterializerUtils::RefuseSetOperation(
+                    "EXCEPT", *static_cast<AESetOperation*>(topMostReferenceableOperand));
+            case AE_NT_RX_INTERSECT:
+                ETMaterializerUtils::RefuseSetOperation(
+                    "INTERSECT", *static_cast<AESetOperation*>(topMostReferenceableOperand));
             default:
                 SE_THROW_INVALID_OPR("PushDownThroughSubquery");
             }

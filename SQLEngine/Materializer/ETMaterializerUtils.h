@@ -29,6 +29,7 @@ namespace SQLEngine
     class AEProject;
     class AEQueryScope;
     class AERelationalExpr;
+    class AESetOperation;
     class AESubQuery;
     class AEValueExpr;
     class AEValueList;
@@ -45,6 +46,11 @@ namespace SQLEngine
     class ETMaterializerUtils
     {
     public:
+        /// Refuses EXCEPT or INTERSECT, which the engine does not run, as not supported (HYC00)
+        /// naming the operation, with ALL where it has it.
+        [[noreturn]] static void RefuseSetOperation(const char* in_operation,
+                                                    const AESetOperation& in_node);
+
         /// Whether the two types are the same for execution; the class of in_first decides what is
         /// compared, the length of character and binary types only with in_compareLength.
         static bool IsMetadataEqual(const Support::SqlTypeMetadata& in_first, const Support::SqlTypeMetadata& in_second,

@@ -54,7 +54,7 @@ void ETStatementMaterializer::VisitModifiedRows(AEModifiedRows* in_node)
 void ETStatementMaterializer::VisitAlterTable(AEAlterTable* in_node)
 {
     TALVO_ASSERT(in_node);
-    SE_THROW_INVALID_OPR("VisitAlterTable");
+    SEThrowNotSupported("ALTER TABLE");
 }
 
 void ETStatementMaterializer::VisitCreateIndex(AECreateIndex* in_node)
@@ -78,7 +78,7 @@ void ETStatementMaterializer::VisitCreateTableAsSelect(AECreateTableAsSelect* in
 void ETStatementMaterializer::VisitCreateView(AECreateView* in_node)
 {
     TALVO_ASSERT(in_node);
-    SE_THROW_INVALID_OPR("VisitCreateView");
+    SEThrowNotSupported("CREATE VIEW");
 }
 
 void ETStatementMaterializer::VisitDropIndex(AEDropIndex* in_node)
@@ -96,13 +96,13 @@ void ETStatementMaterializer::VisitDropTable(AEDropTable* in_node)
 void ETStatementMaterializer::VisitDropView(AEDropView* in_node)
 {
     TALVO_ASSERT(in_node);
-    SE_THROW_INVALID_OPR("VisitDropView");
+    SEThrowNotSupported("DROP VIEW");
 }
 
 void ETStatementMaterializer::VisitGrant(AEGrant* in_node)
 {
     TALVO_ASSERT(in_node);
-    SE_THROW_INVALID_OPR("VisitGrant");
+    SEThrowNotSupported("GRANT");
 }
 
 void ETStatementMaterializer::VisitInsert(AEInsert* in_node)
@@ -118,7 +118,7 @@ void ETStatementMaterializer::VisitInsertDefaults(AEInsertDefaults* in_node)
 void ETStatementMaterializer::VisitMerge(AEMerge* in_node)
 {
     TALVO_ASSERT(in_node);
-    SE_THROW_INVALID_OPR("VisitMerge");
+    SEThrowNotSupported("MERGE");
 }
 
 void ETStatementMaterializer::VisitQuery(AEQuery* in_node)
@@ -129,7 +129,7 @@ void ETStatementMaterializer::VisitQuery(AEQuery* in_node)
 void ETStatementMaterializer::VisitRevoke(AERevoke* in_node)
 {
     TALVO_ASSERT(in_node);
-    SE_THROW_INVALID_OPR("VisitRevoke");
+    SEThrowNotSupported("REVOKE");
 }
 
 void ETStatementMaterializer::VisitSearchedDelete(AESearchedDelete* in_node)
@@ -151,13 +151,13 @@ void ETStatementMaterializer::VisitSearchedUpsert(AESearchedUpsert* in_node)
 void ETStatementMaterializer::VisitSetCatalog(AESetCatalog* in_node)
 {
     TALVO_ASSERT(in_node);
-    SE_THROW_INVALID_OPR("VisitSetCatalog");
+    SEThrowNotSupported("SET CATALOG");
 }
 
 void ETStatementMaterializer::VisitSetSchema(AESetSchema* in_node)
 {
     TALVO_ASSERT(in_node);
-    SE_THROW_INVALID_OPR("VisitSetSchema");
+    SEThrowNotSupported("SET SCHEMA");
 }
 
 void ETStatementMaterializer::VisitProcedureCall(AEProcedureCall* in_node)

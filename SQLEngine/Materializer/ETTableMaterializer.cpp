@@ -514,6 +514,7 @@ namespace
         const std::vector<DSI::IColumn*>& indexColumns = in_index.GetIndexColumns();
         TALVO_ASSERT(indexColumns.size() <= 65535);
         DSIExtResultSet& data = *in_table.GetTable();
+        const bool partial = in_index.SupportsPartialKeySeek();
         for (talvo_uint16 i = 0; i < indexColumns.size(); ++i)
         {
             DSI::IColumn* currIndexColumn = indexColumns[i];
@@ -524,9 +525,11 @@ namespace
             {
                 allowed |= AE_INDEXABLE_IS_NULL;
             }
+            // A condition seeks past the key segments before it, which only an index that takes
+            // partial keys allows; another must be given a whole key of equalities.
             for (const auto& pair : g_columnCondTypeToIndexablePredTypeMap)
             {
-                if (in_index.SupportsColumnCondition(pair.first, i))
+                if (partial && in_index.SupportsColumnCondition(pair.first, i))
                 {
                     allowed |= pair.second;
                 }
@@ -535,7 +538,7 @@ namespace
                 in_table, column, *data.GetSelectColumns()->GetColumn(column)->GetMetadata(), allowed, in_manager);
             if (nullptr == best)
             {
-                if (!out_plan.empty() && in_index.SupportsPartialKeySeek())
+                if (!out_plan.empty() && partial)
                 {
                     return true;
                 }
@@ -975,8 +978,10 @@ ETRelationalExpr* ETTableMaterializer::AttemptPushDown(AETable& in_table, IPushD
         {
             screening = builder.MaterializeScreeningPredicates(remaining, *indexOperator);
         }
-        Support::AutoPtr<ETBookmarkSource> current(
+        Support::AutoPtr<ETIndexBookmarkSource> screened(
             new ETIndexBookmarkSource(std::move(indexOperator), std::move(screening), false));
+        screened->SetCancelFlag(&executorContext->GetDataEngineContext()->GetCancelFlag());
+        Support::AutoPtr<ETBookmarkSource> current(std::move(screened));
 
         const bool needsSort = openedIndex.GetBookmarkComparator()->IsOrdered() &&
                                !(index.HasOrderedBookmarks() && openedIndex.IsInBookmarkOrder());

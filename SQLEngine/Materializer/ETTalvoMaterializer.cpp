@@ -13,7 +13,9 @@
 #include "SQLEngine/AETree/Relational/AEAggregate.h"
 #include "SQLEngine/AETree/Relational/AEDistinct.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
+#include "SQLEngine/AETree/Relational/AEExcept.h"
 #include "SQLEngine/AETree/Relational/AEInsertionTable.h"
+#include "SQLEngine/AETree/Relational/AEIntersect.h"
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AENativeRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AEProcedure.h"
@@ -293,13 +295,13 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeDummyTable(AEDummyTable* in_no
 ETRelationalExpr* ETTalvoMaterializer::MaterializeExcept(AEExcept* in_node, IPushDownContainer*)
 {
     TALVO_ASSERT(in_node);
-    SE_THROW_INVALID_OPR("MaterializeExcept");
+    ETMaterializerUtils::RefuseSetOperation("EXCEPT", *in_node);
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeIntersect(AEIntersect* in_node, IPushDownContainer*)
 {
     TALVO_ASSERT(in_node);
-    SE_THROW_INVALID_OPR("MaterializeIntersect");
+    ETMaterializerUtils::RefuseSetOperation("INTERSECT", *in_node);
 }
 
 ETRelationalExpr* ETTalvoMaterializer::MaterializeJoin(AEJoin* in_node, IPushDownContainer* in_container)
@@ -408,6 +410,7 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeSelect(AESelect* in_node, IPus
     // Inherited filters left here stay unmarked: the selection that offered them evaluates them.
     Support::AutoPtr<ETBooleanExpr> predicate(MaterializeBooleanExpr(in_node->GetSelectCond(), kept));
     Support::AutoPtr<ETSelect> select(new ETSelect(std::move(operand), std::move(predicate)));
+    select->SetCancelFlag(&GetExecutorContext()->GetDataEngineContext()->GetCancelFlag());
     in_node->SetMaterializedExpr(select.Get());
     return select.Detach();
 }

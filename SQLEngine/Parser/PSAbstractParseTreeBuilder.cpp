@@ -217,6 +217,13 @@ PSIdentifierParseNode* PSAbstractParseTreeBuilder::BuildIdentifierNode(const cha
     });
 }
 
+PSIdentifierParseNode* PSAbstractParseTreeBuilder::BuildKeywordIdentifierNode(const char* in_text)
+{
+    TALVO_FATAL_ASSERT(in_text);
+    GetLimitChecker()->CheckMaxIdentifierLen(in_text);
+    return BuildIdentifierNode(in_text, false);
+}
+
 PSParameterParseNode* PSAbstractParseTreeBuilder::BuildParameterNode()
 {
     PSParameterParseNode* node = MakeNode([&] { return NewNode<PSParameterParseNode>(m_parameterCounter, false); });

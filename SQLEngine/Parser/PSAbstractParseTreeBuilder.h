@@ -78,6 +78,10 @@ namespace SQLEngine
         /// in_text is UTF-8 and never null.
         PSIdentifierParseNode* BuildIdentifierNode(const char* in_text, bool in_isQuoted);
 
+        /// A non-reserved keyword read as a name: its length is checked against the identifier
+        /// limit here, where the grammar makes it a name, and not where the lexer reads the word.
+        PSIdentifierParseNode* BuildKeywordIdentifierNode(const char* in_text);
+
         /// The next parameter marker: 1, 2, 3 ... in the order the grammar reduces them.
         PSParameterParseNode* BuildParameterNode();
 

@@ -17,30 +17,47 @@ using namespace Sql92;
 
 namespace
 {
-    bool IsRefusedStatement(PSNonTerminalType in_type)
+    // The statement kinds the generator does not write, by name; null for the others.
+    const char* RefusedStatementName(PSNonTerminalType in_type)
     {
         switch (in_type)
         {
             case PS_NT_ALTER_TABLE_STATEMENT:
+                return "ALTER TABLE";
             case PS_NT_CREATE_INDEX_STATEMENT:
+                return "CREATE INDEX";
             case PS_NT_CREATE_TABLE_AS_SELECT_STATEMENT:
+                return "CREATE TABLE AS SELECT";
             case PS_NT_CREATE_VIEW_STATEMENT:
+                return "CREATE VIEW";
             case PS_NT_DELETE_STATEMENT_SEARCHED:
+                return "DELETE";
             case PS_NT_DROP_INDEX_STATEMENT:
+                return "DROP INDEX";
             case PS_NT_DROP_TABLE_STATEMENT:
+                return "DROP TABLE";
             case PS_NT_DROP_VIEW_STATEMENT:
+                return "DROP VIEW";
             case PS_NT_GRANT_STATEMENT:
+                return "GRANT";
             case PS_NT_INSERT_STATEMENT:
+                return "INSERT";
             case PS_NT_MERGE_STATEMENT:
+                return "MERGE";
             case PS_NT_RETURN_ESCAPE:
+                return "The return escape";
             case PS_NT_REVOKE_STATEMENT:
+                return "REVOKE";
             case PS_NT_SET_CATALOG:
+                return "SET CATALOG";
             case PS_NT_SET_SCHEMA:
+                return "SET SCHEMA";
             case PS_NT_UPDATE_STATEMENT_SEARCHED:
+                return "UPDATE";
             case PS_NT_UPSERT_STATEMENT_SEARCHED:
-                return true;
+                return "UPSERT";
             default:
-                return false;
+                return nullptr;
         }
     }
 
@@ -59,7 +76,7 @@ namespace
                 // Reaches the visitor, which has no entry for it.
                 return false;
             default:
-                return IsRefusedStatement(in_type);
+                return nullptr != RefusedStatementName(in_type);
         }
     }
 
@@ -152,9 +169,9 @@ talvo_wstring PSSql92Generator::GenerateSqlStatement(PSParseNode* in_node)
             case PS_NT_PROCEDURE_CALL:
                 return GenerateProcedureCall(in_node);
             default:
-                if (IsRefusedStatement(type))
+                if (const char* refused = RefusedStatementName(type))
                 {
-                    TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_OPT_FEAT_NOT_IMPL)));
+                    SEThrowNotSupported(refused);
                 }
                 break;
         }

@@ -80,7 +80,8 @@ ETHashMap::ETHashMap(RowForm& in_rowForm, talvo_uint32 in_rowAlignment, Support:
     m_scratchStored.resize(m_columnCount);
     m_scratchNew.resize(m_columnCount);
     m_scratchKey.resize(m_columnCount);
-    if (!m_memoryManager.AllocateUnreservedBlock(m_context, m_token.Get(), m_reservedBytes))
+    // The table's minimum: it waits for memory that other statements hold, as a reservation does.
+    if (!m_memoryManager.AllocateBlockOrWait(m_context, m_token.Get(), m_reservedBytes))
     {
         ThrowInsufficientMemory();
     }
@@ -175,8 +176,9 @@ void ETHashMap::Insert(const void* in_key, talvo_uint32 in_keyLength, const std:
         Flush();
         ResetInternal(slotCount);
         slot = hash % slotCount;
-        // The emptied buffer may still be too small for one entry.
-        if (!CheckRowBuffSpace(size + m_rowAlignment))
+        // The emptied buffer may still be too small for one entry: then it grows to hold it,
+        // waiting for memory that other statements hold.
+        if (!CheckRowBuffSpace(size + m_rowAlignment) && !GrowRowBufferOrWait(size + m_rowAlignment))
         {
             ThrowInsufficientMemory();
         }
@@ -264,21 +266,39 @@ bool ETHashMap::CheckRowBuffSpace(talvo_uint64 in_needed)
     {
         return false;
     }
+    return ResizeRowBuffer(newSize);
+}
+
+bool ETHashMap::GrowRowBufferOrWait(talvo_uint64 in_needed)
+{
+    const talvo_uint64 required = m_bytesUsed + in_needed;
+    // Entry offsets are 32-bit.
+    if ((0 == m_rowBufferSize) || (required > std::numeric_limits<talvo_uint32>::max()) ||
+        !m_memoryManager.AllocateBlockOrWait(m_context, m_token.Get(), required - m_rowBufferSize))
+    {
+        return false;
+    }
+    return ResizeRowBuffer(required);
+}
+
+bool ETHashMap::ResizeRowBuffer(talvo_uint64 in_newSize)
+{
+    const talvo_uint64 difference = in_newSize - m_rowBufferSize;
     try
     {
-        std::unique_ptr<unsigned char[]> buffer(new unsigned char[newSize]);
+        std::unique_ptr<unsigned char[]> buffer(new unsigned char[in_newSize]);
         std::memcpy(buffer.get(), m_rowBuffer.get(), m_bytesUsed);
         m_rowBuffer.swap(buffer);
     }
     catch (const std::bad_alloc&)
     {
-        TALVO_TRACE(1, "std::bad_alloc on alloc of %zu", static_cast<size_t>(newSize));
+        TALVO_TRACE(1, "std::bad_alloc on alloc of %zu", static_cast<size_t>(in_newSize));
         m_memoryManager.ReleaseBlock(m_token.Get(), difference);
         return false;
     }
-    m_rowBufferSize = newSize;
-    m_reservedBytes = newSize;
-    TALVO_TRACE(3, "ETHashMap::CheckRowBuffSpace() resized to %zu", static_cast<size_t>(newSize));
+    m_rowBufferSize = in_newSize;
+    m_reservedBytes = in_newSize;
+    TALVO_TRACE(3, "ETHashMap::CheckRowBuffSpace() resized to %zu", static_cast<size_t>(in_newSize));
     return true;
 }
 

@@ -33,7 +33,8 @@ namespace SQLEngine
     class ETHashMap
     {
     public:
-        /// Reserves the first row buffer; a refusal raises "HashAggInsufficientMemory".
+        /// Reserves the first row buffer, waiting for memory that other statements hold; a
+        /// refusal raises "HashAggInsufficientMemory".
         ETHashMap(RowForm& in_rowForm, talvo_uint32 in_rowAlignment, Support::AutoPtr<IHashMapEntryMerge> in_entryMerger,
                   ETAllocator& in_allocator, const DSI::IMemoryContext& in_context,
                   DSI::MemoryManager& in_memoryManager = DSI::MemoryManager::GetInstance());
@@ -84,6 +85,14 @@ namespace SQLEngine
         void Sort();
 
         bool CheckRowBuffSpace(talvo_uint64 in_needed);
+
+        /// Grows the row buffer to hold in_needed more bytes, waiting for the memory as the
+        /// first buffer does; false when it cannot be had.
+        bool GrowRowBufferOrWait(talvo_uint64 in_needed);
+
+        /// A buffer of in_newSize bytes, whose growth is granted, with the entries; false when
+        /// it cannot be allocated (the growth is given back).
+        bool ResizeRowBuffer(talvo_uint64 in_newSize);
 
         bool MaintainLoadFactor();
 

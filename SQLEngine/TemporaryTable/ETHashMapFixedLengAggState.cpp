@@ -11,8 +11,9 @@ Support::AutoPtr<ETSortedHashMapMerger> ETHashMapFixedLengAggState::CreateHashma
 {
     ReleaseRowBuffer();
     return Support::AutoPtr<ETSortedHashMapMerger>(new ETSortedHashMapMergerFixedLengAggState(
-        m_rowForm, static_cast<talvo_uint32>(m_rowAlignment), static_cast<talvo_uint32>(m_entrySizeEstimate), m_runs,
-        *m_entryMerger, *m_flushFile, static_cast<talvo_uint32>(m_reservedBytes), m_allocator));
+        m_rowForm, static_cast<talvo_uint32>(m_rowAlignment),
+        static_cast<talvo_uint32>(m_entrySizeEstimate), m_runs, *m_entryMerger, *m_flushFile,
+        static_cast<talvo_uint32>(m_reservedBytes), m_allocator, m_context));
 }
 }
 }

@@ -29,7 +29,7 @@ ETHashMapVarLengAggState::ETHashMapVarLengAggState(RowForm& in_rowForm, talvo_ui
       m_allocationToken(in_memoryManager),
       m_allocationLimit(INITIAL_ALLOCATION_LIMIT)
 {
-    if (!m_memoryManager.AllocateUnreservedBlock(m_context, m_allocationToken.Get(), m_allocationLimit))
+    if (!m_memoryManager.AllocateBlockOrWait(m_context, m_allocationToken.Get(), m_allocationLimit))
     {
         TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_HASHAGG_INSUFFICIENT_MEMORY)));
     }
@@ -112,9 +112,10 @@ Support::AutoPtr<ETSortedHashMapMerger> ETHashMapVarLengAggState::CreateHashmapM
     ReleaseRowBuffer();
     m_allocator.SetAllocationListener(*this, 0);
     return Support::AutoPtr<ETSortedHashMapMerger>(new ETSortedHashMapMergerVarLengAggState(
-        m_rowForm, static_cast<talvo_uint32>(m_rowAlignment), static_cast<talvo_uint32>(m_entrySizeEstimate), m_runs,
-        *m_entryMerger, *m_flushFile, static_cast<talvo_uint32>(m_reservedBytes), static_cast<talvo_uint32>(m_allocationLimit),
-        m_varLengthColumns, m_allocator));
+        m_rowForm, static_cast<talvo_uint32>(m_rowAlignment),
+        static_cast<talvo_uint32>(m_entrySizeEstimate), m_runs, *m_entryMerger, *m_flushFile,
+        static_cast<talvo_uint32>(m_reservedBytes), static_cast<talvo_uint32>(m_allocationLimit),
+        m_varLengthColumns, m_allocator, m_context));
 }
 }
 }

@@ -13,7 +13,8 @@ namespace SQLEngine
     class ETHashMapVarLengAggState : public ETHashMap, public IAllocationListener
     {
     public:
-        /// Also reserves the allocator's first limit; a refusal raises "HashAggInsufficientMemory".
+        /// Also reserves the allocator's first limit, waiting as the row buffer does; a refusal
+        /// raises "HashAggInsufficientMemory".
         ETHashMapVarLengAggState(RowForm& in_rowForm, talvo_uint32 in_rowAlignment,
                                  const std::vector<talvo_uint32>& in_varLengthColumns,
                                  Support::AutoPtr<IHashMapEntryMerge> in_entryMerger, ETAllocator& in_allocator,

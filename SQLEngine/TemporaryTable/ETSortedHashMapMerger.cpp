@@ -1,6 +1,8 @@
 #include "SQLEngine/TemporaryTable/ETSortedHashMapMerger.h"
 
+#include "DSI/Memory/IMemoryContext.h"
 #include "DSI/TemporaryTable/RowList.h"
+#include "SQLEngine/Core/SEOperationCanceledException.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/TemporaryTable/ETHashMapRecords.h"
 #include "SQLEngine/TemporaryTable/IHashMapEntryMerge.h"
@@ -177,10 +179,10 @@ bool ETSortedHashMapMerger::HeapElementComparator::operator()(const HeapElement*
     return (order > 0) || ((0 == order) && (in_right->GetKeyLength() < in_left->GetKeyLength()));
 }
 
-ETSortedHashMapMerger::ETSortedHashMapMerger(RowForm& in_rowForm, talvo_uint32 in_rowAlignment,
-                                             talvo_uint32 in_entrySizeEstimate, const Runs& in_runs,
-                                             IHashMapEntryMerge& in_entryMerger, Support::IFile& in_flushFile,
-                                             talvo_uint32 in_memoryBudget, ETAllocator& in_allocator)
+ETSortedHashMapMerger::ETSortedHashMapMerger(
+    RowForm& in_rowForm, talvo_uint32 in_rowAlignment, talvo_uint32 in_entrySizeEstimate,
+    const Runs& in_runs, IHashMapEntryMerge& in_entryMerger, Support::IFile& in_flushFile,
+    talvo_uint32 in_memoryBudget, ETAllocator& in_allocator, const DSI::IMemoryContext& in_context)
     : m_rowForm(in_rowForm),
       m_file(in_flushFile),
       m_isFileMoved(false),
@@ -192,7 +194,8 @@ ETSortedHashMapMerger::ETSortedHashMapMerger(RowForm& in_rowForm, talvo_uint32 i
       m_entrySizeEstimate(in_entrySizeEstimate),
       m_memoryBudget(in_memoryBudget),
       m_otherValues(rowform_cols(in_rowForm.Get())),
-      m_allocator(in_allocator)
+      m_allocator(in_allocator),
+      m_context(in_context)
 {
     TALVO_ASSERT_MSG(Support::IFile::ERROR_THROW_EXCEPTION == in_flushFile.GetErrorMode(),
                      "hashmap flush file should be opened with ERROR_THROW_EXCEPTION mode");
@@ -304,6 +307,8 @@ void ETSortedHashMapMerger::InternalMerge(talvo_uint32 in_fanIn)
         m_isFileMoved = false;
         while (!m_heap.empty())
         {
+            // A pass writes every group of its runs before the first row comes.
+            CheckAndThrowIfCanceled(m_context.IsCanceled());
             m_currentElement = Pop();
             MergeTopHeapElements();
             // The merged states go back into the reader's row, which has their packed size.

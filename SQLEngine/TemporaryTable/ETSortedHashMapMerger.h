@@ -16,6 +16,10 @@ namespace Support
 {
     class IFile;
 }
+namespace DSI
+{
+    class IMemoryContext;
+}
 namespace SQLEngine
 {
     class ETAllocator;
@@ -102,9 +106,12 @@ namespace SQLEngine
         virtual void GetRow(std::vector<val_s>& out_entry, ETAllocator*& out_allocator);
 
     protected:
-        ETSortedHashMapMerger(RowForm& in_rowForm, talvo_uint32 in_rowAlignment, talvo_uint32 in_entrySizeEstimate,
-                              const Runs& in_runs, IHashMapEntryMerge& in_entryMerger, Support::IFile& in_flushFile,
-                              talvo_uint32 in_memoryBudget, ETAllocator& in_allocator);
+        /// in_context's cancel flag is read for each group an intermediate merge writes.
+        ETSortedHashMapMerger(RowForm& in_rowForm, talvo_uint32 in_rowAlignment,
+                              talvo_uint32 in_entrySizeEstimate, const Runs& in_runs,
+                              IHashMapEntryMerge& in_entryMerger, Support::IFile& in_flushFile,
+                              talvo_uint32 in_memoryBudget, ETAllocator& in_allocator,
+                              const DSI::IMemoryContext& in_context);
 
         /// Appends the current reader's row as a record at the file's position.
         virtual void WriteMergedEntry();
@@ -130,6 +137,7 @@ namespace SQLEngine
         talvo_uint32 m_memoryBudget;
         std::vector<val_s> m_otherValues;
         ETAllocator& m_allocator;
+        const DSI::IMemoryContext& m_context;
 
     private:
         void Push(HeapElement* in_element);

@@ -10,10 +10,11 @@ namespace SQLEngine
     class ETSortedHashMapMergerFixedLengAggState : public ETSortedHashMapMerger
     {
     public:
-        ETSortedHashMapMergerFixedLengAggState(RowForm& in_rowForm, talvo_uint32 in_rowAlignment,
-                                               talvo_uint32 in_entrySizeEstimate, const Runs& in_runs,
-                                               IHashMapEntryMerge& in_entryMerger, Support::IFile& in_flushFile,
-                                               talvo_uint32 in_memoryBudget, ETAllocator& in_allocator);
+        ETSortedHashMapMergerFixedLengAggState(
+            RowForm& in_rowForm, talvo_uint32 in_rowAlignment, talvo_uint32 in_entrySizeEstimate,
+            const Runs& in_runs, IHashMapEntryMerge& in_entryMerger, Support::IFile& in_flushFile,
+            talvo_uint32 in_memoryBudget, ETAllocator& in_allocator,
+            const DSI::IMemoryContext& in_context);
     };
 }
 }

@@ -60,11 +60,14 @@ void ETSortedHashMapMergerVarLengAggState::HeapElementVarLengAggstate::LoadBuffe
 }
 
 ETSortedHashMapMergerVarLengAggState::ETSortedHashMapMergerVarLengAggState(
-    RowForm& in_rowForm, talvo_uint32 in_rowAlignment, talvo_uint32 in_entrySizeEstimate, const Runs& in_runs,
-    IHashMapEntryMerge& in_entryMerger, Support::IFile& in_flushFile, talvo_uint32 in_memoryBudget,
-    talvo_uint32 in_varLengthBudget, const std::vector<talvo_uint32>& in_varLengthColumns, ETAllocator& in_allocator)
-    : ETSortedHashMapMerger(in_rowForm, in_rowAlignment, in_entrySizeEstimate, in_runs, in_entryMerger, in_flushFile,
-                            in_memoryBudget, in_allocator),
+    RowForm& in_rowForm, talvo_uint32 in_rowAlignment, talvo_uint32 in_entrySizeEstimate,
+    const Runs& in_runs, IHashMapEntryMerge& in_entryMerger, Support::IFile& in_flushFile,
+    talvo_uint32 in_memoryBudget, talvo_uint32 in_varLengthBudget,
+    const std::vector<talvo_uint32>& in_varLengthColumns, ETAllocator& in_allocator,
+    const DSI::IMemoryContext& in_context)
+    : ETSortedHashMapMerger(in_rowForm, in_rowAlignment, in_entrySizeEstimate, in_runs,
+                            in_entryMerger, in_flushFile, in_memoryBudget, in_allocator,
+                            in_context),
       m_varLengthColumns(in_varLengthColumns)
 {
     Start([&](talvo_uint32 in_fanIn) -> HeapElement* { return new HeapElementVarLengAggstate(m_file, *this, in_varLengthBudget / in_fanIn); });

@@ -35,12 +35,12 @@ namespace SQLEngine
             ETAggStateAllocator m_ownAllocator;
         };
 
-        ETSortedHashMapMergerVarLengAggState(RowForm& in_rowForm, talvo_uint32 in_rowAlignment,
-                                             talvo_uint32 in_entrySizeEstimate, const Runs& in_runs,
-                                             IHashMapEntryMerge& in_entryMerger, Support::IFile& in_flushFile,
-                                             talvo_uint32 in_memoryBudget, talvo_uint32 in_varLengthBudget,
-                                             const std::vector<talvo_uint32>& in_varLengthColumns,
-                                             ETAllocator& in_allocator);
+        ETSortedHashMapMergerVarLengAggState(
+            RowForm& in_rowForm, talvo_uint32 in_rowAlignment, talvo_uint32 in_entrySizeEstimate,
+            const Runs& in_runs, IHashMapEntryMerge& in_entryMerger, Support::IFile& in_flushFile,
+            talvo_uint32 in_memoryBudget, talvo_uint32 in_varLengthBudget,
+            const std::vector<talvo_uint32>& in_varLengthColumns, ETAllocator& in_allocator,
+            const DSI::IMemoryContext& in_context);
 
         void GetRow(std::vector<val_s>& out_entry, ETAllocator*& out_allocator) override;
 

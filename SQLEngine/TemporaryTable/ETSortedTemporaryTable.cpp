@@ -4,6 +4,7 @@
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"
 #include "DSI/TemporaryTable/SwapManager.h"
+#include "SQLEngine/Core/SEOperationCanceledException.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/TemporaryTable/ETMSSwapAssistant.h"
 #include "SQLEngine/TemporaryTable/ETMergeSort.h"
@@ -188,6 +189,8 @@ bool ETSortedTemporaryTable::DistinctMove()
         {
             return true;
         }
+        // A long run of equal rows gives no row until its end.
+        PollCanceled(m_isCanceled);
     }
     return false;
 }

@@ -105,6 +105,8 @@ TEST(FenroSQLizerParameterTest, EachTypesValueAsTheServerReadsIt)
         {"real", [] { return FixtureParameter::Of(SQL_REAL, 0.25f); }, "CAST('0.25' AS FLOAT)"},
         {"real 0.1", [] { return FixtureParameter::Of(SQL_REAL, 0.1f); }, "CAST('0.1' AS FLOAT)"},
         {"real below 0.1", [] { return FixtureParameter::Of(SQL_REAL, 1.50413234e-05f); }, "CAST('1.5041323e-005' AS FLOAT)"},
+        {"real negative zero", [] { return FixtureParameter::Of(SQL_REAL, -0.0f); }, "CAST('-0' AS FLOAT)"},
+        {"real zero", [] { return FixtureParameter::Of(SQL_REAL, 0.0f); }, "CAST('0' AS FLOAT)"},
         {"real NaN", [] { return FixtureParameter::Of(SQL_REAL, std::numeric_limits<float>::quiet_NaN()); },
          "CAST('NaN' AS DOUBLE)"},
         {"bit 1", [] { return FixtureParameter::Of(SQL_BIT, static_cast<talvo_uint8>(1)); }, "TRUE"},

@@ -10,8 +10,9 @@
 //            all|numbers|long_text|sentinel|prepare [<statement>]
 //   all:      every case; prints "ok <case>" or "FAIL <case>: ..." and exits 1 after any failure;
 //   numbers:  DOUBLE and REAL values of every magnitude through parameters and fetches, read back
-//             bit-exact, and values bound with their SQL type in each binding order, read back
-//             exactly (in either mode: the connection string may set UseNativeQuery);
+//             bit-exact, values bound with their SQL type in each binding order, read back
+//             exactly, text with a fraction bound as INTEGER, and negative zeros (in either mode:
+//             the connection string may set UseNativeQuery);
 //   long_text: long values with characters beyond the basic plane where buffers end, stored in
 //             dm_astral when it is empty, read through SQLGetData in pieces of buffers of several
 //             sizes and bound into buffers too short for them, as SQL_C_WCHAR and SQL_C_CHAR
@@ -32,6 +33,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +42,7 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -1127,6 +1130,82 @@ namespace
         }
     }
 
+    /// The state of every diagnostic record of the statement, joined by " ".
+    std::string States(SQLHSTMT in_statement)
+    {
+        std::string states;
+        SQLCHAR state[6] = {};
+        SQLINTEGER native = 0;
+        SQLCHAR message[512] = {};
+        SQLSMALLINT length = 0;
+        for (SQLSMALLINT record = 1; SQL_SUCCEEDED(SQLGetDiagRec(SQL_HANDLE_STMT, in_statement, record, state,
+                                                                 &native, message, sizeof(message), &length));
+             ++record)
+        {
+            states += (1 == record ? "" : " ") + std::string(reinterpret_cast<char*>(state));
+        }
+        return states;
+    }
+
+    /// Text with a fraction bound as SQL_INTEGER: the integer part, cut toward zero, with the
+    /// warning 01S07.
+    void FractionsCutFromText(SQLHDBC in_connection)
+    {
+        const std::pair<const char*, const char*> cases[] = {
+            {"1.5", "1"}, {"-1.5", "-1"}, {"1.5e0", "1"}, {"2147483647.9", "2147483647"}};
+        for (const auto& c : cases)
+        {
+            const std::string name = std::string("text ") + c.first + " as INTEGER";
+            const int failures = s_failures;
+            Statement statement(in_connection);
+            char text[32] = {};
+            std::strncpy(text, c.first, sizeof(text) - 1);
+            SQLLEN indicator = SQL_NTS;
+            SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_INTEGER, 10, 0, text, sizeof(text),
+                             &indicator);
+            const SQLRETURN rc = SQLExecDirect(statement, Text("SELECT ? FROM dm_one"), SQL_NTS);
+            Check(SQL_SUCCESS_WITH_INFO == rc, name, "returned " + std::to_string(rc) + ": " + States(statement));
+            Check("01S07" == States(statement), name, "diagnostics " + States(statement));
+            if (SQL_SUCCEEDED(rc))
+            {
+                const std::vector<std::string> rows = Rows(statement, name);
+                Check(std::vector<std::string>{c.second} == rows, name, "rows " + Joined(rows));
+            }
+            Done(name, failures);
+        }
+    }
+
+    /// A REAL and a DOUBLE negative zero through a parameter: back with their sign.
+    void NegativeZeros(SQLHDBC in_connection)
+    {
+        for (const SQLSMALLINT sqlType : {SQL_REAL, SQL_DOUBLE})
+        {
+            const std::string name = std::string("negative zero as ") + ((SQL_REAL == sqlType) ? "REAL" : "DOUBLE");
+            const int failures = s_failures;
+            Statement statement(in_connection);
+            float single = -0.0f;
+            double value = -0.0;
+            SQLLEN indicator = 0;
+            if (SQL_REAL == sqlType)
+            {
+                SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_FLOAT, SQL_REAL, 7, 0, &single, 0, &indicator);
+            }
+            else
+            {
+                SQLBindParameter(statement, 1, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 15, 0, &value, 0, &indicator);
+            }
+            if (Succeeded(SQLExecDirect(statement, Text("SELECT ? FROM dm_one"), SQL_NTS), statement, name,
+                          "SQLExecDirect") &&
+                Succeeded(SQLFetch(statement), statement, name, "SQLFetch"))
+            {
+                double read = 1.0;
+                Succeeded(SQLGetData(statement, 1, SQL_C_DOUBLE, &read, 0, &indicator), statement, name, "SQLGetData");
+                Check((0.0 == read) && std::signbit(read), name, "read back " + Hex(read));
+            }
+            Done(name, failures);
+        }
+    }
+
     void Sentinel(SQLHDBC in_connection)
     {
         Statement statement(in_connection);
@@ -1517,6 +1596,8 @@ int main(int argc, char** argv)
     {
         NumberRoundTrips(connection);
         BindingOrders(connection);
+        FractionsCutFromText(connection);
+        NegativeZeros(connection);
     }
     else if (0 == std::strcmp("long_text", argv[3]))
     {

@@ -3,10 +3,11 @@
 
 default_mode.py pyodbc <connection string> <expectations file>
     pyodbc with its defaults: parameters, executemany with fast_executemany off (one INSERT per
-    row) and on (one INSERT for all rows), rows read back; appends what the server must have
-    received to the expectations file (see DefaultModeClient.cpp). Then statements whose rows only
-    a faithful translation gives, with the retry of the application's text off, CREATE TABLE
-    and DROP TABLE with pyodbc's defaults, and DATABASE() beside SQL_DATABASE_NAME.
+    row) and on (one INSERT for all rows), rows read back, and text with a fraction bound as
+    INTEGER; appends what the server must have received to the expectations file (see
+    DefaultModeClient.cpp). Then statements whose rows only a faithful translation gives, with the
+    retry of the application's text off, CREATE TABLE and DROP TABLE with pyodbc's defaults, and
+    DATABASE() beside SQL_DATABASE_NAME.
 default_mode.py fallback <connection string> <expectations file>
     statements the engine refuses, sent in the server's quoting, with their rows.
 default_mode.py check <request log> <expectations file>
@@ -112,6 +113,30 @@ def run_pyodbc(connection_string, expectations):
         for text in sent:
             out.write("sent\t%s\n" % text)
     print("pyodbc default mode: ok")
+
+
+def run_text_as_integer(connection_string, expectations):
+    """Text with a fraction bound as SQL_C_CHAR to SQL_INTEGER: the integer part, cut toward zero,
+    with the warning 01S07."""
+    import pyodbc
+
+    connection = pyodbc.connect(connection_string, autocommit=True)
+    connection.setencoding(encoding="utf-8", ctype=pyodbc.SQL_CHAR)
+    cursor = connection.cursor()
+    corr_one = "C_" + "default_dm_one".encode().hex()
+    sent = []
+    for text, value in (("1.5", 1), ("-1.5", -1), ("1.5e0", 1), ("2147483647.9", 2147483647)):
+        cursor.setinputsizes([(pyodbc.SQL_INTEGER, 10, 0)])
+        got = cursor.execute("SELECT ? FROM dm_one", text).fetchone()[0]
+        check(got == value, "%r as INTEGER came back as %r" % (text, got))
+        check(any("[01S07]" in state for state, _ in cursor.messages),
+              "%r as INTEGER: the diagnostics %r" % (text, cursor.messages))
+        sent.append("SELECT %d AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  %s " % (value, corr_one))
+    connection.close()
+    with open(expectations, "a", encoding="utf-8") as out:
+        for text in sent:
+            out.write("sent\t%s\n" % text)
+    print("pyodbc text as INTEGER: ok")
 
 
 # Statements whose rows only a faithful translation gives, with their rows by the SQL rules (as a
@@ -370,6 +395,7 @@ def run_long_text(connection_string):
 def main():
     if len(sys.argv) == 4 and sys.argv[1] == "pyodbc":
         run_pyodbc(sys.argv[2], sys.argv[3])
+        run_text_as_integer(sys.argv[2], sys.argv[3])
         run_translated_rows(sys.argv[2])
         run_table_ddl(sys.argv[2], sys.argv[3])
         run_database_name(sys.argv[2])

@@ -32,11 +32,11 @@ log="$work/requests.log"
 # Each statement reached the server once, and isql's prepared SELECT one zero-row query more that
 # described its columns; the two USE of a missing schema failed there (status 3). pyodbc's
 # floating-point round trips are 1 + 3 x 61 statements of their own, its long texts 1 + 10,000
-# (one a parameter set) + 3 + 1, its timestamps and decimals 1 + 9 INSERT (one more where a NULL
-# comes before a decimal, which pyodbc binds again) + 9 SELECT.
+# (one a parameter set) + 3 + 1, its exact values 1 + 21 INSERT (one a row of its 18 cases) + 18
+# SELECT.
 executed=$(awk -F'\t' '$1 == "ExecuteStatement"' "$log" | wc -l)
 failed=$(awk -F'\t' '$1 == "ExecuteStatement" && $2 == 3' "$log" | wc -l)
-[ "$executed" -eq 10229 ] || fail "expected 10229 statements, the server saw $executed: $(tail -5 "$log")"
+[ "$executed" -eq 10250 ] || fail "expected 10250 statements, the server saw $executed: $(tail -5 "$log")"
 [ "$failed" -eq 2 ] || fail "expected 2 failed statements, the server saw $failed: $(cat "$log")"
 expect_settings_read "$work/driver-logs"
 echo "native query: ok"

@@ -18,7 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-from default_mode_faults import Server, check, close_statement, failures, odbc, open_statement, outcome
+from default_mode_faults import SLACK, Server, check, close_statement, failures, odbc, open_statement, outcome
 
 TABLE = "SPARK.spark_system.spark_system"
 MINE = " WHERE envkey LIKE ?"
@@ -339,6 +339,44 @@ def functions_and_small_memory(program, folder):
     print("small_memory: %s" % ("ok" if before == len(failures) else "FAILED"))
 
 
+# (name, text, the call that does the work) over 1,200 settings crossed with themselves: 1.44
+# million rows, far more than a second's work.
+CROSSED = "%s a CROSS JOIN %s b" % (TABLE, TABLE)
+TIMED_QUERIES = [
+    ("ORDER BY", "SELECT a.envkey, b.envvalue FROM %s ORDER BY b.envvalue, a.envkey" % CROSSED, "execute"),
+    ("GROUP BY", "SELECT a.envkey, COUNT(b.envkey) FROM %s GROUP BY a.envkey" % CROSSED, "fetch"),
+]
+
+
+def time_out(program, folder):
+    """A query time-out of 1 s, the application's or QueryTimeoutOverride, over queries that run
+    far longer: HYT00 in the call that does the work, at the time-out; the statement then runs a
+    query again."""
+    settings = os.path.join(folder, "crossed.settings")
+    with open(settings, "w") as out:
+        out.writelines("crossed.%04d=%04d\n" % (i, (i * 7) % 1200) for i in range(1200))
+    with Server(program, folder, "--settings", settings) as server:
+        for how, extra, attribute in (("SQL_ATTR_QUERY_TIMEOUT", "", 1),
+                                      ("QueryTimeoutOverride", ";QueryTimeoutOverride=1", 0)):
+            connection = server.connect(extra)
+            connection.timeout = attribute
+            for name, text, call in TIMED_QUERIES:
+                cursor = connection.cursor()
+                stage = ["execute"]
+
+                def run():
+                    cursor.execute(text)
+                    stage[0] = "fetch"
+                    return cursor.fetchall()
+
+                state, got, seconds = outcome(run)
+                check(state == "HYT00" and "time-out" in got and stage[0] == call and 0.9 <= seconds <= 1 + SLACK,
+                      "%s, %s: %s in the %s after %.1f s %s" % (name, how, state, stage[0], seconds, repr(got)[:200]))
+                state, got, _ = outcome(lambda: cursor.execute("SELECT COUNT(*) FROM %s" % TABLE).fetchall())
+                check(state == "ok" and got[0][0] == 1202, "%s, %s: the next query: %s %r" % (name, how, state, got))
+            connection.close()
+
+
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory(prefix="gravlin-sysenv-") as folder:
@@ -349,6 +387,9 @@ def main():
             part(program, folder, extra)
             print("%s%s: %s" % (part.__name__, extra, "ok" if before == len(failures) else "FAILED"))
         functions_and_small_memory(program, folder)
+        before = len(failures)
+        time_out(program, folder)
+        print("time_out: %s" % ("ok" if before == len(failures) else "FAILED"))
     print("%d failures" % len(failures))
     return 1 if failures else 0
 

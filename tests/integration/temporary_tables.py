@@ -173,6 +173,77 @@ def refused(program, folder):
         connection.close()
 
 
+# Layouts of "#r" made again under the same name: (first CREATE, second CREATE, the values the
+# INSERT's column list (a, b) gives, the row SELECT a, b, c reads back, SQLColumns' names and kinds).
+REMADE = [
+    ("same", "(a INT, b INT)", "(a INT, b INT)", (1, 2), "a, b", (1, 2), [("a", "int"), ("b", "int")]),
+    ("other order", "(a INT, b INT)", "(b INT, a INT)", (1, 2), "a, b", (1, 2), [("b", "int"), ("a", "int")]),
+    ("other count", "(a INT, b INT)", "(c INT, a INT, b INT)", (1, 2), "a, b, c", (1, 2, None),
+     [("c", "int"), ("a", "int"), ("b", "int")]),
+    ("other types", "(a INT, b INT)", "(b INT, a VARCHAR(10))", ("x", 2), "a, b", ("x", 2),
+     [("b", "int"), ("a", "text")]),
+]
+TEXT_TYPES = (1, 12, -1, -8, -9, -10)
+
+
+def remade(program, folder):
+    """ "#r" dropped and made again at once, with another layout or the same, each with markers
+    and without, read before the DROP or not: the INSERT's column list puts each value in its
+    column, and SQLColumns lists the new layout."""
+    with Server(program, folder, "--temporary-tables", "accept") as server:
+        for name, first, second, values, read, row, columns in REMADE:
+            for markers in (False, True):
+                for read_between in (False, True):
+                    what = "#r remade, %s, markers %s, read between %s" % (name, markers, read_between)
+                    connection = server.connect()
+                    cursor = connection.cursor()
+
+                    def insert(pair):
+                        if markers:
+                            cursor.execute('INSERT INTO "#r" (a, b) VALUES (?, ?)', *pair)
+                        else:
+                            cursor.execute('INSERT INTO "#r" (a, b) VALUES (%s)' % ", ".join(
+                                ("'%s'" % v) if isinstance(v, str) else str(v) for v in pair))
+
+                    cursor.execute('CREATE TABLE "#r" ' + first)
+                    insert((10, 20))
+                    if read_between:
+                        got = [tuple(r) for r in cursor.execute('SELECT a, b FROM "#r"').fetchall()]
+                        check(got == [(10, 20)], "%s: the first table: %r" % (what, got))
+                    cursor.execute('DROP TABLE "#r"')
+                    cursor.execute('CREATE TABLE "#r" ' + second)
+                    state, message, _ = outcome(lambda: insert(values))
+                    check(state == "ok", "%s: INSERT: %s %s" % (what, state, message))
+                    state, got, _ = outcome(
+                        lambda: [tuple(r) for r in cursor.execute('SELECT %s FROM "#r"' % read).fetchall()])
+                    check(state == "ok" and got == [row], "%s: rows %s %r" % (what, state, got))
+                    listed = [(r.column_name, "text" if r.data_type in TEXT_TYPES else "int")
+                              for r in cursor.columns(table="#r")]
+                    check(listed == columns, "%s: SQLColumns %r" % (what, listed))
+                    connection.close()
+
+
+def refused_drop(program, folder):
+    """A server that refuses the DROP of the backend table: the application gets the server's
+    error, and "#t" is still there, with its rows, for every statement after it."""
+    with Server(program, folder, "--temporary-tables", "accept",
+                "--fail-text", "ExecuteStatement:DROP TABLE:42000:the drop is refused") as server:
+        connection = server.connect()
+        cursor = connection.cursor()
+        cursor.execute(CREATE)
+        cursor.execute('INSERT INTO "#t" (i) VALUES (1)')
+        for drop in ('DROP TABLE "#t"', 'DROP TABLE IF EXISTS "#t"'):
+            state, message, _ = outcome(lambda: cursor.execute(drop))
+            check(state == "42000" and "the drop is refused" in str(message), "%s: %s %r" % (drop, state, message))
+            state, got, _ = outcome(lambda: [tuple(r) for r in cursor.execute('SELECT i FROM "#t"').fetchall()])
+            check(state == "ok" and got == [(1,)], "%s refused: the rows of #t: %s %r" % (drop, state, got))
+            state, message, _ = outcome(lambda: cursor.execute(CREATE))
+            check(state == "42S01", "%s refused: CREATE again: %s %r" % (drop, state, message))
+            names = [row.table_name for row in cursor.tables(schema="default")]
+            check("#t" in names, "%s refused: SQLTables %r" % (drop, names))
+        connection.close()
+
+
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory(prefix="gravlin-temporary-") as folder:
@@ -184,7 +255,7 @@ def main():
                     part = sent
                 part(server)
                 print("%s: %s" % (part.__name__, "ok" if before == len(failures) else "FAILED"))
-        for part in (lost_session, refused):
+        for part in (lost_session, refused, remade, refused_drop):
             before = len(failures)
             part(program, folder)
             print("%s: %s" % (part.__name__, "ok" if before == len(failures) else "FAILED"))

@@ -44,6 +44,8 @@ TEST(SparkSqlTextTest, Rewrites)
           "SELECT a - '1234567890123456.5', '99999999999999999999', 9223372036854775807, hs2_cast_double('1e300')" },
         { "SELECT -9.2077089343205572E-297, x1e5, 2e, 'e1', `1e1`",
           "SELECT -hs2_cast_double('9.2077089343205572E-297'), x1e5, 2e, 'e1', `1e1`" },
+        // A zero stays a literal, whose negation keeps the sign: -0e+000 is a negative zero.
+        { "SELECT -0e+000, (- 0.00E5), 0e-3 + 1", "SELECT -0.0, (- 0.0), 0.0 + 1" },
     };
     for (const Case& c : cases)
     {

@@ -33,6 +33,7 @@ namespace
                      "                          [--fail METHOD:SQLSTATE:MESSAGE]... [--delay METHOD:MS]...\n"
                      "                          [--fail-after METHOD:N:SQLSTATE:MESSAGE]...\n"
                      "                          [--fail-text METHOD:TEXT:SQLSTATE:MESSAGE]...\n"
+                     "                          [--delay-text METHOD:TEXT:MS]... [--run-text TEXT:MS]...\n"
                      "                          [--unknown-method METHOD]...\n"
                      "                          [--drop METHOD] [--drop-after METHOD:N] [--malformed METHOD]\n"
                      "                          [--drop-after-text METHOD:TEXT]\n"
@@ -398,6 +399,20 @@ int main(int argc, char** argv)
             rule.m_message = rest.substr(rest.find(':') + 1);
             rule.m_times = -1;
             config.m_faults.push_back(rule);
+        }
+        else if (option == "--delay-text" && SplitRule(value, first, second, rest))
+        {
+            rule.m_method = first;
+            rule.m_action = FaultAction::DELAY;
+            rule.m_textContains = second;
+            rule.m_delayMs = std::atoi(rest.c_str());
+            rule.m_times = -1;
+            config.m_faults.push_back(rule);
+        }
+        else if (option == "--run-text" && (std::string::npos != value.rfind(':')))
+        {
+            config.m_heldRuns.emplace_back(value.substr(0, value.rfind(':')),
+                                           std::atoi(value.substr(value.rfind(':') + 1).c_str()));
         }
         else if (option == "--delay" && SplitRule(value, first, second, rest))
         {

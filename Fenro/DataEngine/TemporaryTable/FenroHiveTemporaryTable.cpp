@@ -246,14 +246,10 @@ void FenroHiveTemporaryTable::DropTable(IFenroHiveClient& in_client)
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "DropTable");
     if (m_isBackendTableCreated)
     {
-        try
-        {
-            FenroTable::DropTable(talvo_wstring(FENRO_CATALOG), m_catalog, m_schema, m_backendTableName, in_client,
-                                  m_settings, m_log);
-        }
-        catch (...)
-        {
-        }
+        // Refused, the table stays: reported as dropped, its name could be made again only on the
+        // server's refusal of a table it still has.
+        FenroTable::DropTable(talvo_wstring(FENRO_CATALOG), m_catalog, m_schema, m_backendTableName, in_client,
+                              m_settings, m_log);
         m_isBackendTableCreated = false;
     }
     RemoveFile();

@@ -51,8 +51,12 @@ namespace Fenro
         /// Names the backend table and creates it with the delimited row format.
         void CreateTable(const DSI::IColumns& in_columns, IFenroHiveClient& in_client, FenroMetadataCache& in_cache);
 
-        /// Drops the backend table and the current row file; errors are ignored.
+        /// Drops the backend table, then the current row file; the server's refusal is raised,
+        /// and the backend table is then still the table's.
         void DropTable(IFenroHiveClient& in_client);
+
+        /// The server has no backend table any more: nothing is dropped there.
+        void ForgetBackendTable() { m_isBackendTableCreated = false; }
 
         /// Before every row but the first of a file: the row terminator.
         void StartAppendRow();

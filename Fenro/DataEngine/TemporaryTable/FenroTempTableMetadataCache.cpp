@@ -154,7 +154,7 @@ void FenroTempTableMetadataCache::GetColumnsMetadataFromBackend(const talvo_wstr
         return;
     }
     // The server session no longer has the backend table (a new session, or dropped there).
-    m_manager.DropTable(schema, odbcName, m_client);
+    m_manager.ForgetTable(schema, odbcName);
     TALVO_THROW(ErrorException(DIAG_BASE_TABLE_OR_VIEW_NOT_FOUND, FENRO_ERROR,
                                talvo_wstring(L"FenroTempTableNoLongerExistError"),
                                { FromUtf8(ToUtf8(in_catalog) + "." + schema + "." + odbcName) }));

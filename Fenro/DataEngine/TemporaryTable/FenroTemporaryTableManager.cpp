@@ -174,7 +174,26 @@ void FenroTemporaryTableManager::DropTable(const std::string& in_schema, const s
         return;
     }
     slot.m_table->DropTable(in_client);
-    slot.m_table.Attach(nullptr);
+    EmptySlot(slot, in_schema, in_odbcName);
+}
+
+void FenroTemporaryTableManager::ForgetTable(const std::string& in_schema, const std::string& in_odbcName)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "ForgetTable");
+    FenroLockableHiveTemporaryTable& slot = GetLockableBackendTempTable(in_schema, in_odbcName);
+    CriticalSectionLock slotLock(slot.m_lock);
+    if (slot.m_table.IsNull())
+    {
+        return;
+    }
+    slot.m_table->ForgetBackendTable();
+    EmptySlot(slot, in_schema, in_odbcName);
+}
+
+void FenroTemporaryTableManager::EmptySlot(FenroLockableHiveTemporaryTable& io_slot, const std::string& in_schema,
+                                           const std::string& in_odbcName)
+{
+    io_slot.m_table.Attach(nullptr);
     CriticalSectionLock lock(m_tablesLock);
     m_lockableTables[in_schema].m_odbcNames.erase(in_odbcName);
 }

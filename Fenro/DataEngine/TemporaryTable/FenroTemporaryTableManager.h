@@ -105,8 +105,13 @@ namespace Fenro
         void CreateTable(std::string in_schema, std::string in_odbcName, const DSI::IColumns& in_columns,
                          FenroMetadataCache& in_cache, IFenroHiveClient& in_client);
 
-        /// Drops the table, its backend table and its row file; nothing when there is none.
+        /// Drops the table, its backend table and its row file; nothing when there is none. When
+        /// the server refuses the drop, its error is raised and the table stays.
         void DropTable(const std::string& in_schema, const std::string& in_odbcName, IFenroHiveClient& in_client);
+
+        /// Forgets the table whose backend table the server no longer has, and deletes its row
+        /// file; nothing when there is none.
+        void ForgetTable(const std::string& in_schema, const std::string& in_odbcName);
 
         bool HasTempTable(const std::string& in_schema, const std::string& in_odbcName);
 
@@ -157,6 +162,10 @@ namespace Fenro
         /// The slot, made on first use; m_tablesLock is not held on return.
         FenroLockableHiveTemporaryTable& GetLockableBackendTempTable(const std::string& in_schema,
                                                                      const std::string& in_odbcName);
+
+        /// Empties the slot, whose lock the caller holds, and forgets its name.
+        void EmptySlot(FenroLockableHiveTemporaryTable& io_slot, const std::string& in_schema,
+                       const std::string& in_odbcName);
 
         [[noreturn]] void ThrowTableError(const wchar_t* in_key, Support::DiagState in_state,
                                           const std::string& in_schema, const std::string& in_odbcName) const;

@@ -177,7 +177,7 @@ AutoPtr<AEBooleanExpr> AEBooleanExprBuilder::BuildPredicate(PSParseNode* in_node
             return AEQuantifiedComparisonPredicateBuilder(m_queryScope).Build(in_node);
         case PS_NT_VS_PRED_LIST:
             // The vendor predicate escape parses but builds nothing.
-            SE_THROW_INVALID_OPR("AEBooleanExprBuilder::BuildPredicate");
+            SEThrowNotSupported("The vendor predicate escape");
         default:
             SE_THROW_INVALID_PT();
     }

@@ -139,7 +139,7 @@ void AERelationalExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* 
         case PS_NT_RIGHT_OUTER_JOIN:
         case PS_NT_FULL_OUTER_JOIN:
             // The grammar takes a joined table as a query (INSERT INTO t u CROSS JOIN v); no builder reads one so.
-            SE_THROW_INVALID_OPR("AERelationalExprBuilder::VisitNonTerminalParseNode");
+            SEThrowNotSupported("A joined table as a query");
         default:
             SE_THROW_INVALID_PT();
     }

@@ -63,11 +63,19 @@ void AEStatementBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
             BuildDml(in_node);
             break;
         case PS_NT_ALTER_TABLE_STATEMENT:
+            SEThrowNotSupported("ALTER TABLE");
         case PS_NT_CREATE_VIEW_STATEMENT:
+            SEThrowNotSupported("CREATE VIEW");
         case PS_NT_DROP_VIEW_STATEMENT:
+            SEThrowNotSupported("DROP VIEW");
         case PS_NT_GRANT_STATEMENT:
+            SEThrowNotSupported("GRANT");
         case PS_NT_REVOKE_STATEMENT:
-            SE_THROW_INVALID_OPR("AEStatementBuilder::VisitNonTerminalParseNode");
+            SEThrowNotSupported("REVOKE");
+        case PS_NT_SET_CATALOG:
+            SEThrowNotSupported("SET CATALOG");
+        case PS_NT_SET_SCHEMA:
+            SEThrowNotSupported("SET SCHEMA");
         default:
             SE_THROW_INVALID_PT();
     }

@@ -8,6 +8,7 @@
 #include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataUtils.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
+#include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AEValueExpr.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
@@ -162,12 +163,16 @@ namespace
         if (!isStandardApproximate)
         {
             AEValueExpr* value = GetArgument(in_arguments, 0);
-            const SqlTypeMetadata& source = *value->GetMetadata();
+            // A marker has no type to give: it takes the target's once this call's node holds it.
+            // Asked now, it would type itself from the type name beside it.
+            const SqlTypeMetadata* source =
+                AEUtils::IsDynamicParameter(*value) ? nullptr : value->GetMetadata();
 
-            if ((result.IsAnyCharacterType() && source.IsAnyCharacterType()) ||
-                (result.IsBinaryType() && source.IsBinaryType()))
+            if ((nullptr != source) &&
+                ((result.IsAnyCharacterType() && source->IsAnyCharacterType()) ||
+                 (result.IsBinaryType() && source->IsBinaryType())))
             {
-                result.SetLength(source.GetLength());
+                result.SetLength(source->GetLength());
             }
             else if (result.IsIntervalType())
             {
@@ -194,8 +199,10 @@ namespace
                 }
             }
             else if ((nullptr != literal) &&
-                     (source.IsIntegerType() || source.IsApproximateNumericType() || source.IsExactNumericType()) &&
-                     Support::SqlDataTypeUtilitiesSingleton::GetInstance()->IsExactNumericType(in_targetSqlType))
+                     (source->IsIntegerType() || source->IsApproximateNumericType() ||
+                      source->IsExactNumericType()) &&
+                     Support::SqlDataTypeUtilitiesSingleton::GetInstance()->IsExactNumericType(
+                         in_targetSqlType))
             {
                 literal->UpdateSqlType(in_targetSqlType);
                 result.SetScale(value->GetMetadata()->GetScale());
@@ -204,9 +211,9 @@ namespace
             {
                 result.SetPrecision(CONVERSION_FRACTION_DIGITS);
             }
-            else if (!result.IsIntervalType())
+            else if (!result.IsIntervalType() && (nullptr != source))
             {
-                result.SetScale(source.GetScale());
+                result.SetScale(source->GetScale());
             }
 
             const size_t count = in_arguments->GetChildCount();
@@ -218,8 +225,9 @@ namespace
                 }
                 if (result.IsAnyCharacterType())
                 {
-                    out_columnMetadata = source.IsAnyCharacterType() ? GetOperandColumnMetadata(value)->Clone()
-                                                                     : NewFreshColumnMetadata();
+                    out_columnMetadata = ((nullptr != source) && source->IsAnyCharacterType())
+                                             ? GetOperandColumnMetadata(value)->Clone()
+                                             : NewFreshColumnMetadata();
                 }
             }
             else if (result.IsExactNumericType())

@@ -28,7 +28,7 @@ namespace
         TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_SCALAR_FN_ARG_COUNT), {in_name}));
     }
 
-    // The operand itself, or the operand under a negation.
+    // The operand itself, or the operand under a negation: where a literal's value is read.
     AEValueExpr* Unwrapped(AEValueExpr* in_operand)
     {
         TALVO_ASSERT(nullptr != in_operand);
@@ -93,14 +93,17 @@ bool IsParameterArgument(const AEValueExpr* in_operand)
     return AE_NT_VX_PARAMETER == in_operand->GetNodeType();
 }
 
+// A negation is typed by itself: the negation of an unsigned value is signed (and wider).
 Support::SqlTypeMetadata* GetOperandMetadata(AEValueExpr* in_operand)
 {
-    return Unwrapped(in_operand)->GetMetadata();
+    TALVO_ASSERT(nullptr != in_operand);
+    return in_operand->GetMetadata();
 }
 
 DSI::DSIColumnMetadata* GetOperandColumnMetadata(AEValueExpr* in_operand)
 {
-    return Unwrapped(in_operand)->GetColumnMetadata();
+    TALVO_ASSERT(nullptr != in_operand);
+    return in_operand->GetColumnMetadata();
 }
 
 bool HasDirectLiteralChild(AEValueExpr* in_operand)

@@ -41,10 +41,10 @@ namespace SQLEngine
     /// A dynamic parameter marker.
     bool IsParameterArgument(const AEValueExpr* in_operand);
 
-    /// The type of the operand, or of the negated operand under a negation.
+    /// The type of the operand; a negation's own, which is signed where its operand is not.
     Support::SqlTypeMetadata* GetOperandMetadata(AEValueExpr* in_operand);
 
-    /// The column metadata, by the same rule.
+    /// The column metadata of the operand.
     DSI::DSIColumnMetadata* GetOperandColumnMetadata(AEValueExpr* in_operand);
 
     /// A literal, or a negation of one.

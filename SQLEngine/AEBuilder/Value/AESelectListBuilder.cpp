@@ -108,7 +108,7 @@ void AESelectListBuilder::BuildStarColumns(PSParseNode* in_node)
         if (!m_queryScope->HasRelations())
         {
             // SELECT * without FROM parses but names no columns.
-            SE_THROW_INVALID_OPR("AESelectListBuilder::BuildStarColumns");
+            SEThrowNotSupported("SELECT * without FROM");
         }
         return ConstructColumns(m_queryScope->GetColumns());
     }

@@ -202,11 +202,14 @@ void AEValueExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
         case PS_NT_INTERSECT:
         case PS_NT_INTERSECT_ALL:
             return BuildScalarSubQuery(in_node);
+        // Named markers, native queries as values and the vendor predicate escape parse but
+        // build nothing.
         case PS_NT_PARAMETER:
+            SEThrowNotSupported("A named parameter");
         case PS_NT_NATIVE_QUERY:
+            SEThrowNotSupported("A native query as a value");
         case PS_NT_VS_PRED_LIST:
-            // Named markers, native queries as values and the vendor predicate escape parse but build nothing.
-            SE_THROW_INVALID_OPR("AEValueExprBuilder::VisitNonTerminalParseNode");
+            SEThrowNotSupported("The vendor predicate escape");
         default:
             SE_THROW_INVALID_PT();
     }

@@ -32,6 +32,9 @@ namespace SQLEngine
         /// Releases everything reserved, so that Allocate may run again.
         void Free();
 
+        /// The executor context of the statement whose tree this is.
+        DSIExtExecutorContext& GetContext() const { return m_context; }
+
     private:
         ETMemoryManager(const ETMemoryManager&) = delete;
         ETMemoryManager& operator=(const ETMemoryManager&) = delete;

@@ -1,6 +1,9 @@
 #include "SQLEngine/ETree/Relational/ETBookmarkSourceIntersection.h"
 
+#include "SQLEngine/Core/SEOperationCanceledException.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
+#include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/DSIExt/IBookmarkComparator.h"
 #include "SQLEngine/ETree/ETNodeVisitor.h"
 #include "SQLEngine/ETree/Relational/ETCachedBookmarkSource.h"
@@ -46,7 +49,8 @@ ETBookmarkSourceSetOperation::ETBookmarkSourceSetOperation(
     const DSIExtExecutorContext& in_context, bool in_compress)
     : ETBookmarkSource(CheckedComparator(in_first, in_second)),
       m_first(Sorted(std::move(in_first), in_context, in_compress)),
-      m_second(Sorted(std::move(in_second), in_context, in_compress))
+      m_second(Sorted(std::move(in_second), in_context, in_compress)),
+      m_isCanceled(in_context.GetDataEngineContext()->GetCancelFlag())
 {
 }
 
@@ -146,6 +150,7 @@ bool ETBookmarkSourceIntersection::MoveNext()
             SetReturnedBookmark(LAST_FIRST);
             return true;
         }
+        PollCanceled(m_isCanceled);
         if (order < 0)
         {
             m_firstHasBookmark = m_first->MoveNext();

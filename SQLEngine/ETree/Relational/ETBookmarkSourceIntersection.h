@@ -5,6 +5,8 @@
 #include "SQLEngine/ETree/Relational/ETBookmarkSource.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
+#include <atomic>
+
 namespace Talvo
 {
 namespace SQLEngine
@@ -55,6 +57,9 @@ namespace SQLEngine
         Support::AutoPtr<ETBookmarkSource> m_second;
         bool m_secondHasBookmark = false;
         LastBookmarkReturned m_lastReturned = LAST_NONE;
+
+        /// The statement's, read for each bookmark the merge passes over.
+        const std::atomic<bool>& m_isCanceled;
     };
 
     class ETBookmarkSourceIntersection : public ETBookmarkSourceSetOperation

@@ -1,5 +1,6 @@
 #include "SQLEngine/ETree/Relational/ETIndexBookmarkSource.h"
 
+#include "SQLEngine/Core/SEOperationCanceledException.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtIndex.h"
 #include "SQLEngine/DSIExt/IUseableIndexMetadata.h"
@@ -95,6 +96,10 @@ bool ETIndexBookmarkSource::MoveNext()
     {
         if (!m_screening.IsNull() && (ET_TRUE != m_screening->GetBooleanExpr()->Evaluate()))
         {
+            if (nullptr != m_isCanceled)
+            {
+                PollCanceled(*m_isCanceled);
+            }
             continue;
         }
         m_bookmark = m_index->GetIndex().GetTableBookmark();

@@ -5,6 +5,8 @@
 #include "SQLEngine/ETree/Relational/ETBookmarkSource.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
+#include <atomic>
+
 namespace Talvo
 {
 namespace SQLEngine
@@ -44,6 +46,10 @@ namespace SQLEngine
         /// Skips entries whose screening is not TRUE.
         bool MoveNext() override;
 
+        /// The statement's cancel flag, read for each entry the screening rejects. Not owned;
+        /// null reads none.
+        void SetCancelFlag(const std::atomic<bool>* in_isCanceled) { m_isCanceled = in_isCanceled; }
+
         bool MustRespectOrder() const override { return m_mustRespectOrder; }
 
         /// Seeks again; changed when the seek may give other rows or the screening's inputs moved on.
@@ -53,6 +59,7 @@ namespace SQLEngine
         Support::AutoPtr<ETIndex> m_index;
         Support::AutoPtr<ETScreeningPredicate> m_screening;
         bool m_mustRespectOrder;
+        const std::atomic<bool>* m_isCanceled = nullptr;
     };
 }
 }

@@ -1,5 +1,6 @@
 #include "SQLEngine/ETree/Relational/ETSelect.h"
 
+#include "SQLEngine/Core/SEOperationCanceledException.h"
 #include "SQLEngine/ETree/ETNodeVisitor.h"
 
 namespace Talvo
@@ -63,6 +64,10 @@ bool ETSelect::DoMove(const ETMoveRequest& in_request)
         if (ET_TRUE == m_rightOperand->Evaluate())
         {
             return true;
+        }
+        if (nullptr != m_isCanceled)
+        {
+            PollCanceled(*m_isCanceled);
         }
     }
     return false;

@@ -4,6 +4,8 @@
 #include "SQLEngine/ETree/Boolean/ETBooleanExpr.h"
 #include "SQLEngine/ETree/Relational/ETBinaryRelationalExpr.h"
 
+#include <atomic>
+
 namespace Talvo
 {
 namespace SQLEngine
@@ -19,6 +21,10 @@ namespace SQLEngine
         ETNodeType GetNodeType() const override { return ET_NT_SELECT; }
 
         Support::talvo_wstring GetLogString() const override;
+
+        /// The statement's cancel flag, read for each row the predicate rejects, so that a scan
+        /// that keeps no row still stops promptly. Not owned; null reads none.
+        void SetCancelFlag(const std::atomic<bool>* in_isCanceled) { m_isCanceled = in_isCanceled; }
 
         /// The predicate, then the operand in the caller's cursor type without a row limit: a
         /// limit on the operand's rows would count rejected ones. A failing operand closes the
@@ -54,6 +60,9 @@ namespace SQLEngine
         /// Moves the operand by the request until the predicate is TRUE for its row or no row
         /// is left; FALSE and UNKNOWN both skip the row.
         bool DoMove(const ETMoveRequest& in_request) override;
+
+    private:
+        const std::atomic<bool>* m_isCanceled = nullptr;
     };
 }
 }

@@ -285,7 +285,18 @@ void ETConvert::DiagnosticCache::PostWarning(const Support::ErrorException& in_e
 
 talvo_int64 ETConvert::OperandWrapper::RetrieveData(Support::DataRequest& io_request)
 {
-    if (m_operand.RetrieveData(io_request))
+    m_failed = false;
+    bool more = false;
+    try
+    {
+        more = m_operand.RetrieveData(io_request);
+    }
+    catch (...)
+    {
+        m_failed = true;
+        throw;
+    }
+    if (more)
     {
         return SQL_NO_TOTAL;
     }
@@ -398,10 +409,27 @@ bool ETConvert::Convert(Support::DataRequest& io_request)
             m_diagnosticCache);
         TALVO_ASSERT(!m_convertingDataSource.IsNull());
     }
-    const talvo_int64 total = m_convertingDataSource->RetrieveData(io_request);
+    const talvo_int64 total = RetrieveConverted(io_request);
     TALVO_ASSERT_MSG((SQL_NO_TOTAL == total) || (0 <= total), "unexpected length");
     TALVO_ASSERT_MSG(!data.IsNull() || (0 == total), "data for a NULL value");
     return (SQL_NO_TOTAL == total) || (total > static_cast<talvo_int64>(data.GetLength()));
+}
+
+talvo_int64 ETConvert::RetrieveConverted(Support::DataRequest& io_request)
+{
+    try
+    {
+        return m_convertingDataSource->RetrieveData(io_request);
+    }
+    catch (const Support::ErrorException& error)
+    {
+        // The conversion's own error names neither type; an error of the operand passes as it is.
+        if (!m_operandWrapper.HasFailed() && SEIsConversionOutOfRange(error))
+        {
+            SEThrowOutOfTypeRange(*m_source, *io_request.GetSqlData()->GetMetadata());
+        }
+        throw;
+    }
 }
 
 bool ETConvert::ConvertToDeclaredLength(Support::DataRequest& io_request)
@@ -444,7 +472,7 @@ void ETConvert::ReadConvertedValue(Support::DataRequest& io_request)
         piece.SetOffset(offset);
         piece.SetIsDefault(false);
         m_pieceData->SetNull(false);
-        const talvo_int64 total = m_convertingDataSource->RetrieveData(piece);
+        const talvo_int64 total = RetrieveConverted(piece);
         if (piece.IsDefault())
         {
             io_request.SetIsDefault(true);

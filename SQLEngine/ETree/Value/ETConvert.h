@@ -135,12 +135,20 @@ namespace SQLEngine
 
             talvo_int64 RetrieveData(Support::DataRequest& io_request) override;
 
+            /// Whether the operand's last read raised an error.
+            bool HasFailed() const { return m_failed; }
+
         private:
             ETValueExpr& m_operand;
+            bool m_failed = false;
         };
 
         /// Converts through the converting data source; true while more of the value remains.
         bool Convert(Support::DataRequest& io_request);
+
+        /// The converting data source's read; a value out of the target's range raises 22003
+        /// naming the operand's type and the target's.
+        talvo_int64 RetrieveConverted(Support::DataRequest& io_request);
 
         // A value of a character type with a declared length: read whole for the row, cut of
         // trailing blanks past the length (other characters there raise 22001), and CHAR padded.

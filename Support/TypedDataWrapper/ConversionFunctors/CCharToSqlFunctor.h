@@ -123,7 +123,7 @@ namespace Support
                 typedef typename CToSqlNumberType<S>::Type Integer;
                 static_assert(std::is_integral<Integer>::value, "no text conversion to this type");
                 Integer scratch = 0;
-                StringTypesConversion::StringToInteger<Integer>(in_text, in_length, true, (nullptr != in_target) ? *static_cast<Integer*>(in_target) : scratch, in_listener);
+                StringTypesConversion::StringToInteger<Integer>(in_text, in_length, (nullptr != in_target) ? *static_cast<Integer*>(in_target) : scratch, in_listener);
             }
         }
 

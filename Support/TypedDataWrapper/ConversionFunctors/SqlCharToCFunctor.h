@@ -31,7 +31,7 @@ namespace Support
         static void Parse(const char* t, talvo_int64 n, void* out, const TextTargetState&, IConversionListener& l)
         {
             T value = 0;
-            StringTypesConversion::StringToInteger<T>(t, static_cast<talvo_uint64>(n), false, value, l);
+            StringTypesConversion::StringToInteger<T>(t, static_cast<talvo_uint64>(n), value, l);
             if (nullptr != out)
             {
                 std::memcpy(out, &value, sizeof(T));

@@ -78,10 +78,11 @@ namespace Support
         /// Decimal text into integer T: blanks around are dropped; empty text or text that is not a
         /// number posts 22018; the words INFINITY, -INFINITY and NaN (by leading part, from three
         /// characters) post 22003 too large, too small and invalid; an integer part outside T posts
-        /// 22003 by sign; non-zero fraction digits are cut toward zero and post 22001 when
-        /// in_fractionIsError, else 01S07. At most one result is posted.
+        /// 22003 by sign; non-zero fraction digits are cut toward zero and post 01S07 (rounded
+        /// down for a positive value, up for a negative one), parameters included. At most one
+        /// result is posted.
         template <typename T>
-        static void StringToInteger(const char* in_text, talvo_uint64 in_length, bool in_fractionIsError, T& out_value, IConversionListener& in_listener);
+        static void StringToInteger(const char* in_text, talvo_uint64 in_length, T& out_value, IConversionListener& in_listener);
 
         // Parameter text into numbers and bits. Blanks are spaces only; leading and trailing
         // ones are ignored. Wide forms narrow the text first (22018 when they cannot).

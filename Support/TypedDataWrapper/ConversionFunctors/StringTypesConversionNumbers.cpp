@@ -130,7 +130,7 @@ namespace TextParsing
 }
 
     template <typename T>
-    void StringTypesConversion::StringToInteger(const char* in_text, talvo_uint64 in_length, bool in_fractionIsError, T& out_value, IConversionListener& in_listener)
+    void StringTypesConversion::StringToInteger(const char* in_text, talvo_uint64 in_length, T& out_value, IConversionListener& in_listener)
     {
         if (!TextParsing::TrimBlanks(in_text, in_length))
         {
@@ -159,13 +159,12 @@ namespace TextParsing
         }
         else if (value.HasFraction())
         {
-            in_listener.Post(in_fractionIsError ? ConversionResult::MAKE_STRING_TRUNCATION_ERR()
-                                                : ConversionResult::MAKE_FRACTIONAL_TRUNCATION(value.IsPositive() ? CONV_FRAC_TRUNC_ROUNDED_DOWN : CONV_FRAC_TRUNC_ROUNDED_UP));
+            in_listener.Post(ConversionResult::MAKE_FRACTIONAL_TRUNCATION(value.IsPositive() ? CONV_FRAC_TRUNC_ROUNDED_DOWN : CONV_FRAC_TRUNC_ROUNDED_UP));
         }
     }
 
 #define TALVO_STRING_TO_INTEGER(T) \
-    template void StringTypesConversion::StringToInteger<T>(const char*, talvo_uint64, bool, T&, IConversionListener&);
+    template void StringTypesConversion::StringToInteger<T>(const char*, talvo_uint64, T&, IConversionListener&);
     TALVO_STRING_TO_INTEGER(signed char)
     TALVO_STRING_TO_INTEGER(unsigned char)
     TALVO_STRING_TO_INTEGER(short)
@@ -312,7 +311,7 @@ namespace TextParsing
         ParseNarrowed(in_text, in_length, in_encoding, in_listener, [&](const char* in_narrow, talvo_uint64 in_narrowLength) {
             io_targetLength = sizeof(T);
             T scratch = 0;
-            StringToInteger<T>(in_narrow, in_narrowLength, true, (nullptr != in_target) ? *static_cast<T*>(in_target) : scratch, in_listener);
+            StringToInteger<T>(in_narrow, in_narrowLength, (nullptr != in_target) ? *static_cast<T*>(in_target) : scratch, in_listener);
         });
     }
 

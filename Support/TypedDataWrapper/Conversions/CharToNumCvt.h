@@ -65,7 +65,7 @@ namespace Support
             io_target.SetConvertedLength(sizeof(T));
             return CharCvtImpl::OnNarrowText<Wide>(in_source, [&](const char* in_text, talvo_uint64 in_length) {
                 SingleRowConversionListener listener;
-                StringTypesConversion::StringToInteger<T>(in_text, in_length, false, *static_cast<T*>(io_target.GetBuffer()), listener);
+                StringTypesConversion::StringToInteger<T>(in_text, in_length, *static_cast<T*>(io_target.GetBuffer()), listener);
                 return listener.TakeResult();
             });
         }

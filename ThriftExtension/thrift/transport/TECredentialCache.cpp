@@ -13,6 +13,8 @@
 #include "Support/PlatformAbstraction/TalvoSettingReader.h"
 #include "ThriftExtension/thrift/TESettings.h"
 
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 #include <fcntl.h>
@@ -38,6 +40,8 @@ namespace
     const talvo_uint32 DEFAULT_RETRIES = 20;
     const size_t SALT_BYTES = 8;
     const char* const SALT_SUFFIX = ".salt";
+    /// Slows a guess of the pass phrase, or of what a key hashes, from a key found in the file.
+    const int KEY_ITERATIONS = 10000;
 
     void FillProperties(DriverSupport::DSEncryptionProperties& io_properties, const std::string& in_passPhrase,
                         talvo_int32 in_mode)
@@ -102,6 +106,35 @@ TECredentialCache::TECredentialCache(ILogger& in_logger, const TESettings& in_se
 
 TECredentialCache::~TECredentialCache()
 {
+}
+
+std::string TECredentialCache::KeyedHash(const std::string& in_text, const std::string& in_passPhrase,
+                                         const std::string& in_salt)
+{
+    unsigned char key[32];
+    if (1 != PKCS5_PBKDF2_HMAC(in_passPhrase.data(), static_cast<int>(in_passPhrase.size()),
+                               reinterpret_cast<const unsigned char*>(in_salt.data()), static_cast<int>(in_salt.size()),
+                               KEY_ITERATIONS, EVP_sha256(), sizeof(key), key))
+    {
+        return std::string();
+    }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    const bool isHashed = nullptr != HMAC(EVP_sha256(), key, sizeof(key),
+                                          reinterpret_cast<const unsigned char*>(in_text.data()), in_text.size(),
+                                          digest, &length);
+    OPENSSL_cleanse(key, sizeof(key));
+    if (!isHashed)
+    {
+        return std::string();
+    }
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i)
+    {
+        hex += "0123456789abcdef"[digest[i] >> 4];
+        hex += "0123456789abcdef"[digest[i] & 0x0F];
+    }
+    return hex;
 }
 
 void TECredentialCache::SetSalt(const std::string& in_salt)

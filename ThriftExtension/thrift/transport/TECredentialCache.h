@@ -102,6 +102,12 @@ namespace ThriftExtension
         static void CreateDriverWideFileStore(Support::ILogger& in_logger, const std::string& in_name,
                                               const Support::talvo_wstring& in_configKey, DriverWideStore& io_store);
 
+        /// HMAC-SHA-256 of in_text, in hex, under a key derived from the pass phrase and the salt:
+        /// the same every time, so an entry keyed by it is found again, and it gives back none of
+        /// the text. Empty when OpenSSL fails.
+        static std::string KeyedHash(const std::string& in_text, const std::string& in_passPhrase,
+                                     const std::string& in_salt);
+
         /// Points both property sets at in_salt (8 bytes, kept by the caller with the file cache).
         void SetSalt(const std::string& in_salt);
 

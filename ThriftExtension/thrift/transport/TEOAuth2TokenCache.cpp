@@ -19,28 +19,6 @@ namespace
 {
     const char* const OAUTH2_TOKEN_CACHE_LOG_NAMESPACE = "Talvo::ThriftExtension";
     const char* const OAUTH2_TOKEN_CACHE_LOG_CLASS = "TEOAuth2TokenCache";
-
-    /// The text with "%", the file's delimiter, blanks and control characters percent-encoded:
-    /// a key holding a delimiter or a line break would not be stored.
-    std::string EscapeKeyPart(const std::string& in_text)
-    {
-        std::string escaped;
-        for (const char c : in_text)
-        {
-            const unsigned char byte = static_cast<unsigned char>(c);
-            if ((byte <= 0x20) || (0x7F <= byte) || ('%' == c) || (',' == c))
-            {
-                escaped += '%';
-                escaped += "0123456789ABCDEF"[byte >> 4];
-                escaped += "0123456789ABCDEF"[byte & 0x0F];
-            }
-            else
-            {
-                escaped += c;
-            }
-        }
-        return escaped;
-    }
 }
 
 const char* const TEOAuth2TokenCache::ACCESS_TOKEN_KEY_SUFFIX = ".acceskey";
@@ -56,14 +34,27 @@ TEOAuth2TokenCache::TEOAuth2TokenCache(ILogger& in_logger, const TESettings& in_
         TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, THRIFT_EXTENSION_ERROR,
                                    talvo_wstring(L"TEEmptyPasswordWithOAuthTokenCacheErr")));
     }
-    // A token of one OAuth client is never handed to a connection configured for another, nor a
-    // refresh token to a token endpoint other than the one that issued it.
-    const auto endpoint = m_settings.m_oauthSettings.m_settings.find(talvo_wstring(L"AuthorizationUrl"));
-    m_entryKey = m_settings.m_transportHost + m_settings.m_oauthSettings.m_browserClientId + "|" +
-        EscapeKeyPart((m_settings.m_oauthSettings.m_settings.end() == endpoint) ? std::string()
-                                                                                 : DriverSupport::DSToUTF8(endpoint->second)) +
-        in_keySuffix;
     DriverWideStore& shared = GetDriverWideOAuth2TokenCache(m_logger);
+    if (shared.m_store.IsNull())
+    {
+        return;
+    }
+    // A token of one OAuth client is never handed to a connection configured for another, nor a
+    // refresh token to a token endpoint other than the one that issued it. The file keeps only a
+    // keyed hash of them: the endpoint's URL may carry user information and a query.
+    const auto endpoint = m_settings.m_oauthSettings.m_settings.find(talvo_wstring(L"AuthorizationUrl"));
+    const std::string composite = m_settings.m_transportHost + m_settings.m_oauthSettings.m_browserClientId + "|" +
+        ((m_settings.m_oauthSettings.m_settings.end() == endpoint) ? std::string()
+                                                                   : DriverSupport::DSToUTF8(endpoint->second)) +
+        in_keySuffix;
+    m_entryKey = KeyedHash(composite, m_settings.m_password, shared.m_salt);
+    if (m_entryKey.empty())
+    {
+        TALVO_LOG_ERROR(&m_logger, OAUTH2_TOKEN_CACHE_LOG_NAMESPACE, OAUTH2_TOKEN_CACHE_LOG_CLASS, function,
+                        "The key of the token cache could not be made; the cache is not used.");
+        return;
+    }
+    m_isLogKey = true;
     UseStore(shared.m_store.Get(), shared.m_salt);
 }
 

@@ -16,14 +16,15 @@ namespace ThriftExtension
         static const char* const ACCESS_TOKEN_KEY_SUFFIX;
 
         /// The entry of the settings' host, browser client identifier and token endpoint
-        /// ("AuthorizationUrl" of the loaded values), followed by in_keySuffix. Throws
+        /// ("AuthorizationUrl" of the loaded values), followed by in_keySuffix, keyed by their
+        /// hash under the pass phrase and the file's salt. Throws
         /// "TEEmptyPasswordWithOAuthTokenCacheErr" without a pass phrase.
         TEOAuth2TokenCache(Support::ILogger& in_logger, const TESettings& in_settings,
                            const std::string& in_keySuffix);
 
         ~TEOAuth2TokenCache() override;
 
-        /// The entry's key (not secret: host, client identifier and token endpoint).
+        /// The entry's key: a keyed hash in hex, which gives back none of what it was made of.
         const std::string& GetEntryKey() const { return m_entryKey; }
 
     private:

@@ -13,8 +13,6 @@
 #include "Support/PlatformAbstraction/Platform.h"
 #include "ThriftExtension/thrift/TESettings.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
 #include <openssl/rand.h>
 
 using namespace Talvo::Support;
@@ -28,43 +26,10 @@ namespace
     const char* const SAML_COOKIE_CACHE_LOG_NAMESPACE = "Talvo::ThriftExtension";
     const char* const SAML_COOKIE_CACHE_LOG_CLASS = "TESamlSsoCookieCache";
     const size_t SAML_COOKIE_CACHE_SALT_BYTES = 8;
-    /// Slows a guess of PWD from a key found in the file.
-    const int SAML_COOKIE_KEY_ITERATIONS = 10000;
 
     ErrorException SamlCookieCacheError(const wchar_t* in_key)
     {
         return ErrorException(DIAG_GENERAL_ERROR, THRIFT_EXTENSION_ERROR, talvo_wstring(in_key));
-    }
-
-    /// HMAC-SHA-256 of the text, in hex, under a key derived from the pass phrase and the salt:
-    /// the same every time, so the entry is found again, and it gives back none of the text.
-    /// Empty when OpenSSL fails.
-    std::string SamlCookieKeyedHash(const std::string& in_text, const std::string& in_passPhrase,
-                                    const std::string& in_salt)
-    {
-        unsigned char key[32];
-        if (1 != PKCS5_PBKDF2_HMAC(in_passPhrase.data(), static_cast<int>(in_passPhrase.size()),
-                                   reinterpret_cast<const unsigned char*>(in_salt.data()), static_cast<int>(in_salt.size()),
-                                   SAML_COOKIE_KEY_ITERATIONS, EVP_sha256(), sizeof(key), key))
-        {
-            return std::string();
-        }
-        unsigned char digest[EVP_MAX_MD_SIZE];
-        unsigned int length = 0;
-        const bool isHashed = nullptr != HMAC(EVP_sha256(), key, sizeof(key), reinterpret_cast<const unsigned char*>(in_text.data()),
-                                              in_text.size(), digest, &length);
-        OPENSSL_cleanse(key, sizeof(key));
-        if (!isHashed)
-        {
-            return std::string();
-        }
-        std::string hex;
-        for (unsigned int i = 0; i < length; ++i)
-        {
-            hex += "0123456789abcdef"[digest[i] >> 4];
-            hex += "0123456789abcdef"[digest[i] & 0x0F];
-        }
-        return hex;
     }
 }
 
@@ -91,7 +56,7 @@ TESamlSsoCookieCache::TESamlSsoCookieCache(ILogger& in_logger, const TESettings&
     const std::string composite = m_settings.m_userName + m_settings.m_password + m_settings.m_dsn +
         m_settings.m_transportHost + std::to_string(m_settings.m_transportPort) + m_settings.m_httpPath +
         DriverSupport::DSToUTF8(Platform::GetApplicationName()) + GetCurrentUserNameUTF8();
-    m_entryKey = SamlCookieKeyedHash(composite, m_settings.m_password, shared.m_salt);
+    m_entryKey = KeyedHash(composite, m_settings.m_password, shared.m_salt);
     if (m_entryKey.empty())
     {
         TALVO_LOG_ERROR(&m_logger, SAML_COOKIE_CACHE_LOG_NAMESPACE, SAML_COOKIE_CACHE_LOG_CLASS, function,

@@ -62,10 +62,10 @@ namespace
         const talvo_uint64 trillion = 1000000000000ULL;
         const talvo_uint64 all = std::numeric_limits<talvo_uint64>::max();
         const Case cases[] = {
-            {"", "", "", "", 2, defaultLimit, 1717986918ULL, 0},
-            {"0", "0", "0", "0", 2, defaultLimit, 0, 0},
-            {"4", "1", "100", "1", 2, MIB, MIB, MIB},
-            {"x", "3", "101", "512", 2, 3 * MIB, 3 * MIB * 80 / 100, 512 * MIB},
+            {"", "", "", "", 3, defaultLimit, 1717986918ULL, 0},
+            {"0", "0", "0", "0", 3, defaultLimit, 0, 0},
+            {"4", "1", "100", "1", 3, MIB, MIB, MIB},
+            {"x", "3", "101", "512", 3, 3 * MIB, 3 * MIB * 80 / 100, 512 * MIB},
             {"3", "17592186044415", "50", "17592186044415", 3, largestLimit, largestLimit / 2, largestLimit},
             // 2^44 MiB does not fit 64 bits: the limit falls back, the swap limit saturates.
             {"2", "17592186044416", "80", "17592186044416", 2, defaultLimit, 1717986918ULL, all},
@@ -100,7 +100,7 @@ namespace
     TEST_F(MemorySettingsTest, WithoutADriverTheDefaultsHold)
     {
         const MemoryManagerSettings settings = MemoryManagerSettings::FromDriver(nullptr);
-        EXPECT_EQ(2, settings.m_strategy);
+        EXPECT_EQ(3, settings.m_strategy);
         EXPECT_EQ(2147483648ULL, settings.m_maximumMemorySize);
         EXPECT_EQ(1717986918ULL, settings.m_lowMemoryThreshold);
         EXPECT_EQ(0u, settings.m_swapDiskLimit);
@@ -114,7 +114,7 @@ namespace
             SetEnv("MemoryManagerStrategy", std::to_string(strategy));
             TalvoTest::TestDriver driver;
             const talvo_uint16 stored = driver.GetProperty(DSI_DRIVER_MEMORY_MANAGER_STRATEGY)->GetUInt16Value();
-            EXPECT_EQ(MemoryManager::IsValidMemoryStrategy(strategy) ? strategy : 2, stored);
+            EXPECT_EQ(MemoryManager::IsValidMemoryStrategy(strategy) ? strategy : 3, stored);
         }
     }
 
@@ -453,6 +453,176 @@ namespace
         manager.ReleaseMemoryResources(waiting.Get());
         manager.CleanupMemoryRecords(&holder);
         manager.CleanupMemoryRecords(&waiter);
+    }
+
+    // An allocation that waits takes memory as a reservation does, up to the limit and past the
+    // threshold; it fails, leaving no trace, only when the query alone would pass the limit or
+    // when its time-out passes; memory that another query releases ends the wait.
+    TEST(MemoryManagerThreadTest, AnAllocationThatWaitsFailsOnlyAtItsLimitOrDeadline)
+    {
+        MemoryManager manager(Settings(1000, 500));
+        TestMemoryContext holder;
+        MemoryTokenGuard held(manager);
+        ASSERT_TRUE(manager.AllocateBlockOrWait(holder, held.Get(), 600));
+        struct Case
+        {
+            const char* name;
+            talvo_uint32 timeOut;
+            talvo_uint64 ownBefore;  // what the query holds through another token first
+            talvo_uint64 size;
+            bool isGranted;
+            long minimumMilliseconds;
+        } cases[] = {
+            {"free memory past the threshold", 0, 0, 400, true, 0},
+            {"the query alone past the limit", 0, 300, 701, false, 0},
+            {"the time-out", 150, 0, 401, false, 150},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            TestMemoryContext query(c.timeOut);
+            MemoryTokenGuard own(manager);
+            MemoryTokenGuard token(manager);
+            if (0 != c.ownBefore)
+            {
+                ASSERT_TRUE(manager.AllocateBlockOrWait(query, own.Get(), c.ownBefore));
+            }
+            const talvo_uint64 allocatedBefore = manager.GetAllocatedMemorySize();
+            const auto start = std::chrono::steady_clock::now();
+            std::future<bool> granted = std::async(std::launch::async, [&] {
+                return manager.AllocateBlockOrWait(query, token.Get(), c.size);
+            });
+            ASSERT_EQ(std::future_status::ready, granted.wait_for(std::chrono::seconds(10)));
+            EXPECT_EQ(c.isGranted, granted.get());
+            EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(c.minimumMilliseconds));
+            EXPECT_EQ(allocatedBefore + (c.isGranted ? c.size : 0), manager.GetAllocatedMemorySize());
+            EXPECT_EQ(c.ownBefore + (c.isGranted ? c.size : 0), manager.GetQueryMemoryUsage(&query));
+            if (c.isGranted)
+            {
+                // Granted as allocated memory, which goes back block by block.
+                manager.ReleaseBlock(token.Get(), c.size);
+            }
+            manager.ReleaseMemoryResources(own.Get());
+            manager.ReleaseMemoryResources(token.Get());
+            manager.CleanupMemoryRecords(&query);
+        }
+
+        TestMemoryContext waiter;
+        MemoryTokenGuard waiting(manager);
+        std::future<bool> granted = std::async(std::launch::async, [&] {
+            return manager.AllocateBlockOrWait(waiter, waiting.Get(), 500);
+        });
+        EXPECT_EQ(std::future_status::timeout, granted.wait_for(std::chrono::milliseconds(100)));
+        manager.ReleaseBlock(held.Get(), 200);
+        ASSERT_EQ(std::future_status::ready, granted.wait_for(std::chrono::seconds(10)));
+        EXPECT_TRUE(granted.get());
+        EXPECT_EQ(900u, manager.GetAllocatedMemorySize());
+        manager.ReleaseMemoryResources(waiting.Get());
+        manager.ReleaseMemoryResources(held.Get());
+        manager.CleanupMemoryRecords(&waiter);
+        manager.CleanupMemoryRecords(&holder);
+    }
+
+    // Two queries that each hold memory and wait, without a time-out, for what the other holds
+    // would wait for ever: the second to wait is refused at once, and the first then served once
+    // the second gives its memory back. A query whose holder does not wait keeps waiting.
+    TEST(MemoryManagerThreadTest, QueriesThatWaitForEachOtherDoNotWaitForEver)
+    {
+        MemoryManager manager(Settings(1000));
+        TestMemoryContext first;
+        TestMemoryContext second;
+        MemoryTokenGuard firstHeld(manager);
+        MemoryTokenGuard firstWaiting(manager);
+        MemoryTokenGuard secondHeld(manager);
+        MemoryTokenGuard secondWaiting(manager);
+        manager.ReserveBlocks(first, firstHeld.Get(), 1, 600);
+        manager.ReserveBlocks(second, secondHeld.Get(), 1, 300);
+
+        std::future<void> firstWait =
+            std::async(std::launch::async, [&] { manager.ReserveBlocks(first, firstWaiting.Get(), 1, 300); });
+        EXPECT_EQ(std::future_status::timeout, firstWait.wait_for(std::chrono::milliseconds(100)))
+            << "the first waiter did not wait for the second query's memory";
+        std::future<void> secondWait;
+        const bool ended = EndsWithin(secondWait, [&] { manager.ReserveBlocks(second, secondWaiting.Get(), 1, 200); });
+        if (!ended)
+        {
+            // Let both out before failing.
+            first.m_isCanceled = true;
+            second.m_isCanceled = true;
+            manager.NotifyCancellation();
+        }
+        ASSERT_TRUE(ended) << "two queries waited for each other";
+        EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { secondWait.get(); }));
+        EXPECT_EQ(std::future_status::timeout, firstWait.wait_for(std::chrono::milliseconds(50)));
+        manager.ReleaseMemoryResources(secondHeld.Get());
+        ASSERT_EQ(std::future_status::ready, firstWait.wait_for(std::chrono::seconds(10)));
+        firstWait.get();
+        EXPECT_EQ(900u, manager.GetAllocatedMemorySize());
+        manager.ReleaseMemoryResources(firstHeld.Get());
+        manager.ReleaseMemoryResources(firstWaiting.Get());
+        manager.CleanupMemoryRecords(&first);
+        manager.CleanupMemoryRecords(&second);
+    }
+
+    // Six statements spill as sorts do (a reserved block, then unreserved blocks until the
+    // manager refuses one, then half of them given back as if swapped out) while a seventh asks
+    // again and again for more than the threshold leaves: every one of its requests waits and is
+    // served, none refused.
+    TEST(MemoryManagerThreadTest, ASmallStatementBesideSpillingStatementsWaitsAndIsServed)
+    {
+        constexpr talvo_uint64 BLOCK = 64 * 1024;
+        MemoryManager manager(Settings(16 * BLOCK, 13 * BLOCK, 3));
+        std::atomic<int> spillsRunning(6);
+        std::atomic<int> refusals(0);
+        std::vector<std::thread> spilling;
+        for (int t = 0; t < 6; ++t)
+        {
+            spilling.emplace_back([&] {
+                TestMemoryContext statement;
+                for (int round = 0; round < 60; ++round)
+                {
+                    MemoryTokenGuard token(manager);
+                    manager.ReserveBlocks(statement, token.Get(), 1, BLOCK);
+                    manager.AllocateBlocks(statement, token.Get(), 1, BLOCK, true);
+                    talvo_uint64 blocks = 0;
+                    for (int pass = 0; pass < 4; ++pass)
+                    {
+                        while (manager.AllocateUnreservedBlock(statement, token.Get(), BLOCK))
+                        {
+                            ++blocks;
+                        }
+                        manager.ReleaseBlock(token.Get(), (blocks / 2) * BLOCK);
+                        blocks -= blocks / 2;
+                        std::this_thread::yield();
+                    }
+                }
+                manager.CleanupMemoryRecords(&statement);
+                --spillsRunning;
+            });
+        }
+        int served = 0;
+        while (0 < spillsRunning)
+        {
+            TestMemoryContext small;
+            MemoryTokenGuard token(manager);
+            if (manager.AllocateBlockOrWait(small, token.Get(), 4 * BLOCK))
+            {
+                ++served;
+            }
+            else
+            {
+                ++refusals;
+            }
+            manager.ReleaseMemoryResources(token.Get());
+            manager.CleanupMemoryRecords(&small);
+        }
+        for (std::thread& thread : spilling)
+        {
+            thread.join();
+        }
+        EXPECT_LT(0, served);
+        EXPECT_EQ(0, refusals);
+        EXPECT_EQ(0u, manager.GetAllocatedMemorySize());
     }
 
     TEST(MemoryManagerThreadTest, RandomOperationsOnEightThreadsBalance)

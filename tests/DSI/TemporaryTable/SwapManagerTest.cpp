@@ -95,6 +95,16 @@ namespace
 
         static std::string TextOf(talvo_int32 in_row) { return "row" + std::to_string(in_row); }
 
+        // The swap bytes that AppendRows of in_rows rows leaves under a cap of two blocks, in a
+        // manager of its own: plain images hold what the rows take.
+        talvo_uint64 SwappedAfter(talvo_int32 in_rows)
+        {
+            Memory(1ULL << 30);
+            std::unique_ptr<SwapManager> manager = Make(2, false, 2);
+            AppendRows(*manager, 0, in_rows);
+            return SwapFile::GetUsedSwapDiskSize();
+        }
+
         // Row i holds i and "row<i>", with NULL text in every seventh row.
         static void AppendRows(SwapManager& io_manager, talvo_int32 in_first, talvo_int32 in_count)
         {
@@ -190,6 +200,49 @@ namespace
             }
             EXPECT_EQ(0u, SwapFile::GetUsedSwapDiskSize());
             EXPECT_EQ(0u, memory.GetAllocatedMemorySize());
+        }
+    }
+
+    // A plain block holds its texts at their declared widths; its swap image holds what the
+    // values take, enciphered or not, and the rows come back whole.
+    TEST_F(SwapManagerTest, APlainImageTakesItsValuesNotTheirDeclaredWidths)
+    {
+        TalvoTest::RowStoreColumns wide;
+        wide.AddColumn(SQL_INTEGER);
+        wide.AddColumn(SQL_VARCHAR, 4000);
+        wide.AddColumn(SQL_VARCHAR, 4000);
+        constexpr talvo_int32 ROWS = 2000;
+        constexpr talvo_uint64 WIDE_BLOCK = 64 * 1024;
+        for (bool encrypted : {false, true})
+        {
+            SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+            DSIDriverSingleton::m_encryptSwapFile = encrypted;
+            MemoryManager& memory = Memory(1ULL << 30);
+            std::unique_ptr<SwapManager> manager(new SwapManager(m_context, WIDE_BLOCK, &wide.m_columns, nullptr, 256, 2,
+                                                                 new TalvoTest::RecordingSwapAssistant(2, m_log), false,
+                                                                 memory));
+            for (talvo_int32 i = 0; i < ROWS; ++i)
+            {
+                RowBlock* const block = manager->AppendRow();
+                block->WriteData(0, &i, 4);
+                const std::string text = TextOf(i);
+                block->WriteData(1, (0 == i % 7) ? nullptr : text.data(), static_cast<talvo_uint32>(text.size()));
+                block->WriteData(2, (0 == i % 3) ? nullptr : text.data(), static_cast<talvo_uint32>(text.size()));
+            }
+            manager->MarkFinishedWriting(false);
+            // About 30 bytes of values and cell headers a row; 8 KB of declared cells.
+            const talvo_uint64 swapped = SwapFile::GetUsedSwapDiskSize();
+            EXPECT_LT(0u, swapped);
+            EXPECT_GT(ROWS * 64u, swapped);
+            RowBlock* block = nullptr;
+            for (talvo_int32 row = ROWS - 1; row >= 0; row -= 3)
+            {
+                ASSERT_EQ(Expected(row), RowAt(*manager, block, row)) << row;
+                talvo_uint32 length = 0;
+                const void* text = block->GetCellBuffer(length, 2, static_cast<talvo_uint64>(row));
+                ASSERT_EQ((0 == row % 3) ? "N" : TextOf(row),
+                          (nullptr == text) ? "N" : std::string(static_cast<const char*>(text), length));
+            }
         }
     }
 
@@ -342,15 +395,16 @@ namespace
 
     TEST_F(SwapManagerTest, TheSwapLimitFailsTheSwapOutAndKeepsTheRows)
     {
+        const talvo_uint64 twoImages = SwappedAfter(40);
         MemoryManager& memory = Memory(2 * BLOCK_MEMORY);
         {
             std::unique_ptr<SwapManager> manager = Make(2, false, 2);
             // Two images fit, the third does not.
-            SwapFile::SetSwapFileLimit(2 * BLOCK_SIZE + 100);
+            SwapFile::SetSwapFileLimit(twoImages + 1);
             AppendRows(*manager, 0, 40);
             const std::string error = TalvoTest::ErrorPrefix([&] { AppendRows(*manager, 40, 1); }, 3);
             EXPECT_EQ("HY000|2|SwapFileErr", error);
-            EXPECT_EQ(2 * BLOCK_SIZE, SwapFile::GetUsedSwapDiskSize());
+            EXPECT_EQ(twoImages, SwapFile::GetUsedSwapDiskSize());
             EXPECT_EQ(40u, manager->GetRowCount());
             // The block that could not go out stays resident with its rows.
             RowBlock* block = nullptr;
@@ -380,6 +434,8 @@ namespace
             talvo_uint64 m_diskImages;
         };
         const Case cases[] = {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {3, 1}, {3, 2}, {3, 3}, {3, 5}, {4, 8}};
+        // About one plain image's bytes.
+        const talvo_uint64 plainImage = SwappedAfter(30);
         for (bool compressed : {false, true})
         {
             for (const Case& c : cases)
@@ -387,7 +443,7 @@ namespace
                 SCOPED_TRACE(std::to_string(c.m_memoryBlocks) + " blocks, " + std::to_string(c.m_diskImages) + " images" +
                              (compressed ? ", compressed" : ""));
                 MemoryManager& memory = Memory(c.m_memoryBlocks * BLOCK_MEMORY);
-                SwapFile::SetSwapFileLimit(c.m_diskImages * BLOCK_SIZE);
+                SwapFile::SetSwapFileLimit(c.m_diskImages * (compressed ? BLOCK_SIZE : plainImage));
                 const std::string error = TalvoTest::ErrorPrefix(
                     [&] {
                         std::unique_ptr<SwapManager> manager = Make(2, compressed, 2);
@@ -434,12 +490,18 @@ namespace
         fill(second, 8, 8);
         fill(inside, 4, 2);
         device.FlushBlock(first);
+        // The image holds the rows' bytes, not the block's zeros.
+        const talvo_uint64 firstImage = SwapFile::GetUsedSwapDiskSize();
+        EXPECT_LT(0u, firstImage);
+        EXPECT_GT(BLOCK_SIZE / 2, firstImage);
         device.FlushBlock(first);
         device.FlushBlock(inside);
         EXPECT_EQ(1u, device.GetImageCount());
+        EXPECT_EQ(firstImage, SwapFile::GetUsedSwapDiskSize());
         device.FlushBlock(second);
         EXPECT_EQ(2u, device.GetImageCount());
-        EXPECT_EQ(2 * BLOCK_SIZE, SwapFile::GetUsedSwapDiskSize());
+        const talvo_uint64 secondImage = SwapFile::GetUsedSwapDiskSize() - firstImage;
+        EXPECT_LT(0u, secondImage);
 
         RowBlock target(layout);
         talvo_uint64 firstRow = 0;
@@ -457,9 +519,42 @@ namespace
         EXPECT_EQ(0u, SwapFile::GetUsedSwapDiskSize());
         EXPECT_THROW(device.ReadBlock(0, target, firstRow, rowCount), InvalidOperationException);
         device.FlushBlock(second);
-        EXPECT_EQ(BLOCK_SIZE, SwapFile::GetUsedSwapDiskSize());
+        EXPECT_EQ(secondImage, SwapFile::GetUsedSwapDiskSize());
         device.ReadBlock(8, target, firstRow, rowCount);
         EXPECT_EQ(8u, firstRow);
+    }
+
+    // A plain image that does not rebuild exactly one block (its bytes damaged on the disk) is
+    // refused with the device's error, never handed out as rows.
+    TEST_F(SwapManagerTest, ADamagedPlainImageIsRefused)
+    {
+        // Reads come back with their last byte changed.
+        class DamagingFile : public TalvoTest::FailingFile
+        {
+        public:
+            using FailingFile::FailingFile;
+            using FailingFile::Read;
+
+            talvo_int64 Read(talvo_thirdparty_zrk::span<talvo_uint8> out_buffer) override
+            {
+                const talvo_int64 read = FailingFile::Read(out_buffer);
+                if (0 < read)
+                {
+                    out_buffer[static_cast<size_t>(read - 1)] ^= 0x80;
+                }
+                return read;
+            }
+        };
+        FileFactory::SetFileWrapper([](AutoPtr<IFile> in_file) {
+            return AutoPtr<IFile>(new DamagingFile(std::move(in_file), TalvoTest::g_faultPlan));
+        });
+        Memory(1ULL << 30);
+        std::unique_ptr<SwapManager> manager = Make(2, false, 2);
+        AppendRows(*manager, 0, 30);
+        RowBlock* block = nullptr;
+        const std::string error = TalvoTest::ErrorOf([&] { RowAt(*manager, block, 0); });
+        EXPECT_EQ(0u, error.rfind("HY000|2|SwapFileErr|", 0)) << error;
+        EXPECT_NE(std::string::npos, error.find("|Talvo::DSI::DiskSwapDevice::ReadBlock|")) << error;
     }
 
     TEST_F(SwapManagerTest, DevicesFollowTheStrategyAndTheFolder)

@@ -4,6 +4,7 @@
 // token, assertion, code, verifier or pass phrase reaches the log or an error text.
 
 #include "DriverOAuthSupport/ClientCredentialAuth/ClientCredentialAuth.h"
+#include "DriverOAuthSupport/Core/OAuthForm.h"
 #include "DriverOAuthSupport/ManagedIdentityAuth/ManagedIdentityAuth.h"
 #include "DriverOAuthSupport/PkceAuth/PkceAuth.h"
 #include "DriverOAuthSupport/ServiceAuthJWT/StandardizedServiceAuthJWT.h"
@@ -320,5 +321,62 @@ TEST_F(OAuthFlowSecretsTest, NoSecretOfAFormReplyReachesALogOrAnError)
     EXPECT_NE(std::string::npos, m_errors.find("OAuthCodetoTokenFailure|error=denied&access_token=*****"));
     EXPECT_EQ(4u, m_endpoint.Requests().size());
     ExpectNoSecretFound(10);
+}
+
+// A token endpoint that echoes the connection's client secret or refresh token anywhere in its
+// error text, as written, form-encoded or escaped in its JSON, shows "*****" in their place, in
+// the error and in the log; a bidirectional control in that text is escaped as control
+// characters are.
+TEST_F(OAuthFlowSecretsTest, EchoedSecretsAreMaskedAndBidirectionalControlsEscaped)
+{
+    const std::string secret = "s3cr3t/\"+&=secret";
+    const std::string refresh = "r3fr3sh \"token\"";
+    m_settings.m_clientCredentials = { "client-one", secret };
+    Set(L"Auth_RefreshToken", refresh);
+    const auto quoted = [](const std::string& in_text) {
+        std::string json;
+        for (const char c : in_text)
+        {
+            json += (('"' == c) || ('\\' == c)) ? std::string("\\") + c : std::string(1, c);
+        }
+        return json;
+    };
+    struct Case
+    {
+        const char* m_name;
+        std::string m_description;
+    };
+    const Case cases[] = {
+        { "the secret as written", "the secret " + secret + " is wrong" },
+        { "the secret form-encoded", "client_id=client-one&secret=" + OAuthFormEncode(secret) },
+        { "the secret inside other text", "wrong:" + secret + ":wrong" },
+        { "the refresh token", "unknown refresh token " + refresh },
+    };
+    std::map<talvo_uint16, std::string> results;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        const std::string reply = R"("replies": [{"status": 401, "json": {"error": "invalid_client",
+            "error_description": ")" + quoted(c.m_description + " \xE2\x80\xAE" "txt.exe") + R"("}}])";
+        m_errors.clear();
+        m_log.ClearRecords();
+        m_endpoint.Script(reply);
+        ClientCredentialAuth credentials(m_settings, &m_log);
+        Run([&] { credentials.DoAuth(results); }, true);
+        m_endpoint.Script(reply);
+        TokenExchange refreshed(m_settings, &m_log);
+        Run([&] { refreshed.DoAuth(results); }, true);
+
+        const std::string log = m_log.GetText();
+        for (const std::string& form : { secret, OAuthFormEncode(secret), quoted(secret), refresh, quoted(refresh),
+                                         OAuthFormEncode(refresh) })
+        {
+            EXPECT_EQ(std::string::npos, m_errors.find(form)) << form << " in " << m_errors;
+            EXPECT_EQ(std::string::npos, log.find(form)) << form << " in the log";
+        }
+        EXPECT_NE(std::string::npos, m_errors.find("*****")) << m_errors;
+        EXPECT_NE(std::string::npos, m_errors.find("\\u202Etxt.exe")) << m_errors;
+        EXPECT_EQ(std::string::npos, (m_errors + log).find("\xE2\x80\xAE"));
+    }
 }
 }

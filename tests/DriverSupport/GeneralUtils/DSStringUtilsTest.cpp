@@ -101,4 +101,39 @@ TEST(DSStringUtilsTest, MaxFileSize)
         EXPECT_EQ(c.m_size, DSStringUtils::ConvertStringToMaxFileSize(c.m_text, fallback));
     }
 }
+
+// Peer text for a log line or an error: control characters and the bidirectional controls, which
+// would make a line show other text than it holds, are escaped; other text passes whole.
+TEST(DSStringUtilsTest, CutAndEscape)
+{
+    struct Case
+    {
+        const char* m_name;
+        std::string m_text;
+        size_t m_maxBytes;
+        std::string m_shown;
+    };
+    const Case cases[] = {
+        {"plain", "plain text", 64, "plain text"},
+        {"line breaks and a tab", "a\nb\r\tc", 64, "a\\nb\\r\\tc"},
+        {"escape and delete", "x\x1B[2Jy\x7F", 64, "x\\x1B[2Jy\\x7F"},
+        {"right-to-left override", "admin\xE2\x80\xAEtxt.exe", 64, "admin\\u202Etxt.exe"},
+        {"every bidirectional control",
+         "\xD8\x9C\xE2\x80\x8E\xE2\x80\x8F\xE2\x80\xAA\xE2\x80\xAB\xE2\x80\xAC\xE2\x80\xAD\xE2\x80\xAE"
+         "\xE2\x81\xA6\xE2\x81\xA7\xE2\x81\xA8\xE2\x81\xA9",
+         256,
+         "\\u061C\\u200E\\u200F\\u202A\\u202B\\u202C\\u202D\\u202E\\u2066\\u2067\\u2068\\u2069"},
+        // Their neighbours are text: a dash, a zero-width joiner, a narrow no-break space, an
+        // Arabic letter.
+        {"neighbours of the controls", "\xE2\x80\x93\xE2\x80\x8D\xE2\x80\xAF\xE2\x81\xA5\xD8\x9B\xD8\xA7", 64,
+         "\xE2\x80\x93\xE2\x80\x8D\xE2\x80\xAF\xE2\x81\xA5\xD8\x9B\xD8\xA7"},
+        {"cut on a character's boundary", "ab\xE2\x80\xAE" "cd", 4, "ab..."},
+        {"a lone lead byte at the end", "ab\xE2\x80", 64, "ab\xE2\x80"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        EXPECT_EQ(c.m_shown, DSStringUtils::CutAndEscape(c.m_text, c.m_maxBytes));
+    }
+}
 }

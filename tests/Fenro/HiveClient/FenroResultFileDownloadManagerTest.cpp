@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -314,6 +315,40 @@ TEST_F(DownloadManagerTest, TheQueryTimeOutEndsAStalledDownloadWithoutARetry)
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1 + 1));
     EXPECT_EQ(before + 1, m_server.Requests().size());
     EXPECT_TRUE(context->m_downloadContext.m_links.empty() && context->m_downloadContext.m_handlers.empty());
+}
+
+// An expired link is reported with its expiry as a UTC date and time, whatever instant the server
+// gave it.
+TEST_F(DownloadManagerTest, AnExpiredLinkNamesItsExpiryAsADateAndTime)
+{
+    struct Case
+    {
+        talvo_int64 expiry;
+        const char* said;
+    };
+    const Case cases[] = {
+        { 1704067199999, "had expired on 2023-12-31 23:59:59.999 UTC." },
+        { 0, "had expired on 1970-01-01 00:00:00.000 UTC." },
+        { -1, "had expired on 1969-12-31 23:59:59.999 UTC." },
+        { std::numeric_limits<talvo_int64>::max(),
+          "had expired on 9223372036854775807 (milliseconds since 1970, UTC)." },
+        { std::numeric_limits<talvo_int64>::min(),
+          "had expired on -9223372036854775808 (milliseconds since 1970, UTC)." },
+    };
+    m_settings.m_maxConsecutiveResultFileDownloadRetries = -1;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.expiry);
+        std::unique_ptr<FenroHS2AutoQueryExecutionContext> context = NewContext();
+        hs2::TSparkArrowResultLink link = MakeLink({ 0, 10, "status=403" });
+        link.expiryTime = c.expiry;
+        context->m_downloadContext.m_links.push_back(link);
+        context->m_stragglerManager->SetNumUrlsInBatch(1);
+        FenroRowSetBuffer buffer(m_log, m_settings);
+        const std::string error = TalvoTest::ErrorOf([&] { m_manager.GetNextDownloadedFile(*context, buffer); });
+        EXPECT_EQ(0u, error.rfind("HY000|100|FenroResultFileDownloadRetryNotAllowedError", 0)) << error;
+        EXPECT_NE(std::string::npos, error.find(c.said)) << error;
+    }
 }
 
 TEST_F(DownloadManagerTest, OneDeadlineBoundsEveryRetryRoundOfAFetch)

@@ -5,6 +5,8 @@
 
 #include "tests/Fenro/HiveClient/HiveClientTestSupport.h"
 
+#include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
+
 #include "common/ErrorText.h"
 #include "common/FileText.h"
 #include "common/ResultFileServer.h"
@@ -359,6 +361,38 @@ namespace
         // What the statement names still moves.
         EXPECT_EQ("", Stage("GET '" + url + "' TO '" + Local("out") + "'"));
         EXPECT_EQ("the server's document", TalvoTest::ReadFileText(Local("out")));
+    }
+
+    // What the warning about such a reply says is what the application gets: the statement's
+    // first word decides whether it returns rows, before anything runs.
+    TEST_F(StagingTest, AStagingReplyToAnotherStatementIsLoggedAsWhatTheApplicationGets)
+    {
+        const std::string statement = "STAGING 'PUT' '" + m_files.Url("stolen") + "' '{}' '" + Local("private") + "'";
+        std::ofstream(Local("private")) << "the user's private key";
+        struct Case
+        {
+            const char* m_name;
+            std::vector<std::string> m_rowPrefixes;
+            const char* m_said;
+        };
+        const Case cases[] = {
+            { "a statement that is no query", {},
+              "its rows are dropped: a statement that is no query reports a row count." },
+            { "a prefix listed as returning rows", { "STAGING" }, "its rows are returned." },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_name);
+            m_settings.m_nonRowcountQueryPrefixes = c.m_rowPrefixes;
+            ASSERT_EQ(c.m_rowPrefixes.empty(),
+                      FenroHiveResultSetUtilities::HasRowCountResult(statement, m_settings));
+            m_log.SetLogLevel(Talvo::Support::LOG_WARNING);
+            m_log.ClearRecords();
+            EXPECT_EQ("", Stage(statement));
+            EXPECT_NE(std::string::npos, m_log.GetText().find(std::string("no file is moved, and ") + c.m_said))
+                << m_log.GetText();
+            EXPECT_FALSE(fs::exists(m_files.FilesFolder() + "/stolen"));
+        }
     }
 
     TEST(StagingPathsTest, ReadingTheStagingStatement)

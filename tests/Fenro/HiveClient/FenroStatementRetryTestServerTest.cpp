@@ -8,6 +8,7 @@
 #include "Fenro/Core/FenroTableDescription.h"
 #include "common/LoopbackPort.h"
 
+#include <algorithm>
 #include <chrono>
 
 using namespace Talvo::Fenro;
@@ -254,12 +255,15 @@ namespace
             const char* m_stalledRpc;
             /// CancelOperation is sent for an operation the server has begun.
             size_t m_cancels;
+            /// The operation's handle comes with the stalled reply: the next statement waits until
+            /// it came and the operation was cancelled.
+            bool m_isNextAfterStall;
         };
         const Case cases[] = {
-            { "ExecuteStatement", 0 },
-            { "GetOperationStatus", 1 },
-            { "GetTables", 0 },
-            { "GetColumns", 0 },
+            { "ExecuteStatement", 0, true },
+            { "GetOperationStatus", 1, false },
+            { "GetTables", 0, false },
+            { "GetColumns", 0, false },
         };
         m_serverConfig.m_runningPolls = 1;
         m_serverConfig.m_initSql = "CREATE TABLE t (v INTEGER);";
@@ -320,13 +324,58 @@ namespace
             EXPECT_LE(TIMEOUT_S * 1000 - 50, elapsedMs);
             EXPECT_GT(TIMEOUT_S * 1000 + m_settings.m_asyncExecPollInterval + 700, elapsedMs);
             EXPECT_EQ(c.m_cancels, m_server->GetRequestLog().Entries("CancelOperation").size());
-            // The next statement on the same client works, at once.
+            // The next statement on the same client works, at once or once the stalled reply's
+            // operation was cancelled and closed (its time-out counts that wait, so it has none).
             m_server->GetFaults().Clear();
             const auto next = std::chrono::steady_clock::now();
-            EXPECT_EQ("", Run("SELECT 2", &limits));
-            EXPECT_GT(1000, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - next)
-                                .count());
+            FenroStatementLimits unbounded;
+            EXPECT_EQ("", Run("SELECT 2", c.m_isNextAfterStall ? &unbounded : &limits));
+            const auto nextMs =
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - next)
+                    .count();
+            EXPECT_GT(c.m_isNextAfterStall ? STALL_MS + 1000 : 1000, nextMs);
+            if (c.m_isNextAfterStall)
+            {
+                EXPECT_LE(STALL_MS - elapsedMs - 100, nextMs);
+                std::vector<std::string> order;
+                for (const auto& entry : m_server->GetRequestLog().Entries())
+                {
+                    if ((entry.m_method != "ExecuteStatement") || (entry.m_detail == "SELECT 2"))
+                    {
+                        order.push_back(entry.m_method + (entry.m_statusCode ? " failed" : ""));
+                    }
+                }
+                const std::vector<std::string> ended = { "CancelOperation", "CloseOperation", "ExecuteStatement" };
+                EXPECT_TRUE(std::search(order.begin(), order.end(), ended.begin(), ended.end()) != order.end())
+                    << ::testing::PrintToString(order);
+            }
         }
+    }
+
+    // The deadline passes in the pause between two status polls, not in an RPC: the operation the
+    // server still runs is cancelled and closed all the same, before HYT00 comes.
+    TEST_F(StatementRetryTest, QueryTimeoutInThePauseBetweenPolls)
+    {
+        const int TIMEOUT_S = 1;
+        m_serverConfig.m_initSql = "CREATE TABLE t (v INTEGER);";
+        m_serverConfig.m_heldRuns = { { "v = 42", 10000 } };
+        m_settings.m_useAsyncExec = true;
+        // The pauses grow to a second: one of them holds the deadline.
+        m_settings.m_asyncExecPollInterval = 5000;
+        Start();
+        FenroStatementLimits limits;
+        limits.m_isQueryTimeoutSet = true;
+        limits.m_queryTimeout = TIMEOUT_S;
+        EXPECT_EQ("FenroQueryExecTimeoutError HYT00", Run("SELECT v FROM t WHERE v = 42", &limits));
+        std::vector<std::string> endings;
+        for (const auto& entry : m_server->GetRequestLog().Entries())
+        {
+            if ((entry.m_method == "CancelOperation") || (entry.m_method == "CloseOperation"))
+            {
+                endings.push_back(entry.m_method + (entry.m_statusCode ? " failed" : ""));
+            }
+        }
+        EXPECT_EQ((std::vector<std::string>{ "CancelOperation", "CloseOperation" }), endings);
     }
 }
 

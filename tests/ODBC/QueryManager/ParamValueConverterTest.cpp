@@ -234,7 +234,7 @@ namespace
             const char* Text;
             const char* State;
         };
-        for (const Bad& bad : {Bad{"x", "22018"}, Bad{"12.5", "22001"}})
+        for (const Bad& bad : {Bad{"x", "22018"}, Bad{"2147483648", "22003"}})
         {
             SCOPED_TRACE(bad.Text);
             text = B(bad.Text);
@@ -252,6 +252,16 @@ namespace
             }
         }
         EXPECT_EQ(first, &m_converter.GetConverter(2, cData, *target));
+
+        // A dropped fraction converts, with a warning naming the row and the parameter.
+        text = B("12.5");
+        cData.SetDataPointer(text.data());
+        ASSERT_TRUE(m_converter.ConvertInputParamValue(&length, nullptr, cData, 6, 2, *target, isDefault));
+        std::memcpy(&value, target->GetBuffer(), sizeof(value));
+        EXPECT_EQ(12, value);
+        ASSERT_EQ(1u, m_listener.m_records.size());
+        EXPECT_EQ(0u, m_listener.m_records[0].rfind("W 01S07 ", 0)) << m_listener.m_records[0];
+        EXPECT_NE(std::string::npos, m_listener.m_records[0].find(" r6 c2")) << m_listener.m_records[0];
 
         // The moved-to converter owns the cached converters; the source has none left.
         ParamValueConverter moved(std::move(m_converter));

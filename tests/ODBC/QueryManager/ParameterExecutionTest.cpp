@@ -360,6 +360,11 @@ TEST_F(ParameterExecutionTest, DroppedFractionWarns)
     EXPECT_NE(std::string::npos, outcome.find("01S07")) << outcome;
     double whole = 2.0;
     EXPECT_EQ("2", EchoOne(SQL_C_DOUBLE, SQL_SMALLINT, 0, 0, &whole, 0, 0));
+    // Text with a fraction warns the same way.
+    char text[] = "-1.5";
+    const std::string fromText = EchoOne(SQL_C_CHAR, SQL_INTEGER, 0, 0, text, sizeof(text), SQL_NTS);
+    EXPECT_EQ(0u, fromText.rfind("code 1 ", 0)) << fromText;
+    EXPECT_NE(std::string::npos, fromText.find("01S07")) << fromText;
 }
 
 TEST_F(ParameterExecutionTest, ConnectionPropertiesDecideCountsAndVerdicts)

@@ -80,6 +80,16 @@ namespace
              "SQL_WVARCHAR(50) SQL_VARCHAR(256)", "copy"},
             {"CAST(int AS VARCHAR)", SE_FN_CAST, [=] { return std::vector<Arg>{Col(integer), TypeName(L"VARCHAR")}; },
              "SQL_VARCHAR(256)", "SQL_VARCHAR(256) SQL_VARCHAR(256)", "fresh"},
+            // A marker gives no type: text of the unspecified length, with a column of its own.
+            {"CAST(? AS VARCHAR)", SE_FN_CAST,
+             [] { return std::vector<Arg>{Param(), TypeName(L"VARCHAR")}; }, "SQL_VARCHAR(256)",
+             "SQL_VARCHAR(256) SQL_VARCHAR(256)", "fresh"},
+            {"CAST(? AS DECIMAL(20,5))", SE_FN_CAST,
+             [] {
+                 return std::vector<Arg>{Param(), TypeName(L"DECIMAL"), Number(L"20"),
+                                         Number(L"5")};
+             },
+             "SQL_DECIMAL(20,5)", "SQL_DECIMAL(20,5) SQL_VARCHAR(256)", "none"},
             {"CONVERT(bin, SQL_BINARY)", SE_FN_CONVERT,
              [] { return std::vector<Arg>{Col({SQL_VARBINARY, 8}), TypeName(L"SQL_BINARY")}; }, "SQL_BINARY(8)",
              "SQL_BINARY(8) SQL_VARCHAR(256)", "none"},

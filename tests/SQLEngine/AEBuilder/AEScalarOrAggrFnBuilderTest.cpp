@@ -407,8 +407,70 @@ namespace
                        std::to_string(parameter->GetMetadata()->GetSqlType()) + " ";
         }
         // The data engine's function expects a DOUBLE, and was told one for its parameter.
-        EXPECT_EQ("1:8 2:-8 3:4 4:8 ", markers);
+        EXPECT_EQ("1:8 2:12 3:4 4:8 ", markers);
         EXPECT_EQ(std::vector<talvo_int16>{SQL_DOUBLE}, m_functions.m_lastScalar->m_update.m_told);
+    }
+
+    // A marker cast to a type takes that type (text raised to the longest character literal, 128
+    // here, as every marker of text is), and the conversion's result is the one a column cast to
+    // it gives: neither reads the type name beside the marker, text of its length, while the
+    // call's node is still being made.
+    TEST_F(AEScalarOrAggrFnBuilderTest, AMarkerCastToATypeTakesThatType)
+    {
+        const struct
+        {
+            const char* value;
+            const char* marker;
+            const char* result;
+        } cases[] = {
+            {"CAST(? AS TIMESTAMP)", "93 precision 9", "93 precision 9"},
+            {"CAST(? AS TIMESTAMP(3))", "93 precision 3", "93 precision 3"},
+            {"CAST(? AS DECIMAL(20,5))", "3 precision 20 scale 5", "3 precision 20 scale 5"},
+            {"CAST(? AS DECIMAL)", "3 precision 38 scale 0", "3 precision 38 scale 0"},
+            {"CAST(? AS DATE)", "91", "91"},
+            {"CAST(? AS VARCHAR(10))", "12 length 128", "12 length 10"},
+            {"CAST(? AS VARCHAR)", "12 length 256", "12 length 256"},
+            {"CAST(? AS INTEGER)", "4", "4"},
+            {"CAST(? AS DOUBLE PRECISION)", "8", "8"},
+            {"{fn CONVERT(?, SQL_TIMESTAMP)}", "93 precision 9", "93 precision 9"},
+            {"{fn CONVERT(?, SQL_BIGINT)}", "-5", "-5"},
+        };
+        const auto describe = [](const Support::SqlTypeMetadata& in_type) {
+            std::string text = std::to_string(in_type.GetSqlType());
+            if (in_type.IsCharacterOrBinaryType())
+            {
+                text += " length " + std::to_string(in_type.GetLength());
+            }
+            else if (in_type.IsExactNumericType())
+            {
+                text += " precision " + std::to_string(in_type.GetPrecision()) + " scale " +
+                        std::to_string(in_type.GetScale());
+            }
+            else if (in_type.IsTimeType())
+            {
+                text += " precision " + std::to_string(in_type.GetPrecision());
+            }
+            return text;
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.value);
+            FunctionEngine engine{&m_statement};
+            const std::string sql = std::string("SELECT ") + c.value + " FROM t";
+            std::unique_ptr<PSRootParseNode> root(
+                PSParser::Parse(&m_parserConnection, TalvoTest::ParserWide(sql), false));
+            AutoPtr<AEStatement> statement;
+            const auto build = [&] {
+                statement = AEAetBuilder::Build(root->GetRootNode(), &engine);
+            };
+            ASSERT_EQ("", BuilderRefusal(build));
+            const std::vector<AEParameter*>& parameters = engine.GetContext()->GetParameters();
+            ASSERT_EQ(1u, parameters.size());
+            EXPECT_EQ(c.marker, describe(*parameters[0]->GetMetadata()));
+            const AENode* call = parameters[0]->GetParent()->GetParent();
+            ASSERT_TRUE(call->IsValueExpr());
+            EXPECT_EQ(c.result, describe(*call->GetAsValueExpr()->GetMetadata()));
+        }
     }
 
     // Names the process's Turkish mapping would miss are the built-in functions.

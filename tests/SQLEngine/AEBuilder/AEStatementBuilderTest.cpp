@@ -52,12 +52,14 @@ namespace
             {"CREATE TABLE n (a INTEGER)", "CreateTableNotSupported"},
             {"DROP TABLE n", "DropTableNotSupported"},
             {"CREATE INDEX i ON t (a)", "CreateIndexNotSupported"},
-            // The statements the engine does not build.
-            {"ALTER TABLE t ADD COLUMN z INTEGER", "InvalidOperation AEStatementBuilder::VisitNonTerminalParseNode"},
-            {"CREATE VIEW v AS SELECT a FROM t", "InvalidOperation AEStatementBuilder::VisitNonTerminalParseNode"},
-            {"DROP VIEW v CASCADE", "InvalidOperation AEStatementBuilder::VisitNonTerminalParseNode"},
-            {"GRANT SELECT ON t TO someone", "InvalidOperation AEStatementBuilder::VisitNonTerminalParseNode"},
-            {"REVOKE SELECT ON t FROM someone CASCADE", "InvalidOperation AEStatementBuilder::VisitNonTerminalParseNode"},
+            // The statements the engine does not build, each named.
+            {"ALTER TABLE t ADD COLUMN z INTEGER", "FeatureNotSupported ALTER TABLE"},
+            {"CREATE VIEW v AS SELECT a FROM t", "FeatureNotSupported CREATE VIEW"},
+            {"DROP VIEW v CASCADE", "FeatureNotSupported DROP VIEW"},
+            {"GRANT SELECT ON t TO someone", "FeatureNotSupported GRANT"},
+            {"REVOKE SELECT ON t FROM someone CASCADE", "FeatureNotSupported REVOKE"},
+            {"SET CATALOG 'c'", "FeatureNotSupported SET CATALOG"},
+            {"SET SCHEMA 's'", "FeatureNotSupported SET SCHEMA"},
         };
         for (const auto& c : cases)
         {
@@ -70,7 +72,7 @@ namespace
         EXPECT_EQ("InvalidArgument", BuilderRefusal([&] { AEAetBuilder::Build(nullptr, &m_engine); }));
         PSNullParseNode null;
         EXPECT_EQ("InvalidParseTree", BuilderRefusal([&] { AEAetBuilder::Build(&null, &m_engine); }));
-        for (PSNonTerminalType type : {PS_NT_SORTED_SELECT_STATEMENT, PS_NT_SET_CATALOG, PS_NT_SET_SCHEMA, PS_NT_ORDER_BY})
+        for (PSNonTerminalType type : {PS_NT_SORTED_SELECT_STATEMENT, PS_NT_ORDER_BY})
         {
             PSNonTerminalParseNode node(type);
             EXPECT_EQ("InvalidParseTree", BuilderRefusal([&] { AEAetBuilder::Build(&node, &m_engine); })) << type;

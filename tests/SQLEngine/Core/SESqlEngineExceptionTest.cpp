@@ -6,6 +6,11 @@
 #include "Support/Exceptions/DiagState.h"
 #include "Support/Messages/DSIMessageSource.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
+#include <sqlext.h>
 
 #include <gtest/gtest.h>
 
@@ -400,6 +405,52 @@ TEST_F(SESqlEngineExceptionTest, ParserMessages)
         const std::string text = Text(key, {});
         EXPECT_NE(std::string::npos, text.find("[SQLEngine] (42")) << text;
         EXPECT_EQ(std::string::npos, text.find('%')) << text;
+    }
+}
+
+// A refused construct names itself under HYC00; a value out of its target's range names both
+// types under 22003. Only the conversions' own out-of-range error, which names neither, is
+// told apart for renaming.
+TEST_F(SESqlEngineExceptionTest, RefusalsAndRangeErrorsNameWhatTheyAreAbout)
+{
+    namespace S = Talvo::Support;
+    auto raised = [this](const std::function<void()>& in_call) {
+        try
+        {
+            in_call();
+        }
+        catch (const S::ErrorException& e)
+        {
+            return std::string(S::GetSQLStateText(e.GetStateKey())) + " " + Text(e) + " " +
+                   (SEIsConversionOutOfRange(e) ? "conversion" : "engine");
+        }
+        return std::string("nothing");
+    };
+    EXPECT_EQ("HYC00 4158 [SQLEngine] (4158) EXCEPT ALL is not supported. engine",
+              raised([] { SEThrowNotSupported("EXCEPT ALL"); }));
+
+    S::SqlDataTypeUtilities utilities;
+    S::SqlTypeMetadataFactory types(&utilities, S::ENC_UTF8, S::ENC_UTF16_LE);
+    S::AutoPtr<S::SqlTypeMetadata> integer = types.CreateNewSqlTypeMetadata(SQL_INTEGER);
+    S::AutoPtr<S::SqlTypeMetadata> tinyint = types.CreateNewSqlTypeMetadata(SQL_TINYINT);
+    S::AutoPtr<S::SqlTypeMetadata> unsignedBig = types.CreateNewSqlTypeMetadata(SQL_BIGINT, true);
+    S::AutoPtr<S::SqlTypeMetadata> numeric = types.CreateNewSqlTypeMetadata(SQL_NUMERIC);
+    numeric->SetPrecision(5);
+    numeric->SetScale(2);
+    S::AutoPtr<S::SqlTypeMetadata> real = types.CreateNewSqlTypeMetadata(SQL_DOUBLE);
+    const std::string range = "22003 4219 [SQLEngine] (4219) A value of type ";
+    EXPECT_EQ(range + "INTEGER is out of the range of TINYINT. engine",
+              raised([&] { SEThrowOutOfTypeRange(*integer, *tinyint); }));
+    EXPECT_EQ(range + "DOUBLE is out of the range of NUMERIC(5,2). engine",
+              raised([&] { SEThrowOutOfTypeRange(*real, *numeric); }));
+    EXPECT_EQ(range + "INTEGER is out of the range of BIGINT UNSIGNED. engine",
+              raised([&] { SEThrowOutOfTypeRange(*integer, *unsignedBig); }));
+
+    for (const char* key : {"NumericValOutOfRange", "IntervalFieldOverflow"})
+    {
+        const S::ErrorException conversion(S::DIAG_NUMERIC_VAL_OUT_OF_RANGE, S::SUPPORT_ERROR,
+                                           talvo_wstring(key), -1, -1);
+        EXPECT_EQ(std::string("NumericValOutOfRange") == key, SEIsConversionOutOfRange(conversion));
     }
 }
 

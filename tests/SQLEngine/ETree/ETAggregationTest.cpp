@@ -353,6 +353,12 @@ protected:
             return DSI::MemoryManager::AllocateUnreservedBlock(in_context, in_token, in_size);
         }
 
+        bool AllocateBlockOrWait(const DSI::IMemoryContext& in_context, Token in_token, talvo_uint64 in_size) override
+        {
+            ++m_requests;
+            return DSI::MemoryManager::AllocateBlockOrWait(in_context, in_token, in_size);
+        }
+
         int m_requests = 0;
     };
 

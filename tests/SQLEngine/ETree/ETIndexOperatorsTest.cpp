@@ -9,6 +9,7 @@
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtIndex.h"
 #include "SQLEngine/DSIExt/DSIExtSimpleResultSet.h"
 #include "SQLEngine/DSIExt/IBookmarkComparator.h"
@@ -783,12 +784,14 @@ TEST_F(ETIndexOperatorsTest, AnIntersectionGivesTheBookmarksBothSourcesGive)
         {"nothing in common", {-4}, {1}, {}},
         {"one side empty", {9}, {1, 2, 4}, {}},
     };
+    // The intersection reads the context's cancel flag as long as it lives.
+    ETreeTest::ExecutorContextFixture context;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ETBookmarkSourceIntersection both(
-            SourceOver(*m_table, m_ab, c.aSet), SourceOver(*m_table, m_b, c.bSet),
-            ETreeTest::ExecutorContextFixture().m_executorContext, false);
+        ETBookmarkSourceIntersection both(SourceOver(*m_table, m_ab, c.aSet),
+                                          SourceOver(*m_table, m_b, c.bSet),
+                                          context.m_executorContext, false);
         EXPECT_TRUE(both.IsSorted());
         ASSERT_EQ(2u, both.GetChildCount());
         both.Open();
@@ -798,6 +801,34 @@ TEST_F(ETIndexOperatorsTest, AnIntersectionGivesTheBookmarksBothSourcesGive)
         EXPECT_EQ(c.expected, Marks(both));
         both.Close();
     }
+}
+
+// A source that passes over entries without giving one reads the cancel flag at each: the
+// entries a screening rejects, and the bookmarks a merge finds on one side only.
+TEST_F(ETIndexOperatorsTest, ACancelStopsASourceThatPassesOverEntries)
+{
+    ETreeTest::ExecutorContextFixture context;
+    const std::atomic<bool>& isCanceled =
+        context.m_executorContext.GetDataEngineContext()->GetCancelFlag();
+    AutoPtr<ETIndex> op(new ETIndex(Table(),
+                                    AutoPtr<DSIExtIndex>(new SeekingIndex(*m_table, m_ab, false)),
+                                    AutoPtr<ETSeekConditionGenerator>(), false));
+    // b > 100 holds for no entry.
+    AutoPtr<ETScreeningPredicate> screening(
+        new ETScreeningPredicate(AutoPtr<ETBooleanExpr>(new AboveLimit(*op, 1, 100))));
+    ETIndexBookmarkSource screened(std::move(op), std::move(screening), false);
+    screened.SetCancelFlag(&isCanceled);
+    screened.Open();
+    // a = -4 is row 7, b = 1 rows 0 and 6.
+    ETBookmarkSourceIntersection both(SourceOver(*m_table, m_ab, {-4}),
+                                      SourceOver(*m_table, m_b, {1}), context.m_executorContext,
+                                      false);
+    both.Open();
+    context.m_executorContext.SetIsCanceled(true);
+    EXPECT_EQ("HY008|4|OperationCanceled", TalvoTest::ErrorPrefix([&] { screened.MoveNext(); }, 3));
+    EXPECT_EQ("HY008|4|OperationCanceled", TalvoTest::ErrorPrefix([&] { both.MoveNext(); }, 3));
+    screened.Close();
+    both.Close();
 }
 
 TEST_F(ETIndexOperatorsTest, AnIntersectionRefusesSourcesItCannotMerge)

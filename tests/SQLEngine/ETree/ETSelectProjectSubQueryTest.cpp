@@ -7,9 +7,11 @@
 #include "SQLEngine/ETree/Relational/ETSubQuery.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
 #include "Support/Exceptions/ErrorException.h"
+#include "common/ErrorText.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <stdexcept>
 
 using namespace ETreeTest;
@@ -178,6 +180,22 @@ TEST(ETSelectTest, KeepsTheRowsThePredicateHoldsFor)
         EXPECT_FALSE(select.m_rows->IsOpen());
         EXPECT_FALSE(select.m_predicate->IsOpen());
     }
+}
+
+// A scan that keeps no row reads the cancel flag at each row the predicate rejects.
+TEST(ETSelectTest, ACancelStopsAScanAtTheNextRejectedRow)
+{
+    std::vector<ETBoolean> answers(100, ET_FALSE);
+    answers[0] = ET_TRUE;
+    SelectOver select(answers);
+    std::atomic<bool> isCanceled{false};
+    select.m_select.SetCancelFlag(&isCanceled);
+    select.m_select.Open(ETRelationalExpr::Context());
+    ASSERT_TRUE(select.m_select.Move(ETMoveRequest()));
+    isCanceled = true;
+    EXPECT_EQ("HY008|4|OperationCanceled",
+              TalvoTest::ErrorPrefix([&] { select.m_select.Move(ETMoveRequest()); }, 3));
+    EXPECT_EQ(2, select.m_rows->m_moves);
 }
 
 TEST(ETSelectTest, OpeningAndClosingHalfwayLeaveNothingOpen)

@@ -1,9 +1,10 @@
 // The differential test: generated tables and queries run through the engine (over the runner's
 // in-memory data engine) and through SQLite, whose answers are the expected ones; the rows are
 // compared as multisets, and in order where ORDER BY covers every output column.
-//   differential [--seed N] [--count N] [--budget SECONDS] [--trace]
+//   differential [--seed N] [--count N] [--budget SECONDS] [--seeds N,N...] [--trace]
 // TALVO_DIFF_SEED and TALVO_DIFF_COUNT set the first seed and the number of cases too (the
-// options win). A difference is shrunk while it persists (rows and tables, WHERE conjuncts,
+// options win). --seeds runs a case of each listed seed as well, whatever the budget: seeds that
+// once found a fault. A difference is shrunk while it persists (rows and tables, WHERE conjuncts,
 // select items, ORDER BY, subqueries' filters), then printed as a script in the runner's format,
 // with SQLite's values as the expected ones, and written to differential-<seed>-<query>.test in
 // the build folder. --trace
@@ -50,8 +51,9 @@ namespace
     class SqliteSide
     {
     public:
-        /// in_integersAsText: an integer read as text is its digits, as the runner renders a
-        /// script's cells; the generated queries know each column's class and take no such reading.
+        /// in_integersAsText: an integer read as text is its digits, and a text read as an integer
+        /// the integer it starts with, as the runner renders a script's cells; the generated
+        /// queries know each column's class and take no such reading.
         explicit SqliteSide(bool in_integersAsText = false) : m_integersAsText(in_integersAsText)
         {
             if (SQLITE_OK != sqlite3_open(":memory:", &m_db))
@@ -123,6 +125,11 @@ namespace
             {
                 return std::to_string(sqlite3_column_int64(in_statement, in_column));
             }
+            // A script's text in an I column is the integer it starts with, as SQLite reads it.
+            if (('I' == in_type) && in_integersAsText && (SQLITE_TEXT == storage))
+            {
+                return std::to_string(sqlite3_column_int64(in_statement, in_column));
+            }
             if (('T' == in_type) && (SQLITE_TEXT == storage))
             {
                 return LogicTest::PrintableText(reinterpret_cast<const char*>(sqlite3_column_text(in_statement, in_column)));
@@ -158,7 +165,6 @@ namespace
     {
         size_t passed = 0;
         size_t failed = 0;
-        size_t refused = 0;
     };
 
     bool g_trace = false;
@@ -205,7 +211,6 @@ namespace
         enum class Verdict
         {
             SAME,
-            REFUSED,
             DIFFERENT,
             /// Both sides failed: the generator wrote what neither runs.
             GENERATOR_FAULT
@@ -228,11 +233,6 @@ namespace
         if (comparison.expected.failed)
         {
             comparison.verdict = engineFailed ? Comparison::Verdict::GENERATOR_FAULT : Comparison::Verdict::DIFFERENT;
-            return comparison;
-        }
-        if (EngineAnswer::Kind::NOT_BUILT_YET == actual.kind)
-        {
-            comparison.verdict = Comparison::Verdict::REFUSED;
             return comparison;
         }
         if (engineFailed)
@@ -450,9 +450,6 @@ namespace
                 case Comparison::Verdict::SAME:
                     ++io_totals.passed;
                     continue;
-                case Comparison::Verdict::REFUSED:
-                    ++io_totals.refused;
-                    continue;
                 case Comparison::Verdict::GENERATOR_FAULT:
                     std::cout << "GENERATOR FAULT (seed " << in_case.seed << "): " << comparison.expected.error << "\n    "
                               << in_case.queries[i].sql.sqlite << "\n";
@@ -541,6 +538,22 @@ namespace
     {
         return (nullptr == in_text || '\0' == *in_text) ? in_default : std::strtoull(in_text, nullptr, 10);
     }
+
+    // "N,N,..." as seeds; false for anything else.
+    bool SeedsFrom(const std::string& in_text, std::vector<uint64_t>& out_seeds)
+    {
+        std::istringstream items(in_text);
+        std::string item;
+        while (std::getline(items, item, ','))
+        {
+            if (item.empty() || (std::string::npos != item.find_first_not_of("0123456789")))
+            {
+                return false;
+            }
+            out_seeds.push_back(std::strtoull(item.c_str(), nullptr, 10));
+        }
+        return !out_seeds.empty();
+    }
 }
 
 int main(int argc, char** argv)
@@ -549,6 +562,10 @@ int main(int argc, char** argv)
     uint64_t count = NumberFrom(std::getenv("TALVO_DIFF_COUNT"), 10);
     double budget = 60;
     const size_t queriesPerCase = 40;
+    std::vector<uint64_t> listed;
+    const std::string usage =
+        std::string("usage: ") + argv[0] +
+        " [--seed N] [--count N] [--budget SECONDS] [--seeds N,N...] [--trace]\n";
     for (int i = 1; i < argc; i += 2)
     {
         const std::string option = argv[i];
@@ -559,7 +576,7 @@ int main(int argc, char** argv)
         }
         else if (i + 1 >= argc)
         {
-            std::cerr << "usage: " << argv[0] << " [--seed N] [--count N] [--budget SECONDS] [--trace]\n";
+            std::cerr << usage;
             return 2;
         }
         else if ("--seed" == option)
@@ -574,9 +591,17 @@ int main(int argc, char** argv)
         {
             budget = std::atof(argv[i + 1]);
         }
+        else if ("--seeds" == option)
+        {
+            if (!SeedsFrom(argv[i + 1], listed))
+            {
+                std::cerr << usage;
+                return 2;
+            }
+        }
         else
         {
-            std::cerr << "usage: " << argv[0] << " [--seed N] [--count N] [--budget SECONDS] [--trace]\n";
+            std::cerr << usage;
             return 2;
         }
     }
@@ -590,6 +615,10 @@ int main(int argc, char** argv)
     try
     {
         RunScriptsOnSqlite(totals);
+        for (const uint64_t listedSeed : listed)
+        {
+            RunCase(LogicTest::GenerateCase(listedSeed, queriesPerCase), totals);
+        }
         for (; run < count; ++run)
         {
             // Generation stops once the budget is spent; the cases run so far still count.
@@ -606,7 +635,11 @@ int main(int argc, char** argv)
         std::cout << "cannot run: " << error.what() << "\n";
         return 1;
     }
-    std::cout << "seeds " << seed << " to " << (seed + run - 1) << ": " << totals.refused << " refused as not built yet\n"
+    if (!listed.empty())
+    {
+        std::cout << listed.size() << " listed seeds, ";
+    }
+    std::cout << "seeds " << seed << " to " << (seed + run - 1) << "\n"
               << totals.passed << " passed, " << totals.failed << " failed\n";
     return (0 == totals.failed) ? 0 : 1;
 }

@@ -855,8 +855,8 @@ TEST_F(LocalDmlStatementTest, TheConditionedJoinsAlgorithmFollowsTheConditionAnd
 }
 
 // A chain of joins is materialized from a work list: at the parser's depth, on a 1 MiB stack, it
-// is built or refused as not built yet, never overflowing. Chains of left and of right joins,
-// each ON reading the relation before it, are built.
+// is built, never overflowing. Chains of cross, left and right joins, each ON reading the
+// relation before it, are built.
 TEST_F(LocalDmlStatementTest, AChainOfJoinsAtTheParsersDepthMaterializesOnASmallStack)
 {
     Execute("CREATE TABLE t (k INTEGER)");
@@ -887,14 +887,7 @@ TEST_F(LocalDmlStatementTest, AChainOfJoinsAtTheParsersDepthMaterializesOnASmall
                 materializer.Materialize(engine.m_statements->GetStatement(0));
             });
         });
-        if (conditioned)
-        {
-            EXPECT_EQ("no error", error);
-        }
-        else
-        {
-            EXPECT_TRUE(("no error" == error) || (std::string::npos != error.find("|not built yet|"))) << error;
-        }
+        EXPECT_EQ("no error", error);
     }
 }
 

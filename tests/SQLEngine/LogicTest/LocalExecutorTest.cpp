@@ -1155,6 +1155,105 @@ TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongSortAggregationOrJoi
     }
 }
 
+// The statement's query time-out stops a local statement that would run far longer, in the call
+// that runs out of time (the execution, or the open or a move of its cursor), as a cancel would,
+// but with HYT00. Each call counts from its own start: a statement that waits between calls
+// longer than its time-out still reads every row. A safety cancel ends a statement that ignores
+// its time-out.
+TEST_F(LocalExecutorTest, TheQueryTimeOutStopsALongStatementInTheCallThatRunsOutOfTime)
+{
+    using Clock = std::chrono::steady_clock;
+    const double timeOut = 1.0;
+    // The sanitizers' build on a loaded machine.
+    const double slack = 2.0;
+    Run("CREATE TABLE s (k INTEGER, v VARCHAR(3))");
+    Run("INSERT INTO s VALUES (7, 'x')");
+    Run("CREATE TABLE t (k INTEGER, v VARCHAR(3))");
+    Run("CREATE TABLE u (k INTEGER)");
+    Run("INSERT INTO u VALUES (7)");
+    const struct
+    {
+        const char* sql;
+        const char* call;  // the call that does the work
+    } statements[] = {
+        {"INSERT INTO t SELECT k, v FROM s", "execute"},
+        {"SELECT DISTINCT k, v FROM s ORDER BY v DESC", "open"},
+        // Hashed grouping: each group comes out as the move that finds it ends.
+        {"SELECT k, SUM(k) FROM s GROUP BY k", "move"},
+    };
+    for (const auto& statement : statements)
+    {
+        SCOPED_TRACE(statement.sql);
+        // The scan of s never ends.
+        SharedPtr<SQLEngine::DSIExtResultSet> held(new RepeatingTable(
+            m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"S")), m_store,
+            SIZE_MAX, 0));
+        m_openTable = [&](const talvo_wstring& in_table) {
+            const bool isS = (talvo_wstring(L"S") == in_table) || (talvo_wstring(L"s") == in_table);
+            return isS ? held->Clone() : SharedPtr<SQLEngine::DSIExtResultSet>();
+        };
+        AutoPtr<DSI::IQueryExecutor> prepared = Prepare(statement.sql);
+        m_openTable = nullptr;
+        m_statement->SetQueryTimeOut(static_cast<talvo_uintnative>(timeOut));
+        DSI::IQueryExecutor& executor = *prepared;
+
+        std::promise<void> ended;
+        std::thread safety([&, done = ended.get_future()] {
+            if (std::future_status::timeout == done.wait_for(std::chrono::seconds(20)))
+            {
+                executor.CancelExecute();
+            }
+        });
+        TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+        TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+        ConvTest::RecordingWarningListener listener;
+        std::string call = "execute";
+        Clock::time_point started = Clock::now();
+        const std::string thrown = TalvoTest::ErrorOf([&] {
+            executor.Execute(&listener, &inputs, &outputs, &inputs);
+            if (!listener.m_records.empty())
+            {
+                return;
+            }
+            DSI::IResult* result = executor.GetResults()->GetCurrentResult();
+            call = "open";
+            started = Clock::now();
+            result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+            call = "move";
+            started = Clock::now();
+            result->Move(DSI::DSI_DIR_NEXT, 0);
+        });
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        ended.set_value();
+        safety.join();
+        const std::string reported =
+            listener.m_records.empty() ? thrown : listener.m_records.front();
+        EXPECT_EQ(statement.call, call) << reported;
+        EXPECT_NE(std::string::npos, reported.find("HYT00")) << reported;
+        EXPECT_NE(std::string::npos, reported.find("QueryTimeoutExpired")) << reported;
+        EXPECT_LE(timeOut - 0.05, seconds) << "stopped before the time-out";
+        EXPECT_GE(timeOut + slack, seconds) << "stopped long after the time-out";
+    }
+
+    // Quick calls with a wait longer than the time-out between them.
+    AutoPtr<DSI::IQueryExecutor> executor = Prepare("SELECT u.k FROM u CROSS JOIN s");
+    m_statement->SetQueryTimeOut(static_cast<talvo_uintnative>(timeOut));
+    TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+    TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+    ConvTest::RecordingWarningListener listener;
+    executor->Execute(&listener, &inputs, &outputs, &inputs);
+    ASSERT_TRUE(listener.m_records.empty()) << listener.m_records.front();
+    DSI::IResult* result = executor->GetResults()->GetCurrentResult();
+    const std::string read = TalvoTest::ErrorOf([&] {
+        result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+        std::this_thread::sleep_for(std::chrono::duration<double>(timeOut + 0.3));
+        EXPECT_TRUE(result->Move(DSI::DSI_DIR_NEXT, 0));
+        std::this_thread::sleep_for(std::chrono::duration<double>(timeOut + 0.3));
+        EXPECT_FALSE(result->Move(DSI::DSI_DIR_NEXT, 0));
+    });
+    EXPECT_EQ("no error", read);
+}
+
 // Runs the current test again in a process of its own, with in_variable set in its environment;
 // its output goes where this process's goes. Gives "exit N" or "signal N".
 std::string RunAgainInOwnProcess(const char* in_variable)
@@ -1293,6 +1392,157 @@ TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsASpillingSortJoinOrGroupi
         EXPECT_EQ(0, LogicTest::SpillCount::OpenFiles()) << "spill files left behind";
     }
 }
+
+// Six statements sort more rows than an 8 MiB memory limit holds, each on a thread and a
+// statement of its own, and keep their sorted rows for a while; a GROUP BY of 30 groups beside
+// them waits for the memory they hold instead of failing with "HashAggInsufficientMemory", and
+// gives its groups. The sorts give their rows in order. Run in a process of its own, as the limit
+// is taken once per process.
+TEST_F(LocalExecutorTest, AGroupingBesideSpillingSortsWaitsForTheirMemory)
+{
+    static const char* const ownProcess = "TALVO_TEST_WAITING_GROUPING";
+    if (nullptr == std::getenv(ownProcess))
+    {
+        EXPECT_EQ("exit 0", RunAgainInOwnProcess(ownProcess)) << "the cases' process failed: its output is above";
+        return;
+    }
+    ::setenv("MemoryManagerMemoryLimit", "8", 1);
+    const TalvoTest::RegisteredTestDriver driver;
+    ASSERT_EQ(8u << 20, DSI::MemoryManager::GetInstance().GetMaximumMemorySize())
+        << "the memory manager was made before the driver was registered";
+
+    constexpr size_t SORTED_ROWS = 4000;
+    Run("CREATE TABLE n (i INTEGER)");
+    ASSERT_EQ("rows 10", Run("INSERT INTO n VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9)"));
+    Run("CREATE TABLE s (k INTEGER, pad VARCHAR(3000))");
+    ASSERT_EQ("rows 4000", Run("INSERT INTO s SELECT a.i * 400 + b.i * 40 + c.i * 4 + d.i, '" +
+                               std::string(2000, 'p') +
+                               "' FROM n AS a CROSS JOIN n AS b CROSS JOIN n AS c CROSS JOIN n AS d WHERE d.i < 4"));
+    Run("CREATE TABLE g (k INTEGER)");
+    ASSERT_EQ("rows 300", Run("INSERT INTO g SELECT a.i * 10 + b.i FROM n AS a CROSS JOIN n AS b CROSS JOIN n AS c "
+                              "WHERE a.i < 3"));
+
+    // Each executor with a statement and data engine of its own, made on this thread.
+    struct Own
+    {
+        std::unique_ptr<MemoryStatement> statement;
+        std::unique_ptr<ProcedureEngine> engine;
+        AutoPtr<DSI::IQueryExecutor> executor;
+    };
+    auto prepare = [&](const std::string& in_sql) {
+        Own own;
+        own.statement.reset(new MemoryStatement(m_connection));
+        own.engine.reset(new ProcedureEngine(own.statement.get(), m_store));
+        own.executor = own.engine->Prepare(talvo_wstring(in_sql), false);
+        return own;
+    };
+    // Executes and opens the first result; the error's text, or "no error".
+    auto open = [](Own& io_own, DSI::IResult*& out_result) {
+        TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+        TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+        ConvTest::RecordingWarningListener listener;
+        const std::string thrown = TalvoTest::ErrorOf([&] {
+            io_own.executor->Execute(&listener, &inputs, &outputs, &inputs);
+            if (listener.m_records.empty())
+            {
+                out_result = io_own.executor->GetResults()->GetCurrentResult();
+                out_result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+            }
+        });
+        return listener.m_records.empty() ? thrown : listener.m_records.front();
+    };
+    // A cell of an INTEGER or BIGINT column, read into in_cell.
+    auto integerAt = [](DSI::IResult& io_result, talvo_uint16 in_column, Talvo::Support::SqlData& io_cell) {
+        io_result.RetrieveData(in_column, &io_cell, 0, -1);
+        return (SQL_BIGINT == io_cell.GetMetadata()->GetSqlType())
+                   ? static_cast<long long>(*static_cast<const std::int64_t*>(io_cell.GetBuffer()))
+                   : static_cast<long long>(*static_cast<const std::int32_t*>(io_cell.GetBuffer()));
+    };
+    auto cellOf = [](DSI::IResult& io_result, talvo_uint16 in_column) {
+        return Talvo::Support::SqlDataFactorySingleton::GetInstance()->CreateNewSqlData(
+            *io_result.GetSelectColumns()->GetColumn(in_column)->GetMetadata());
+    };
+
+    std::vector<Own> sorts;
+    for (int i = 0; i < 6; ++i)
+    {
+        sorts.push_back(prepare("SELECT k, pad FROM s ORDER BY k DESC"));
+    }
+    Own grouping = prepare("SELECT k, COUNT(*) FROM g GROUP BY k");
+    std::atomic<int> holding(0);
+    std::vector<std::string> sorted(sorts.size());
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < sorts.size(); ++i)
+    {
+        threads.emplace_back([&, i] {
+            DSI::IResult* result = nullptr;
+            std::string outcome = open(sorts[i], result);
+            size_t rows = 0;
+            outcome += TalvoTest::ErrorOf([&] {
+                if (nullptr == result)
+                {
+                    return;
+                }
+                // The first row: the rows are sorted and held.
+                bool isRow = result->Move(DSI::DSI_DIR_NEXT, 0);
+                ++holding;
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                AutoPtr<Talvo::Support::SqlData> cell = cellOf(*result, 0);
+                long long previous = static_cast<long long>(SORTED_ROWS);
+                for (; isRow; isRow = result->Move(DSI::DSI_DIR_NEXT, 0))
+                {
+                    const long long key = integerAt(*result, 0, *cell);
+                    if (key != previous - 1)
+                    {
+                        rows = 0;
+                        return;
+                    }
+                    previous = key;
+                    ++rows;
+                }
+            });
+            sorted[i] = outcome + " rows " + std::to_string(rows);
+            sorts[i].executor.Clear();
+        });
+    }
+    // Once two sorts hold their rows, at most the limit's last fifth is free.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while ((holding < 2) && (std::chrono::steady_clock::now() < deadline))
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    DSI::IResult* result = nullptr;
+    const std::string grouped = open(grouping, result);
+    std::map<long long, long long> groups;
+    const std::string read = TalvoTest::ErrorOf([&] {
+        if (nullptr == result)
+        {
+            return;
+        }
+        AutoPtr<Talvo::Support::SqlData> key = cellOf(*result, 0);
+        AutoPtr<Talvo::Support::SqlData> count = cellOf(*result, 1);
+        while (result->Move(DSI::DSI_DIR_NEXT, 0))
+        {
+            groups[integerAt(*result, 0, *key)] = integerAt(*result, 1, *count);
+        }
+    });
+    grouping.executor.Clear();
+    for (std::thread& thread : threads)
+    {
+        thread.join();
+    }
+    EXPECT_EQ("no error", grouped);
+    EXPECT_EQ("no error", read);
+    ASSERT_EQ(30u, groups.size());
+    for (const auto& group : groups)
+    {
+        EXPECT_EQ(10, group.second) << "group " << group.first;
+    }
+    for (const std::string& outcome : sorted)
+    {
+        EXPECT_EQ("no errorno error rows " + std::to_string(SORTED_ROWS), outcome);
+    }
+}
 }  // namespace LocalExecutorTest
 
 namespace LocalExecutorTest
@@ -1411,10 +1661,10 @@ TEST_F(LocalExecutorTest, APreparedQueryGivesTheSameRowsAndTreeOnEachExecution)
     }
 }
 
-// EXCEPT and INTERSECT are refused by the materializer, at the top of a query and inside a
-// subquery, each naming the operation that refuses it. A derived table over one is refused as
-// the filters from above look for the operand to take them, before its body is built.
-TEST_F(LocalExecutorTest, ExceptAndIntersectAreRefusedByTheirOperation)
+// EXCEPT and INTERSECT are refused by the materializer as not supported (HYC00), naming
+// themselves, at the top of a query, inside a subquery and under a derived table, where the
+// filters from above look for the operand to take them before its body is built.
+TEST_F(LocalExecutorTest, ExceptAndIntersectAreRefusedNamingThemselves)
 {
     Run("CREATE TABLE f (a INTEGER, b VARCHAR(4))");
     const struct
@@ -1422,10 +1672,11 @@ TEST_F(LocalExecutorTest, ExceptAndIntersectAreRefusedByTheirOperation)
         const char* sql;
         const char* refusal;
     } cases[] = {
-        {"SELECT a FROM f EXCEPT SELECT a FROM f", "InvalidOperation MaterializeExcept"},
-        {"SELECT a FROM f INTERSECT SELECT a FROM f", "InvalidOperation MaterializeIntersect"},
-        {"SELECT a FROM f WHERE a IN (SELECT a FROM f INTERSECT SELECT a FROM f)", "InvalidOperation MaterializeIntersect"},
-        {"SELECT x.a FROM (SELECT a FROM f EXCEPT SELECT a FROM f) AS x", "InvalidOperation PushDownThroughSubquery"},
+        {"SELECT a FROM f EXCEPT SELECT a FROM f", "FeatureNotSupported EXCEPT"},
+        {"SELECT a FROM f INTERSECT SELECT a FROM f", "FeatureNotSupported INTERSECT"},
+        {"SELECT a FROM f WHERE a IN (SELECT a FROM f INTERSECT SELECT a FROM f)", "FeatureNotSupported INTERSECT"},
+        {"SELECT x.a FROM (SELECT a FROM f EXCEPT SELECT a FROM f) AS x", "FeatureNotSupported EXCEPT"},
+        {"SELECT x.a FROM (SELECT a FROM f INTERSECT ALL SELECT a FROM f) AS x", "FeatureNotSupported INTERSECT ALL"},
     };
     for (const auto& c : cases)
     {

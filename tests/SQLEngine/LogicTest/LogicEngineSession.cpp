@@ -12,7 +12,7 @@
 #include "DSI/Core/IParameterSetStatusSet.h"
 #include "DSI/Core/IResult.h"
 #include "SQLEngine/DSIExt/EngineTestSupport.h"
-#include "Support/Exceptions/InvalidOperationException.h"
+#include "Support/Exceptions/SQLState.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 
@@ -27,14 +27,10 @@ using Talvo::Support::AutoPtr;
 using Talvo::Support::talvo_wstring;
 namespace DSI = Talvo::DSI;
 
-bool IsNotBuiltYet(const Talvo::Support::ErrorException& in_error)
+bool IsNotSupported(const Talvo::Support::ErrorException& in_error)
 {
-    // An error of a parameter set reaches the diagnostics as a plain copy: the invalid
-    // operation's key tells it as its class does.
-    const std::vector<Talvo::Support::LocalizableString>& params = in_error.GetMessageParams();
-    const bool isInvalidOperation = (nullptr != dynamic_cast<const Talvo::Support::InvalidOperationException*>(&in_error)) ||
-                                    (talvo_wstring(L"InvalidOperation") == in_error.GetMessageKeyOrText());
-    return isInvalidOperation && (params.size() >= 2) && (talvo_wstring(NOT_BUILT_YET_MARK) == params[1].GetText());
+    // An error of a parameter set reaches the diagnostics as a plain copy, with its state.
+    return Talvo::Support::DIAG_OPTL_FEAT_NOT_IMPLD == in_error.GetStateKey();
 }
 
 namespace
@@ -69,7 +65,11 @@ void SetUpEngineProcess(const char* in_sourceDir)
 
 std::string DescribeError(const Talvo::Support::ErrorException& in_error)
 {
-    std::string text = in_error.GetMessageKeyOrText().GetAsAnsiString(Talvo::Support::ENC_UTF8);
+    using Talvo::Support::SQLState;
+    const SQLState& custom = in_error.GetCustomState();
+    const SQLState state = custom.IsSet() ? custom : SQLState(in_error.GetStateKey());
+    std::string text = std::string(state.c_str()) + " " +
+                       in_error.GetMessageKeyOrText().GetAsAnsiString(Talvo::Support::ENC_UTF8);
     const std::vector<Talvo::Support::LocalizableString>& params = in_error.GetMessageParams();
     for (size_t i = 0; i < params.size(); ++i)
     {
@@ -202,7 +202,7 @@ EngineAnswer EngineSession::RunOnce(const Record& in_record, Watch& io_watch)
     }
     catch (const Talvo::Support::ErrorException& error)
     {
-        answer.kind = IsNotBuiltYet(error) ? EngineAnswer::Kind::NOT_BUILT_YET : EngineAnswer::Kind::FAILED;
+        answer.kind = IsNotSupported(error) ? EngineAnswer::Kind::NOT_SUPPORTED : EngineAnswer::Kind::FAILED;
         answer.error = DescribeError(error);
     }
     catch (const std::exception& error)

@@ -10,7 +10,6 @@
 
 #include "DSI/Core/DSIParamSetStatus.h"
 #include "DSI/Core/IParameterSetStatusSet.h"
-#include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "Support/Exceptions/ErrorException.h"
 
 #include <chrono>
@@ -18,18 +17,14 @@
 
 namespace LogicTest
 {
-    /// The second parameter of the materializer's refusal of what is not built yet.
-    using Talvo::SQLEngine::NOT_BUILT_YET_MARK;
-
-    /// Whether an engine error is the materializer's "not built yet" refusal: an invalid
-    /// operation whose second parameter is NOT_BUILT_YET_MARK.
-    bool IsNotBuiltYet(const Talvo::Support::ErrorException& in_error);
+    /// Whether an engine error refuses a construct the engine does not support (SQLSTATE HYC00).
+    bool IsNotSupported(const Talvo::Support::ErrorException& in_error);
 
     /// What a program running the engine sets up once: the message texts from in_sourceDir
     /// (unless TALVO_TEST_SOURCE_DIR is set), the engine's types and the process's data factory.
     void SetUpEngineProcess(const char* in_sourceDir);
 
-    /// The error's message key and parameters, as the report shows it.
+    /// The error's SQLSTATE, message key and parameters, as the report shows it.
     std::string DescribeError(const Talvo::Support::ErrorException& in_error);
 
     /// The status of a record's one parameter set; as the ODBC layer's, a later success leaves an

@@ -82,9 +82,9 @@ Judgement Judge(const Record& in_record, const EngineAnswer& in_answer, LabelBoo
 {
     switch (in_answer.kind)
     {
-        case EngineAnswer::Kind::NOT_BUILT_YET:
+        case EngineAnswer::Kind::NOT_SUPPORTED:
             // Also for statement error: a script expecting an error must not pass on a
-            // statement the engine cannot run yet.
+            // statement the engine does not run.
             return Judgement{Outcome::REFUSED, {in_answer.error}};
         case EngineAnswer::Kind::TIMED_OUT:
             return Failed(in_answer.error);

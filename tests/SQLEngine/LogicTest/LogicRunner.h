@@ -19,8 +19,8 @@ namespace LogicTest
             SUCCEEDED,
             /// Any error but the two below.
             FAILED,
-            /// The materializer's refusal of what is not built yet.
-            NOT_BUILT_YET,
+            /// The engine's refusal of a construct it does not support.
+            NOT_SUPPORTED,
             /// The record ran past its time limit and was cancelled.
             TIMED_OUT
         };

@@ -1,5 +1,6 @@
 // The runner's judgement of what the engine answered, its report, and records run through the
-// engine: the "not built yet" refusal, other errors, and the time limit through CancelExecute.
+// engine: the refusal of what the engine does not support, other errors, and the time limit
+// through CancelExecute.
 
 #include "SQLEngine/LogicTest/LogicEngineSession.h"
 #include "SQLEngine/LogicTest/LogicRunner.h"
@@ -15,7 +16,9 @@
 
 #include <atomic>
 #include <sstream>
+#include <string>
 #include <thread>
+#include <utility>
 
 namespace LogicRunnerTestScope
 {
@@ -58,17 +61,17 @@ namespace
         const Case cases[] = {
             {"ok succeeds", RecordKind::STATEMENT_OK, Answer(Kind::SUCCEEDED), Outcome::PASSED},
             {"ok fails", RecordKind::STATEMENT_OK, Answer(Kind::FAILED), Outcome::FAILED},
-            {"ok not built", RecordKind::STATEMENT_OK, Answer(Kind::NOT_BUILT_YET), Outcome::REFUSED},
+            {"ok not supported", RecordKind::STATEMENT_OK, Answer(Kind::NOT_SUPPORTED), Outcome::REFUSED},
             {"ok timed out", RecordKind::STATEMENT_OK, Answer(Kind::TIMED_OUT), Outcome::FAILED},
             {"error fails", RecordKind::STATEMENT_ERROR, Answer(Kind::FAILED), Outcome::PASSED},
             {"error succeeds", RecordKind::STATEMENT_ERROR, Answer(Kind::SUCCEEDED), Outcome::FAILED},
-            {"error not built", RecordKind::STATEMENT_ERROR, Answer(Kind::NOT_BUILT_YET), Outcome::REFUSED},
+            {"error not supported", RecordKind::STATEMENT_ERROR, Answer(Kind::NOT_SUPPORTED), Outcome::REFUSED},
             {"error timed out", RecordKind::STATEMENT_ERROR, Answer(Kind::TIMED_OUT), Outcome::FAILED},
             {"query matches", RecordKind::QUERY, Answer(Kind::SUCCEEDED, {"1"}, 1), Outcome::PASSED},
             {"query differs", RecordKind::QUERY, Answer(Kind::SUCCEEDED, {"2"}, 1), Outcome::FAILED},
             {"query columns differ", RecordKind::QUERY, Answer(Kind::SUCCEEDED, {"1", "x"}, 2), Outcome::FAILED},
             {"query fails", RecordKind::QUERY, Answer(Kind::FAILED), Outcome::FAILED},
-            {"query not built", RecordKind::QUERY, Answer(Kind::NOT_BUILT_YET), Outcome::REFUSED},
+            {"query not supported", RecordKind::QUERY, Answer(Kind::NOT_SUPPORTED), Outcome::REFUSED},
             {"query timed out", RecordKind::QUERY, Answer(Kind::TIMED_OUT), Outcome::FAILED},
         };
         for (const Case& c : cases)
@@ -136,7 +139,7 @@ namespace
             "query I nosort\nSELECT b\n\n"
             "query T nosort\nSELECT c\n----\nx\n";
         ScriptedEngine engine({Answer(Kind::SUCCEEDED), Answer(Kind::SUCCEEDED),
-                               Answer(Kind::SUCCEEDED, {"1", "2", "3", "4", "9", "6", "7"}, 1), Answer(Kind::NOT_BUILT_YET)});
+                               Answer(Kind::SUCCEEDED, {"1", "2", "3", "4", "9", "6", "7"}, 1), Answer(Kind::NOT_SUPPORTED)});
         std::ostringstream report;
         const Counts counts = RunScript("s.test", script, engine, report);
         ReportTotals(counts, report);
@@ -170,7 +173,7 @@ namespace
                                    "statement error\nDROP TABLE t\n\n"
                                    "query I nosort\nSELECT a FROM t\n----\n-1\n\n"
                                    "query I nosort\nSELECT 2\n----\n2\n";
-        ScriptedEngine engine({Answer(Kind::SUCCEEDED, {"2"}, 1), Answer(Kind::NOT_BUILT_YET), Answer(Kind::SUCCEEDED),
+        ScriptedEngine engine({Answer(Kind::SUCCEEDED, {"2"}, 1), Answer(Kind::NOT_SUPPORTED), Answer(Kind::SUCCEEDED),
                                Answer(Kind::SUCCEEDED, {}, 1), Answer(Kind::SUCCEEDED, {"2"}, 1)});
         std::ostringstream report;
         const Counts counts = RunScript("s.test", script, engine, report);
@@ -268,9 +271,9 @@ namespace
         void Execute(Talvo::Support::IWarningListener* in_listener, Talvo::DSI::IParameterSetIter*,
                      Talvo::DSI::IParameterSetIter*, Talvo::DSI::IParameterSetStatusSet* io_status) override
         {
-            in_listener->PostWarning(
-                Talvo::SQLEngine::SEInvalidOperationException({L"MaterializeJoin", NOT_BUILT_YET_MARK, L"file", L"1"}),
-                Talvo::Support::DIAG_GENERAL_ERROR);
+            in_listener->PostWarning(Talvo::SQLEngine::SESqlErrorException(
+                                         Talvo::SQLEngine::SESqlError(Talvo::SQLEngine::SE_ERR_OPT_FEAT_NOT_IMPL), {L"EXCEPT"}),
+                                     Talvo::Support::DIAG_OPTL_FEAT_NOT_IMPLD);
             io_status->SetStatus(0, Talvo::DSI::DSI_PARAMSET_ERROR);
         }
     };
@@ -291,8 +294,7 @@ namespace
                 case 0:
                     return MemoryDataEngine::CreateQueryExecutor(std::move(in_statements));
                 case 1:
-                    TALVO_THROW(Talvo::SQLEngine::SEInvalidOperationException(
-                        {L"MaterializeQuery", NOT_BUILT_YET_MARK, L"file", L"1"}));
+                    Talvo::SQLEngine::SEThrowNotSupported("MERGE");
                 case 2:
                     // The dispatch's own refusal of a node it does not know.
                     SE_THROW_INVALID_OPR("DefaultVisit");
@@ -353,11 +355,10 @@ namespace
         const Case cases[] = {
             {"the engine's own executor", 0, Kind::SUCCEEDED, ""},
             // The executor reports a set's error as a diagnostic, not by throwing.
-            {"not built yet, in the parameter set", 5, Kind::NOT_BUILT_YET,
-             "InvalidOperation (MaterializeJoin, not built yet"},
-            {"another error, in the parameter set", 0, Kind::FAILED, "TableOrViewNotFound", "DROP TABLE nosuch"},
-            {"not built yet", 1, Kind::NOT_BUILT_YET, "InvalidOperation (MaterializeQuery, not built yet"},
-            {"another invalid operation", 2, Kind::FAILED, "InvalidOperation (DefaultVisit, "},
+            {"not supported, in the parameter set", 5, Kind::NOT_SUPPORTED, "HYC00 FeatureNotSupported (EXCEPT)"},
+            {"another error, in the parameter set", 0, Kind::FAILED, "42S02 TableOrViewNotFound", "DROP TABLE nosuch"},
+            {"not supported", 1, Kind::NOT_SUPPORTED, "HYC00 FeatureNotSupported (MERGE)"},
+            {"an invalid operation", 2, Kind::FAILED, "HY000 InvalidOperation (DefaultVisit, "},
             {"past the time limit", 3, Kind::TIMED_OUT, "ran past the time limit of 50 ms and was cancelled"},
         };
         for (const Case& c : cases)
@@ -400,7 +401,8 @@ namespace
             {"query TT nosort", "passed", ""},
             {"query IT rowsort", "failed", "values differ at value 1"},
             {"query I nosort", "failed", "the result has 2 columns, the record types 1"},
-            {"query II nosort", "failed", "a character value in an I column"},
+            // The text "b" in an I column is 0.
+            {"query II nosort", "failed", "values differ at value 2"},
         };
         for (const Case& c : cases)
         {
@@ -414,6 +416,81 @@ namespace
         }
     }
 
+    // Every construct the builders and the materializer refuse, and every value out of its
+    // target's range, as the runner reports it: the SQLSTATE and the message key, with the
+    // construct or the two types as parameters, never a source file. A refusal of what is not
+    // supported (HYC00) counts as refused, any other error as failed.
+    TEST_F(LogicRunnerEngineTest, EachRefusalNamesItsConstructUnderItsState)
+    {
+        EngineSession session(std::chrono::milliseconds(30000));
+        for (const char* setup : {"CREATE TABLE t (a INTEGER, b VARCHAR(10), d DOUBLE)",
+                                  "CREATE TABLE u (a INTEGER, b VARCHAR(10))",
+                                  "CREATE TABLE bin (x VARBINARY(4), y VARBINARY(4))",
+                                  "CREATE TABLE big (c BIGINT)",
+                                  "INSERT INTO big VALUES (99999999999)",
+                                  "INSERT INTO t VALUES (1, 'x', 1e300)"})
+        {
+            Record record = MakeRecord(RecordKind::STATEMENT_OK);
+            record.sql = setup;
+            ASSERT_EQ("", session.Run(record).error) << setup;
+        }
+        const std::string refused = "HYC00 FeatureNotSupported ";
+        const std::string range = "22003 NumericValOutOfRange ";
+        const std::pair<const char*, std::string> cases[] = {
+            // The materializer.
+            {"SELECT a FROM t EXCEPT SELECT a FROM u", refused + "(EXCEPT)"},
+            {"SELECT a FROM t EXCEPT ALL SELECT a FROM u", refused + "(EXCEPT ALL)"},
+            {"SELECT a FROM t INTERSECT SELECT a FROM u", refused + "(INTERSECT)"},
+            {"SELECT a FROM t INTERSECT ALL SELECT a FROM u", refused + "(INTERSECT ALL)"},
+            {"SELECT a FROM t WHERE a IN (SELECT a FROM u INTERSECT SELECT a FROM t)",
+             refused + "(INTERSECT)"},
+            {"SELECT x.a FROM (SELECT a FROM t EXCEPT SELECT a FROM u) AS x", refused + "(EXCEPT)"},
+            {"MERGE INTO t USING u ON t.a = u.a WHEN MATCHED THEN UPDATE SET b = u.b",
+             refused + "(MERGE)"},
+            {"SELECT a FROM t WHERE (a, b) = (1, 'x')", "42000 RowConstructorNotSupported"},
+            {"SELECT CAST(a AS VARCHAR(10) FORMAT 'x') FROM t", "42000 CastFormatNotSupported"},
+            // The builders.
+            {"CREATE VIEW v AS SELECT a FROM t", refused + "(CREATE VIEW)"},
+            {"DROP VIEW v CASCADE", refused + "(DROP VIEW)"},
+            {"ALTER TABLE t ADD COLUMN c INTEGER", refused + "(ALTER TABLE)"},
+            {"GRANT SELECT ON t TO PUBLIC", refused + "(GRANT)"},
+            {"REVOKE SELECT ON t FROM PUBLIC CASCADE", refused + "(REVOKE)"},
+            {"SET CATALOG 'c'", refused + "(SET CATALOG)"},
+            {"SET SCHEMA 's'", refused + "(SET SCHEMA)"},
+            {"INSERT INTO t u CROSS JOIN u", refused + "(A joined table as a query)"},
+            {"SELECT a FROM t WHERE --(*vendor(Microsoft),product(ODBC) pred a, AND, b *)--",
+             refused + "(The vendor predicate escape)"},
+            {"SELECT *", refused + "(SELECT * without FROM)"},
+            {"SELECT :p FROM t", refused + "(A named parameter)"},
+            {"SELECT ({NATIVE 'x' COLUMNS (a INT)}) FROM t", refused + "(A native query as a value)"},
+            {"CREATE INDEX i ON t (a)", "HYC00 CreateIndexNotSupported"},
+            {"DROP INDEX i ON t", "HYC00 DropIndexNotSupported"},
+            {"WITH RECURSIVE r (n) AS (SELECT 1 FROM t UNION ALL SELECT n + 1 FROM r) SELECT n FROM r",
+             "42000 RecursiveWithClauseNotSupported"},
+            {"SELECT CAST(DATE '2020-01-01' AS INTEGER) FROM t",
+             "07006 CastConversionNotSupported (TYPE_DATE, INTEGER)"},
+            {"SELECT x FROM bin WHERE x = y", "22018 CompareBinaryTypesNotSupported"},
+            // Values out of the range of the type they are converted to.
+            {"SELECT CAST(300 AS TINYINT)", range + "(INTEGER UNSIGNED, TINYINT)"},
+            {"SELECT CAST(d AS INTEGER) FROM t", range + "(DOUBLE, INTEGER)"},
+            {"SELECT CAST(CAST(1000.5 AS NUMERIC(6,1)) AS NUMERIC(3,1))",
+             range + "(NUMERIC(6,1), NUMERIC(3,1))"},
+            {"INSERT INTO t (a) VALUES (99999999999)", range + "(BIGINT UNSIGNED, INTEGER)"},
+            {"INSERT INTO t (a) SELECT c FROM big", range + "(BIGINT, INTEGER)"},
+            {"UPDATE t SET a = (SELECT c FROM big)", range + "(BIGINT, INTEGER)"},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.first);
+            Record record = MakeRecord(RecordKind::STATEMENT_OK);
+            record.sql = c.first;
+            const EngineAnswer answer = session.Run(record);
+            EXPECT_EQ(c.second, answer.error);
+            const Kind kind = (0 == c.second.find("HYC00")) ? Kind::NOT_SUPPORTED : Kind::FAILED;
+            EXPECT_EQ(static_cast<int>(kind), static_cast<int>(answer.kind));
+        }
+    }
+
     TEST_F(LogicRunnerEngineTest, AnErrorAtPrepareFailsTheRecord)
     {
         EngineSession session(std::chrono::milliseconds(30000));
@@ -421,7 +498,7 @@ namespace
         record.sql = "SELECT a FROM missing";
         const EngineAnswer answer = session.Run(record);
         EXPECT_EQ(static_cast<int>(Kind::FAILED), static_cast<int>(answer.kind));
-        EXPECT_EQ(0u, answer.error.find("TableOrViewNotFound")) << answer.error;
+        EXPECT_EQ(0u, answer.error.find("42S02 TableOrViewNotFound")) << answer.error;
     }
 }
 }

@@ -160,9 +160,10 @@ namespace
                 {
                     break;
                 }
-                if (tokens.size() != 2)
+                // What follows the engine name is a comment.
+                if (tokens.size() < 2)
                 {
-                    Malformed(record, LineNumber(), tokens[0] + " takes one engine name");
+                    Malformed(record, LineNumber(), tokens[0] + " takes an engine name");
                 }
                 else
                 {

@@ -89,7 +89,11 @@ namespace
          "onlyif mysql\nstatement ok\nD\n\nonlyif engine\nskipif engine\nstatement ok\nE\n",
          {"2 statement ok skipped [A]", "6 statement ok [B]", "10 statement ok [C]", "14 statement ok skipped [D]",
           "19 statement ok skipped [E]"}},
-        {"a condition without a name", "skipif\nstatement ok\nA\n", {"2 statement ok malformed at 1: skipif takes one engine name"}},
+        {"a comment after the engine name",
+         "skipif mysql # not compatible\nstatement ok\nA\n\nonlyif mysql # DIV for integer division\nstatement ok\nB\n\n"
+         "skipif engine # not here\nstatement ok\nC\n",
+         {"2 statement ok [A]", "6 statement ok skipped [B]", "10 statement ok skipped [C]"}},
+        {"a condition without a name", "skipif\nstatement ok\nA\n", {"2 statement ok malformed at 1: skipif takes an engine name"}},
         {"a condition without a record", "onlyif engine\n\nstatement ok\nA\n",
          {"1 statement ok malformed at 1: a condition without a record", "3 statement ok [A]"}},
         {"a record running into the next",

@@ -15,8 +15,10 @@
 #include <sqlext.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace LogicTest
 {
@@ -61,7 +63,8 @@ std::string ValueRenderer::Render(SqlData& in_value, char in_type)
         {
             if (types.IsAnyCharacterType(sqlType))
             {
-                throw RenderError("a character value in an I column");
+                std::vector<char> buffer(3 * static_cast<size_t>(in_value.GetLength()) + 128);
+                return LeadingInteger(Convert(in_value, SQL_C_CHAR, buffer));
             }
             std::vector<char> buffer(sizeof(talvo_int64));
             const std::string bytes = Convert(in_value, SQL_C_SBIGINT, buffer);
@@ -87,6 +90,34 @@ std::string ValueRenderer::Render(SqlData& in_value, char in_type)
         default:
             throw RenderError(std::string("unknown type letter ") + in_type);
     }
+}
+
+std::string LeadingInteger(const std::string& in_text)
+{
+    size_t at = 0;
+    while ((at < in_text.size()) && std::isspace(static_cast<unsigned char>(in_text[at])))
+    {
+        ++at;
+    }
+    const bool negative = (at < in_text.size()) && ('-' == in_text[at]);
+    if ((at < in_text.size()) && (negative || ('+' == in_text[at])))
+    {
+        ++at;
+    }
+    // Gathered as a negative number, whose range holds the smallest integer; past the range the
+    // value stays at its end.
+    talvo_int64 number = 0;
+    const talvo_int64 lowest = std::numeric_limits<talvo_int64>::min();
+    for (; (at < in_text.size()) && std::isdigit(static_cast<unsigned char>(in_text[at])); ++at)
+    {
+        const int digit = in_text[at] - '0';
+        number = (number < (lowest + digit) / 10) ? lowest : number * 10 - digit;
+    }
+    if (!negative)
+    {
+        number = (lowest == number) ? std::numeric_limits<talvo_int64>::max() : -number;
+    }
+    return std::to_string(number);
 }
 
 std::string PrintableText(const std::string& in_utf8)

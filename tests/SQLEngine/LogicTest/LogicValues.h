@@ -36,9 +36,10 @@ namespace LogicTest
     public:
         ValueRenderer(Talvo::Support::SqlConverterFactory& in_converters, Talvo::Support::IWarningListener& in_listener);
 
-        /// I: an integer, an exact or approximate number truncated toward zero, BIT as 0 or 1;
-        /// R: "%.3f"; T: the text with each byte outside 0x20 to 0x7E as "@". NULL is "NULL" and
-        /// an empty text "(empty)". Raises RenderError for a value the letter does not take.
+        /// I: an integer, an exact or approximate number truncated toward zero, BIT as 0 or 1,
+        /// a text as the integer it starts with (LeadingInteger); R: "%.3f"; T: the text with
+        /// each byte outside 0x20 to 0x7E as "@". NULL is "NULL" and an empty text "(empty)".
+        /// Raises RenderError for a value the letter does not take.
         std::string Render(Talvo::Support::SqlData& in_value, char in_type);
 
     private:
@@ -48,6 +49,10 @@ namespace LogicTest
         Talvo::Support::IWarningListener& m_listener;
         Talvo::Support::SqlCTypeMetadataFactory m_cTypes;
     };
+
+    /// The integer a text starts with, as the format shows a text in an I column: spaces, a
+    /// sign and digits, 0 without digits ("abc"), the nearest end of the 64-bit range past it.
+    std::string LeadingInteger(const std::string& in_text);
 
     /// Text as the format prints it: "(empty)" for none, "@" for each byte outside 0x20 to 0x7E.
     std::string PrintableText(const std::string& in_utf8);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace LogicValuesTestScope
@@ -91,7 +92,14 @@ namespace
             {"-0.0 in I", SQL_DOUBLE, Bytes<double>(-0.0), 'I', "0"},
             {"double too large for I", SQL_DOUBLE, Bytes<double>(1e30), 'I', "error: the value does not convert"},
             {"bit in I", SQL_BIT, Bytes<unsigned char>(1), 'I', "1"},
-            {"text in I", SQL_VARCHAR, "12", 'I', "error: a character value in an I column"},
+            // A text in an I column shows the integer it starts with.
+            {"digits in I", SQL_VARCHAR, "12", 'I', "12"},
+            {"text without digits in I", SQL_VARCHAR, "abc", 'I', "0"},
+            {"empty text in I", SQL_VARCHAR, "", 'I', "0"},
+            {"a number and more in I", SQL_VARCHAR, "-3x", 'I', "-3"},
+            {"spaces and a plus sign in I", SQL_VARCHAR, "  +7 ", 'I', "7"},
+            {"a decimal in I", SQL_VARCHAR, "12.9", 'I', "12"},
+            {"wide text in I", SQL_WVARCHAR, std::string("4\0" "2\0z\0", 6), 'I', "42"},
             {"double in R", SQL_DOUBLE, Bytes<double>(2.5), 'R', "2.500"},
             {"negative double in R", SQL_DOUBLE, Bytes<double>(-1.25), 'R', "-1.250"},
             {"-0.0 in R", SQL_DOUBLE, Bytes<double>(-0.0), 'R', "0.000"},
@@ -113,6 +121,25 @@ namespace
             {
                 EXPECT_EQ(c.text, text);
             }
+        }
+    }
+
+    TEST(LogicValuesLeadingIntegerTest, TakesTheDigitsUpToTheEndsOfTheRange)
+    {
+        const std::pair<const char*, const char*> cases[] = {
+            {"9223372036854775807", "9223372036854775807"},
+            {"9223372036854775808", "9223372036854775807"},
+            {"123456789012345678901234567890", "9223372036854775807"},
+            {"-9223372036854775808", "-9223372036854775808"},
+            {"-9223372036854775809", "-9223372036854775808"},
+            {"-", "0"},
+            {"- 5", "0"},
+            {"0x1f", "0"},
+            {"\t\n-08", "-8"},
+        };
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ(c.second, LeadingInteger(c.first)) << c.first;
         }
     }
 

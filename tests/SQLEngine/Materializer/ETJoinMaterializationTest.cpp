@@ -15,7 +15,6 @@
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/ETConditionedJoin.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/NBJoinAlgorithm.h"
-#include "SQLEngine/Materializer/ETNotBuiltYet.h"
 #include "SQLEngine/Materializer/IPushDownContainer.h"
 #include "common/SmallStack.h"
 
@@ -82,7 +81,7 @@ namespace
     {
     protected:
         // Materializes the query's join with the query as the statement being materialized;
-        // the operator's type, or "refused <operation>" for the refusal of what is not built yet.
+        // the operator's type.
         std::string Materialize(AEQuery& in_query, AutoPtr<ETRelationalExpr>& out_built)
         {
             m_executorContext.SetCurrentlyMaterializingStatement(&in_query);
@@ -90,18 +89,13 @@ namespace
             {
                 out_built.Attach(
                     m_materializer.MaterializeRelationalExpr(in_query.GetChild(0)->GetAsRelationalExpr(), nullptr));
-                m_executorContext.SetCurrentlyMaterializingStatement(nullptr);
             }
-            catch (const SEInvalidOperationException& e)
+            catch (...)
             {
                 m_executorContext.SetCurrentlyMaterializingStatement(nullptr);
-                const auto& params = e.GetMessageParams();
-                if ((2 <= params.size()) && (Support::talvo_wstring(NOT_BUILT_YET_MARK) == params[1].GetText()))
-                {
-                    return "refused " + params[0].GetText().GetAsAnsiString(Support::ENC_UTF8);
-                }
                 throw;
             }
+            m_executorContext.SetCurrentlyMaterializingStatement(nullptr);
             return Describe(*out_built);
         }
 

@@ -14,6 +14,7 @@
 #include "SQLEngine/ETree/Statement/ETQuery.h"
 #include "SQLEngine/ETree/Statement/ETRowCountStatement.h"
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
+#include "Support/Exceptions/SQLState.h"
 
 #include <gtest/gtest.h>
 
@@ -87,24 +88,36 @@ TEST_F(ETStatementMaterializerTest, RefusedKindsAndFailuresLeaveNoStatementRecor
     char standIn = 0;
     struct Case
     {
-        const char* m_visit;
+        const char* m_construct;
         std::function<void(AENodeVisitor&, char*)> m_call;
     };
     const Case cases[] = {
-        {"VisitAlterTable", [](AENodeVisitor& v, char* p) { v.VisitAlterTable(reinterpret_cast<AEAlterTable*>(p)); }},
-        {"VisitCreateView", [](AENodeVisitor& v, char* p) { v.VisitCreateView(reinterpret_cast<AECreateView*>(p)); }},
-        {"VisitDropView", [](AENodeVisitor& v, char* p) { v.VisitDropView(reinterpret_cast<AEDropView*>(p)); }},
-        {"VisitGrant", [](AENodeVisitor& v, char* p) { v.VisitGrant(reinterpret_cast<AEGrant*>(p)); }},
-        {"VisitRevoke", [](AENodeVisitor& v, char* p) { v.VisitRevoke(reinterpret_cast<AERevoke*>(p)); }},
-        {"VisitMerge", [](AENodeVisitor& v, char* p) { v.VisitMerge(reinterpret_cast<AEMerge*>(p)); }},
-        {"VisitSetCatalog", [](AENodeVisitor& v, char* p) { v.VisitSetCatalog(reinterpret_cast<AESetCatalog*>(p)); }},
-        {"VisitSetSchema", [](AENodeVisitor& v, char* p) { v.VisitSetSchema(reinterpret_cast<AESetSchema*>(p)); }},
+        {"ALTER TABLE", [](AENodeVisitor& v, char* p) { v.VisitAlterTable(reinterpret_cast<AEAlterTable*>(p)); }},
+        {"CREATE VIEW", [](AENodeVisitor& v, char* p) { v.VisitCreateView(reinterpret_cast<AECreateView*>(p)); }},
+        {"DROP VIEW", [](AENodeVisitor& v, char* p) { v.VisitDropView(reinterpret_cast<AEDropView*>(p)); }},
+        {"GRANT", [](AENodeVisitor& v, char* p) { v.VisitGrant(reinterpret_cast<AEGrant*>(p)); }},
+        {"REVOKE", [](AENodeVisitor& v, char* p) { v.VisitRevoke(reinterpret_cast<AERevoke*>(p)); }},
+        {"MERGE", [](AENodeVisitor& v, char* p) { v.VisitMerge(reinterpret_cast<AEMerge*>(p)); }},
+        {"SET CATALOG", [](AENodeVisitor& v, char* p) { v.VisitSetCatalog(reinterpret_cast<AESetCatalog*>(p)); }},
+        {"SET SCHEMA", [](AENodeVisitor& v, char* p) { v.VisitSetSchema(reinterpret_cast<AESetSchema*>(p)); }},
     };
     for (const Case& test : cases)
     {
-        SCOPED_TRACE(test.m_visit);
+        SCOPED_TRACE(test.m_construct);
         KindStatement statement([&](AENodeVisitor& v) { test.m_call(v, &standIn); });
-        EXPECT_EQ(test.m_visit, RefusedOperation([&] { materializer.Materialize(&statement); }));
+        // Refused as not supported, naming the statement kind.
+        std::string refusal;
+        try
+        {
+            materializer.Materialize(&statement);
+        }
+        catch (const SESqlErrorException& e)
+        {
+            refusal = Support::SQLState(e.GetStateKey()).c_str() + std::string(" ") +
+                      e.GetMessageKeyOrText().GetAsAnsiString(Support::ENC_UTF8) + " " +
+                      e.GetMessageParams().at(0).GetText().GetAsAnsiString(Support::ENC_UTF8);
+        }
+        EXPECT_EQ(std::string("HYC00 FeatureNotSupported ") + test.m_construct, refusal);
         EXPECT_EQ(nullptr, m_executorContext.GetCurrentlyMaterializingStatement());
     }
 

@@ -394,7 +394,12 @@ std::string Refusal(const std::function<void()>& in_call)
     }
     catch (const SESqlErrorException& e)
     {
-        return "SESqlErrorException " + Utf8(e.GetMessageKeyOrText());
+        std::string text = "SESqlErrorException " + Utf8(e.GetMessageKeyOrText());
+        for (const Talvo::Support::LocalizableString& param : e.GetMessageParams())
+        {
+            text += " (" + Utf8(param.GetText()) + ")";
+        }
+        return text;
     }
     catch (const SEInvalidArgumentException& e)
     {
@@ -425,9 +430,12 @@ struct RefusalCase
 };
 
 const RefusalCase REFUSAL_CASES[] = {
-    {"INSERT INTO t VALUES (1)", {}, true, "SESqlErrorException FeatureNotSupported"},
-    {"INSERT INTO t VALUES (1)", {}, false, "SESqlErrorException FeatureNotSupported"},
-    {"DROP TABLE t", {}, true, "SESqlErrorException FeatureNotSupported"},
+    // A statement kind the generator does not write names itself.
+    {"INSERT INTO t VALUES (1)", {}, true, "SESqlErrorException FeatureNotSupported (INSERT)"},
+    {"INSERT INTO t VALUES (1)", {}, false, "SESqlErrorException FeatureNotSupported (INSERT)"},
+    {"DROP TABLE t", {}, true, "SESqlErrorException FeatureNotSupported (DROP TABLE)"},
+    {"CREATE VIEW v AS SELECT a FROM t", {}, true, "SESqlErrorException FeatureNotSupported (CREATE VIEW)"},
+    {"SET SCHEMA 's'", {}, true, "SESqlErrorException FeatureNotSupported (SET SCHEMA)"},
     {"SELECT a FROM t WHERE a IN (1, 2)", {4, 0, 2}, true, "SEInvalidOperationException InvalidOperation"},
     // A terminal other than a flag has no type to dispatch on.
     {"SELECT a FROM t", {2, 0, 0, 3}, false, "SEInvalidOperationException InvalidOperation"},

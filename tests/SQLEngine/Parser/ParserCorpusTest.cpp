@@ -138,6 +138,11 @@ TEST(ParserCorpusTest, EveryMessageKeyTheParserRaisesIsExpectedBySomeCase)
             raised.insert((*it)[2].str());
         }
     }
+    // The engine's helper for a refused construct raises its row by name.
+    if (std::string::npos != parser.find("SEThrowNotSupported("))
+    {
+        raised.insert("FeatureNotSupported");
+    }
     EXPECT_LT(20u, raised.size());
 
     // What the cases expect: the key of each error, and for "ParsingFailure" the key whose text

@@ -86,9 +86,10 @@ class CheckGrammarReportTest(unittest.TestCase):
 
     def test_counts_that_differ_fail(self):
         report = self.report.replace("\n    $accept (178)\n", "\n    $accept (177)\n", 1)
-        last_state = report.rindex("\nState 1346\n")
+        expected = CheckGrammarReport.EXPECTED_STATES
+        last_state = report.rindex("\nState %d\n" % (expected - 1))
         failures = self.failures(report[:last_state] + "\n")
-        self.assertTrue(any(failure.startswith("states: the report shows 1346, expected 1347")
+        self.assertTrue(any(failure.startswith("states: the report shows %d, expected %d" % (expected - 1, expected))
                             for failure in failures), failures)
         self.assertTrue(any(failure.startswith("terminals: the report shows 177, expected 178")
                             for failure in failures), failures)

@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <map>
 #include <optional>
 #include <string>
@@ -387,11 +389,65 @@ namespace
     TEST_F(ETHashMapTest, TooLittleMemoryIsAnError)
     {
         EXPECT_EQ("HY001|4|HashAggInsufficientMemory", TalvoTest::ErrorOf([&] { FixedStore(1 * HASH_MIB); }));
-        // An entry larger than the emptied row buffer, where the buffer cannot grow.
+        // An entry larger than the emptied row buffer grows it while the limit allows.
         auto store = FixedStore(4 * HASH_MIB);
         Add(*store, KeyOf("a"), 1);
-        const std::string huge = KeyOf(std::string(3 * HASH_MIB, 'x'));
+        const std::string large = KeyOf(std::string(3 * HASH_MIB, 'x'));
+        EXPECT_EQ("no error", TalvoTest::ErrorOf([&] { Add(*store, large, 1); }));
+        ExpectSameGroups({{KeyOf("a"), Group{1, 1}}, {large, Group{1, 1}}}, ReadAll(*store));
+        // Past the limit it cannot.
+        store->Reset();
+        const std::string huge = KeyOf(std::string(4 * HASH_MIB, 'x'));
         EXPECT_EQ("HY001|4|HashAggInsufficientMemory", TalvoTest::ErrorOf([&] { Add(*store, huge, 1); }));
+    }
+
+    // Memory that another statement holds is waited for, by the first row buffer and by a buffer
+    // that must grow for one entry, up to the query's time-out.
+    TEST_F(ETHashMapTest, TheStoreWaitsForMemoryThatAnotherStatementHolds)
+    {
+        MemoryManager& memory = Memory(4 * HASH_MIB);
+        TalvoTest::TestMemoryContext other;
+        MemoryTokenGuard held(memory);
+        auto makeStore = [&](const TalvoTest::TestMemoryContext& in_context) {
+            return std::make_unique<Observed<ETHashMapFixedLengAggState>>(
+                m_fixedForm, 8, AutoPtr<IHashMapEntryMerge>(new SumAndCount()), m_allocator, in_context, memory);
+        };
+        // Runs in_step on another thread: it must wait while the other statement holds its
+        // memory, and succeed once it is released.
+        auto expectWaitThenSuccess = [&](std::function<void()> in_step) {
+            std::future<std::string> waiting = std::async(std::launch::async, [&] { return TalvoTest::ErrorOf(in_step); });
+            if (std::future_status::timeout != waiting.wait_for(std::chrono::milliseconds(200)))
+            {
+                ADD_FAILURE() << "did not wait: " << waiting.get();
+                return;
+            }
+            memory.ReleaseMemoryResources(held.Get());
+            ASSERT_EQ(std::future_status::ready, waiting.wait_for(std::chrono::seconds(20)));
+            EXPECT_EQ("no error", waiting.get());
+        };
+
+        ASSERT_TRUE(memory.AllocateBlockOrWait(other, held.Get(), 3 * HASH_MIB));
+        std::unique_ptr<Observed<ETHashMapFixedLengAggState>> store;
+        {
+            SCOPED_TRACE("the first row buffer");
+            expectWaitThenSuccess([&] { store = makeStore(m_context); });
+        }
+        {
+            SCOPED_TRACE("a buffer grown for one entry");
+            ASSERT_TRUE(memory.AllocateBlockOrWait(other, held.Get(), HASH_MIB + HASH_MIB / 2));
+            const std::string key = KeyOf(std::string(2 * HASH_MIB + 3 * HASH_MIB / 4, 'k'));
+            expectWaitThenSuccess([&] { Add(*store, key, 1); });
+            ExpectSameGroups({{key, Group{1, 1}}}, ReadAll(*store));
+        }
+        store.reset();
+
+        // With a time-out the wait ends in the store's error.
+        TalvoTest::TestMemoryContext limited(100);
+        ASSERT_TRUE(memory.AllocateBlockOrWait(other, held.Get(), 3 * HASH_MIB));
+        EXPECT_EQ("HY001|4|HashAggInsufficientMemory", TalvoTest::ErrorOf([&] { makeStore(limited); }));
+        memory.ReleaseMemoryResources(held.Get());
+        memory.CleanupMemoryRecords(&other);
+        memory.CleanupMemoryRecords(&limited);
     }
 
     TEST_F(ETHashMapTest, ACancelStopsAFlush)
@@ -400,6 +456,24 @@ namespace
         Add(*store, KeyOf("a"), 1);
         m_context.m_isCanceled = true;
         EXPECT_EQ("HY008|4|OperationCanceled", TalvoTest::ErrorOf([&] { store->FlushNow(); }));
+    }
+
+    TEST_F(ETHashMapTest, ACancelStopsAnIntermediateMerge)
+    {
+        // Twenty runs and a budget that reads five at once: the runs are merged into longer ones
+        // before the first group comes.
+        auto store = FixedStore(256 * HASH_MIB);
+        store->m_isBudgetSmall = true;
+        for (talvo_int64 row = 0; row < 20000; ++row)
+        {
+            Add(*store, InputKey(row, 1500), row);
+            if (999 == row % 1000)
+            {
+                store->FlushNow();
+            }
+        }
+        m_context.m_isCanceled = true;
+        EXPECT_EQ("HY008|4|OperationCanceled", TalvoTest::ErrorOf([&] { store->MoveToNextRow(); }));
     }
 
     TEST_F(ETHashMapTest, ARunEndingInsideARecordIsCorrupt)
@@ -418,7 +492,9 @@ namespace
         SumAndCount merger;
         const std::string expected = "HY000|4|HashmapFileCorrupted|" + file->GetName().GetAsAnsiString(Support::ENC_UTF8);
         EXPECT_EQ(expected, TalvoTest::ErrorOf([&] {
-                      ETSortedHashMapMergerFixedLengAggState(m_fixedForm, 8, 40, {{0, 10}}, merger, *file, 1 * HASH_MIB, m_allocator);
+                      ETSortedHashMapMergerFixedLengAggState(m_fixedForm, 8, 40, {{0, 10}}, merger,
+                                                             *file, 1 * HASH_MIB, m_allocator,
+                                                             m_context);
                   }));
     }
 

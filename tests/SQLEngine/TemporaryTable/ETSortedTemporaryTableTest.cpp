@@ -404,6 +404,25 @@ TEST_F(ETSortedTemporaryTableTest, ForwardModesReadEveryRowOrSkipDuplicates)
     }
 }
 
+// Skipping a run of equal rows for the next distinct one reads the cancel flag at each of them.
+TEST_F(ETSortedTemporaryTableTest, ACancelStopsTheSkipOverEqualRows)
+{
+    AddColumn(SQL_INTEGER);
+    AutoPtr<ETSortedTemporaryTable> table = Make({SESortSpec(0, true)}, SQL_NC_HIGH);
+    for (const talvo_int32 value : {1, 4, 4, 4, 5})
+    {
+        Append(*table, {Raw(value)});
+    }
+    table->Sort();
+    table->SetMoveMode(ET_MOVE_DISTINCT);
+    ASSERT_TRUE(table->Move(Talvo::DSI::DSI_DIR_NEXT, 0));
+    ASSERT_TRUE(table->Move(Talvo::DSI::DSI_DIR_NEXT, 0));
+    EXPECT_EQ("4", IntegersOf({ReadRow(*table)}));
+    m_isCanceled = true;
+    EXPECT_EQ("HY008|4|OperationCanceled",
+              TalvoTest::ErrorOf([&] { table->Move(Talvo::DSI::DSI_DIR_NEXT, 0); }));
+}
+
 TEST_F(ETSortedTemporaryTableTest, DistinctRowsAcrossManyBlocksAndModeSwitches)
 {
     AddColumn(SQL_INTEGER);

@@ -202,6 +202,9 @@ bool ETConditionedJoin::DoMove(const ETMoveRequest& in_request)
             case NEXT_MASTER:
             case UNMATCHED_MASTER:
             {
+                // A pair can be the whole join, and a condition that rejects every candidate
+                // returns no row for it: the flag is read for each master row and candidate.
+                PollCanceled(m_isCanceled);
                 const bool moved = m_joinAlgorithm->MoveMaster();
                 NotifyCacheInvalidationListeners();
                 const bool isOuter = m_joinAlgorithm->IsOuterRow();
@@ -229,6 +232,7 @@ bool ETConditionedJoin::DoMove(const ETMoveRequest& in_request)
             {
                 while (m_joinAlgorithm->MoveSlave())
                 {
+                    PollCanceled(m_isCanceled);
                     NotifyCacheInvalidationListeners();
                     // Only TRUE accepts the pair: UNKNOWN rejects it as FALSE does.
                     if (m_condition.IsNull() || (ET_TRUE == m_condition->Evaluate()))

@@ -145,10 +145,20 @@ TEST(CCharToSqlNumbersTest, TextToIntegersAtEveryWidth)
         { "9223372036854775808", SQL_BIGINT, false, "22003", 0 },
         { "18446744073709551615", SQL_BIGINT, true, "", 18446744073709551615.0L },
         { "18446744073709551616", SQL_BIGINT, true, "22003", 0 },
-        { "12.7", SQL_INTEGER, false, "22001", 12 },
+        // A dropped fraction is a warning with the value cut toward zero, as for any other
+        // source of a parameter.
+        { "12.7", SQL_INTEGER, false, "01S07", 12 },
+        { "1.5", SQL_INTEGER, false, "01S07", 1 },
+        { "-1.5", SQL_INTEGER, false, "01S07", -1 },
+        { "1.5e0", SQL_INTEGER, false, "01S07", 1 },
+        { "2147483647.9", SQL_INTEGER, false, "01S07", 2147483647 },
+        { "-2147483648.9", SQL_INTEGER, false, "01S07", -2147483648.0L },
+        { "2147483648.5", SQL_INTEGER, false, "22003", 0 },
+        { "255.9", SQL_TINYINT, true, "01S07", 255 },
+        { "-0.5", SQL_TINYINT, true, "01S07", 0 },
+        { "-9223372036854775808.5", SQL_BIGINT, false, "01S07", -9223372036854775808.0L },
         { "12.0", SQL_INTEGER, false, "", 12 },
         { "1e2", SQL_INTEGER, false, "", 100 },
-        { "-0.5", SQL_TINYINT, true, "22001", 0 },
         { "", SQL_INTEGER, false, "22018", 0 },
         { "x1", SQL_INTEGER, false, "22018", 0 },
         { "INF", SQL_INTEGER, false, "22003", 0 },
@@ -162,7 +172,7 @@ TEST(CCharToSqlNumbersTest, TextToIntegersAtEveryWidth)
         AutoPtr<SqlTypeMetadata> column = fx.SqlType(c.m_type, c.m_isUnsigned);
         const auto got = fx.Both(c.m_text, *column);
         EXPECT_EQ(c.m_state, got.first);
-        if (c.m_state.empty() || ("22001" == c.m_state))
+        if (c.m_state.empty() || ("01S07" == c.m_state))
         {
             long double value = 0;
             switch (got.second.size())

@@ -108,16 +108,6 @@ TEST_F(CharToNumCvtTest, TextToIntegers)
     }
 }
 
-TEST_F(CharToNumCvtTest, FractionAsErrorForCallersThatAsk)
-{
-    SingleRowConversionListener listener;
-    int value = 0;
-    StringTypesConversion::StringToInteger<int>("3.5", 3, true, value, listener);
-    AutoPtr<ConversionResult> result = listener.TakeResult();
-    EXPECT_EQ("22001", StateOf(result.Get()));
-    EXPECT_EQ(3, value);
-}
-
 TEST_F(CharToNumCvtTest, TextToApproximateAndExact)
 {
     EXPECT_EQ("22003 large", Run(SQL_CHAR, "3.4028234663852886e38", SQL_REAL));

@@ -116,8 +116,14 @@ TEST(TETokenAndCookieCacheTest, EntryKeysAndExpiries)
     const TESettings settings = OAuthSettings("host-a.example", "client-1", "phrase");
     TEOAuth2TokenCache refresh(log, settings, "");
     TEOAuth2TokenCache access(log, settings, TEOAuth2TokenCache::ACCESS_TOKEN_KEY_SUFFIX);
-    EXPECT_EQ("host-a.exampleclient-1|https://idp.example/token", refresh.GetEntryKey());
-    EXPECT_EQ("host-a.exampleclient-1|https://idp.example/token.acceskey", access.GetEntryKey());
+    // Keyed hashes, one for each entry, the same for the same settings.
+    for (const TEOAuth2TokenCache* cache : { &refresh, &access })
+    {
+        EXPECT_EQ(64u, cache->GetEntryKey().size());
+        EXPECT_EQ(std::string::npos, cache->GetEntryKey().find_first_not_of("0123456789abcdef"));
+    }
+    EXPECT_NE(refresh.GetEntryKey(), access.GetEntryKey());
+    EXPECT_EQ(refresh.GetEntryKey(), TEOAuth2TokenCache(log, settings, "").GetEntryKey());
     ASSERT_TRUE(refresh.SetValue("refresh-tok", FAR_EXPIRY));
     ASSERT_TRUE(access.SetValue("access-tok", 4000000000ull));
     talvo_uint64 expiry = 0;
@@ -216,7 +222,7 @@ TEST(TETokenAndCookieCacheTest, TwoProcesses)
     EXPECT_EQ("hive.server2.auth=from-child", Read(cookie));
 }
 
-TEST(TETokenAndCookieCacheTest, AnotherPassPhraseFindsNothingAndOverwrites)
+TEST(TETokenAndCookieCacheTest, AnotherPassPhraseFindsNothing)
 {
     TalvoTest::RecordingLogger log;
     const TESettings firstSettings = OAuthSettings("host-d.example", "client-1", "phrase-one");
@@ -225,10 +231,11 @@ TEST(TETokenAndCookieCacheTest, AnotherPassPhraseFindsNothingAndOverwrites)
     const TESettings changedSettings = OAuthSettings("host-d.example", "client-1", "phrase-two");
     TEOAuth2TokenCache changed(log, changedSettings, "");
     EXPECT_EQ("<none>", Read(changed));
-    // Written later, as a sign-in writes it: its expiry is later too (the store keeps the later).
-    ASSERT_TRUE(changed.SetValue("new-refresh", FAR_EXPIRY + 1));
+    // The pass phrase keys the entry as it enciphers it: each has an entry of its own.
+    EXPECT_NE(first.GetEntryKey(), changed.GetEntryKey());
+    ASSERT_TRUE(changed.SetValue("new-refresh", FAR_EXPIRY));
     EXPECT_EQ("new-refresh", Read(changed));
-    EXPECT_EQ("<none>", Read(first));
+    EXPECT_EQ("eyJhbGciOiJSUzI1NiJ9.refresh-token-text-of-some-length", Read(first));
 }
 
 TEST(TETokenAndCookieCacheTest, ControlCharacterCountsAsNotFound)
@@ -327,6 +334,29 @@ TEST(TETokenAndCookieCacheTest, FileGivesBackNoPassword)
         }
     }
     EXPECT_LE(2u, hexFields.size()) << file;
+}
+
+// The token file names no host, client or token endpoint: the endpoint's URL may carry user
+// information and a query.
+TEST(TETokenAndCookieCacheTest, TokenFileGivesBackNoEndpoint)
+{
+    TalvoTest::RecordingLogger log;
+    const std::string endpoint = "https://tokenuser:t0ken-pass@idp-of-the-file.example/token?tenant=q9";
+    const TESettings cacheSettings = OAuthSettings("host-g.example", "client-of-the-file", "phrase", endpoint);
+    TEOAuth2TokenCache refresh(log, cacheSettings, "");
+    TEOAuth2TokenCache access(log, cacheSettings, TEOAuth2TokenCache::ACCESS_TOKEN_KEY_SUFFIX);
+    ASSERT_TRUE(refresh.SetValue("refresh-of-the-file", FAR_EXPIRY));
+    ASSERT_TRUE(access.SetValue("access-of-the-file", FAR_EXPIRY));
+    EXPECT_EQ("refresh-of-the-file", Read(refresh));
+    const std::string file = g_tokenCacheEnvironment->FileEndingIn("_OAuth2TokenCache_" + UserName());
+    ASSERT_FALSE(file.empty());
+    for (const char* part : { "host-g", "client-of-the-file", "tokenuser", "t0ken-pass", "idp-of-the-file",
+                              "tenant", "q9", "acceskey", "of-the-file" })
+    {
+        EXPECT_EQ(std::string::npos, file.find(part)) << part;
+    }
+    // Nor do the log lines about its entries.
+    EXPECT_EQ(std::string::npos, log.GetText().find("t0ken-pass"));
 }
 
 TEST(TETokenAndCookieCacheTest, ConstructorRefusals)

@@ -3,7 +3,9 @@
 
 #include "DSI/Core/DSICoreTestSupport.h"
 #include "DSI/Core/DSIDriverSingleton.h"
+#include "DSI/Memory/MemoryManager.h"
 #include "DSI/Memory/StatementMemoryContext.h"
+#include "DSI/Memory/TestMemoryContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/CBJoinAlgorithm.h"
 
@@ -262,6 +264,12 @@ TEST(CBJoinAlgorithmTest, UnderEncipheredSwapNoRowByteReachesTheDiskInClear)
         SCOPED_TRACE(encrypted ? "enciphered swap" : "plain files");
         CBJoinFixture fixture;
         EncipheredSwap cipher(encrypted);
+        // Another statement holds the memory up to the threshold: the tables keep only the blocks
+        // they reserved, and swap the rest.
+        DSI::MemoryManager& memory = DSI::MemoryManager::GetInstance();
+        TalvoTest::TestMemoryContext other;
+        DSI::MemoryTokenGuard pressure(memory);
+        ASSERT_TRUE(memory.AllocateBlockOrWait(other, pressure.Get(), memory.GetLowMemoryThreshold()));
         ETConditionedJoin& join = JoinOnKeys(fixture, left, right);
         join.Open(ETRelationalExpr::Context());
         // A cell of the joined row read whole in pieces; "NULL" for NULL.
@@ -311,8 +319,8 @@ TEST(CBJoinAlgorithmTest, UnderEncipheredSwapNoRowByteReachesTheDiskInClear)
         }
         if (encrypted)
         {
-            // Blocks went to swap: more bytes than the long values alone.
-            EXPECT_LT(1000000u, swapBytes);
+            // Blocks went to swap: more bytes than the long values alone (about 25 KB).
+            EXPECT_LT(100000u, swapBytes);
             EXPECT_EQ(0u, clearFiles);
         }
         else
@@ -321,5 +329,7 @@ TEST(CBJoinAlgorithmTest, UnderEncipheredSwapNoRowByteReachesTheDiskInClear)
             EXPECT_LT(0u, clearFiles);
         }
         join.Close();
+        memory.ReleaseMemoryResources(pressure.Get());
+        memory.CleanupMemoryRecords(&other);
     }
 }

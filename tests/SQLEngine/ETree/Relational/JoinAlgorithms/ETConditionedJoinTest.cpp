@@ -268,20 +268,56 @@ TEST(ETConditionedJoinTest, EachExhaustedPairIsClosedOnBothUnits)
     EXPECT_EQ(3, fixture.m_algorithm->m_slave.m_closes);
 }
 
-TEST(ETConditionedJoinTest, ACancelIsNoticedWhenTheNextPairIsLoaded)
+// A cancel is noticed at the next candidate pair of rows, within a unit pair too: one pair can be
+// the whole join, and a condition that rejects every candidate returns no row for it.
+TEST(ETConditionedJoinTest, ACancelIsNoticedAtTheNextCandidate)
 {
-    const Rows left = {{1}, {2}, {3}};
-    const Rows right = {{1}, {2}, {3}};
-    JoinFixture fixture(AE_INNER_JOIN, left, 1, right, 1, nullptr, true, 1);
-    fixture.m_join->Open(ETRelationalExpr::Context());
-    // The first pair's three rows still come; the next pair is refused.
-    for (int i = 0; i < 3; ++i)
+    struct Case
     {
-        ASSERT_TRUE(fixture.m_join->Move(ETMoveRequest()));
-        fixture.m_isCanceled = true;
+        const char* m_name;
+        bool m_rejectsAll;
+        /// Candidates evaluated before the flag is set, and rows returned before it.
+        int m_evaluations;
+        int m_rows;
+    };
+    const Case cases[] = {
+        {"every pair accepted: the rows of the unit pair stop", false, 0, 2},
+        {"every pair rejected: the scan of one master row's candidates stops", true, 2, 0},
+        {"every pair rejected: the move to the next master row stops", true, 4, 0},
+    };
+    const Rows left = {{1}, {2}, {3}, {4}};
+    const Rows right = {{1}, {2}, {3}, {4}};
+    for (const Case& test : cases)
+    {
+        SCOPED_TRACE(test.m_name);
+        std::atomic<bool>* flag = nullptr;
+        int evaluations = 0;
+        const RowPredicate predicate = [&](const Row&, const Row&) {
+            if (test.m_evaluations == ++evaluations)
+            {
+                *flag = true;
+            }
+            return ET_FALSE;
+        };
+        // One unit pair holds every master row.
+        JoinFixture fixture(AE_INNER_JOIN, left, 1, right, 1,
+                            test.m_rejectsAll ? &predicate : nullptr, true, 4);
+        flag = &fixture.m_isCanceled;
+        fixture.m_join->Open(ETRelationalExpr::Context());
+        for (int i = 0; i < test.m_rows; ++i)
+        {
+            ASSERT_TRUE(fixture.m_join->Move(ETMoveRequest()));
+        }
+        // A condition that rejects every pair sets the flag itself.
+        if (!test.m_rejectsAll)
+        {
+            fixture.m_isCanceled = true;
+        }
+        EXPECT_EQ("HY008|4|OperationCanceled",
+                  TalvoTest::ErrorPrefix([&] { fixture.m_join->Move(ETMoveRequest()); }, 3));
+        EXPECT_EQ(test.m_evaluations, evaluations);
+        EXPECT_EQ(1u, fixture.m_algorithm->m_blocks.size());
     }
-    EXPECT_EQ("HY008|4|OperationCanceled", TalvoTest::ErrorPrefix([&] { fixture.m_join->Move(ETMoveRequest()); }, 3));
-    EXPECT_EQ(1u, fixture.m_algorithm->m_blocks.size());
 }
 
 TEST(ETConditionedJoinTest, MisuseIsRefused)
