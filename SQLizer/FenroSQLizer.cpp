@@ -270,8 +270,9 @@ bool FenroSQLizer::IsNoFallbackError(const Support::ErrorException& in_error)
         case Support::DIAG_TIMEOUT_EXPIRED: return true;
         default: break;
     }
-    // Temporary tables, REST and reconnect failures and cancels, refused values, and a
-    // system-environment query, which no server has to pass through to.
+    // Temporary tables, REST and reconnect failures and cancels, refused values, a
+    // system-environment query, which no server has to pass through to, and a result wider than
+    // ODBC counts, which no server can return either.
     static const char* const keys[] = {"FenroRESTErr", "TempTableNotExistError", "TempTableAlreadyExistsError",
                                        "FenroUnknownHttpRequestType", "JSONParseError",
                                        "FenroTempTableNoLongerExistError", "InsertNotSupportedError",
@@ -280,7 +281,7 @@ bool FenroSQLizer::IsNoFallbackError(const Support::ErrorException& in_error)
                                        "FenroUnsupportedTimestampInterval", "FenroUnsupportedScalarFunction",
                                        "FenroEngineServiceUnavailable", "JSONMemberNotFoundError",
                                        "HDFSFileStatusMemberTypeError", "HDFSFileAppendOutcomeUnknown",
-                                       "TempTableCreateAsSelectError"};
+                                       "TempTableCreateAsSelectError", "TooManyResultColumns"};
     const std::string key = SQLizer::SQLizerText(in_error.GetMessageKeyOrText());
     for (const char* candidate : keys)
     {

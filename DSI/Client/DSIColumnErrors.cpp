@@ -2,11 +2,13 @@
 
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/DSIException.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/Exceptions/LocalizableDiagnostic.h"
 #include "Support/Exceptions/LocalizableStringVecBuilder.h"
 
 #include <string>
+#include <vector>
 
 using namespace Talvo::Support;
 
@@ -28,6 +30,14 @@ namespace DSIColumnErrors
     {
         TALVO_THROW(BadColumnException(LocalizableDiagnostic(
             DSI_ERROR, L"InvalidColumnName", LocalizableStringVecBuilder(1).AddParameter(in_name).GetParameters())));
+    }
+
+    void ThrowTooManyColumns(size_t in_count)
+    {
+        const std::vector<talvo_wstring> params{
+            talvo_wstring(std::to_string(in_count)), talvo_wstring(std::to_string(DSI_MAX_RESULT_COLUMNS)) };
+        const talvo_wstring key(L"TooManyResultColumns");
+        TALVO_THROW(ErrorException(SQLState("54011"), DSI_ERROR, key, params));
     }
 
     void ThrowInvalidArgument()

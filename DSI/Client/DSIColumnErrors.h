@@ -3,6 +3,8 @@
 
 #include "Tools/TalvoTypes.h"
 
+#include <cstddef>
+
 namespace Talvo
 {
 namespace Support
@@ -12,8 +14,14 @@ namespace Support
 
 namespace DSI
 {
+    /// The most columns a result may have: ODBC counts them in a SQLSMALLINT.
+    constexpr talvo_uint16 DSI_MAX_RESULT_COLUMNS = 32767;
+
 namespace DSIColumnErrors
 {
+    /// ErrorException 54011 "TooManyResultColumns" (DSI_ERROR) with in_count and the limit.
+    [[noreturn]] void ThrowTooManyColumns(size_t in_count);
+
     /// BadColumnException "InvalidColumnNum" (DSI_ERROR) with the index in decimal.
     [[noreturn]] void ThrowInvalidColumnNum(talvo_uint16 in_columnNum);
 

@@ -276,6 +276,52 @@ namespace
         return NamesHashTableReadAs(in_text, true) || NamesHashTableReadAs(in_text, false);
     }
 
+    // Whether in_text names the system-environment table: a name whose last two parts, bare or
+    // quoted and in any letter case, are its schema and table (a catalog before them or not),
+    // outside comments and string literals (read with in_isBackslashEscape as
+    // WalkOutsideLiterals says).
+    bool NamesSysEnvTableReadAs(const std::string& in_text, bool in_isBackslashEscape)
+    {
+        bool names = false;
+        WalkOutsideLiterals(in_text, in_isBackslashEscape, [&](size_t in_at) {
+            const char first = in_text[in_at];
+            const bool isNameStart = IsOpeningQuote(first) ||
+                (IsBareNameByte(first) && ((0 == in_at) || !IsBareNameByte(in_text[in_at - 1])));
+            if (!isNameStart)
+            {
+                return in_at + 1;
+            }
+            std::string previous;
+            size_t at = in_at;
+            size_t end = in_at;
+            for (;;)
+            {
+                std::string part = ReadNamePart(in_text, at, end);
+                if (IsEqualCI(previous, std::string(SYS_ENV_SCHEMA)) &&
+                    IsEqualCI(part, std::string(SYS_ENV_TABLE)))
+                {
+                    names = true;
+                    return in_text.size();
+                }
+                const size_t dot = SkipBlanksAndComments(in_text, end);
+                if ((end == at) || (dot >= in_text.size()) || ('.' != in_text[dot]))
+                {
+                    break;
+                }
+                at = SkipBlanksAndComments(in_text, dot + 1);
+                previous.swap(part);
+            }
+            return std::max(end, in_at + 1);
+        });
+        return names;
+    }
+
+    // The same by the server's reading of literals or the engine's.
+    bool NamesSysEnvTable(const std::string& in_text)
+    {
+        return NamesSysEnvTableReadAs(in_text, true) || NamesSysEnvTableReadAs(in_text, false);
+    }
+
     // The length of a bare temporary-schema qualifier ("#temp" in any letter case, then a dot)
     // at in_at, 0 for none.
     size_t BareTempQualifierLength(const std::string& in_text, size_t in_at)
@@ -743,6 +789,13 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
                        "The statement names a temporary table; it is not sent untranslated");
         std::rethrow_exception(lastError);
     }
+    if (NamesSysEnvTable(statement))
+    {
+        // No server has the table: the engine's refusal is the answer.
+        TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
+                       "The statement names the system-environment table; it is not sent");
+        std::rethrow_exception(lastError);
+    }
     std::string rebuilt;
     if (RebuildCreateTableAsSelect(query, rebuilt))
     {
@@ -963,6 +1016,12 @@ std::string FenroDataEngine::PrepareText(const talvo_wstring& in_sqlQuery, std::
     const char* const prefix = m_settings.m_useNativeQuery ? "Incoming HiveQL" : "Incoming SQL";
     std::string query = in_sqlQuery.GetAsAnsiString(ENC_UTF8);
     TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "%s: %s", prefix, query.c_str());
+    if (!m_settings.m_useNativeQuery)
+    {
+        // Before any pass over the text: a nesting no parse can read is refused at once, and
+        // sent nowhere.
+        SQLEngine::PSCheckParenthesisDepth(query);
+    }
     m_insertClause.clear();
 
     // Trailing semicolons become blanks; the first character is never looked at, so a lone ";"

@@ -4,6 +4,7 @@
 
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 
+#include "DSI/Client/DSIColumnErrors.h"
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
@@ -138,6 +139,11 @@ void FenroTCLIServiceClient::GetResultSetSchemaInternal(FenroHS2AutoQueryExecuti
         hs2::TGetResultSetMetadataResp* reply = GetHiveResultSetSchema(io_context);
         const std::vector<hs2::TColumnDesc>& descs =
             (nullptr != reply) ? reply->schema.columns : m_sysEnvTableColumns;
+        // The peer's count, bounded before a column is made: ODBC's is a SQLSMALLINT.
+        if (descs.size() > DSI::DSI_MAX_RESULT_COLUMNS)
+        {
+            DSI::DSIColumnErrors::ThrowTooManyColumns(descs.size());
+        }
         AutoPtr<DSI::DSIResultSetColumns> columns(new DSI::DSIResultSetColumns());
         FenroColumnNames names;
         names.m_catalog = m_settings->m_isServerSupportsCatalogs ? std::string() : std::string(FENRO_CATALOG);

@@ -284,6 +284,13 @@ SESqlEngineException::SESqlEngineException(Support::DiagState in_diagState,
 {
 }
 
+SESqlEngineException::SESqlEngineException(const Support::SQLState& in_customState,
+                                           const talvo_wstring& in_messageKey,
+                                           const std::vector<talvo_wstring>& in_params)
+    : Support::ErrorException(in_customState, Support::SQL_ENGINE_ERROR, in_messageKey, in_params)
+{
+}
+
 SESqlErrorException::SESqlErrorException(const SESqlError& in_error)
     : SESqlErrorException(in_error, std::vector<talvo_wstring>())
 {

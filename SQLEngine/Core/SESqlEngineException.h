@@ -258,6 +258,11 @@ namespace SQLEngine
         /// The diagnostic keeps its own component.
         SESqlEngineException(Support::DiagState in_diagState, const Support::LocalizableDiagnostic& in_diagnostic,
                              talvo_int64 in_rowNumber, talvo_int32 in_columnNumber);
+
+        /// A general error reported under a SQLSTATE of its own (the 54000 class of limits).
+        SESqlEngineException(const Support::SQLState& in_customState,
+                             const Support::talvo_wstring& in_messageKey,
+                             const std::vector<Support::talvo_wstring>& in_params);
     };
 
     /// An SQL error of the engine's error table, with the row's state and key and the error's

@@ -6,6 +6,7 @@
 #include "SQLEngine/Parser/PSLimitChecker.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 #include "SQLEngine/Parser/PSParseSubTreeBuilder.h"
+#include "SQLEngine/Parser/PSParser.h"
 #include "SQLEngine/Parser/PSParserException.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -89,6 +90,26 @@ namespace
     {
         return (nullptr == in_node) || (PS_DT_NULL == in_node->GetDataType());
     }
+
+    // What a node holds beyond its own bytes, as the heap counts it, rounded up: its slots in the
+    // pool and in its parent's child list, each up to three times as large while they grow, and
+    // the text of a leaf (the string object, twice for the copy it was made from, and two bytes
+    // a character past the room inside it, twice as well).
+    size_t NodeBytesBeyondItself(const PSParseNode& in_node)
+    {
+        constexpr size_t SLOT_BYTES = 2 * 3 * sizeof(PSParseNode*);
+        const PSDataType type = in_node.GetDataType();
+        if ((PS_DT_IDENTIFIER != type) && (PS_DT_LITERAL != type) && (PS_DT_SCALARORAGGRFN != type))
+        {
+            // No text of its own, or one of a few bytes (an interval's).
+            return SLOT_BYTES;
+        }
+        constexpr size_t STRING_OBJECT_BYTES = 2 * 64;
+        constexpr size_t STRING_INLINE_CHARACTERS = 27;
+        const size_t characters = static_cast<size_t>(in_node.ToString().GetLength());
+        const size_t text = (characters > STRING_INLINE_CHARACTERS) ? 2 * 2 * (characters + 1) : 0;
+        return SLOT_BYTES + STRING_OBJECT_BYTES + text;
+    }
 }
 
 PSAbstractParseTreeBuilder::PSAbstractParseTreeBuilder(DSI::IConnection& in_connection, PSLimitChecker& in_checker,
@@ -103,9 +124,13 @@ PSAbstractParseTreeBuilder::PSAbstractParseTreeBuilder(DSI::IConnection& in_conn
       m_isOutOfMemory(false),
       m_textBlock(nullptr),
       m_textBlockLeft(0),
-      m_textBlockSize(0)
+      m_textBlockSize(0),
+      m_parseBytes(0),
+      m_parseBytesLimit(PS_PARSE_MEMORY_FLOOR + PS_PARSE_MEMORY_PER_TEXT_BYTE * m_statement.size())
 {
     m_limitChecker->CheckMaxStatementLen(static_cast<talvo_uint32>(in_statement.GetLength()));
+    // The statement as read here and the lexer's copy of it.
+    CountParseBytes(2 * m_statement.size());
 }
 
 PSAbstractParseTreeBuilder::~PSAbstractParseTreeBuilder()
@@ -128,7 +153,21 @@ template <typename T>
 T* PSAbstractParseTreeBuilder::AddNode(T* in_node)
 {
     Add(in_node);
+    CountParseBytes(sizeof(T) + NodeBytesBeyondItself(*in_node));
     return in_node;
+}
+
+void PSAbstractParseTreeBuilder::CountParseBytes(size_t in_bytes)
+{
+    m_parseBytes += in_bytes;
+    if (m_parseBytes > m_parseBytesLimit)
+    {
+        const std::vector<talvo_wstring> params{
+            Support::NumberConverter::ConvertUInt64ToWString(m_parseBytesLimit),
+            Support::NumberConverter::ConvertUInt64ToWString(m_statement.size()) };
+        const talvo_wstring key(L"StatementTooLargeToParse");
+        TALVO_THROW(SESqlEngineException(Support::SQLState("54001"), key, params));
+    }
 }
 
 template <typename Make>
@@ -363,6 +402,7 @@ void PSAbstractParseTreeBuilder::AdaptDataTypeNodeForCastConvertParams(PSParseNo
 
 char* PSAbstractParseTreeBuilder::AllocateUTF8Buffer(size_t in_length)
 {
+    CountParseBytes(in_length);
     // Texts are cut from blocks, a long one getting a block of its own: a long statement has
     // tens of thousands of tokens, each freed one by one otherwise. The first block is small and
     // each next one twice the last, up to 8 KB: a short statement's few tokens then take no
@@ -436,6 +476,7 @@ void PSAbstractParseTreeBuilder::Parse()
         ThrowParsingFailure();
     }
 
+    PSCheckParenthesisDepth(m_statement);
     m_lexer->SetStringToParse(m_statement);
     m_parameterCounter = 1;
     m_secondCounter = 1;
@@ -465,13 +506,37 @@ void PSAbstractParseTreeBuilder::ThrowParsingFailure()
 {
     // The marker goes before the byte at position - 1: right after the token where the parse
     // stopped, as every byte consumed counts in the columns.
-    std::string marked = m_statement;
     size_t index = (0 == m_errorInfo.m_position) ? 0 : m_errorInfo.m_position - 1;
-    if (index > marked.size())
+    if (index > m_statement.size())
     {
-        index = marked.size();
+        index = m_statement.size();
     }
-    marked.insert(index, PS_ERROR_MARKER);
+    // A long statement shows only the text around the marker: a message holding it whole, of
+    // any size, is more than an application can read (a SQLSMALLINT counts its length).
+    constexpr size_t SHOWN_BEFORE = 1024;
+    constexpr size_t SHOWN_AFTER = 256;
+    const auto isContinuation = [&](size_t in_at) {
+        return (in_at < m_statement.size()) &&
+               (0x80 == (static_cast<unsigned char>(m_statement[in_at]) & 0xC0));
+    };
+    size_t first = (index > SHOWN_BEFORE) ? index - SHOWN_BEFORE : 0;
+    while ((0 < first) && isContinuation(first))
+    {
+        --first;
+    }
+    size_t last = std::min(m_statement.size(), index + SHOWN_AFTER);
+    while ((last < m_statement.size()) && isContinuation(last))
+    {
+        ++last;
+    }
+    std::string marked = (0 < first) ? "..." : "";
+    marked.append(m_statement, first, index - first);
+    marked += PS_ERROR_MARKER;
+    marked.append(m_statement, index, last - index);
+    if (last < m_statement.size())
+    {
+        marked += "...";
+    }
     std::vector<talvo_wstring> params;
     params.push_back(m_errorInfo.m_messageText);
     params.push_back(FromUtf8(marked.data(), marked.size()));

@@ -33,6 +33,14 @@ namespace SQLEngine
     /// The index of the DEFAULT parameter; numbered markers stay below it.
     constexpr talvo_uint16 PS_DEFAULT_PARAMETER_INDEX = 65535;
 
+    /// The memory a parse may take: this much, and this many bytes more for each byte of the
+    /// statement's text. Past it the statement is refused ("StatementTooLargeToParse"). The
+    /// widest result (32767 columns) and a join chain at the tree's depth limit parse within the
+    /// first; a literal takes about 7 bytes a byte of text, an IN list of short literals 20 to
+    /// 100, chains of conditions over a hundred.
+    constexpr size_t PS_PARSE_MEMORY_FLOOR = 128 * 1024 * 1024;
+    constexpr size_t PS_PARSE_MEMORY_PER_TEXT_BYTE = 8;
+
     /// Releases a block of AllocateUTF8Buffer.
     struct CStringDeleter
     {
@@ -109,8 +117,11 @@ namespace SQLEngine
         void AdaptDataTypeNodeForCastConvertParams(PSParseNode* in_target, PSParseNode* in_dataTypeNode);
 
         /// A zero-filled buffer of in_length bytes, kept until the end of the parse; throws
-        /// std::bad_alloc when memory runs out.
+        /// std::bad_alloc when memory runs out, and as a node does past the parse's memory.
         char* AllocateUTF8Buffer(size_t in_length);
+
+        /// The bytes the parse holds so far, as its nodes and texts count them.
+        size_t GetParseBytes() const { return m_parseBytes; }
 
         void SetRoot(PSParseNode* in_root) { m_root = in_root; }
         PSLexer* GetLexer() { return m_lexer.Get(); }
@@ -168,9 +179,14 @@ namespace SQLEngine
         template <typename T, typename... Args>
         T* NewNode(Args&&... in_args);
 
-        /// Puts in_node into the pool and returns it.
+        /// Puts in_node into the pool and returns it; then counts its bytes, and throws
+        /// ErrorException 54001 "StatementTooLargeToParse" once the parse holds more than its
+        /// share of memory (the node stays in the pool).
         template <typename T>
         T* AddNode(T* in_node);
+
+        // Adds in_bytes to the parse's count and refuses the statement past its limit.
+        void CountParseBytes(size_t in_bytes);
 
         /// The node in_make makes, put into the pool; null when memory ran out.
         template <typename Make>
@@ -191,6 +207,9 @@ namespace SQLEngine
         // Size of the last block cut from, 0 before the first.
         size_t m_textBlockSize;
         std::unordered_map<const PSParseNode*, int> m_bareLimits;
+        // The bytes the parse holds, and the most it may.
+        size_t m_parseBytes;
+        size_t m_parseBytesLimit;
     };
 }
 }

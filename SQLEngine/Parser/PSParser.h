@@ -4,6 +4,7 @@
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
 #include <cstddef>
+#include <string>
 
 namespace Talvo
 {
@@ -22,6 +23,20 @@ namespace SQLEngine
     /// CASE WHEN CASE WHEN ... = ANY (SELECT 1) THEN 1 END ..., makes the deepest tree found:
     /// 29964); left-recursive chains (a OR b OR ..., 1 + 1 + ...) could, and are refused past it.
     constexpr size_t PS_MAX_PARSE_TREE_DEPTH = 30000;
+
+    /// The entries of the parser's stacks (YYMAXDEPTH): each open parenthesis holds one until it
+    /// closes, so a statement nesting this many can never parse.
+    constexpr size_t PS_MAX_PARSER_STACK_DEPTH = 10000;
+
+    /// How deep in_statement (UTF-8) nests parentheses outside literals, quoted names and
+    /// comments, read as the lexer reads them; counting stops at in_stopAt. One pass over the
+    /// text, no allocation.
+    size_t PSMeasureParenthesisDepth(const std::string& in_statement, size_t in_stopAt);
+
+    /// Throws ErrorException 54001 "StatementParenthesesTooDeep" when in_statement nests
+    /// parentheses PS_MAX_PARSER_STACK_DEPTH deep: refused before any other work, in time linear
+    /// in the text, where the parse would stop only at its stacks' end.
+    void PSCheckParenthesisDepth(const std::string& in_statement);
 
     /// The depth of the tree under in_root (1 for a leaf), counted without recursion; counting
     /// stops once it passes in_stopAfter. A node reached through two parents is counted once.

@@ -149,16 +149,29 @@ odbc.SQLFreeHandle.argtypes = [ctypes.c_short, VP]
 SQL_PARAM_SUCCESS, SQL_PARAM_DIAG_UNAVAILABLE, SQL_PARAM_ERROR, SQL_PARAM_UNUSED = 0, 1, 5, 7
 
 
-def execute_array(text, statement, sets):
-    """Runs statement with the (int, text) sets bound column-wise: (return code, statuses,
-    processed, [(SQLSTATE, row number)])."""
+def open_statement(text):
+    """(environment, connection, statement) handles of a new connection by the connection string."""
     env, dbc, stmt = VP(), VP(), VP()
     odbc.SQLAllocHandle(1, None, ctypes.byref(env))
     odbc.SQLSetEnvAttr(env, 200, VP(3), 0)
     odbc.SQLAllocHandle(2, env, ctypes.byref(dbc))
     if odbc.SQLDriverConnect(dbc, None, text.encode(), -3, None, 0, None, 0) not in (0, 1):
-        raise RuntimeError("no connection for the parameter array")
+        raise RuntimeError("no connection through the driver manager")
     odbc.SQLAllocHandle(3, dbc, ctypes.byref(stmt))
+    return env, dbc, stmt
+
+
+def close_statement(env, dbc, stmt):
+    odbc.SQLFreeHandle(3, stmt)
+    odbc.SQLDisconnect(dbc)
+    odbc.SQLFreeHandle(2, dbc)
+    odbc.SQLFreeHandle(1, env)
+
+
+def execute_array(text, statement, sets):
+    """Runs statement with the (int, text) sets bound column-wise: (return code, statuses,
+    processed, [(SQLSTATE, row number)])."""
+    env, dbc, stmt = open_statement(text)
     count = len(sets)
     numbers = (ctypes.c_int * count)(*[s[0] for s in sets])
     texts = (ctypes.c_char * (16 * count))()
@@ -182,10 +195,7 @@ def execute_array(text, statement, sets):
         row = ctypes.c_long(0)
         odbc.SQLGetDiagField(3, stmt, i, -1248, ctypes.byref(row), 8, None)  # SQL_DIAG_ROW_NUMBER
         records.append((state.value.decode(), row.value))
-    odbc.SQLFreeHandle(3, stmt)
-    odbc.SQLDisconnect(dbc)
-    odbc.SQLFreeHandle(2, dbc)
-    odbc.SQLFreeHandle(1, env)
+    close_statement(env, dbc, stmt)
     return rc, list(statuses), processed.value, records
 
 

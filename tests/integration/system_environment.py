@@ -4,19 +4,21 @@ settings (filled with SET, multibyte values among them) and the driver's own two
 come back exactly. Each table the engine reads is one "set -v" when the statement is prepared and,
 for a prepared statement, one more at each execution, which reads the settings afresh; a direct
 execution reads them once. The server's request log counts them. Each query runs directly, with
-its parameters written into the text, and prepared with its parameters, executed twice. Scalar
-functions over the table count characters; and in a process of its own under
-MemoryManagerMemoryLimit=4 the queries give the same rows again, and ORDER BY, GROUP BY, DISTINCT
-and a self-join over 2 MB of settings spill to swap files.
+its parameters written into the text, and prepared with its parameters, executed twice. Hostile
+statements over the table are refused with their states and never sent. Scalar functions over the
+table count characters; and in a process of its own under MemoryManagerMemoryLimit=4 the queries
+give the same rows again, and ORDER BY, GROUP BY, DISTINCT and a self-join over 2 MB of settings
+spill to swap files.
 
 Usage: system_environment.py <test server>
 """
+import ctypes
 import os
 import subprocess
 import sys
 import tempfile
 
-from default_mode_faults import SLACK, Server, check, failures, outcome
+from default_mode_faults import SLACK, Server, check, close_statement, failures, odbc, open_statement, outcome
 
 TABLE = "SPARK.spark_system.spark_system"
 MINE = " WHERE envkey LIKE ?"
@@ -181,6 +183,68 @@ MANY_QUERIES = [
 ]
 
 
+# Hostile statements over the table: the engine refuses each with its state and a short message,
+# and none reaches the server, which has no such table. They had gone to it as written, and the
+# column counts had come back as -32768 or ended in an assertion. (name, text, SQLSTATE, part of
+# the message.)
+HOSTILE = [
+    ("an AND chain of 30,000 terms", "SELECT envkey FROM %s WHERE " % TABLE + " AND ".join(["envkey = 'a'"] * 30000),
+     "42000", "nested too deeply"),
+    ("a decimal of 100,000 digits", "SELECT envkey FROM %s WHERE envkey = %s" % (TABLE, "1" * 100000), "22003",
+     "... (100000 characters) has more than 134 significant digits"),
+    ("100,000 nested parentheses", "SELECT " + "(" * 100000 + "1" + ")" * 100000 + " FROM " + TABLE, "54001",
+     "nests parentheses 10000 levels deep"),
+    ("an IN list of a million literals", "SELECT envkey FROM %s WHERE envkey IN (" % TABLE + ",".join(["'a'"] * 1000000)
+     + ")", "54001", "bytes to parse (4000068 bytes of text)"),
+    ("32,768 columns", "SELECT " + ",".join(["envkey"] * 32768) + " FROM " + TABLE, "54011",
+     "The result would have 32768 columns, more than the 32767"),
+    ("65,535 columns", "SELECT " + ",".join(["envkey"] * 65535) + " FROM " + TABLE, "54011",
+     "The result would have 65535 columns, more than the 32767"),
+]
+# Names that are not UTF-8, through the narrow entry point (pyodbc sends only valid text).
+HOSTILE_BYTES = [
+    ("a name of bytes that are no UTF-8", b"SELECT \xff\xfe FROM " + TABLE.encode(), "42S22", "Column not found"),
+    ("an alias cut inside a character", b"SELECT envkey FROM " + TABLE.encode() + b" AS \xc3\x28", "42000",
+     "syntax error"),
+    ("a quoted name of a lone surrogate", b"SELECT `\xed\xa0\x80` FROM " + TABLE.encode(), "42S22", "Column not found"),
+]
+
+
+def narrow_outcome(text, statement):
+    """(SQLSTATE, message) of statement (bytes) run through SQLExecDirect on a new connection."""
+    env, dbc, stmt = open_statement(text)
+    rc = odbc.SQLExecDirect(stmt, statement, len(statement))
+    state, message = ctypes.create_string_buffer(6), ctypes.create_string_buffer(2048)
+    native, length = ctypes.c_int(), ctypes.c_short()
+    odbc.SQLGetDiagRec(3, stmt, 1, state, ctypes.byref(native), message, 2048, ctypes.byref(length))
+    close_statement(env, dbc, stmt)
+    return ("ok", "") if rc in (0, 1) else (state.value.decode(), message.value.decode(errors="replace"))
+
+
+def hostile(program, folder, extra):
+    """Each hostile statement refused as HOSTILE says, none sent; a refusal of deep nesting takes
+    time in proportion to the text (20,000 and 100,000 parentheses had taken 1.0 and 22 s)."""
+    with Server(program, folder) as server:
+        connection = server.connect(extra)
+        for name, text, state, part in HOSTILE:
+            got, message, _ = outcome(lambda: connection.cursor().execute(text).fetchall())
+            check(got == state and part in str(message), "%s%s: %s %s" % (name, extra, got, str(message)[:300]))
+        for name, statement, state, part in HOSTILE_BYTES:
+            got, message = narrow_outcome(server.text(extra), statement)
+            check(got == state and part in message, "%s%s: %s %s" % (name, extra, got, message[:300]))
+
+        def fastest(depth):
+            text = "SELECT envkey FROM %s WHERE " % TABLE + "(" * depth + "envkey = 'a'" + ")" * depth
+            return min(outcome(lambda: connection.cursor().execute(text).fetchall())[2] for _ in range(3))
+        small, large = fastest(20000), fastest(100000)
+        check(large < 12 * small + 0.05, "nested parentheses%s: %.3f s, then %.3f s for five times the text"
+              % (extra, small, large))
+        connection.close()
+        server.stop()
+        sent = [r[2][:80] for r in server.requests if r[0] == "ExecuteStatement" and "spark_system" in r[2]]
+        check(not sent, "statements naming the table were sent%s: %r" % (extra, sent[:3]))
+
+
 def compare(name, state, got, rows, ordered):
     return check(same_rows(state, got, rows, ordered), "%s: %s %r" % (name, state, got[:5] if state == "ok" else got))
 
@@ -318,7 +382,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="gravlin-sysenv-") as folder:
         # Text columns as the narrow and as the wide SQL types.
         for part, extra in ((queries, ""), (queries, ";UseUnicodeSqlCharacterTypes=1"), (prepared_queries, ""),
-                            (prepared, "")):
+                            (prepared, ""), (hostile, "")):
             before = len(failures)
             part(program, folder, extra)
             print("%s%s: %s" % (part.__name__, extra, "ok" if before == len(failures) else "FAILED"))

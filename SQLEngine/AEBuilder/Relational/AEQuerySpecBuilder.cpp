@@ -1,5 +1,6 @@
 #include "SQLEngine/AEBuilder/Relational/AEQuerySpecBuilder.h"
 
+#include "DSI/Client/DSIColumnErrors.h"
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/AESortSpecListBuilder.h"
 #include "SQLEngine/AEBuilder/Boolean/AEBooleanExprOuterRefProcessor.h"
@@ -192,7 +193,9 @@ void AEQuerySpecBuilder::ProcessSelectList(PSParseNode* in_selListNode)
     m_queryScope->SetCurrentClause(AE_QS_SELECT_LIST);
     AESelectListBuilder builder(m_queryScope);
     m_selectList = builder.Build(in_selListNode);
-    TALVO_ASSERT(!m_selectList.IsNull() && (m_selectList->GetChildCount() <= SE_MAX_COLUMN_NUMBER));
+    // The builder refuses more columns than an ODBC result holds.
+    TALVO_ASSERT(!m_selectList.IsNull() &&
+                 (m_selectList->GetChildCount() <= DSI::DSI_MAX_RESULT_COLUMNS));
     // The visible columns, before any hidden sort column.
     m_queryScope->SetSelectItemCount(static_cast<talvo_uint16>(m_selectList->GetChildCount()));
     m_queryScope->SetProjectionNeeded();

@@ -1,5 +1,6 @@
 #include "SQLEngine/AEBuilder/Value/AESelectListBuilder.h"
 
+#include "DSI/Client/DSIColumnErrors.h"
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
@@ -21,9 +22,23 @@ AESelectListBuilder::AESelectListBuilder(SharedPtr<AEQueryScope> in_queryScope)
 {
 }
 
+namespace
+{
+    // More columns than an ODBC result holds would count negative or wrap.
+    void CheckColumnCount(size_t in_count)
+    {
+        if (in_count > DSI::DSI_MAX_RESULT_COLUMNS)
+        {
+            DSI::DSIColumnErrors::ThrowTooManyColumns(in_count);
+        }
+    }
+}
+
 void AESelectListBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_node)
 {
     TALVO_ASSERT((nullptr != in_node) && !m_queryScope.IsNull());
+    // Each item gives a column at least: too many are refused before any is built.
+    CheckColumnCount(in_node->GetChildCount());
     m_nodePtr = AutoPtr<AEValueList>(new AEValueList());
     for (size_t i = 0; i < in_node->GetChildCount(); ++i)
     {
@@ -124,5 +139,6 @@ void AESelectListBuilder::ConstructColumns(AEColumnIterator in_iterator)
         AEColumnInfo info = in_iterator.Next();
         info.SetQueryScopeResolved(m_queryScope);
         m_nodePtr->AddNode(SharedPtr<AEValueExpr>(new AEColumn(info)));
+        CheckColumnCount(m_nodePtr->GetChildCount());
     }
 }

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
 
 namespace Talvo
 {
@@ -59,6 +60,25 @@ namespace
         }
     }
 
+    // A number as an error shows it: a long one by its start and its length, since a hostile
+    // literal of any size would otherwise fill the message.
+    talvo_wstring NumberInMessage(const talvo_wstring& in_text)
+    {
+        constexpr talvo_int32 SHOWN = 256;
+        if (in_text.GetLength() <= SHOWN)
+        {
+            return in_text;
+        }
+        return talvo_wstring(in_text.Substr(0, SHOWN).GetAsAnsiString(Support::ENC_UTF8) + "... (" +
+                             std::to_string(in_text.GetLength()) + " characters)");
+    }
+
+    [[noreturn]] void ThrowMaxPrecisionExceeded(const talvo_wstring& in_text)
+    {
+        TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_MAX_PRECISION_EXCEEDED),
+                                        {NumberInMessage(in_text), talvo_wstring("134")}));
+    }
+
     // The precision and scale of a number written as text: digits plus a non-negative exponent,
     // or the larger of the digits and the fraction; a negative scale counts as 0. More than 134
     // significant digits raise SE_ERR_MAX_PRECISION_EXCEEDED.
@@ -76,7 +96,7 @@ namespace
             {
                 throw;
             }
-            TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_MAX_PRECISION_EXCEEDED), {in_text, talvo_wstring("134")}));
+            ThrowMaxPrecisionExceeded(in_text);
         }
         // An exponent can take the precision past any 16-bit count; such a number is a DOUBLE.
         const talvo_uint32 precision = number.GetPrecision();
@@ -364,7 +384,7 @@ void AELiteral::UpdateSqlType(talvo_int16 in_sqlType)
         ReadNumber(text, precision, scale);
         if (precision > MAX_LITERAL_PRECISION)
         {
-            TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_MAX_PRECISION_EXCEEDED), {m_value, talvo_wstring("134")}));
+            ThrowMaxPrecisionExceeded(m_value);
         }
     }
     else if (types.IsApproximateNumericType(in_sqlType))

@@ -127,6 +127,33 @@ namespace
             m_pool.reset();
         }
 
+        /// A context of in_statement as if it had run, with in_columns in its metadata reply.
+        AutoPtr<FenroQueryExecutionContext> Executed(const std::string& in_statement,
+                                                     const std::vector<hs2::TColumnDesc>& in_columns)
+        {
+            AutoPtr<FenroQueryExecutionContext> context(
+                m_client->CreateQueryExecutionContext(in_statement, m_cancel, true, nullptr, nullptr));
+            FenroHS2AutoQueryExecutionContext& hs2Context = dynamic_cast<FenroHS2AutoQueryExecutionContext&>(*context);
+            hs2Context.m_isExecuted = true;
+            hs2Context.m_executeResp.operationHandle.hasResultSet = true;
+            hs2Context.m_metadataResp.Attach(new hs2::TGetResultSetMetadataResp());
+            hs2Context.m_metadataResp->schema.columns = in_columns;
+            return context;
+        }
+
+        /// An INT column's description.
+        static hs2::TColumnDesc IntColumn(const std::string& in_name)
+        {
+            hs2::TColumnDesc desc;
+            desc.columnName = in_name;
+            hs2::TTypeEntry entry;
+            hs2::TPrimitiveTypeEntry primitive;
+            primitive.type = hs2::TTypeId::INT_TYPE;
+            entry.__set_primitiveEntry(primitive);
+            desc.typeDesc.types.push_back(entry);
+            return desc;
+        }
+
         /// A statement run as an internal context, so its columns and retrievers are set up.
         /// An application's statement is described and given retrievers as its result set asks.
         AutoPtr<FenroQueryExecutionContext> Execute(const std::string& in_statement, bool in_isUserQuery = false)
@@ -360,13 +387,7 @@ namespace
             }
             desc.typeDesc.types.push_back(entry);
 
-            AutoPtr<FenroQueryExecutionContext> context(
-                m_client->CreateQueryExecutionContext("SELECT col FROM t", m_cancel, true, nullptr, nullptr));
-            FenroHS2AutoQueryExecutionContext& hs2Context = dynamic_cast<FenroHS2AutoQueryExecutionContext&>(*context);
-            hs2Context.m_isExecuted = true;
-            hs2Context.m_executeResp.operationHandle.hasResultSet = true;
-            hs2Context.m_metadataResp.Attach(new hs2::TGetResultSetMetadataResp());
-            hs2Context.m_metadataResp->schema.columns.push_back(desc);
+            AutoPtr<FenroQueryExecutionContext> context = Executed("SELECT col FROM t", { desc });
             Talvo::DSI::IColumns* columns = m_client->GetResultSetSchema(*context);
             ASSERT_NE(nullptr, columns);
             ASSERT_EQ(1, columns->GetColumnCount());
@@ -398,24 +419,9 @@ namespace
             column->GetColumnMetadata()->m_label = Talvo::Support::talvo_wstring(names[1]);
             given.AddColumn(column.Detach());
         }
-        AutoPtr<FenroQueryExecutionContext> context(
-            m_client->CreateQueryExecutionContext("SELECT a AS C_0, 1 AS C_1 FROM t", m_cancel, true, nullptr, nullptr));
-        FenroHS2AutoQueryExecutionContext& hs2Context = dynamic_cast<FenroHS2AutoQueryExecutionContext&>(*context);
-        hs2Context.m_resultSetSchema->m_givenColumns = &given;
-        hs2Context.m_isExecuted = true;
-        hs2Context.m_executeResp.operationHandle.hasResultSet = true;
-        hs2Context.m_metadataResp.Attach(new hs2::TGetResultSetMetadataResp());
-        for (const char* alias : { "C_0", "C_1" })
-        {
-            hs2::TColumnDesc desc;
-            desc.columnName = alias;
-            hs2::TTypeEntry entry;
-            hs2::TPrimitiveTypeEntry primitive;
-            primitive.type = hs2::TTypeId::INT_TYPE;
-            entry.__set_primitiveEntry(primitive);
-            desc.typeDesc.types.push_back(entry);
-            hs2Context.m_metadataResp->schema.columns.push_back(desc);
-        }
+        AutoPtr<FenroQueryExecutionContext> context =
+            Executed("SELECT a AS C_0, 1 AS C_1 FROM t", { IntColumn("C_0"), IntColumn("C_1") });
+        dynamic_cast<FenroHS2AutoQueryExecutionContext&>(*context).m_resultSetSchema->m_givenColumns = &given;
         Talvo::DSI::IColumns* columns = m_client->GetResultSetSchema(*context);
         ASSERT_NE(nullptr, columns);
         ASSERT_EQ(2, columns->GetColumnCount());
@@ -432,6 +438,44 @@ namespace
     // Columns asked for before the statement ran: a zero-row probe for queries, the statement run
     // itself only where running it cannot change data, or no columns. The query executor's own
     // contexts (user queries) set up their results themselves but are described all the same.
+    // The server's count of columns is bounded before any column is made: ODBC counts them in
+    // a SQLSMALLINT, in which 32768 columns counted -32768, and the 16-bit count of a column list
+    // made 65536 none.
+    TEST_F(ResultFetchTest, AResultWiderThanOdbcCountsIsRefused)
+    {
+        Start();
+        struct Case
+        {
+            size_t columns;
+            const char* outcome;
+        };
+        const Case cases[] = {
+            { 32767, "32767 columns" },
+            { 32768, "54011 TooManyResultColumns 32768 32767" },
+            { 65536, "54011 TooManyResultColumns 65536 32767" },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.columns);
+            AutoPtr<FenroQueryExecutionContext> context =
+                Executed("SELECT * FROM wide", std::vector<hs2::TColumnDesc>(c.columns, IntColumn("c")));
+            std::string outcome;
+            try
+            {
+                outcome = std::to_string(m_client->GetResultSetSchema(*context)->GetColumnCount()) + " columns";
+            }
+            catch (const Talvo::Support::ErrorException& e)
+            {
+                outcome = std::string(e.GetCustomState().c_str()) + " " + Utf8(e.GetMessageKeyOrText());
+                for (const Talvo::Support::LocalizableString& parameter : e.GetMessageParams())
+                {
+                    outcome += " " + Utf8(parameter.GetText());
+                }
+            }
+            EXPECT_EQ(c.outcome, outcome);
+        }
+    }
+
     TEST_F(ResultFetchTest, PrepareTimeColumns)
     {
         struct Case

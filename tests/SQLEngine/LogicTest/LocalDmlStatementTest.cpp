@@ -627,10 +627,11 @@ TEST_F(LocalDmlStatementTest, NestedFunctionCallsAndCaseFormsRunOrAreRefusedOnAS
         }
         return std::string("UPDATE t SET ") + in_form.m_set + " = " + text;
     };
-    // Refused by the parser's stack or by the builders' depth check; the text is cut before
-    // the statement it quotes.
+    // Refused by the parser's stack, by the count of open parentheses before it or by the
+    // builders' depth check; the text is cut before the statement it quotes.
     auto refused = [](const std::string& in_error) {
         return (std::string::npos != in_error.find("StatementNestedTooDeeply")) ||
+               (std::string::npos != in_error.find("StatementParenthesesTooDeep")) ||
                (std::string::npos != in_error.find("ParsingFailure"));
     };
     const Form abs = forms[0];

@@ -520,7 +520,8 @@ TEST_F(PSParseTreeGrammarTest, EmptyStatement)
 }
 
 // The stacks start with 200 entries and grow to 10000: a statement nested deeper than 200 levels
-// parses, one that reaches 10000 runs out of stack.
+// parses, one that reaches 10000 runs out of stack; 10000 open parentheses are refused before the
+// parse.
 TEST_F(PSParseTreeGrammarTest, Stacks)
 {
     for (const size_t depth : {300, 3000})
@@ -533,9 +534,11 @@ TEST_F(PSParseTreeGrammarTest, Stacks)
             "NULL NULL NULL)",
             Parse(deep));
     }
-    const std::string tooDeep = "SELECT " + std::string(10000, '(') + "1" + std::string(10000, ')');
-    const std::string exhausted = "ERROR ParsingFailure 42000 [memory exhausted] [SELECT (((";
+    const std::string tooDeep = "SELECT " + std::string(9998, '(') + "1" + std::string(9998, ')');
+    const std::string exhausted = "ERROR ParsingFailure 42000 [memory exhausted] [...(((";
     EXPECT_EQ(exhausted, Parse(tooDeep).substr(0, exhausted.size()));
+    EXPECT_EQ("ERROR StatementParenthesesTooDeep 54001 [10000]",
+              Parse("SELECT " + std::string(10000, '(') + "1" + std::string(10000, ')')));
 }
 
 // A limit error thrown by an action after the stacks grew leaves nothing behind (the sanitizer

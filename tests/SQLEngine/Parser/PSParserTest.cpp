@@ -1,10 +1,12 @@
 #include "SQLEngine/Parser/PSParser.h"
 
+#include "SQLEngine/Parser/PSAbstractParseTreeBuilder.h"
 #include "SQLEngine/Parser/PSLexer.h"
 #include "SQLEngine/Parser/PSParseTreeBuilder.h"
 #include "SQLEngine/Parser/PSParserException.h"
 #include "SQLEngine/Parser/PSRootParseNode.h"
 #include "SQLEngine/Parser/PSScalarOrAggrFnParseNode.h"
+#include "SQLEngine/Parser/ParseHeapPeak.h"
 #include "SQLEngine/Parser/ParserTestConnection.h"
 #include "SQLEngine/Parser/ParserTestOutcome.h"
 #include "SQLEngine/Parser/ParserTestText.h"
@@ -12,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -161,8 +165,9 @@ TEST_F(PSParserTest, ParameterMarkersPastTheLastIndexBelowTheDefaultOneAreRefuse
         const std::string statement = markers(count);
         // Marked right after the 65535th marker.
         const size_t at = statement.find('?') + 65534 * 3 + 1;
-        EXPECT_EQ("ParsingFailure 42000 [the statement has more than 65534 parameter markers] [" +
-                      statement.substr(0, at) + "<<< ??? >>>" + statement.substr(at) + "]",
+        // A long statement is shown around the marker.
+        EXPECT_EQ("ParsingFailure 42000 [the statement has more than 65534 parameter markers] [..." +
+                      statement.substr(at - 1024, 1024) + "<<< ??? >>>" + statement.substr(at) + "]",
                   Outcome(statement));
     }
 }
@@ -199,6 +204,14 @@ TEST_F(PSParserTest, TheMarkerLandsAfterTheTokenWhereTheParseStopped)
         SCOPED_TRACE(markerCase.m_statement);
         EXPECT_EQ(markerCase.m_expected, Marked(markerCase.m_statement));
     }
+
+    // A long statement shows the kilobyte before the marker and a quarter of one after it, in
+    // whole characters (the cut falls on the second byte of a character here, so one byte more
+    // is shown); a message holding 10 MB of text reached the application whole.
+    const std::string head = "SELECT a FROM t WHERE a IN (" + Repeat("'\xE6\x97\xA5',", 2000) + "   1 2";
+    const std::string tail = Repeat(", 'x'", 2000) + ")";
+    EXPECT_EQ("syntax error | ..." + head.substr(head.size() - 1025) + "<<< ??? >>>" + tail.substr(0, 256) + "...",
+              Marked(head + tail));
 }
 
 TEST_F(PSParserTest, QuotedReservedWordsAndTrailingSemicolonsParse)
@@ -224,8 +237,138 @@ TEST_F(PSParserTest, QuotedReservedWordsAndTrailingSemicolonsParse)
 TEST_F(PSParserTest, StacksGrowPastTwoHundredLevelsAndStopAtTenThousand)
 {
     EXPECT_EQ("ok", Outcome("SELECT " + Repeat("(", 300) + "1" + Repeat(")", 300) + " FROM t"));
-    const std::string tooDeep = Outcome("SELECT " + Repeat("(", 10000) + "1" + Repeat(")", 10000) + " FROM t");
-    EXPECT_EQ(0u, tooDeep.rfind("ParsingFailure 42000 [memory exhausted] [SELECT ((", 0)) << tooDeep.substr(0, 80);
+    const std::string tooDeep = Outcome("SELECT " + Repeat("(", 9998) + "1" + Repeat(")", 9998) + " FROM t");
+    EXPECT_EQ(0u, tooDeep.rfind("ParsingFailure 42000 [memory exhausted] [...((", 0)) << tooDeep.substr(0, 80);
+    // As many open parentheses as the stacks have entries can never parse: refused before the
+    // parse, whatever follows them.
+    EXPECT_EQ("StatementParenthesesTooDeep 54001 [10000]",
+              Outcome("SELECT " + Repeat("(", 10000) + "1" + Repeat(")", 10000) + " FROM t"));
+    EXPECT_EQ("StatementParenthesesTooDeep 54001 [10000]", Outcome("SELECT " + Repeat("(", 100000)));
+}
+
+TEST_F(PSParserTest, OnlyParenthesesOutsideLiteralsNamesAndCommentsCountTowardsTheNesting)
+{
+    // One open parenthesis short of the limit, with the counted one last: the text is refused
+    // only where that parenthesis counts.
+    const std::string open = Repeat("(", 9999);
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        size_t depth;
+    };
+    const Case cases[] = {
+        {"bare", "SELECT " + open + " (", 10000},
+        {"in a literal", "SELECT " + open + " '('", 9999},
+        {"in a literal with a doubled quote", "SELECT " + open + " 'it''s ('", 9999},
+        {"in quoted names", "SELECT " + open + " \"(\" `(` [(]", 9999},
+        {"in a line comment", "SELECT " + open + " -- (\n", 9999},
+        {"after a line comment", "SELECT " + open + " -- x\n(", 10000},
+        {"in a block comment", "SELECT " + open + " /* ( */", 9999},
+        {"in an unclosed block comment", "SELECT " + open + " /* (", 9999},
+        {"after an unclosed quote", "SELECT " + open + " ' (", 10000},
+        {"in the vendor markers", "SELECT " + open + " --(* x *)--", 9999},
+        {"closed ones do not count", "SELECT " + Repeat("(1)", 20000), 1},
+        {"COUNT(*) closes", "SELECT " + Repeat("COUNT(*) + ", 20000) + "1", 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.depth, PSMeasureParenthesisDepth(c.text, PS_MAX_PARSER_STACK_DEPTH));
+    }
+}
+
+TEST_F(PSParserTest, AParseHoldsAFewTimesItsTextOrRefusesTheStatement)
+{
+    // The most heap a parse holds, whatever the statement's shape, stays within the limit of the
+    // parse's memory; past it the statement is refused (54001), not parsed on. An IN list of
+    // short literals took 84 times its text, a select list of short names 300 times.
+    if (!TalvoTest::ParseHeapPeak::IsCounting())
+    {
+        GTEST_SKIP() << "heap bytes are counted only under the address sanitizer";
+    }
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        const char* outcome; // start of the outcome
+    };
+    const Case cases[] = {
+        {"an IN list of a million literals", "SELECT a FROM t WHERE a IN (" + Repeat("1,", 999999) + "1)",
+         "StatementTooLargeToParse 54001"},
+        {"300,000 select-list columns", "SELECT " + Repeat("a,", 299999) + "a FROM t",
+         "StatementTooLargeToParse 54001"},
+        {"32,767 select-list columns", "SELECT " + Repeat("envkey,", 32766) + "envkey FROM t", "ok"},
+        {"an AND chain of 29,000 terms", "SELECT a FROM t WHERE " + Repeat("a=1 AND ", 28999) + "a=1", "ok"},
+        {"a literal of 4 MiB", "SELECT a FROM t WHERE a = '" + std::string(4 << 20, 'x') + "'", "ok"},
+        {"an INSERT of 10,000 rows", "INSERT INTO t VALUES " + Repeat("(1, 'ab', 2.5), ", 9999) + "(1, 'ab', 2.5)",
+         "ok"},
+        {"100,000 nested parentheses", "SELECT " + Repeat("(", 100000) + "1" + Repeat(")", 100000),
+         "StatementParenthesesTooDeep 54001"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const talvo_wstring statement = ParserWide(c.text);
+        std::string outcome;
+        const size_t peak = TalvoTest::ParseHeapPeak::Of([&] {
+            try
+            {
+                delete PSParser::Parse(&m_connection, statement, false);
+                outcome = "ok";
+            }
+            catch (const Talvo::Support::ErrorException& error)
+            {
+                outcome = DescribeError(error);
+            }
+        });
+        EXPECT_EQ(0u, outcome.rfind(c.outcome, 0)) << outcome.substr(0, 200);
+        EXPECT_LE(peak, PS_PARSE_MEMORY_FLOOR + PS_PARSE_MEMORY_PER_TEXT_BYTE * c.text.size())
+            << peak << " bytes for " << c.text.size() << " of text";
+    }
+}
+
+TEST_F(PSParserTest, ADeepOrLongStatementTakesTimeInProportionToItsText)
+{
+    // Each shape at two sizes, five times apart, parsed or refused: the slower time over the
+    // faster stays well within what linear work takes (five times), far from quadratic's 25.
+    struct Case
+    {
+        const char* name;
+        std::function<std::string(int)> make;
+        int size;
+    };
+    const Case cases[] = {
+        {"nested parentheses", [](int n) { return "SELECT " + Repeat("(", n) + "1" + Repeat(")", n); }, 20000},
+        {"nested parentheses in WHERE",
+         [](int n) { return "SELECT a FROM t WHERE " + Repeat("(", n) + "a = 1" + Repeat(")", n); }, 20000},
+        {"unclosed brackets", [](int n) { return "SELECT " + Repeat("[", n); }, 20000},
+        {"an IN list", [](int n) { return "SELECT a FROM t WHERE a IN (" + Repeat("1,", n) + "1)"; }, 20000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const auto fastest = [&](int in_size) {
+            const talvo_wstring statement = ParserWide(c.make(in_size));
+            std::chrono::steady_clock::duration best = std::chrono::hours(1);
+            for (int run = 0; run < 2; ++run)
+            {
+                const auto start = std::chrono::steady_clock::now();
+                try
+                {
+                    delete PSParser::Parse(&m_connection, statement, false);
+                }
+                catch (const Talvo::Support::ErrorException&)
+                {
+                }
+                best = std::min(best, std::chrono::steady_clock::now() - start);
+            }
+            return std::chrono::duration<double>(best).count();
+        };
+        const double small = fastest(c.size);
+        const double large = fastest(5 * c.size);
+        EXPECT_LT(large, 12 * small + 0.01) << small << " s, then " << large << " s";
+    }
 }
 
 TEST_F(PSParserTest, AReturnEscapeParsesItsStatementIntoTheSamePoolAndDoesNotNest)
@@ -294,8 +437,8 @@ TEST_F(PSParserTest, TreesDeeperThanNestingCanMakeAreRefused)
     // A left-recursive chain grows the tree, not the stacks.
     EXPECT_EQ("ok", Outcome("SELECT 1" + Repeat(" + 1", 29000) + " FROM t"));
     const std::string chain = "SELECT 1" + Repeat(" + 1", 30000) + " FROM t";
-    EXPECT_EQ("ParsingFailure 42000 [the statement is nested too deeply (its tree is deeper than 30000 levels)] [" + chain +
-                  "<<< ??? >>>]",
+    EXPECT_EQ("ParsingFailure 42000 [the statement is nested too deeply (its tree is deeper than 30000 levels)] [..." +
+                  chain.substr(chain.size() - 1024) + "<<< ??? >>>]",
               Outcome(chain));
 }
 

@@ -176,6 +176,8 @@ TEST(ParserCorpusTest, EveryMessageKeyTheParserRaisesIsExpectedBySomeCase)
         {"LexerScannerInitFail", "the scanner's start fails only when memory runs out"},
         {"UknownParsingFailure", "every parse that stops records its message first"},
         {"StatementNestedTooDeeply", "needs a statement of 60 KB (PSParserTest)"},
+        {"StatementParenthesesTooDeep", "needs 10,000 open parentheses (PSParserTest)"},
+        {"StatementTooLargeToParse", "needs a statement of a megabyte or more (PSParserTest)"},
         {"TooManyParameters", "needs 65535 markers (PSParserTest)"},
         {"FeatureNotSupported", "the SQL-92 generator's refusal, not the parser's (PSSql92GeneratorTest)"},
     };

@@ -18,7 +18,8 @@ namespace TalvoTest
     inline std::string DescribeError(const Talvo::Support::ErrorException& in_error)
     {
         std::string out = ParserUtf8(in_error.GetMessageKeyOrText()) + " " +
-                          Talvo::Support::GetSQLStateText(in_error.GetStateKey());
+                          (in_error.HasCustomState() ? in_error.GetCustomState().c_str()
+                                                     : Talvo::Support::GetSQLStateText(in_error.GetStateKey()));
         for (const Talvo::Support::LocalizableString& parameter : in_error.GetMessageParams())
         {
             out += " [" + ParserUtf8(parameter.GetText()) + "]";
