@@ -5,7 +5,7 @@ The engine's folders form a pipeline: Parser/ -> AETree/ and AEBuilder/ -> AEOpt
 Materializer/ -> ETree/. The execution side keeps to these rules:
 - Materializer/ includes only AETree/ with the indexable predicates read from it (Indexes/), the
   optimizer (AEOptimizer/, AEManipulator/), ETree/, DSIExt/, Core/ and itself;
-- ETree/ includes only DSIExt/, Core/, the row storage (TemporaryTable/, Memory/) and itself, never
+- ETree/ (its operators' own tables in ETree/Tables/ too) includes only DSIExt/, Core/, Memory/ and itself, never
   AETree/ or AEBuilder/;
 - the other folders reach Materializer/ through one header: every include of Materializer/ from
   outside it names the same header;
@@ -25,7 +25,7 @@ from include_layers import include_lines, main as run, sources  # noqa: E402
 
 ALLOWED = {
     "Materializer": {"Materializer", "AETree", "Indexes", "AEOptimizer", "AEManipulator", "ETree", "DSIExt", "Core"},
-    "ETree": {"ETree", "DSIExt", "Core", "TemporaryTable", "Memory"},
+    "ETree": {"ETree", "DSIExt", "Core", "Memory"},
 }
 ENTRY_FOLDER = "Materializer"
 # Headers of a folder above that a folder may still read, each a call-back of the design.

@@ -1,7 +1,7 @@
 #pragma once
 // An index's comparator of whole bookmarks.
 
-#include "SQLEngine/TemporaryTable/ICellComparator.h"
+#include "SQLEngine/ETree/Tables/ICellComparator.h"
 
 namespace Talvo
 {

@@ -17,7 +17,7 @@ SPEC.loader.exec_module(check_sqlengine_layers)
 # (files under SQLEngine/ and their text, the failures expected as (file, line, text in the failure))
 CASES = [
     ({"ETree/A.cpp": '#include "SQLEngine/DSIExt/B.h"\n#include "SQLEngine/Core/C.h"\n#include "DSI/Memory/D.h"\n'
-                     '#include "SQLEngine/TemporaryTable/E.h"\n#include "Relational/F.h"\n'}, []),
+                     '#include "SQLEngine/ETree/Tables/E.h"\n#include "Relational/F.h"\n'}, []),
     ({"ETree/Relational/A.h": '#pragma once\n#include "SQLEngine/AETree/AENode.h"\n'},
      [("ETree/Relational/A.h", 2, '"SQLEngine/AETree/AENode.h": ETree/ may not include AETree/')]),
     ({"ETree/A.cpp": '  #  include <SQLEngine/AEBuilder/B.h>\n#include "../Materializer/C.h"\n'},

@@ -5,7 +5,7 @@
 #include "SQLEngine/DSIExt/IUseableIndexMetadata.h"
 #include "SQLEngine/ETree/ETNodeVisitor.h"
 #include "SQLEngine/ETree/Value/ETSeekConditionDataSource.h"
-#include "SQLEngine/TemporaryTable/Indexes/ETIndexComparator.h"
+#include "SQLEngine/ETree/Tables/Indexes/ETIndexComparator.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,7 +3,7 @@
 #include "SQLEngine/Core/SEOperationCanceledException.h"
 #include "SQLEngine/ETree/ETNodeVisitor.h"
 #include "SQLEngine/ETree/Value/ETHashAggrFnWrapper.h"
-#include "SQLEngine/TemporaryTable/ETHashAggWrapper.h"
+#include "SQLEngine/ETree/Tables/ETHashAggWrapper.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/NumberCast.h"
 

@@ -11,9 +11,9 @@
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/DSIExt/IBookmarkComparator.h"
 #include "SQLEngine/ETree/ETNodeVisitor.h"
-#include "SQLEngine/TemporaryTable/ETKeySet.h"
-#include "SQLEngine/TemporaryTable/ETMSSwapAssistant.h"
-#include "SQLEngine/TemporaryTable/ETMergeSort.h"
+#include "SQLEngine/ETree/Tables/ETKeySet.h"
+#include "SQLEngine/ETree/Tables/ETMSSwapAssistant.h"
+#include "SQLEngine/ETree/Tables/ETMergeSort.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 

@@ -5,7 +5,7 @@
 
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "SQLEngine/ETree/Relational/ETBookmarkSource.h"
-#include "SQLEngine/TemporaryTable/ETRowComparator.h"
+#include "SQLEngine/ETree/Tables/ETRowComparator.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
 namespace Talvo

@@ -7,7 +7,7 @@
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "SQLEngine/ETree/ETNodeVisitor.h"
 #include "SQLEngine/ETree/Relational/ETRelationalRetriever.h"
-#include "SQLEngine/TemporaryTable/ETTemporaryTable.h"
+#include "SQLEngine/ETree/Tables/ETTemporaryTable.h"
 #include "Support/Exceptions/NumberCast.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 

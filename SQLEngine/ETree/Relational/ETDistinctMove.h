@@ -6,8 +6,8 @@
 #include "DSI/Client/IColumns.h"
 #include "DSI/Memory/MemoryManager.h"
 #include "SQLEngine/ETree/Relational/ETUnaryRelationalExpr.h"
-#include "SQLEngine/TemporaryTable/ETKeySet.h"
-#include "SQLEngine/TemporaryTable/ETRowComparator.h"
+#include "SQLEngine/ETree/Tables/ETKeySet.h"
+#include "SQLEngine/ETree/Tables/ETRowComparator.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 
 #include <optional>

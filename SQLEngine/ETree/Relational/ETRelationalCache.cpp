@@ -6,7 +6,7 @@
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/ETNodeVisitor.h"
 #include "SQLEngine/ETree/Relational/ETRelationalRetriever.h"
-#include "SQLEngine/TemporaryTable/ETTemporaryTable.h"
+#include "SQLEngine/ETree/Tables/ETTemporaryTable.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 
 namespace Talvo

@@ -7,7 +7,7 @@
 #include "SQLEngine/Core/SESortSpec.h"
 #include "SQLEngine/ETree/ETCacheInvalidationListener.h"
 #include "SQLEngine/ETree/Relational/ETUnaryRelationalExpr.h"
-#include "SQLEngine/TemporaryTable/SortedTemporaryTableWrapper.h"
+#include "SQLEngine/ETree/Tables/SortedTemporaryTableWrapper.h"
 
 #include <atomic>
 #include <vector>

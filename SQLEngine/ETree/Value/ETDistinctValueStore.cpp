@@ -6,7 +6,7 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
-#include "SQLEngine/TemporaryTable/ETTemporaryTableInfo.h"
+#include "SQLEngine/ETree/Tables/ETTemporaryTableInfo.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"

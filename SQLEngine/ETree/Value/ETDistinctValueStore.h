@@ -4,7 +4,7 @@
 
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Memory/MemoryManager.h"
-#include "SQLEngine/TemporaryTable/ETSortedTemporaryTable.h"
+#include "SQLEngine/ETree/Tables/ETSortedTemporaryTable.h"
 
 #include <atomic>
 

@@ -2,7 +2,7 @@
 // The allocator of the one state a value-node aggregate keeps: a single allocation, handle 1,
 // whose storage is kept and reused from group to group.
 
-#include "SQLEngine/TemporaryTable/ETAllocator.h"
+#include "SQLEngine/ETree/Tables/ETAllocator.h"
 
 #include <vector>
 

@@ -6,7 +6,7 @@
 #include "SQLEngine/ETree/Relational/ETAggregation.h"
 
 #include "ETreeTestNodes.h"
-#include "../TemporaryTable/GroupTestSupport.h"
+#include "Tables/GroupTestSupport.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"

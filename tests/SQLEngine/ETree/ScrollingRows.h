@@ -3,7 +3,7 @@
 // request's maximum size, and records the directions it was moved in: the operand of the sort,
 // DISTINCT and TOP tests.
 
-#include "../TemporaryTable/SortTableFixture.h"
+#include "Tables/SortTableFixture.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/BlockJoinUnit.h"
 
 #include "SQLEngine/Core/SESqlEngineException.h"
-#include "SQLEngine/TemporaryTable/IBlockTable.h"
+#include "SQLEngine/ETree/Tables/IBlockTable.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 
 namespace Talvo

@@ -5,7 +5,7 @@
 #include "DSI/Client/ICollation.h"
 #include "DSI/Client/IColumn.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
-#include "SQLEngine/TemporaryTable/ETAllocator.h"
+#include "SQLEngine/ETree/Tables/ETAllocator.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 

@@ -9,8 +9,8 @@
 #include "SQLEngine/ETree/Value/ETExtremeCharAllocator.h"
 #include "SQLEngine/ETree/Value/ETHashAggrFnFactory.h"
 #include "SQLEngine/ETree/Value/ETHashAggrFnWrapper.h"
-#include "SQLEngine/TemporaryTable/ETAggStateAllocator.h"
-#include "SQLEngine/TemporaryTable/IAllocationListener.h"
+#include "SQLEngine/ETree/Tables/ETAggStateAllocator.h"
+#include "SQLEngine/ETree/Tables/IAllocationListener.h"
 
 #include <gtest/gtest.h>
 
