@@ -131,7 +131,7 @@ MemoryManager::MemoryManager(const MemoryManagerSettings& in_settings)
       m_lowMemoryThreshold(in_settings.m_lowMemoryThreshold),
       m_allocatedMemorySize(0),
       m_nextToken(1),
-      s_criticalSection(Support::ConditionVariable::Clock::MONOTONIC)
+      m_criticalSection(Support::ConditionVariable::Clock::MONOTONIC)
 {
 }
 
@@ -221,7 +221,7 @@ void MemoryManager::ReserveBlocks(const IMemoryContext& in_context, Token in_tok
     {
         request = UINT64_LIMIT;
     }
-    Support::ConditionVariableLock lock(s_criticalSection);
+    Support::ConditionVariableLock lock(m_criticalSection);
     MemoryUsage* const record = TakeWaiting(in_context, in_token, request);
     if (nullptr == record)
     {
@@ -233,7 +233,7 @@ void MemoryManager::ReserveBlocks(const IMemoryContext& in_context, Token in_tok
 bool MemoryManager::AllocateBlockOrWait(const IMemoryContext& in_context, Token in_token, talvo_uint64 in_size)
 {
     TALVO_ASSERT(0 != in_token);
-    Support::ConditionVariableLock lock(s_criticalSection);
+    Support::ConditionVariableLock lock(m_criticalSection);
     MemoryUsage* const record = TakeWaiting(in_context, in_token, in_size);
     if (nullptr == record)
     {
@@ -315,12 +315,13 @@ bool MemoryManager::WaitForMemory(const IMemoryContext& in_context, Token in_tok
         Status& m_status;
     } mark{io_status};
     io_status.m_waitingFor = in_request;
-    s_criticalSection.NotifyAll();
+    m_criticalSection.NotifyAll();
 
     // One deadline for the whole call: wake-ups do not eat into the budget twice.
     const bool isLimited = (0 != io_status.m_waitTimeRemaining);
     const struct timespec deadline =
-        isLimited ? DeadlineAfter(s_criticalSection.Now(), io_status.m_waitTimeRemaining) : s_criticalSection.Now();
+        isLimited ? DeadlineAfter(m_criticalSection.Now(), io_status.m_waitTimeRemaining)
+                  : m_criticalSection.Now();
     while (FreeMemory() < in_request)
     {
         // Under the lock before every wait, so a cancel that came first is not lost.
@@ -340,12 +341,12 @@ bool MemoryManager::WaitForMemory(const IMemoryContext& in_context, Token in_tok
         }
         if (!isLimited)
         {
-            s_criticalSection.Wait(0);
+            m_criticalSection.Wait(0);
             continue;
         }
-        const bool isWoken = s_criticalSection.WaitUntil(deadline);
+        const bool isWoken = m_criticalSection.WaitUntil(deadline);
         // Later reservations of the query wait only for what is left.
-        io_status.m_waitTimeRemaining = MillisecondsLeft(s_criticalSection.Now(), deadline);
+        io_status.m_waitTimeRemaining = MillisecondsLeft(m_criticalSection.Now(), deadline);
         if (!isWoken)
         {
             talvo_trace(1, __func__, __FILE__, __LINE__, "Wait timed out for allocation of %llu bytes to requester %p (query ID %p)",
@@ -359,7 +360,7 @@ bool MemoryManager::WaitForMemory(const IMemoryContext& in_context, Token in_tok
 talvo_uint64 MemoryManager::ReserveMax(Token in_token)
 {
     TALVO_ASSERT(0 != in_token);
-    Support::ConditionVariableLock lock(s_criticalSection);
+    Support::ConditionVariableLock lock(m_criticalSection);
     const auto record = m_memoryUsageMap.find(in_token);
     if (m_memoryUsageMap.end() == record)
     {
@@ -382,7 +383,7 @@ talvo_uint32 MemoryManager::AllocateBlocks(const IMemoryContext& in_context, Tok
     {
         ThrowInvalidArgument(__FILE__, __LINE__);
     }
-    Support::ConditionVariableLock lock(s_criticalSection);
+    Support::ConditionVariableLock lock(m_criticalSection);
     MemoryUsage& record = GetOrCreateRecord(in_token, in_context);
     if ((0 != in_blockSize) && in_useReservation && (0 == record.reservedMemory))
     {
@@ -423,7 +424,7 @@ talvo_uint32 MemoryManager::AllocateBlocks(const IMemoryContext& in_context, Tok
 
 bool MemoryManager::AllocateUnreservedBlock(const IMemoryContext& in_context, Token in_token, talvo_uint64 in_size)
 {
-    Support::ConditionVariableLock lock(s_criticalSection);
+    Support::ConditionVariableLock lock(m_criticalSection);
     if ((m_allocatedMemorySize >= m_lowMemoryThreshold) || (FreeMemory() < in_size))
     {
         return false;
@@ -445,7 +446,7 @@ MemoryFileBlock* MemoryManager::AllocateMemoryFileBlock(talvo_size_t in_blockSiz
     }
     talvo_uint64 cost = 0;
     {
-        Support::ConditionVariableLock lock(s_criticalSection);
+        Support::ConditionVariableLock lock(m_criticalSection);
         if (__builtin_add_overflow(static_cast<talvo_uint64>(in_blockSize), MemoryFileBlock::MEMORY_FILE_BLOCK_OVERHEAD, &cost) ||
             (m_allocatedMemorySize >= m_lowMemoryThreshold) || (FreeMemory() < cost))
         {
@@ -463,9 +464,9 @@ MemoryFileBlock* MemoryManager::AllocateMemoryFileBlock(talvo_size_t in_blockSiz
     }
     catch (const std::bad_alloc&)
     {
-        Support::ConditionVariableLock lock(s_criticalSection);
+        Support::ConditionVariableLock lock(m_criticalSection);
         m_allocatedMemorySize -= cost;
-        s_criticalSection.NotifyAll();
+        m_criticalSection.NotifyAll();
         return nullptr;
     }
 }
@@ -478,15 +479,15 @@ void MemoryManager::ReleaseBlock(MemoryFileBlock* in_block)
     }
     const talvo_uint64 cost = in_block->GetBlockSize() + MemoryFileBlock::MEMORY_FILE_BLOCK_OVERHEAD;
     delete in_block;
-    Support::ConditionVariableLock lock(s_criticalSection);
+    Support::ConditionVariableLock lock(m_criticalSection);
     TALVO_ASSERT(m_allocatedMemorySize >= cost);
     m_allocatedMemorySize -= cost;
-    s_criticalSection.NotifyAll();
+    m_criticalSection.NotifyAll();
 }
 
 void MemoryManager::ReleaseBlock(Token in_token, talvo_uint64 in_size)
 {
-    Support::ConditionVariableLock lock(s_criticalSection);
+    Support::ConditionVariableLock lock(m_criticalSection);
     const auto record = m_memoryUsageMap.find(in_token);
     TALVO_ASSERT_MSG(m_memoryUsageMap.end() != record, "No entry in m_memoryUsageMap for reserve token %p",
                      reinterpret_cast<void*>(in_token));
@@ -496,7 +497,7 @@ void MemoryManager::ReleaseBlock(Token in_token, talvo_uint64 in_size)
     record->second.usedMemory -= in_size;
     status->second.MemUsage() -= in_size;
     m_allocatedMemorySize -= in_size;
-    s_criticalSection.NotifyAll();
+    m_criticalSection.NotifyAll();
 }
 
 bool MemoryManager::IsMemoryAvailable(talvo_uint64 in_size)
@@ -505,13 +506,13 @@ bool MemoryManager::IsMemoryAvailable(talvo_uint64 in_size)
     {
         ThrowInvalidArgument(__FILE__, __LINE__);
     }
-    Support::ConditionVariableLock lock(s_criticalSection);
+    Support::ConditionVariableLock lock(m_criticalSection);
     return (m_allocatedMemorySize < m_lowMemoryThreshold) && (FreeMemory() >= in_size);
 }
 
 talvo_uint64 MemoryManager::AvailableMemory()
 {
-    Support::ConditionVariableLock lock(s_criticalSection);
+    Support::ConditionVariableLock lock(m_criticalSection);
     return (m_allocatedMemorySize > m_lowMemoryThreshold) ? 0 : FreeMemory();
 }
 
@@ -532,13 +533,13 @@ bool MemoryManager::CanSwap()
 
 void MemoryManager::NotifyCancellation()
 {
-    Support::ConditionVariableLock lock(s_criticalSection);
-    s_criticalSection.NotifyAll();
+    Support::ConditionVariableLock lock(m_criticalSection);
+    m_criticalSection.NotifyAll();
 }
 
 void MemoryManager::ReleaseMemoryResources(Token in_token)
 {
-    Support::ConditionVariableLock lock(s_criticalSection);
+    Support::ConditionVariableLock lock(m_criticalSection);
     ReleaseMemoryResourcesUnlocked(in_token);
 }
 
@@ -560,14 +561,14 @@ void MemoryManager::ReleaseMemoryResourcesUnlocked(Token in_token)
     m_memoryUsageMap.erase(record);
     if (0 != held)
     {
-        s_criticalSection.NotifyAll();
+        m_criticalSection.NotifyAll();
     }
 }
 
 void MemoryManager::TransferAllocationBetweenRequesters(Token in_source, Token in_target,
                                                         const IMemoryContext& in_targetContext, talvo_uint64 in_size)
 {
-    Support::ConditionVariableLock lock(s_criticalSection);
+    Support::ConditionVariableLock lock(m_criticalSection);
     const auto source = m_memoryUsageMap.find(in_source);
     if ((in_source == in_target) || (m_memoryUsageMap.end() == source) || (source->second.usedMemory < in_size))
     {
@@ -589,7 +590,7 @@ void MemoryManager::TransferAllocationBetweenRequesters(Token in_source, Token i
 
 void MemoryManager::CleanupMemoryRecords(const void* in_queryID)
 {
-    Support::ConditionVariableLock lock(s_criticalSection);
+    Support::ConditionVariableLock lock(m_criticalSection);
     const auto status = m_statusMap.find(in_queryID);
     if (m_statusMap.end() == status)
     {
@@ -606,7 +607,7 @@ void MemoryManager::CleanupMemoryRecords(const void* in_queryID)
 
 MemoryManager::Token MemoryManager::GetUniqueMemoryToken()
 {
-    Support::ConditionVariableLock lock(s_criticalSection);
+    Support::ConditionVariableLock lock(m_criticalSection);
     if (!m_tokenPool.empty())
     {
         const Token token = m_tokenPool.back();
@@ -626,7 +627,7 @@ MemoryManager::Token MemoryManager::GetUniqueMemoryToken()
 
 void MemoryManager::ReleaseMemoryToken(Token in_token)
 {
-    Support::ConditionVariableLock lock(s_criticalSection);
+    Support::ConditionVariableLock lock(m_criticalSection);
     ReleaseMemoryResourcesUnlocked(in_token);
     TALVO_FATAL_ASSERT(0 != in_token);
     TALVO_FATAL_ASSERT(in_token < m_nextToken);
@@ -636,13 +637,13 @@ void MemoryManager::ReleaseMemoryToken(Token in_token)
 
 talvo_uint64 MemoryManager::GetAllocatedMemorySize()
 {
-    Support::ConditionVariableLock lock(s_criticalSection);
+    Support::ConditionVariableLock lock(m_criticalSection);
     return m_allocatedMemorySize;
 }
 
 talvo_uint64 MemoryManager::GetQueryMemoryUsage(const void* in_queryID)
 {
-    Support::ConditionVariableLock lock(s_criticalSection);
+    Support::ConditionVariableLock lock(m_criticalSection);
     const auto status = m_statusMap.find(in_queryID);
     return (m_statusMap.end() == status) ? 0 : status->second.m_memoryUsage;
 }

@@ -202,7 +202,7 @@ namespace DSI
 
         // Guards everything above; waiting reservations sleep on it. Its deadlines are
         // monotonic, so a step of the system clock neither shortens nor stretches a wait.
-        Support::ConditionVariable s_criticalSection;
+        Support::ConditionVariable m_criticalSection;
     };
 
     /// Holds one memory token for its scope and returns it (with all it holds) on every path.

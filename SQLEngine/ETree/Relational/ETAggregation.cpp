@@ -176,13 +176,15 @@ ETHashAggregation::ETHashAggregation(Support::AutoPtr<ETRelationalExpr> in_child
     const talvo_uint16 aggregates = static_cast<talvo_uint16>(m_aggregateColumnCount);
     if (m_hasVariableLengthState)
     {
-        m_store = Support::AutoPtr<ETHashAggWrapper>(new ETHashAggWrapperVarLengState(
-            keys, aggregates, *m_inputColumns, m_context, *m_leftOperand, m_aggregateFunctions, in_memoryManager));
+        m_store = Support::AutoPtr<ETHashAggWrapper>(new ETHashAggWrapperVarLengthState(
+            keys, aggregates, *m_inputColumns, m_context, *m_leftOperand, m_aggregateFunctions,
+            in_memoryManager));
     }
     else
     {
-        m_store = Support::AutoPtr<ETHashAggWrapper>(new ETHashAggWrapperFixedLengState(
-            keys, aggregates, *m_inputColumns, m_context, *m_leftOperand, m_aggregateFunctions, in_memoryManager));
+        m_store = Support::AutoPtr<ETHashAggWrapper>(new ETHashAggWrapperFixedLengthState(
+            keys, aggregates, *m_inputColumns, m_context, *m_leftOperand, m_aggregateFunctions,
+            in_memoryManager));
     }
 }
 

@@ -9,10 +9,10 @@
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtSortKeyGetterFactory.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
-#include "SQLEngine/ETree/Value/ETHashAggrFnWrapper.h"
 #include "SQLEngine/ETree/Tables/ETHashMapEntryMerger.h"
-#include "SQLEngine/ETree/Tables/ETHashMapFixedLengAggState.h"
-#include "SQLEngine/ETree/Tables/ETHashMapVarLengAggState.h"
+#include "SQLEngine/ETree/Tables/ETHashMapFixedLengthAggState.h"
+#include "SQLEngine/ETree/Tables/ETHashMapVarLengthAggState.h"
+#include "SQLEngine/ETree/Value/ETHashAggrFnWrapper.h"
 #include "Support/PlatformAbstraction/EncodingInfo.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
@@ -352,24 +352,28 @@ void ETHashAggWrapper::KeepKeyTails(std::vector<Support::DataRequest>& io_reques
     }
 }
 
-ETHashAggWrapperFixedLengState::ETHashAggWrapperFixedLengState(
+ETHashAggWrapperFixedLengthState::ETHashAggWrapperFixedLengthState(
     talvo_uint16 in_keyColumnCnt, talvo_uint16 in_aggregateColumnCnt, DSI::IColumns& in_columns,
     DSIExtDataEngineContext& in_context, ETRelationalExpr& in_operand,
-    const std::vector<ETHashAggrFnWrapper*>& in_aggregateFunctions, DSI::MemoryManager& in_memoryManager) :
-    ETHashAggWrapper(in_keyColumnCnt, in_aggregateColumnCnt, in_columns, in_context, in_operand, in_aggregateFunctions,
-                     in_memoryManager)
+    const std::vector<ETHashAggrFnWrapper*>& in_aggregateFunctions,
+    DSI::MemoryManager& in_memoryManager)
+    : ETHashAggWrapper(in_keyColumnCnt, in_aggregateColumnCnt, in_columns, in_context, in_operand,
+                       in_aggregateFunctions, in_memoryManager)
 {
-    m_store.Attach(new ETHashMapFixedLengAggState(
-        *m_rowForm, m_rowAlignment, Support::AutoPtr<IHashMapEntryMerge>(new ETHashMapEntryMerger(m_aggregateFunctions, m_allocator)),
+    m_store.Attach(new ETHashMapFixedLengthAggState(
+        *m_rowForm, m_rowAlignment,
+        Support::AutoPtr<IHashMapEntryMerge>(
+            new ETHashMapEntryMerger(m_aggregateFunctions, m_allocator)),
         m_allocator, m_context, m_memoryManager));
 }
 
-ETHashAggWrapperVarLengState::ETHashAggWrapperVarLengState(
+ETHashAggWrapperVarLengthState::ETHashAggWrapperVarLengthState(
     talvo_uint16 in_keyColumnCnt, talvo_uint16 in_aggregateColumnCnt, DSI::IColumns& in_columns,
     DSIExtDataEngineContext& in_context, ETRelationalExpr& in_operand,
-    const std::vector<ETHashAggrFnWrapper*>& in_aggregateFunctions, DSI::MemoryManager& in_memoryManager) :
-    ETHashAggWrapper(in_keyColumnCnt, in_aggregateColumnCnt, in_columns, in_context, in_operand, in_aggregateFunctions,
-                     in_memoryManager)
+    const std::vector<ETHashAggrFnWrapper*>& in_aggregateFunctions,
+    DSI::MemoryManager& in_memoryManager)
+    : ETHashAggWrapper(in_keyColumnCnt, in_aggregateColumnCnt, in_columns, in_context, in_operand,
+                       in_aggregateFunctions, in_memoryManager)
 {
     std::vector<talvo_uint32> varLengthColumns;
     for (talvo_uint32 j = 0; j < m_aggregateColumnCnt; ++j)
@@ -379,16 +383,18 @@ ETHashAggWrapperVarLengState::ETHashAggWrapperVarLengState(
             varLengthColumns.push_back(j + 1);
         }
     }
-    m_store.Attach(new ETHashMapVarLengAggState(
+    m_store.Attach(new ETHashMapVarLengthAggState(
         *m_rowForm, m_rowAlignment, varLengthColumns,
-        Support::AutoPtr<IHashMapEntryMerge>(new ETHashMapEntryMerger(m_aggregateFunctions, m_allocator)), m_allocator,
-        m_context, m_memoryManager));
+        Support::AutoPtr<IHashMapEntryMerge>(
+            new ETHashMapEntryMerger(m_aggregateFunctions, m_allocator)),
+        m_allocator, m_context, m_memoryManager));
 }
 
-void ETHashAggWrapperVarLengState::FillEntryValsForCurrRow(std::vector<Support::DataRequest>& io_requests)
+void ETHashAggWrapperVarLengthState::FillEntryValsForCurrRow(
+    std::vector<Support::DataRequest>& io_requests)
 {
     ETHashAggWrapper::FillEntryValsForCurrRow(io_requests);
-    static_cast<ETHashMapVarLengAggState&>(*m_store).TriggerFlush();
+    static_cast<ETHashMapVarLengthAggState&>(*m_store).TriggerFlush();
 }
 }
 }

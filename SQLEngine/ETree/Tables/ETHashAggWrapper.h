@@ -113,14 +113,15 @@ namespace SQLEngine
     };
 
     /// For aggregates whose states live entirely in the rows.
-    class ETHashAggWrapperFixedLengState : public ETHashAggWrapper
+    class ETHashAggWrapperFixedLengthState : public ETHashAggWrapper
     {
     public:
-        ETHashAggWrapperFixedLengState(talvo_uint16 in_keyColumnCnt, talvo_uint16 in_aggregateColumnCnt,
-                                       DSI::IColumns& in_columns, DSIExtDataEngineContext& in_context,
-                                       ETRelationalExpr& in_operand,
-                                       const std::vector<ETHashAggrFnWrapper*>& in_aggregateFunctions,
-                                       DSI::MemoryManager& in_memoryManager = DSI::MemoryManager::GetInstance());
+        ETHashAggWrapperFixedLengthState(
+            talvo_uint16 in_keyColumnCnt, talvo_uint16 in_aggregateColumnCnt,
+            DSI::IColumns& in_columns, DSIExtDataEngineContext& in_context,
+            ETRelationalExpr& in_operand,
+            const std::vector<ETHashAggrFnWrapper*>& in_aggregateFunctions,
+            DSI::MemoryManager& in_memoryManager = DSI::MemoryManager::GetInstance());
 
     protected:
         ETAllocator& GetGroupAllocator() override { return m_allocator; }
@@ -129,15 +130,16 @@ namespace SQLEngine
     /// For aggregates of which one keeps a variable-length state (character MIN and MAX): the
     /// store flushes when its allocator cannot grow, and a group read back from a run has its
     /// data in that run's allocator.
-    class ETHashAggWrapperVarLengState : public ETHashAggWrapper
+    class ETHashAggWrapperVarLengthState : public ETHashAggWrapper
     {
     public:
         /// Too little memory for the allocator raises "HashAggInsufficientMemory".
-        ETHashAggWrapperVarLengState(talvo_uint16 in_keyColumnCnt, talvo_uint16 in_aggregateColumnCnt,
-                                     DSI::IColumns& in_columns, DSIExtDataEngineContext& in_context,
-                                     ETRelationalExpr& in_operand,
-                                     const std::vector<ETHashAggrFnWrapper*>& in_aggregateFunctions,
-                                     DSI::MemoryManager& in_memoryManager = DSI::MemoryManager::GetInstance());
+        ETHashAggWrapperVarLengthState(
+            talvo_uint16 in_keyColumnCnt, talvo_uint16 in_aggregateColumnCnt,
+            DSI::IColumns& in_columns, DSIExtDataEngineContext& in_context,
+            ETRelationalExpr& in_operand,
+            const std::vector<ETHashAggrFnWrapper*>& in_aggregateFunctions,
+            DSI::MemoryManager& in_memoryManager = DSI::MemoryManager::GetInstance());
 
     protected:
         void FillEntryValsForCurrRow(std::vector<Support::DataRequest>& io_requests) override;

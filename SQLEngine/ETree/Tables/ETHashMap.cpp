@@ -415,8 +415,9 @@ void ETHashMap::Flush()
     {
         CheckCanceled();
         const unsigned char* const entry = EntryAt(slot);
-        WriteFixedLengRecord(*m_flushFile, slot.first, entry, static_cast<talvo_uint32>(rowform_leng(m_rowForm.Get(), entry)),
-                             m_record);
+        WriteFixedLengthRecord(*m_flushFile, slot.first, entry,
+                               static_cast<talvo_uint32>(rowform_leng(m_rowForm.Get(), entry)),
+                               m_record);
     }
     EndFlush(start);
 }

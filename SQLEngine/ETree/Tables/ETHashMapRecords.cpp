@@ -45,8 +45,8 @@ void SetVarStateHandle(const val_s& in_state, talvo_uint64 in_handle)
                 sizeof(in_handle));
 }
 
-void WriteFixedLengRecord(Support::IFile& in_file, talvo_uint32 in_hash, const void* in_row, talvo_uint32 in_rowLength,
-                          std::vector<unsigned char>& io_scratch)
+void WriteFixedLengthRecord(Support::IFile& in_file, talvo_uint32 in_hash, const void* in_row,
+                            talvo_uint32 in_rowLength, std::vector<unsigned char>& io_scratch)
 {
     io_scratch.clear();
     AppendUInt32(io_scratch, in_rowLength + 4);
@@ -55,9 +55,10 @@ void WriteFixedLengRecord(Support::IFile& in_file, talvo_uint32 in_hash, const v
     WriteAll(in_file, io_scratch);
 }
 
-void WriteVarLengRecord(Support::IFile& in_file, talvo_uint32 in_hash, const void* in_row, talvo_uint32 in_rowLength,
-                        const std::vector<val_s>& in_entry, const std::vector<talvo_uint32>& in_varLengthColumns,
-                        ETAllocator& in_allocator, std::vector<unsigned char>& io_scratch)
+void WriteVarLengthRecord(Support::IFile& in_file, talvo_uint32 in_hash, const void* in_row,
+                          talvo_uint32 in_rowLength, const std::vector<val_s>& in_entry,
+                          const std::vector<talvo_uint32>& in_varLengthColumns,
+                          ETAllocator& in_allocator, std::vector<unsigned char>& io_scratch)
 {
     io_scratch.clear();
     AppendUInt32(io_scratch, 0);

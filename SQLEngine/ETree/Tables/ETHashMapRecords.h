@@ -28,13 +28,14 @@ namespace SQLEngine
     void SetVarStateHandle(const val_s& in_state, talvo_uint64 in_handle);
 
     /// Record length (row + 4), hash, row.
-    void WriteFixedLengRecord(Support::IFile& in_file, talvo_uint32 in_hash, const void* in_row, talvo_uint32 in_rowLength,
-                              std::vector<unsigned char>& io_scratch);
+    void WriteFixedLengthRecord(Support::IFile& in_file, talvo_uint32 in_hash, const void* in_row,
+                                talvo_uint32 in_rowLength, std::vector<unsigned char>& io_scratch);
 
     /// Record length, hash, row length, row, then per variable-length column of in_entry (the
     /// row mapped) its data length and bytes from in_allocator.
-    void WriteVarLengRecord(Support::IFile& in_file, talvo_uint32 in_hash, const void* in_row, talvo_uint32 in_rowLength,
-                            const std::vector<val_s>& in_entry, const std::vector<talvo_uint32>& in_varLengthColumns,
-                            ETAllocator& in_allocator, std::vector<unsigned char>& io_scratch);
+    void WriteVarLengthRecord(Support::IFile& in_file, talvo_uint32 in_hash, const void* in_row,
+                              talvo_uint32 in_rowLength, const std::vector<val_s>& in_entry,
+                              const std::vector<talvo_uint32>& in_varLengthColumns,
+                              ETAllocator& in_allocator, std::vector<unsigned char>& io_scratch);
 }
 }

@@ -134,8 +134,9 @@ void ETMergeSort::SortOneBlock()
     m_srcSwapMgr->Reset();
     m_srcSwapMgr->SetMinBlockCount(0);
     m_dstSwapMgr->SetMinBlockCount(3);
-    const bool bBlocksTransferred = m_srcSwapMgr->TransferBlocksUntilDestinationReachesNumber(*m_dstSwapMgr, 3);
-    TALVO_ASSERT(bBlocksTransferred);
+    const bool areBlocksTransferred =
+        m_srcSwapMgr->TransferBlocksUntilDestinationReachesNumber(*m_dstSwapMgr, 3);
+    TALVO_ASSERT(areBlocksTransferred);
 }
 
 void ETMergeSort::MergeBlocks(const std::atomic<bool>& in_isCanceled)

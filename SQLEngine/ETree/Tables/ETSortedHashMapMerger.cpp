@@ -369,8 +369,8 @@ void ETSortedHashMapMerger::SetupHeapForNextMerge(talvo_uint32 in_count, talvo_u
 void ETSortedHashMapMerger::WriteMergedEntry()
 {
     const unsigned char* const row = m_currentElement->GetRow();
-    WriteFixedLengRecord(m_file, m_currentElement->GetHash(), row,
-                         static_cast<talvo_uint32>(rowform_leng(m_rowForm.Get(), row)), m_record);
+    WriteFixedLengthRecord(m_file, m_currentElement->GetHash(), row,
+                           static_cast<talvo_uint32>(rowform_leng(m_rowForm.Get(), row)), m_record);
 }
 }
 }

@@ -16,7 +16,7 @@ MasterPartitionState::MasterPartitionState(const Partition& in_partition, Partit
                                            talvo_uint64 in_numBlocks, bool in_repartition)
     : Partition(in_partition)
 {
-    m_pairedPartion = in_partner;
+    m_pairedPartition = in_partner;
     if (m_dataSource->IsFileDataSource())
     {
         m_dataSource->Reset();
@@ -95,9 +95,9 @@ bool MasterRepartitionState::MoveToNextRow()
     {
         return false;
     }
-    TALVO_ASSERT_MSG(m_pairedPartion && (SLAVE_REPARTITION == m_pairedPartion->GetState()),
-                     "SLAVE_REPARTITION == m_pairedPartion->GetState()");
-    SlaveRepartitionState& partner = static_cast<SlaveRepartitionState&>(*m_pairedPartion);
+    TALVO_ASSERT_MSG(m_pairedPartition && (SLAVE_REPARTITION == m_pairedPartition->GetState()),
+                     "SLAVE_REPARTITION == m_pairedPartition->GetState()");
+    SlaveRepartitionState& partner = static_cast<SlaveRepartitionState&>(*m_pairedPartition);
     RowHasher& hasher = partner.GetRepartitionHasher();
     if (!m_isStarted && m_dataSource->IsFileDataSource())
     {
@@ -137,7 +137,7 @@ bool MasterRepartitionState::MoveToNextRow()
 void MasterRepartitionState::Finish()
 {
     m_isExhausted = true;
-    SlaveRepartitionState& partner = static_cast<SlaveRepartitionState&>(*m_pairedPartion);
+    SlaveRepartitionState& partner = static_cast<SlaveRepartitionState&>(*m_pairedPartition);
     for (talvo_uint32 b = 0; b < m_outputBlocks.size(); ++b)
     {
         if (m_outputBlocks[b] && (0 < m_outputBlocks[b]->GetNumRows()))
@@ -200,7 +200,8 @@ Partition& MasterRepartitionState::GetSubPartition(talvo_uint32 in_bucket)
     std::unique_ptr<Partition>& partition = m_subPartitions.at(in_bucket);
     if (!partition)
     {
-        partition = NewSubPartition(static_cast<SlaveRepartitionState&>(*m_pairedPartion).GetRepartitionHasher());
+        partition = NewSubPartition(
+            static_cast<SlaveRepartitionState&>(*m_pairedPartition).GetRepartitionHasher());
     }
     return *partition;
 }

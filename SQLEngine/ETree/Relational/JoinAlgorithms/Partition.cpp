@@ -35,11 +35,12 @@ namespace
 
 Partition::Partition(talvo_uint64 in_number, Support::AutoPtr<IHHDataSource> in_source,
                      const std::vector<talvo_uint16>& in_hashColumns, talvo_uint64 in_rowSize,
-                     talvo_uint32 in_blockSize, DSIExtHasherFactory& in_hasherFactory, std::mt19937& io_engine)
+                     talvo_uint32 in_blockSize, DSIExtHasherFactory& in_hasherFactory,
+                     std::mt19937& io_engine)
     : m_hasherFactory(in_hasherFactory),
       m_engine(io_engine),
       m_state(PLAIN),
-      m_pairedPartion(nullptr),
+      m_pairedPartition(nullptr),
       m_dataSource(std::move(in_source)),
       m_numOfAssignedMemBlocks(0),
       m_rowSize(in_rowSize),
@@ -60,7 +61,7 @@ Partition::Partition(const Partition& in_other)
       m_hasherFactory(in_other.m_hasherFactory),
       m_engine(in_other.m_engine),
       m_state(in_other.m_state),
-      m_pairedPartion(in_other.m_pairedPartion),
+      m_pairedPartition(in_other.m_pairedPartition),
       m_dataSource(CopyOfDataSource(*in_other.m_dataSource)),
       m_numOfAssignedMemBlocks(in_other.m_numOfAssignedMemBlocks),
       m_rowSize(in_other.m_rowSize),
@@ -144,10 +145,10 @@ void Partition::UpdateRepartitionHistogram(talvo_uint32 in_bucket, talvo_uint64 
 
 void Partition::SetPaired(Partition* io_partner)
 {
-    m_pairedPartion = io_partner;
+    m_pairedPartition = io_partner;
     if (nullptr != io_partner)
     {
-        io_partner->m_pairedPartion = this;
+        io_partner->m_pairedPartition = this;
     }
 }
 

@@ -140,7 +140,7 @@ namespace SQLEngine
 
         State m_state;
 
-        Partition* m_pairedPartion;
+        Partition* m_pairedPartition;
 
         Support::AutoPtr<IHHDataSource> m_dataSource;
 

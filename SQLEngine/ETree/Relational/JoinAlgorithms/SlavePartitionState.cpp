@@ -86,7 +86,7 @@ SlavePartitionState::SlavePartitionState(const Partition& in_partition, Partitio
         SE_THROW_INVALID_ARG();
     }
     m_numOfAssignedMemBlocks = in_numBlocks;
-    m_pairedPartion = &in_partner;
+    m_pairedPartition = &in_partner;
     if (m_dataSource->IsFileDataSource())
     {
         m_dataSource->Reset();
@@ -133,8 +133,8 @@ talvo_uint64 SlavePartitionState::InitializeAfterLoad()
     m_slaveRowView = Support::AutoPtr<IndexRowView>(new IndexRowView(
         m_blockList, m_dataSource->GetColumns(), m_dataSource->GetNeededDataMap(), m_dataSource->GetNumNeededCols()));
     m_slaveHashView = Support::AutoPtr<HashRowView>(new HashRowView(m_slaveRowView.Get(), m_hashColumns));
-    m_masterHashView =
-        Support::AutoPtr<HashRowView>(new HashRowView(nullptr, m_pairedPartion->GetHashColumns()));
+    m_masterHashView = Support::AutoPtr<HashRowView>(
+        new HashRowView(nullptr, m_pairedPartition->GetHashColumns()));
     return rows;
 }
 
@@ -272,7 +272,8 @@ bool SlavePartitionState::MoveToNextRow()
 bool SlavePartitionState::CompareRow()
 {
     GetRowData(*m_slaveHashView, m_hashColumns, *m_dataSource, m_slaveKeys);
-    GetRowData(*m_masterHashView, m_pairedPartion->GetHashColumns(), *m_pairedPartion->GetDataSource(), m_masterKeys);
+    GetRowData(*m_masterHashView, m_pairedPartition->GetHashColumns(),
+               *m_pairedPartition->GetDataSource(), m_masterKeys);
     TALVO_ASSERT_MSG(m_slaveKeys.size() == m_masterKeys.size(), "io_sqlDatas1.size() == io_sqlDatas2.size()");
     for (size_t i = 0; i < m_slaveKeys.size(); ++i)
     {

@@ -203,13 +203,13 @@ protected:
         const talvo_uint16 aggregates = static_cast<talvo_uint16>(m_functions.size());
         if (in_withText)
         {
-            auto wrapper = std::make_unique<Observed<ETHashAggWrapperVarLengState>>(2, aggregates, *m_outputColumns, context,
-                                                                                   in_relation, m_functions, in_memory);
+            auto wrapper = std::make_unique<Observed<ETHashAggWrapperVarLengthState>>(
+                2, aggregates, *m_outputColumns, context, in_relation, m_functions, in_memory);
             m_isFlushed = [w = wrapper.get()] { return w->IsFlushed(); };
             return wrapper;
         }
-        auto wrapper = std::make_unique<Observed<ETHashAggWrapperFixedLengState>>(2, aggregates, *m_outputColumns, context,
-                                                                                 in_relation, m_functions, in_memory);
+        auto wrapper = std::make_unique<Observed<ETHashAggWrapperFixedLengthState>>(
+            2, aggregates, *m_outputColumns, context, in_relation, m_functions, in_memory);
         m_isFlushed = [w = wrapper.get()] { return w->IsFlushed(); };
         return wrapper;
     }

@@ -2,15 +2,15 @@
 // std::map: growth, flushes under small memory limits, intermediate merges, NULL and empty keys,
 // all-NULL variable-length states, reset and refill, too little memory, corrupt runs and cancel.
 
-#include "SQLEngine/ETree/Tables/ETHashMapFixedLengAggState.h"
-#include "SQLEngine/ETree/Tables/ETHashMapVarLengAggState.h"
+#include "SQLEngine/ETree/Tables/ETHashMapFixedLengthAggState.h"
+#include "SQLEngine/ETree/Tables/ETHashMapVarLengthAggState.h"
 
 #include "DSI/Memory/TestMemoryContext.h"
 #include "DSI/TemporaryTable/FileFactory.h"
 #include "DSI/TemporaryTable/RowList.h"
 #include "SQLEngine/ETree/Tables/ETAggStateAllocator.h"
 #include "SQLEngine/ETree/Tables/ETHashMapRecords.h"
-#include "SQLEngine/ETree/Tables/ETSortedHashMapMergerFixedLengAggState.h"
+#include "SQLEngine/ETree/Tables/ETSortedHashMapMergerFixedLengthAggState.h"
 #include "SQLEngine/ETree/Tables/IHashMapEntryMerge.h"
 #include "Support/PlatformAbstraction/IFile.h"
 #include "Support/PlatformAbstraction/Platform.h"
@@ -178,10 +178,12 @@ namespace
             return *m_memory;
         }
 
-        std::unique_ptr<Observed<ETHashMapFixedLengAggState>> FixedStore(talvo_uint64 in_memoryLimit)
+        std::unique_ptr<Observed<ETHashMapFixedLengthAggState>> FixedStore(
+            talvo_uint64 in_memoryLimit)
         {
-            return std::make_unique<Observed<ETHashMapFixedLengAggState>>(
-                m_fixedForm, 8, AutoPtr<IHashMapEntryMerge>(new SumAndCount()), m_allocator, m_context, Memory(in_memoryLimit));
+            return std::make_unique<Observed<ETHashMapFixedLengthAggState>>(
+                m_fixedForm, 8, AutoPtr<IHashMapEntryMerge>(new SumAndCount()), m_allocator,
+                m_context, Memory(in_memoryLimit));
         }
 
         static void Add(ETHashMap& io_store, const std::string& in_key, talvo_int64 in_value)
@@ -408,9 +410,11 @@ namespace
         MemoryManager& memory = Memory(4 * HASH_MIB);
         TalvoTest::TestMemoryContext other;
         MemoryTokenGuard held(memory);
-        auto makeStore = [&](const TalvoTest::TestMemoryContext& in_context) {
-            return std::make_unique<Observed<ETHashMapFixedLengAggState>>(
-                m_fixedForm, 8, AutoPtr<IHashMapEntryMerge>(new SumAndCount()), m_allocator, in_context, memory);
+        auto makeStore = [&](const TalvoTest::TestMemoryContext& in_context)
+        {
+            return std::make_unique<Observed<ETHashMapFixedLengthAggState>>(
+                m_fixedForm, 8, AutoPtr<IHashMapEntryMerge>(new SumAndCount()), m_allocator,
+                in_context, memory);
         };
         // Runs in_step on another thread: it must wait while the other statement holds its
         // memory, and succeed once it is released.
@@ -427,7 +431,7 @@ namespace
         };
 
         ASSERT_TRUE(memory.AllocateBlockOrWait(other, held.Get(), 3 * HASH_MIB));
-        std::unique_ptr<Observed<ETHashMapFixedLengAggState>> store;
+        std::unique_ptr<Observed<ETHashMapFixedLengthAggState>> store;
         {
             SCOPED_TRACE("the first row buffer");
             expectWaitThenSuccess([&] { store = makeStore(m_context); });
@@ -488,14 +492,17 @@ namespace
         std::vector<unsigned char> row(rowform_size(m_fixedForm.Get(), values.data()));
         rowform_put(m_fixedForm.Get(), values.data(), row.data());
         std::vector<unsigned char> scratch;
-        WriteFixedLengRecord(*file, 7, row.data(), static_cast<talvo_uint32>(row.size()), scratch);
+        WriteFixedLengthRecord(*file, 7, row.data(), static_cast<talvo_uint32>(row.size()),
+                               scratch);
         SumAndCount merger;
         const std::string expected = "HY000|4|HashmapFileCorrupted|" + file->GetName().GetAsAnsiString(Support::ENC_UTF8);
-        EXPECT_EQ(expected, TalvoTest::ErrorOf([&] {
-                      ETSortedHashMapMergerFixedLengAggState(m_fixedForm, 8, 40, {{0, 10}}, merger,
-                                                             *file, 1 * HASH_MIB, m_allocator,
-                                                             m_context);
-                  }));
+        EXPECT_EQ(expected, TalvoTest::ErrorOf(
+                                [&]
+                                {
+                                    ETSortedHashMapMergerFixedLengthAggState(
+                                        m_fixedForm, 8, 40, {{0, 10}}, merger, *file, 1 * HASH_MIB,
+                                        m_allocator, m_context);
+                                }));
     }
 
     TEST_F(ETHashMapTest, VariableLengthStatesSpillAndMergeBack)
@@ -505,8 +512,9 @@ namespace
         for (const bool isBudgetSmall : {false, true})
         {
             SCOPED_TRACE(isBudgetSmall ? "intermediate merges" : "one pass");
-            Observed<ETHashMapVarLengAggState> store(m_varForm, 8, {1}, AutoPtr<IHashMapEntryMerge>(new MinOfText(m_allocator)),
-                                                     m_allocator, m_context, Memory(6 * HASH_MIB));
+            Observed<ETHashMapVarLengthAggState> store(
+                m_varForm, 8, {1}, AutoPtr<IHashMapEntryMerge>(new MinOfText(m_allocator)),
+                m_allocator, m_context, Memory(6 * HASH_MIB));
             store.m_isBudgetSmall = isBudgetSmall;
             std::map<std::string, std::optional<std::string>> expected;
             for (talvo_int64 row = 0; row < 12000; ++row)

@@ -1,10 +1,10 @@
-#include "SQLEngine/ETree/Tables/ETHashMapVarLengAggState.h"
+#include "SQLEngine/ETree/Tables/ETHashMapVarLengthAggState.h"
 
 #include "DSI/TemporaryTable/RowList.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/ETree/Tables/ETAllocator.h"
 #include "SQLEngine/ETree/Tables/ETHashMapRecords.h"
-#include "SQLEngine/ETree/Tables/ETSortedHashMapMergerVarLengAggState.h"
+#include "SQLEngine/ETree/Tables/ETSortedHashMapMergerVarLengthAggState.h"
 #include "Support/PlatformAbstraction/IFile.h"
 #include "Tools/TalvoTrace.h"
 
@@ -14,16 +14,17 @@ namespace SQLEngine
 {
 namespace
 {
-    constexpr talvo_uint64 INITIAL_ALLOCATION_LIMIT = 1048576;
-    constexpr double ALLOCATION_MEMORY_FRACTION = 0.1;
-}
+constexpr talvo_uint64 INITIAL_ALLOCATION_LIMIT = 1048576;
+constexpr double ALLOCATION_MEMORY_FRACTION = 0.1;
+}  // namespace
 
-ETHashMapVarLengAggState::ETHashMapVarLengAggState(RowForm& in_rowForm, talvo_uint32 in_rowAlignment,
-                                                   const std::vector<talvo_uint32>& in_varLengthColumns,
-                                                   Support::AutoPtr<IHashMapEntryMerge> in_entryMerger,
-                                                   ETAllocator& in_allocator, const DSI::IMemoryContext& in_context,
-                                                   DSI::MemoryManager& in_memoryManager)
-    : ETHashMap(in_rowForm, in_rowAlignment, std::move(in_entryMerger), in_allocator, in_context, in_memoryManager),
+ETHashMapVarLengthAggState::ETHashMapVarLengthAggState(
+    RowForm& in_rowForm, talvo_uint32 in_rowAlignment,
+    const std::vector<talvo_uint32>& in_varLengthColumns,
+    Support::AutoPtr<IHashMapEntryMerge> in_entryMerger, ETAllocator& in_allocator,
+    const DSI::IMemoryContext& in_context, DSI::MemoryManager& in_memoryManager)
+    : ETHashMap(in_rowForm, in_rowAlignment, std::move(in_entryMerger), in_allocator, in_context,
+                in_memoryManager),
       m_varLengthColumns(in_varLengthColumns),
       m_isFlushNeeded(false),
       m_allocationToken(in_memoryManager),
@@ -36,17 +37,19 @@ ETHashMapVarLengAggState::ETHashMapVarLengAggState(RowForm& in_rowForm, talvo_ui
     m_allocator.SetAllocationListener(*this, m_allocationLimit);
 }
 
-ETHashMapVarLengAggState::~ETHashMapVarLengAggState()
+ETHashMapVarLengthAggState::~ETHashMapVarLengthAggState()
 {
     m_merger.Clear();
 }
 
-talvo_uint64 ETHashMapVarLengAggState::IncreaseAllocationLimit(talvo_uint64 in_requested)
+talvo_uint64 ETHashMapVarLengthAggState::IncreaseAllocationLimit(talvo_uint64 in_requested)
 {
-    const talvo_uint64 increased = IncreaseWithinMemLimit(m_allocationLimit, in_requested, ALLOCATION_MEMORY_FRACTION);
+    const talvo_uint64 increased =
+        IncreaseWithinMemLimit(m_allocationLimit, in_requested, ALLOCATION_MEMORY_FRACTION);
     if (increased > m_allocationLimit)
     {
-        if (!m_memoryManager.AllocateUnreservedBlock(m_context, m_allocationToken.Get(), increased - m_allocationLimit))
+        if (!m_memoryManager.AllocateUnreservedBlock(m_context, m_allocationToken.Get(),
+                                                     increased - m_allocationLimit))
         {
             m_isFlushNeeded = true;
             return m_allocationLimit;
@@ -58,7 +61,7 @@ talvo_uint64 ETHashMapVarLengAggState::IncreaseAllocationLimit(talvo_uint64 in_r
     return m_allocationLimit;
 }
 
-void ETHashMapVarLengAggState::TriggerFlush()
+void ETHashMapVarLengthAggState::TriggerFlush()
 {
     if (!m_isFlushNeeded)
     {
@@ -74,7 +77,7 @@ void ETHashMapVarLengAggState::TriggerFlush()
     m_allocator.SetAllocationListener(*this, m_allocationLimit);
 }
 
-void ETHashMapVarLengAggState::Flush()
+void ETHashMapVarLengthAggState::Flush()
 {
     const talvo_int64 start = BeginFlush();
     std::vector<val_s>& entry = m_scratchStored;
@@ -83,14 +86,15 @@ void ETHashMapVarLengAggState::Flush()
         CheckCanceled();
         const unsigned char* const row = EntryAt(slot);
         rowform_map(m_rowForm.Get(), entry.data(), row);
-        WriteVarLengRecord(*m_flushFile, slot.first, row, static_cast<talvo_uint32>(rowform_leng(m_rowForm.Get(), row)), entry,
-                           m_varLengthColumns, m_allocator, m_record);
+        WriteVarLengthRecord(*m_flushFile, slot.first, row,
+                             static_cast<talvo_uint32>(rowform_leng(m_rowForm.Get(), row)), entry,
+                             m_varLengthColumns, m_allocator, m_record);
     }
     EndFlush(start);
     m_isFlushNeeded = false;
 }
 
-void ETHashMapVarLengAggState::GetRow(std::vector<val_s>& out_entry, ETAllocator*& out_allocator)
+void ETHashMapVarLengthAggState::GetRow(std::vector<val_s>& out_entry, ETAllocator*& out_allocator)
 {
     ETHashMap::GetRow(out_entry, out_allocator);
     if (!m_isFlushed)
@@ -99,7 +103,7 @@ void ETHashMapVarLengAggState::GetRow(std::vector<val_s>& out_entry, ETAllocator
     }
 }
 
-void ETHashMapVarLengAggState::Reset()
+void ETHashMapVarLengthAggState::Reset()
 {
     ETHashMap::Reset();
     m_isFlushNeeded = false;
@@ -107,15 +111,15 @@ void ETHashMapVarLengAggState::Reset()
     m_allocator.SetAllocationListener(*this, m_allocationLimit);
 }
 
-Support::AutoPtr<ETSortedHashMapMerger> ETHashMapVarLengAggState::CreateHashmapMerger()
+Support::AutoPtr<ETSortedHashMapMerger> ETHashMapVarLengthAggState::CreateHashmapMerger()
 {
     ReleaseRowBuffer();
     m_allocator.SetAllocationListener(*this, 0);
-    return Support::AutoPtr<ETSortedHashMapMerger>(new ETSortedHashMapMergerVarLengAggState(
+    return Support::AutoPtr<ETSortedHashMapMerger>(new ETSortedHashMapMergerVarLengthAggState(
         m_rowForm, static_cast<talvo_uint32>(m_rowAlignment),
         static_cast<talvo_uint32>(m_entrySizeEstimate), m_runs, *m_entryMerger, *m_flushFile,
         static_cast<talvo_uint32>(m_reservedBytes), static_cast<talvo_uint32>(m_allocationLimit),
         m_varLengthColumns, m_allocator, m_context));
 }
-}
-}
+}  // namespace SQLEngine
+}  // namespace Talvo

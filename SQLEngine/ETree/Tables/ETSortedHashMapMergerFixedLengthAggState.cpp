@@ -1,10 +1,10 @@
-#include "SQLEngine/ETree/Tables/ETSortedHashMapMergerFixedLengAggState.h"
+#include "SQLEngine/ETree/Tables/ETSortedHashMapMergerFixedLengthAggState.h"
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-ETSortedHashMapMergerFixedLengAggState::ETSortedHashMapMergerFixedLengAggState(
+ETSortedHashMapMergerFixedLengthAggState::ETSortedHashMapMergerFixedLengthAggState(
     RowForm& in_rowForm, talvo_uint32 in_rowAlignment, talvo_uint32 in_entrySizeEstimate,
     const Runs& in_runs, IHashMapEntryMerge& in_entryMerger, Support::IFile& in_flushFile,
     talvo_uint32 in_memoryBudget, ETAllocator& in_allocator, const DSI::IMemoryContext& in_context)
@@ -13,5 +13,5 @@ ETSortedHashMapMergerFixedLengAggState::ETSortedHashMapMergerFixedLengAggState(
 {
     Start([this](talvo_uint32) -> HeapElement* { return new HeapElement(m_file, *this); });
 }
-}
-}
+}  // namespace SQLEngine
+}  // namespace Talvo

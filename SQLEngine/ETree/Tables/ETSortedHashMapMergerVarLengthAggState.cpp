@@ -1,4 +1,4 @@
-#include "SQLEngine/ETree/Tables/ETSortedHashMapMergerVarLengAggState.h"
+#include "SQLEngine/ETree/Tables/ETSortedHashMapMergerVarLengthAggState.h"
 
 #include "DSI/TemporaryTable/RowList.h"
 #include "SQLEngine/ETree/Tables/ETHashMapRecords.h"
@@ -7,26 +7,31 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-ETSortedHashMapMergerVarLengAggState::HeapElementVarLengAggstate::HeapElementVarLengAggstate(
-    Support::IFile& in_file, ETSortedHashMapMergerVarLengAggState& in_merger, talvo_uint32 in_allocationLimit)
-    : HeapElement(in_file, in_merger), m_varMerger(in_merger), m_isLimitReached(false), m_allocationLimit(in_allocationLimit)
+ETSortedHashMapMergerVarLengthAggState::HeapElementVarLengthAggState::HeapElementVarLengthAggState(
+    Support::IFile& in_file, ETSortedHashMapMergerVarLengthAggState& in_merger,
+    talvo_uint32 in_allocationLimit)
+    : HeapElement(in_file, in_merger),
+      m_varMerger(in_merger),
+      m_isLimitReached(false),
+      m_allocationLimit(in_allocationLimit)
 {
     m_ownAllocator.SetAllocationListener(*this, m_allocationLimit);
 }
 
-ETAllocator& ETSortedHashMapMergerVarLengAggState::HeapElementVarLengAggstate::GetAllocator()
+ETAllocator& ETSortedHashMapMergerVarLengthAggState::HeapElementVarLengthAggState::GetAllocator()
 {
     return m_ownAllocator;
 }
 
-talvo_uint64 ETSortedHashMapMergerVarLengAggState::HeapElementVarLengAggstate::IncreaseAllocationLimit(
+talvo_uint64
+ETSortedHashMapMergerVarLengthAggState::HeapElementVarLengthAggState::IncreaseAllocationLimit(
     talvo_uint64 /* in_requested */)
 {
     m_isLimitReached = true;
     return m_allocationLimit;
 }
 
-void ETSortedHashMapMergerVarLengAggState::HeapElementVarLengAggstate::LoadBuffer()
+void ETSortedHashMapMergerVarLengthAggState::HeapElementVarLengthAggState::LoadBuffer()
 {
     // The data of the entries loaded before is dropped with them.
     m_ownAllocator.SetAllocationListener(*this, m_allocationLimit);
@@ -59,7 +64,7 @@ void ETSortedHashMapMergerVarLengAggState::HeapElementVarLengAggstate::LoadBuffe
     }
 }
 
-ETSortedHashMapMergerVarLengAggState::ETSortedHashMapMergerVarLengAggState(
+ETSortedHashMapMergerVarLengthAggState::ETSortedHashMapMergerVarLengthAggState(
     RowForm& in_rowForm, talvo_uint32 in_rowAlignment, talvo_uint32 in_entrySizeEstimate,
     const Runs& in_runs, IHashMapEntryMerge& in_entryMerger, Support::IFile& in_flushFile,
     talvo_uint32 in_memoryBudget, talvo_uint32 in_varLengthBudget,
@@ -70,20 +75,25 @@ ETSortedHashMapMergerVarLengAggState::ETSortedHashMapMergerVarLengAggState(
                             in_context),
       m_varLengthColumns(in_varLengthColumns)
 {
-    Start([&](talvo_uint32 in_fanIn) -> HeapElement* { return new HeapElementVarLengAggstate(m_file, *this, in_varLengthBudget / in_fanIn); });
+    Start(
+        [&](talvo_uint32 in_fanIn) -> HeapElement*
+        { return new HeapElementVarLengthAggState(m_file, *this, in_varLengthBudget / in_fanIn); });
 }
 
-void ETSortedHashMapMergerVarLengAggState::GetRow(std::vector<val_s>& out_entry, ETAllocator*& out_allocator)
+void ETSortedHashMapMergerVarLengthAggState::GetRow(std::vector<val_s>& out_entry,
+                                                    ETAllocator*& out_allocator)
 {
     ETSortedHashMapMerger::GetRow(out_entry, out_allocator);
     out_allocator = &m_currentElement->GetAllocator();
 }
 
-void ETSortedHashMapMergerVarLengAggState::WriteMergedEntry()
+void ETSortedHashMapMergerVarLengthAggState::WriteMergedEntry()
 {
     const unsigned char* const row = m_currentElement->GetRow();
-    WriteVarLengRecord(m_file, m_currentElement->GetHash(), row, static_cast<talvo_uint32>(rowform_leng(m_rowForm.Get(), row)),
-                       m_currentValues, m_varLengthColumns, m_currentElement->GetAllocator(), m_record);
+    WriteVarLengthRecord(m_file, m_currentElement->GetHash(), row,
+                         static_cast<talvo_uint32>(rowform_leng(m_rowForm.Get(), row)),
+                         m_currentValues, m_varLengthColumns, m_currentElement->GetAllocator(),
+                         m_record);
 }
-}
-}
+}  // namespace SQLEngine
+}  // namespace Talvo
