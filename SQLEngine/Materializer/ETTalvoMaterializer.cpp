@@ -102,6 +102,7 @@
 #include "SQLEngine/Materializer/ETArithmeticExprMaterializer.h"
 #include "SQLEngine/Materializer/ETComparisonMaterializer.h"
 #include "SQLEngine/Materializer/ETDmlMaterializer.h"
+#include "SQLEngine/Materializer/ETLikeDescription.h"
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
 #include "SQLEngine/Materializer/ETJoinMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
@@ -226,7 +227,8 @@ ETBooleanExpr* ETTalvoMaterializer::MaterializeLikePredicate(AELikePredicate* in
         ETMaterializerUtils::AddConversionNode(in_node->GetEscapeCharacter(), type, escape, warnings, false,
                                                GetConnection());
     }
-    return new ETLikePredicate(in_node, isEmptyStringNull, value, pattern, escape);
+    return new ETLikePredicate(DescribeLikePredicate(*in_node), isEmptyStringNull, value, pattern,
+                               escape);
 }
 
 ETBooleanExpr* ETTalvoMaterializer::MaterializeNot(AENot* in_node)
