@@ -106,6 +106,7 @@
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
 #include "SQLEngine/Materializer/ETJoinMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
+#include "SQLEngine/Materializer/ETNativeNodeQuery.h"
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
 #include "SQLEngine/Materializer/ETTableMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -365,7 +366,8 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeNativeRelationalExpr(AENativeR
     {
         parameters.Attach(new ETValueList());
     }
-    Support::AutoPtr<ETNativeRelationalExpr> native(new ETNativeRelationalExpr(*in_node, std::move(parameters)));
+    Support::AutoPtr<ETNativeRelationalExpr> native(new ETNativeRelationalExpr(
+        Support::AutoPtr<INativeQuery>(new ETNativeNodeQuery(*in_node)), std::move(parameters)));
     if (!native->UpdateColMetadata())
     {
         return native.Detach();
