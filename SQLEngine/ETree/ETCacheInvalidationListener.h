@@ -8,11 +8,15 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-    class AENode;
-    class AEParameter;
-    class AERelationalExpr;
     class ETParameter;
     class ETRelationalExpr;
+
+    /// The execution relations and parameters a cached value is computed from, each once.
+    struct ETCacheDependencies
+    {
+        std::set<ETRelationalExpr*> m_relations;
+        std::set<ETParameter*> m_parameters;
+    };
 
     class ETCacheInvalidationListener
     {
@@ -23,16 +27,8 @@ namespace SQLEngine
 
         void SetInvalidated(bool in_isInvalidated) { m_isInvalidated = in_isInvalidated; }
 
-        /// Adds every algebra relation and parameter that the subtree under in_node refers to,
-        /// leaving out in_self, each once.
-        static void ExtractDependencies(AENode* in_node, AERelationalExpr* in_self,
-                                        std::set<AERelationalExpr*>& io_relations,
-                                        std::set<AEParameter*>& io_parameters);
-
-        /// Registers this listener with the execution operator of every relation (other than
-        /// in_self) and the execution parameter of every parameter the subtree refers to. The
-        /// subtree must be materialized up to those nodes.
-        void RegisterDependencies(AENode* in_node, AERelationalExpr* in_self);
+        /// Registers this listener with every relation and parameter of in_dependencies.
+        void RegisterDependencies(const ETCacheDependencies& in_dependencies);
 
     protected:
         explicit ETCacheInvalidationListener(bool in_isInvalidated) : m_isInvalidated(in_isInvalidated) {}

@@ -1,6 +1,7 @@
 #include "SQLEngine/ETree/ETProcedureResult.h"
 
 #include "DSI/Core/ExecutedSQLInfo.h"
+#include "DSI/Core/IResult.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/ETree/Relational/ETProcedure.h"
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
@@ -9,6 +10,21 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+ETProcedureResult::ETProcedureResult(Support::AutoPtr<ISourceTree> in_call,
+                                     Support::SharedPtr<ETProcedureCall> in_materialized)
+    : m_procedureCall(std::move(in_call)),
+      m_materializedProcedureCall(std::move(in_materialized)),
+      m_procedureResult(nullptr)
+{
+    TALVO_ASSERT(!m_procedureCall.IsNull());
+    TALVO_ASSERT(!m_materializedProcedureCall.IsNull() && m_materializedProcedureCall->GetProcedure() &&
+                 m_materializedProcedureCall->GetProcedure()->IsOpen());
+    m_procedureResult = Procedure().GetCurrentResult();
+    TALVO_ASSERT(m_procedureResult && (DSI::DSI_RESULT_SET == m_procedureResult->GetResultType()));
+}
+
+ETProcedureResult::~ETProcedureResult() {}
+
 ETProcedure& ETProcedureResult::Procedure() const
 {
     // A procedure call holds only a procedure node, which is always an ETProcedure.

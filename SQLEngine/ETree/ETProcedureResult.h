@@ -3,6 +3,7 @@
 // execution tree.
 
 #include "SQLEngine/ETree/ETResult.h"
+#include "SQLEngine/ETree/ISourceTree.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
@@ -10,16 +11,17 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-    class AEProcedureCall;
     class ETProcedure;
     class ETProcedureCall;
 
     class ETProcedureResult : public ETResult
     {
     public:
-        /// Keeps the call's algebra tree and its execution tree for its own life. The procedure
-        /// must be open and its current result a result set (assertions).
-        ETProcedureResult(Support::AutoPtr<AEProcedureCall> in_call, Support::SharedPtr<ETProcedureCall> in_materialized);
+        /// Keeps what the call was built from and its execution tree for its own life. The
+        /// procedure must be open and its current result a result set (assertions), and in_call
+        /// not null.
+        ETProcedureResult(Support::AutoPtr<ISourceTree> in_call,
+                          Support::SharedPtr<ETProcedureCall> in_materialized);
 
         ~ETProcedureResult() override;
 
@@ -56,7 +58,7 @@ namespace SQLEngine
     private:
         ETProcedure& Procedure() const;
 
-        Support::AutoPtr<AEProcedureCall> m_procedureCall;
+        Support::AutoPtr<ISourceTree> m_procedureCall;
         Support::SharedPtr<ETProcedureCall> m_materializedProcedureCall;
         DSI::IResult* m_procedureResult;
     };

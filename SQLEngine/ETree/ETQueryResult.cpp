@@ -1,7 +1,10 @@
 #include "SQLEngine/ETree/ETQueryResult.h"
 
+#include "DSI/Client/IColumn.h"
+#include "DSI/Client/IColumns.h"
 #include "DSI/Core/ExecutedSQLInfo.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/ETree/ETMetadataEquality.h"
 
 #include <limits>
 
@@ -12,6 +15,36 @@ namespace SQLEngine
 ETQueryResult::ETQueryResult(bool in_coalesceResultsets) : m_index(0), m_coalesceResultsets(in_coalesceResultsets) {}
 
 ETQueryResult::~ETQueryResult() {}
+
+void ETQueryResult::AddResult(Support::AutoPtr<ETResultSet> in_resultSet, size_t in_parameterSet)
+{
+    if (in_resultSet.IsNull())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    if (static_cast<size_t>(std::numeric_limits<talvo_uint16>::max() - 1) <= m_results.size())
+    {
+        SE_THROW_INVALID_OPR("AddResult");
+    }
+    if (!m_results.empty())
+    {
+        DSI::IColumns* first = m_results[0].m_resultSet->GetSelectColumns();
+        DSI::IColumns* added = in_resultSet->GetSelectColumns();
+        if (first->GetColumnCount() != added->GetColumnCount())
+        {
+            SE_THROW_INVALID_ARG();
+        }
+        for (talvo_uint16 i = 0; i < first->GetColumnCount(); ++i)
+        {
+            if (!ETIsMetadataEqual(*first->GetColumn(i)->GetMetadata(), *added->GetColumn(i)->GetMetadata(),
+                                   false))
+            {
+                SE_THROW_INVALID_ARG();
+            }
+        }
+    }
+    m_results.push_back(Result{std::unique_ptr<ETResultSet>(in_resultSet.Detach()), in_parameterSet});
+}
 
 size_t ETQueryResult::VisibleCount() const
 {

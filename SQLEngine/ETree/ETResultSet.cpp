@@ -18,6 +18,27 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+ETResultSet::ETResultSet(Support::AutoPtr<DSI::IColumns> in_columns,
+                         Support::AutoPtr<ISourceTree> in_source,
+                         Support::SharedPtr<ETQuery> in_etQuery)
+    : m_source(std::move(in_source)),
+      m_etQuery(std::move(in_etQuery)),
+      m_etRelExpr(nullptr),
+      m_selectColumns(std::move(in_columns)),
+      m_isOpen(false)
+{
+    TALVO_ASSERT(!m_etQuery.IsNull());
+    m_etRelExpr = m_etQuery->GetRelationalExpr();
+    TALVO_ASSERT(m_etRelExpr);
+}
+
+ETResultSet::~ETResultSet()
+{
+    // The columns may refer to the source's column descriptions.
+    m_selectColumns.Clear();
+    m_source.Clear();
+}
+
 void ETResultSet::SetCursorType(DSI::DSICursorType in_cursorType)
 {
     ETMemoryManager* memory = m_etQuery->GetMemoryManager();

@@ -4,6 +4,7 @@
 
 #include "DSI/Client/IColumns.h"
 #include "SQLEngine/ETree/ETResult.h"
+#include "SQLEngine/ETree/ISourceTree.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
@@ -11,17 +12,18 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-    class AEQuery;
     class ETQuery;
     class ETRelationalExpr;
 
     class ETResultSet : public ETResult
     {
     public:
-        /// The columns come from in_query, which the result set deletes when in_ownsQuery, even
-        /// when construction fails. A null query or execution tree, or a tree without a top
-        /// operator, fails an assertion.
-        ETResultSet(AEQuery* in_query, bool in_ownsQuery, Support::SharedPtr<ETQuery> in_etQuery);
+        /// in_columns may refer to in_source (null when the caller keeps what the tree was built
+        /// from), which the result set keeps until the columns are gone, even when construction
+        /// fails. A null execution tree, or a tree without a top operator, fails an assertion.
+        ETResultSet(Support::AutoPtr<DSI::IColumns> in_columns,
+                    Support::AutoPtr<ISourceTree> in_source,
+                    Support::SharedPtr<ETQuery> in_etQuery);
 
         ~ETResultSet() override;
 
@@ -58,10 +60,8 @@ namespace SQLEngine
         ETResultSet* GetAsResultSet() override { return this; }
 
     private:
-        void DeleteOwnedQuery();
-
-        AEQuery* m_aeQuery;
-        bool m_ownsQuery;
+        // Declared ahead of the columns, so that it outlives them also when construction fails.
+        Support::AutoPtr<ISourceTree> m_source;
         Support::SharedPtr<ETQuery> m_etQuery;
         ETRelationalExpr* m_etRelExpr;
         Support::AutoPtr<DSI::IColumns> m_selectColumns;

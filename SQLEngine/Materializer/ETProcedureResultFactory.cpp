@@ -10,6 +10,7 @@
 #include "SQLEngine/ETree/ETRowCountResult.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Statement/ETProcedureCall.h"
+#include "SQLEngine/Materializer/ETHeldAlgebraTree.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
 
@@ -64,9 +65,9 @@ public:
         }
         else
         {
-            static_cast<DSI::DSIResults&>(*m_results)
-                .AddResult(Support::AutoPtr<DSI::IResult>(new ETProcedureResult(std::move(copy), factory.m_etCall)),
-                           in_parameterSet);
+            Support::AutoPtr<DSI::IResult> result(
+                new ETProcedureResult(HoldAlgebraTree(std::move(copy)), factory.m_etCall));
+            static_cast<DSI::DSIResults&>(*m_results).AddResult(std::move(result), in_parameterSet);
         }
         factory.m_hasExecuted = true;
     }

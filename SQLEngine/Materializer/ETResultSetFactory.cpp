@@ -6,6 +6,7 @@
 #include "SQLEngine/ETree/ETQueryResult.h"
 #include "SQLEngine/ETree/ETResultSet.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
+#include "SQLEngine/Materializer/ETHeldAlgebraTree.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
 
@@ -52,8 +53,8 @@ public:
         factory.LogETree(factory.m_etQuery.Get());
 
         const bool ownsTree = !copy.IsNull();
-        Support::AutoPtr<ETResultSet> resultSet(new ETResultSet(ownsTree ? copy.Detach() : tree, ownsTree, factory.m_etQuery));
-        m_results->AddResult(std::move(resultSet), in_parameterSet);
+        m_results->AddResult(MakeResultSet(ownsTree ? copy.Detach() : tree, ownsTree, factory.m_etQuery),
+                             in_parameterSet);
         factory.m_hasExecuted = true;
     }
 
@@ -68,6 +69,20 @@ ETResultSetFactory::ETResultSetFactory(AEQuery& in_query, DSIExtExecutorContext&
 }
 
 ETResultSetFactory::~ETResultSetFactory() {}
+
+Support::AutoPtr<ETResultSet> ETResultSetFactory::MakeResultSet(
+    AEQuery* in_query, bool in_ownsQuery, Support::SharedPtr<ETQuery> in_etQuery)
+{
+    Support::AutoPtr<ISourceTree> source;
+    if (in_ownsQuery)
+    {
+        source = HoldAlgebraTree(Support::AutoPtr<AEQuery>(in_query));
+    }
+    TALVO_ASSERT(in_query);
+    Support::AutoPtr<DSI::IColumns> columns(in_query->CreateResultSetColumns().Detach());
+    return Support::AutoPtr<ETResultSet>(
+        new ETResultSet(std::move(columns), std::move(source), std::move(in_etQuery)));
+}
 
 Support::AutoPtr<DSI::IColumns> ETResultSetFactory::GetMetadataForPrepare()
 {

@@ -10,6 +10,7 @@ namespace SQLEngine
 {
 class AEQuery;
 class ETQuery;
+class ETResultSet;
 
 class ETResultSetFactory : public ETAlgebraResultFactory
 {
@@ -18,6 +19,12 @@ public:
                        bool in_resultSetsCoalesced);
 
     ~ETResultSetFactory() override;
+
+    /// The result set of in_etQuery, built from in_query, with in_query's columns; the result set
+    /// deletes in_query when in_ownsQuery, even when construction fails. A null query, or a null
+    /// execution tree or one without a top operator, fails an assertion.
+    static Support::AutoPtr<ETResultSet> MakeResultSet(AEQuery* in_query, bool in_ownsQuery,
+                                                       Support::SharedPtr<ETQuery> in_etQuery);
 
     /// The query's result columns.
     Support::AutoPtr<DSI::IColumns> GetMetadataForPrepare() override;

@@ -23,7 +23,6 @@
 #include "SQLEngine/ETree/Boolean/ETAnd.h"
 #include "SQLEngine/ETree/Boolean/ETScreeningPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETSeekConditionGenerator.h"
-#include "SQLEngine/ETree/ETCacheInvalidationListener.h"
 #include "SQLEngine/ETree/Relational/ETBookmarkSourceIntersection.h"
 #include "SQLEngine/ETree/Relational/ETCachedBookmarkSource.h"
 #include "SQLEngine/ETree/Relational/ETCachedTable.h"
@@ -36,6 +35,7 @@
 #include "SQLEngine/Indexes/AEIndexUtilities.h"
 #include "SQLEngine/Indexes/AEPrefixPredicate.h"
 #include "SQLEngine/Indexes/AERangePredicate.h"
+#include "SQLEngine/Materializer/ETDependencyCollector.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
 #include "SQLEngine/Materializer/IPushDownContainer.h"
@@ -288,7 +288,7 @@ namespace
                 filter->SetIsPushedDown();
                 std::set<AERelationalExpr*> referenced;
                 std::set<AEParameter*> parameters;
-                ETCacheInvalidationListener::ExtractDependencies(conjunct, &m_table, referenced, parameters);
+                ETDependencyCollector::ExtractDependencies(conjunct, &m_table, referenced, parameters);
                 // A subquery of the conjunct reads its own relations: they are no outer rows.
                 const std::set<AERelationalExpr*> within = RelationsWithin(conjunct);
                 for (AERelationalExpr* relation : referenced)
@@ -590,7 +590,7 @@ namespace
                                                                       *m_context.GetWarningListener(),
                                                                       m_isEmptyStringNull, m_context.GetConnection()));
             }
-            source->RegisterDependencies(in_value, &m_table);
+            ETDependencyCollector::RegisterDependencies(*source, in_value, &m_table);
             return source;
         }
 

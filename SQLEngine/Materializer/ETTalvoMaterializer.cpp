@@ -102,9 +102,11 @@
 #include "SQLEngine/Materializer/ETArithmeticExprMaterializer.h"
 #include "SQLEngine/Materializer/ETComparisonMaterializer.h"
 #include "SQLEngine/Materializer/ETDmlMaterializer.h"
+#include "SQLEngine/Materializer/ETLikeDescription.h"
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
 #include "SQLEngine/Materializer/ETJoinMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
+#include "SQLEngine/Materializer/ETNativeNodeQuery.h"
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
 #include "SQLEngine/Materializer/ETTableMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -226,7 +228,8 @@ ETBooleanExpr* ETTalvoMaterializer::MaterializeLikePredicate(AELikePredicate* in
         ETMaterializerUtils::AddConversionNode(in_node->GetEscapeCharacter(), type, escape, warnings, false,
                                                GetConnection());
     }
-    return new ETLikePredicate(in_node, isEmptyStringNull, value, pattern, escape);
+    return new ETLikePredicate(DescribeLikePredicate(*in_node), isEmptyStringNull, value, pattern,
+                               escape);
 }
 
 ETBooleanExpr* ETTalvoMaterializer::MaterializeNot(AENot* in_node)
@@ -363,7 +366,8 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeNativeRelationalExpr(AENativeR
     {
         parameters.Attach(new ETValueList());
     }
-    Support::AutoPtr<ETNativeRelationalExpr> native(new ETNativeRelationalExpr(*in_node, std::move(parameters)));
+    Support::AutoPtr<ETNativeRelationalExpr> native(new ETNativeRelationalExpr(
+        Support::AutoPtr<INativeQuery>(new ETNativeNodeQuery(*in_node)), std::move(parameters)));
     if (!native->UpdateColMetadata())
     {
         return native.Detach();

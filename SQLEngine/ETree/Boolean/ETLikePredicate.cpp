@@ -42,6 +42,17 @@ ETLikePredicate::ETLikePredicate(const Support::SqlTypeMetadata& in_metadata,
     Initialize(in_metadata);
 }
 
+ETLikePredicate::ETLikePredicate(const Description& in_description, bool in_isEmptyStringNull,
+                                 Support::SharedPtr<ETValueExpr> in_matchValue,
+                                 Support::SharedPtr<ETValueExpr> in_pattern,
+                                 Support::SharedPtr<ETValueExpr> in_escape)
+    : ETLikePredicate(*in_description.m_metadata, in_description.m_collation, in_isEmptyStringNull,
+                      std::move(in_matchValue), std::move(in_pattern), std::move(in_escape))
+{
+    m_matchListener.RegisterDependencies(in_description.m_matchDependencies);
+    m_patternListener.RegisterDependencies(in_description.m_patternDependencies);
+}
+
 ETLikePredicate::~ETLikePredicate() {}
 
 void ETLikePredicate::Initialize(const Support::SqlTypeMetadata& in_metadata)

@@ -19,17 +19,28 @@ namespace Support
 
 namespace SQLEngine
 {
-    class AELikePredicate;
-
     class ETLikePredicate : public ETBinaryValueOperandNodeT<ETBooleanExpr>
     {
     public:
+        /// What the predicate is compiled from: the type the operands were converted to, the
+        /// collation of its column, and what the match value, and the pattern and escape, depend
+        /// on.
+        struct Description
+        {
+            const Support::SqlTypeMetadata* m_metadata;
+            Support::SharedPtr<DSI::ICollation> m_collation;
+            ETCacheDependencies m_matchDependencies;
+            ETCacheDependencies m_patternDependencies;
+        };
+
         /// The match value, the pattern and the escape (null without ESCAPE) were converted to
-        /// in_node's type; the collation is in_node's column's. The listeners learn of every
-        /// relation and parameter the match value, and the pattern and escape, depend on. A null
-        /// match value or pattern raises SEInvalidArgumentException.
-        ETLikePredicate(AELikePredicate* in_node, bool in_isEmptyStringNull, Support::SharedPtr<ETValueExpr> in_matchValue,
-                        Support::SharedPtr<ETValueExpr> in_pattern, Support::SharedPtr<ETValueExpr> in_escape);
+        /// in_description's type. The listeners learn of every relation and parameter the match
+        /// value, and the pattern and escape, depend on. A null match value or pattern raises
+        /// SEInvalidArgumentException.
+        ETLikePredicate(const Description& in_description, bool in_isEmptyStringNull,
+                        Support::SharedPtr<ETValueExpr> in_matchValue,
+                        Support::SharedPtr<ETValueExpr> in_pattern,
+                        Support::SharedPtr<ETValueExpr> in_escape);
 
         /// The same over a type and a collation of the caller's, with no dependencies, as over
         /// literals: the matcher is built once and the first answer kept.

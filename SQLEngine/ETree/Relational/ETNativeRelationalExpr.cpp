@@ -15,6 +15,94 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+ETNativeRelationalExpr::ETNativeRelationalExpr(Support::AutoPtr<INativeQuery> in_query,
+                                               Support::AutoPtr<ETValueList> in_parameters)
+    : m_parameters(std::move(in_parameters)), m_bookmarkSize(0), m_query(std::move(in_query))
+{
+    if (m_query.IsNull())
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    m_bookmarkSize = m_query->GetNativeResultSet()->GetBookmarkSize();
+    for (talvo_uint16 i = 0; i < m_query->GetColumnCount(); ++i)
+    {
+        m_expectedMetadata.push_back(nullptr);
+    }
+    if (m_parameters.IsNull() ||
+        (m_query->GetParamMetadata().size() != m_query->GetParamNames().size()))
+    {
+        SE_THROW_INVALID_ARG();
+    }
+}
+
+void ETNativeRelationalExpr::Execute()
+{
+    TALVO_ASSERT_MSG(!m_parameters.IsNull(), "!m_params.IsNull()");
+    const talvo_thirdparty_zrk::span<Support::SqlTypeMetadata* const> paramMeta = m_query->GetParamMetadata();
+    const std::vector<Support::talvo_wstring>& paramNames = m_query->GetParamNames();
+    TALVO_ASSERT_MSG(paramMeta.size() == paramNames.size(), "paramMeta.size() == paramNames.size()");
+
+    std::vector<DSIExtNamedInputParameterValue> values;
+    values.reserve(paramNames.size());
+    for (size_t i = 0; i < paramNames.size(); ++i)
+    {
+        values.emplace_back(paramNames[i], *paramMeta[i], m_parameters->GetValue(i));
+    }
+    m_result = m_query->GetNativeResultSet()->Execute(values);
+
+    if (m_result.IsNull() || (m_result->GetBookmarkSize() != m_bookmarkSize) ||
+        (nullptr == m_result->GetSelectColumns()) ||
+        (m_result->GetSelectColumns()->GetColumnCount() < m_query->GetColumnCount()))
+    {
+        SE_THROW_LOGIC_ERROR();
+    }
+    const talvo_uint16 resultColumns = m_result->GetSelectColumns()->GetColumnCount();
+    const std::vector<talvo_uint8>& needed = m_query->GetDataNeededColumns();
+    for (size_t i = 0; i < needed.size(); ++i)
+    {
+        m_result->SetDataNeeded(static_cast<talvo_uint16>(i), (i < resultColumns) && (0 != needed[i]));
+    }
+}
+
+DSI::IColumn* ETNativeRelationalExpr::GetColumn(talvo_uint16 in_column)
+{
+    return m_query->GetColumn(in_column);
+}
+
+talvo_uint16 ETNativeRelationalExpr::GetColumnCount()
+{
+    return m_query->GetColumnCount();
+}
+
+DSI::IColumn* ETNativeRelationalExpr::GetColumn(talvo_uint16 in_column) const
+{
+    return m_query->GetColumn(in_column);
+}
+
+talvo_uint16 ETNativeRelationalExpr::GetColumnCount() const
+{
+    return m_query->GetColumnCount();
+}
+
+void ETNativeRelationalExpr::LogColumns(Support::ILogger* in_log) const
+{
+    for (talvo_uint16 i = 0; i < m_query->GetColumnCount(); ++i)
+    {
+        m_query->GetColumn(i)->LogColumn(in_log);
+    }
+}
+
+bool ETNativeRelationalExpr::UpdateColMetadata()
+{
+    std::vector<const Support::SqlTypeMetadata*> types;
+    types.reserve(m_query->GetColumnCount());
+    for (talvo_uint16 i = 0; i < m_query->GetColumnCount(); ++i)
+    {
+        types.push_back(m_query->GetColumn(i)->GetMetadata());
+    }
+    return m_query->GetNativeResultSet()->UpdateColumnMetadata(types.data(), types.size(), m_expectedMetadata);
+}
+
 ETNativeRelationalExpr::~ETNativeRelationalExpr() {}
 
 void ETNativeRelationalExpr::AcceptVisitor(ETNodeVisitor* in_visitor)

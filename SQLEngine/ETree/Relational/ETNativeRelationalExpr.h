@@ -4,6 +4,7 @@
 
 #include "DSI/Client/IColumns.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
+#include "SQLEngine/ETree/Relational/INativeQuery.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/AutoVector.h"
@@ -19,15 +20,15 @@ namespace Support
 
 namespace SQLEngine
 {
-    class AENativeRelationalExpr;
     class DSIExtResultSet;
 
     class ETNativeRelationalExpr : public ETRelationalExpr, public DSI::IColumns
     {
     public:
-        /// The node outlives the operator. A null value list, or a parameter type count other
-        /// than the name count, raises SEInvalidArgumentException.
-        ETNativeRelationalExpr(AENativeRelationalExpr& in_node, Support::AutoPtr<ETValueList> in_parameters);
+        /// A null query or value list, or a parameter type count other than the name count,
+        /// raises SEInvalidArgumentException.
+        ETNativeRelationalExpr(Support::AutoPtr<INativeQuery> in_query,
+                               Support::AutoPtr<ETValueList> in_parameters);
 
         ~ETNativeRelationalExpr() override;
 
@@ -85,7 +86,7 @@ namespace SQLEngine
 
         void LogColumns(Support::ILogger* in_log) const override;
 
-        /// Lets the native result set fill the expected column types from the node's; true when
+        /// Lets the native result set fill the expected column types from the query's; true when
         /// the columns must be converted to them.
         bool UpdateColMetadata();
 
@@ -109,7 +110,7 @@ namespace SQLEngine
         Support::SharedPtr<DSIExtResultSet> m_result;
         talvo_uint16 m_bookmarkSize;
         Support::AutoVector<Support::SqlTypeMetadata> m_expectedMetadata;
-        AENativeRelationalExpr& m_node;
+        Support::AutoPtr<INativeQuery> m_query;
     };
 }
 }

@@ -12,6 +12,7 @@
 #include "SQLEngine/DSIExt/DSIExtNativeResultSet.h"
 #include "SQLEngine/DSIExt/DSIExtParameterValues.h"
 #include "SQLEngine/ETree/Relational/ETNativeRelationalExpr.h"
+#include "SQLEngine/Materializer/ETNativeNodeQuery.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
@@ -200,7 +201,8 @@ protected:
             m_values.push_back(new CountingValue());
             values->AppendNode(SharedPtr<ETValueExpr>(m_values.back()));
         }
-        return AutoPtr<ETNativeRelationalExpr>(new ETNativeRelationalExpr(*m_node, std::move(values)));
+        return AutoPtr<ETNativeRelationalExpr>(new ETNativeRelationalExpr(
+            AutoPtr<INativeQuery>(new ETNativeNodeQuery(*m_node)), std::move(values)));
     }
 
     std::string Cell(ETRelationalExpr& io_relation, talvo_uint16 in_column)
@@ -424,7 +426,9 @@ TEST_F(NativeRelationFixture, BookmarksGoToTheExecutedResult)
 TEST_F(NativeRelationFixture, ConstructionChecksTheParameterList)
 {
     MakeNode({"p"});
-    EXPECT_EQ("InvalidArgument", RaisedKind([&] { ETNativeRelationalExpr(*m_node, AutoPtr<ETValueList>()); }));
+    EXPECT_EQ("InvalidArgument", RaisedKind([&] {
+        ETNativeRelationalExpr(AutoPtr<INativeQuery>(new ETNativeNodeQuery(*m_node)), AutoPtr<ETValueList>());
+    }));
 }
 
 TEST_F(NativeRelationFixture, ColumnTypesToConvertComeFromTheNativeResultSet)

@@ -12,6 +12,7 @@
 #include "SQLEngine/ETree/Value/ETDefault.h"
 #include "SQLEngine/ETree/Value/ETLiteral.h"
 #include "SQLEngine/ETree/Value/ETParameter.h"
+#include "SQLEngine/Materializer/ETHeldAlgebraTree.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
@@ -352,7 +353,7 @@ namespace
         {
             Support::AutoPtr<AEProcedureCall> call(new AEProcedureCall(Support::AutoPtr<AEProcedure>(
                 new AEProcedure(SharedPtr<DSIExtProcedure>(m_fixture.m_procedure.Get()), Support::AutoPtr<AEValueList>(), false))));
-            return std::unique_ptr<ETProcedureResult>(new ETProcedureResult(std::move(call), m_call));
+            return std::unique_ptr<ETProcedureResult>(new ETProcedureResult(HoldAlgebraTree(std::move(call)), m_call));
         }
 
         ProcedureFixture m_fixture;

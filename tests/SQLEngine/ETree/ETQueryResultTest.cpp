@@ -13,6 +13,7 @@
 #include "SQLEngine/ETree/MemManager/ETMemoryManager.h"
 #include "SQLEngine/ETree/MemManager/MemScopeManager.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
+#include "SQLEngine/Materializer/ETResultSetFactory.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
@@ -68,7 +69,7 @@ namespace
                 std::move(memory)));
             AEQuery* aeQuery = new AEQuery(
                 Support::AutoPtr<AEQueryOperation>((nullptr == in_operation) ? new AEDummyTable() : in_operation));
-            return Support::AutoPtr<ETResultSet>(new ETResultSet(aeQuery, true, query));
+            return ETResultSetFactory::MakeResultSet(aeQuery, true, query);
         }
 
         std::vector<std::string> m_log;

@@ -8,6 +8,7 @@
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/ETree/ETCacheInvalidationListener.h"
 #include "SQLEngine/ETree/Value/ETParameter.h"
+#include "SQLEngine/Materializer/ETDependencyCollector.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST(ETCacheInvalidationListenerTest, AColumnOfItsOwnRelationAndAParameterRegist
     tree.Add(new AEColumn(tree.own.Get(), 0, Scope()));
     tree.list.AddNode(tree.parameter);
     Listener listener;
-    listener.RegisterDependencies(&tree.list, tree.own.Get());
+    ETDependencyCollector::RegisterDependencies(listener, &tree.list, tree.own.Get());
 
     EXPECT_FALSE(tree.ownScan.Move(ETMoveRequest()));
     EXPECT_FALSE(listener.IsInvalidated());
@@ -78,12 +79,12 @@ TEST(ETCacheInvalidationListenerTest, OtherRelationsRegisterThroughTheirOperator
 
     std::set<AERelationalExpr*> relations;
     std::set<AEParameter*> parameters;
-    ETCacheInvalidationListener::ExtractDependencies(&tree.list, tree.own.Get(), relations, parameters);
+    ETDependencyCollector::ExtractDependencies(&tree.list, tree.own.Get(), relations, parameters);
     EXPECT_EQ(std::set<AERelationalExpr*>({tree.other.Get()}), relations);
     EXPECT_TRUE(parameters.empty());
 
     Listener listener;
-    listener.RegisterDependencies(&tree.list, tree.own.Get());
+    ETDependencyCollector::RegisterDependencies(listener, &tree.list, tree.own.Get());
     for (ETreeTest::ScriptedRelation* scan : {&joinOutput, &tree.otherScan})
     {
         listener.SetInvalidated(false);
@@ -100,7 +101,7 @@ TEST(ETCacheInvalidationListenerTest, AParameterWithoutItsExecutionParameterFail
     Listener listener;
     try
     {
-        listener.RegisterDependencies(&tree.list, nullptr);
+        ETDependencyCollector::RegisterDependencies(listener, &tree.list, nullptr);
         ADD_FAILURE() << "registered without an execution parameter";
     }
     catch (const std::runtime_error& e)
@@ -109,6 +110,6 @@ TEST(ETCacheInvalidationListenerTest, AParameterWithoutItsExecutionParameterFail
     }
     std::set<AERelationalExpr*> relations;
     std::set<AEParameter*> parameters;
-    ETCacheInvalidationListener::ExtractDependencies(&tree.list, nullptr, relations, parameters);
+    ETDependencyCollector::ExtractDependencies(&tree.list, nullptr, relations, parameters);
     EXPECT_EQ(std::set<AEParameter*>({tree.parameter.Get()}), parameters);
 }

@@ -8,6 +8,7 @@
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/ETree/Boolean/ETLikePredicate.h"
+#include "SQLEngine/Materializer/ETLikeDescription.h"
 #include "Support/TypedDataWrapper/ISortKeyGetter.h"
 
 #include <gtest/gtest.h>
@@ -214,8 +215,8 @@ TEST(ETLikePredicateTest, APatternFromAColumnIsCompiledAgainAfterEachMoveOfItsRe
     node.GetColumnMetadata()->m_collation = Support::SharedPtr<DSI::ICollation>(collation);
     ScriptedText* value = new ScriptedText(std::string("abc"));
     ScriptedText* pattern = new ScriptedText(std::string("a%"));
-    ETLikePredicate like(&node, false, SharedPtr<ETValueExpr>(value), SharedPtr<ETValueExpr>(pattern),
-                         SharedPtr<ETValueExpr>());
+    ETLikePredicate like(DescribeLikePredicate(node), false, SharedPtr<ETValueExpr>(value),
+                         SharedPtr<ETValueExpr>(pattern), SharedPtr<ETValueExpr>());
     like.Open();
     rows.Open(ETRelationalExpr::Context());
     const struct

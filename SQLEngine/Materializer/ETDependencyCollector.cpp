@@ -1,6 +1,5 @@
-// What a caching execution node depends on is read from the algebra subtree it was built from,
-// so this part of the listener lives with the materializer, which may read algebra trees.
-#include "SQLEngine/ETree/ETCacheInvalidationListener.h"
+// Walks an algebra subtree for what a caching execution node depends on.
+#include "SQLEngine/Materializer/ETDependencyCollector.h"
 
 #include "SQLEngine/AETree/AENodeType.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
@@ -19,9 +18,9 @@ namespace SQLEngine
 namespace
 {
     // Collects into the algebra pair or the execution pair, whichever is given.
-    void CollectDependencies(AENode* in_node, AERelationalExpr* in_self, std::set<AERelationalExpr*>* out_aeRelations,
-                             std::set<AEParameter*>* out_aeParameters, std::set<ETRelationalExpr*>* out_etRelations,
-                             std::set<ETParameter*>* out_etParam)
+    void WalkDependencies(AENode* in_node, AERelationalExpr* in_self,
+                          std::set<AERelationalExpr*>* out_aeRelations, std::set<AEParameter*>* out_aeParameters,
+                          std::set<ETRelationalExpr*>* out_etRelations, std::set<ETParameter*>* out_etParam)
     {
         TALVO_ASSERT((out_aeParameters && out_aeRelations) || (out_etRelations && out_etParam));
         const bool isAlgebraMode = (nullptr != out_aeRelations);
@@ -96,27 +95,26 @@ namespace
     }
 }
 
-void ETCacheInvalidationListener::ExtractDependencies(AENode* in_node, AERelationalExpr* in_self,
-                                                      std::set<AERelationalExpr*>& io_relations,
-                                                      std::set<AEParameter*>& io_parameters)
+void ETDependencyCollector::ExtractDependencies(AENode* in_node, AERelationalExpr* in_self,
+                                                std::set<AERelationalExpr*>& io_relations,
+                                                std::set<AEParameter*>& io_parameters)
 {
-    CollectDependencies(in_node, in_self, &io_relations, &io_parameters, nullptr, nullptr);
+    WalkDependencies(in_node, in_self, &io_relations, &io_parameters, nullptr, nullptr);
 }
 
-void ETCacheInvalidationListener::RegisterDependencies(AENode* in_node, AERelationalExpr* in_self)
+void ETDependencyCollector::CollectDependencies(AENode* in_node, AERelationalExpr* in_self,
+                                                ETCacheDependencies& io_dependencies)
 {
-    std::set<ETRelationalExpr*> relations;
-    std::set<ETParameter*> parameters;
-    CollectDependencies(in_node, in_self, nullptr, nullptr, &relations, &parameters);
-    for (std::set<ETRelationalExpr*>::iterator relIt = relations.begin(); relIt != relations.end(); ++relIt)
-    {
-        TALVO_ASSERT(*relIt);
-        (*relIt)->RegisterCacheInvalidationListener(this);
-    }
-    for (ETParameter* parameter : parameters)
-    {
-        parameter->RegisterCacheInvalidationListener(this);
-    }
+    WalkDependencies(in_node, in_self, nullptr, nullptr, &io_dependencies.m_relations,
+                     &io_dependencies.m_parameters);
+}
+
+void ETDependencyCollector::RegisterDependencies(ETCacheInvalidationListener& io_listener,
+                                                 AENode* in_node, AERelationalExpr* in_self)
+{
+    ETCacheDependencies dependencies;
+    CollectDependencies(in_node, in_self, dependencies);
+    io_listener.RegisterDependencies(dependencies);
 }
 }
 }
