@@ -20,7 +20,6 @@ namespace DSI
 
 namespace SQLEngine
 {
-    class AEStatement;
     class DSIExtExecutionContext;
     class DSIExtExecutorContext;
     class ETNode;
@@ -55,11 +54,6 @@ namespace SQLEngine
             ETResultFactory& m_factory;
             size_t m_parameterSetCount;
         };
-
-        /// The factory for the statement's kind: a query, modified rows and a procedure call get
-        /// their own, every other statement counts rows; ALTER TABLE, views, GRANT, REVOKE, SET
-        /// CATALOG and SET SCHEMA raise SEInvalidOperationException. Defined beside the factories.
-        static Support::AutoPtr<ETResultFactory> Create(AEStatement& in_statement, DSIExtExecutorContext& in_context);
 
         virtual ~ETResultFactory();
 

@@ -17,6 +17,7 @@
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
 #include "SQLEngine/ETree/ETResultFactory.h"
 #include "SQLEngine/ETree/ETResults.h"
+#include "SQLEngine/Materializer/ETResultFactoryChooser.h"
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
@@ -95,7 +96,8 @@ void DSIExtQueryExecutor::PrepareResults()
         SE_THROW_INVALID_ARG();
     }
     TALVO_ASSERT(numStatements >= 1);
-    m_resultFactory = ETResultFactory::Create(*m_aeStatements->GetStatement(0), *m_executorContext);
+    m_resultFactory =
+        ETResultFactoryChooser::Create(*m_aeStatements->GetStatement(0), *m_executorContext);
     m_prepareMetadata = m_resultFactory->GetMetadataForPrepare();
 }
 

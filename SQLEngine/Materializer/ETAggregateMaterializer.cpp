@@ -319,23 +319,44 @@ Support::AutoPtr<ETUnpivotGroupDefinitionList> ETUnpivotMaterializer::Materializ
 Support::SharedPtr<ETUnpivotGroupDefinition> ETUnpivotMaterializer::MaterializeUnpivotGroupDefinition(
     AEUnpivotGroupDefinition* in_node)
 {
-    AEValueList* columns = in_node->GetColumns();
-    std::vector<talvo_uint16> operandColumns;
-    std::vector<Support::talvo_wstring> names;
-    for (size_t i = 0; i < columns->GetChildCount(); ++i)
-    {
-        AEColumn* column = static_cast<AEValueExpr*>(columns->GetChild(i))->GetAsColumn();
-        operandColumns.push_back(column->GetColumnNum());
-        names.emplace_back();
-        column->GetName(names.back());
-    }
+    const AEValueList& columns = *in_node->GetColumns();
     Support::AutoPtr<ETValueList> aliases;
     if (in_node->HasAlias())
     {
         aliases = Support::AutoPtr<ETValueList>(m_materializer.MaterializeValueList(in_node->GetAliases()));
     }
     return Support::SharedPtr<ETUnpivotGroupDefinition>(
-        new ETUnpivotGroupDefinition(std::move(operandColumns), names, std::move(aliases)));
+        new ETUnpivotGroupDefinition(OperandColumnsOf(columns), ColumnNamesOf(columns), std::move(aliases)));
+}
+
+namespace
+{
+    const AEColumn& UnpivotColumnAt(const AEValueList& in_columns, size_t in_index)
+    {
+        const AEColumn* column = in_columns.GetChild(in_index)->GetAsValueExpr()->GetAsColumn();
+        TALVO_ASSERT(column);
+        return *column;
+    }
+}
+
+std::vector<talvo_uint16> ETUnpivotMaterializer::OperandColumnsOf(const AEValueList& in_columns)
+{
+    std::vector<talvo_uint16> numbers;
+    for (size_t i = 0; i < in_columns.GetChildCount(); ++i)
+    {
+        numbers.push_back(UnpivotColumnAt(in_columns, i).GetColumnNum());
+    }
+    return numbers;
+}
+
+std::vector<Support::talvo_wstring> ETUnpivotMaterializer::ColumnNamesOf(const AEValueList& in_columns)
+{
+    std::vector<Support::talvo_wstring> names(in_columns.GetChildCount());
+    for (size_t i = 0; i < names.size(); ++i)
+    {
+        UnpivotColumnAt(in_columns, i).GetName(names[i]);
+    }
+    return names;
 }
 }
 }

@@ -6,6 +6,9 @@
 
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
+#include "Support/PlatformAbstraction/talvo_wstring.h"
+
+#include <vector>
 
 namespace Talvo
 {
@@ -85,6 +88,12 @@ namespace SQLEngine
             AEUnpivotGroupDefinitionList* in_list);
 
         Support::SharedPtr<ETUnpivotGroupDefinition> MaterializeUnpivotGroupDefinition(AEUnpivotGroupDefinition* in_node);
+
+        /// The column numbers of an IN item's columns, in order; each must be a column (assertion).
+        static std::vector<talvo_uint16> OperandColumnsOf(const AEValueList& in_columns);
+
+        /// Their names, in the same order.
+        static std::vector<Support::talvo_wstring> ColumnNamesOf(const AEValueList& in_columns);
 
     private:
         ETMaterializer& m_materializer;

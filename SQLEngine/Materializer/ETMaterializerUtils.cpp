@@ -1,6 +1,7 @@
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
 
 #include "DSI/Client/IColumn.h"
+#include "DSI/Client/IColumns.h"
 #include "SQLEngine/AEManipulator/AETreeManipulator.h"
 #include "SQLEngine/AEManipulator/AETreeSearcher.h"
 #include "SQLEngine/AETree/AEInvalidAetException.h"
@@ -168,6 +169,27 @@ ETValueList* ETMaterializerUtils::MaterializeConvertedValueList(ETMaterializer* 
         values->AppendNode(value);
     }
     return values.Detach();
+}
+
+std::vector<Support::SharedPtr<ETValueExpr>> ETMaterializerUtils::MaterializeTableConstructorRow(
+    ETMaterializer& in_materializer, AEValueList& in_row, DSI::IColumns& in_columns)
+{
+    TALVO_ASSERT(in_row.GetChildCount() == in_columns.GetColumnCount());
+    std::vector<Support::SharedPtr<ETValueExpr>> row;
+    for (talvo_uint16 column = 0; column < in_columns.GetColumnCount(); ++column)
+    {
+        AEValueExpr* value = static_cast<AEValueExpr*>(in_row.GetChild(column));
+        Support::SharedPtr<ETValueExpr> built = in_materializer.MaterializeValueExpr(value);
+        const ETNodeType type = built->GetNodeType();
+        if ((ET_NT_DEFAULT != type) && (ET_NT_NULL != type))
+        {
+            AddConversionNode(value, *in_columns.GetColumn(column)->GetMetadata(), built,
+                              in_materializer.GetExecutorContext()->GetWarningListener(), false,
+                              in_materializer.GetConnection());
+        }
+        row.push_back(built);
+    }
+    return row;
 }
 
 namespace

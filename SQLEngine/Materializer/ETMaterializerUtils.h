@@ -19,6 +19,7 @@ namespace Support
 namespace DSI
 {
     class DSIColumnMetadata;
+    class IColumns;
     class IConnection;
 }
 
@@ -78,6 +79,12 @@ namespace SQLEngine
         /// a placeholder for a procedure that returns nothing takes no type. Owned by the caller.
         static ETValueList* MaterializeConvertedValueList(ETMaterializer* in_materializer, AEValueList* in_list,
                                                           const std::vector<const Support::SqlTypeMetadata*>& in_expected);
+
+        /// One row of a table-value constructor over in_columns: each value materialized and,
+        /// unless it is NULL or DEFAULT, converted to its column's type. A row not exactly as wide
+        /// as the columns fails an assertion.
+        static std::vector<Support::SharedPtr<ETValueExpr>> MaterializeTableConstructorRow(
+            ETMaterializer& in_materializer, AEValueList& in_row, DSI::IColumns& in_columns);
 
         /// in_value itself when it holds no relational node; otherwise a copy of it, kept by the
         /// statement being materialized, for a value that is also materialized elsewhere: no two

@@ -466,7 +466,8 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeTableConstructor(AETableConstr
     TALVO_ASSERT(in_node);
     Support::AutoPtr<ETTableConstructor> rows(
         new ETTableConstructor(Support::AutoPtr<DSI::IColumns>(in_node->CreateResultSetColumns().Detach())));
-    rows->AddRow(*in_node->GetOperand(), *this);
+    rows->AddRow(ETMaterializerUtils::MaterializeTableConstructorRow(*this, *in_node->GetOperand(),
+                                                                     *rows->GetColumns()));
     in_node->SetMaterializedExpr(rows.Get());
     return rows.Detach();
 }
@@ -779,7 +780,8 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeInsertionTable(AEInsertionTabl
     const size_t count = in_node->GetChildCount();
     for (size_t i = 0; i < count; ++i)
     {
-        rows->AddRow(*in_node->GetChild(i)->GetAsValueList(), *this);
+        rows->AddRow(ETMaterializerUtils::MaterializeTableConstructorRow(
+            *this, *in_node->GetChild(i)->GetAsValueList(), *rows->GetColumns()));
     }
     return rows.Detach();
 }
@@ -865,6 +867,28 @@ namespace
         return Support::AutoPtr<ETValueList>(ETMaterializerUtils::MaterializeConvertedValueList(
             &io_materializer, &in_arguments,
             std::vector<const Support::SqlTypeMetadata*>(in_expected.begin(), in_expected.end())));
+    }
+
+    // What the scalar-function factory reads of a call: LENGTH also reads its argument's type as
+    // written, EXTRACT the field's text.
+    ETScalarFnFactory::Call ScalarFnCallOf(AEScalarFn& in_node)
+    {
+        ETScalarFnFactory::Call call = {in_node.GetScalarFnID(), in_node.GetMetadata(),
+                                        in_node.GetExpectedArgMetadata(), nullptr, Support::talvo_wstring()};
+        AEValueExpr* first = (in_node.HasArguments() && (in_node.GetArguments()->GetChildCount() > 0))
+                                 ? in_node.GetArguments()->GetChild(0)->GetAsValueExpr()
+                                 : nullptr;
+        if (SE_FN_LENGTH == call.m_id)
+        {
+            TALVO_ASSERT(first);
+            call.m_firstArgumentAsWritten = first->GetMetadata();
+        }
+        else if (SE_FN_EXTRACT == call.m_id)
+        {
+            TALVO_ASSERT(first);
+            call.m_extractField = first->GetAsLiteral()->GetLiteralValue();
+        }
+        return call;
     }
 }
 
@@ -1016,7 +1040,8 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeScalarFn(AEScala
         {
             arguments = ConvertedArguments(*this, *in_node->GetArguments(), in_node->GetExpectedArgMetadata());
         }
-        return ETScalarFnFactory::MakeNewScalarFn(*in_node, *GetExecutorContext(), arguments);
+        return ETScalarFnFactory::MakeNewScalarFn(ScalarFnCallOf(*in_node), *GetExecutorContext(),
+                                                  arguments);
     }
     AEValueExpr* argument = in_node->GetArguments()->GetChild(0)->GetAsValueExpr();
     const Support::SqlTypeMetadata& source = *argument->GetMetadata();

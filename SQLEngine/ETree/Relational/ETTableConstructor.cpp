@@ -22,6 +22,15 @@ ETTableConstructor::ETTableConstructor(Support::AutoPtr<DSI::IColumns> in_column
 
 ETTableConstructor::~ETTableConstructor() {}
 
+void ETTableConstructor::AddRow(const std::vector<Support::SharedPtr<ETValueExpr>>& in_row)
+{
+    TALVO_ASSERT(in_row.size() == m_numColumns);
+    for (const Support::SharedPtr<ETValueExpr>& value : in_row)
+    {
+        m_operand->AppendNode(value);
+    }
+}
+
 void ETTableConstructor::AcceptVisitor(ETNodeVisitor* in_visitor)
 {
     TALVO_ASSERT(in_visitor);

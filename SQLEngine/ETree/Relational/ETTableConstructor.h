@@ -6,14 +6,14 @@
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/PlatformAbstraction/SharedPtr.h"
+
+#include <vector>
 
 namespace Talvo
 {
 namespace SQLEngine
 {
-    class AEValueList;
-    class ETMaterializer;
-
     class ETTableConstructor
         : public ETUnaryExprT<ETRelationalExpr, ETValueList, Support::AutoPtr<ETValueList>>
     {
@@ -24,8 +24,8 @@ namespace SQLEngine
         ~ETTableConstructor() override;
 
         /// Appends one row of exactly as many values as there are columns (assertion), each
-        /// materialized and, unless it is NULL or DEFAULT, converted to its column's type.
-        void AddRow(AEValueList& in_row, ETMaterializer& in_materializer);
+        /// already of its column's type unless it is NULL or DEFAULT.
+        void AddRow(const std::vector<Support::SharedPtr<ETValueExpr>>& in_row);
 
         void AcceptVisitor(ETNodeVisitor* in_visitor) override;
 

@@ -3,6 +3,7 @@
 #include "DSI/Client/IColumn.h"
 #include "DSI/Core/DSIResultTypes.h"
 #include "DSI/Core/IConnection.h"
+#include "SQLEngine/Core/SEIndexSeekConversion.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/PlatformAbstraction/EncodingType.h"
@@ -159,6 +160,12 @@ namespace
         }
         return target;
     }
+}
+
+bool ETConvertingSeekConditionDataSource::IsSupportedConversionForIndexing(
+    const Support::SqlTypeMetadata& in_valueType, const Support::SqlTypeMetadata& in_columnType)
+{
+    return SEIndexSeekConversion::IsSupported(in_valueType, in_columnType);
 }
 
 ETConvertingSeekConditionDataSource::ETConvertingSeekConditionDataSource(

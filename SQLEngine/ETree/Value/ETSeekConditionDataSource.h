@@ -115,8 +115,8 @@ namespace SQLEngine
         bool UpdateData(ETSeekConditionDataConversionStatus& out_status) override;
 
     private:
-        /// Whether a value of in_valueType may seek an index on a column of in_columnType; the
-        /// rule is the algebra side's, so it is defined there.
+        /// Whether a value of in_valueType may seek an index on a column of in_columnType: the
+        /// rule the index matching applies.
         static bool IsSupportedConversionForIndexing(const Support::SqlTypeMetadata& in_valueType,
                                                      const Support::SqlTypeMetadata& in_columnType);
 

@@ -20,8 +20,6 @@ namespace Support
 }
 namespace SQLEngine
 {
-    class AEValueList;
-
     class ETUnpivotGroupDefinition : public Support::UnsafeSharedObjectT<ETNode>
     {
     public:
@@ -30,10 +28,6 @@ namespace SQLEngine
         ETUnpivotGroupDefinition(std::vector<talvo_uint16> in_operandColumns,
                                  const std::vector<Support::talvo_wstring>& in_columnNames,
                                  Support::AutoPtr<ETValueList> in_nameValues);
-
-        /// The same from the algebra columns of this IN item, in order (each must be a column):
-        /// their column numbers and names. Defined with the materializer, which reads algebra trees.
-        ETUnpivotGroupDefinition(const AEValueList& in_columns, Support::AutoPtr<ETValueList> in_nameValues);
 
         void AcceptVisitor(ETNodeVisitor* in_visitor) override;
 

@@ -10,6 +10,7 @@
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
 #include "SQLEngine/ETree/Value/ETDefault.h"
+#include "SQLEngine/Materializer/ETMaterializerUtils.h"
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
@@ -92,7 +93,7 @@ namespace
             for (const auto& values : {std::vector<const char*>{"1", "2", "3"}, std::vector<const char*>{"4", "5", "6"}})
             {
                 Support::AutoPtr<AEValueList> row = Row({Literal(values[0]), Literal(values[1]), Literal(values[2])});
-                rows->AddRow(*row, m_materializer);
+                rows->AddRow(ETMaterializerUtils::MaterializeTableConstructorRow(m_materializer, *row, *rows->GetColumns()));
                 m_rows.push_back(std::move(row));
             }
             return rows;
@@ -159,14 +160,15 @@ TEST_F(ETTableConstructorTest, NullAndDefaultStayUnconvertedAndOtherTypesAreConv
 {
     ETTableConstructor rows(Columns({SQL_BIGINT, SQL_BIGINT, SQL_BIGINT}));
     Support::AutoPtr<AEValueList> row = Row({SharedPtr<AEValueExpr>(new AENull()), SharedPtr<AEValueExpr>(new AEDefault()), Literal("9")});
-    rows.AddRow(*row, m_materializer);
+    rows.AddRow(ETMaterializerUtils::MaterializeTableConstructorRow(m_materializer, *row, *rows.GetColumns()));
     ETNode* values = rows.GetChild(0);
     EXPECT_EQ(ET_NT_NULL, values->GetChild(0)->GetNodeType());
     EXPECT_EQ(ET_NT_DEFAULT, values->GetChild(1)->GetNodeType());
     ASSERT_EQ(ET_NT_CONVERT, values->GetChild(2)->GetNodeType());
 
     Support::AutoPtr<AEValueList> shortRow = Row({Literal("1")});
-    EXPECT_THROW(rows.AddRow(*shortRow, m_materializer), std::runtime_error);
+    EXPECT_THROW(rows.AddRow(ETMaterializerUtils::MaterializeTableConstructorRow(m_materializer, *shortRow, *rows.GetColumns())),
+                 std::runtime_error);
 }
 
 TEST_F(ETTableConstructorTest, TheRowsOfAnInsertBecomeOneConstructor)

@@ -7,6 +7,7 @@
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/ETree/Relational/ETTableConstructor.h"
 #include "SQLEngine/ETree/Value/ETLiteral.h"
+#include "SQLEngine/Materializer/ETMaterializerUtils.h"
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
@@ -90,7 +91,7 @@ TEST_F(ETLiteralTest, InsertedLiteralsConvertToTheirColumnTypes)
         AEValueList row;
         row.AddNode(SharedPtr<AEValueExpr>(new AELiteral(PS_LITERAL_USINT, Support::talvo_wstring("7"), false, true)));
         row.AddNode(SharedPtr<AEValueExpr>(new AELiteral(PS_LITERAL_CHARSTR, Support::talvo_wstring(text), false, true)));
-        rows.AddRow(row, m_materializer);
+        rows.AddRow(ETMaterializerUtils::MaterializeTableConstructorRow(m_materializer, row, *rows.GetColumns()));
     }
     rows.Open(ETRelationalExpr::Context());
     Support::DataRequest number(SQL_BIGINT, false);

@@ -7,6 +7,7 @@
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/ETree/Value/ETUnpivotGroupDefinition.h"
+#include "SQLEngine/Materializer/ETAggregateMaterializer.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 
@@ -48,7 +49,8 @@ TEST(ETUnpivotGroupDefinitionColumnsTest, AnItemTakesItsColumnsNumbersAndTheirNa
     columns.AddNode(SharedPtr<AEValueExpr>(new AEColumn(table.Get(), 1)));
     columns.AddNode(SharedPtr<AEValueExpr>(new AEColumn(table.Get(), 2)));
 
-    ETUnpivotGroupDefinition named(columns, AutoPtr<ETValueList>());
+    ETUnpivotGroupDefinition named(ETUnpivotMaterializer::OperandColumnsOf(columns),
+                                   ETUnpivotMaterializer::ColumnNamesOf(columns), AutoPtr<ETValueList>());
     EXPECT_EQ(1u, named.GetOperandColumnNum(0));
     EXPECT_EQ(2u, named.GetOperandColumnNum(1));
     EXPECT_EQ(0u, named.GetChildCount());
@@ -59,7 +61,8 @@ TEST(ETUnpivotGroupDefinitionColumnsTest, AnItemTakesItsColumnsNumbersAndTheirNa
 
     AutoPtr<ETValueList> alias(new ETValueList());
     alias->AppendNode(SharedPtr<ETValueExpr>(new ScriptedOperands::ScriptedText(std::string("first"))));
-    ETUnpivotGroupDefinition aliased(columns, std::move(alias));
+    ETUnpivotGroupDefinition aliased(ETUnpivotMaterializer::OperandColumnsOf(columns),
+                                     ETUnpivotMaterializer::ColumnNamesOf(columns), std::move(alias));
     EXPECT_EQ(1u, aliased.GetChildCount());
     aliased.Open();
     Support::DataRequest request(SQL_VARCHAR, false);
@@ -77,7 +80,9 @@ TEST(ETUnpivotGroupDefinitionColumnsTest, DefinitionsAndTheirListAreVisitedAsThe
     AEValueList columns;
     columns.AddNode(SharedPtr<AEValueExpr>(new AEColumn(table.Get(), 0)));
     ETUnpivotGroupDefinitionList list;
-    list.AppendNode(SharedPtr<ETUnpivotGroupDefinition>(new ETUnpivotGroupDefinition(columns, AutoPtr<ETValueList>())));
+    list.AppendNode(SharedPtr<ETUnpivotGroupDefinition>(new ETUnpivotGroupDefinition(
+        ETUnpivotMaterializer::OperandColumnsOf(columns), ETUnpivotMaterializer::ColumnNamesOf(columns),
+        AutoPtr<ETValueList>())));
     ETUnpivotGroupDefinition& group = *list.GetDefinition(0);
     EXPECT_EQ(ET_NT_UNPIVOT_GROUP_DEFINITION, group.GetNodeType());
     EXPECT_EQ(ET_NT_UNPIVOT_GROUP_DEFINITION_LIST, list.GetNodeType());

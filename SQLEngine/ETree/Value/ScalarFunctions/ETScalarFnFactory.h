@@ -12,7 +12,6 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-    class AEScalarFn;
     class DSIExtExecutorContext;
 
     class ETScalarFnFactory
@@ -37,11 +36,6 @@ namespace SQLEngine
         /// call, leave them there. A type no form serves raises the engine's SQL error, and
         /// CONVERT and CAST, which the materializer builds itself, SELogicErrorException.
         static Support::SharedPtr<ETValueExpr> MakeNewScalarFn(const Call& in_call, DSIExtExecutorContext& in_context,
-                                                               Support::AutoPtr<ETValueList>& io_arguments);
-
-        /// The same for an algebra call; defined with the materializer, which reads the algebra
-        /// tree.
-        static Support::SharedPtr<ETValueExpr> MakeNewScalarFn(AEScalarFn& in_node, DSIExtExecutorContext& in_context,
                                                                Support::AutoPtr<ETValueList>& io_arguments);
     };
 }

@@ -1,6 +1,6 @@
-// Picks the result factory by statement kind. It reads the algebra tree, so it lives with the
-// factories rather than beside the base in the execution tree.
-#include "SQLEngine/ETree/ETResultFactory.h"
+// Picks the result factory by statement kind, and whether an array's counts and result sets
+// are coalesced.
+#include "SQLEngine/Materializer/ETResultFactoryChooser.h"
 
 #include "DSI/Core/DSIConnPropertyKey.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
@@ -102,8 +102,8 @@ private:
 };
 }  // namespace
 
-Support::AutoPtr<ETResultFactory> ETResultFactory::Create(AEStatement& in_statement,
-                                                          DSIExtExecutorContext& in_context)
+Support::AutoPtr<ETResultFactory> ETResultFactoryChooser::Create(AEStatement& in_statement,
+                                                                 DSIExtExecutorContext& in_context)
 {
     DSIExtDataEngineContext& dataEngineContext = *in_context.GetDataEngineContext();
     bool rowCountsCoalesced = false;
