@@ -1,8 +1,8 @@
 #include "SQLEngine/AETree/AEQueryOperation.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"
-#include "SQLEngine/AETree/AEColumnHolder.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/AEColumnHolder.h"
 
 #include <numeric>
 

@@ -2,7 +2,7 @@
 // A column under a new name: its names and column metadata are its own, every other answer is
 // the base column's.
 
-#include "SQLEngine/AETree/AEColumnHolder.h"
+#include "SQLEngine/DSIExt/AEColumnHolder.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
 namespace Talvo

@@ -5,7 +5,6 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
-#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
 
 #include <exception>
 
@@ -60,11 +59,6 @@ DSIExtExecutorContext::DSIExtExecutorContext(const Support::SharedPtr<DSIExtData
 }
 
 DSIExtExecutorContext::~DSIExtExecutorContext() {}
-
-Support::ILogger* DSIExtExecutorContext::GetDSILog() const
-{
-    return m_executor->GetLog();
-}
 
 bool DSIExtExecutorContext::IsCanceled() const
 {

@@ -5,6 +5,7 @@
 
 #include "DSI/Memory/IMemoryContext.h"
 #include "SQLEngine/DSIExt/DSIExtRNG.h"
+#include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
 namespace Talvo
@@ -27,6 +28,7 @@ namespace SQLEngine
     class DSIExtOperationHandlerFactory;
     class DSIExtPassdownInformation;
     class DSIExtQueryExecutor;
+    class ETMaterializer;
 
     class DSIExtExecutorContext : public DSI::IMemoryContext
     {
@@ -84,6 +86,10 @@ namespace SQLEngine
 
         /// The executor's log.
         Support::ILogger* GetDSILog() const;
+
+        /// A new materializer from the executor, owned by the caller: the one that materializes
+        /// a subquery in the working materializer's borrowed context.
+        Support::AutoPtr<ETMaterializer> CreateMaterializer() const;
 
         /// The connection of the data-engine context's statement.
         DSI::IConnection* GetConnection() const;

@@ -2,7 +2,7 @@
 // One column of an index: a table column (not owned) with the order the index keeps it in. Every
 // column query goes to the table column.
 
-#include "SQLEngine/AETree/AEColumnHolder.h"
+#include "SQLEngine/DSIExt/AEColumnHolder.h"
 
 namespace Talvo
 {

@@ -1,7 +1,8 @@
 #pragma once
 // The data engine through which the SQL engine presents itself to the DSI layer: statement text
 // to query executor (parse, build, settle the parameters, hand the tree over), the engine's
-// property map, the default answers of its hooks and the order of catalog results.
+// property map, the default answers of its hooks and the order of catalog results. Prepare and
+// the catalog results, which drive the stages, are defined in Pipeline/.
 
 #include "DSI/Client/DSIDataEngine.h"
 #include "DSI/Core/ITableTemplate.h"

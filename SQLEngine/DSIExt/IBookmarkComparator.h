@@ -1,7 +1,7 @@
 #pragma once
 // An index's comparator of whole bookmarks.
 
-#include "SQLEngine/ETree/Tables/ICellComparator.h"
+#include "SQLEngine/DSIExt/ICellComparator.h"
 
 namespace Talvo
 {

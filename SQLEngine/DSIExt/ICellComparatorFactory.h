@@ -1,7 +1,7 @@
 #pragma once
 // Where the engine asks a data store for its own cell comparators.
 
-#include "SQLEngine/ETree/Tables/ICellComparator.h"
+#include "SQLEngine/DSIExt/ICellComparator.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
 namespace Talvo

@@ -11,7 +11,6 @@
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/ETTreeLog.h"
-#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/DSIException.h"
@@ -357,7 +356,7 @@ Support::talvo_wstring ETAlgebraResultFactory::DumpETree(ETNode* in_tree)
 
 Support::AutoPtr<ETMaterializer> ETAlgebraResultFactory::CreateMaterializer() const
 {
-    return m_executorContext.GetExecutor()->CreateMaterializer();
+    return m_executorContext.CreateMaterializer();
 }
 }  // namespace SQLEngine
 }  // namespace Talvo

@@ -17,7 +17,6 @@
 #include "SQLEngine/ETree/Boolean/ETInVLPredicate.h"
 #include "SQLEngine/ETree/Relational/ETRelationalCache.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
-#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -169,7 +168,7 @@ ETBooleanExpr* ETComparisonMaterializer::Materialize(AEQuantifiedComparison* in_
 ETRelationalExpr* ETComparisonMaterializer::DoMaterialize(AERelationalExpr* in_node)
 {
     TALVO_ASSERT(in_node);
-    Support::AutoPtr<ETMaterializer> borrower = m_materializer->GetExecutorContext()->GetExecutor()->CreateMaterializer();
+    Support::AutoPtr<ETMaterializer> borrower = m_materializer->GetExecutorContext()->CreateMaterializer();
     borrower->TakeMaterializerContext(m_materializer);
     // On failure the borrowed context goes with the borrower: the statement fails as a whole.
     Support::AutoPtr<ETRelationalExpr> relation(borrower->MaterializeRelationalExpr(in_node, nullptr));

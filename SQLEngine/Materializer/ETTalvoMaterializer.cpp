@@ -98,7 +98,6 @@
 #include "SQLEngine/ETree/Value/ETValueSubQuery.h"
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETCustomFn.h"
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETScalarFnFactory.h"
-#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
 #include "SQLEngine/Materializer/ETArithmeticExprMaterializer.h"
 #include "SQLEngine/Materializer/ETComparisonMaterializer.h"
 #include "SQLEngine/Materializer/ETDmlMaterializer.h"
@@ -1163,7 +1162,7 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeValueSubQuery(AE
     aeSubquery->SetDataNeeded(0, true);
     // The body is built by a second materializer inside the same scope tree. On failure the
     // borrowed context goes with it: the statement fails as a whole.
-    Support::AutoPtr<ETMaterializer> borrower = GetExecutorContext()->GetExecutor()->CreateMaterializer();
+    Support::AutoPtr<ETMaterializer> borrower = GetExecutorContext()->CreateMaterializer();
     borrower->TakeMaterializerContext(this);
     Support::AutoPtr<ETRelationalExpr> subquery(borrower->MaterializeRelationalExpr(aeSubquery, nullptr));
     TakeMaterializerContext(borrower.Get());

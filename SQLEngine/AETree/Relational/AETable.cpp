@@ -1,8 +1,8 @@
 #include "SQLEngine/AETree/Relational/AETable.h"
 
-#include "SQLEngine/AETree/AEColumnHolder.h"
 #include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
+#include "SQLEngine/DSIExt/AEColumnHolder.h"
 #include "Support/Exceptions/AssertHelpers.h"
 
 namespace Talvo

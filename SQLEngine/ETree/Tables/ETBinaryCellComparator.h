@@ -1,7 +1,7 @@
 #pragma once
 // Binary cells byte by byte; a proper prefix sorts first.
 
-#include "SQLEngine/ETree/Tables/ICellComparator.h"
+#include "SQLEngine/DSIExt/ICellComparator.h"
 
 namespace Talvo
 {

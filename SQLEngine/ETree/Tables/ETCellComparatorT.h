@@ -1,7 +1,7 @@
 #pragma once
 // Cells of a fixed-width type, ordered by the type's own less-than.
 
-#include "SQLEngine/ETree/Tables/ICellComparator.h"
+#include "SQLEngine/DSIExt/ICellComparator.h"
 #include "Support/Exceptions/AssertHelpers.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 // Character cells through the collator of the key column's collation.
 
-#include "SQLEngine/ETree/Tables/ICellComparator.h"
+#include "SQLEngine/DSIExt/ICellComparator.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
 namespace Talvo

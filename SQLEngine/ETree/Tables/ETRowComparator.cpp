@@ -2,7 +2,7 @@
 
 #include "DSI/TemporaryTable/RowBlock.h"
 #include "DSI/TemporaryTable/RowProperties.h"
-#include "SQLEngine/ETree/Tables/ICellComparator.h"
+#include "SQLEngine/DSIExt/ICellComparator.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/TypedDataWrapper/SqlData.h"
 

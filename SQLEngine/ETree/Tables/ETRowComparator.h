@@ -2,8 +2,8 @@
 // Applies a key set to two rows held in row blocks, in raw row buffers or in two vectors of
 // values.
 
+#include "SQLEngine/DSIExt/ICellComparator.h"
 #include "SQLEngine/ETree/Tables/ETKeySet.h"
-#include "SQLEngine/ETree/Tables/ICellComparator.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Tools/TalvoTypes.h"
 

@@ -5,9 +5,9 @@
 
 #include "DSI/Client/DSIBinaryCollation.h"
 #include "DSI/Client/DSIResultSetColumns.h"
-#include "SQLEngine/AETree/AEColumnHolder.h"
 #include "SQLEngine/AETree/AERenamedColumn.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/AEColumnHolder.h"
 
 #include <gtest/gtest.h>
 

@@ -7,11 +7,11 @@
 #include "DSI/Core/IParameterSetIter.h"
 #include "DSI/Core/IParameterSetStatusSet.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
-#include "SQLEngine/DSIExt/DSIExtExecutionContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/AETree/Statement/AEStatements.h"
 #include "SQLEngine/ETree/ETResults.h"
-#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
+#include "SQLEngine/Pipeline/DSIExtExecutionContext.h"
+#include "SQLEngine/Pipeline/DSIExtQueryExecutor.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 

@@ -1,7 +1,7 @@
 // Catalog results of the SQL data engine: sorted as ODBC prescribes through the sorted result
 // set, the default sources by request, and the sorted result set's own operations.
 
-#include "SQLEngine/DSIExt/DSIExtSortedResultSet.h"
+#include "SQLEngine/Pipeline/DSIExtSortedResultSet.h"
 
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"

@@ -27,7 +27,7 @@
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
-#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
+#include "SQLEngine/Pipeline/DSIExtQueryExecutor.h"
 #include "SQLEngine/Parser/PSParser.h"
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
 #include "SQLEngine/Materializer/ETTableMaterializer.h"

@@ -32,7 +32,7 @@
 #include "SQLEngine/DSIExt/DSIExtProcedure.h"
 #include "SQLEngine/ETree/ETSatisfyWith.h"
 #include "SQLEngine/ETree/ETValueExpr.h"
-#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
+#include "SQLEngine/Pipeline/DSIExtQueryExecutor.h"
 #include "SQLEngine/ETree/ETResultFactory.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"

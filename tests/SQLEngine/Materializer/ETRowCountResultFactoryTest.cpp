@@ -9,7 +9,7 @@
 #include "SQLEngine/ETree/ETRowCountResult.h"
 #include "SQLEngine/ETree/Statement/ETStatement.h"
 #include "SQLEngine/AETree/Statement/AEStatements.h"
-#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
+#include "SQLEngine/Pipeline/DSIExtQueryExecutor.h"
 #include "SQLEngine/Materializer/ETRowCountResultFactory.h"
 
 #include <gtest/gtest.h>

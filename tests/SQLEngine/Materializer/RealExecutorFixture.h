@@ -10,9 +10,9 @@
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanExpr.h"
 #include "SQLEngine/ETree/ETTreeLog.h"
-#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
+#include "SQLEngine/Pipeline/DSIExtQueryExecutor.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The cell comparator of one index column.
 
-#include "SQLEngine/ETree/Tables/ICellComparator.h"
+#include "SQLEngine/DSIExt/ICellComparator.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
 namespace Talvo

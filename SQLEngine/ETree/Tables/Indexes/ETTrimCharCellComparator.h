@@ -1,7 +1,7 @@
 #pragma once
 // Character cells of an index column, through the collator of the column's collation.
 
-#include "SQLEngine/ETree/Tables/ICellComparator.h"
+#include "SQLEngine/DSIExt/ICellComparator.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/EncodingType.h"
 

@@ -24,7 +24,7 @@
 #include "SQLEngine/ETree/Tables/ETColumnKeyInfo.h"
 #include "SQLEngine/ETree/Tables/ETKeySet.h"
 #include "SQLEngine/ETree/Tables/ETRowComparator.h"
-#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
+#include "SQLEngine/Pipeline/DSIExtQueryExecutor.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 

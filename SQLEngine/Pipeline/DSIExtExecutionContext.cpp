@@ -1,4 +1,6 @@
-#include "SQLEngine/DSIExt/DSIExtExecutionContext.h"
+// One execution's walk over the parameter sets through the result factory.
+
+#include "SQLEngine/Pipeline/DSIExtExecutionContext.h"
 
 #include "DSI/Core/DSIConnPropertyKey.h"
 #include "DSI/Core/IParameterSet.h"

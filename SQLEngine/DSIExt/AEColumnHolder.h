@@ -1,5 +1,6 @@
 #pragma once
-// Presents a column of an algebra tree as a result-set column: every answer is the held column's.
+// Presents a column held elsewhere (an algebra tree's, an index's) as a result-set column: every
+// answer is the held column's.
 
 #include "DSI/Client/IColumn.h"
 

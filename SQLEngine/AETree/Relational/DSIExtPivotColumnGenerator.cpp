@@ -1,3 +1,6 @@
+// The default names of a PIVOT's result columns, read from the pivot column and the IN item's
+// values as written.
+
 #include "SQLEngine/DSIExt/DSIExtPivotColumnGenerator.h"
 
 #include "SQLEngine/AETree/Relational/AEPivotColumn.h"

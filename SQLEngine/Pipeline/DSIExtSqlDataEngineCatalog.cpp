@@ -9,7 +9,7 @@
 #include "DSI/Core/DSIPropertyUtilities.h"
 #include "DSI/Core/IStatement.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
-#include "SQLEngine/DSIExt/DSIExtSortedResultSet.h"
+#include "SQLEngine/Pipeline/DSIExtSortedResultSet.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/ErrorComponents.h"

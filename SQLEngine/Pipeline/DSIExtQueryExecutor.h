@@ -2,7 +2,8 @@
 // The engine's executor of one prepared statement that it runs itself: it keeps the algebra tree,
 // the result factory and the parameter cache for the statement's life, takes data-at-execution
 // values in either mode, runs every parameter set through an execution and hands the results out.
-// The data engine reaches the materializer stage through this header alone.
+// Prepare hands it the built tree; it reaches the materializer stage through the engine's
+// materializer alone.
 
 #include "DSI/Core/IQueryExecutor.h"
 #include "SQLEngine/DSIExt/DSIExtParameterCacheManager.h"

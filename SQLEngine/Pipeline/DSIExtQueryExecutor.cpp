@@ -1,4 +1,6 @@
-#include "SQLEngine/Materializer/DSIExtQueryExecutor.h"
+// A prepared statement's road after prepare: its result factory, its parameters, its executions.
+
+#include "SQLEngine/Pipeline/DSIExtQueryExecutor.h"
 
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Core/IParameterSource.h"
@@ -10,7 +12,6 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtDataEnginePropertyKey.h"
-#include "SQLEngine/DSIExt/DSIExtExecutionContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/DSIExt/DSIExtOperationHandlerFactory.h"
 #include "SQLEngine/DSIExt/DSIExtPassdownInformation.h"
@@ -19,6 +20,7 @@
 #include "SQLEngine/ETree/ETResults.h"
 #include "SQLEngine/Materializer/ETResultFactoryChooser.h"
 #include "SQLEngine/Materializer/ETTalvoMaterializer.h"
+#include "SQLEngine/Pipeline/DSIExtExecutionContext.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Tools/TalvoTrace.h"

@@ -1,4 +1,4 @@
-#include "SQLEngine/AETree/AEColumnHolder.h"
+#include "SQLEngine/DSIExt/AEColumnHolder.h"
 
 #include "DSI/Client/ICollation.h"
 #include "Support/Exceptions/AssertHelpers.h"

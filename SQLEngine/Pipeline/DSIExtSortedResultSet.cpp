@@ -1,4 +1,6 @@
-#include "SQLEngine/DSIExt/DSIExtSortedResultSet.h"
+// A catalog result sorted through the engine's sorted temporary table.
+
+#include "SQLEngine/Pipeline/DSIExtSortedResultSet.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/DSIResultSetColumn.h"
