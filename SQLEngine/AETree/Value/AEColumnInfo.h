@@ -3,7 +3,7 @@
 // scope, whether that scope encloses the one where the name was written, and the execution-tree
 // relation that supplies the column once the tree is materialized.
 
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 #include "Tools/TalvoTypes.h"
 

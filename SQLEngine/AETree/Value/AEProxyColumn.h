@@ -3,9 +3,9 @@
 // expression): it answers from the expression until its relational node is set, and from that
 // node's column afterwards.
 
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "SQLEngine/AETree/AETerminalExprT.h"
 #include "SQLEngine/AETree/Value/AEValueExpr.h"
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
 namespace Talvo

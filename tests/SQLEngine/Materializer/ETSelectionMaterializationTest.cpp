@@ -1,7 +1,7 @@
 #include "../AETree/Relational/ProcedureDoubles.h"
 #include "RealExecutorFixture.h"
 
-#include "SQLEngine/AEBuilder/AEQSClauseType.h"
+#include "SQLEngine/AETree/AEQSClauseType.h"
 #include "SQLEngine/AETree/Boolean/AEAnd.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
 #include "SQLEngine/AETree/Boolean/AENot.h"
