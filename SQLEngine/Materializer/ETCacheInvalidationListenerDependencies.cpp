@@ -1,6 +1,7 @@
 // What a caching execution node depends on is read from the algebra subtree it was built from,
 // so this part of the listener lives with the materializer, which may read algebra trees.
 #include "SQLEngine/ETree/ETCacheInvalidationListener.h"
+#include "SQLEngine/Materializer/ETExecutionHandles.h"
 
 #include "SQLEngine/AETree/AENodeType.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
@@ -44,10 +45,10 @@ namespace
                     out_aeRelations->insert(relation);
                     break;
                 }
-                ETRelationalExpr* expr = proxy->GetMaterializedRelationalExpr();
+                ETRelationalExpr* expr = ETRelationOf(proxy->GetMaterializedRelationalExpr());
                 if ((nullptr == expr) && (nullptr != relation))
                 {
-                    expr = relation->GetMaterializedExpr();
+                    expr = ETRelationOf(relation->GetMaterializedExpr());
                 }
                 TALVO_ASSERT(expr);
                 out_etRelations->insert(expr);
@@ -66,10 +67,10 @@ namespace
                     out_aeRelations->insert(relation);
                     break;
                 }
-                ETRelationalExpr* expr = column->GetMaterializedRelationalExpr();
+                ETRelationalExpr* expr = ETRelationOf(column->GetMaterializedRelationalExpr());
                 if ((nullptr == expr) && (nullptr != relation))
                 {
-                    expr = relation->GetMaterializedExpr();
+                    expr = ETRelationOf(relation->GetMaterializedExpr());
                 }
                 TALVO_ASSERT(expr);
                 out_etRelations->insert(expr);
@@ -83,7 +84,7 @@ namespace
                     out_aeParameters->insert(parameter);
                     break;
                 }
-                ETValueExpr* materialized = parameter->GetMaterializedValueExpr();
+                ETValueExpr* materialized = ETValueOf(parameter->GetMaterializedValueExpr());
                 ETParameter* etParam = (nullptr == materialized) ? nullptr : materialized->GetAsParameter();
                 TALVO_ASSERT(etParam);
                 out_etParam->insert(etParam);

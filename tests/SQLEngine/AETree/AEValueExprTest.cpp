@@ -341,7 +341,7 @@ TEST(AEValueExprTest, ACopyHasItsOwnMetadataAndNoLinks)
     source->SetFlags(true, true);
     Plain parent;
     source->SetParent(&parent);
-    source->SetMaterializedValueExpr(reinterpret_cast<ETValueExpr*>(&parent));
+    source->SetMaterializedValueExpr(reinterpret_cast<SEMaterializedValue*>(&parent));
     SharedPtr<AEValueExpr> held(source->Clone());
     AEValueExpr& copy = *held;
     Support::talvo_wstring name;
