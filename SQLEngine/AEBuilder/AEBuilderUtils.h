@@ -2,8 +2,8 @@
 // What several builders share.
 
 #include "SQLEngine/AETree/AEQueryScope.h"
-#include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Parser/PSTypes.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"

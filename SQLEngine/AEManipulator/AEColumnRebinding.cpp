@@ -1,3 +1,5 @@
+// Finding a node's query and moving column references from one relation to another.
+
 #include "SQLEngine/AEManipulator/AEColumnRebinding.h"
 
 #include "SQLEngine/AEManipulator/AETreeManipulator.h"

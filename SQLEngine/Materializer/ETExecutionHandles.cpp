@@ -1,3 +1,5 @@
+// Making a parameter's data for the execution trees on the statement's first request.
+
 #include "SQLEngine/Materializer/ETExecutionHandles.h"
 
 #include "SQLEngine/AETree/Statement/AEStatement.h"
