@@ -1,7 +1,7 @@
 #include "SQLizer/SQLizerQueryScope.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
-#include "SQLEngine/AEBuilder/AEQTableName.h"
+#include "SQLEngine/AETree/AEQTableName.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AEValueExpr.h"
 

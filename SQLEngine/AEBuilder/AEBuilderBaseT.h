@@ -1,9 +1,9 @@
 #pragma once
 // The base of every builder: the node the last visit built and the scope the builder works in.
 
-#include "SQLEngine/AEBuilder/AEBuildDepth.h"
 #include "SQLEngine/AEBuilder/AEParseTreeVisitor.h"
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
+#include "SQLEngine/Core/AEBuildDepth.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Parser/PSParseNode.h"
 #include "Support/Exceptions/AssertHelpers.h"

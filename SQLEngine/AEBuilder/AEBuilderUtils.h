@@ -1,9 +1,9 @@
 #pragma once
 // What several builders share.
 
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
-#include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
+#include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Parser/PSTypes.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
@@ -60,9 +60,6 @@ namespace SQLEngine
     /// Refuses a statement whose tree is deeper than in_levels, with the parser's
     /// "StatementNestedTooDeeply".
     [[noreturn]] void AERaiseNestedTooDeeply(size_t in_levels);
-
-    /// Stack that a build leaves for the work below its deepest query.
-    constexpr size_t AE_BUILD_STACK_RESERVE = 256 * 1024;
 
     /// TOP or LIMIT over the sorted in_relExpr, with in_queryScope's sort specifications and
     /// visible-column count; a limit node of another kind: SEInvalidParseTreeException.

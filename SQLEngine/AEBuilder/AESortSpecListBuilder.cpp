@@ -1,9 +1,9 @@
 #include "SQLEngine/AEBuilder/AESortSpecListBuilder.h"
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
-#include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AEBuilder/Value/AEColumnBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
+#include "SQLEngine/AETree/AEQTableName.h"
 #include "SQLEngine/AETree/AESemantics.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Value/AEColumnInfo.h"

@@ -17,7 +17,6 @@ namespace SQLEngine
     class AEBooleanExpr;
     class AECommonTableExpr;
     class AEPivot;
-    class DSIExtOperationHandlerFactory;
     class DSIExtPassdownInformation;
     class AENode;
     class AEQueryScope;
@@ -104,10 +103,12 @@ namespace SQLEngine
         /// in_pivot gives way, in its parent, to a derived table named like it over an aggregate
         /// grouped by the pivot's group-by columns, with one aggregate per (aggregate, IN entry)
         /// over CASE WHEN <FOR columns = entry> THEN <argument> END, named after its measure
-        /// column; COUNT(*) counts CASE ... THEN 1. The derived table is then passed down over
-        /// in_factory (may be null). in_pivot is destroyed; its scope's proxy columns refer to
-        /// the aggregate.
-        static void ConvertPivotToAggregate(AEPivot& in_pivot, DSIExtOperationHandlerFactory* in_factory);
+        /// column; COUNT(*) counts CASE ... THEN 1. The derived table is then handed to
+        /// in_passdown, and what it answers (when not null) takes the derived table's place.
+        /// in_pivot is destroyed; its scope's proxy columns refer to the aggregate.
+        static void ConvertPivotToAggregate(
+            AEPivot& in_pivot,
+            const std::function<Support::AutoPtr<AERelationalExpr>(AERelationalExpr*)>& in_passdown);
 
         /// A new, validated copy of the definition in_reference names; the tree is not changed.
         static Support::AutoPtr<AERelationalExpr> ExpandCommonTableExpressionReference(AECommonTableExpr& in_reference);

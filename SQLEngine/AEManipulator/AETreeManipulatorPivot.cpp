@@ -3,9 +3,8 @@
 
 #include "SQLEngine/AEManipulator/AETreeManipulator.h"
 
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
-#include "SQLEngine/AEOptimizer/AEOptimizerUtils.h"
-#include "SQLEngine/AEOptimizer/AERelationalExprHandler.h"
+#include "SQLEngine/AEManipulator/AEColumnRebinding.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "SQLEngine/AETree/Boolean/AEAnd.h"
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
 #include "SQLEngine/AETree/Relational/AEAggregate.h"
@@ -23,6 +22,7 @@
 #include "SQLEngine/AETree/Value/AESearchedWhenClause.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/DSIExt/DSIExtAggregateFunction.h"
+#include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
@@ -102,7 +102,8 @@ namespace
     }
 }
 
-void AETreeManipulator::ConvertPivotToAggregate(AEPivot& in_pivot, DSIExtOperationHandlerFactory* in_factory)
+void AETreeManipulator::ConvertPivotToAggregate(
+    AEPivot& in_pivot, const std::function<AutoPtr<AERelationalExpr>(AERelationalExpr*)>& in_passdown)
 {
     SharedPtr<AEQueryScope> scope = in_pivot.GetQueryScope();
     TALVO_ASSERT(!scope.IsNull() && (nullptr != in_pivot.GetOperand()));
@@ -151,7 +152,7 @@ void AETreeManipulator::ConvertPivotToAggregate(AEPivot& in_pivot, DSIExtOperati
     AESubQuery* subquery = derived.Get();
     AEUpdateColumns(&in_pivot, subquery);
     ReplaceNodeWithExpression(AutoPtr<AERelationalExpr>(derived.Detach()), in_pivot);
-    AutoPtr<AERelationalExpr> passedDown = AERelationalExprHandler(in_factory).Passdown(subquery);
+    AutoPtr<AERelationalExpr> passedDown = in_passdown(subquery);
     if (!passedDown.IsNull())
     {
         ReplaceNodeWithExpression(std::move(passedDown), *subquery);

@@ -1,6 +1,5 @@
 #include "SQLEngine/AEOptimizer/AEFilterOptimizer.h"
 
-#include "SQLEngine/AEBuilder/AEBuildDepth.h"
 #include "SQLEngine/AEManipulator/AETreeManipulator.h"
 #include "SQLEngine/AEManipulator/AETreeSearcher.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
@@ -13,6 +12,7 @@
 #include "SQLEngine/AETree/Relational/AESelect.h"
 #include "SQLEngine/AETree/Statement/AEStatement.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/Core/AEBuildDepth.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/Exceptions/AssertHelpers.h"
 

@@ -1,5 +1,6 @@
 #include "SQLEngine/AEOptimizer/AEPassdownJoin.h"
 
+#include "SQLEngine/AEManipulator/AEColumnRebinding.h"
 #include "SQLEngine/AEOptimizer/AEOptimizerUtils.h"
 #include "SQLEngine/AEOptimizer/AEPassdownFilter.h"
 #include "SQLEngine/AETree/AETreeWalker.h"

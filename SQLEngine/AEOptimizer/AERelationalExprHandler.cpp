@@ -1,9 +1,7 @@
 #include "SQLEngine/AEOptimizer/AERelationalExprHandler.h"
 
-#include "SQLEngine/AEBuilder/AEBuildDepth.h"
-#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
+#include "SQLEngine/AEManipulator/AEColumnRebinding.h"
 #include "SQLEngine/AEManipulator/AETreeManipulator.h"
-#include "SQLEngine/AEOptimizer/AEOptimizerUtils.h"
 #include "SQLEngine/AEOptimizer/AEPassdownFilter.h"
 #include "SQLEngine/AEOptimizer/AEPassdownJoin.h"
 #include "SQLEngine/AEOptimizer/AEPassdownSetOperation.h"
@@ -35,6 +33,8 @@
 #include "SQLEngine/AETree/Statement/AESetClauseList.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/AETree/Value/AEValueSubQuery.h"
+#include "SQLEngine/Core/AEBuildDepth.h"
+#include "SQLEngine/Core/SEStackHeadroom.h"
 #include "SQLEngine/DSIExt/DSIExtOperationHandlerFactory.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "SQLEngine/DSIExt/IBooleanExprHandler.h"
@@ -95,7 +95,7 @@ namespace
             *t_expandedNodes += nodes;
             if (*t_expandedNodes > MAX_EXPANDED_NODES)
             {
-                AERaiseNestedTooDeeply(*t_expandedNodes);
+                SERaiseNestedTooDeeply(*t_expandedNodes);
             }
         }
 
@@ -526,7 +526,10 @@ void AERelationalExprHandler::VisitPivot(AEPivot* in_node)
     if (result.IsNull())
     {
         // The pivot is gone from the tree after this.
-        AETreeManipulator::ConvertPivotToAggregate(*in_node, m_factory);
+        DSIExtOperationHandlerFactory* factory = m_factory;
+        AETreeManipulator::ConvertPivotToAggregate(*in_node, [factory](AERelationalExpr* in_derived) {
+            return AERelationalExprHandler(factory).Passdown(in_derived);
+        });
         return;
     }
     TALVO_ASSERT_MSG(m_result.IsNull(), "%s", "m_result.IsNull()");

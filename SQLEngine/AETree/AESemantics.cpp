@@ -1,8 +1,8 @@
 #include "SQLEngine/AETree/AESemantics.h"
 
 #include "DSI/Client/IColumn.h"
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/AEInvalidAetException.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Relational/AEAggregate.h"

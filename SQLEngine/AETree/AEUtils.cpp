@@ -3,7 +3,7 @@
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Client/IColumn.h"
 #include "DSI/Core/DSIConnPropertyKey.h"
-#include "SQLEngine/AEBuilder/AEQTableName.h"
+#include "SQLEngine/AETree/AEQTableName.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/Core/SESqlEngineException.h"

@@ -3,7 +3,7 @@
 // for its index: a copy of the bound bytes (none for NULL), the default-value flag and the output
 // buffer of an output parameter. Nodes that cache a value computed from it listen for changes.
 
-#include "Support/PlatformAbstraction/UnsafeSharedObject.h"
+#include "SQLEngine/Core/SEExecutionHandles.h"
 #include "Tools/TalvoTypes.h"
 
 #include <memory>
@@ -21,7 +21,7 @@ namespace SQLEngine
 {
     class ETCacheInvalidationListener;
 
-    class ETParameterData : public Support::UnsafeSharedObject
+    class ETParameterData : public SEParameterDataHandle
     {
     public:
         /// Copies in_length bytes from in_input; a null in_input is a NULL value. The output data

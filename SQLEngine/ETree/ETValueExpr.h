@@ -2,6 +2,7 @@
 // The base of every execution-tree value node. Value nodes are shared through SharedPtr and
 // counted without atomics: a tree is used by one thread at a time.
 
+#include "SQLEngine/Core/SEExecutionHandles.h"
 #include "SQLEngine/ETree/ETNode.h"
 #include "Support/PlatformAbstraction/UnsafeSharedObjectT.h"
 
@@ -20,7 +21,7 @@ namespace SQLEngine
     class ETNativeValueExpr;
     class ETParameter;
 
-    class ETValueExpr : public Support::UnsafeSharedObjectT<ETExpr>
+    class ETValueExpr : public Support::UnsafeSharedObjectT<ETExpr>, public SEMaterializedValue
     {
     public:
         bool IsRelationalExpr() const override { return false; }

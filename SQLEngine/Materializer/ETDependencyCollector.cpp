@@ -1,5 +1,6 @@
 // Walks an algebra subtree for what a caching execution node depends on.
 #include "SQLEngine/Materializer/ETDependencyCollector.h"
+#include "SQLEngine/Materializer/ETExecutionHandles.h"
 
 #include "SQLEngine/AETree/AENodeType.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
@@ -43,10 +44,10 @@ namespace
                     out_aeRelations->insert(relation);
                     break;
                 }
-                ETRelationalExpr* expr = proxy->GetMaterializedRelationalExpr();
+                ETRelationalExpr* expr = ETRelationOf(proxy->GetMaterializedRelationalExpr());
                 if ((nullptr == expr) && (nullptr != relation))
                 {
-                    expr = relation->GetMaterializedExpr();
+                    expr = ETRelationOf(relation->GetMaterializedExpr());
                 }
                 TALVO_ASSERT(expr);
                 out_etRelations->insert(expr);
@@ -65,10 +66,10 @@ namespace
                     out_aeRelations->insert(relation);
                     break;
                 }
-                ETRelationalExpr* expr = column->GetMaterializedRelationalExpr();
+                ETRelationalExpr* expr = ETRelationOf(column->GetMaterializedRelationalExpr());
                 if ((nullptr == expr) && (nullptr != relation))
                 {
-                    expr = relation->GetMaterializedExpr();
+                    expr = ETRelationOf(relation->GetMaterializedExpr());
                 }
                 TALVO_ASSERT(expr);
                 out_etRelations->insert(expr);
@@ -82,7 +83,7 @@ namespace
                     out_aeParameters->insert(parameter);
                     break;
                 }
-                ETValueExpr* materialized = parameter->GetMaterializedValueExpr();
+                ETValueExpr* materialized = ETValueOf(parameter->GetMaterializedValueExpr());
                 ETParameter* etParam = (nullptr == materialized) ? nullptr : materialized->GetAsParameter();
                 TALVO_ASSERT(etParam);
                 out_etParam->insert(etParam);

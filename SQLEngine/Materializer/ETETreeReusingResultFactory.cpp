@@ -9,6 +9,7 @@
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/ETParameterData.h"
 #include "SQLEngine/ETree/Statement/ETStatement.h"
+#include "SQLEngine/Materializer/ETExecutionHandles.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Tools/TalvoTrace.h"
@@ -184,7 +185,7 @@ void ETETreeReusingResultFactory::MaterializeETree(
         {
             TALVO_ASSERT((entry.first > 0) && (entry.first <= highestParamNum));
             TALVO_ASSERT(!entry.second.IsNull());
-            m_parameterDatas[entry.first - 1] = entry.second.Get();
+            m_parameterDatas[entry.first - 1] = ETParameterDataOf(entry.second.Get());
         }
     }
     m_materializedStmt = materialized;

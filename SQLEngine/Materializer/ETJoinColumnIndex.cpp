@@ -6,6 +6,7 @@
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
+#include "SQLEngine/Materializer/ETExecutionHandles.h"
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
 
 #include <algorithm>
@@ -19,10 +20,10 @@ namespace
     // The execution relation a column reads now: its own, else its named relation's.
     ETRelationalExpr* ReadOf(const AEColumn& in_column)
     {
-        ETRelationalExpr* read = in_column.GetMaterializedRelationalExpr();
+        ETRelationalExpr* read = ETRelationOf(in_column.GetMaterializedRelationalExpr());
         if ((nullptr == read) && (nullptr != in_column.GetNamedRelationalExpr()))
         {
-            read = in_column.GetNamedRelationalExpr()->GetMaterializedExpr();
+            read = ETRelationOf(in_column.GetNamedRelationalExpr()->GetMaterializedExpr());
         }
         return read;
     }
@@ -86,7 +87,7 @@ void ETJoinColumnIndex::Collect(AENode& in_subtree, Supplied& io_supplied, std::
         AENode* node = walker.GetNext();
         if (node->IsRelationalExpr() && (nullptr != node->GetAsRelationalExpr()->GetMaterializedExpr()))
         {
-            io_supplied.insert(node->GetAsRelationalExpr()->GetMaterializedExpr());
+            io_supplied.insert(ETRelationOf(node->GetAsRelationalExpr()->GetMaterializedExpr()));
             if (nullptr != out_fresh)
             {
                 out_fresh->push_back(node->GetAsRelationalExpr());
@@ -100,7 +101,7 @@ void ETJoinColumnIndex::File(const Entry& in_entry)
     AEColumn& column = *in_entry.m_column;
     if (nullptr != column.GetMaterializedRelationalExpr())
     {
-        m_byRelation[column.GetMaterializedRelationalExpr()].push_back(in_entry);
+        m_byRelation[ETRelationOf(column.GetMaterializedRelationalExpr())].push_back(in_entry);
     }
     else if (nullptr != column.GetNamedRelationalExpr())
     {
@@ -122,7 +123,7 @@ void ETJoinColumnIndex::Point(AEColumn& in_column, ETRelationalExpr* in_read, co
     // Where in_read's columns start in the join's row, found as GetColumnOffset finds it: the
     // join itself, then the left operand's tree before the right one's. An operand's tree is
     // searched only when it holds the relation.
-    if (in_supply.m_join.GetMaterializedExpr() == in_read)
+    if (ETRelationOf(in_supply.m_join.GetMaterializedExpr()) == in_read)
     {
         in_column.SetColumnNum(number);
         return;
@@ -193,12 +194,12 @@ ETJoinColumnIndex::Supplied ETJoinColumnIndex::Repoint(AEBinaryRelationalExpr& i
     {
         if (in_operandIsChained[side])
         {
-            Scan(Take(m_byRelation, operands[side]->GetMaterializedExpr()), supply);
+            Scan(Take(m_byRelation, ETRelationOf(operands[side]->GetMaterializedExpr())), supply);
         }
     }
     for (AERelationalExpr* node : fresh)
     {
-        Scan(Take(m_byRelation, node->GetMaterializedExpr()), supply);
+        Scan(Take(m_byRelation, ETRelationOf(node->GetMaterializedExpr())), supply);
         Scan(Take(m_byName, node), supply);
     }
 

@@ -35,6 +35,7 @@
 #include "SQLEngine/ETree/ETValueExpr.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
+#include "SQLEngine/Materializer/ETExecutionHandles.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
 #include "SQLEngine/Materializer/ETPushDownContainer.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -506,7 +507,7 @@ void ETMaterializerUtils::UpdateColumnReferences(AENode* in_subtree, AENode* in_
         AENode* node = walker.GetNext();
         if (node->IsRelationalExpr() && (nullptr != node->GetAsRelationalExpr()->GetMaterializedExpr()))
         {
-            supplied.push_back(node->GetAsRelationalExpr()->GetMaterializedExpr());
+            supplied.push_back(ETRelationOf(node->GetAsRelationalExpr()->GetMaterializedExpr()));
         }
     }
     std::sort(supplied.begin(), supplied.end());
@@ -523,10 +524,10 @@ void ETMaterializerUtils::UpdateColumnReferences(AENode* in_subtree, AENode* in_
             continue;
         }
         AEColumn* column = static_cast<AEColumn*>(node);
-        ETRelationalExpr* read = column->GetMaterializedRelationalExpr();
+        ETRelationalExpr* read = ETRelationOf(column->GetMaterializedRelationalExpr());
         if ((nullptr == read) && (nullptr != column->GetNamedRelationalExpr()))
         {
-            read = column->GetNamedRelationalExpr()->GetMaterializedExpr();
+            read = ETRelationOf(column->GetNamedRelationalExpr()->GetMaterializedExpr());
         }
         if ((nullptr == read) || !std::binary_search(supplied.begin(), supplied.end(), read))
         {

@@ -36,6 +36,7 @@
 #include "SQLEngine/Indexes/AEPrefixPredicate.h"
 #include "SQLEngine/Indexes/AERangePredicate.h"
 #include "SQLEngine/Materializer/ETDependencyCollector.h"
+#include "SQLEngine/Materializer/ETExecutionHandles.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
 #include "SQLEngine/Materializer/IPushDownContainer.h"
@@ -159,7 +160,8 @@ namespace
     bool IsMaterializableHere(AEBooleanExpr* in_conjunct, const AETable& in_table)
     {
         const std::set<AERelationalExpr*> within = RelationsWithin(in_conjunct);
-        const auto isReadable = [&](AERelationalExpr* in_relation, ETRelationalExpr* in_materialized) {
+        const auto isReadable = [&](AERelationalExpr* in_relation,
+                                    SEMaterializedRelation* in_materialized) {
             return (nullptr != in_materialized) || (&in_table == in_relation) || (0 != within.count(in_relation)) ||
                    ((nullptr != in_relation) && (nullptr != in_relation->GetMaterializedExpr()));
         };
@@ -717,7 +719,8 @@ namespace
             Support::AutoPtr<ETScreeningPredicate> screening(new ETScreeningPredicate(std::move(accumulated)));
             for (AERelationalExpr* relation : outerRelations)
             {
-                ETRelationalExpr* outer = (nullptr == relation) ? nullptr : relation->GetMaterializedExpr();
+                ETRelationalExpr* outer =
+                    (nullptr == relation) ? nullptr : ETRelationOf(relation->GetMaterializedExpr());
                 if (nullptr == outer)
                 {
                     SE_THROW_INVALID_OPR("RegisterCacheInvalidationListener");

@@ -101,6 +101,7 @@
 #include "SQLEngine/Materializer/ETArithmeticExprMaterializer.h"
 #include "SQLEngine/Materializer/ETComparisonMaterializer.h"
 #include "SQLEngine/Materializer/ETDmlMaterializer.h"
+#include "SQLEngine/Materializer/ETExecutionHandles.h"
 #include "SQLEngine/Materializer/ETLikeDescription.h"
 #include "SQLEngine/Materializer/ETMaterializerContext.h"
 #include "SQLEngine/Materializer/ETJoinMaterializer.h"
@@ -341,7 +342,8 @@ ETRelationalExpr* ETTalvoMaterializer::MaterializeProject(AEProject* in_node, IP
             talvo_uint16 offset = 0;
             if (ETMaterializerUtils::GetColumnOffset(aeOperand, column->GetRelationalExpr(), offset))
             {
-                column->Rebind(aeOperand->GetMaterializedExpr(), static_cast<talvo_uint16>(column->GetColumnNumber() + offset));
+                column->Rebind(ETRelationOf(aeOperand->GetMaterializedExpr()),
+                               static_cast<talvo_uint16>(column->GetColumnNumber() + offset));
             }
         }
     }
@@ -618,7 +620,7 @@ namespace
         for (AERelationalExpr* current : local.GetSubTreeDependencies())
         {
             TALVO_ASSERT_MSG(current, "curr");
-            ETRelationalExpr* materialized = current->GetMaterializedExpr();
+            ETRelationalExpr* materialized = ETRelationOf(current->GetMaterializedExpr());
             TALVO_ASSERT_MSG(materialized, "currMaterialized");
             materialized->RegisterCacheInvalidationListener(sorted.Get());
         }
@@ -830,10 +832,10 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeColumn(AEColumn*
 {
     TALVO_ASSERT(in_node);
     TALVO_ASSERT((NULL != in_node->GetNamedRelationalExpr()) || (NULL != in_node->GetMaterializedRelationalExpr()));
-    ETRelationalExpr* relation = in_node->GetMaterializedRelationalExpr();
+    ETRelationalExpr* relation = ETRelationOf(in_node->GetMaterializedRelationalExpr());
     if (nullptr == relation)
     {
-        relation = in_node->GetNamedRelationalExpr()->GetMaterializedExpr();
+        relation = ETRelationOf(in_node->GetNamedRelationalExpr()->GetMaterializedExpr());
     }
     return MakeColumnRef(relation, in_node->GetColumnNum(), in_node->IsOuterRef());
 }
@@ -1005,17 +1007,18 @@ Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeParameter(AEPara
     }
     AEStatement* statement = GetExecutorContext()->GetCurrentlyMaterializingStatement();
     TALVO_ASSERT(statement);
-    return Support::SharedPtr<ETValueExpr>(new ETParameter(statement->GetOrCreateParameterData(in_node)));
+    return Support::SharedPtr<ETValueExpr>(
+        new ETParameter(ETGetOrCreateParameterData(*statement, in_node)));
 }
 
 Support::SharedPtr<ETValueExpr> ETTalvoMaterializer::MaterializeProxyColumn(AEProxyColumn* in_node)
 {
     TALVO_ASSERT(in_node);
     TALVO_ASSERT(NULL != in_node->GetMaterializedRelationalExpr() || NULL != in_node->GetRelationalExpr());
-    ETRelationalExpr* relation = in_node->GetMaterializedRelationalExpr();
+    ETRelationalExpr* relation = ETRelationOf(in_node->GetMaterializedRelationalExpr());
     if (nullptr == relation)
     {
-        relation = in_node->GetRelationalExpr()->GetMaterializedExpr();
+        relation = ETRelationOf(in_node->GetRelationalExpr()->GetMaterializedExpr());
     }
     return MakeColumnRef(relation, in_node->GetColumnNum(), false);
 }

@@ -2,8 +2,8 @@
 // Walks the logical structure of a nested query's condition and hands every value in it to the
 // value processor, putting back what it answers.
 
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
 #include <initializer_list>

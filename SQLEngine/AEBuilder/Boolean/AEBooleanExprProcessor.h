@@ -2,8 +2,8 @@
 // Walks the logical structure of an aggregating query's HAVING condition (or a boolean value of
 // its select list) and composes the values of each predicate over the aggregation.
 
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
 #include <vector>

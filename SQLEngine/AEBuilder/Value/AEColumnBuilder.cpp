@@ -1,7 +1,7 @@
 #include "SQLEngine/AEBuilder/Value/AEColumnBuilder.h"
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
-#include "SQLEngine/AEBuilder/AEQTableName.h"
+#include "SQLEngine/AETree/AEQTableName.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AEColumnInfo.h"

@@ -1,7 +1,7 @@
 #include "SQLEngine/AEBuilder/Value/AEScalarOrAggrFnBuilder.h"
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
-#include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataFactory.h"
+#include "SQLEngine/AETree/AEScalarFnMetadataFactory.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
 #include "SQLEngine/AETree/AESemantics.h"
 #include "SQLEngine/AETree/AEUtils.h"

@@ -2,8 +2,8 @@
 
 #include "DSI/Client/DSIColumnErrors.h"
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
-#include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AEBuilder/Value/AEValueExprBuilder.h"
+#include "SQLEngine/AETree/AEQTableName.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AERename.h"

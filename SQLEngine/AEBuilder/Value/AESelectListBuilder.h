@@ -3,7 +3,7 @@
 // column per column, every other item a value, renamed where AS names it.
 
 #include "SQLEngine/AEBuilder/AEBuilderBaseT.h"
-#include "SQLEngine/AEBuilder/AEColumnIterator.h"
+#include "SQLEngine/AETree/AEColumnIterator.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 
 namespace Talvo

@@ -1,7 +1,7 @@
 #include "SQLEngine/AEBuilder/Value/AEValueChain.h"
 
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Value/AEBinaryValueExpr.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"

@@ -6,7 +6,7 @@
 #include "SQLEngine/AEBuilder/Value/AECaseExprBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AEColumnBuilder.h"
 #include "SQLEngine/AEBuilder/Value/AENativeValueExprBuilder.h"
-#include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataFactory.h"
+#include "SQLEngine/AETree/AEScalarFnMetadataFactory.h"
 #include "SQLEngine/AEBuilder/Value/AEScalarOrAggrFnBuilder.h"
 #include "SQLEngine/AETree/AESemantics.h"
 #include "SQLEngine/AETree/AEUtils.h"

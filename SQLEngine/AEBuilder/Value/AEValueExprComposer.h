@@ -4,8 +4,8 @@
 // query groups by becomes that grouping expression's proxy, and a column of the query that is
 // neither is refused. Types are left as they are; only proxies are new.
 
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
 #include <vector>

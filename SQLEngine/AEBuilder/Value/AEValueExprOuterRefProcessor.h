@@ -5,8 +5,8 @@
 // aggregates; an ungrouped reference into a grouped query is refused; a select-list subquery's
 // reference into a query that does not aggregate is recorded with that query's scope.
 
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
 namespace Talvo

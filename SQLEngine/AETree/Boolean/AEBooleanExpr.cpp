@@ -109,7 +109,7 @@ AE_REFUSED_CAST(AEBooleanExpr, Or)
 AE_REFUSED_CAST(AEBooleanExpr, QuantifiedComparison)
 
 
-void AEBooleanExpr::SetMaterializedExpr(ETBooleanExpr* in_materializedExpr)
+void AEBooleanExpr::SetMaterializedExpr(SEMaterializedCondition* in_materializedExpr)
 {
     if (nullptr == in_materializedExpr)
     {

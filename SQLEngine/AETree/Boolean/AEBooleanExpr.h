@@ -31,7 +31,7 @@ namespace SQLEngine
     class AENullPredicate;
     class AEOr;
     class AEQuantifiedComparison;
-    class ETBooleanExpr;
+    class SEMaterializedCondition;
 
     class AEBooleanExpr : public AENode
     {
@@ -93,10 +93,10 @@ namespace SQLEngine
         virtual const AEQuantifiedComparison* GetAsQuantifiedComparison() const;
 
         /// Not owned; a null one throws SEInvalidArgumentException.
-        void SetMaterializedExpr(ETBooleanExpr* in_materializedExpr);
+        void SetMaterializedExpr(SEMaterializedCondition* in_materializedExpr);
 
         /// Null until the tree is materialized; a clone starts without one.
-        ETBooleanExpr* GetMaterializedExpr() const { return m_materializedExpr; }
+        SEMaterializedCondition* GetMaterializedExpr() const { return m_materializedExpr; }
 
     protected:
         AEBooleanExpr();
@@ -108,7 +108,7 @@ namespace SQLEngine
         Support::AutoPtr<Support::SqlTypeMetadata> m_metadata;
         Support::AutoPtr<DSI::DSIColumnMetadata> m_columnMetadata;
         bool m_hasBeenOptimized;
-        ETBooleanExpr* m_materializedExpr;
+        SEMaterializedCondition* m_materializedExpr;
     };
 }
 }

@@ -1,7 +1,7 @@
 #include "SQLEngine/AETree/Relational/AEAggregate.h"
 
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "SQLEngine/AETree/AESemantics.h"
 #include "Support/Exceptions/NumberCast.h"
 

@@ -1,7 +1,7 @@
 #include "SQLEngine/AETree/Relational/AEJoinColumns.h"
 
-#include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AETree/AEInvalidAetException.h"
+#include "SQLEngine/AETree/AEQTableName.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Relational/AEBinaryRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AECrossJoin.h"

@@ -1,8 +1,8 @@
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
-#include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AETree/AEOperandOwnership.h"
+#include "SQLEngine/AETree/AEQTableName.h"
 #include "SQLEngine/AETree/AERenamedColumn.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Value/AEColumnInfo.h"

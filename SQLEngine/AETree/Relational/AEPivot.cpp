@@ -1,9 +1,9 @@
 #include "SQLEngine/AETree/Relational/AEPivot.h"
 
 #include "DSI/Client/DSIResultSetColumn.h"
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/AEOperandOwnership.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "SQLEngine/AETree/AERenamedColumn.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"

@@ -39,7 +39,7 @@ namespace SQLEngine
     class AEUnaryRelationalExpr;
     class AEUnion;
     class AEUnpivot;
-    class ETRelationalExpr;
+    class SEMaterializedRelation;
 
     class AERelationalExpr : public AEQueryOperation
     {
@@ -138,9 +138,12 @@ namespace SQLEngine
 
         /// The execution node built for this one; not owned, null until the materializer sets it
         /// and again after the statement's reset.
-        ETRelationalExpr* GetMaterializedExpr() const { return m_materializedExpr; }
+        SEMaterializedRelation* GetMaterializedExpr() const { return m_materializedExpr; }
 
-        void SetMaterializedExpr(ETRelationalExpr* in_materializedExpr) { m_materializedExpr = in_materializedExpr; }
+        void SetMaterializedExpr(SEMaterializedRelation* in_materializedExpr)
+        {
+            m_materializedExpr = in_materializedExpr;
+        }
 
         /// The node this one was copied from (not that node's origin); null for a node not made by
         /// copying. Not owned.
@@ -157,7 +160,7 @@ namespace SQLEngine
         // Nothing adds entries here: nodes that offer indexes override GetIndexes.
         DSIExtIndexMetadataList m_indexes;
         bool m_canUseCache;
-        ETRelationalExpr* m_materializedExpr;
+        SEMaterializedRelation* m_materializedExpr;
         AERelationalExpr* m_origin;
         std::vector<AEColumn*> m_referencedColumns;
         // How often each column stands in m_referencedColumns: a column registered once is

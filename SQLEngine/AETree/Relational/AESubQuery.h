@@ -2,8 +2,8 @@
 // A subquery as a named relation: child 0 is its query, whose columns it presents under its
 // correlation name. It knows whether it is correlated and in which clause it stands.
 
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/AEOperandsT.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
 
 namespace Talvo

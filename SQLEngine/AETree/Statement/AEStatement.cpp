@@ -9,7 +9,7 @@
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AEValueExpr.h"
-#include "SQLEngine/ETree/ETParameterData.h"
+#include "SQLEngine/Core/SEExecutionHandles.h"
 
 #include <vector>
 
@@ -65,7 +65,8 @@ void AEStatement::CacheValueExpr(Support::SharedPtr<AEValueExpr> in_expr)
     m_cachedValueExprs.push_back(std::move(in_expr));
 }
 
-Support::SharedPtr<ETParameterData> AEStatement::GetOrCreateParameterData(AEParameter* in_parameter)
+Support::SharedPtr<SEParameterDataHandle> AEStatement::GetOrCreateParameterData(
+    AEParameter* in_parameter, const ParameterDataMaker& in_make)
 {
     TALVO_ASSERT(in_parameter);
     const talvo_uint16 index = in_parameter->GetIndex();
@@ -78,8 +79,8 @@ Support::SharedPtr<ETParameterData> AEStatement::GetOrCreateParameterData(AEPara
     talvo_uint32 length = 0;
     const void* input = in_parameter->GetInputData(length);
     const bool useDefault = in_parameter->UseDefaultValue();
-    Support::SharedPtr<ETParameterData> data(
-        new ETParameterData(input, length, useDefault, in_parameter->GetOutputData()));
+    Support::SharedPtr<SEParameterDataHandle> data =
+        in_make(input, length, useDefault, in_parameter->GetOutputData());
     m_parameterDatas.emplace(index, data);
     return data;
 }

@@ -5,16 +5,21 @@
 
 #include "DSI/Core/ExecutedSQLInfo.h"
 #include "SQLEngine/AETree/AENode.h"
-#include "SQLEngine/ETree/ETParameterData.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/AutoVector.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
+#include <functional>
 #include <map>
 #include <vector>
 
 namespace Talvo
 {
+namespace Support
+{
+    class SqlData;
+}
+
 namespace SQLEngine
 {
     class AEAlterTable;
@@ -41,11 +46,18 @@ namespace SQLEngine
     class AESearchedUpsert;
     class AESetCatalog;
     class AESetSchema;
+    class SEParameterDataHandle;
 
     class AEStatement : public AENode
     {
     public:
-        typedef std::map<talvo_uint16, Support::SharedPtr<ETParameterData>> ParameterDataMap;
+        typedef std::map<talvo_uint16, Support::SharedPtr<SEParameterDataHandle>> ParameterDataMap;
+
+        /// Makes a parameter's data for the execution trees from its input (null for NULL), the
+        /// input's length, its default-value flag and its output data (not owned).
+        typedef std::function<Support::SharedPtr<SEParameterDataHandle>(
+            const void*, talvo_uint32, bool, Support::SqlData*)>
+            ParameterDataMaker;
 
         /// Releases the parameter data, then the cached value and boolean expressions.
         ~AEStatement() override;
@@ -110,10 +122,11 @@ namespace SQLEngine
         /// Keeps a reference to in_expr until the next Reset.
         void CacheValueExpr(Support::SharedPtr<AEValueExpr> in_expr);
 
-        /// The data of the parameter's index, made from the parameter on the first request for
-        /// that index; a null parameter fails an assertion. When the parameter throws, the map is
-        /// left without an entry for the index.
-        Support::SharedPtr<ETParameterData> GetOrCreateParameterData(AEParameter* in_parameter);
+        /// The data of the parameter's index, made by in_make from the parameter on the first
+        /// request for that index; a null parameter fails an assertion. When the parameter
+        /// throws, the map is left without an entry for the index.
+        Support::SharedPtr<SEParameterDataHandle> GetOrCreateParameterData(
+            AEParameter* in_parameter, const ParameterDataMaker& in_make);
 
         const ParameterDataMap& GetParameterDatas() const { return m_parameterDatas; }
 

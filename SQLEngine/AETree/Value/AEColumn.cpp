@@ -2,8 +2,8 @@
 
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
+#include "SQLEngine/Core/SEExecutionHandles.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
-#include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "Support/Exceptions/AssertHelpers.h"
 
 namespace Talvo
@@ -14,23 +14,6 @@ using Support::talvo_wstring;
 
 namespace
 {
-    // The execution joins whose output columns a reference reads once they supply it; an inner
-    // join keeps the named relation's columns.
-    bool IsOutputReadFrom(const ETRelationalExpr& in_relation)
-    {
-        switch (in_relation.GetNodeType())
-        {
-        case ET_NT_CONDITIONED_JOIN:
-        case ET_NT_CROSS_JOIN:
-        case ET_NT_FULL_OUTER_JOIN:
-        case ET_NT_LEFT_OUTER_JOIN:
-        case ET_NT_RIGHT_OUTER_JOIN:
-            return true;
-        default:
-            return false;
-        }
-    }
-
     // A name part between double quotes, as the log string writes it.
     talvo_wstring Quoted(const talvo_wstring& in_name)
     {
@@ -173,9 +156,10 @@ bool AEColumn::IsEqual(const AENode* in_another) const
 
 DSI::IColumn* AEColumn::GetColumn() const
 {
-    ETRelationalExpr* materialized = m_colInfo.GetMaterializedRelationalExpr();
+    SEMaterializedRelation* materialized = m_colInfo.GetMaterializedRelationalExpr();
     const talvo_uint16 materializedColumn = m_colInfo.GetColumnNumberInMaterializedRelationalExpr();
-    if ((nullptr != materialized) && (SE_INVALID_COLUMN_NUMBER != materializedColumn) && IsOutputReadFrom(*materialized))
+    if ((nullptr != materialized) && (SE_INVALID_COLUMN_NUMBER != materializedColumn) &&
+        materialized->IsOutputReadByColumnReferences())
     {
         return materialized->GetColumn(materializedColumn);
     }
@@ -251,7 +235,7 @@ Support::SharedPtr<AEQueryScope> AEColumn::GetQueryScopeResolved() const
     return m_colInfo.GetQueryScopeResolved();
 }
 
-void AEColumn::SetMaterializedRelationalExpr(ETRelationalExpr* in_relation)
+void AEColumn::SetMaterializedRelationalExpr(SEMaterializedRelation* in_relation)
 {
     m_colInfo.SetMaterializedRelationalExpr(in_relation);
 }

@@ -14,7 +14,7 @@ namespace SQLEngine
 {
     class AENamedRelationalExpr;
     class AERelationalExpr;
-    class ETRelationalExpr;
+    class SEMaterializedRelation;
 
     class AEColumn : public AETerminalExprT<AEValueExpr>
     {
@@ -79,8 +79,11 @@ namespace SQLEngine
         bool IsOuterRef() const { return m_colInfo.IsOuterRef(); }
 
         /// Not owned, not checked.
-        ETRelationalExpr* GetMaterializedRelationalExpr() const { return m_colInfo.GetMaterializedRelationalExpr(); }
-        void SetMaterializedRelationalExpr(ETRelationalExpr* in_relation);
+        SEMaterializedRelation* GetMaterializedRelationalExpr() const
+        {
+            return m_colInfo.GetMaterializedRelationalExpr();
+        }
+        void SetMaterializedRelationalExpr(SEMaterializedRelation* in_relation);
 
         /// Forgets the materialized relation and the column number there, as before materializing.
         void ClearMaterializedRelationalExpr();

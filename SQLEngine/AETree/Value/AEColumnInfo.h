@@ -3,7 +3,7 @@
 // scope, whether that scope encloses the one where the name was written, and the execution-tree
 // relation that supplies the column once the tree is materialized.
 
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 #include "Tools/TalvoTypes.h"
 
@@ -12,7 +12,7 @@ namespace Talvo
 namespace SQLEngine
 {
     class AENamedRelationalExpr;
-    class ETRelationalExpr;
+    class SEMaterializedRelation;
 
     /// A column number that is not set.
     constexpr talvo_uint16 SE_INVALID_COLUMN_NUMBER = 65535;
@@ -37,9 +37,15 @@ namespace SQLEngine
 
         void SetNamedRelationalExpr(AENamedRelationalExpr* in_relation) { m_namedRelationalExpr = in_relation; }
 
-        ETRelationalExpr* GetMaterializedRelationalExpr() const { return m_materializedRelationalExpr; }
+        SEMaterializedRelation* GetMaterializedRelationalExpr() const
+        {
+            return m_materializedRelationalExpr;
+        }
 
-        void SetMaterializedRelationalExpr(ETRelationalExpr* in_relation) { m_materializedRelationalExpr = in_relation; }
+        void SetMaterializedRelationalExpr(SEMaterializedRelation* in_relation)
+        {
+            m_materializedRelationalExpr = in_relation;
+        }
 
         talvo_uint16 GetColumnNumberInNamedRelationalExpr() const { return m_colNumInNamedRelationalExpr; }
 
@@ -61,7 +67,7 @@ namespace SQLEngine
         // Not owned.
         AENamedRelationalExpr* m_namedRelationalExpr;
         // Not owned.
-        ETRelationalExpr* m_materializedRelationalExpr;
+        SEMaterializedRelation* m_materializedRelationalExpr;
         talvo_uint16 m_colNumInNamedRelationalExpr;
         talvo_uint16 m_colNumInMaterializedRelationalExpr;
         bool m_isOuterRef;

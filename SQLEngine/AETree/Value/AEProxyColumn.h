@@ -3,9 +3,9 @@
 // expression): it answers from the expression until its relational node is set, and from that
 // node's column afterwards.
 
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "SQLEngine/AETree/AETerminalExprT.h"
 #include "SQLEngine/AETree/Value/AEValueExpr.h"
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 
 namespace Talvo
@@ -13,7 +13,7 @@ namespace Talvo
 namespace SQLEngine
 {
     class AERelationalExpr;
-    class ETRelationalExpr;
+    class SEMaterializedRelation;
 
     class AEProxyColumn : public AETerminalExprT<AEValueExpr>
     {
@@ -61,9 +61,15 @@ namespace SQLEngine
 
         talvo_uint16 GetColumnNum() const { return m_colNum; }
 
-        ETRelationalExpr* GetMaterializedRelationalExpr() const { return m_materializedRelationalExpr; }
+        SEMaterializedRelation* GetMaterializedRelationalExpr() const
+        {
+            return m_materializedRelationalExpr;
+        }
 
-        void SetMaterializedRelationalExpr(ETRelationalExpr* in_relation) { m_materializedRelationalExpr = in_relation; }
+        void SetMaterializedRelationalExpr(SEMaterializedRelation* in_relation)
+        {
+            m_materializedRelationalExpr = in_relation;
+        }
 
         /// Forgets the materialized relation, as before materializing.
         void ClearMaterializedRelationalExpr() { m_materializedRelationalExpr = nullptr; }
@@ -96,7 +102,7 @@ namespace SQLEngine
 
         Support::SharedPtr<AEQueryScope> m_qsResolved;
         // Not owned.
-        ETRelationalExpr* m_materializedRelationalExpr;
+        SEMaterializedRelation* m_materializedRelationalExpr;
         Support::SharedPtr<AEValueExpr> m_refVal;
         // Not owned.
         AERelationalExpr* m_relExpr;

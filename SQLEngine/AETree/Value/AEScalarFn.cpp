@@ -1,9 +1,9 @@
 #include "SQLEngine/AETree/Value/AEScalarFn.h"
 
-#include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataFactory.h"
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/AEOperandOwnership.h"
 #include "SQLEngine/AETree/AERefusedCast.h"
+#include "SQLEngine/AETree/AEScalarFnMetadataFactory.h"
 #include "SQLEngine/AETree/Value/AEFunctionMetadata.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 

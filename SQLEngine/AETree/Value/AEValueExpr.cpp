@@ -1,7 +1,7 @@
 #include "SQLEngine/AETree/Value/AEValueExpr.h"
 
+#include "SQLEngine/AETree/AEQTableName.h"
 #include "SQLEngine/AETree/AERefusedCast.h"
-#include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/Logging/LogHelpers.h"
 

@@ -35,7 +35,7 @@ namespace SQLEngine
     class AESimpleCase;
     class AESimpleWhenClause;
     class AEUnaryValueExpr;
-    class ETValueExpr;
+    class SEMaterializedValue;
 
     class AEValueExpr : public AENode, public DSI::IColumn, public Support::UnsafeSharedObject
     {
@@ -138,9 +138,9 @@ namespace SQLEngine
         bool IsAlwaysNull() const { return m_isAlwaysNull; }
 
         /// The execution node built from this one; not owned, null in a copy.
-        ETValueExpr* GetMaterializedValueExpr() const { return m_materializedValueExpr; }
+        SEMaterializedValue* GetMaterializedValueExpr() const { return m_materializedValueExpr; }
 
-        void SetMaterializedValueExpr(ETValueExpr* in_materializedValueExpr)
+        void SetMaterializedValueExpr(SEMaterializedValue* in_materializedValueExpr)
         {
             m_materializedValueExpr = in_materializedValueExpr;
         }
@@ -169,7 +169,7 @@ namespace SQLEngine
         bool m_isAlwaysNull;
 
     private:
-        ETValueExpr* m_materializedValueExpr;
+        SEMaterializedValue* m_materializedValueExpr;
     };
 }
 }

@@ -2,6 +2,7 @@
 // The base of every execution-tree predicate: opened with its operands, then evaluated once per
 // candidate row.
 
+#include "SQLEngine/Core/SEExecutionHandles.h"
 #include "SQLEngine/ETree/ETBoolean.h"
 #include "SQLEngine/ETree/ETNode.h"
 
@@ -9,7 +10,7 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-    class ETBooleanExpr : public ETExpr
+    class ETBooleanExpr : public ETExpr, public SEMaterializedCondition
     {
     public:
         bool IsRelationalExpr() const override { return false; }

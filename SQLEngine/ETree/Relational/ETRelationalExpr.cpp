@@ -10,6 +10,21 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+bool ETRelationalExpr::IsOutputReadByColumnReferences() const
+{
+    switch (GetNodeType())
+    {
+    case ET_NT_CONDITIONED_JOIN:
+    case ET_NT_CROSS_JOIN:
+    case ET_NT_FULL_OUTER_JOIN:
+    case ET_NT_LEFT_OUTER_JOIN:
+    case ET_NT_RIGHT_OUTER_JOIN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 talvo_uint64 ETRelationalExpr::Context::GetRowLimit() const
 {
     if (!m_hasRowLimit)

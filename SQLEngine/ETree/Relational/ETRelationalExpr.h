@@ -5,6 +5,7 @@
 
 #include "DSI/Core/DSIResultTypes.h"
 #include "DSI/Core/IBookmarkable.h"
+#include "SQLEngine/Core/SEExecutionHandles.h"
 #include "SQLEngine/ETree/ETNode.h"
 
 #include <vector>
@@ -51,7 +52,7 @@ namespace SQLEngine
         talvo_int64 m_offset;
     };
 
-    class ETRelationalExpr : public ETExpr, public DSI::IBookmarkable
+    class ETRelationalExpr : public ETExpr, public DSI::IBookmarkable, public SEMaterializedRelation
     {
     public:
         /// How an operator is opened: the cursor type and the most rows the caller will pull.
@@ -103,7 +104,10 @@ namespace SQLEngine
         virtual ETJoinExpr* GetAsJoin();
 
         /// Not owned by the caller.
-        virtual DSI::IColumn* GetColumn(talvo_uint16 in_column) = 0;
+        DSI::IColumn* GetColumn(talvo_uint16 in_column) override = 0;
+
+        /// The joins that supply their output columns: conditioned, cross and outer joins.
+        bool IsOutputReadByColumnReferences() const override;
 
         virtual DSI::IColumns* GetColumns() = 0;
 

@@ -5,7 +5,6 @@
 #include "SQLEngine/AEBuilder/BuilderTestSupport.h"
 #include "common/SmallStack.h"
 
-#include "SQLEngine/AEBuilder/AEBuildDepth.h"
 #include "SQLEngine/AEBuilder/Boolean/AEBetweenPredicateBuilder.h"
 #include "SQLEngine/AEBuilder/Boolean/AEBooleanExprBuilder.h"
 #include "SQLEngine/AEBuilder/Boolean/AEInPredicateBuilder.h"
@@ -21,6 +20,7 @@
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AENativeValueExpr.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
+#include "SQLEngine/Core/AEBuildDepth.h"
 #include "SQLEngine/DSIExt/DSIExtNativeValueExpression.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 #include "Support/PlatformAbstraction/AutoVector.h"

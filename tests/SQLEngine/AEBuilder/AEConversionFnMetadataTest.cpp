@@ -5,7 +5,7 @@
 
 #include "../AETree/TypedLiteral.h"
 
-#include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataUtils.h"
+#include "SQLEngine/AETree/AEScalarFnMetadataUtils.h"
 
 #include <unicode/locid.h>
 

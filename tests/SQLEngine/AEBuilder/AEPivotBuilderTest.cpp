@@ -4,10 +4,10 @@
 #include "SQLEngine/AEBuilder/FromClauseTestSupport.h"
 #include "common/SmallStack.h"
 
-#include "SQLEngine/AEBuilder/AEColumnIterator.h"
-#include "SQLEngine/AEBuilder/AEQTableName.h"
 #include "SQLEngine/AEBuilder/Relational/AEPivotBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AEUnpivotBuilder.h"
+#include "SQLEngine/AETree/AEColumnIterator.h"
+#include "SQLEngine/AETree/AEQTableName.h"
 #include "SQLEngine/AETree/Relational/AEPivot.h"
 #include "SQLEngine/AETree/Relational/AEProject.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"

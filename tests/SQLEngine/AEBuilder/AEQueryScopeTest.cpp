@@ -3,9 +3,9 @@
 
 #include "SQLEngine/AETree/Relational/RelationalTestSupport.h"
 
-#include "SQLEngine/AEBuilder/AEColumnIterator.h"
-#include "SQLEngine/AEBuilder/AEQTableName.h"
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
+#include "SQLEngine/AETree/AEColumnIterator.h"
+#include "SQLEngine/AETree/AEQTableName.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Relational/AECrossJoin.h"
 #include "SQLEngine/AETree/Relational/AEJoin.h"

@@ -3,7 +3,7 @@
 
 #include "FnMetadataTestSupport.h"
 
-#include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataUtils.h"
+#include "SQLEngine/AETree/AEScalarFnMetadataUtils.h"
 #include "Support/PlatformAbstraction/EncodingType.h"
 
 #include <sqlext.h>

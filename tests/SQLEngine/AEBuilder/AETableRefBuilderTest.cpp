@@ -4,8 +4,8 @@
 
 #include "SQLEngine/AEBuilder/BuilderTestSupport.h"
 
-#include "SQLEngine/AEBuilder/AEColumnIterator.h"
-#include "SQLEngine/AEBuilder/AEQTableName.h"
+#include "SQLEngine/AETree/AEColumnIterator.h"
+#include "SQLEngine/AETree/AEQTableName.h"
 
 #include "SQLEngine/AEBuilder/Relational/AEQuerySpecBuilder.h"
 #include "SQLEngine/AEBuilder/Relational/AETableNameBuilder.h"

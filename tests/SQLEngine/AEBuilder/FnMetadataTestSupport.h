@@ -7,7 +7,7 @@
 #include "../AETree/ParameterTestSupport.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
-#include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataFactory.h"
+#include "SQLEngine/AETree/AEScalarFnMetadataFactory.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AENegate.h"
 #include "SQLEngine/AETree/Value/AENull.h"

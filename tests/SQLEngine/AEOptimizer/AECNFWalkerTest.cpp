@@ -4,6 +4,7 @@
 
 #include "SQLEngine/AEManipulator/ManipulatorTestSupport.h"
 
+#include "SQLEngine/AEManipulator/AEColumnRebinding.h"
 #include "SQLEngine/AEManipulator/AETreeManipulator.h"
 #include "SQLEngine/AEOptimizer/AECNFWalker.h"
 #include "SQLEngine/AEOptimizer/AEOptimizerUtils.h"

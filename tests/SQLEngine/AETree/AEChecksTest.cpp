@@ -5,8 +5,8 @@
 #include "SQLEngine/AETree/ParameterTestSupport.h"
 #include "AETreeTestNodes.h"
 
-#include "SQLEngine/AEBuilder/AEQTableName.h"
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
+#include "SQLEngine/AETree/AEQTableName.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/AESemantics.h"
 #include "SQLEngine/AETree/AEUtils.h"

@@ -4,7 +4,7 @@
 
 #include "AETreeTestNodes.h"
 
-#include "SQLEngine/AEBuilder/AEQTableName.h"
+#include "SQLEngine/AETree/AEQTableName.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Value/AEColumnInfo.h"
 #include "SQLEngine/Core/SESqlEngineException.h"

@@ -5,8 +5,8 @@
 #include "AETreeTestNodes.h"
 #include "Value/ValueTestSupport.h"
 
-#include "SQLEngine/AEBuilder/AEQTableName.h"
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
+#include "SQLEngine/AETree/AEQTableName.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/TypedLiteral.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
@@ -341,7 +341,7 @@ TEST(AEValueExprTest, ACopyHasItsOwnMetadataAndNoLinks)
     source->SetFlags(true, true);
     Plain parent;
     source->SetParent(&parent);
-    source->SetMaterializedValueExpr(reinterpret_cast<ETValueExpr*>(&parent));
+    source->SetMaterializedValueExpr(reinterpret_cast<SEMaterializedValue*>(&parent));
     SharedPtr<AEValueExpr> held(source->Clone());
     AEValueExpr& copy = *held;
     Support::talvo_wstring name;

@@ -6,7 +6,7 @@
 #include "SQLEngine/AETree/Boolean/PredicateTestSupport.h"
 #include "SQLEngine/AETree/TypedLiteral.h"
 
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
 #include "SQLEngine/AETree/Boolean/AEInPredicate.h"
 #include "SQLEngine/AETree/Boolean/AELikePredicate.h"

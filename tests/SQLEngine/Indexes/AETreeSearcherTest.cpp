@@ -4,8 +4,8 @@
 
 #include "SQLEngine/AETree/Boolean/PredicateTestSupport.h"
 
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AEManipulator/AETreeSearcher.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "SQLEngine/AETree/AETreeWalker.h"
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
 #include "SQLEngine/AETree/Relational/AECrossJoin.h"

@@ -1,7 +1,7 @@
 #include "../ETree/TextRowsResultSet.h"
 #include "RealExecutorFixture.h"
 
-#include "SQLEngine/AEBuilder/AEQSClauseType.h"
+#include "SQLEngine/AETree/AEQSClauseType.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
 #include "SQLEngine/AETree/Boolean/AEInPredicate.h"

@@ -15,6 +15,7 @@
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/ETConditionedJoin.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/NBJoinAlgorithm.h"
+#include "SQLEngine/Materializer/ETExecutionHandles.h"
 #include "SQLEngine/Materializer/IPushDownContainer.h"
 #include "common/SmallStack.h"
 
@@ -233,7 +234,8 @@ TEST_F(ETJoinMaterializationTest, ALongChainOfCrossJoinsTurnsToNestedLoopsAboveI
     for (size_t i = 0; i < joins; ++i)
     {
         SCOPED_TRACE(i);
-        EXPECT_EQ((i < 32) ? "ETConditionedJoin over NB" : "ETCrossJoin", Describe(*nodes[i]->GetMaterializedExpr()));
+        EXPECT_EQ((i < 32) ? "ETConditionedJoin over NB" : "ETCrossJoin",
+                  Describe(*ETRelationOf(nodes[i]->GetMaterializedExpr())));
     }
     TalvoTest::OnSmallStack([&] { EXPECT_EQ(1u, CountRows(*built)); });
 }

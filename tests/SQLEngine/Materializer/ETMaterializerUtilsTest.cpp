@@ -2,7 +2,7 @@
 #include "../AETree/Value/ValueTestSupport.h"
 #include "../ETree/ETreeTestNodes.h"
 
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "SQLEngine/AETree/Boolean/AEAnd.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
 #include "SQLEngine/AETree/Boolean/AEOr.h"

@@ -1,7 +1,7 @@
 #include "../AETree/Relational/ProcedureDoubles.h"
 #include "RealExecutorFixture.h"
 
-#include "SQLEngine/AEBuilder/AEQSClauseType.h"
+#include "SQLEngine/AETree/AEQSClauseType.h"
 #include "SQLEngine/AETree/Boolean/AEAnd.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
 #include "SQLEngine/AETree/Boolean/AENot.h"
@@ -13,6 +13,7 @@
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
 #include "SQLEngine/ETree/Relational/ETDummyTable.h"
 #include "SQLEngine/ETree/Relational/ETSubQuery.h"
+#include "SQLEngine/Materializer/ETExecutionHandles.h"
 #include "SQLEngine/Materializer/IPushDownContainer.h"
 #include "common/SmallStack.h"
 
@@ -164,9 +165,9 @@ TEST_F(ETSelectionMaterializationTest, AProjectionPassesFiltersDownAndReadsItsVa
               Dump(built.Get()));
     ASSERT_EQ(1u, m_materializer.m_offered.size());
     EXPECT_EQ(conditionNode, m_materializer.m_offered[0]);
-    EXPECT_EQ(built->GetChild(0), projectNode->GetMaterializedExpr());
+    EXPECT_EQ(built->GetChild(0), ETRelationOf(projectNode->GetMaterializedExpr()));
 
-    ETRelationalExpr* projected = projectNode->GetMaterializedExpr();
+    ETRelationalExpr* projected = ETRelationOf(projectNode->GetMaterializedExpr());
     EXPECT_EQ(2, projected->GetColumnCount());
     projected->Open(ETRelationalExpr::Context());
     ASSERT_TRUE(projected->Move(ETMoveRequest()));

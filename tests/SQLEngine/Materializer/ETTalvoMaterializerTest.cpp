@@ -26,6 +26,7 @@
 #include "SQLEngine/DSIExt/DSIExtNativeValueExpression.h"
 #include "SQLEngine/DSIExt/DSIExtParameterValues.h"
 #include "SQLEngine/ETree/ETSatisfyWith.h"
+#include "SQLEngine/Materializer/ETExecutionHandles.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "SQLEngine/ETree/Boolean/ETBooleanExpr.h"
 #include "SQLEngine/ETree/ETTreeLog.h"
@@ -133,8 +134,10 @@ TEST_F(ETTalvoMaterializerTest, ConnectivesAndTrueAreBuiltAndRecorded)
     Support::AutoPtr<ETBooleanExpr> built(m_materializer->MaterializeBooleanExpr(tree.Get()));
     EXPECT_EQ("ETOr\n    ETNot\n        ETNot\n            ETBooleanTrue\n    ETBooleanTrue", Dump(built.Get()));
     EXPECT_EQ(built.Get(), tree->GetMaterializedExpr());
-    EXPECT_EQ(built->GetChild(0), static_cast<AEBooleanExpr*>(tree->GetChild(0))->GetMaterializedExpr());
-    EXPECT_EQ(built->GetChild(0)->GetChild(0)->GetChild(0), inner->GetMaterializedExpr());
+    EXPECT_EQ(built->GetChild(0),
+              ETConditionOf(static_cast<AEBooleanExpr*>(tree->GetChild(0))->GetMaterializedExpr()));
+    EXPECT_EQ(built->GetChild(0)->GetChild(0)->GetChild(0),
+              ETConditionOf(inner->GetMaterializedExpr()));
     built->Open();
     EXPECT_EQ(ET_TRUE, built->Evaluate());
 }
@@ -148,7 +151,7 @@ TEST_F(ETTalvoMaterializerTest, AndChainsAreBuiltFromTheFirstOperandAndRecorded)
     EXPECT_EQ("ETAnd\n    ETAnd\n        ETBooleanTrue\n        ETNot\n            ETBooleanTrue\n    ETBooleanTrue",
               Dump(built.Get()));
     EXPECT_EQ(built.Get(), tree->GetMaterializedExpr());
-    EXPECT_EQ(built->GetChild(0), innerNode->GetMaterializedExpr());
+    EXPECT_EQ(built->GetChild(0), ETConditionOf(innerNode->GetMaterializedExpr()));
     built->Open();
     EXPECT_EQ(ET_FALSE, built->Evaluate());
 }
@@ -163,8 +166,8 @@ TEST_F(ETTalvoMaterializerTest, OnlyTheSelectedConjunctsInTheirOrder)
     // Joined down the left operands, in their order.
     EXPECT_EQ("ETAnd\n    ETAnd\n        ETBooleanTrue\n        ETNot\n            ETBooleanTrue\n    ETBooleanTrue",
               Dump(built.Get()));
-    EXPECT_EQ(built->GetChild(0)->GetChild(0), first->GetMaterializedExpr());
-    EXPECT_EQ(built->GetChild(1), third->GetMaterializedExpr());
+    EXPECT_EQ(built->GetChild(0)->GetChild(0), ETConditionOf(first->GetMaterializedExpr()));
+    EXPECT_EQ(built->GetChild(1), ETConditionOf(third->GetMaterializedExpr()));
     EXPECT_EQ(nullptr, tree->GetMaterializedExpr());
 
     Support::AutoPtr<ETBooleanExpr> some(m_materializer->MaterializeBooleanExpr(tree.Get(), {third}));
@@ -322,7 +325,8 @@ TEST_F(ETTalvoMaterializerTest, OrAndAndNotChainsAtTheParsersDepthOnASmallStack)
         }
         Support::AutoPtr<ETBooleanExpr> built(m_materializer->MaterializeBooleanExpr(chain.Get()));
         EXPECT_EQ(ET_NT_OR, built->GetNodeType());
-        EXPECT_EQ(built->GetChild(0), static_cast<AEBooleanExpr*>(chain->GetChild(0))->GetMaterializedExpr());
+        EXPECT_EQ(built->GetChild(0),
+                  ETConditionOf(static_cast<AEBooleanExpr*>(chain->GetChild(0))->GetMaterializedExpr()));
 
         Condition conjunctions = True();
         for (int i = 1; i < 29990; ++i)

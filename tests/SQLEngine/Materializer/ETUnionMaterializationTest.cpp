@@ -3,6 +3,7 @@
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
 #include "SQLEngine/AETree/Relational/AEUnion.h"
 #include "SQLEngine/DSIExt/DSIExtCoercionHandler.h"
+#include "SQLEngine/Materializer/ETExecutionHandles.h"
 #include "common/SmallStack.h"
 
 #include <gtest/gtest.h>
@@ -74,7 +75,7 @@ TEST_F(ETUnionMaterializationTest, EachUnionOfAChainIsRecorded)
     AutoPtr<AERelationalExpr> outer = Union(std::move(inner), Row("d:3.5"));
     AutoPtr<ETRelationalExpr> built = Build(outer.Get());
     EXPECT_EQ(built.Get(), outer->GetMaterializedExpr());
-    EXPECT_EQ(built->GetChild(0), innerNode->GetMaterializedExpr());
+    EXPECT_EQ(built->GetChild(0), ETRelationOf(innerNode->GetMaterializedExpr()));
     EXPECT_EQ(ET_NT_UNION_ALL, built->GetChild(0)->GetNodeType());
     EXPECT_EQ(3u, CountRows(*built));
 }

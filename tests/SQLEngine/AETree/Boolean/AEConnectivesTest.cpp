@@ -207,7 +207,7 @@ TEST(AEConnectivesTest, AClonedConditionCopiesMetadataAndFlagButNotTheMaterializ
     leaf->SetColumnMetadata(std::move(column));
     leaf->SetHasBeenOptimized(true);
     int somewhere = 0;
-    ETBooleanExpr* executable = reinterpret_cast<ETBooleanExpr*>(&somewhere);
+    SEMaterializedCondition* executable = reinterpret_cast<SEMaterializedCondition*>(&somewhere);
     leaf->SetMaterializedExpr(executable);
     EXPECT_THROW(leaf->SetMaterializedExpr(nullptr), SEInvalidArgumentException);
     EXPECT_EQ(executable, leaf->GetMaterializedExpr());

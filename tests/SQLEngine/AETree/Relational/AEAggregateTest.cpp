@@ -4,7 +4,7 @@
 #include "SQLEngine/AETree/ParameterTestSupport.h"
 #include "SQLEngine/AETree/Relational/RelationalTestNodes.h"
 
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "SQLEngine/AETree/Relational/AEAggregate.h"
 #include "SQLEngine/AETree/Value/AERename.h"
 

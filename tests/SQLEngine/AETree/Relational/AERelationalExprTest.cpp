@@ -4,7 +4,7 @@
 
 #include "SQLEngine/AETree/Relational/RelationalTestNodes.h"
 
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "SQLEngine/AETree/Relational/AEDummyTable.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
@@ -76,7 +76,7 @@ TEST(AERelationalExprLinksTest, ACopyRemembersItsSourceAndNothingMaterialized)
     AEDummyTable source;
     source.SetIsOuterJoinExpr(true);
     source.SetCanUseCache(true);
-    source.SetMaterializedExpr(reinterpret_cast<ETRelationalExpr*>(&source));
+    source.SetMaterializedExpr(reinterpret_cast<SEMaterializedRelation*>(&source));
     std::unique_ptr<AEColumn> bound(NewColumn(&source, 0));
     ASSERT_EQ(1u, source.GetReferencedColumns().size());
 

@@ -4,7 +4,7 @@
 
 #include "SQLEngine/AETree/AETreeTestNodes.h"
 
-#include "SQLEngine/AEBuilder/AEQTableName.h"
+#include "SQLEngine/AETree/AEQTableName.h"
 #include "SQLEngine/AETree/Value/AEColumnInfo.h"
 #include "SQLEngine/Core/SESortSpec.h"
 #include "SQLEngine/Core/SESqlEngineException.h"

@@ -5,8 +5,8 @@
 
 #include "../AETreeTestNodes.h"
 
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
 #include "SQLEngine/AETree/AEInvalidAetException.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 #include "SQLEngine/AETree/Relational/AENamedRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AEPivotColumn.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"

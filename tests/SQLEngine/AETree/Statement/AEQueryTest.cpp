@@ -16,6 +16,7 @@
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/Materializer/ETExecutionHandles.h"
 
 #include <memory>
 
@@ -198,7 +199,7 @@ TEST_F(AEQueryTest, CopiedReferencesLeadToTheCopiedWithClauses)
         SCOPED_TRACE(c.name);
         AutoPtr<AEQuery> source(new AEQuery(AutoPtr<AEQueryOperation>(c.tree().Detach())));
         AutoPtr<AEParameter> parameter(TalvoTest::NewParameter());
-        source->GetOrCreateParameterData(parameter.Get());
+        ETGetOrCreateParameterData(*source, parameter.Get());
         AutoPtr<AEQuery> copy(source->Clone());
         EXPECT_TRUE(copy->IsEquivalent(source.Get()));
         EXPECT_EQ(nullptr, copy->GetParent());

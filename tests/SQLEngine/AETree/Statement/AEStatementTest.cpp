@@ -16,6 +16,7 @@
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/ETree/ETParameterData.h"
+#include "SQLEngine/Materializer/ETExecutionHandles.h"
 #include "SQLEngine/Parser/PSParser.h"
 #include "common/SmallStack.h"
 
@@ -71,21 +72,22 @@ TEST_F(AEStatementTest, OneDataPerIndexMadeFromTheFirstParameterOfIt)
     again->SetInputData("other", 5);
     third->SetInputData("", 0);
 
-    SharedPtr<ETParameterData> data = statement.GetOrCreateParameterData(first.Get());
-    EXPECT_EQ(data.Get(), statement.GetOrCreateParameterData(again.Get()).Get()) << "the first node of index 1 fixed it";
+    SharedPtr<ETParameterData> data = ETGetOrCreateParameterData(statement, first.Get());
+    EXPECT_EQ(data.Get(), ETGetOrCreateParameterData(statement, again.Get()).Get())
+        << "the first node of index 1 fixed it";
     std::strcpy(bytes, "xyz");
     ASSERT_EQ(3u, data->GetLength());
     EXPECT_EQ(0, std::memcmp("abc", data->GetData(), 3)) << "the bytes are copied";
     EXPECT_FALSE(data->IsNull());
     EXPECT_FALSE(data->IsDefaultValue());
 
-    SharedPtr<ETParameterData> defaulted = statement.GetOrCreateParameterData(second.Get());
+    SharedPtr<ETParameterData> defaulted = ETGetOrCreateParameterData(statement, second.Get());
     EXPECT_NE(data.Get(), defaulted.Get());
     EXPECT_TRUE(defaulted->IsNull()) << "no input bound";
     EXPECT_EQ(nullptr, defaulted->GetData());
     EXPECT_TRUE(defaulted->IsDefaultValue());
 
-    SharedPtr<ETParameterData> empty = statement.GetOrCreateParameterData(third.Get());
+    SharedPtr<ETParameterData> empty = ETGetOrCreateParameterData(statement, third.Get());
     EXPECT_FALSE(empty->IsNull()) << "an empty value is not NULL";
     EXPECT_EQ(0u, empty->GetLength());
 
@@ -96,7 +98,7 @@ TEST_F(AEStatementTest, OneDataPerIndexMadeFromTheFirstParameterOfIt)
         EXPECT_FALSE(entry.second.IsNull());
     }
     EXPECT_EQ((std::vector<talvo_uint16>{1, 2, 3}), keys);
-    EXPECT_EQ("Assertion", Raised([&] { statement.GetOrCreateParameterData(nullptr); }));
+    EXPECT_EQ("Assertion", Raised([&] { ETGetOrCreateParameterData(statement, nullptr); }));
 }
 
 TEST_F(AEStatementTest, AParameterThatCannotBeReadLeavesNoEntry)
@@ -105,10 +107,10 @@ TEST_F(AEStatementTest, AParameterThatCannotBeReadLeavesNoEntry)
     AutoPtr<AEParameter> parameter(TalvoTest::NewParameter(4));
     parameter->SetValueVariesDuringExecution(true);
     EXPECT_EQ("CannotQueryParameterValueDuringPassdown",
-              Raised([&] { statement.GetOrCreateParameterData(parameter.Get()); }));
+              Raised([&] { ETGetOrCreateParameterData(statement, parameter.Get()); }));
     EXPECT_TRUE(statement.GetParameterDatas().empty()) << "no entry without data";
     parameter->SetValueVariesDuringExecution(false);
-    EXPECT_FALSE(statement.GetOrCreateParameterData(parameter.Get()).IsNull());
+    EXPECT_FALSE(ETGetOrCreateParameterData(statement, parameter.Get()).IsNull());
     EXPECT_EQ(1u, statement.GetParameterDatas().count(4));
 }
 
@@ -119,7 +121,7 @@ TEST_F(AEStatementTest, ParameterDataOutlivesTheStatement)
     SharedPtr<ETParameterData> data;
     {
         PlainStatement statement(AutoPtr<AERelationalExpr>(NamedTable("t", {{"a", SQL_INTEGER}})));
-        data = statement.GetOrCreateParameterData(parameter.Get());
+        data = ETGetOrCreateParameterData(statement, parameter.Get());
     }
     EXPECT_EQ(0, std::memcmp("abc", data->GetData(), 3));
 }
@@ -144,7 +146,7 @@ TEST_F(AEStatementTest, ResetLeavesNoLinkToAnExecutionNode)
                            std::move(condition))))),
             skip, count)));
         AutoPtr<AEParameter> parameter(TalvoTest::NewParameter(1));
-        statement.GetOrCreateParameterData(parameter.Get());
+        ETGetOrCreateParameterData(statement, parameter.Get());
         statement.CacheValueExpr(SharedPtr<AEValueExpr>(new LeafValue(SQL_INTEGER, "cached")));
         statement.CacheBooleanExpr(AutoPtr<AEBooleanExpr>(new AEBooleanTrue()));
         statement.CacheBooleanExpr(AutoPtr<AEBooleanExpr>());
@@ -221,7 +223,7 @@ TEST_F(AEStatementTest, ResetLeavesNoLinkToAnExecutionNode)
         EXPECT_EQ(nullptr, skip->GetMaterializedValueExpr());
         EXPECT_EQ(nullptr, count->GetMaterializedValueExpr());
         // A second materialization starts afresh.
-        EXPECT_NE(nullptr, statement.GetOrCreateParameterData(parameter.Get()).Get());
+        EXPECT_NE(nullptr, ETGetOrCreateParameterData(statement, parameter.Get()).Get());
     }
     EXPECT_EQ(before, LiveNodes::Count());
 }
@@ -256,7 +258,7 @@ TEST_F(AEStatementTest, ACopyStartsWithoutParameterDataOrParent)
 {
     PlainStatement statement(Join(0, 0, false));
     AutoPtr<AEParameter> parameter(TalvoTest::NewParameter(1));
-    statement.GetOrCreateParameterData(parameter.Get());
+    ETGetOrCreateParameterData(statement, parameter.Get());
     statement.CacheValueExpr(SharedPtr<AEValueExpr>(new LeafValue(SQL_INTEGER, "cached")));
     AEDummyTable holder;
     statement.SetParent(&holder);

@@ -71,10 +71,10 @@ namespace StatementTest
             return m_relations.back().get();
         }
 
-        ETValueExpr* Value()
+        SEMaterializedValue* Value()
         {
             m_values.emplace_back(new char[64]);
-            return reinterpret_cast<ETValueExpr*>(m_values.back().get());
+            return reinterpret_cast<SEMaterializedValue*>(m_values.back().get());
         }
 
         void DestroyAll()

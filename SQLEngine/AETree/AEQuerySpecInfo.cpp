@@ -1,4 +1,4 @@
-#include "SQLEngine/AEBuilder/AEQuerySpecInfo.h"
+#include "SQLEngine/AETree/AEQuerySpecInfo.h"
 
 #include "SQLEngine/AETree/AENodeType.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"

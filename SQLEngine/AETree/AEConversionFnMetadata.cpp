@@ -3,9 +3,9 @@
 // CURRENT_TIME and CURRENT_TIMESTAMP. Keywords and type names compare under the US English
 // case rule, never the process's locale.
 
-#include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataFactory.h"
-#include "SQLEngine/AEBuilder/Value/AEFnArgsMetadata.h"
-#include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataUtils.h"
+#include "SQLEngine/AETree/AEFnArgsMetadata.h"
+#include "SQLEngine/AETree/AEScalarFnMetadataFactory.h"
+#include "SQLEngine/AETree/AEScalarFnMetadataUtils.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "SQLEngine/AETree/AEUtils.h"

@@ -1,7 +1,7 @@
-#include "SQLEngine/AEBuilder/AEQueryScope.h"
+#include "SQLEngine/AETree/AEQueryScope.h"
 
-#include "SQLEngine/AEBuilder/AEColumnIterator.h"
-#include "SQLEngine/AEBuilder/AEQTableName.h"
+#include "SQLEngine/AETree/AEColumnIterator.h"
+#include "SQLEngine/AETree/AEQTableName.h"
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Relational/AEBinaryRelationalExpr.h"
 #include "SQLEngine/AETree/Relational/AEJoin.h"

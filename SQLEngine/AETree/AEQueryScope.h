@@ -4,9 +4,9 @@
 // built, its aggregates, grouping expressions and the proxy columns standing for them, the ORDER BY
 // on its way to the sort node, and the counter of generated names. Scopes chain outward.
 
-#include "SQLEngine/AEBuilder/AEQSClauseType.h"
-#include "SQLEngine/AEBuilder/AEQuerySpecInfo.h"
-#include "SQLEngine/AEBuilder/AETableSymbols.h"
+#include "SQLEngine/AETree/AEQSClauseType.h"
+#include "SQLEngine/AETree/AEQuerySpecInfo.h"
+#include "SQLEngine/AETree/AETableSymbols.h"
 #include "SQLEngine/Core/SESortSpec.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"

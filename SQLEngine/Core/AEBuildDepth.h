@@ -10,6 +10,9 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+    /// Stack that a build leaves for the work below its deepest query.
+    constexpr size_t AE_BUILD_STACK_RESERVE = 256 * 1024;
+
     /// One level for as long as it lives. Where less than AE_BUILD_STACK_RESERVE of the thread's
     /// stack is left, the constructor raises "StatementNestedTooDeeply" (SQLSTATE 42000) naming
     /// the levels already open.

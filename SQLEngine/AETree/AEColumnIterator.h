@@ -1,7 +1,7 @@
 #pragma once
 // The columns of a range of named relations, relation by relation.
 
-#include "SQLEngine/AEBuilder/AETableSymbols.h"
+#include "SQLEngine/AETree/AETableSymbols.h"
 #include "SQLEngine/AETree/Value/AEColumnInfo.h"
 
 namespace Talvo

@@ -1,4 +1,4 @@
-#include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataUtils.h"
+#include "SQLEngine/AETree/AEScalarFnMetadataUtils.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"

@@ -1,6 +1,6 @@
-#include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataFactory.h"
+#include "SQLEngine/AETree/AEScalarFnMetadataFactory.h"
 
-#include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataUtils.h"
+#include "SQLEngine/AETree/AEScalarFnMetadataUtils.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "DSI/Core/DSIConnPropertyKey.h"

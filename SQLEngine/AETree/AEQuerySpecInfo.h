@@ -3,9 +3,9 @@
 // functions (positions in that list are the aggregation's output columns), the clause order in
 // which aggregates arrive, the select-item count and the DISTINCT, ORDER BY and projection flags.
 
+#include "SQLEngine/AETree/AEQSClauseType.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
-#include "SQLEngine/AEBuilder/AEQSClauseType.h"
 #include "Tools/TalvoTypes.h"
 
 #include <cstddef>

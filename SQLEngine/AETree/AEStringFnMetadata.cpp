@@ -1,9 +1,9 @@
 // Result and argument types of the string functions, and the string type that every function
 // family describes text with.
 
-#include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataFactory.h"
-#include "SQLEngine/AEBuilder/Value/AEFnArgsMetadata.h"
-#include "SQLEngine/AEBuilder/Value/AEScalarFnMetadataUtils.h"
+#include "SQLEngine/AETree/AEFnArgsMetadata.h"
+#include "SQLEngine/AETree/AEScalarFnMetadataFactory.h"
+#include "SQLEngine/AETree/AEScalarFnMetadataUtils.h"
 
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "SQLEngine/AETree/AEMetadataUtils.h"

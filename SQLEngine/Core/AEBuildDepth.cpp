@@ -1,6 +1,5 @@
-#include "SQLEngine/AEBuilder/AEBuildDepth.h"
+#include "SQLEngine/Core/AEBuildDepth.h"
 
-#include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/Core/SEStackHeadroom.h"
 
 using namespace Talvo;
@@ -15,7 +14,7 @@ AEBuildDepthGuard::AEBuildDepthGuard()
 {
     if (SEStackLeft() < AE_BUILD_STACK_RESERVE)
     {
-        AERaiseNestedTooDeeply(t_buildDepth);
+        SERaiseNestedTooDeeply(t_buildDepth);
     }
     ++t_buildDepth;
 }
