@@ -1,38 +1,49 @@
 #!/usr/bin/env python3
-"""Checks that includes in SQLEngine/ run down its pipeline, each stage reading the ones before it.
+"""Checks that includes in SQLEngine/ run one way, down the pipeline that SQLEngine/README.md shows.
 
-The engine's folders form a pipeline: Parser/ -> AETree/ and AEBuilder/ -> AEOptimizer/ ->
-Materializer/ -> ETree/. The execution side keeps to these rules:
-- Materializer/ includes only AETree/ with the indexable predicates read from it (Indexes/), the
-  optimizer (AEOptimizer/, AEManipulator/), ETree/, DSIExt/, Core/ and itself;
-- ETree/ (its operators' own tables in ETree/Tables/ too) includes only DSIExt/, Core/, Memory/ and itself, never
-  AETree/ or AEBuilder/;
-- the other folders reach Materializer/ through one header: every include of Materializer/ from
-  outside it names the same header;
-- AETree/ reads AEBuilder/ only through the builder's scope and names (AEQueryScope, AEQTableName)
-  and the scalar-function metadata it already calls back; no further header of the builder.
-Headers outside SQLEngine/ (DSI/, Support/, ...) are free. Every include line of every source under
-SQLEngine/ is read, "SQLEngine/Folder/..." and paths relative to the including file alike; a failure
-names the file, the line and the include.
+Each folder may include itself and the folders READS lists for it, nothing else of the engine:
+- Core/ (errors, names, stack guards) reads none; DSIExt/ (the data-engine bases, interfaces and
+  contexts) reads Core/; Metadata/ (catalog row sources) and Parser/ read those two.
+- The algebra side: AETree/ reads Parser/; AEManipulator/ the tree; AEOptimizer/ the manipulator;
+  AEBuilder/ the parser, the tree, the manipulator and Metadata/; Indexes/ (the indexable
+  predicates) the tree and the manipulator.
+- ETree/, its operators' own tables (ETree/Tables/) included, reads only DSIExt/ and Core/, and
+  no ETree file names an algebra-tree type, even in a comment: an execution node takes plain
+  data. The AE names that Core/ declares (AEJoinType) are the ground's, shared by both trees.
+- Materializer/ turns algebra trees into execution trees and reads both sides; Pipeline/, which
+  drives a statement through the stages, reads every folder and is read by none.
+Besides, no source outside ETree/ defines a member of a class that an ETree/ header declares.
+Headers outside SQLEngine/ (DSI/, Support/, ...) are free. Every include line of every source is
+read, "SQLEngine/Folder/..." and paths relative to the including file alike; a failure names the
+file, the line and the include. A folder missing from READS fails too, so a new one gets its place.
 Usage: check-sqlengine-layers.py [source root]; the root defaults to this checkout.
 """
 
 import os
+import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from include_layers import include_lines, main as run, sources  # noqa: E402
 
-ALLOWED = {
-    "Materializer": {"Materializer", "AETree", "Indexes", "AEOptimizer", "AEManipulator", "ETree", "DSIExt", "Core"},
-    "ETree": {"ETree", "DSIExt", "Core", "Memory"},
+GROUND = {"Core", "DSIExt"}
+READS = {
+    "Core": set(),
+    "DSIExt": {"Core"},
+    "Metadata": GROUND,
+    "Parser": GROUND,
+    "AETree": GROUND | {"Parser"},
+    "AEManipulator": GROUND | {"Parser", "AETree"},
+    "AEOptimizer": GROUND | {"Parser", "AETree", "AEManipulator"},
+    "AEBuilder": GROUND | {"Metadata", "Parser", "AETree", "AEManipulator"},
+    "Indexes": GROUND | {"Parser", "AETree", "AEManipulator"},
+    "ETree": GROUND,
+    "Materializer": GROUND | {"Parser", "AETree", "AEManipulator", "AEOptimizer", "Indexes", "ETree"},
 }
-ENTRY_FOLDER = "Materializer"
-# Headers of a folder above that a folder may still read, each a call-back of the design.
-CALL_BACKS = {
-    ("AETree", "AEBuilder"): {"AEBuilder/AEQueryScope.h", "AEBuilder/AEQTableName.h",
-                              "AEBuilder/Value/AEScalarFnMetadataFactory.h"},
-}
+READS["Pipeline"] = set(READS)
+AE_NAME = re.compile(r"\bAE[A-Z][A-Za-z0-9_]*")
+CLASS = re.compile(r"^\s*(?:class|struct)\s+(ET\w+)\b[^;]*$")
+DECLARED = re.compile(r"\b(?:enum(?:\s+class)?|class|struct|using|typedef)\s+(AE\w+)")
 
 
 def target_path(include, quoted, folder, engine):
@@ -47,40 +58,63 @@ def target_path(include, quoted, folder, engine):
     return None
 
 
-def includes(engine):
-    """(shown file, its folder below SQLEngine/, line number, line, target path) of every include."""
-    for folder, own, path in sources(engine):
-        for number, line, include, quoted in include_lines(path):
-            target = target_path(include, quoted, folder, engine)
-            if target:
-                yield os.path.relpath(path, os.path.dirname(engine)), own, number, line, target
+def lines(path):
+    with open(path, encoding="utf-8", errors="replace") as stream:
+        return stream.read().splitlines()
 
 
 def check(root):
     """The failures under root/SQLEngine, one line each."""
+    engine = os.path.join(root, "SQLEngine")
     failures = []
-    entries = {}
-    for shown, own, number, line, target in includes(os.path.join(root, "SQLEngine")):
-        folder = target.split("/")[0]
-        place = "%s:%d: %s" % (shown, number, line)
-        if own in ALLOWED and folder not in ALLOWED[own]:
-            failures.append("%s: %s/ may not include %s/, which it does not read" % (place, own, folder))
-        call_backs = CALL_BACKS.get((own, folder))
-        if call_backs is not None and target not in call_backs:
-            failures.append("%s: %s/ reads %s/ only through %s" % (place, own, folder, ", ".join(sorted(call_backs))))
-        if folder == ENTRY_FOLDER and own != ENTRY_FOLDER:
-            entries.setdefault(target, []).append(place)
-    if len(entries) > 1:
-        seen = ", ".join(sorted(entries))
-        for target in sorted(entries):
-            for place in entries[target]:
-                failures.append("%s: %s/ is reached through one header, not several (%s)" % (place, ENTRY_FOLDER, seen))
+    execution_classes = set()
+    outside = []
+    shared = set()
+    for _, own, path in sources(engine):
+        if own == "Core":
+            for text in lines(path):
+                shared.update(DECLARED.findall(text))
+    for folder, own, path in sources(engine):
+        shown = os.path.relpath(path, root)
+        if own not in READS:
+            failures.append("%s: folder SQLEngine/%s has no place in the pipeline" % (shown, own))
+            continue
+        for number, line, include, quoted in include_lines(path):
+            target = target_path(include, quoted, folder, engine)
+            if not target:
+                continue
+            reached = target.split("/")[0]
+            if reached == own:
+                continue
+            if reached not in READS:
+                failures.append("%s:%d: %s: SQLEngine/%s has no place in the pipeline" % (shown, number, line, reached))
+            elif reached not in READS[own]:
+                failures.append("%s:%d: %s: %s/ may not include %s/, which it does not read" % (shown, number, line, own, reached))
+        if own == "ETree":
+            for number, text in enumerate(lines(path), 1):
+                for name in AE_NAME.findall(text):
+                    if name not in shared:
+                        failures.append("%s:%d: %s: ETree/ names the algebra-tree type %s" % (shown, number, text.strip(), name))
+                        break
+                if path.endswith(".h"):
+                    match = CLASS.match(text)
+                    if match:
+                        execution_classes.add(match.group(1))
+        else:
+            outside.append((shown, path))
+    if execution_classes:
+        member = re.compile(r"^(?:[\w:<>,*&][\w:<>,*& ]*[\s*&])?(%s)::~?\w+\s*\(" % "|".join(sorted(execution_classes)))
+        for shown, path in outside:
+            for number, text in enumerate(lines(path), 1):
+                match = member.match(text)
+                if match:
+                    failures.append("%s:%d: %s: a member of %s is defined outside ETree/" % (shown, number, text.strip(), match.group(1)))
     return failures
 
 
 def main():
     return run("SQLEngine", check, "includes in SQLEngine/ run down its pipeline",
-               "includes in SQLEngine/ must run down its pipeline (see scripts/check-sqlengine-layers.py)")
+               "includes in SQLEngine/ must run down its pipeline (see SQLEngine/README.md)")
 
 
 if __name__ == "__main__":
