@@ -61,6 +61,32 @@ namespace Fenro
 
         bool IsInsertValues() const { return m_isInsertValues; }
 
+        /// How an INSERT ... VALUES that names its columns reaches them on the server.
+        enum class InsertColumnList
+        {
+            /// Before Spark 3.1, which takes no column list: each value in its column's place
+            /// among the columns the statement was built over, NULL in the others.
+            BY_POSITION,
+            /// Spark 3.1 to 3.3 take a list of every column: the named ones, then the others
+            /// with NULL.
+            EVERY_COLUMN,
+            /// From Spark 3.4 the server gives the columns not named their defaults: the
+            /// named columns alone.
+            NAMED_COLUMNS
+        };
+
+        /// The column list the server of in_settings takes.
+        static InsertColumnList InsertColumnListOf(const FenroSettings& in_settings);
+
+        /// Whether the statement is an INSERT ... VALUES that names its columns and is written by
+        /// position in the columns it was built over: each execution must first find those
+        /// columns unchanged on the server.
+        bool IsInsertWrittenByPosition() const;
+
+        /// Whether the server's version is at least in_major.in_minor.
+        static bool IsSparkVersionAtLeast(const FenroSettings& in_settings, talvo_uint16 in_major,
+                                          talvo_uint16 in_minor);
+
         /// An INSERT whose source is a list of rows.
         static bool IsInsertValues(const SQLEngine::AENode* in_statement);
 
@@ -257,7 +283,8 @@ namespace Fenro
         /// Appends the INSERT ... VALUES statement in_statement (the root when null) with the rows
         /// of every set of in_sets (may be null), all in one VALUES list, or with
         /// SupportsInsertValues off, one SELECT per row joined by UNION ALL in a derived table.
-        /// Rows are written in the table's column order, NULL for each column not named.
+        /// Named columns are written as InsertColumnListOf says; by position, rows are written in
+        /// the table's column order, NULL for each column not named.
         void GenerateInsertValues(DSI::IParameterSetIter* in_sets, std::string& out_text,
                                   SQLEngine::AENode* in_statement);
 
@@ -305,6 +332,9 @@ namespace Fenro
         void WriteInsertSets(DSI::IParameterSetIter* in_sets, SQLEngine::AENode* in_statement,
                              InsertFrame& out_frame, talvo_uint64& io_setNumber,
                              const InsertSetTaker& in_take);
+
+        /// Appends " (name, ...)": the names back-quoted.
+        void AppendColumnList(const std::vector<Support::talvo_wstring>& in_names, std::string& io_text);
 
         /// Makes the generator's state fresh for writing the rows of sets on their own.
         void StartInsertValues();

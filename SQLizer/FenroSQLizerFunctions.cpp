@@ -137,12 +137,6 @@ namespace
             {"NCHAR VARYING", "VARCHAR"},
     };
 
-    bool IsSparkVersionAtLeast(const FenroSettings& in_settings, talvo_uint16 in_major, talvo_uint16 in_minor)
-    {
-        return (in_settings.m_serverMajorVersion > in_major) ||
-               ((in_settings.m_serverMajorVersion == in_major) && (in_settings.m_serverMinorVersion >= in_minor));
-    }
-
     bool IsSparkVersionAbove300(const FenroSettings& in_settings)
     {
         return (3 < in_settings.m_serverMajorVersion) ||
@@ -173,6 +167,13 @@ const std::map<std::string, std::pair<std::string, talvo_int32>> FenroSQLizer::s
 
 const std::map<std::string, std::pair<talvo_int32, std::string>> FenroSQLizer::s_intervalToMakeIntervalMap =
     FenroSQLizer::InitializeMakeIntervalMap();
+
+bool FenroSQLizer::IsSparkVersionAtLeast(const FenroSettings& in_settings, talvo_uint16 in_major,
+                                         talvo_uint16 in_minor)
+{
+    return (in_settings.m_serverMajorVersion > in_major) ||
+           ((in_settings.m_serverMajorVersion == in_major) && (in_settings.m_serverMinorVersion >= in_minor));
+}
 
 std::map<std::string, std::pair<std::string, talvo_int32>> FenroSQLizer::InitializeIntervalMap()
 {

@@ -24,6 +24,7 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Talvo
@@ -94,20 +95,43 @@ void FenroSQLizer::HandleInsert(AEInsert* in_node, std::string& out_text)
     {
         // Without the list the query's columns would land in the table's first columns.
         AEValueList* columns = in_node->GetInsertColumns();
-        out_text += " (";
-        for (size_t i = 0; i < columns->GetChildCount(); ++i)
+        std::vector<Support::talvo_wstring> names(columns->GetChildCount());
+        for (size_t i = 0; i < names.size(); ++i)
         {
-            Support::talvo_wstring wideName;
-            columns->GetChild(i)->GetAsValueExpr()->GetAsColumn()->GetName(wideName);
-            std::string name = SQLizer::SQLizerText(wideName);
-            QuoteIdentifier(name);
-            out_text += (0 == i) ? name : ", " + name;
+            columns->GetChild(i)->GetAsValueExpr()->GetAsColumn()->GetName(names[i]);
         }
-        out_text += ")";
+        AppendColumnList(names, out_text);
     }
     const std::string& source = VisitNode(in_node->GetRightOperand());
     SQLizer::SQLizerCheckTextLength(out_text.size() + 1 + source.size());
     out_text += " " + source;
+}
+
+FenroSQLizer::InsertColumnList FenroSQLizer::InsertColumnListOf(const FenroSettings& in_settings)
+{
+    if (IsSparkVersionAtLeast(in_settings, 3, 4))
+    {
+        return InsertColumnList::NAMED_COLUMNS;
+    }
+    return IsSparkVersionAtLeast(in_settings, 3, 1) ? InsertColumnList::EVERY_COLUMN : InsertColumnList::BY_POSITION;
+}
+
+bool FenroSQLizer::IsInsertWrittenByPosition() const
+{
+    return m_isInsertValues && (3 == GetRoot()->GetChildCount()) &&
+           (InsertColumnList::BY_POSITION == InsertColumnListOf(GetSettings()));
+}
+
+void FenroSQLizer::AppendColumnList(const std::vector<Support::talvo_wstring>& in_names, std::string& io_text)
+{
+    io_text += " (";
+    for (size_t i = 0; i < in_names.size(); ++i)
+    {
+        std::string name = SQLizer::SQLizerText(in_names[i]);
+        QuoteIdentifier(name);
+        io_text += (0 == i) ? name : ", " + name;
+    }
+    io_text += ")";
 }
 
 void FenroSQLizer::StartInsertValues()
@@ -219,9 +243,12 @@ void FenroSQLizer::WriteInsertSets(DSI::IParameterSetIter* in_sets, AENode* in_s
     out_frame.m_head = "INSERT INTO TABLE ";
     HandleTable(target, out_frame.m_head);
 
+    // The slot of each value of a row: by position, its column's number in the table; under a
+    // column list, its place in the list.
     std::vector<unsigned long> columnOrder;
     const bool isColumnsNamed = (3 == insert->GetChildCount());
     m_columnTypes.clear();
+    size_t slotCount = target->GetColumnCount();
     if (isColumnsNamed)
     {
         const AEValueList* columns = insert->GetInsertColumns();
@@ -230,6 +257,31 @@ void FenroSQLizer::WriteInsertSets(DSI::IParameterSetIter* in_sets, AENode* in_s
             const AEColumn* column = columns->GetChild(i)->GetAsValueExpr()->GetAsColumn();
             columnOrder.push_back(column->GetColumnNum());
             m_columnTypes.push_back(SqlTypeOf(column->GetMetadata()));
+        }
+        const InsertColumnList list = InsertColumnListOf(GetSettings());
+        if (InsertColumnList::BY_POSITION != list)
+        {
+            // The server places each value by its column's name, whatever columns the statement
+            // was built over: a table made again meanwhile gets each value in its column.
+            std::vector<unsigned long> listed = columnOrder;
+            for (talvo_uint16 i = 0; (InsertColumnList::EVERY_COLUMN == list) && (i < target->GetColumnCount()); ++i)
+            {
+                if (columnOrder.end() == std::find(columnOrder.begin(), columnOrder.end(), i))
+                {
+                    listed.push_back(i);
+                }
+            }
+            std::vector<Support::talvo_wstring> names(listed.size());
+            for (size_t i = 0; i < listed.size(); ++i)
+            {
+                target->GetColumn(static_cast<talvo_uint16>(listed[i]))->GetName(names[i]);
+            }
+            AppendColumnList(names, out_frame.m_head);
+            slotCount = listed.size();
+            for (size_t i = 0; i < columnOrder.size(); ++i)
+            {
+                columnOrder[i] = i;
+            }
         }
     }
     else
@@ -240,7 +292,7 @@ void FenroSQLizer::WriteInsertSets(DSI::IParameterSetIter* in_sets, AENode* in_s
         }
     }
 
-    std::vector<const std::string*> slots(target->GetColumnCount(), &InsertNullLiteral());
+    std::vector<const std::string*> slots(slotCount, &InsertNullLiteral());
     std::vector<std::string> rowTexts;
     const bool isValuesForm = GetSettings().m_supportsInsertValues;
     out_frame.m_head += isValuesForm ? " VALUES " : " SELECT * FROM (";

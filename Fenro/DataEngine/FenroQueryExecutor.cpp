@@ -580,7 +580,10 @@ void FenroQueryExecutor::Execute(IWarningListener* /*in_warningListener*/, DSI::
 
 void FenroQueryExecutor::ThrowIfTablesChanged()
 {
-    ForEachServerTable([](FenroTable& in_table) { in_table.ThrowIfColumnsChanged(); });
+    // Values written by position land in the columns of the table's present order: columns read
+    // even a moment ago may be those of a table made again since.
+    const bool isAnyAge = !m_sqlizer.IsNull() && m_sqlizer->IsInsertWrittenByPosition();
+    ForEachServerTable([isAnyAge](FenroTable& in_table) { in_table.ThrowIfColumnsChanged(isAnyAge); });
 }
 
 void FenroQueryExecutor::ForEachServerTable(const std::function<void(FenroTable&)>& in_visit)

@@ -205,13 +205,13 @@ DSI::IColumns* FenroTable::GetSelectColumns()
     return m_engineColumns.Get();
 }
 
-void FenroTable::ThrowIfColumnsChanged()
+void FenroTable::ThrowIfColumnsChanged(bool in_isAnyAge)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "ThrowIfColumnsChanged");
     const DSI::IColumns* built = m_context->m_resultSetSchema->m_givenColumns;
     if ((nullptr == built) || (0 == m_columnsReadAtMs) ||
         IsSysEnvTableName(m_columnsCatalog, m_schemaName, m_tableName) ||
-        (FenroTableColumnsStore::NowMs() - m_columnsReadAtMs < FenroTableColumnsStore::CURRENT_MS))
+        (!in_isAnyAge && (FenroTableColumnsStore::NowMs() - m_columnsReadAtMs < FenroTableColumnsStore::CURRENT_MS)))
     {
         return;
     }

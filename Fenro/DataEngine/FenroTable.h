@@ -43,11 +43,11 @@ namespace Fenro
         DSI::IColumns* GetSelectColumns() override;
 
         /// Before another execution of a statement built over the table: columns read from the
-        /// server more than a second ago are read again, and when their names, order or SQL types
-        /// differ from those the statement was built with, "FenroTableChangedSincePrepare" (HY000)
-        /// is raised, then at every later call. Nothing is asked before GetSelectColumns, nor for
-        /// the system-environment table.
-        void ThrowIfColumnsChanged();
+        /// server more than a second ago (with in_isAnyAge, whatever their age) are read again,
+        /// and when their names, order or SQL types differ from those the statement was built
+        /// with, "FenroTableChangedSincePrepare" (HY000) is raised, then at every later call.
+        /// Nothing is asked before GetSelectColumns, nor for the system-environment table.
+        void ThrowIfColumnsChanged(bool in_isAnyAge = false);
 
         /// The connection's statements read the table's columns again at their next prepare.
         void ForgetColumns();

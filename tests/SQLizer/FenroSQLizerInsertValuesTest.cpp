@@ -1,6 +1,7 @@
 // INSERT statements written by the driver's generator: INSERT ... VALUES over all parameter sets
-// as one statement, in the VALUES and in the SELECT ... UNION ALL form, and INSERT ... SELECT
-// under its column list. Table u is (a, x, y, k), all INTEGER, in schema s.
+// as one statement, in the VALUES and in the SELECT ... UNION ALL form, its named columns by name
+// or by position as the server's version allows, and INSERT ... SELECT under its column list.
+// Table u is (a, x, y, k), all INTEGER, in schema s.
 
 #include "FenroSQLizerTestSupport.h"
 
@@ -33,6 +34,12 @@ Parameter Text(const std::string& in_value)
 }
 
 using TalvoTest::ParameterSetsStandIn;
+
+/// A Spark 3.0 server, which takes no column list: named columns are written by position.
+void ByPosition(FenroWorld& io_world)
+{
+    io_world.m_settings.m_serverMinorVersion = 0;
+}
 
 /// GenerateInsertValues over in_sets (none when null), or the error.
 std::string InsertValues(FenroWorld& io_world, Talvo::DSI::IParameterSetIter* in_sets)
@@ -99,6 +106,7 @@ TEST(FenroSQLizerInsertValuesTest, EveryParameterSetsRowsInOneStatement)
     {
         SCOPED_TRACE(std::string(c.sql) + (c.isValuesForm ? " VALUES" : " SELECT"));
         FenroWorld world;
+        ByPosition(world);
         world.m_settings.m_supportsInsertValues = c.isValuesForm;
         ASSERT_EQ("", world.PrepareFenro(c.sql));
         ParameterSetsStandIn sets(c.sets);
@@ -122,6 +130,7 @@ TEST(FenroSQLizerInsertValuesTest, WithoutSetsTheRowsAreWrittenOnce)
     {
         SCOPED_TRACE(c.sql);
         FenroWorld world;
+        ByPosition(world);
         world.m_settings.m_supportsInsertValues = c.isValuesForm;
         ASSERT_EQ("", world.PrepareFenro(c.sql));
         ParameterSetsStandIn none({});
@@ -137,6 +146,7 @@ TEST(FenroSQLizerInsertValuesTest, TheSetsSourcesDoNotOutliveTheCall)
 {
     TalvoTest::RecordingLogger logger(Talvo::Support::LOG_INFO);
     FenroWorld world;
+    ByPosition(world);
     world.m_logger = &logger;
     ASSERT_EQ("", world.PrepareFenro("INSERT INTO u (a) VALUES (?)"));
     world.SetValues({Int(9)});
@@ -155,6 +165,7 @@ TEST(FenroSQLizerInsertValuesTest, BitColumnsByTheNamedColumnsTypes)
 {
     // The types follow the column list, not the table: only the BIT column's 0 is FALSE.
     FenroWorld world;
+    ByPosition(world);
     ASSERT_EQ("", world.PrepareFenro("INSERT INTO all_types (c_integer, c_bit) VALUES (0, 0), (1, 1)"));
     const std::string nulls3 = "NULL, NULL, NULL";
     const std::string nulls13 = nulls3 + ", " + nulls3 + ", " + nulls3 + ", " + nulls3 + ", NULL";
@@ -170,7 +181,7 @@ TEST(FenroSQLizerInsertValuesTest, NamesAreBackQuotedAndTheAliasIsUtf8)
         // The alias is the hexadecimal of the name's UTF-8 bytes and I_ after C_.
         {"INSERT INTO \"t\xC3\xA4\" VALUES (1)", false,
          "INSERT INTO TABLE `s`.`t\xC3\xA4` SELECT * FROM ( SELECT 1) AS C_74c3a4495f"},
-        {"INSERT INTO \"o`dd\" (\"we`ird\") VALUES (1)", true, "INSERT INTO TABLE `s`.`o``dd` VALUES (1)"},
+        {"INSERT INTO \"o`dd\" (\"we`ird\") VALUES (1)", true, "INSERT INTO TABLE `s`.`o``dd` (`we``ird`) VALUES (1)"},
         {"INSERT INTO \"o`dd\" (\"we`ird\") SELECT a FROM t", true,
          "INSERT INTO TABLE `s`.`o``dd` (`we``ird`) SELECT C_735f74.`a` AS C_43  FROM `s`.`t`  C_735f74 "},
     };
@@ -374,6 +385,7 @@ TEST(FenroSQLizerInsertValuesTest, BatchesBoundTheirRowsAndBytesAndKeepASetsRows
     {
         SCOPED_TRACE(c.name);
         FenroWorld world;
+        ByPosition(world);
         world.m_settings.m_supportsInsertValues = c.isValuesForm;
         ASSERT_EQ("", world.PrepareFenro(c.sql));
         const bool isPairs = (c.sql == pairs);
@@ -394,6 +406,7 @@ TEST(FenroSQLizerInsertValuesTest, ABatchFailureNamesTheSetBeingWritten)
     const std::string statement =
         "INSERT INTO TABLE `s`.`t` VALUES (2, NULL, 'xxxxxxxxxx', NULL, NULL, NULL, NULL, NULL)";
     FenroWorld world;
+    ByPosition(world);
     ASSERT_EQ("", world.PrepareFenro("INSERT INTO t (a, c) VALUES (?, ?)"));
     ParameterSetsStandIn sets({{Int(1), Text("x")}, {Int(2), Text(std::string(10, 'x'))}, {Int(3), Text("x")}});
     std::vector<Talvo::Fenro::FenroInsertBatch> batches;
@@ -425,9 +438,75 @@ TEST(FenroSQLizerInsertValuesTest, ABatchFailureNamesTheSetBeingWritten)
 
     // Without sets the rows are written once.
     FenroWorld plain;
+    ByPosition(plain);
     ASSERT_EQ("", plain.PrepareFenro("INSERT INTO u (x) VALUES (1), (2)"));
     EXPECT_EQ((std::vector<std::string>{"sets 0-0: INSERT INTO TABLE `s`.`u` VALUES (NULL, 1, NULL, NULL), "
                                         "(NULL, 2, NULL, NULL)"}),
               Batches(plain, nullptr, 1, 1u << 20));
+}
+}
+
+namespace FenroSQLizerInsertValuesTestScope
+{
+// Named columns reach the server by name where it takes a column list: a table made again with
+// its columns in another order since the statement was built still gets each value in its
+// column. Spark 3.1 to 3.3 want every column listed; from 3.4 the others get their defaults.
+TEST(FenroSQLizerInsertValuesTest, NamedColumnsAreListedWhereTheServerTakesAList)
+{
+    using List = Talvo::Fenro::FenroSQLizer::InsertColumnList;
+    struct Case
+    {
+        talvo_uint16 major;
+        talvo_uint16 minor;
+        const char* sql;
+        bool isValuesForm;
+        List list;
+        const char* text;
+    };
+    const char* const reordered = "INSERT INTO u (y, a) VALUES (?, ?)";
+    const char* const unnamed = "INSERT INTO u VALUES (?, ?, 3, 4)";
+    const char* const every = "INSERT INTO u (k, y, x, a) VALUES (?, ?, 3, 4)";
+    const Case cases[] = {
+        {2, 4, reordered, true, List::BY_POSITION, "INSERT INTO TABLE `s`.`u` VALUES (2, NULL, 1, NULL), (NULL, NULL, 3, NULL)"},
+        {3, 0, reordered, true, List::BY_POSITION, "INSERT INTO TABLE `s`.`u` VALUES (2, NULL, 1, NULL), (NULL, NULL, 3, NULL)"},
+        {3, 1, reordered, true, List::EVERY_COLUMN,
+         "INSERT INTO TABLE `s`.`u` (`y`, `a`, `x`, `k`) VALUES (1, 2, NULL, NULL), (3, NULL, NULL, NULL)"},
+        {3, 3, reordered, false, List::EVERY_COLUMN,
+         "INSERT INTO TABLE `s`.`u` (`y`, `a`, `x`, `k`) SELECT * FROM ( SELECT 1, 2, NULL, NULL UNION ALL  "
+         "SELECT 3, NULL, NULL, NULL) AS C_75495f"},
+        {3, 4, reordered, true, List::NAMED_COLUMNS, "INSERT INTO TABLE `s`.`u` (`y`, `a`) VALUES (1, 2), (3, NULL)"},
+        {4, 0, reordered, false, List::NAMED_COLUMNS,
+         "INSERT INTO TABLE `s`.`u` (`y`, `a`) SELECT * FROM ( SELECT 1, 2 UNION ALL  SELECT 3, NULL) AS C_75495f"},
+        // Every column named: nothing to add.
+        {3, 2, every, true, List::EVERY_COLUMN,
+         "INSERT INTO TABLE `s`.`u` (`k`, `y`, `x`, `a`) VALUES (1, 2, 3, 4), (3, NULL, 3, 4)"},
+        // Without a list the application's values stand by position on every server.
+        {3, 0, unnamed, true, List::BY_POSITION, "INSERT INTO TABLE `s`.`u` VALUES (1, 2, 3, 4), (3, NULL, 3, 4)"},
+        {3, 5, unnamed, true, List::NAMED_COLUMNS, "INSERT INTO TABLE `s`.`u` VALUES (1, 2, 3, 4), (3, NULL, 3, 4)"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.sql) + " on " + std::to_string(c.major) + "." + std::to_string(c.minor) +
+                     (c.isValuesForm ? " VALUES" : " SELECT"));
+        FenroWorld world;
+        world.m_settings.m_serverMajorVersion = c.major;
+        world.m_settings.m_serverMinorVersion = c.minor;
+        world.m_settings.m_supportsInsertValues = c.isValuesForm;
+        EXPECT_EQ(c.list, Talvo::Fenro::FenroSQLizer::InsertColumnListOf(world.m_settings));
+        ASSERT_EQ("", world.PrepareFenro(c.sql));
+        EXPECT_EQ((c.sql == reordered) && (List::BY_POSITION == c.list), world.m_fenro->IsInsertWrittenByPosition());
+        ParameterSetsStandIn sets({{Int(1), Int(2)}, {Int(3), Null()}});
+        EXPECT_EQ(c.text, InsertValues(world, &sets));
+        // Each statement of a batched execution begins with the same list.
+        ParameterSetsStandIn batched({{Int(1), Int(2)}, {Int(3), Null()}});
+        const std::vector<std::string> batches = Batches(world, &batched, 1, 1u << 20);
+        ASSERT_EQ(2u, batches.size());
+        const std::string head = std::string(c.text).substr(0, std::string(c.text).find(c.isValuesForm ? " VALUES " : " SELECT "));
+        for (const std::string& batch : batches)
+        {
+            EXPECT_NE(std::string::npos, batch.find(": " + head + (c.isValuesForm ? " VALUES (" : " SELECT * FROM ( SELECT ")))
+                << batch;
+        }
+    }
 }
 }

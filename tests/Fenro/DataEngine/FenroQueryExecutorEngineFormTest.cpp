@@ -31,6 +31,7 @@
 #include <sqlext.h>
 
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -365,7 +366,7 @@ protected:
     /// Rows 1, 2, 3 in s.t, a and b equal, c "one" to "three".
     void InsertRows()
     {
-        ASSERT_EQ("INSERT INTO TABLE `main`.`s`.`t` VALUES (?, ?, ?, NULL, NULL, NULL, NULL, NULL)",
+        ASSERT_EQ("INSERT INTO TABLE `main`.`s`.`t` (`a`, `b`, `c`) VALUES (?, ?, ?)",
                   Prepare("INSERT INTO s.t (a, b, c) VALUES (?, ?, ?)"));
         Sets sets({{Int(1), Int(1), Text("one")}, {Int(2), Int(2), Text("two")}, {Int(3), Int(3), Text("three")}});
         ASSERT_EQ("no error", Execute(&sets));
@@ -435,7 +436,7 @@ TEST_F(FenroQueryExecutorEngineFormTest, MarkersOfTextWithoutADeclaredLengthAreO
     Connect();
     m_statement->GetClient().Execute("CREATE TABLE s.st (k STRING, v VARCHAR(30))");
     Sent();
-    ASSERT_EQ("INSERT INTO TABLE `main`.`s`.`st` VALUES (?, ?)", Prepare("INSERT INTO s.st (k, v) VALUES (?, ?)"));
+    ASSERT_EQ("INSERT INTO TABLE `main`.`s`.`st` (`k`, `v`) VALUES (?, ?)", Prepare("INSERT INTO s.st (k, v) VALUES (?, ?)"));
     RecordingParameterManager manager;
     m_executor->PopulateParameters(&manager);
     EXPECT_EQ((Strings{"1: type 12 unsigned direction 1 length 0 precision 0 scale 0",
@@ -478,13 +479,11 @@ TEST_F(FenroQueryExecutorEngineFormTest, EachParameterSetOfASelectIsSentWithItsO
 TEST_F(FenroQueryExecutorEngineFormTest, InsertValuesSendsEverySetInOneStatement)
 {
     Connect();
-    ASSERT_EQ("INSERT INTO TABLE `main`.`s`.`t` VALUES (?, NULL, ?, NULL, NULL, NULL, NULL, NULL)",
+    ASSERT_EQ("INSERT INTO TABLE `main`.`s`.`t` (`a`, `c`) VALUES (?, ?)",
               Prepare("INSERT INTO s.t (a, c) VALUES (?, ?)"));
     Sets sets({{Int(7), Text("x")}, {Null(), Text("it's")}, {Int(9), Text("z")}});
     ASSERT_EQ("no error", Execute(&sets));
-    EXPECT_EQ(Strings{"INSERT INTO TABLE `main`.`s`.`t` VALUES (7, NULL, 'x', NULL, NULL, NULL, NULL, NULL), "
-                      "(NULL, NULL, 'it\\'s', NULL, NULL, NULL, NULL, NULL), "
-                      "(9, NULL, 'z', NULL, NULL, NULL, NULL, NULL)"},
+    EXPECT_EQ(Strings{"INSERT INTO TABLE `main`.`s`.`t` (`a`, `c`) VALUES (7, 'x'), (NULL, 'it\\'s'), (9, 'z')"},
               Sent());
     EXPECT_EQ(Strings{"count"}, ResultsRead());
     for (size_t i = 1; i <= 3; ++i)
@@ -501,7 +500,7 @@ TEST_F(FenroQueryExecutorEngineFormTest, InsertValuesSendsEverySetInOneStatement
 TEST_F(FenroQueryExecutorEngineFormTest, ValuesSentAtExecutionAreReadFromWhatWasPushed)
 {
     Connect();
-    ASSERT_EQ("INSERT INTO TABLE `main`.`s`.`t` VALUES (?, NULL, ?, NULL, NULL, NULL, NULL, NULL)",
+    ASSERT_EQ("INSERT INTO TABLE `main`.`s`.`t` (`a`, `c`) VALUES (?, ?)",
               Prepare("INSERT INTO s.t (a, c) VALUES (?, ?)"));
     Sets rows({{Int(1), std::make_shared<SentAtExecution>(2)}, {Int(2), std::make_shared<SentAtExecution>(2)}});
     // In pieces, and a NULL.
@@ -510,8 +509,7 @@ TEST_F(FenroQueryExecutorEngineFormTest, ValuesSentAtExecutionAreReadFromWhatWas
     m_executor->PushParamData(1, &second);
     m_executor->PushParamData(2, &null);
     ASSERT_EQ("no error", Execute(&rows));
-    EXPECT_EQ(Strings{"INSERT INTO TABLE `main`.`s`.`t` VALUES (1, NULL, 'hello', NULL, NULL, NULL, NULL, NULL), "
-                      "(2, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"},
+    EXPECT_EQ(Strings{"INSERT INTO TABLE `main`.`s`.`t` (`a`, `c`) VALUES (1, 'hello'), (2, NULL)"},
               Sent());
 
     // Each set of a query reads its own pushed value.
@@ -566,7 +564,7 @@ TEST_F(FenroQueryExecutorEngineFormTest, ValuesReachTheLogOnlyWithEnableLogParam
         ASSERT_EQ(SELECT_A + "(C_735f74.`c` = ?)  ", Prepare("SELECT a FROM s.t WHERE c = ?"));
         Sets sets({{Text(sentinel + "1")}, {Text(sentinel + "2")}});
         ASSERT_EQ("no error", Execute(&sets));
-        ASSERT_EQ("INSERT INTO TABLE `main`.`s`.`t` VALUES (NULL, NULL, ?, NULL, NULL, NULL, NULL, NULL)",
+        ASSERT_EQ("INSERT INTO TABLE `main`.`s`.`t` (`c`) VALUES (?)",
                   Prepare("INSERT INTO s.t (c) VALUES (?)"));
         Sets rows({{Text(sentinel + "3")}, {Text(sentinel + "4")}});
         ASSERT_EQ("no error", Execute(&rows));
@@ -578,7 +576,7 @@ TEST_F(FenroQueryExecutorEngineFormTest, ValuesReachTheLogOnlyWithEnableLogParam
         // The ExecuteStatement records name the prepared text and the set in the values' place.
         for (const std::string& record :
              {"statement = " + SELECT_A + "(C_735f74.`c` = ?)   (parameter set 2)",
-              std::string("statement = INSERT INTO TABLE `main`.`s`.`t` VALUES (NULL, NULL, ?, NULL, NULL, NULL, NULL, NULL) "
+              std::string("statement = INSERT INTO TABLE `main`.`s`.`t` (`c`) VALUES (?) "
                           "(parameter sets 1 to 2)")})
         {
             EXPECT_EQ(!isLogged, std::string::npos != log.find(record)) << record;
@@ -617,7 +615,7 @@ TEST_F(FenroQueryExecutorEngineFormTest, ServerMessagesEchoingValuesReachTheLogO
         { "a row-count statement", "DELETE FROM s.t WHERE c = ?", 2, secret + "2", FaultAction::ERROR_STATUS,
           "DELETE FROM `main`.`s`.`t` WHERE (`c` = ?) (parameter set 2)" },
         { "INSERT ... VALUES of two sets", "INSERT INTO s.t (c) VALUES (?)", 2, secret + "2", FaultAction::ERROR_STATUS,
-          "INSERT INTO TABLE `main`.`s`.`t` VALUES (NULL, NULL, ?, NULL, NULL, NULL, NULL, NULL) "
+          "INSERT INTO TABLE `main`.`s`.`t` (`c`) VALUES (?) "
           "(parameter sets 1 to 2)" },
     };
     for (const Case& c : cases)
@@ -774,9 +772,9 @@ TEST_F(FenroQueryExecutorEngineFormTest, ErrorsPropagateWithWhatHappenedToEachSe
 
 TEST_F(FenroQueryExecutorEngineFormTest, InsertValuesGoesInStatementsOfBoundedRowsAndBytes)
 {
-    const std::string head = "INSERT INTO TABLE `main`.`s`.`t` VALUES ";
+    const std::string head = "INSERT INTO TABLE `main`.`s`.`t` (`a`, `c`) VALUES ";
     const auto values = [](int in_a, const std::string& in_c) {
-        return "(" + std::to_string(in_a) + ", NULL, '" + in_c + "', NULL, NULL, NULL, NULL, NULL)";
+        return "(" + std::to_string(in_a) + ", '" + in_c + "')";
     };
     const std::string twoRows = head + values(1, "x") + ", " + values(2, "x");
     struct Case
@@ -1166,6 +1164,114 @@ TEST_F(FenroQueryExecutorEngineFormTest, APreparedAgainStatementSendsOnlyItselfW
 // table changed meanwhile. Another connection makes the table again with two columns of one type
 // swapped: the text selects with `*`, so read over the kept columns each would come under the
 // other's name; the reply's names refuse it instead, and the next prepare reads the new columns.
+// An INSERT naming its columns, prepared or new, after its table was made again within the second
+// in which the connection takes the columns it read as current: by this connection's other
+// statement or by another connection, in the same column order or another. Where the server takes
+// a column list each value reaches the column its list names; where it takes none the columns
+// are read again before the values are written by position, and a change refuses the statement.
+TEST_F(FenroQueryExecutorEngineFormTest, AnInsertsValuesReachItsNamedColumnsAfterItsTableIsMadeAgain)
+{
+    struct Layout
+    {
+        const char* name;
+        const char* insert;
+        const char* remade;
+        // a * 100 + b of the row the INSERT of (3, 4) adds, 99 for a NULL b.
+        const char* row;
+    };
+    const Layout layouts[] = {
+        {"same order", "INSERT INTO s.q (a, b) VALUES (?, ?)", "CREATE TABLE s.q (a INT, b INT)", "304"},
+        {"other order", "INSERT INTO s.q (a, b) VALUES (?, ?)", "CREATE TABLE s.q (b INT, a INT)", "304"},
+        {"fewer columns", "INSERT INTO s.q (a) VALUES (?)", "CREATE TABLE s.q (b INT, a INT)", "399"},
+    };
+    struct Server
+    {
+        const char* version;
+        bool isListed;
+    };
+    const Server servers[] = {{"3.5.0", true}, {"3.2.4", true}, {"3.0.3", false}};
+    for (const Server& server : servers)
+    {
+        for (const Layout& layout : layouts)
+        {
+            for (const bool isPrepared : {true, false})
+            {
+                for (const bool isElsewhere : {false, true})
+                {
+                    SCOPED_TRACE(std::string(server.version) + ", " + layout.name +
+                                 (isPrepared ? ", prepared" : ", new statement") +
+                                 (isElsewhere ? ", another connection" : ", same connection"));
+                    Talvo::TestServer::TestServerConfig config = DataEngineTest::BuilderTablesServer();
+                    config.m_dbmsVersion = server.version;
+                    m_executor.Attach(nullptr);
+                    m_engine.reset();
+                    m_server = std::make_unique<Talvo::TestServer::TestServer>(config);
+                    m_server->Start();
+                    m_seen = 0;
+                    ASSERT_NO_FATAL_FAILURE(RunElsewhere({"CREATE TABLE s.q (a INT, b INT)"}));
+                    Connect();
+                    const auto started = std::chrono::steady_clock::now();
+                    ASSERT_NE(std::string::npos, Prepare(layout.insert).find("INSERT INTO TABLE"));
+                    const bool isPair = (nullptr != std::strstr(layout.insert, "(a, b)"));
+                    const auto values = [isPair](int in_a, int in_b) {
+                        return isPair ? Sets({{Int(in_a), Int(in_b)}}) : Sets({{Int(in_a)}});
+                    };
+                    Sets first = values(1, 2);
+                    ASSERT_EQ("no error", Execute(&first));
+
+                    const Strings remake = {"DROP TABLE s.q", layout.remade};
+                    if (isElsewhere)
+                    {
+                        ASSERT_NO_FATAL_FAILURE(RunElsewhere(remake));
+                    }
+                    else
+                    {
+                        AutoPtr<FenroStatement> other(static_cast<FenroStatement*>(m_connection->CreateStatement()));
+                        for (const std::string& text : remake)
+                        {
+                            FenroQueryExecutor ddl(text, *other, m_connection->GetSettings(),
+                                                   *m_connection->GetCurrentDatabaseManager());
+                            ASSERT_EQ("no error",
+                                      FenroTest::ErrorOf([&] { ddl.Execute(nullptr, nullptr, nullptr, nullptr); }));
+                        }
+                    }
+                    if (!isPrepared)
+                    {
+                        NewStatement();
+                        ASSERT_NE(std::string::npos, Prepare(layout.insert).find("INSERT INTO TABLE"));
+                    }
+                    Sets second = values(3, 4);
+                    const std::string outcome = Execute(&second);
+                    const bool isWithinTheSecond = (std::chrono::steady_clock::now() - started) < std::chrono::milliseconds(900);
+
+                    NewStatement();
+                    ASSERT_NE(std::string::npos,
+                              Prepare("SELECT a * 100 + COALESCE(b, 99) FROM s.q WHERE a = 3 OR b = 3").find("SELECT"));
+                    ASSERT_EQ("no error", Execute());
+                    const std::string row = ResultsRead().at(0);
+                    if ("no error" == outcome)
+                    {
+                        EXPECT_EQ(layout.row, row);
+                    }
+                    else
+                    {
+                        EXPECT_EQ("HY000|100|FenroTableChangedSincePrepare", outcome);
+                        EXPECT_EQ("", row);
+                        // Only a table that changed, and only where values go by position
+                        // (or the columns are a second old) is refused.
+                        EXPECT_FALSE(server.isListed && isWithinTheSecond);
+                        EXPECT_NE("same order", std::string(layout.name));
+                    }
+                    m_executor.Attach(nullptr);
+                    m_engine.reset();
+                    m_statement.Attach(nullptr);
+                    m_connection.Attach(nullptr);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(FenroQueryExecutorEngineFormTest, AQueryPreparedAgainIsCheckedByItsReply)
 {
     Connect();
