@@ -16,6 +16,9 @@ its fault, so the driver stays loaded in this one process.
   frozen:       the server stopped while a statement is polled: SQLCancel frees the call at once;
   altered:      a table dropped and made again, or given a column, between two executions of a
                 prepared statement: correct rows or a clear error, no value in another column;
+  remade:       a table ("#" or not) dropped and made again, in its column order or another, by
+                another cursor or another connection, between two INSERTs naming their columns,
+                prepared or new: each value in the column the list names, or a clear error;
   repeated:     a query run again and again on fresh statements: one request each, a second
                 after its table's columns were read too;
   refused:      every generated text refused as a syntax error: the application's text in the
@@ -446,6 +449,47 @@ def altered(program, folder):
         connection.close()
 
 
+# The INSERT's column list, the table made again, and the row the INSERT of (3, 4) reads back.
+REMADE_INSERTS = [
+    ("same order", "(a, b)", "(a INT, b INT)", (3, 4)),
+    ("other order", "(a, b)", "(b INT, a INT)", (3, 4)),
+    ("fewer columns", "(a)", "(b INT, a INT)", (3, None)),
+]
+
+
+def remade(program, folder):
+    """See the module's text. Within the second in which the connection takes the columns it
+    read as current; pyodbc runs the same text again on its cursor's prepared statement."""
+    with Server(program, folder, "--temporary-tables", "accept") as server:
+        for table in ('"#q"', "q"):
+            for name, listed, layout, row in REMADE_INSERTS:
+                for prepared in (True, False):
+                    for elsewhere in (False, True):
+                        what = "%s, %s, %s, %s" % (table, name, "prepared" if prepared else "new statement",
+                                                   "another connection" if elsewhere else "same connection")
+                        connection = server.connect()
+                        writer = connection.cursor()
+                        writer.execute("CREATE TABLE %s (a INT, b INT)" % table)
+                        count = listed.count(",") + 1
+                        insert = "INSERT INTO %s %s VALUES (%s)" % (table, listed, ", ".join(["?"] * count))
+                        writer.execute(insert, *(1, 2)[:count])
+                        other = pyodbc.connect(server.text()) if elsewhere else connection
+                        remaking = other.cursor()
+                        remaking.execute("DROP TABLE IF EXISTS %s" % table)
+                        remaking.execute("CREATE TABLE %s %s" % (table, layout))
+                        cursor = writer if prepared else connection.cursor()
+                        state, message, _ = outcome(lambda: cursor.execute(insert, *(3, 4)[:count]))
+                        got = [tuple(r) for r in connection.cursor().execute(
+                            "SELECT a, b FROM %s WHERE a = 3 OR b = 3" % table).fetchall()]
+                        check((state == "ok" and got == [row]) or (changed(state, message) and got == []),
+                              "INSERT after %s: %s %s, rows %r" % (what, state, message, got))
+                        if elsewhere:
+                            other.cursor().execute("DROP TABLE IF EXISTS %s" % table)
+                            other.close()
+                        connection.cursor().execute("DROP TABLE IF EXISTS %s" % table)
+                        connection.close()
+
+
 def repeated(program, folder):
     """A query run again on fresh statements, as SQLExecDirect after SQLExecDirect: once its
     table's columns were read, each execution is its one request, a second later too."""
@@ -550,7 +594,7 @@ def run_parts(parts, prefix, *arguments):
 
 
 def main():
-    return run_parts((lost_writes, metadata, stalls, cancels, frozen, altered, repeated, refused, temporary),
+    return run_parts((lost_writes, metadata, stalls, cancels, frozen, altered, remade, repeated, refused, temporary),
                      "gravlin-faults-", sys.argv[1])
 
 
