@@ -29,11 +29,13 @@
 #include "SQLEngine/DSIExt/DSIExtFunctors.h"
 #include "SQLEngine/DSIExt/DSIExtProcedure.h"
 #include "SQLEngine/ETree/Boolean/ETComparisonFactory.h"
+#include "SQLEngine/ETree/Boolean/ETInChainPredicate.h"
 #include "SQLEngine/ETree/Boolean/ETOr.h"
 #include "SQLEngine/ETree/ETConvertFactory.h"
 #include "SQLEngine/ETree/ETMetadataEquality.h"
 #include "SQLEngine/ETree/ETValueExpr.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
+#include "SQLEngine/ETree/Value/ETCachedValueExpr.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
 #include "SQLEngine/Materializer/ETExecutionHandles.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
@@ -248,19 +250,19 @@ ETBooleanExpr* ETMaterializerUtils::ChainOrComparisons(ETMaterializer* in_materi
     DSIExtExecutorContext* context = in_materializer->GetExecutorContext();
     const bool isEmptyStringNull = context->GetDataEngineContext()->IsEmptyStringNull();
     TALVO_ASSERT(in_materializer->GetFunctorFactory());
+    // One build of the tested value, converted once, read by every equality through one cache.
+    Support::SharedPtr<ETValueExpr> left = in_materializer->MaterializeValueExpr(in_left);
+    AddConversionNode(in_left, in_metadata, left, context->GetWarningListener(), false, in_materializer->GetConnection());
+    Support::SharedPtr<ETCachedValueExpr> cache(new ETCachedValueExpr(std::move(left)));
+    const Support::SharedPtr<ETValueExpr> read(new ETCachedValueRead(*cache));
     Support::AutoPtr<ETBooleanExpr> chain;
     for (size_t position = 0; position < count; ++position)
     {
         AEValueExpr* item = in_valueList->GetChild(position)->GetAsValueExpr();
         Support::SharedPtr<ETValueExpr> value = in_materializer->MaterializeValueExpr(item);
         AddConversionNode(item, in_metadata, value, context->GetWarningListener(), false, in_materializer->GetConnection());
-        // A second build of a relational node would share the first one's data-engine result
-        // set, whose cursor the first build's reads leave where they stopped.
-        AEValueExpr* tested = (0 == position) ? in_left : SeparateBuildOf(in_materializer, in_left);
-        Support::SharedPtr<ETValueExpr> left = in_materializer->MaterializeValueExpr(tested);
-        AddConversionNode(tested, in_metadata, left, context->GetWarningListener(), false, in_materializer->GetConnection());
         Support::AutoPtr<ETBooleanExpr> comparison =
-            ETComparisonFactory::MakeNewComparison(SE_COMP_EQ, in_metadata, in_columnMetadata, left, value,
+            ETComparisonFactory::MakeNewComparison(SE_COMP_EQ, in_metadata, in_columnMetadata, read, value,
                                                    *in_materializer->GetFunctorFactory(), isEmptyStringNull);
         if (chain.IsNull())
         {
@@ -269,7 +271,7 @@ ETBooleanExpr* ETMaterializerUtils::ChainOrComparisons(ETMaterializer* in_materi
         }
         chain.Attach(new ETOr(std::move(chain), std::move(comparison)));
     }
-    return chain.Detach();
+    return new ETInChainPredicate(std::move(cache), std::move(chain));
 }
 
 Support::AutoPtr<AEBooleanExpr> ETMaterializerUtils::CloneBooleanExpr(AEBooleanExpr* in_subtree)

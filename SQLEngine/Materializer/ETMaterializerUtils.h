@@ -92,11 +92,10 @@ namespace SQLEngine
         static AEValueExpr* SeparateBuildOf(ETMaterializer* in_materializer, AEValueExpr* in_value);
 
         /// ((in_left = v1 OR in_left = v2) OR ...) over the values of in_valueList, each side
-        /// converted to in_metadata. Each comparison materializes in_left for itself: a shared
-        /// value holding a subquery would be opened once per comparison. When in_left holds a
-        /// relational node, every comparison after the first materializes a copy of it, kept by
-        /// the statement being materialized, so that no two builds share an operator (a table's
-        /// cursor). An empty list raises AEInvalidAetException. Owned by the caller.
+        /// converted to in_metadata. in_left is built once and every comparison reads it through
+        /// one cache that the predicate clears per evaluation: a value holding a subquery runs once
+        /// a row, and no second build shares the first one's operators. An empty list raises
+        /// AEInvalidAetException. Owned by the caller.
         static ETBooleanExpr* ChainOrComparisons(ETMaterializer* in_materializer, AENode* in_valueList,
                                                  AEValueExpr* in_left,
                                                  const Support::SqlTypeMetadata& in_metadata,

@@ -38,6 +38,12 @@ AETable::AETable(const AETable& in_other)
     }
     InitializeColumns();
     RebaseRenamedColumnsAfterClone();
+    // A copy reads what the original reads: the clone of the result set starts with no column
+    // marked needed, and an operator over the copy skips what it is not told to keep.
+    for (talvo_uint16 column = 0; column < m_columns->GetColumnCount(); ++column)
+    {
+        m_table->SetDataNeeded(column, in_other.m_table->GetDataNeeded(column));
+    }
 }
 
 AETable::~AETable() {}

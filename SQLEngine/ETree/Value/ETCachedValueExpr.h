@@ -4,6 +4,7 @@
 
 #include "SQLEngine/ETree/ETUnaryExprT.h"
 #include "SQLEngine/ETree/ETValueExpr.h"
+#include "SQLEngine/ETree/Value/ETLeafValueExpr.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
 #include "Support/TypedDataWrapper/DataRequest.h"
 
@@ -57,6 +58,26 @@ namespace SQLEngine
         bool m_isCached;
         bool m_hasMoreData;
         talvo_int64 m_lastRetrievedOffset;
+    };
+
+    /// How one of several readers reads a cache that its owner opens, resets and closes once: a
+    /// reader opening it again would open an operand that allows one Open only, such as a scalar
+    /// subquery. A leaf, so a walk of the tree meets the operand once, under the owner.
+    class ETCachedValueRead : public ETLeafValueExpr
+    {
+    public:
+        explicit ETCachedValueRead(ETCachedValueExpr& in_cache) : m_cache(in_cache) {}
+
+        void AcceptVisitor(ETNodeVisitor* in_visitor) override { m_cache.AcceptVisitor(in_visitor); }
+
+        ETNodeType GetNodeType() const override { return ET_NT_CACHED_VALUE_EXPR; }
+
+        Support::talvo_wstring GetLogString() const override { return m_cache.GetLogString(); }
+
+        bool RetrieveData(Support::DataRequest& io_request) override { return m_cache.RetrieveData(io_request); }
+
+    private:
+        ETCachedValueExpr& m_cache;
     };
 }
 }

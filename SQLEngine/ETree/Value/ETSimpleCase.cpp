@@ -7,7 +7,6 @@
 #include "SQLEngine/ETree/ETMetadataEquality.h"
 #include "SQLEngine/ETree/ETNodeVisitor.h"
 #include "SQLEngine/ETree/Value/ETCachedValueExpr.h"
-#include "SQLEngine/ETree/Value/ETLeafValueExpr.h"
 #include "SQLEngine/ETree/Value/ETNull.h"
 #include "SQLEngine/ETree/Value/ETValueList.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -17,26 +16,6 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-namespace
-{
-    // How a condition reads the cached operand. The CASE opens, resets and closes the operand
-    // once; a condition opening it again would open an operand that allows one Open only, such
-    // as a scalar subquery.
-    class CaseOperandRead : public ETLeafValueExpr
-    {
-    public:
-        explicit CaseOperandRead(ETCachedValueExpr& in_cache) : m_cache(in_cache) {}
-
-        void AcceptVisitor(ETNodeVisitor* in_visitor) override { m_cache.AcceptVisitor(in_visitor); }
-        ETNodeType GetNodeType() const override { return ET_NT_CACHED_VALUE_EXPR; }
-        Support::talvo_wstring GetLogString() const override { return m_cache.GetLogString(); }
-        bool RetrieveData(Support::DataRequest& io_request) override { return m_cache.RetrieveData(io_request); }
-
-    private:
-        ETCachedValueExpr& m_cache;
-    };
-}
-
 ETSimpleWhenClause::ETSimpleWhenClause(Support::SharedPtr<ETValueExpr> in_whenOperand, Support::SharedPtr<ETValueExpr> in_result)
     : ETWhenClauseT(std::move(in_whenOperand), std::move(in_result))
 {
@@ -68,7 +47,7 @@ ETSimpleCase::ETSimpleCase(Support::SharedPtr<ETValueExpr> in_caseOperand, Suppo
     }
     m_cache = new ETCachedValueExpr(std::move(in_caseOperand));
     m_cachedOperand = Support::SharedPtr<ETValueExpr>(m_cache);
-    const Support::SharedPtr<ETValueExpr> operandRead(new CaseOperandRead(*m_cache));
+    const Support::SharedPtr<ETValueExpr> operandRead(new ETCachedValueRead(*m_cache));
     const talvo_uint16 count =
         Support::talvo_number_cast<talvo_uint16>(m_whenClauses->GetChildCount(), "ETSimpleCase", __FILE__, __LINE__);
     if ((in_comparisonMeta.size() != count) || (in_comparisonColumnMeta.size() != count))

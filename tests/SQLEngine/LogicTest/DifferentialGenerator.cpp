@@ -39,7 +39,8 @@
 //   false condition (scripts/differential/*_join_over_empty_join.test): the condition of a join
 //   under a RIGHT or FULL JOIN compares columns only.
 // - Scalar subqueries: SQLite takes the first of many rows where the engine raises an error.
-//   Each is an aggregate without GROUP BY, so it gives one row.
+//   Each is an aggregate without GROUP BY, so it gives one row, or one grouped by a column that
+//   its WHERE holds to one value, so it gives one row or none.
 // - Aggregates: AVG over integers is REAL in SQLite and follows the engine's own result type
 //   rules, so AVG is written over DOUBLE operands only (CAST(x AS DOUBLE): a decimal literal is
 //   an exact numeric in the engine, whose average keeps the operand's scale). An aggregate's
@@ -179,9 +180,14 @@ namespace
             Scope inner;
             /// The inner columns and, half the time, in_outer's too.
             Scope visible;
+            /// SQLite's FROM where it differs.
+            std::string sqliteFrom;
         };
         SubquerySource SubqueryOver(const Scope& in_outer);
-        /// An aggregate without GROUP BY over a table: one row, correlated or not.
+        /// A join or a grouped derived table under a new alias, for a subquery over in_outer's rows.
+        SubquerySource RelationSubqueryOver(const Scope& in_outer, int in_depth);
+        /// An aggregate over a table, a join or a grouped derived table, without GROUP BY or
+        /// grouped by a column its WHERE holds to one value: one row or none, correlated or not.
         Dialects ScalarSubquery(ValueClass in_class, const Scope& in_scope, int in_depth);
         /// A call of a scalar function that SQLite computes alike, of in_class.
         Dialects ScalarFunction(ValueClass in_class, const Scope& in_scope, int in_depth);
@@ -207,7 +213,7 @@ namespace
         /// A query specification, grouped now and then; in_classes fixes its output classes
         /// when not empty, and in_dropped leaves items out of the text.
         Select Specification(const std::vector<ValueClass>& in_classes, int in_depth, bool in_aliased,
-                             const std::set<size_t>& in_dropped = std::set<size_t>());
+                             const std::set<size_t>& in_dropped = std::set<size_t>(), bool in_grouped = false);
 
         Draw m_draw;
         std::vector<GenTable> m_tables;
@@ -517,13 +523,63 @@ namespace
         return source;
     }
 
+    Generator::SubquerySource Generator::RelationSubqueryOver(const Scope& in_outer, int in_depth)
+    {
+        SubquerySource source;
+        if (m_draw.Chance(50))
+        {
+            const Dialects joined = JoinSource(source.inner);
+            source.from = " FROM " + joined.engine;
+            source.sqliteFrom = " FROM " + joined.sqlite;
+        }
+        else
+        {
+            const std::string alias = Alias();
+            const Select grouped = Specification({}, std::max(0, in_depth - 1), true, std::set<size_t>(), true);
+            for (size_t i = 0; i < grouped.classes.size(); ++i)
+            {
+                source.inner.push_back(ScopeColumn{alias + ".d" + std::to_string(i), grouped.classes[i]});
+            }
+            source.from = " FROM (" + grouped.sql.engine + ") AS " + alias;
+            source.sqliteFrom = " FROM (" + grouped.sql.sqlite + ") AS " + alias;
+        }
+        source.visible = source.inner;
+        if (m_draw.Chance(50))
+        {
+            source.visible.insert(source.visible.end(), in_outer.begin(), in_outer.end());
+        }
+        return source;
+    }
+
     Dialects Generator::ScalarSubquery(ValueClass in_class, const Scope& in_scope, int in_depth)
     {
-        const SubquerySource source = SubqueryOver(in_scope);
+        const uint64_t kind = m_draw.Below(10);
+        const SubquerySource source = (kind < 3) ? RelationSubqueryOver(in_scope, in_depth) : SubqueryOver(in_scope);
+        const Dialects from{source.from, source.sqliteFrom.empty() ? source.from : source.sqliteFrom};
         const Dialects aggregate = Aggregate(in_class, source.inner);
+        // Grouped by a column held to one value: one group at most, so still one row or none.
+        std::vector<const ScopeColumn*> keys;
+        for (const ScopeColumn& column : source.inner)
+        {
+            keys.push_back(&column);
+        }
+        const ScopeColumn* key = (3 == kind) ? m_draw.Pick(keys) : nullptr;
+        Dialects where;
+        if (nullptr != key)
+        {
+            const std::string literal = Literal(key->valueClass);
+            where = Both(" WHERE " + key->ref + " = " +
+                         ((ValueClass::TEXT == key->valueClass) ? "CAST(" + literal + " AS VARCHAR(12))" : literal));
+        }
         const bool filtered = m_draw.Chance(60);
-        const Dialects where = filtered ? " WHERE " + Predicate(source.visible, in_depth - 1) : Both("");
-        return "(SELECT " + aggregate + source.from + (KeepsSubqueryFilter() ? where : Both("")) + ")";
+        const Dialects predicate = filtered ? Predicate(source.visible, in_depth - 1) : Both("");
+        const bool keepsFilter = KeepsSubqueryFilter();
+        if (filtered && keepsFilter)
+        {
+            where = where + (where.engine.empty() ? " WHERE " : " AND ") + predicate;
+        }
+        const Dialects grouping = (nullptr != key) ? Both(" GROUP BY " + key->ref) : Both("");
+        return "(SELECT " + aggregate + from + where + grouping + ")";
     }
 
     Dialects Generator::Where(const Scope& in_scope, int in_depth)
@@ -556,7 +612,11 @@ namespace
         {
             list += (0 == i ? "" : ", ") + (m_draw.Chance(15) ? std::string("NULL") : Literal(valueClass));
         }
-        return Value(valueClass, in_scope, in_depth) + (m_draw.Chance(30) ? " NOT IN (" : " IN (") + list + ")";
+        // Now and then the tested value is a subquery, over a join, a grouping or a grouped
+        // derived table among others.
+        const bool subquery = (0 < in_depth) && !m_inAggregate && m_draw.Chance(20);
+        const Dialects tested = subquery ? ScalarSubquery(valueClass, in_scope, in_depth) : Value(valueClass, in_scope, in_depth);
+        return tested + (m_draw.Chance(30) ? " NOT IN (" : " IN (") + list + ")";
     }
 
     Dialects Generator::Like(const Scope& in_scope, int in_depth)
@@ -804,7 +864,7 @@ namespace
     }
 
     Select Generator::Specification(const std::vector<ValueClass>& in_classes, int in_depth, bool in_aliased,
-                                    const std::set<size_t>& in_dropped)
+                                    const std::set<size_t>& in_dropped, bool in_grouped)
     {
         Scope scope;
         const Dialects from = Source(scope, in_depth);
@@ -819,7 +879,7 @@ namespace
             }
         }
         // Grouped now and then: each item a grouping column or an aggregate.
-        const bool grouped = m_draw.Chance(25);
+        const bool grouped = m_draw.Chance(25) || in_grouped;
         std::vector<const ScopeColumn*> keys;
         if (grouped && !scope.empty())
         {

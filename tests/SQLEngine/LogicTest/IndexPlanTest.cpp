@@ -207,7 +207,8 @@ protected:
     };
 
     // The access path of in_sql as the materializer builds it, and the indexes it opens; the
-    // tables need no data of the columns in_unneeded.
+    // tables need the data of every column but those in_unneeded (the tree is not optimized, so
+    // nothing else marks them).
     Plan PlanOf(const std::string& in_sql, const std::vector<talvo_uint16>& in_unneeded = {})
     {
         MemoryStatement statement(m_session.GetConnection());
@@ -216,12 +217,15 @@ protected:
         for (SQLEngine::AETreeWalker walker(engine.m_statements->GetStatement(0)); walker.HasMore();)
         {
             SQLEngine::AENode* node = walker.GetNext();
-            for (talvo_uint16 column : in_unneeded)
+            if (SQLEngine::AE_NT_RX_TABLE != node->GetNodeType())
             {
-                if (SQLEngine::AE_NT_RX_TABLE == node->GetNodeType())
-                {
-                    static_cast<SQLEngine::AETable*>(node)->SetDataNeeded(column, false);
-                }
+                continue;
+            }
+            SQLEngine::AETable* table = static_cast<SQLEngine::AETable*>(node);
+            for (talvo_uint16 column = 0; column < table->GetColumnCount(); ++column)
+            {
+                const bool isUnneeded = in_unneeded.end() != std::find(in_unneeded.begin(), in_unneeded.end(), column);
+                table->SetDataNeeded(column, !isUnneeded);
             }
         }
         PlanExecutor executor(AutoPtr<SQLEngine::AEStatements>(new SQLEngine::AEStatements()), engine.GetContext(), nullptr);

@@ -94,7 +94,7 @@ MemoryTable::MemoryTable(std::shared_ptr<MemoryTableData> in_data, MemoryStore& 
     : m_data(std::move(in_data)),
       m_store(in_store),
       m_indexes(false),
-      m_dataNeeded(m_data->columns.size(), true),
+      m_dataNeeded(m_data->columns.size(), false),
       m_isInsensitive(in_isInsensitive)
 {
     for (const auto& column : m_data->columns)

@@ -77,7 +77,9 @@ namespace LogicTest
     /// chunked reads and every DML hook. A row lands when it is finished; a deleted row leaves
     /// the cursor before the next row. A batch started with columns keeps those columns of each
     /// row it appends, updates or deletes, and hands them out as its modified-rows result.
-    /// An insensitive cursor sees only the rows the table held when its scan began.
+    /// An insensitive cursor sees only the rows the table held when its scan began. As the
+    /// driver's tables, a table and each clone of it report no column needed until the engine
+    /// marks it.
     class MemoryTable : public Talvo::SQLEngine::DSIExtResultSet
     {
     public:

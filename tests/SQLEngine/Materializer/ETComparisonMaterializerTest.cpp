@@ -113,9 +113,11 @@ TEST_F(ETComparisonMaterializerTest, AnInListWithoutTheStoresEqualityIsAnOrChain
     }
     AEInPredicate three(*Context(), ValuesOf({"2"}), AutoPtr<AENode>(ValuesOf({"1", "2", "3"}).Detach()));
     AutoPtr<ETBooleanExpr> built(m_materializer.MaterializeBooleanExpr(&three));
-    EXPECT_EQ(ET_NT_OR, built->GetNodeType());
-    EXPECT_EQ(ET_NT_OR, built->GetChild(0)->GetNodeType());
-    EXPECT_EQ(ET_NT_COMPARISON, built->GetChild(1)->GetNodeType());
+    ASSERT_EQ(ET_NT_IN_VL_PREDICATE, built->GetNodeType());
+    ETNode* chain = built->GetChild(0);
+    EXPECT_EQ(ET_NT_OR, chain->GetNodeType());
+    EXPECT_EQ(ET_NT_OR, chain->GetChild(0)->GetNodeType());
+    EXPECT_EQ(ET_NT_COMPARISON, chain->GetChild(1)->GetNodeType());
 }
 
 TEST_F(ETComparisonMaterializerTest, QuantifiedComparisonsReadTheirSubqueryInABorrowedContext)

@@ -301,8 +301,10 @@ TEST_F(ETMaterializerUtilsMaterializingTest, AnInListBecomesAChainOfEqualitiesJo
                                           : SharedPtr<AEValueExpr>(new AELiteral(PS_LITERAL_USINT, Support::talvo_wstring(value), false, true)));
         }
         AutoPtr<ETBooleanExpr> chain(ETMaterializerUtils::ChainOrComparisons(&m_materializer, &list, &two, type, column));
-        // ((v = a1 OR v = a2) OR v = a3): the first pair is deepest.
-        ETNode* node = chain.Get();
+        // ((v = a1 OR v = a2) OR v = a3) under the predicate that reads v once: the first pair
+        // is deepest.
+        ASSERT_EQ(ET_NT_IN_VL_PREDICATE, chain->GetNodeType());
+        ETNode* node = chain->GetChild(0);
         for (size_t ors = 1; ors < test.m_values.size(); ++ors)
         {
             ASSERT_EQ(ET_NT_OR, node->GetNodeType());

@@ -7,6 +7,7 @@
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/BlockJoinUnit.h"
+#include "SQLEngine/ETree/Tables/ETRowCountBlocks.h"
 #include "SQLEngine/ETree/Tables/ETTableInRowlist.h"
 #include "SQLEngine/ETree/Tables/ETTableInSwapBlocks.h"
 #include "SQLEngine/ETree/Tables/ETTemporaryTableInfo.h"
@@ -39,12 +40,17 @@ namespace
         return columns;
     }
 
-    // A row list cannot be enciphered: its rows live in memory-mapped views of its file.
+    // A row list cannot be enciphered: its rows live in memory-mapped views of its file. A side
+    // that gives the join no column stores nothing and counts its rows, a row as one byte.
     Support::AutoPtr<IBlockTable> BlockTableOf(DSIExtExecutorContext& in_context,
                                                const DSI::IMemoryContext& in_memoryContext,
                                                DSI::IColumns& in_columns, ETRelationalExpr& in_operand,
                                                talvo_uint64 in_blockSize)
     {
+        if (0 == in_columns.GetColumnCount())
+        {
+            return Support::AutoPtr<IBlockTable>(new ETRowCountBlocks(in_operand, in_blockSize));
+        }
         Support::AutoPtr<DSI::TemporaryTableInfo> info(new ETTemporaryTableInfo(
             *in_context.GetConnection(), in_memoryContext, false, in_columns, &in_operand, true));
         if (DSI::DSIDriverSingleton::m_encryptSwapFile)

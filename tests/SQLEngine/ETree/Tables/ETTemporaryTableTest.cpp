@@ -4,6 +4,7 @@
 // under a tight memory limit, and the blocks in order of the row-list table and of its
 // swap-backed stand-in.
 
+#include "SQLEngine/ETree/Tables/ETRowCountBlocks.h"
 #include "SQLEngine/ETree/Tables/ETSortedTemporaryTable.h"
 #include "SQLEngine/ETree/Tables/ETTableInRowlist.h"
 #include "SQLEngine/ETree/Tables/ETTableInSwapBlocks.h"
@@ -681,5 +682,38 @@ TEST_F(ETTableInRowlistTest, SwapBlocksAreCopiedInOrderOnDemandEncipheredOrNot)
         EXPECT_EQ(*input[0][2], OperandCell(table, operand, 2));
         table.Close();
     }
+}
+
+TEST_F(ETTableInRowlistTest, ASideWithoutColumnsCountsItsRowsInBlocks)
+{
+    // 7 rows, 3 a block: 3, 3, 1, then the end; a block counted before keeps its count, and the
+    // operand is not moved again for it.
+    SharedPtr<TextRowsResultSet> rows = Rows(std::vector<TextRow>(7, TextRow{std::string("x")}), 8, {SQL_VARCHAR});
+    ETTable operand(rows, false);
+    ETRowCountBlocks table(operand, 3);
+    table.Open();
+    EXPECT_EQ("HY000|4|LogicError", TalvoTest::ErrorPrefix([&] { table.MoveToBlock(1); }, 3));
+    const talvo_int64 expected[] = {3, 3, 1, -1};
+    for (talvo_uint64 block = 0; block < 4; ++block)
+    {
+        SCOPED_TRACE(block);
+        EXPECT_EQ(expected[block], table.MoveToBlock(block));
+    }
+    const int moves = rows->m_moves;
+    EXPECT_EQ(3, table.MoveToBlock(1));
+    EXPECT_EQ(moves, rows->m_moves);
+    table.MoveToRowOfBlock(2);
+    EXPECT_ANY_THROW(OperandCell(table, operand, 0));
+    // Closed and opened again, it counts from the first row.
+    table.Close();
+    table.Open();
+    EXPECT_EQ(3, table.MoveToBlock(0));
+    table.Close();
+
+    ETTable none(Rows(std::vector<TextRow>(), 8, {SQL_VARCHAR}), false);
+    ETRowCountBlocks nothing(none, 3);
+    nothing.Open();
+    EXPECT_EQ(-1, nothing.MoveToBlock(0));
+    nothing.Close();
 }
 }
