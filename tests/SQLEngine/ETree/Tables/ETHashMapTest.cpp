@@ -410,6 +410,8 @@ namespace
         MemoryManager& memory = Memory(4 * HASH_MIB);
         TalvoTest::TestMemoryContext other;
         MemoryTokenGuard held(memory);
+        // The other statement runs a call: an open result between its calls is not waited for.
+        memory.EnterQueryCall(&other);
         auto makeStore = [&](const TalvoTest::TestMemoryContext& in_context)
         {
             return std::make_unique<Observed<ETHashMapFixedLengthAggState>>(
@@ -450,6 +452,7 @@ namespace
         ASSERT_TRUE(memory.AllocateBlockOrWait(other, held.Get(), 3 * HASH_MIB));
         EXPECT_EQ("HY001|4|HashAggInsufficientMemory", TalvoTest::ErrorOf([&] { makeStore(limited); }));
         memory.ReleaseMemoryResources(held.Get());
+        memory.LeaveQueryCall(&other);
         memory.CleanupMemoryRecords(&other);
         memory.CleanupMemoryRecords(&limited);
     }
