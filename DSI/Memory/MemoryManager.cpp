@@ -279,18 +279,23 @@ MemoryManager::MemoryUsage* MemoryManager::TakeWaiting(const IMemoryContext& in_
     }
 }
 
-bool MemoryManager::CanBeFreedWithoutWaiters(talvo_uint64 in_request) const
+bool MemoryManager::CanBeFreedByRunningQueries(talvo_uint64 in_request) const
 {
-    // What the waiting queries hold stays held: each waits for the others.
-    talvo_uint64 heldByWaiters = 0;
+    // What the waiting queries hold stays held: each waits for the others. So does what an open
+    // result holds between its calls.
+    talvo_uint64 heldForGood = 0;
     for (const auto& entry : m_statusMap)
     {
         if (0 != entry.second.m_waitingFor)
         {
-            heldByWaiters += entry.second.m_memoryUsage - entry.second.m_waitingFor;
+            heldForGood += entry.second.m_memoryUsage - entry.second.m_waitingFor;
+        }
+        else if (0 == m_callsRunning.count(entry.first))
+        {
+            heldForGood += entry.second.m_memoryUsage;
         }
     }
-    return (heldByWaiters <= m_maximumMemorySize) && (m_maximumMemorySize - heldByWaiters >= in_request);
+    return (heldForGood <= m_maximumMemorySize) && (m_maximumMemorySize - heldForGood >= in_request);
 }
 
 bool MemoryManager::WaitForMemory(const IMemoryContext& in_context, Token in_token, Status& io_status,
@@ -331,11 +336,11 @@ bool MemoryManager::WaitForMemory(const IMemoryContext& in_context, Token in_tok
                         static_cast<unsigned long long>(in_request), reinterpret_cast<void*>(in_token), queryID);
             TALVO_THROW(OperationCanceledException(Support::DSI_ERROR, L"OperationCanceled"));
         }
-        if (!CanBeFreedWithoutWaiters(in_request))
+        if (!CanBeFreedByRunningQueries(in_request))
         {
             talvo_trace(1, __func__, __FILE__, __LINE__,
                         "Wait for %llu bytes for requester %p (query ID %p) cannot end: the queries holding the "
-                        "memory all wait for memory",
+                        "memory wait for memory or run no call",
                         static_cast<unsigned long long>(in_request), reinterpret_cast<void*>(in_token), queryID);
             return false;
         }
@@ -535,6 +540,25 @@ void MemoryManager::NotifyCancellation()
 {
     Support::ConditionVariableLock lock(m_criticalSection);
     m_criticalSection.NotifyAll();
+}
+
+void MemoryManager::EnterQueryCall(const void* in_queryID)
+{
+    Support::ConditionVariableLock lock(m_criticalSection);
+    ++m_callsRunning[in_queryID];
+}
+
+void MemoryManager::LeaveQueryCall(const void* in_queryID)
+{
+    Support::ConditionVariableLock lock(m_criticalSection);
+    const auto found = m_callsRunning.find(in_queryID);
+    TALVO_ASSERT(m_callsRunning.end() != found);
+    if ((m_callsRunning.end() != found) && (0 == --found->second))
+    {
+        m_callsRunning.erase(found);
+        // A waiter counting on this query's memory now waits for nothing.
+        m_criticalSection.NotifyAll();
+    }
 }
 
 void MemoryManager::ReleaseMemoryResources(Token in_token)

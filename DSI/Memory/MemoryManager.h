@@ -100,6 +100,15 @@ namespace DSI
         /// Wakes every waiting reservation so that it looks at its cancel flag.
         virtual void NotifyCancellation();
 
+        /// Marks a call of the application as running on the query (calls may nest). Only a
+        /// query inside such a call is waited for: the memory of one that is not (an open result
+        /// between its calls) comes back only when its application goes on, which may be the very
+        /// thread that waits.
+        void EnterQueryCall(const void* in_queryID);
+
+        /// Ends what EnterQueryCall began; the waiters look again once the query's last call ends.
+        void LeaveQueryCall(const void* in_queryID);
+
         /// Free bytes; 0 above the threshold.
         talvo_uint64 AvailableMemory();
 
@@ -180,8 +189,9 @@ namespace DSI
         /// or cannot end.
         bool WaitForMemory(const IMemoryContext& in_context, Token in_token, Status& io_status, talvo_uint64 in_request);
 
-        /// Whether in_request bytes can become free without a waiting query giving any back.
-        bool CanBeFreedWithoutWaiters(talvo_uint64 in_request) const;
+        /// Whether in_request bytes can become free from what running queries give back: a query
+        /// that waits, or that runs no call, gives back nothing while this one waits.
+        bool CanBeFreedByRunningQueries(talvo_uint64 in_request) const;
 
         /// Counts in_request for the query, waits for it and grants it to the token's record;
         /// false, with nothing counted, when it cannot be had. Returns the record granted.
@@ -195,6 +205,8 @@ namespace DSI
         talvo_uint64 m_allocatedMemorySize;
         std::map<Token, MemoryUsage> m_memoryUsageMap;
         std::map<const void*, Status> m_statusMap;
+        // The calls running on each query that runs one.
+        std::map<const void*, talvo_uint32> m_callsRunning;
 
         // The token generator: minted tokens count up; returned ones are reused last in, first out.
         Token m_nextToken;

@@ -1,6 +1,7 @@
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 
 #include "DSI/Core/IStatement.h"
+#include "DSI/Memory/MemoryManager.h"
 #include "SQLEngine/Core/SEOperationCanceledException.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
@@ -15,12 +16,28 @@ namespace SQLEngine
 DSIExtExecutorContext::TimedCall::TimedCall(DSIExtExecutorContext& in_context)
     : m_context(*in_context.m_dataEngineCtx),
       m_uncaughtAtStart(std::uncaught_exceptions()),
-      m_isCounting(m_context.BeginTimedCall(in_context.m_callTimeOut))
+      m_isCounting(m_context.BeginTimedCall(in_context.m_callTimeOut)),
+      m_memoryManager(nullptr)
 {
+    try
+    {
+        DSI::MemoryManager& manager = DSI::MemoryManager::GetInstance();
+        manager.EnterQueryCall(m_context.GetQuerySpecificID());
+        m_memoryManager = &manager;
+    }
+    catch (...)
+    {
+        if (m_isCounting)
+        {
+            m_context.EndTimedCall(false);
+        }
+        throw;
+    }
 }
 
 DSIExtExecutorContext::TimedCall::~TimedCall()
 {
+    m_memoryManager->LeaveQueryCall(m_context.GetQuerySpecificID());
     if (m_isCounting)
     {
         m_context.EndTimedCall(std::uncaught_exceptions() == m_uncaughtAtStart);

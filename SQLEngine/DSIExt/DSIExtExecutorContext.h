@@ -19,6 +19,7 @@ namespace Support
 namespace DSI
 {
     class IConnection;
+    class MemoryManager;
 }
 
 namespace SQLEngine
@@ -36,7 +37,8 @@ namespace SQLEngine
         /// One call of the application that runs on the statement (an execution, or an open, move
         /// or read of its cursor), counted against the statement's query time-out from
         /// construction to destruction. At the time-out the cancel flag stops the work; the call
-        /// reports it through Rethrow. A call that completes leaves no time-out behind.
+        /// reports it through Rethrow. A call that completes leaves no time-out behind. While it
+        /// runs, other statements may wait for the memory the statement holds.
         class TimedCall
         {
         public:
@@ -54,6 +56,8 @@ namespace SQLEngine
             DSIExtDataEngineContext& m_context;
             const int m_uncaughtAtStart;
             const bool m_isCounting;
+            // Whom the statement's running call was reported to.
+            DSI::MemoryManager* m_memoryManager;
         };
 
         /// Both are required (assertions). The executor is not owned.

@@ -17,6 +17,8 @@ import os
 import subprocess
 import sys
 import tempfile
+import threading
+import time
 
 from default_mode_faults import SLACK, Server, check, close_statement, failures, odbc, open_statement, outcome
 
@@ -287,6 +289,9 @@ def fetch_watching_swap(connection, text, swap):
         rows.append(tuple(row))
 
 
+WIDE = ";DefaultStringColumnLength=1000"
+
+
 def spilling(program, folder, swap):
     """Run in a process of its own under MemoryManagerMemoryLimit=4 with swap files in swap: the
     queries give the same rows, and those over MANY spill. The text columns are declared long
@@ -297,7 +302,7 @@ def spilling(program, folder, swap):
     with open(many, "w") as out:
         out.writelines("%s=%s\n" % (key, value) for key, value in MANY)
     with Server(program, folder, "--settings", many) as server:
-        connection = server.connect(";DefaultStringColumnLength=1000")
+        connection = server.connect(WIDE)
         fill(connection)
         for name, text, parameters, rows, ordered, _ in QUERIES:
             direct = inline(text, parameters)
@@ -313,8 +318,112 @@ def spilling(program, folder, swap):
                 check(spilled > 0 or not spills, "%s over many settings: nothing spilled" % name)
             print("%s over many settings: %d bytes in swap files at most" % (name, spilled))
         connection.close()
+        open_results(server)
     print("%d failures" % len(failures))
     return 1 if failures else 0
+
+
+# A sort of a cross join over MANY (10,000 rows of 1 KB) that spills, held open after its first
+# row, and a grouping of MANY into 20 groups of 100.
+HELD_SORT = ("SELECT a.envkey, b.envkey, a.envvalue FROM %s a CROSS JOIN %s b WHERE a.envkey LIKE 'many.%%'"
+             " AND b.envkey LIKE 'talvo.%%' ORDER BY a.envvalue DESC, a.envkey, b.envkey" % (TABLE, TABLE))
+HELD_ROWS = 5 * len(MANY)
+GROUPING = "SELECT SUBSTRING(envkey, 1, 7), COUNT(*) FROM %s%s GROUP BY SUBSTRING(envkey, 1, 7)" % (TABLE, MANY_TEXT)
+GROUPS = sorted(("many.%02d" % i, 100) for i in range(20))
+HOLD_BOUND = 30
+
+
+def held(connection):
+    """The held sort's cursor after its first row, or the SQLSTATE that refused it."""
+    cursor = connection.cursor()
+    state, got, _ = outcome(lambda: cursor.execute(HELD_SORT).fetchone())
+    return cursor if state == "ok" else state
+
+
+def bounded(jobs):
+    """Runs each (cursor, call) on a thread of its own: the outcomes, and whether all ended within
+    HOLD_BOUND seconds (past it, the cursors are cancelled so that the threads end)."""
+    results = [None] * len(jobs)
+
+    def run(index, call):
+        results[index] = outcome(call)
+
+    threads = [threading.Thread(target=run, args=(i, call)) for i, (_, call) in enumerate(jobs)]
+    for thread in threads:
+        thread.start()
+    deadline = time.monotonic() + HOLD_BOUND
+    for thread in threads:
+        thread.join(max(0, deadline - time.monotonic()))
+    ended = not any(thread.is_alive() for thread in threads)
+    if not ended:
+        for cursor, _ in jobs:
+            cursor.cancel()
+    for thread in threads:
+        thread.join()
+    return [result[:2] for result in results], ended
+
+
+def prompt(name, state, got):
+    """The grouping's rows, or a refusal for memory."""
+    check((state == "ok" and sorted(tuple(r) for r in got) == GROUPS) or state in ("HY001", "HY000"),
+          "%s: %s %r" % (name, state, got[:3] if state == "ok" else got))
+
+
+def read_on(name, cursor):
+    rows = 1 + len(cursor.fetchall())
+    check(rows == HELD_ROWS, "%s: the held sort gave %d rows" % (name, rows))
+
+
+def open_results(server):
+    """A grouping beside sorted results held open, with no query time-out: on a second cursor of
+    the connection, on another connection of the same thread, and on each of four threads that
+    hold such a result and then group. Each ends at once, with its groups or refused for memory,
+    instead of waiting for memory that only the application's next fetch would give back."""
+    first = server.connect(WIDE)
+    fill(first)
+    other = server.connect(WIDE)
+    for name, grouping_connection in (("a second cursor", first), ("another connection", other)):
+        sort = held(first)
+        if not check(not isinstance(sort, str), "%s: the held sort: %s" % (name, sort)):
+            continue
+        grouping = grouping_connection.cursor()
+        [(state, got)], ended = bounded([(grouping, lambda: grouping.execute(GROUPING).fetchall())])
+        check(ended, "%s: the grouping waited for the held sort's memory" % name)
+        prompt(name, state, got)
+        read_on(name, sort)
+        sort.close()
+        state, got, _ = outcome(lambda: grouping.execute(GROUPING).fetchall())
+        prompt(name + " once the sort is closed", state, got)
+        check(state == "ok", "%s: the grouping once the sort is closed: %s" % (name, state))
+    first.close()
+    other.close()
+
+    name = "four threads"
+    connections = [server.connect(WIDE) for _ in range(4)]
+    for connection in connections:
+        fill(connection)
+    holding = threading.Barrier(4)
+    answered = threading.Barrier(4)
+    cursors = [connection.cursor() for connection in connections]
+
+    def hold_then_group(connection, grouping):
+        sort = held(connection)
+        holding.wait()
+        try:
+            return outcome(lambda: grouping.execute(GROUPING).fetchall())[:2]
+        finally:
+            answered.wait()
+            if not isinstance(sort, str):
+                read_on(name, sort)
+
+    results, ended = bounded([(cursor, lambda c=connection, g=cursor: hold_then_group(c, g))
+                              for connection, cursor in zip(connections, cursors)])
+    check(ended, "%s: the groupings waited for the held sorts' memory" % name)
+    for state, got in results:
+        if check(state == "ok", "%s: %s %r" % (name, state, got)):
+            prompt(name, *got)
+    for connection in connections:
+        connection.close()
 
 
 def small_memory(program, folder):

@@ -28,6 +28,16 @@ namespace
     constexpr double ROW_BUFFER_MEMORY_FRACTION = 0.2;
     constexpr double MAX_LOAD_FACTOR = 0.75;
 
+    constexpr talvo_uint64 MIN_ROW_BUFFER_SIZE = 65536;
+
+    // 2 MiB, or an eighth of a smaller memory limit: the statement's other operators keep their
+    // share (a hash join whose key is a grouped subquery holds two such stores beside its own).
+    talvo_uint64 InitialRowBufferSize(const DSI::MemoryManager& in_memoryManager)
+    {
+        return std::min(INITIAL_ROW_BUFFER_SIZE,
+                        std::max(MIN_ROW_BUFFER_SIZE, in_memoryManager.GetMaximumMemorySize() / 8));
+    }
+
     [[noreturn]] void ThrowInsufficientMemory()
     {
         TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_HASHAGG_INSUFFICIENT_MEMORY)));
@@ -75,7 +85,8 @@ ETHashMap::ETHashMap(RowForm& in_rowForm, talvo_uint32 in_rowAlignment, Support:
       m_context(in_context),
       m_memoryManager(in_memoryManager),
       m_token(in_memoryManager),
-      m_reservedBytes(INITIAL_ROW_BUFFER_SIZE)
+      m_initialRowBufferSize(InitialRowBufferSize(in_memoryManager)),
+      m_reservedBytes(m_initialRowBufferSize)
 {
     m_scratchStored.resize(m_columnCount);
     m_scratchNew.resize(m_columnCount);
@@ -504,13 +515,13 @@ void ETHashMap::Reset()
     {
         // The merger had the buffer's memory: the first buffer again, the rest of the
         // reservation given back.
-        m_rowBuffer.reset(new unsigned char[INITIAL_ROW_BUFFER_SIZE]);
-        m_rowBufferSize = INITIAL_ROW_BUFFER_SIZE;
-        if (m_reservedBytes > INITIAL_ROW_BUFFER_SIZE)
+        m_rowBuffer.reset(new unsigned char[m_initialRowBufferSize]);
+        m_rowBufferSize = m_initialRowBufferSize;
+        if (m_reservedBytes > m_initialRowBufferSize)
         {
-            m_memoryManager.ReleaseBlock(m_token.Get(), m_reservedBytes - INITIAL_ROW_BUFFER_SIZE);
+            m_memoryManager.ReleaseBlock(m_token.Get(), m_reservedBytes - m_initialRowBufferSize);
         }
-        m_reservedBytes = INITIAL_ROW_BUFFER_SIZE;
+        m_reservedBytes = m_initialRowBufferSize;
     }
 }
 }

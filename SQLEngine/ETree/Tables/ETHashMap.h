@@ -127,6 +127,8 @@ namespace SQLEngine
         const DSI::IMemoryContext& m_context;
         DSI::MemoryManager& m_memoryManager;
         DSI::MemoryTokenGuard m_token;
+        // The first row buffer's size, taken at construction and again at each reset.
+        const talvo_uint64 m_initialRowBufferSize;
         talvo_uint64 m_reservedBytes;
         std::vector<unsigned char> m_record;
 

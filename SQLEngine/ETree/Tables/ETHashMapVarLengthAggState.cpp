@@ -8,6 +8,8 @@
 #include "Support/PlatformAbstraction/IFile.h"
 #include "Tools/TalvoTrace.h"
 
+#include <algorithm>
+
 namespace Talvo
 {
 namespace SQLEngine
@@ -15,6 +17,7 @@ namespace SQLEngine
 namespace
 {
 constexpr talvo_uint64 INITIAL_ALLOCATION_LIMIT = 1048576;
+constexpr talvo_uint64 MIN_ALLOCATION_LIMIT = 65536;
 constexpr double ALLOCATION_MEMORY_FRACTION = 0.1;
 }  // namespace
 
@@ -28,7 +31,9 @@ ETHashMapVarLengthAggState::ETHashMapVarLengthAggState(
       m_varLengthColumns(in_varLengthColumns),
       m_isFlushNeeded(false),
       m_allocationToken(in_memoryManager),
-      m_allocationLimit(INITIAL_ALLOCATION_LIMIT)
+      // 1 MiB, or a sixteenth of a smaller memory limit, as the row buffer is sized.
+      m_allocationLimit(std::min(INITIAL_ALLOCATION_LIMIT,
+                                 std::max(MIN_ALLOCATION_LIMIT, in_memoryManager.GetMaximumMemorySize() / 16)))
 {
     if (!m_memoryManager.AllocateBlockOrWait(m_context, m_allocationToken.Get(), m_allocationLimit))
     {

@@ -17,7 +17,9 @@
 #include <chrono>
 #include <future>
 #include <limits>
+#include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -335,6 +337,33 @@ namespace
         return std::future_status::ready == out_future.wait_for(std::chrono::seconds(in_seconds));
     }
 
+    // A call of the application running on the query for the scope: only such a query's memory
+    // is waited for.
+    class RunningCall
+    {
+    public:
+        RunningCall(MemoryManager& in_manager, const TestMemoryContext& in_query)
+            : m_manager(in_manager), m_queryID(in_query.GetQuerySpecificID())
+        {
+            m_manager.EnterQueryCall(m_queryID);
+        }
+
+        ~RunningCall() { End(); }
+
+        void End()
+        {
+            if (nullptr != m_queryID)
+            {
+                m_manager.LeaveQueryCall(m_queryID);
+                m_queryID = nullptr;
+            }
+        }
+
+    private:
+        MemoryManager& m_manager;
+        const void* m_queryID;
+    };
+
     TEST(MemoryManagerThreadTest, AWaitingReservationWakesWhenMemoryIsReleased)
     {
         MemoryManager manager(Settings(1000));
@@ -342,6 +371,7 @@ namespace
         TestMemoryContext waiter;
         MemoryTokenGuard held(manager);
         MemoryTokenGuard waiting(manager);
+        const RunningCall running(manager, holder);
         manager.ReserveBlocks(holder, held.Get(), 1, 800);
 
         std::future<void> reservation = std::async(std::launch::async, [&] { manager.ReserveBlocks(waiter, waiting.Get(), 1, 500); });
@@ -360,6 +390,7 @@ namespace
         MemoryManager manager(Settings(1000));
         TestMemoryContext holder;
         MemoryTokenGuard held(manager);
+        const RunningCall running(manager, holder);
         manager.ReserveBlocks(holder, held.Get(), 1, 1000);
 
         // Canceled before the reservation comes: with no time-out it must not wait at all.
@@ -403,6 +434,7 @@ namespace
         TestMemoryContext waiter(400);
         MemoryTokenGuard held(manager);
         MemoryTokenGuard waiting(manager);
+        const RunningCall running(manager, holder);
         manager.ReserveBlocks(holder, held.Get(), 1, 1000);
 
         std::atomic<bool> isDone(false);
@@ -439,6 +471,7 @@ namespace
         MemoryTokenGuard held(manager);
         MemoryTokenGuard waiting(manager);
         ASSERT_TRUE(manager.AllocateUnreservedBlock(waiter, waiting.Get(), 1));
+        const RunningCall running(manager, holder);
         manager.ReserveBlocks(holder, held.Get(), 1, 999);
 
         std::future<void> reservation;
@@ -463,6 +496,7 @@ namespace
         MemoryManager manager(Settings(1000, 500));
         TestMemoryContext holder;
         MemoryTokenGuard held(manager);
+        const RunningCall running(manager, holder);
         ASSERT_TRUE(manager.AllocateBlockOrWait(holder, held.Get(), 600));
         struct Case
         {
@@ -535,6 +569,8 @@ namespace
         MemoryTokenGuard firstWaiting(manager);
         MemoryTokenGuard secondHeld(manager);
         MemoryTokenGuard secondWaiting(manager);
+        const RunningCall firstRunning(manager, first);
+        const RunningCall secondRunning(manager, second);
         manager.ReserveBlocks(first, firstHeld.Get(), 1, 600);
         manager.ReserveBlocks(second, secondHeld.Get(), 1, 300);
 
@@ -564,6 +600,154 @@ namespace
         manager.CleanupMemoryRecords(&second);
     }
 
+    // Memory that an open result holds between its calls comes back only when its application
+    // goes on, which may be the thread that waits (a second cursor, or another connection, on the
+    // same thread): with no time-out the reservation is refused at once, and so is an allocation,
+    // which then spills. One whose holder runs a call waits, until the holder's call ends.
+    TEST(MemoryManagerThreadTest, NoWaitForMemoryThatOpenResultsHold)
+    {
+        enum class Holder
+        {
+            OPEN_RESULT,
+            RUNNING_THEN_RELEASING,
+            RUNNING_THEN_RETURNING
+        };
+        const struct
+        {
+            const char* name;
+            Holder holder;
+            bool isReservation;
+            bool isGranted;
+        } cases[] = {
+            {"an open result, a reservation", Holder::OPEN_RESULT, true, false},
+            {"an open result, an allocation", Holder::OPEN_RESULT, false, false},
+            {"a running call that releases", Holder::RUNNING_THEN_RELEASING, true, true},
+            {"a running call that returns with its result open", Holder::RUNNING_THEN_RETURNING, false, false},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            MemoryManager manager(Settings(1000));
+            TestMemoryContext holder;
+            TestMemoryContext waiter;
+            MemoryTokenGuard held(manager);
+            MemoryTokenGuard waiting(manager);
+            RunningCall holderCall(manager, holder);
+            manager.ReserveBlocks(holder, held.Get(), 1, 800);
+            if (Holder::OPEN_RESULT == c.holder)
+            {
+                holderCall.End();
+            }
+
+            std::future<bool> request = std::async(std::launch::async, [&] {
+                const RunningCall running(manager, waiter);
+                if (!c.isReservation)
+                {
+                    return manager.AllocateBlockOrWait(waiter, waiting.Get(), 500);
+                }
+                manager.ReserveBlocks(waiter, waiting.Get(), 1, 500);
+                return true;
+            });
+            if (Holder::OPEN_RESULT != c.holder)
+            {
+                EXPECT_EQ(std::future_status::timeout, request.wait_for(std::chrono::milliseconds(100)))
+                    << "did not wait for a running holder";
+                if (Holder::RUNNING_THEN_RELEASING == c.holder)
+                {
+                    manager.ReleaseMemoryResources(held.Get());
+                }
+                holderCall.End();
+            }
+            const bool ended = std::future_status::ready == request.wait_for(std::chrono::seconds(5));
+            if (!ended)
+            {
+                waiter.m_isCanceled = true;
+                manager.NotifyCancellation();
+            }
+            ASSERT_TRUE(ended) << "waited for memory that an open result holds";
+            if (c.isGranted || !c.isReservation)
+            {
+                EXPECT_EQ(c.isGranted, request.get());
+            }
+            else
+            {
+                EXPECT_EQ("HY000|2|DSIMemAllocErr", TalvoTest::ErrorOf([&] { request.get(); }));
+            }
+            EXPECT_EQ(c.isGranted ? 500u : 0u, manager.GetQueryMemoryUsage(&waiter));
+            manager.ReleaseMemoryResources(held.Get());
+            manager.ReleaseMemoryResources(waiting.Get());
+            manager.CleanupMemoryRecords(&holder);
+            manager.CleanupMemoryRecords(&waiter);
+        }
+    }
+
+    // Four threads each hold an open result and then run a statement that needs more than is
+    // left: each is refused at once, none waits for the others' results.
+    TEST(MemoryManagerThreadTest, ThreadsThatEachHoldAnOpenResultDoNotWaitForEachOther)
+    {
+        MemoryManager manager(Settings(1000));
+        std::atomic<int> holding(0);
+        std::atomic<int> answered(0);
+        std::vector<std::future<std::string>> outcomes;
+        std::vector<std::unique_ptr<TestMemoryContext>> results;
+        std::vector<std::unique_ptr<TestMemoryContext>> statements;
+        for (int t = 0; t < 4; ++t)
+        {
+            results.emplace_back(new TestMemoryContext());
+            statements.emplace_back(new TestMemoryContext());
+        }
+        for (int t = 0; t < 4; ++t)
+        {
+            outcomes.push_back(std::async(std::launch::async, [&, t] {
+                MemoryTokenGuard resultToken(manager);
+                MemoryTokenGuard statementToken(manager);
+                {
+                    const RunningCall open(manager, *results[t]);
+                    manager.ReserveBlocks(*results[t], resultToken.Get(), 1, 200);
+                }
+                ++holding;
+                while (holding < 4)
+                {
+                    std::this_thread::yield();
+                }
+                const RunningCall running(manager, *statements[t]);
+                const std::string outcome =
+                    TalvoTest::ErrorOf([&] { manager.ReserveBlocks(*statements[t], statementToken.Get(), 1, 300); });
+                // The results stay open until every thread has its answer.
+                ++answered;
+                while (answered < 4)
+                {
+                    std::this_thread::yield();
+                }
+                return outcome;
+            }));
+        }
+        bool ended = true;
+        for (std::future<std::string>& outcome : outcomes)
+        {
+            ended = ended && (std::future_status::ready == outcome.wait_for(std::chrono::seconds(10)));
+        }
+        if (!ended)
+        {
+            for (auto& statement : statements)
+            {
+                statement->m_isCanceled = true;
+            }
+            manager.NotifyCancellation();
+        }
+        ASSERT_TRUE(ended) << "the threads waited for each other's open results";
+        for (std::future<std::string>& outcome : outcomes)
+        {
+            EXPECT_EQ("HY000|2|DSIMemAllocErr", outcome.get());
+        }
+        EXPECT_EQ(0u, manager.GetAllocatedMemorySize());
+        for (int t = 0; t < 4; ++t)
+        {
+            manager.CleanupMemoryRecords(results[t].get());
+            manager.CleanupMemoryRecords(statements[t].get());
+        }
+    }
+
     // Six statements spill as sorts do (a reserved block, then unreserved blocks until the
     // manager refuses one, then half of them given back as if swapped out) while a seventh asks
     // again and again for more than the threshold leaves: every one of its requests waits and is
@@ -579,6 +763,7 @@ namespace
         {
             spilling.emplace_back([&] {
                 TestMemoryContext statement;
+                RunningCall running(manager, statement);
                 for (int round = 0; round < 60; ++round)
                 {
                     MemoryTokenGuard token(manager);
@@ -596,6 +781,7 @@ namespace
                         std::this_thread::yield();
                     }
                 }
+                running.End();
                 manager.CleanupMemoryRecords(&statement);
                 --spillsRunning;
             });
@@ -605,6 +791,7 @@ namespace
         {
             TestMemoryContext small;
             MemoryTokenGuard token(manager);
+            const RunningCall running(manager, small);
             if (manager.AllocateBlockOrWait(small, token.Get(), 4 * BLOCK))
             {
                 ++served;

@@ -539,6 +539,21 @@ protected:
         return rows;
     }
 
+    /// n (0 to 9), s (keys 0 to 3,999 with 2,000 bytes each, more than 8 MiB) and g (30 groups of
+    /// 10 rows each).
+    void MakeSortAndGroupTables()
+    {
+        Run("CREATE TABLE n (i INTEGER)");
+        ASSERT_EQ("rows 10", Run("INSERT INTO n VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9)"));
+        Run("CREATE TABLE s (k INTEGER, pad VARCHAR(3000))");
+        ASSERT_EQ("rows 4000", Run("INSERT INTO s SELECT a.i * 400 + b.i * 40 + c.i * 4 + d.i, '" +
+                                   std::string(2000, 'p') +
+                                   "' FROM n AS a CROSS JOIN n AS b CROSS JOIN n AS c CROSS JOIN n AS d WHERE d.i < 4"));
+        Run("CREATE TABLE g (k INTEGER)");
+        ASSERT_EQ("rows 300", Run("INSERT INTO g SELECT a.i * 10 + b.i FROM n AS a CROSS JOIN n AS b CROSS JOIN n AS c "
+                                  "WHERE a.i < 3"));
+    }
+
     MemoryConnection m_connection;
     MemoryStore m_store;
     std::vector<std::pair<SQLEngine::DSIExtDataEnginePropertyKey, const char*>> m_properties;
@@ -1297,6 +1312,18 @@ std::string RunAgainInOwnProcess(const char* in_variable)
                              : "signal " + std::to_string(WTERMSIG(status));
 }
 
+// In the test's first process: runs it again in a process of its own, with in_variable set, and
+// returns true.
+bool RanInOwnProcess(const char* in_variable)
+{
+    if (nullptr != std::getenv(in_variable))
+    {
+        return false;
+    }
+    EXPECT_EQ("exit 0", RunAgainInOwnProcess(in_variable)) << "the cases' process failed: its output is above";
+    return true;
+}
+
 // A cancel from another thread once an ORDER BY sort, a hash join or a hash GROUP BY has begun to
 // write its spill files under a 4 MiB memory limit: the statement stops at the next row it reads,
 // reports the cancel, and leaves none of its files open. The memory manager takes its limit once
@@ -1393,6 +1420,55 @@ TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsASpillingSortJoinOrGroupi
     }
 }
 
+// A statement with a data engine of its own, for tests that run several statements at once.
+struct OwnStatement
+{
+    std::unique_ptr<MemoryStatement> statement;
+    std::unique_ptr<ProcedureEngine> engine;
+    AutoPtr<DSI::IQueryExecutor> executor;
+};
+
+OwnStatement PrepareOwn(MemoryConnection& in_connection, MemoryStore& in_store, const std::string& in_sql)
+{
+    OwnStatement own;
+    own.statement.reset(new MemoryStatement(in_connection));
+    own.engine.reset(new ProcedureEngine(own.statement.get(), in_store));
+    own.executor = own.engine->Prepare(talvo_wstring(in_sql), false);
+    return own;
+}
+
+// Executes and opens the first result; the error's text, or "no error".
+std::string OpenOwn(OwnStatement& io_own, DSI::IResult*& out_result)
+{
+    TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+    TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+    ConvTest::RecordingWarningListener listener;
+    const std::string thrown = TalvoTest::ErrorOf([&] {
+        io_own.executor->Execute(&listener, &inputs, &outputs, &inputs);
+        if (listener.m_records.empty())
+        {
+            out_result = io_own.executor->GetResults()->GetCurrentResult();
+            out_result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+        }
+    });
+    return listener.m_records.empty() ? thrown : listener.m_records.front();
+}
+
+// A cell of an INTEGER or BIGINT column, read into io_cell.
+long long IntegerAt(DSI::IResult& io_result, talvo_uint16 in_column, Talvo::Support::SqlData& io_cell)
+{
+    io_result.RetrieveData(in_column, &io_cell, 0, -1);
+    return (SQL_BIGINT == io_cell.GetMetadata()->GetSqlType())
+               ? static_cast<long long>(*static_cast<const std::int64_t*>(io_cell.GetBuffer()))
+               : static_cast<long long>(*static_cast<const std::int32_t*>(io_cell.GetBuffer()));
+}
+
+AutoPtr<Talvo::Support::SqlData> CellOf(DSI::IResult& io_result, talvo_uint16 in_column)
+{
+    return Talvo::Support::SqlDataFactorySingleton::GetInstance()->CreateNewSqlData(
+        *io_result.GetSelectColumns()->GetColumn(in_column)->GetMetadata());
+}
+
 // Six statements sort more rows than an 8 MiB memory limit holds, each on a thread and a
 // statement of its own, and keep their sorted rows for a while; a GROUP BY of 30 groups beside
 // them waits for the memory they hold instead of failing with "HashAggInsufficientMemory", and
@@ -1412,63 +1488,14 @@ TEST_F(LocalExecutorTest, AGroupingBesideSpillingSortsWaitsForTheirMemory)
         << "the memory manager was made before the driver was registered";
 
     constexpr size_t SORTED_ROWS = 4000;
-    Run("CREATE TABLE n (i INTEGER)");
-    ASSERT_EQ("rows 10", Run("INSERT INTO n VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9)"));
-    Run("CREATE TABLE s (k INTEGER, pad VARCHAR(3000))");
-    ASSERT_EQ("rows 4000", Run("INSERT INTO s SELECT a.i * 400 + b.i * 40 + c.i * 4 + d.i, '" +
-                               std::string(2000, 'p') +
-                               "' FROM n AS a CROSS JOIN n AS b CROSS JOIN n AS c CROSS JOIN n AS d WHERE d.i < 4"));
-    Run("CREATE TABLE g (k INTEGER)");
-    ASSERT_EQ("rows 300", Run("INSERT INTO g SELECT a.i * 10 + b.i FROM n AS a CROSS JOIN n AS b CROSS JOIN n AS c "
-                              "WHERE a.i < 3"));
+    MakeSortAndGroupTables();
 
-    // Each executor with a statement and data engine of its own, made on this thread.
-    struct Own
-    {
-        std::unique_ptr<MemoryStatement> statement;
-        std::unique_ptr<ProcedureEngine> engine;
-        AutoPtr<DSI::IQueryExecutor> executor;
-    };
-    auto prepare = [&](const std::string& in_sql) {
-        Own own;
-        own.statement.reset(new MemoryStatement(m_connection));
-        own.engine.reset(new ProcedureEngine(own.statement.get(), m_store));
-        own.executor = own.engine->Prepare(talvo_wstring(in_sql), false);
-        return own;
-    };
-    // Executes and opens the first result; the error's text, or "no error".
-    auto open = [](Own& io_own, DSI::IResult*& out_result) {
-        TalvoTest::ParameterSetsStandIn inputs(Sets(1));
-        TalvoTest::ParameterSetsStandIn outputs(Sets(1));
-        ConvTest::RecordingWarningListener listener;
-        const std::string thrown = TalvoTest::ErrorOf([&] {
-            io_own.executor->Execute(&listener, &inputs, &outputs, &inputs);
-            if (listener.m_records.empty())
-            {
-                out_result = io_own.executor->GetResults()->GetCurrentResult();
-                out_result->SetCursorType(DSI::DSI_FORWARD_ONLY);
-            }
-        });
-        return listener.m_records.empty() ? thrown : listener.m_records.front();
-    };
-    // A cell of an INTEGER or BIGINT column, read into in_cell.
-    auto integerAt = [](DSI::IResult& io_result, talvo_uint16 in_column, Talvo::Support::SqlData& io_cell) {
-        io_result.RetrieveData(in_column, &io_cell, 0, -1);
-        return (SQL_BIGINT == io_cell.GetMetadata()->GetSqlType())
-                   ? static_cast<long long>(*static_cast<const std::int64_t*>(io_cell.GetBuffer()))
-                   : static_cast<long long>(*static_cast<const std::int32_t*>(io_cell.GetBuffer()));
-    };
-    auto cellOf = [](DSI::IResult& io_result, talvo_uint16 in_column) {
-        return Talvo::Support::SqlDataFactorySingleton::GetInstance()->CreateNewSqlData(
-            *io_result.GetSelectColumns()->GetColumn(in_column)->GetMetadata());
-    };
-
-    std::vector<Own> sorts;
+    std::vector<OwnStatement> sorts;
     for (int i = 0; i < 6; ++i)
     {
-        sorts.push_back(prepare("SELECT k, pad FROM s ORDER BY k DESC"));
+        sorts.push_back(PrepareOwn(m_connection, m_store, "SELECT k, pad FROM s ORDER BY k DESC"));
     }
-    Own grouping = prepare("SELECT k, COUNT(*) FROM g GROUP BY k");
+    OwnStatement grouping = PrepareOwn(m_connection, m_store, "SELECT k, COUNT(*) FROM g GROUP BY k");
     std::atomic<int> holding(0);
     std::vector<std::string> sorted(sorts.size());
     std::vector<std::thread> threads;
@@ -1476,7 +1503,7 @@ TEST_F(LocalExecutorTest, AGroupingBesideSpillingSortsWaitsForTheirMemory)
     {
         threads.emplace_back([&, i] {
             DSI::IResult* result = nullptr;
-            std::string outcome = open(sorts[i], result);
+            std::string outcome = OpenOwn(sorts[i], result);
             size_t rows = 0;
             outcome += TalvoTest::ErrorOf([&] {
                 if (nullptr == result)
@@ -1487,11 +1514,11 @@ TEST_F(LocalExecutorTest, AGroupingBesideSpillingSortsWaitsForTheirMemory)
                 bool isRow = result->Move(DSI::DSI_DIR_NEXT, 0);
                 ++holding;
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                AutoPtr<Talvo::Support::SqlData> cell = cellOf(*result, 0);
+                AutoPtr<Talvo::Support::SqlData> cell = CellOf(*result, 0);
                 long long previous = static_cast<long long>(SORTED_ROWS);
                 for (; isRow; isRow = result->Move(DSI::DSI_DIR_NEXT, 0))
                 {
-                    const long long key = integerAt(*result, 0, *cell);
+                    const long long key = IntegerAt(*result, 0, *cell);
                     if (key != previous - 1)
                     {
                         rows = 0;
@@ -1512,18 +1539,18 @@ TEST_F(LocalExecutorTest, AGroupingBesideSpillingSortsWaitsForTheirMemory)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     DSI::IResult* result = nullptr;
-    const std::string grouped = open(grouping, result);
+    const std::string grouped = OpenOwn(grouping, result);
     std::map<long long, long long> groups;
     const std::string read = TalvoTest::ErrorOf([&] {
         if (nullptr == result)
         {
             return;
         }
-        AutoPtr<Talvo::Support::SqlData> key = cellOf(*result, 0);
-        AutoPtr<Talvo::Support::SqlData> count = cellOf(*result, 1);
+        AutoPtr<Talvo::Support::SqlData> key = CellOf(*result, 0);
+        AutoPtr<Talvo::Support::SqlData> count = CellOf(*result, 1);
         while (result->Move(DSI::DSI_DIR_NEXT, 0))
         {
-            groups[integerAt(*result, 0, *key)] = integerAt(*result, 1, *count);
+            groups[IntegerAt(*result, 0, *key)] = IntegerAt(*result, 1, *count);
         }
     });
     grouping.executor.Clear();
@@ -1541,6 +1568,184 @@ TEST_F(LocalExecutorTest, AGroupingBesideSpillingSortsWaitsForTheirMemory)
     for (const std::string& outcome : sorted)
     {
         EXPECT_EQ("no errorno error rows " + std::to_string(SORTED_ROWS), outcome);
+    }
+}
+// A statement holds a sorted result of a spilling cross join open after its first row; a GROUP
+// BY of 30 groups then runs on a second statement while the application's thread does not come
+// back to the result, and, in the other shape, each of four threads holds such a result and then
+// groups. With no query time-out each grouping ends at once, with its groups or refused for
+// memory, instead of waiting for memory that only the application's next call would give back;
+// the held results then give their rows in order, and once they are closed the grouping gives
+// its groups. Run in a process of its own, as the limit is taken once per process.
+TEST_F(LocalExecutorTest, AGroupingDoesNotWaitForMemoryThatOpenResultsHold)
+{
+    if (RanInOwnProcess("TALVO_TEST_OPEN_RESULT_MEMORY"))
+    {
+        return;
+    }
+    ::setenv("MemoryManagerMemoryLimit", "8", 1);
+    const TalvoTest::RegisteredTestDriver driver;
+    ASSERT_EQ(8u << 20, DSI::MemoryManager::GetInstance().GetMaximumMemorySize())
+        << "the memory manager was made before the driver was registered";
+    MakeSortAndGroupTables();
+    const std::string SORT = "SELECT a.k, b.i, a.pad FROM s AS a CROSS JOIN n AS b WHERE b.i < 2 ORDER BY a.k DESC, b.i";
+    constexpr long long SORTED_ROWS = 8000;
+    const std::string GROUP = "SELECT k, COUNT(*) FROM g GROUP BY k";
+
+    // "30 groups" when each of the 30 has its 10 rows, else what went wrong.
+    auto group = [&](OwnStatement& io_own) {
+        DSI::IResult* result = nullptr;
+        std::string outcome = OpenOwn(io_own, result);
+        std::map<long long, long long> groups;
+        if ("no error" == outcome)
+        {
+            outcome = TalvoTest::ErrorOf([&] {
+                AutoPtr<Talvo::Support::SqlData> key = CellOf(*result, 0);
+                AutoPtr<Talvo::Support::SqlData> count = CellOf(*result, 1);
+                while (result->Move(DSI::DSI_DIR_NEXT, 0))
+                {
+                    groups[IntegerAt(*result, 0, *key)] = IntegerAt(*result, 1, *count);
+                }
+            });
+        }
+        io_own.executor->ClearCancel();
+        if ("no error" != outcome)
+        {
+            return outcome;
+        }
+        for (const auto& entry : groups)
+        {
+            if (10 != entry.second)
+            {
+                return "group " + std::to_string(entry.first) + " of " + std::to_string(entry.second);
+            }
+        }
+        return std::to_string(groups.size()) + " groups";
+    };
+    // At once: the groups, or a refusal for memory.
+    auto isPrompt = [](const std::string& in_outcome) {
+        return ("30 groups" == in_outcome) || (std::string::npos != in_outcome.find("HY001")) ||
+               (std::string::npos != in_outcome.find("DSIMemAllocErr"));
+    };
+    // Waits for in_outcomes within a bound; past it cancels in_groupings so that the test ends.
+    auto endWithin = [](std::vector<std::future<std::string>>& in_outcomes, std::vector<OwnStatement*> in_groupings) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        bool ended = true;
+        for (std::future<std::string>& outcome : in_outcomes)
+        {
+            ended = ended && (std::future_status::ready == outcome.wait_until(deadline));
+        }
+        if (!ended)
+        {
+            for (OwnStatement* grouping : in_groupings)
+            {
+                grouping->executor->CancelExecute();
+            }
+        }
+        return ended;
+    };
+    // The sort executed and its first row read; the rest of its rows then, checked in order.
+    auto hold = [&](OwnStatement& io_own, DSI::IResult*& out_result) {
+        std::string outcome = OpenOwn(io_own, out_result);
+        if ("no error" == outcome)
+        {
+            outcome = TalvoTest::ErrorOf([&] {
+                if (!out_result->Move(DSI::DSI_DIR_NEXT, 0))
+                {
+                    out_result = nullptr;
+                }
+            });
+        }
+        return outcome;
+    };
+    auto readOn = [&](DSI::IResult& io_result) {
+        long long rows = 1;
+        const std::string outcome = TalvoTest::ErrorOf([&] {
+            AutoPtr<Talvo::Support::SqlData> cell = CellOf(io_result, 0);
+            for (long long previous = IntegerAt(io_result, 0, *cell); io_result.Move(DSI::DSI_DIR_NEXT, 0); ++rows)
+            {
+                const long long key = IntegerAt(io_result, 0, *cell);
+                if ((key > previous) || (key < previous - 1))
+                {
+                    return;
+                }
+                previous = key;
+            }
+        });
+        return outcome + " rows " + std::to_string(rows);
+    };
+    const std::string allRead = "no error rows " + std::to_string(SORTED_ROWS);
+
+    {
+        SCOPED_TRACE("a second statement beside the held result");
+        OwnStatement sort = PrepareOwn(m_connection, m_store, SORT);
+        OwnStatement grouping = PrepareOwn(m_connection, m_store, GROUP);
+        DSI::IResult* result = nullptr;
+        ASSERT_EQ("no error", hold(sort, result));
+        ASSERT_NE(nullptr, result);
+        std::vector<std::future<std::string>> outcomes;
+        outcomes.push_back(std::async(std::launch::async, [&] { return group(grouping); }));
+        const bool ended = endWithin(outcomes, {&grouping});
+        const std::string grouped = outcomes.front().get();
+        EXPECT_TRUE(ended) << "the grouping waited for the held result's memory: " << grouped;
+        EXPECT_TRUE(isPrompt(grouped)) << grouped;
+        EXPECT_EQ(allRead, readOn(*result));
+        sort.executor.Clear();
+        EXPECT_EQ("30 groups", group(grouping));
+    }
+    {
+        SCOPED_TRACE("four threads that each hold a result and then group");
+        constexpr int THREADS = 4;
+        std::vector<OwnStatement> sorts;
+        std::vector<OwnStatement> groupings;
+        for (int t = 0; t < THREADS; ++t)
+        {
+            sorts.push_back(PrepareOwn(m_connection, m_store, SORT));
+            groupings.push_back(PrepareOwn(m_connection, m_store, GROUP));
+        }
+        std::atomic<int> holding(0);
+        std::atomic<int> grouped(0);
+        std::vector<std::future<std::string>> outcomes;
+        std::vector<OwnStatement*> cancelable;
+        for (int t = 0; t < THREADS; ++t)
+        {
+            cancelable.push_back(&groupings[t]);
+            outcomes.push_back(std::async(std::launch::async, [&, t] {
+                DSI::IResult* result = nullptr;
+                std::string outcome = hold(sorts[t], result);
+                ++holding;
+                while (holding < THREADS)
+                {
+                    std::this_thread::yield();
+                }
+                const std::string groups = ("no error" == outcome) ? group(groupings[t]) : "not grouped";
+                // Every result stays held until each thread has its grouping's answer.
+                ++grouped;
+                while (grouped < THREADS)
+                {
+                    std::this_thread::yield();
+                }
+                if (nullptr != result)
+                {
+                    outcome = readOn(*result);
+                }
+                sorts[t].executor.Clear();
+                return outcome + " | " + groups;
+            }));
+        }
+        const bool ended = endWithin(outcomes, cancelable);
+        EXPECT_TRUE(ended) << "the groupings waited for the held results' memory";
+        for (std::future<std::string>& outcome : outcomes)
+        {
+            const std::string text = outcome.get();
+            const size_t bar = text.find(" | ");
+            ASSERT_NE(std::string::npos, bar) << text;
+            const std::string sorted = text.substr(0, bar);
+            // A sort that found the memory held by the others' results is refused at once too.
+            EXPECT_TRUE((allRead == sorted) || isPrompt(sorted)) << text;
+            EXPECT_TRUE(("not grouped" == text.substr(bar + 3)) || isPrompt(text.substr(bar + 3))) << text;
+        }
+        EXPECT_EQ("30 groups", group(groupings.front()));
     }
 }
 }  // namespace LocalExecutorTest

@@ -314,7 +314,7 @@ Support::SharedPtr<ETValueExpr> ETScalarFnFactory::MakeNewScalarFn(const Call& i
         case SE_FN_LOCATE2: return MakeOfWidth<ETLocate2Fn>(WidthRule(*expected[0]), expected, args);
         case SE_FN_LOCATE3: return MakeOfWidth<ETLocate3Fn>(WidthRule(*expected[0]), expected, args);
         case SE_FN_LTRIM: return MakeOfWidth<ETLTrimFn>(WidthRule(result), expected, args);
-        case SE_FN_REPEAT: return Make<ETRepeatFn>(expected, args);
+        case SE_FN_REPEAT: return Make<ETRepeatFn>(expected, args, in_context, result.GetColumnSize());
         case SE_FN_REPLACE: return MakeOfWidth<ETReplaceFn>(WidthRule(result), expected, args);
         case SE_FN_RIGHT: return MakeOfWidth<ETRightFn>(WidthRule(result), expected, args);
         case SE_FN_RTRIM: return MakeOfWidth<ETRTrimFn>(WidthRule(result), expected, args);

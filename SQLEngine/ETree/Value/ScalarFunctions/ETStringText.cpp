@@ -86,6 +86,20 @@ bool ETStringText<Support::talvo_wstring>::Write(Support::DataRequest& io_result
     return SatisfyWith(io_result, in_value);
 }
 
+unsigned long long ETResultWindow::CountOf(const Support::DataRequest& in_result, unsigned long long in_total)
+{
+    const talvo_int64 offset = in_result.GetOffset();
+    if ((offset < 0) || (static_cast<unsigned long long>(offset) >= in_total))
+    {
+        return 0;
+    }
+    const unsigned long long remaining = in_total - static_cast<unsigned long long>(offset);
+    const talvo_int64 maxSize = in_result.GetMaxSize();
+    return ((maxSize >= 0) && (static_cast<unsigned long long>(maxSize) < remaining))
+               ? static_cast<unsigned long long>(maxSize)
+               : remaining;
+}
+
 ETResultWindow::ETResultWindow(Support::DataRequest& io_result, unsigned long long in_total)
     : m_target(nullptr), m_start(0), m_count(0), m_isCut(false)
 {
@@ -97,11 +111,9 @@ ETResultWindow::ETResultWindow(Support::DataRequest& io_result, unsigned long lo
         result.SetLength(0);
         return;
     }
-    const talvo_uint64 remaining = total - static_cast<talvo_uint64>(offset);
-    const talvo_int64 maxSize = io_result.GetMaxSize();
-    m_isCut = (maxSize >= 0) && (static_cast<talvo_uint64>(maxSize) < remaining);
     m_start = static_cast<size_t>(offset);
-    m_count = static_cast<size_t>(m_isCut ? static_cast<talvo_uint64>(maxSize) : remaining);
+    m_count = static_cast<size_t>(CountOf(io_result, total));
+    m_isCut = (m_count < total - static_cast<talvo_uint64>(offset));
     result.SetLength(static_cast<talvo_uint32>(m_count));
     m_target = static_cast<unsigned char*>(result.GetBuffer());
 }

@@ -176,6 +176,9 @@ namespace SQLEngine
         /// in_total of 2^32 or more raises NumberCastError.
         ETResultWindow(Support::DataRequest& io_result, unsigned long long in_total);
 
+        /// The bytes the window of the request over in_total bytes holds, before it is made.
+        static unsigned long long CountOf(const Support::DataRequest& in_result, unsigned long long in_total);
+
         unsigned char* m_target;  // null when the window is empty
         size_t m_start;           // the value's byte the window begins with
         size_t m_count;

@@ -390,7 +390,8 @@ namespace
 
     TEST_F(ETHashMapTest, TooLittleMemoryIsAnError)
     {
-        EXPECT_EQ("HY001|4|HashAggInsufficientMemory", TalvoTest::ErrorOf([&] { FixedStore(1 * HASH_MIB); }));
+        // A limit below the least first row buffer (64 KiB).
+        EXPECT_EQ("HY001|4|HashAggInsufficientMemory", TalvoTest::ErrorOf([&] { FixedStore(HASH_MIB / 32); }));
         // An entry larger than the emptied row buffer grows it while the limit allows.
         auto store = FixedStore(4 * HASH_MIB);
         Add(*store, KeyOf("a"), 1);
@@ -410,6 +411,8 @@ namespace
         MemoryManager& memory = Memory(4 * HASH_MIB);
         TalvoTest::TestMemoryContext other;
         MemoryTokenGuard held(memory);
+        // The other statement runs a call: an open result between its calls is not waited for.
+        memory.EnterQueryCall(&other);
         auto makeStore = [&](const TalvoTest::TestMemoryContext& in_context)
         {
             return std::make_unique<Observed<ETHashMapFixedLengthAggState>>(
@@ -430,7 +433,9 @@ namespace
             EXPECT_EQ("no error", waiting.get());
         };
 
-        ASSERT_TRUE(memory.AllocateBlockOrWait(other, held.Get(), 3 * HASH_MIB));
+        // The first row buffer takes an eighth of the limit, 512 KiB: a quarter MiB is left.
+        const talvo_uint64 mostOfIt = 3 * HASH_MIB + 3 * HASH_MIB / 4;
+        ASSERT_TRUE(memory.AllocateBlockOrWait(other, held.Get(), mostOfIt));
         std::unique_ptr<Observed<ETHashMapFixedLengthAggState>> store;
         {
             SCOPED_TRACE("the first row buffer");
@@ -447,9 +452,10 @@ namespace
 
         // With a time-out the wait ends in the store's error.
         TalvoTest::TestMemoryContext limited(100);
-        ASSERT_TRUE(memory.AllocateBlockOrWait(other, held.Get(), 3 * HASH_MIB));
+        ASSERT_TRUE(memory.AllocateBlockOrWait(other, held.Get(), mostOfIt));
         EXPECT_EQ("HY001|4|HashAggInsufficientMemory", TalvoTest::ErrorOf([&] { makeStore(limited); }));
         memory.ReleaseMemoryResources(held.Get());
+        memory.LeaveQueryCall(&other);
         memory.CleanupMemoryRecords(&other);
         memory.CleanupMemoryRecords(&limited);
     }

@@ -5,6 +5,9 @@
 
 #include "ScalarFnTestSupport.h"
 
+#include "DSI/Memory/MemoryManager.h"
+#include "DSI/Memory/TestMemoryContext.h"
+
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETAsciiFn.h"
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETCharFn.h"
 #include "SQLEngine/ETree/Value/ScalarFunctions/ETConcatFn.h"
@@ -267,6 +270,102 @@ TEST(ETStringScalarFnTest, UpperCaseIgnoresATurkishDefaultLocale)
     EXPECT_EQ("i", lower);
 }
 
+namespace
+{
+    // The length of a long result type.
+    constexpr talvo_uint64 LONG_LIMIT = 2147483647;
+
+    // The statement of nodes whose memory and cancel flag the case does not look at.
+    const DSI::IMemoryContext& AnyStatement()
+    {
+        static const TalvoTest::TestMemoryContext s_statement;
+        return s_statement;
+    }
+
+    // REPEAT(in_text, in_count) whose result type holds in_limit characters, charged to in_memory.
+    std::string Repeat(const std::string& in_text, const char* in_count, talvo_uint64 in_limit = 1000,
+                       DSI::MemoryManager& in_memory = DSI::MemoryManager::GetInstance(),
+                       const DSI::IMemoryContext* in_context = nullptr)
+    {
+        TalvoTest::TestMemoryContext own;
+        const DSI::IMemoryContext& context = (nullptr == in_context) ? own : *in_context;
+        std::string answer = Eval<ETRepeatFn>({Text(false, in_text), Int(in_count)}, TextType(false), context, in_limit,
+                                              in_memory);
+        in_memory.CleanupMemoryRecords(&own);
+        return answer;
+    }
+
+    DSI::MemoryManagerSettings Limit(talvo_uint64 in_bytes)
+    {
+        DSI::MemoryManagerSettings settings;
+        settings.m_maximumMemorySize = in_bytes;
+        settings.m_lowMemoryThreshold = in_bytes;
+        return settings;
+    }
+}
+
+// A value longer than its type's length, or a window longer than the memory limit, is refused
+// with 22001 before anything is allocated; a long window is charged to the statement while the
+// node holds it and refused when other statements hold the memory; a cancel stops the copy.
+TEST(ETStringScalarFnTest, RepeatStaysWithinItsTypeAndTheStatementsMemory)
+{
+    constexpr talvo_uint64 MIB = 1024 * 1024;
+    DSI::MemoryManager memory(Limit(MIB));
+    const struct
+    {
+        const char* name;
+        std::string text;
+        const char* count;
+        talvo_uint64 limit;
+        const char* expected;  // the value's length in bytes, or the error
+    } cases[] = {
+        {"the type's length", "ab", "2048", 4096, "4096"},
+        {"a character past it", "ab", "2049", 4096, "RightDataTruncation"},
+        {"characters, not bytes", "é", "4096", 4096, "8192"},
+        {"500 million past the type", "x", "500000000", 4096, "RightDataTruncation"},
+        {"a window past the memory limit", std::string(1000, 'x'), "1049", LONG_LIMIT, "RightDataTruncation"},
+        {"a window within it", std::string(1000, 'x'), "1048", LONG_LIMIT, "1048000"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string answer = Repeat(c.text, c.count, c.limit, memory);
+        EXPECT_EQ(c.expected, (std::string::npos == answer.find_first_not_of("xabé")) ? std::to_string(answer.size()) : answer);
+        EXPECT_EQ(0u, memory.GetAllocatedMemorySize());
+    }
+
+    // Charged while the node holds the window, given back at its close.
+    TalvoTest::TestMemoryContext statement;
+    {
+        ArgList args({Text(false, std::string(1000, 'x')), Int("500")});
+        ETRepeatFn node(args.Types(), std::move(args.m_list), statement, LONG_LIMIT, memory);
+        node.Open();
+        Support::DataRequest request = MakeRequest(*TextType(false));
+        node.RetrieveData(request);
+        EXPECT_EQ(500000u, request.GetSqlData()->GetLength());
+        EXPECT_EQ(500000u, memory.GetQueryMemoryUsage(&statement));
+        node.Close();
+        EXPECT_EQ(0u, memory.GetQueryMemoryUsage(&statement));
+    }
+
+    // Another statement's open result holds the memory: refused at once.
+    {
+        TalvoTest::TestMemoryContext other;
+        DSI::MemoryTokenGuard held(memory);
+        ASSERT_TRUE(memory.AllocateBlockOrWait(other, held.Get(), 900 * 1024));
+        EXPECT_EQ("DSIMemAllocErr", Repeat(std::string(1000, 'x'), "200", LONG_LIMIT, memory, &statement));
+        memory.ReleaseMemoryResources(held.Get());
+        memory.CleanupMemoryRecords(&other);
+    }
+
+    // A canceled statement stops within the first block.
+    DSI::MemoryManager large(Limit(64 * MIB));
+    statement.m_isCanceled = true;
+    EXPECT_EQ("OperationCanceled", Repeat(std::string(1000, 'x'), "3000", LONG_LIMIT, large, &statement));
+    memory.CleanupMemoryRecords(&statement);
+    large.CleanupMemoryRecords(&statement);
+}
+
 TEST(ETStringScalarFnTest, CharSpaceAndRepeat)
 {
     struct Case
@@ -281,12 +380,11 @@ TEST(ETStringScalarFnTest, CharSpaceAndRepeat)
         {"CHAR(233) wide", [] { return Eval<ETCharFn>({Int("233")}, TextType(true)); }, "é"},
         {"CHAR(256)", [] { return Eval<ETCharFn>({Int("256")}, TextType(false)); }, "NULL"},
         {"CHAR(-1)", [] { return Eval<ETCharFn>({Int("-1")}, TextType(false)); }, "NULL"},
-        {"REPEAT('ab', 0)", [] { return Eval<ETRepeatFn>({Text(false, "ab"), Int("0")}, TextType(false)); }, ""},
-        {"REPEAT('ab', -1)", [] { return Eval<ETRepeatFn>({Text(false, "ab"), Int("-1")}, TextType(false)); }, "NULL"},
-        {"REPEAT('', 5)", [] { return Eval<ETRepeatFn>({Text(false, ""), Int("5")}, TextType(false)); }, ""},
-        {"REPEAT('é', 3)", [] { return Eval<ETRepeatFn>({Text(false, "é"), Int("3")}, TextType(false)); }, "ééé"},
-        {"REPEAT('abc', 2147483647)",
-         [] { return Eval<ETRepeatFn>({Text(false, "abc"), Int("2147483647")}, TextType(false)); }, "NumberCastError"},
+        {"REPEAT('ab', 0)", [] { return Repeat("ab", "0"); }, ""},
+        {"REPEAT('ab', -1)", [] { return Repeat("ab", "-1"); }, "NULL"},
+        {"REPEAT('', 5)", [] { return Repeat("", "5"); }, ""},
+        {"REPEAT('é', 3)", [] { return Repeat("é", "3"); }, "ééé"},
+        {"REPEAT('abc', 2147483647)", [] { return Repeat("abc", "2147483647", LONG_LIMIT); }, "RightDataTruncation"},
         {"CONCAT('ab', 'é')", [] { return Eval<ETConcatFn>({Text(false, "ab"), Text(false, "é")}, TextType(false)); },
          "abé"},
         {"CONCAT('', '')", [] { return Eval<ETConcatFn>({Text(false, ""), Text(false, "")}, TextType(false)); }, ""},
@@ -343,7 +441,7 @@ TEST(ETStringScalarFnTest, LongResultsComeInThePiecesAsked)
          {Text(false, "ab"), Text(false, "cd")},
          {{3, 5, "d", false}, {1, 2, "bc", true}, {0, -1, "abcd", false}, {4, 1, "", false}, {9, -1, "", false}}},
         {"REPEAT('abc', 3)",
-         [](ArgList& a) { return AutoPtr<ETValueExpr>(new ETRepeatFn(a.Types(), std::move(a.m_list))); },
+         [](ArgList& a) { return AutoPtr<ETValueExpr>(new ETRepeatFn(a.Types(), std::move(a.m_list), AnyStatement(), LONG_LIMIT)); },
          {Text(false, "abc"), Int("3")},
          {{4, -1, "bcabc", false}, {2, 4, "cabc", true}, {8, 10, "c", false}}},
         {"LEFT(mixed, 3)",
@@ -370,7 +468,7 @@ TEST(ETStringScalarFnTest, LongResultsComeInThePiecesAsked)
 
     // A result longer than any one piece: 70,000 bytes read 4,096 at a time.
     ArgList args({Text(false, "0123456789"), Int("7000")});
-    ETRepeatFn repeat(args.Types(), std::move(args.m_list));
+    ETRepeatFn repeat(args.Types(), std::move(args.m_list), AnyStatement(), LONG_LIMIT);
     repeat.Open();
     Support::DataRequest request = MakeRequest(*TextType(false));
     std::string whole;
