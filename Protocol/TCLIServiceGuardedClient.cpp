@@ -12,13 +12,47 @@ namespace Talvo
 {
 namespace Protocol
 {
-    StatementNotSentException::StatementNotSentException(
-        const apache::thrift::transport::TTransportException& in_cause, size_t in_statementBytes)
-        : TTransportException(in_cause.getType(),
-                              std::string(in_cause.what()) + " (while a statement of " +
-                                  std::to_string(in_statementBytes) + " bytes was sent)"),
-          m_statementBytes(in_statementBytes)
+    namespace
     {
+        size_t ParameterBytes(const hs2::TSparkParameter& in_parameter)
+        {
+            return in_parameter.name.size() + in_parameter.type.size() + in_parameter.value.stringValue.size();
+        }
+
+        std::string DescribeRequest(const hs2::TExecuteStatementReq& in_request)
+        {
+            std::string text = " (while a statement of " + std::to_string(in_request.statement.size()) + " bytes";
+            if (!in_request.parameters.empty())
+            {
+                size_t bytes = 0;
+                for (const hs2::TSparkParameter& parameter : in_request.parameters)
+                {
+                    bytes += ParameterBytes(parameter);
+                }
+                text += " with parameters of " + std::to_string(bytes) + " bytes";
+            }
+            return text + " was sent)";
+        }
+    }
+
+    StatementNotSentException::StatementNotSentException(
+        const apache::thrift::transport::TTransportException& in_cause, const hs2::TExecuteStatementReq& in_request)
+        : TTransportException(in_cause.getType(), std::string(in_cause.what()) + DescribeRequest(in_request)),
+          m_statementBytes(in_request.statement.size()),
+          m_parameterBytes(0),
+          m_largestParameter(0),
+          m_largestParameterBytes(0)
+    {
+        for (size_t i = 0; i < in_request.parameters.size(); ++i)
+        {
+            const size_t bytes = ParameterBytes(in_request.parameters[i]);
+            m_parameterBytes += bytes;
+            if ((0 == m_largestParameter) || (bytes > m_largestParameterBytes))
+            {
+                m_largestParameter = i + 1;
+                m_largestParameterBytes = bytes;
+            }
+        }
     }
 
     template <typename SendT>
@@ -32,7 +66,7 @@ namespace Protocol
         catch (const apache::thrift::transport::TTransportException& e)
         {
             // A request written part-way is never read, so never run, by the server.
-            throw StatementNotSentException(e, in_request.statement.size());
+            throw StatementNotSentException(e, in_request);
         }
     }
 

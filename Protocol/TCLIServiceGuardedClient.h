@@ -29,14 +29,25 @@ namespace Protocol
     class StatementNotSentException : public apache::thrift::transport::TTransportException
     {
     public:
+        /// in_request is the request that was being written.
         StatementNotSentException(const apache::thrift::transport::TTransportException& in_cause,
-                                  size_t in_statementBytes);
+                                  const hs2::TExecuteStatementReq& in_request);
 
         /// The bytes of the statement's text.
         size_t GetStatementBytes() const { return m_statementBytes; }
 
+        /// The bytes of the parameters sent with the statement (names, types and values).
+        size_t GetParameterBytes() const { return m_parameterBytes; }
+
+        /// The 1-based position of the largest parameter, and its bytes (0 without parameters).
+        size_t GetLargestParameter() const { return m_largestParameter; }
+        size_t GetLargestParameterBytes() const { return m_largestParameterBytes; }
+
     private:
         size_t m_statementBytes;
+        size_t m_parameterBytes;
+        size_t m_largestParameter;
+        size_t m_largestParameterBytes;
     };
 
     class TCLIServiceGuardedClient : public hs2::TCLIServiceClient

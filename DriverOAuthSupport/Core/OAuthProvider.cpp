@@ -5,6 +5,7 @@
 #include "DriverOAuthSupport/Core/OAuthJson.h"
 #include "DriverOAuthSupport/Core/OAuthSettings.h"
 #include "DriverSupport/Core/DSDriverSupportError.h"
+#include "DriverSupport/GeneralUtils/DSEncryptionUtils.h"
 #include "DriverSupport/GeneralUtils/DSStringUtils.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -437,6 +438,19 @@ std::vector<std::string> OAuthProvider::ConfiguredSecrets() const
     {
         secrets.push_back(GetLoadedValue(key));
     }
+    if (!m_clientSecret.empty())
+    {
+        // The Base64 of an Authorization: Basic line's pair, which a peer may echo: form-encoded
+        // as it is sent, and as written. Not the pair itself, whose start is the client's id.
+        for (const std::string& pair : { OAuthFormEncode(m_clientId) + ":" + OAuthFormEncode(m_clientSecret),
+                                         m_clientId + ":" + m_clientSecret })
+        {
+            std::string encoded;
+            DriverSupport::DSEncryptionUtils::Base64Encode(reinterpret_cast<const unsigned char*>(pair.data()),
+                                                           static_cast<talvo_uint32>(pair.size()), encoded);
+            secrets.push_back(encoded);
+        }
+    }
     return secrets;
 }
 
@@ -471,6 +485,7 @@ std::string OAuthProvider::BuildRefreshTokenBody(bool in_grantFirst, RefreshToke
 std::string OAuthProvider::SendTokenRequest(OAuthRequestType in_type, const std::string& in_url,
                                             const std::string& in_parameter)
 {
+    m_restAction.SetSecrets(ConfiguredSecrets());
     m_restAction.SetBaseURL(in_url);
     m_restAction.SetEndpoint("");
     m_restAction.SetParameter(in_parameter);

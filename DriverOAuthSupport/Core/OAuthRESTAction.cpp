@@ -1,5 +1,6 @@
 #include "DriverOAuthSupport/Core/OAuthRESTAction.h"
 
+#include "DriverOAuthSupport/Core/OAuthJson.h"
 #include "DriverSupport/Network/Uri.h"
 #include "DriverSupport/Product/DSProductHelper.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -156,6 +157,16 @@ OAuthRESTAction::OAuthRESTAction(
                       .GetAsAnsiString(Support::ENC_UTF8);
     m_traceContext.m_logger = m_log;
     m_traceContext.m_sensitiveHeaderNames = &m_maskedHeaderNames;
+    m_traceContext.m_maskSecrets = [this](const std::string& in_text) {
+        std::vector<std::string> secrets = m_secrets;
+        // "Authorization: <scheme> <credentials>": the credentials, which a peer may echo.
+        const size_t blank = m_authorizationHeader.find(' ', m_authorizationHeader.find(':') + 2);
+        if (std::string::npos != blank)
+        {
+            secrets.push_back(m_authorizationHeader.substr(blank + 1));
+        }
+        return OAuthJson::MaskSecrets(in_text, secrets);
+    };
     try
     {
         Reset();

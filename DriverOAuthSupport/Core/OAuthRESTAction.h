@@ -63,6 +63,10 @@ namespace DriverOAuthSupport
         /// "Authorization: " + in_value; an empty value removes the line.
         void SetAuthorizationHeader(const std::string& in_value);
 
+        /// The connection's secrets, masked in the debug trace in every form a peer may echo them
+        /// in (OAuthJson::MaskSecrets), with the credentials of the Authorization line.
+        void SetSecrets(std::vector<std::string> in_secrets) { m_secrets = std::move(in_secrets); }
+
         /// Complete header lines ("Name: value"), replacing the earlier ones.
         void SetHeader(const std::vector<std::string>& in_lines) { m_headers = in_lines; }
 
@@ -115,6 +119,7 @@ namespace DriverOAuthSupport
 
         /// Names of m_headers' lines, masked in the debug trace with the credential headers.
         DriverSupport::DSSensitiveHeaderNames m_maskedHeaderNames;
+        std::vector<std::string> m_secrets;
         DriverSupport::DSCURLDebugTraceContext m_traceContext;
         NowFunction m_now;
         SleepFunction m_sleep;

@@ -4,6 +4,7 @@
 #include "DriverSupport/Core/DSDriverSupportError.h"
 #include "DriverSupport/Core/DSODBCSemantics.h"
 #include "DriverSupport/Logging/DSLogger.h"
+#include "DriverSupport/Network/DSCURLUtils.h"
 #include "DriverSupport/Product/DSProductHelper.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -479,7 +480,12 @@ void DSConnectionUtils::LogConnectionSettings(
         {
             isSensitive = setting.first.IsEqual(sensitiveNames[i], in_behaviour);
         }
-        const std::string value = isSensitive ? std::string(DS_REDACTED_STR) : DSToUTF8(setting.second.GetWStringValue());
+        std::string value = isSensitive ? std::string(DS_REDACTED_STR) : DSToUTF8(setting.second.GetWStringValue());
+        if (std::string::npos != value.find("://"))
+        {
+            // An endpoint as logs show URLs: no user information, query or fragment.
+            value = DSCURLInfoHelper::ShownUrl(value);
+        }
         TALVO_LOG_DEBUG(&in_logger, DS_LOG_NAMESPACE, LOG_CLASS, fn, "%s: %s", DSToUTF8(setting.first).c_str(),
                         value.c_str());
     }

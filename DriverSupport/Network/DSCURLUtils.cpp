@@ -167,7 +167,8 @@ std::string DSCURLInfoHelper::StripQuery(const std::string& in_text)
 
 std::string DSCURLInfoHelper::ShownUrl(const std::string& in_url)
 {
-    std::string shown = StripQuery(in_url);
+    // A fragment is never sent, and may hold anything.
+    std::string shown = StripQuery(in_url.substr(0, in_url.find('#')));
     const size_t scheme = shown.find("://");
     const size_t begin = (std::string::npos == scheme) ? 0 : scheme + 3;
     const size_t end = std::min(shown.find_first_of("/?#", begin), shown.size());
@@ -185,14 +186,23 @@ std::string DSCURLInfoHelper::MaskTextRecord(const std::string& in_text, const D
     std::string cut;
     for (size_t at = 0; at < in_text.size();)
     {
-        const size_t question = in_text.find('?', at);
-        if (std::string::npos == question)
+        const size_t mark = in_text.find_first_of("?#", at);
+        if (std::string::npos == mark)
         {
             cut += in_text.substr(at);
             break;
         }
-        cut += in_text.substr(at, question - at);
-        at = std::min(in_text.size(), in_text.find_first_of(" '\"]\r\n", question));
+        // A "#" cuts only a URL's fragment: libcurl writes "#0" for its connections.
+        const size_t word = in_text.find_last_of(" '\"[\r\n", mark);
+        const size_t wordStart = (std::string::npos == word) ? 0 : word + 1;
+        if (('#' == in_text[mark]) && (std::string::npos == in_text.substr(wordStart, mark - wordStart).find("://")))
+        {
+            cut += in_text.substr(at, mark + 1 - at);
+            at = mark + 1;
+            continue;
+        }
+        cut += in_text.substr(at, mark - at);
+        at = std::min(in_text.size(), in_text.find_first_of(" '\"]\r\n", mark));
     }
     // libcurl's HTTP/2 and HTTP/3 code logs each request header as "[HTTP/2] [stream] [name: value]".
     std::string result;
@@ -286,6 +296,10 @@ int DSCURLDebugCallback(CURL*, curl_infotype in_type, char* in_data, size_t in_s
     {
         // libcurl's own messages name the URLs it follows, and with HTTP/2 the request headers.
         text = DSCURLInfoHelper::MaskTextRecord(std::string(in_data, in_size), names);
+    }
+    if (context->m_maskSecrets)
+    {
+        text = context->m_maskSecrets(text);
     }
     TALVO_LOG_DEBUG(log, DS_LOG_NAMESPACE, CURL_LOG_CLASS, fn, "Info data: \n%s", text.c_str());
     return 0;

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
@@ -38,6 +39,10 @@ namespace DriverSupport
 
         /// Header names masked besides the credential headers every trace masks; may be null.
         const DSSensitiveHeaderNames* m_sensitiveHeaderNames = nullptr;
+
+        /// Masks the values the connection holds as secrets in a header or text record, wherever
+        /// a peer echoed them; may be empty.
+        std::function<std::string(const std::string&)> m_maskSecrets;
     };
 
     class DSCURLInfoHelper

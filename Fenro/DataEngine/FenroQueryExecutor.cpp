@@ -399,6 +399,9 @@ void FenroQueryExecutor::ClearCancel()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "ClearCancel");
     m_isCanceled.store(false);
+    // Before the next execution's first piece: pieces of an abandoned one must not become part
+    // of its values.
+    m_pushedValues.clear();
 }
 
 void FenroQueryExecutor::PopulateParameters(DSI::IParameterManager* in_manager)

@@ -89,6 +89,7 @@ namespace Fenro
         /// cancels each context's operation.
         void CancelExecute() override;
 
+        /// Lowers the cancel flag, and drops the values pushed for an execution that never ran.
         void ClearCancel() override;
 
         /// The engine form describes each marker of the tree with the type the engine gave it; the

@@ -684,9 +684,19 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
     {
         // Cut off again on a new connection: the server refuses a request that large.
         TALVO_LOG_ERROR(m_log, LOG_NAMESPACE, LOG_CLASS, "ExecuteWithConnRetry", "%s", e.what());
-        const std::vector<talvo_wstring> size{ talvo_wstring(std::to_string(e.GetStatementBytes())) };
+        if (0 == e.GetParameterBytes())
+        {
+            const std::vector<talvo_wstring> size{ talvo_wstring(std::to_string(e.GetStatementBytes())) };
+            TALVO_THROW(ErrorException(DIAG_COMM_LINK_FAILURE, FENRO_ERROR,
+                                       talvo_wstring(L"FenroStatementTooLargeForServer"), size));
+        }
+        // Native parameters travel beside the statement: they, not its text, make the request large.
+        const std::vector<talvo_wstring> sizes{ talvo_wstring(std::to_string(e.GetStatementBytes())),
+                                                talvo_wstring(std::to_string(e.GetParameterBytes())),
+                                                talvo_wstring(std::to_string(e.GetLargestParameter())),
+                                                talvo_wstring(std::to_string(e.GetLargestParameterBytes())) };
         TALVO_THROW(ErrorException(DIAG_COMM_LINK_FAILURE, FENRO_ERROR,
-                                   talvo_wstring(L"FenroStatementTooLargeForServer"), size));
+                                   talvo_wstring(L"FenroParametersTooLargeForServer"), sizes));
     }
     catch (...)
     {

@@ -65,20 +65,76 @@ PushedValueConverter::Kind PushedValueConverter::ChooseKind(const SqlCTypeMetada
     return (isSqlText || isSqlBinary) ? BOUNDED_VALUE : SINGLE_VALUE;
 }
 
-talvo_uint64 PushedValueConverter::GetMaxByteCount(const SqlTypeMetadata& in_sqlType)
+PushedValueConverter::Limit PushedValueConverter::GetLimit(const SqlTypeMetadata& in_sqlType)
 {
     const talvo_uint64 length = in_sqlType.GetLength();
     constexpr talvo_uint64 all = std::numeric_limits<talvo_uint64>::max();
-    if (in_sqlType.IsAnyCharacterType())
+    if (0 == length)
     {
-        const talvo_uint64 width = EncodingInfo::GetNumBytesInCodeUnit(in_sqlType.GetEncoding());
-        if ((0 == length) || (length > all / width))
-        {
-            return (all / width) * width;
-        }
-        return length * width;
+        return {all, false};
     }
-    return (0 == length) ? all : length;
+    if (!in_sqlType.IsAnyCharacterType())
+    {
+        return {length, false};
+    }
+    const EncodingType encoding = in_sqlType.GetEncoding();
+    if (IsCountedByCharacter(encoding))
+    {
+        return {length, true};
+    }
+    // A character of this encoding cannot be told from its bytes alone: the most bytes the
+    // column's characters can take.
+    const talvo_uint64 width = EncodingInfo::GetMaxBytesInCodePoint(encoding);
+    return {(length > all / width) ? all : length * width, false};
+}
+
+bool PushedValueConverter::IsCountedByCharacter(EncodingType in_encoding)
+{
+    switch (in_encoding)
+    {
+        case ENC_UTF8:
+        case ENC_UTF16_LE:
+        case ENC_UTF16_BE:
+        case ENC_UTF32_LE:
+        case ENC_UTF32_BE:
+            return true;
+        default:
+            return 1 == EncodingInfo::GetMaxBytesInCodePoint(in_encoding);
+    }
+}
+
+talvo_uint64 PushedValueConverter::CountCharacters(const unsigned char* in_bytes, talvo_uint64 in_length,
+                                                   talvo_uint64 in_offset, EncodingType in_encoding)
+{
+    // Each character is counted at one byte of its own, so a value may be counted piece by
+    // piece wherever the pieces cut it: in_offset is where in_bytes starts within the value.
+    talvo_uint64 count = 0;
+    switch (in_encoding)
+    {
+        case ENC_UTF8:
+            for (talvo_uint64 i = 0; i < in_length; ++i)
+            {
+                count += (0x80 != (in_bytes[i] & 0xC0)) ? 1 : 0;
+            }
+            return count;
+        case ENC_UTF16_LE:
+        case ENC_UTF16_BE:
+        {
+            // At the high byte of each code unit; a low surrogate ends a character begun before.
+            const talvo_uint64 high = (ENC_UTF16_LE == in_encoding) ? 1 : 0;
+            for (talvo_uint64 i = (in_offset + high) % 2; i < in_length; i += 2)
+            {
+                count += (0xDC != (in_bytes[i] & 0xFC)) ? 1 : 0;
+            }
+            return count;
+        }
+        case ENC_UTF32_LE:
+        case ENC_UTF32_BE:
+            // The code units that begin in this piece.
+            return (in_offset + in_length + 3) / 4 - (in_offset + 3) / 4;
+        default:
+            return in_length;
+    }
 }
 
 PushedValueConverter::PushedValueConverter(Kind in_kind, const PushedParamCoord& in_coord, bool in_skip,
@@ -95,8 +151,9 @@ PushedValueConverter::PushedValueConverter(Kind in_kind, const PushedParamCoord&
     m_valueConverter(in_valueConverter),
     m_streamConverter(in_streamConverter),
     m_chunkSize(in_chunkSize),
-    m_maxBytes(GetMaxByteCount(*in_target.GetMetadata())),
+    m_limit(GetLimit(*in_target.GetMetadata())),
     m_convertedBytes(0),
+    m_convertedCount(0),
     m_hasPushed(false),
     m_measuringEncoding(in_cData.GetMetadata()->GetEncoding()),
     m_pairSize(2),
@@ -133,6 +190,7 @@ void PushedValueConverter::Restart(const PushedParamCoord& in_coord, bool in_ski
     m_skip = in_skip;
     m_state = m_kind;
     m_convertedBytes = 0;
+    m_convertedCount = 0;
     m_hasPushed = false;
     m_carryLength = 0;
     if (STRING_CONVERTER == m_kind)
@@ -141,12 +199,17 @@ void PushedValueConverter::Restart(const PushedParamCoord& in_coord, bool in_ski
     }
 }
 
-void PushedValueConverter::AddConvertedBytes(talvo_uint64 in_count)
+void PushedValueConverter::AddConverted(const unsigned char* in_bytes, talvo_uint64 in_count)
 {
-    if ((in_count > m_maxBytes) || (m_convertedBytes > m_maxBytes - in_count))
+    const talvo_uint64 counted =
+        m_limit.IsInCharacters
+            ? CountCharacters(in_bytes, in_count, m_convertedBytes, m_target.GetMetadata()->GetEncoding())
+            : in_count;
+    if ((counted > m_limit.Size) || (m_convertedCount > m_limit.Size - counted))
     {
         ThrowError(DIAG_STR_RIGHT_TRUNC_ERR, SUPPORT_ERROR, "StrRightTruncErr");
     }
+    m_convertedCount += counted;
     m_convertedBytes += in_count;
 }
 
@@ -267,7 +330,7 @@ void PushedValueConverter::CopyPiece(const unsigned char* in_data, talvo_int64 i
     while (0 != remaining)
     {
         const talvo_uint32 piece = static_cast<talvo_uint32>(std::min<talvo_uint64>(remaining, m_chunkSize));
-        AddConvertedBytes(piece);
+        AddConverted(in_data, piece);
         m_target.SetLength(piece);
         std::memcpy(m_target.GetBuffer(), in_data, piece);
         Push(io_target);
@@ -300,7 +363,7 @@ void PushedValueConverter::ConvertStringPiece(const unsigned char* in_data, talv
         }
         if (0 != produced)
         {
-            AddConvertedBytes(static_cast<talvo_uint64>(produced));
+            AddConverted(static_cast<const unsigned char*>(m_target.GetBuffer()), static_cast<talvo_uint64>(produced));
             m_target.SetLength(static_cast<talvo_uint32>(produced));
             Push(io_target);
         }
@@ -321,7 +384,7 @@ void PushedValueConverter::ConvertHexText(const unsigned char* in_text, talvo_ui
     bool isDefault = false;
     m_valueConverter.ConvertInputParamValue(&length, &length, m_cData, static_cast<talvo_int64>(m_coord.ParameterSet),
                                             m_coord.ParameterNumber, m_target, isDefault);
-    AddConvertedBytes(m_target.GetLength());
+    AddConverted(static_cast<const unsigned char*>(m_target.GetBuffer()), m_target.GetLength());
     Push(io_target);
 }
 
@@ -377,9 +440,9 @@ void PushedValueConverter::ConvertWhole(const void* in_data, talvo_int64 in_leng
         // A data-at-execution length is no length for a piece.
         ThrowError(DIAG_INVALID_STR_OR_BUFFER_LENGTH, ODBC_ERROR, "InvalidStrOrBuffLen");
     }
-    if ((BOUNDED_VALUE == m_kind) && !m_target.IsNull() && (m_target.GetLength() > m_maxBytes))
+    if ((BOUNDED_VALUE == m_kind) && !m_target.IsNull())
     {
-        ThrowError(DIAG_STR_RIGHT_TRUNC_ERR, SUPPORT_ERROR, "StrRightTruncErr");
+        AddConverted(static_cast<const unsigned char*>(m_target.GetBuffer()), m_target.GetLength());
     }
     Push(io_target);
 }
@@ -402,7 +465,8 @@ void PushedValueConverter::Complete(ConversionTarget& io_target)
             const talvo_int32 produced = m_streamConverter->Convert(true);
             if (0 < produced)
             {
-                AddConvertedBytes(static_cast<talvo_uint64>(produced));
+                AddConverted(static_cast<const unsigned char*>(m_target.GetBuffer()),
+                             static_cast<talvo_uint64>(produced));
                 m_target.SetLength(static_cast<talvo_uint32>(produced));
                 Push(io_target);
             }

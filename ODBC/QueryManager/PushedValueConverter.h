@@ -54,9 +54,20 @@ namespace ODBC
         /// How the pieces of in_cType go into in_sqlType.
         static Kind ChooseKind(const Support::SqlCTypeMetadata& in_cType, const Support::SqlTypeMetadata& in_sqlType);
 
-        /// The most bytes a value of in_sqlType may have (column size times code-unit width for
-        /// text); no limit for a column size of 0.
-        static talvo_uint64 GetMaxByteCount(const Support::SqlTypeMetadata& in_sqlType);
+        /// The size a value of in_sqlType may have: a text column's size counts characters, any
+        /// other's bytes; no limit for a column size of 0.
+        struct Limit
+        {
+            talvo_uint64 Size;
+            bool IsInCharacters;
+        };
+        static Limit GetLimit(const Support::SqlTypeMetadata& in_sqlType);
+
+        /// The characters in_bytes holds of a value in in_encoding, in_offset bytes into it, each
+        /// counted once however the value is cut into pieces (a unit of a non-Unicode encoding
+        /// counts one).
+        static talvo_uint64 CountCharacters(const unsigned char* in_bytes, talvo_uint64 in_length, talvo_uint64 in_offset,
+                                            Support::EncodingType in_encoding);
 
         /// in_target is the SQL value the chunks are converted into; in_cData the parameter's C
         /// data (read by the whole-value kinds and string to binary); in_streamConverter the
@@ -92,7 +103,12 @@ namespace ODBC
         /// Common input rules of the streaming kinds; false when the piece was NULL.
         bool PrepareStreamInput(const void* in_data, talvo_int64 in_length, ConversionTarget& io_target);
 
-        void AddConvertedBytes(talvo_uint64 in_count);
+        /// Whether characters of in_encoding can be counted from their bytes one by one.
+        static bool IsCountedByCharacter(Support::EncodingType in_encoding);
+
+        /// Counts in_count converted bytes at in_bytes (in the target's encoding) against the
+        /// limit; past it, 22001.
+        void AddConverted(const unsigned char* in_bytes, talvo_uint64 in_count);
 
         void Push(ConversionTarget& io_target);
 
@@ -114,8 +130,10 @@ namespace ODBC
         ParamValueConverter& m_valueConverter;
         Support::IWStreamConverter* m_streamConverter;
         const talvo_uint32 m_chunkSize;
-        const talvo_uint64 m_maxBytes;
+        const Limit m_limit;
         talvo_uint64 m_convertedBytes;
+        // What the limit counts: characters or bytes.
+        talvo_uint64 m_convertedCount;
         bool m_hasPushed;
         // The encoding that measures NUL-terminated input.
         Support::EncodingType m_measuringEncoding;

@@ -937,7 +937,8 @@ QueryExecutor::QueryExecutor(Mode in_mode, IDataEngine& in_dataEngine, const tal
     : m_statement(&in_statement),
       m_isAutoPopulateIPD(MODE_PREPARE_AUTO_IPD == in_mode),
       m_isFirstResultTypeKnown(false),
-      m_firstResultType(DSI_ROW_COUNT)
+      m_firstResultType(DSI_ROW_COUNT),
+      m_isClearCancelDue(false)
 {
     if (MODE_DIRECT_EXECUTE == in_mode)
     {
@@ -996,9 +997,10 @@ void QueryExecutor::ResetAndCheckExecuteErrors()
     m_isFirstResultTypeKnown = false;
     // A SQLCancel on another thread reads the execution: it is replaced under the lock.
     CriticalSectionLock lock(m_executionLock);
-    if (!m_execution.IsNull() && m_execution->UseClearCancel())
+    if (m_isClearCancelDue || (!m_execution.IsNull() && m_execution->UseClearCancel()))
     {
         m_executor->ClearCancel();
+        m_isClearCancelDue = false;
     }
     m_execution.Attach(nullptr);
     GetExecution();
@@ -1098,7 +1100,14 @@ DSIResultType QueryExecutor::GetFirstResultType()
 void QueryExecutor::CancelExecute(bool in_isRunning)
 {
     CriticalSectionLock lock(m_executionLock);
-    if (!m_execution.IsNull() && m_execution->CancelExecute(in_isRunning))
+    if (m_execution.IsNull())
+    {
+        return;
+    }
+    // The data store keeps a classic execution's cancel until ClearCancel, which the next
+    // execution calls even when this one is discarded now.
+    m_isClearCancelDue = m_isClearCancelDue || m_execution->UseClearCancel();
+    if (m_execution->CancelExecute(in_isRunning))
     {
         m_execution.Attach(nullptr);
     }

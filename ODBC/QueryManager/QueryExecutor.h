@@ -103,6 +103,9 @@ namespace ODBC
         bool m_isAutoPopulateIPD;
         bool m_isFirstResultTypeKnown;
         DSI::DSIResultType m_firstResultType;
+        // A cancel reached the data store through an execution that withdraws it with
+        // ClearCancel; under m_executionLock.
+        bool m_isClearCancelDue;
     };
 }
 }

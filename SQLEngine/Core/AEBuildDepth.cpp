@@ -14,7 +14,7 @@ AEBuildDepthGuard::AEBuildDepthGuard()
 {
     if (SEStackLeft() < AE_BUILD_STACK_RESERVE)
     {
-        SERaiseNestedTooDeeply(t_buildDepth);
+        SERefuseLevel(t_buildDepth, AE_BUILD_STACK_RESERVE);
     }
     ++t_buildDepth;
 }

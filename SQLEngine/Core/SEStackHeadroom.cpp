@@ -51,6 +51,26 @@ __attribute__((noinline)) size_t Talvo::SQLEngine::SEStackLeft()
     return static_cast<size_t>(here - stack.low);
 }
 
+size_t Talvo::SQLEngine::SEStackSize()
+{
+    const StackBounds& stack = ThreadStack();
+    return static_cast<size_t>(stack.high - stack.low);
+}
+
+void Talvo::SQLEngine::SERefuseLevel(size_t in_levels, size_t in_reserve)
+{
+    const size_t size = SEStackSize();
+    if ((0 != in_levels) && ((0 == size) || (size / 2 >= in_reserve)))
+    {
+        SERaiseNestedTooDeeply(in_levels);
+    }
+    // Whole KiB, the need rounded up and what is left down, so the figures never flatter.
+    const size_t left = SEStackLeft();
+    const auto kib = [](size_t in_bytes) { return Support::NumberConverter::ConvertUInt64ToWString(in_bytes / 1024); };
+    TALVO_THROW(SESqlEngineException(Support::SQLState("HY000"), Support::talvo_wstring(L"ThreadStackTooSmall"),
+                                     {kib(in_reserve + 1023), kib((SIZE_MAX == left) ? 0 : left), kib(size)}));
+}
+
 void Talvo::SQLEngine::SERaiseNestedTooDeeply(size_t in_levels)
 {
     TALVO_THROW(SESqlEngineException(Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION,

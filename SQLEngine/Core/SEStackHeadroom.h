@@ -12,9 +12,18 @@ namespace SQLEngine
     /// cannot be told or the frame lies outside them.
     size_t SEStackLeft();
 
+    /// Bytes of the calling thread's whole stack; 0 where it cannot be told.
+    size_t SEStackSize();
+
     /// Refuses a statement whose tree is deeper than in_levels, with the parser's
     /// "StatementNestedTooDeeply".
     [[noreturn]] void SERaiseNestedTooDeeply(size_t in_levels);
+
+    /// Refuses to open one more level of a walk, in_levels already open, where less than
+    /// in_reserve bytes of the stack are left: "StatementNestedTooDeeply", or, where the thread's
+    /// stack is to blame (no level open yet, or a stack smaller than two reserves), HY000
+    /// "ThreadStackTooSmall" naming the stack the engine needs and what is left.
+    [[noreturn]] void SERefuseLevel(size_t in_levels, size_t in_reserve);
 
     /// One level of a recursive walk: refuses with "StatementNestedTooDeeply" (the levels
     /// counted in io_depth) when less than in_reserve bytes of the stack are left, else counts
@@ -26,7 +35,7 @@ namespace SQLEngine
         {
             if (SEStackLeft() < in_reserve)
             {
-                SERaiseNestedTooDeeply(m_depth);
+                SERefuseLevel(m_depth, in_reserve);
             }
             ++m_depth;
         }

@@ -122,6 +122,7 @@ PSAbstractParseTreeBuilder::PSAbstractParseTreeBuilder(DSI::IConnection& in_conn
       m_parameterCounter(1),
       m_secondCounter(1),
       m_isOutOfMemory(false),
+      m_isStacksFull(false),
       m_textBlock(nullptr),
       m_textBlockLeft(0),
       m_textBlockSize(0),
@@ -481,6 +482,7 @@ void PSAbstractParseTreeBuilder::Parse()
     m_parameterCounter = 1;
     m_secondCounter = 1;
     m_isOutOfMemory = false;
+    m_isStacksFull = false;
 
     const int result = yyparse(this);
 
@@ -491,6 +493,10 @@ void PSAbstractParseTreeBuilder::Parse()
     if (m_isOutOfMemory)
     {
         TALVO_THROW(std::bad_alloc());
+    }
+    if (m_isStacksFull)
+    {
+        PSRaiseNestedTooDeepToParse(m_statement);
     }
     if (m_errorInfo.m_isError)
     {
@@ -552,6 +558,16 @@ void yyerror(const YYLTYPE* in_location, Talvo::SQLEngine::PSAbstractParseTreeBu
     TALVO_FATAL_ASSERT(in_location);
     TALVO_FATAL_ASSERT(in_builder);
     TALVO_ASSERT(nullptr != in_message);
+    // Bison's word for stacks at YYMAXDEPTH, and for a stack block that could not be had, which
+    // the allocation itself has already marked.
+    if (0 == std::strcmp(in_message, "memory exhausted"))
+    {
+        if (!in_builder->IsOutOfMemory())
+        {
+            in_builder->SetStacksFull();
+        }
+        return;
+    }
     try
     {
         // A reserved word where the grammar wanted something else is most often a name that

@@ -130,6 +130,10 @@ namespace SQLEngine
 
         /// A grammar action could not make or link a node: Parse throws std::bad_alloc.
         void SetOutOfMemory() { m_isOutOfMemory = true; }
+        bool IsOutOfMemory() const { return m_isOutOfMemory; }
+
+        /// The parser's stacks are full: Parse refuses the statement as nested too deeply.
+        void SetStacksFull() { m_isStacksFull = true; }
 
         /// Notes a query that took a LIMIT without parentheses around it, with the column that
         /// marks the LIMIT; a parenthesised query drops its note, as its LIMIT is its own.
@@ -200,6 +204,7 @@ namespace SQLEngine
         talvo_uint16 m_secondCounter;
         PSErrorInfo m_errorInfo;
         bool m_isOutOfMemory;
+        bool m_isStacksFull;
         // Blocks of the token texts; the last one's free part.
         Support::AutoVector<char, CStringDeleter> m_utf8Buffers;
         char* m_textBlock;

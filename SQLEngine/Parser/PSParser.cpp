@@ -179,6 +179,22 @@ void PSCheckParenthesisDepth(const std::string& in_statement)
     }
 }
 
+void PSRaiseNestedTooDeepToParse(const std::string& in_statement)
+{
+    // An open parenthesis holds at least two stack entries until it closes (its own and the
+    // construct's around it): parentheses this deep are most of what filled the stacks.
+    constexpr size_t NAMED_DEPTH = PS_MAX_PARSER_STACK_DEPTH / 4;
+    const size_t depth = PSMeasureParenthesisDepth(in_statement, PS_MAX_PARSER_STACK_DEPTH);
+    if (depth >= NAMED_DEPTH)
+    {
+        const Support::talvo_wstring key(L"StatementParenthesesTooDeep");
+        TALVO_THROW(SESqlEngineException(Support::SQLState("54001"), key,
+                                         {Support::NumberConverter::ConvertUInt64ToWString(depth)}));
+    }
+    TALVO_THROW(SESqlEngineException(Support::SQLState("54001"), Support::talvo_wstring(L"StatementNestedTooDeepToParse"),
+                                     std::vector<Support::talvo_wstring>()));
+}
+
 PSRootParseNode* PSParser::Parse(DSI::IConnection* in_connection, const Support::talvo_wstring& in_statement,
                                  bool in_ignoreLimits)
 {

@@ -38,6 +38,11 @@ namespace SQLEngine
     /// in the text, where the parse would stop only at its stacks' end.
     void PSCheckParenthesisDepth(const std::string& in_statement);
 
+    /// Refuses in_statement, whose nesting filled the parser's stacks, with 54001: as
+    /// "StatementParenthesesTooDeep" naming its depth when its parentheses hold a large part of
+    /// the stacks, else as "StatementNestedTooDeepToParse".
+    [[noreturn]] void PSRaiseNestedTooDeepToParse(const std::string& in_statement);
+
     /// The depth of the tree under in_root (1 for a leaf), counted without recursion; counting
     /// stops once it passes in_stopAfter. A node reached through two parents is counted once.
     /// in_nodeCount, when not 0, is how many nodes there are at most (a pool's size): a tree

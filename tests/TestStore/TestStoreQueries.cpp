@@ -708,6 +708,14 @@ namespace TalvoTest
         m_results.Attach(nullptr);
         if (m_isEcho)
         {
+            {
+                // As in the real stores, a cancel holds until ClearCancel withdraws it.
+                std::lock_guard<std::mutex> lock(m_cancelMutex);
+                if (m_isCanceled && !m_isStreaming)
+                {
+                    throw OperationCanceledException(ODBC_ERROR, "OperationCanceled");
+                }
+            }
             ExecuteEcho(in_warningListener, in_inputs, in_outputs, in_statuses);
             return;
         }

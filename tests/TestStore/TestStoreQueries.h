@@ -27,7 +27,9 @@
 //                                    Data at execution comes before Execute (classic) or, with
 //                                    STREAMING, is asked for in order after it; CANCELTHROWS
 //                                    makes CancelExecute throw. A bound DEFAULT (not one sent
-//                                    with SQLPutData) is refused as a bad default.
+//                                    with SQLPutData) is refused as a bad default. Without
+//                                    STREAMING, Execute fails with HY008 from CancelExecute
+//                                    until ClearCancel.
 //   WAIT FOR CANCEL                  Execute blocks until CancelExecute, then fails with HY008
 //   MULTI [VERDICT v]                four results: row counts 0 and 0, generate_rows(2), a row
 //                                    count of 3; with VERDICT the newer GetResults reports v

@@ -10,6 +10,7 @@
 #include "DriverOAuthSupport/ServiceAuthJWT/StandardizedServiceAuthJWT.h"
 #include "DriverOAuthSupport/TokenExchange/TokenExchange.h"
 
+#include "DriverSupport/GeneralUtils/DSEncryptionUtils.h"
 #include "DriverSupport/Network/Uri.h"
 #include "common/ErrorText.h"
 #include "common/OAuthProviderFixture.h"
@@ -377,6 +378,61 @@ TEST_F(OAuthFlowSecretsTest, EchoedSecretsAreMaskedAndBidirectionalControlsEscap
         EXPECT_NE(std::string::npos, m_errors.find("*****")) << m_errors;
         EXPECT_NE(std::string::npos, m_errors.find("\\u202Etxt.exe")) << m_errors;
         EXPECT_EQ(std::string::npos, (m_errors + log).find("\xE2\x80\xAE"));
+    }
+}
+}
+
+namespace OAuthFlowSecretsTestScope
+{
+// A token endpoint that sends the client's secret back in other forms (the Base64 of the
+// Authorization: Basic pair, the secret in another letter case, cut short), in its headers or its
+// body, and a token endpoint whose URL carries a fragment: none of them reaches the log or an
+// error text.
+TEST_F(OAuthFlowSecretsTest, SecretsEchoedInOtherFormsAndTheEndpointsFragmentStayOut)
+{
+    const std::string secret = "Sup3r-Secret-Value-1";
+    m_settings.m_clientCredentials = { "client-one", secret };
+    m_settings.m_useBasicClientAuth = true;
+    Set(L"AuthorizationUrl", m_endpoint.Url("https") + "/token#fr4gment-of-the-url");
+    std::string basic;
+    const std::string pair = "client-one:" + secret;
+    Talvo::DriverSupport::DSEncryptionUtils::Base64Encode(reinterpret_cast<const unsigned char*>(pair.data()),
+                                                          static_cast<talvo_uint32>(pair.size()), basic);
+    std::string upper = secret;
+    std::string lower = secret;
+    std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+    std::transform(lower.begin(), lower.end(), lower.begin(), ::tolower);
+    const std::string prefix = secret.substr(0, 12);
+    struct Case
+    {
+        const char* m_name;
+        std::string m_headers;
+        std::string m_body;
+    };
+    const Case cases[] = {
+        { "the Basic pair in a header", R"({"X-Echo": "Basic )" + basic + R"("})", "denied" },
+        { "the Basic pair in the body", "{}", "denied: Authorization: Basic " + basic },
+        { "upper-cased and lower-cased", R"({"X-Lower": ")" + lower + R"("})", "denied: " + upper },
+        { "cut short", R"({"X-Cut": ")" + prefix + R"(..."})", "denied: " + prefix + "..." },
+    };
+    std::map<talvo_uint16, std::string> results;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        m_errors.clear();
+        m_log.ClearRecords();
+        m_endpoint.Script(R"("replies": [{"status": 401, "headers": )" + c.m_headers +
+                          R"(, "json": {"error": "invalid_client", "error_description": ")" + c.m_body + R"("}}])");
+        ClientCredentialAuth credentials(m_settings, &m_log);
+        Run([&] { credentials.DoAuth(results); }, true);
+        const std::string log = m_log.GetText();
+        ASSERT_NE(std::string::npos, log.find("request to"));
+        EXPECT_NE(std::string::npos, (m_errors + log).find("denied")) << m_errors;
+        for (const std::string& form : { basic, upper, lower, prefix, std::string("fr4gment") })
+        {
+            EXPECT_EQ(std::string::npos, m_errors.find(form)) << form << " in " << m_errors;
+            EXPECT_EQ(std::string::npos, log.find(form)) << form << " in the log";
+        }
     }
 }
 }

@@ -210,13 +210,16 @@ TEST(DSConnectionUtilsTest, LogConnectionSettingsMasksEverySecret)
         log,
         Settings({{"pwd", "hidden1"}, {"ProxyPWD", "hidden2"}, {"Auth_AccessToken", "hidden3"},
                   {"Auth_Client_Secret", "hidden4"}, {"KeyPassPhrase", "hidden5"}, {"ClientPrivateKeyPWD", "hidden6"},
-                  {"mykeyname", "hidden7"}, {"Host", "h"}, {"UID", "user"}}),
+                  {"mykeyname", "hidden7"}, {"Host", "h"}, {"UID", "user"},
+                  {"AuthorizationUrl", "https://idp.example/token?key=hidden8#hidden9"}}),
         &further, Talvo::Support::CaseInsensitiveBehaviour::CI_DEFAULT, true);
     EXPECT_FALSE(HasRecord(log, "hidden"));
     EXPECT_TRUE(HasRecord(log, "pwd: *****"));
     EXPECT_TRUE(HasRecord(log, "Auth_AccessToken: *****"));
     EXPECT_TRUE(HasRecord(log, "Host: h"));
     EXPECT_TRUE(HasRecord(log, "UID: user"));
+    // An endpoint without its query and fragment, which may hold anything.
+    EXPECT_TRUE(HasRecord(log, "AuthorizationUrl: https://idp.example/token"));
     EXPECT_TRUE(HasRecord(log, "DSSSLHelperMethods::LogSslVersion: OpenSSL Version: OpenSSL 3"));
 }
 

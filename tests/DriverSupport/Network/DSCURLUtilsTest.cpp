@@ -35,7 +35,9 @@ TEST(DSCURLUtilsTest, ShownUrl)
         { "https://user@idp.example:8443", "https://*****@idp.example:8443" },
         { "http://a@b:pw@idp.example/t", "http://*****@idp.example/t" },
         { "https://idp.example/p@th?q=@", "https://idp.example/p@th" },
-        { "https://idp.example#a@b", "https://idp.example#a@b" },
+        { "https://idp.example#a@b", "https://idp.example" },
+        { "https://idp.example/token#fr4gment", "https://idp.example/token" },
+        { "https://u:pw@idp.example/token?x=1#f", "https://*****@idp.example/token" },
         { "u:pw@proxy:8080", "*****@proxy:8080" },
         { "https://idp.example/token", "https://idp.example/token" },
         { "", "" },
@@ -74,6 +76,8 @@ TEST(DSCURLUtilsTest, TextRecordsLoseQueriesAndHttp2HeaderValues)
         { "[HTTP/3] [0] [Authorization: s5]", "[HTTP/3] [0] [Authorization: **********]" },
         { "Connected to h (127.0.0.1) port 443\n", "Connected to h (127.0.0.1) port 443\n" },
         { "what? yes", "what yes" },
+        { "Issue another request to this URL: 'https://h/f#fr4gment'\n", "Issue another request to this URL: 'https://h/f'\n" },
+        { "Connection #0 to host h left intact\n", "Connection #0 to host h left intact\n" },
     };
     for (const auto& c : cases)
     {
@@ -123,6 +127,22 @@ TEST(DSCURLUtilsTest, DebugCallbackMasksAndCounts)
     EXPECT_NE(std::string::npos, text.find("Byte size: \n23"));
     EXPECT_NE(std::string::npos, text.find("Byte size: \n9"));
     EXPECT_NE(std::string::npos, text.find("Info type: CURLINFO_END"));
+
+    // The connection's secrets wherever a peer echoed them, through the context's masking.
+    context.m_maskSecrets = [](const std::string& in_text) {
+        std::string text = in_text;
+        for (size_t at = text.find("ech0"); std::string::npos != at; at = text.find("ech0"))
+        {
+            text.replace(at, 4, "*****");
+        }
+        return text;
+    };
+    std::string echoed = "HTTP/1.1 401 Unauthorized\r\nX-Echo: Basic ech0\r\n";
+    std::string note = "Issue another request: ech0\n";
+    DSCURLDebugCallback(nullptr, CURLINFO_HEADER_IN, &echoed[0], echoed.size(), &context);
+    DSCURLDebugCallback(nullptr, CURLINFO_TEXT, &note[0], note.size(), &context);
+    EXPECT_EQ(std::string::npos, log.GetText().find("ech0"));
+    EXPECT_NE(std::string::npos, log.GetText().find("X-Echo: Basic *****"));
 
     // Below DEBUG nothing is written.
     TalvoTest::RecordingLogger quiet(Talvo::Support::LOG_INFO);

@@ -395,19 +395,25 @@ namespace
             std::string m_statement;
             bool m_isAutoReconnect;
             const char* m_outcome;
-            // Held by the error's parameter.
+            // Held by the error's parameters, joined by "|".
             std::string m_detail;
+            // A native parameter's value sent beside the statement, when not empty.
+            std::string m_parameter;
         };
         const std::string query = "SELECT LENGTH('" + literal + "')";
         const std::string insert = "INSERT INTO t SELECT LENGTH('" + literal + "')";
         const Case cases[] = {
             // First, while the connection is whole: the transport's failure names the size.
             { "an INSERT without reconnecting", insert, false, "FenroAutoReconnectNotAllowedError 08S01",
-              "(while a statement of " + std::to_string(insert.size()) + " bytes was sent)" },
+              "(while a statement of " + std::to_string(insert.size()) + " bytes was sent)", "" },
             // Cut off while it was written, it never ran: even an INSERT goes again, and the
             // second refusal is the server's limit, not a lost connection.
-            { "a query", query, true, "FenroStatementTooLargeForServer 08S01", std::to_string(query.size()) },
-            { "an INSERT", insert, true, "FenroStatementTooLargeForServer 08S01", std::to_string(insert.size()) },
+            { "a query", query, true, "FenroStatementTooLargeForServer 08S01", std::to_string(query.size()), "" },
+            { "an INSERT", insert, true, "FenroStatementTooLargeForServer 08S01", std::to_string(insert.size()), "" },
+            // A native parameter makes the request large, not the statement's 21 bytes: named
+            // with its size, with no advice about MaxBytesPerInsert.
+            { "a native parameter", "SELECT LENGTH(?) AS n", true, "FenroParametersTooLargeForServer 08S01",
+              "21|" + std::to_string(literal.size() + 6) + "|1|" + std::to_string(literal.size() + 6), literal },
         };
         for (const Case& c : cases)
         {
@@ -416,6 +422,15 @@ namespace
             static const std::atomic<bool> NOT_CANCELED{ false };
             Talvo::Support::AutoPtr<FenroQueryExecutionContext> context(
                 m_client->CreateQueryExecutionContext(c.m_statement, NOT_CANCELED, true, nullptr, nullptr));
+            if (!c.m_parameter.empty())
+            {
+                apache::hive::service::cli::thrift::TSparkParameter parameter;
+                parameter.__set_ordinal(1);
+                parameter.__set_type("STRING");
+                parameter.value.__set_stringValue(c.m_parameter);
+                parameter.__isset.value = true;
+                context->m_parameters.push_back(parameter);
+            }
             std::string outcome;
             std::string parameter;
             try
@@ -425,9 +440,10 @@ namespace
             catch (const Talvo::Support::ErrorException& e)
             {
                 outcome = KeyAndState(e);
-                parameter = e.GetMessageParams().empty()
-                                ? std::string()
-                                : e.GetMessageParams()[0].GetText().GetAsAnsiString(Talvo::Support::ENC_UTF8);
+                for (const auto& given : e.GetMessageParams())
+                {
+                    parameter += (parameter.empty() ? "" : "|") + given.GetText().GetAsAnsiString(Talvo::Support::ENC_UTF8);
+                }
             }
             EXPECT_EQ(c.m_outcome, outcome);
             EXPECT_NE(std::string::npos, parameter.find(c.m_detail)) << parameter;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -219,6 +220,67 @@ namespace
                 Put(ByteVec(text.begin() + split, text.end()));
                 m_converter->Complete(m_recorder);
                 EXPECT_EQ(*pair.To.Text, m_recorder.Joined());
+            }
+        }
+    }
+
+    // A text column's size counts characters, a binary column's bytes: a value of exactly the
+    // size fits and one character (or byte) more is refused, whatever the encodings and however
+    // the pieces cut the characters.
+    TEST_F(PushedValueConverterTest, ColumnSizeCountsCharactersOfTextAndBytesOfBinary)
+    {
+        struct Case
+        {
+            const char* Name;
+            talvo_int16 CType;
+            EncodingType CEncoding;
+            ByteVec Unit; // one character (or byte) as the application sends it
+            talvo_int16 SqlType;
+            EncodingType SqlEncoding;
+            talvo_uint64 Count;
+        };
+        const EncodingType gb18030 = 23;
+        const Case cases[] = {
+            {"ü wide into UTF-8", SQL_C_WCHAR, ENC_UTF16_LE, {0xFC, 0x00}, SQL_WLONGVARCHAR, ENC_UTF8, 100},
+            {"ü narrow UTF-8 into UTF-8", SQL_C_CHAR, ENC_UTF8, {0xC3, 0xBC}, SQL_WLONGVARCHAR, ENC_UTF8, 100},
+            {"漢 in GB18030 into UTF-8", SQL_C_CHAR, gb18030, {0x9D, 0x68}, SQL_VARCHAR, ENC_UTF8, 300},
+            {"€ UTF-8 into UTF-16LE", SQL_C_CHAR, ENC_UTF8, {0xE2, 0x82, 0xAC}, SQL_WVARCHAR, ENC_UTF16_LE, 40},
+            {"😀 into UTF-16LE", SQL_C_CHAR, ENC_UTF8, {0xF0, 0x9F, 0x98, 0x80}, SQL_WVARCHAR, ENC_UTF16_LE, 30},
+            {"😀 UTF-16LE into UTF-16LE", SQL_C_WCHAR, ENC_UTF16_LE, {0x3D, 0xD8, 0x00, 0xDE}, SQL_WVARCHAR, ENC_UTF16_LE, 30},
+            {"😀 into UTF-16BE", SQL_C_WCHAR, ENC_UTF16_LE, {0x3D, 0xD8, 0x00, 0xDE}, SQL_WVARCHAR, ENC_UTF16_BE, 30},
+            {"😀 into UTF-32LE", SQL_C_CHAR, ENC_UTF8, {0xF0, 0x9F, 0x98, 0x80}, SQL_WVARCHAR, ENC_UTF32_LE, 20},
+            {"é into Latin-1", SQL_C_CHAR, ENC_UTF8, {0xC3, 0xA9}, SQL_VARCHAR, ENC_LATIN1, 50},
+            {"bytes", SQL_C_BINARY, ENC_UTF8, {0xC3}, SQL_VARBINARY, ENC_UTF8, 64},
+            {"hexadecimal text into bytes", SQL_C_CHAR, ENC_UTF8, {'C', '3'}, SQL_VARBINARY, ENC_UTF8, 64},
+        };
+        for (const Case& c : cases)
+        {
+            for (const size_t piece : {size_t(0), size_t(1), size_t(3)})
+            {
+                for (const talvo_uint64 columnSize : {c.Count, c.Count - 1})
+                {
+                    SCOPED_TRACE(::testing::Message() << c.Name << ", column size " << columnSize << ", pieces of "
+                                                      << piece << " bytes (0: whole)");
+                    ByteVec value;
+                    for (talvo_uint64 i = 0; i < c.Count; ++i)
+                    {
+                        value.insert(value.end(), c.Unit.begin(), c.Unit.end());
+                    }
+                    // A chunk of 3 bytes also cuts a copied value inside its characters.
+                    Make(c.CType, c.CEncoding, c.SqlType, columnSize, c.SqlEncoding, (0 == piece) ? 65532 : 3);
+                    std::string state;
+                    for (size_t at = 0; (at < value.size()) && state.empty();)
+                    {
+                        const size_t length = (0 == piece) ? value.size() : std::min(piece, value.size() - at);
+                        state = StateOf([&] { Put(ByteVec(value.begin() + at, value.begin() + at + length)); });
+                        at += length;
+                    }
+                    if (state.empty())
+                    {
+                        state = StateOf([&] { m_converter->Complete(m_recorder); });
+                    }
+                    EXPECT_EQ((columnSize == c.Count) ? "" : "22001", state);
+                }
             }
         }
     }

@@ -577,16 +577,24 @@ TEST_F(StatementExecutionTest, DataAtExecutionSequence)
     EXPECT_STREQ("abcdef", value);
 }
 
-// Leaving need data without completing the execution: SQLCancel on an idle statement, or a piece
-// that cannot be converted. A prepared statement goes back to its prepared state, a direct one
-// to S1.
+// Leaving need data without completing the execution: SQLCancel on an idle statement before the
+// first piece or after one, or a piece that cannot be converted. A prepared statement goes back
+// to its prepared state, a direct one to S1, and the statement runs again to its end (the
+// abandoned execution's cancel had stayed with the data store: every later execution of the
+// prepared statement failed with HY008).
 TEST_F(StatementExecutionTest, LeavingNeedData)
 {
+    enum Way
+    {
+        CANCEL_BEFORE_A_PIECE,
+        CANCEL_AFTER_A_PIECE,
+        FAILED_PIECE
+    };
     for (bool prepared : {true, false})
     {
-        for (bool byCancel : {true, false})
+        for (Way way : {CANCEL_BEFORE_A_PIECE, CANCEL_AFTER_A_PIECE, FAILED_PIECE})
         {
-            SCOPED_TRACE(testing::Message() << "prepared " << prepared << " cancel " << byCancel);
+            SCOPED_TRACE(testing::Message() << "prepared " << prepared << " way " << way);
             TearDown();
             SetUp();
             int token = 0;
@@ -597,36 +605,49 @@ TEST_F(StatementExecutionTest, LeavingNeedData)
             auto bind = [&]() {
                 return m_stmt->SQLBindParameter(1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_INTEGER, 0, 0, &token, 0, &length);
             };
+            auto execute = [&]() { return prepared ? m_stmt->SQLExecute() : ExecDirect("ECHO 1"); };
             int preparedState = 1;
             if (prepared)
             {
                 ASSERT_EQ(SQL_SUCCESS, Prepare("ECHO 1"));
                 preparedState = State();
-                ASSERT_EQ(SQL_SUCCESS, bind());
-                ASSERT_EQ(SQL_NEED_DATA, m_stmt->SQLExecute()) << Diag();
             }
-            else
-            {
-                ASSERT_EQ(SQL_SUCCESS, bind());
-                ASSERT_EQ(SQL_NEED_DATA, ExecDirect("ECHO 1")) << Diag();
-            }
+            ASSERT_EQ(SQL_SUCCESS, bind());
+            ASSERT_EQ(SQL_NEED_DATA, execute()) << Diag();
             SQLPOINTER named = nullptr;
-            ASSERT_EQ(SQL_NEED_DATA, m_stmt->SQLParamData(&named));
-            ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLPutData(const_cast<char*>("12"), 2));
-            if (byCancel)
+            if (CANCEL_BEFORE_A_PIECE == way)
             {
                 EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLCancel());
             }
             else
             {
-                EXPECT_EQ(SQL_ERROR, m_stmt->SQLPutData(const_cast<char*>("3"), 1));
-                EXPECT_EQ("HY019", Diag());
+                ASSERT_EQ(SQL_NEED_DATA, m_stmt->SQLParamData(&named));
+                ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLPutData(const_cast<char*>("12"), 2));
+                if (CANCEL_AFTER_A_PIECE == way)
+                {
+                    EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLCancel());
+                }
+                else
+                {
+                    EXPECT_EQ(SQL_ERROR, m_stmt->SQLPutData(const_cast<char*>("3"), 1));
+                    EXPECT_EQ("HY019", Diag());
+                }
             }
             EXPECT_EQ(preparedState, State());
-            if (prepared)
+
+            // Twice: the second run shows the first left nothing behind either.
+            for (const char* value : {"7", "8"})
             {
-                // Ready to run again.
-                EXPECT_EQ(SQL_NEED_DATA, m_stmt->SQLExecute()) << Diag();
+                ASSERT_EQ(SQL_NEED_DATA, execute()) << Diag();
+                ASSERT_EQ(SQL_NEED_DATA, m_stmt->SQLParamData(&named)) << Diag();
+                ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLPutData(const_cast<char*>(value), 1)) << Diag();
+                ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLParamData(&named)) << Diag();
+                char got[8] = {};
+                SQLLEN gotLength = 0;
+                ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFetch()) << Diag();
+                ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLGetData(1, SQL_C_CHAR, got, sizeof(got), &gotLength));
+                EXPECT_STREQ(value, got);
+                ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLCloseCursor());
             }
         }
     }

@@ -577,6 +577,58 @@ namespace
         }
     }
 
+    // On an application thread whose whole stack is smaller than what the engine keeps free, the
+    // refusal names the stack the engine needs and what the thread has, not a nesting the
+    // statement does not have ("nested too deeply (deeper than 0 levels)").
+    TEST_F(BooleanDepthTest, AThreadStackTooSmallForTheEngineIsNamed)
+    {
+        PSParseNode* shallow = Parse("SELECT a FROM t WHERE a = 1");
+        PSParseNode* nested = Parse("SELECT a FROM t WHERE EXISTS (SELECT x FROM u WHERE a = 1)");
+        const size_t kib = 1024;
+        struct Case
+        {
+            PSParseNode* root;
+            size_t stack;
+            std::string outcome;
+        };
+        const std::string tooSmall = "ThreadStackTooSmall HY000 needs " + std::to_string(AE_BUILD_STACK_RESERVE / kib) + " KiB";
+        const Case cases[] = {
+            {shallow, 128 * kib, tooSmall + " of 128 KiB"},
+            {shallow, 256 * kib, tooSmall + " of 256 KiB"},
+            {nested, 256 * kib, tooSmall + " of 256 KiB"},
+            {shallow, 1024 * kib, "built"},
+            {nested, 1024 * kib, "built"},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.stack);
+            std::string outcome = "built";
+            TalvoTest::OnSmallStack(
+                [&] {
+                    try
+                    {
+                        AEAetBuilder::Build(c.root, &m_tableEngine);
+                    }
+                    catch (const SESqlEngineException& e)
+                    {
+                        const auto& params = e.GetMessageParams();
+                        outcome = TextOf(e.GetMessageKeyOrText()) + " " + e.GetCustomState().c_str();
+                        if (3 == params.size())
+                        {
+                            outcome += " needs " + TextOf(params[0].GetText()) + " KiB of " + TextOf(params[2].GetText()) + " KiB";
+                            // What is left is less than the thread's stack and than the need.
+                            const size_t left = std::stoul(TextOf(params[1].GetText()));
+                            EXPECT_LT(left, c.stack / kib);
+                            EXPECT_LT(left, AE_BUILD_STACK_RESERVE / kib);
+                        }
+                    }
+                },
+                c.stack);
+            EXPECT_EQ(c.outcome, outcome);
+            EXPECT_EQ(0u, AEBuildDepthGuard::GetDepth());
+        }
+    }
+
     // The tested values of IN inside a subquery of a grouped query name a grouping expression,
     // as any outer reference there must, and point at the aggregation's proxy for it.
     TEST_F(AEBooleanExprBuilderTest, TestedValuesOfInUnderAGroupedQuery)

@@ -43,6 +43,11 @@ namespace
             {
                 return false;
             }
+            catch (const SESqlEngineException&)
+            {
+                // Nested too deeply for the parser's stacks (54001).
+                return false;
+            }
         }
 
         // The parsed statement built on a 1 MiB stack: "built", or the refusal's key.

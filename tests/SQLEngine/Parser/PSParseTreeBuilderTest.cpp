@@ -331,7 +331,7 @@ TEST_F(PSParseTreeBuilderTest, ASyntaxErrorAtAReservedWordSaysHowToUseItAsAName)
         {"Key", "syntax error", true},
         {"year", "syntax error", false},
         {"k", "syntax error", false},
-        {"Key", "memory exhausted", false},
+        {"Key", "syntax error, unexpected KEY", false},
     };
     for (const ReservedCase& reservedCase : cases)
     {

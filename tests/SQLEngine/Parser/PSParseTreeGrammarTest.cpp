@@ -535,8 +535,7 @@ TEST_F(PSParseTreeGrammarTest, Stacks)
             Parse(deep));
     }
     const std::string tooDeep = "SELECT " + std::string(9998, '(') + "1" + std::string(9998, ')');
-    const std::string exhausted = "ERROR ParsingFailure 42000 [memory exhausted] [...(((";
-    EXPECT_EQ(exhausted, Parse(tooDeep).substr(0, exhausted.size()));
+    EXPECT_EQ("ERROR StatementParenthesesTooDeep 54001 [9998]", Parse(tooDeep));
     EXPECT_EQ("ERROR StatementParenthesesTooDeep 54001 [10000]",
               Parse("SELECT " + std::string(10000, '(') + "1" + std::string(10000, ')')));
 }

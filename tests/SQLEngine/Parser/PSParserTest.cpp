@@ -236,13 +236,31 @@ TEST_F(PSParserTest, QuotedReservedWordsAndTrailingSemicolonsParse)
 
 TEST_F(PSParserTest, StacksGrowPastTwoHundredLevelsAndStopAtTenThousand)
 {
-    EXPECT_EQ("ok", Outcome("SELECT " + Repeat("(", 300) + "1" + Repeat(")", 300) + " FROM t"));
-    const std::string tooDeep = Outcome("SELECT " + Repeat("(", 9998) + "1" + Repeat(")", 9998) + " FROM t");
-    EXPECT_EQ(0u, tooDeep.rfind("ParsingFailure 42000 [memory exhausted] [...((", 0)) << tooDeep.substr(0, 80);
-    // As many open parentheses as the stacks have entries can never parse: refused before the
-    // parse, whatever follows them.
-    EXPECT_EQ("StatementParenthesesTooDeep 54001 [10000]",
-              Outcome("SELECT " + Repeat("(", 10000) + "1" + Repeat(")", 10000) + " FROM t"));
+    // Parentheses that fill the stacks are refused as too deep, with their depth, whether the
+    // parse finds it (from about 5,000 calls or 9,998 bare levels: "memory exhausted" had come
+    // through as a syntax error) or the scan before it (10,000 and more, whatever follows them).
+    struct Case
+    {
+        const char* open;
+        int depth;
+        const char* outcome;
+    };
+    const Case cases[] = {
+        {"(", 300, "ok"},
+        {"(", 7500, "ok"},
+        {"(", 9998, "StatementParenthesesTooDeep 54001 [9998]"},
+        {"(", 9999, "StatementParenthesesTooDeep 54001 [9999]"},
+        {"(", 10000, "StatementParenthesesTooDeep 54001 [10000]"},
+        {"f(", 4996, "ok"},
+        {"f(", 5000, "StatementParenthesesTooDeep 54001 [5000]"},
+        {"f(", 7500, "StatementParenthesesTooDeep 54001 [7500]"},
+        {"f(", 9999, "StatementParenthesesTooDeep 54001 [9999]"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(::testing::Message() << c.open << " " << c.depth);
+        EXPECT_EQ(c.outcome, Outcome("SELECT " + Repeat(c.open, c.depth) + "1" + Repeat(")", c.depth) + " FROM t"));
+    }
     EXPECT_EQ("StatementParenthesesTooDeep 54001 [10000]", Outcome("SELECT " + Repeat("(", 100000)));
 }
 
@@ -406,13 +424,17 @@ TEST_F(PSParserTest, TreesDeeperThanNestingCanMakeAreRefused)
         std::string open, inner, close, head, tail;
         int count;
         size_t depth;
+        // One level more: nested too deeply to parse, named by its parentheses where they fill
+        // the stacks.
+        const char* deeper;
     };
+    const char* const nestedTooDeep = "StatementNestedTooDeepToParse 54001";
     const Nesting nestings[] = {
-        {"f(", "a", ")", "SELECT ", " FROM t", 4996, 14993},
-        {"NOT (", "a = 1", ")", "SELECT a FROM t WHERE ", "", 4994, 5000},
-        {"-(", "1", ")", "SELECT ", " FROM t", 4996, 5000},
-        {"CASE WHEN ", "1", " = 1 THEN 1 END", "SELECT ", " FROM t", 4996, 24984},
-        {"CASE WHEN ", "1", " = ANY (SELECT 1) THEN 1 END", "SELECT ", " FROM t", 4993, 29964},
+        {"f(", "a", ")", "SELECT ", " FROM t", 4996, 14993, "StatementParenthesesTooDeep 54001 [4997]"},
+        {"NOT (", "a = 1", ")", "SELECT a FROM t WHERE ", "", 4994, 5000, "StatementParenthesesTooDeep 54001 [4995]"},
+        {"-(", "1", ")", "SELECT ", " FROM t", 4996, 5000, "StatementParenthesesTooDeep 54001 [4997]"},
+        {"CASE WHEN ", "1", " = 1 THEN 1 END", "SELECT ", " FROM t", 4996, 24984, nestedTooDeep},
+        {"CASE WHEN ", "1", " = ANY (SELECT 1) THEN 1 END", "SELECT ", " FROM t", 4993, 29964, nestedTooDeep},
     };
     size_t deepest = 0;
     for (const Nesting& nesting : nestings)
@@ -427,7 +449,7 @@ TEST_F(PSParserTest, TreesDeeperThanNestingCanMakeAreRefused)
         const size_t depth = PSMeasureTreeDepth(root->GetRootNode(), PS_MAX_PARSE_TREE_DEPTH + 1);
         EXPECT_EQ(nesting.depth, depth);
         deepest = std::max(deepest, depth);
-        EXPECT_EQ(0u, Outcome(nest(nesting.count + 1)).rfind("ParsingFailure 42000 [memory exhausted]", 0));
+        EXPECT_EQ(nesting.deeper, Outcome(nest(nesting.count + 1)));
     }
     // The limit is the deepest of them, rounded up, as the decisions record gives it.
     EXPECT_EQ(29964u, deepest);
