@@ -1,7 +1,10 @@
 #include "DSI/TemporaryTable/ZeroRunCodec.h"
 
-#include <algorithm>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Talvo
 {
@@ -11,6 +14,15 @@ namespace
 {
     // A shorter run of zeros stays inside the literal around it: a record costs at least two bytes.
     constexpr talvo_size_t MIN_ZERO_RUN = 8;
+
+    // The scan looks for zero groups of GROUP bytes at offsets that are multiples of GROUP: a run
+    // of at least 2 * GROUP - 1 zeros holds one, so none of MIN_ZERO_RUN or more is missed.
+    constexpr talvo_size_t GROUP = 4;
+    constexpr talvo_size_t STRIDE = 64;
+    static_assert(2 * GROUP - 1 <= MIN_ZERO_RUN, "a long run must hold a whole group");
+
+    // A record's two counts take at most ten bytes each.
+    constexpr talvo_size_t MAX_COUNTS = 20;
 
     // The zero bytes from in_position on, counted at most up to in_limit.
     talvo_size_t ZeroRunLength(const talvo_uint8* in_data, talvo_size_t in_position, talvo_size_t in_limit)
@@ -33,14 +45,61 @@ namespace
         return end - in_position;
     }
 
-    void PutRunCount(talvo_uint64 in_count, std::vector<talvo_uint8>& io_image)
+    // Where the zeros that end the bytes before in_end begin, no earlier than in_start.
+    talvo_size_t ZeroRunStart(const talvo_uint8* in_data, talvo_size_t in_start, talvo_size_t in_end)
+    {
+        talvo_size_t start = in_end;
+        while (start >= in_start + 8)
+        {
+            talvo_uint64 word = 0;
+            std::memcpy(&word, in_data + start - 8, 8);
+            if (0 != word)
+            {
+                break;
+            }
+            start -= 8;
+        }
+        while ((start > in_start) && (0 == in_data[start - 1]))
+        {
+            --start;
+        }
+        return start;
+    }
+
+    // One bit for each zero group of the STRIDE bytes at in_data, the first group lowest.
+    talvo_uint32 ZeroGroups(const talvo_uint8* in_data)
+    {
+#if defined(__SSE2__)
+        const __m128i zero = _mm_setzero_si128();
+        talvo_uint32 mask = 0;
+        for (unsigned i = 0; i < STRIDE / 16; ++i)
+        {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in_data + 16 * i));
+            const __m128i groups = _mm_cmpeq_epi32(bytes, zero);
+            mask |= static_cast<talvo_uint32>(_mm_movemask_ps(_mm_castsi128_ps(groups))) << (4 * i);
+        }
+        return mask;
+#else
+        talvo_uint32 mask = 0;
+        for (unsigned i = 0; i < STRIDE / GROUP; ++i)
+        {
+            talvo_uint32 group = 0;
+            std::memcpy(&group, in_data + GROUP * i, GROUP);
+            mask |= static_cast<talvo_uint32>(0 == group) << i;
+        }
+        return mask;
+#endif
+    }
+
+    talvo_uint8* PutRunCount(talvo_uint64 in_count, talvo_uint8* out_position)
     {
         while (in_count >= 0x80)
         {
-            io_image.push_back(static_cast<talvo_uint8>(in_count | 0x80));
+            *out_position++ = static_cast<talvo_uint8>(in_count | 0x80);
             in_count >>= 7;
         }
-        io_image.push_back(static_cast<talvo_uint8>(in_count));
+        *out_position++ = static_cast<talvo_uint8>(in_count);
+        return out_position;
     }
 
     bool GetRunCount(const talvo_uint8*& io_position, const talvo_uint8* in_end, talvo_uint64& out_count)
@@ -62,40 +121,107 @@ namespace
         }
         return false;
     }
+
+    /// Writes the records as the scan finds the runs it keeps: the block's first run (perhaps
+    /// empty), its last, and every one of at least MIN_ZERO_RUN between; the bytes between two
+    /// kept runs are one literal.
+    class ImageWriter
+    {
+    public:
+        ImageWriter(const talvo_uint8* in_data, talvo_size_t in_firstRun, std::vector<talvo_uint8>& io_image)
+            : m_data(in_data), m_image(io_image), m_written(0), m_zeros(in_firstRun), m_literalStart(in_firstRun)
+        {
+        }
+
+        /// The kept run [in_start, in_end), after the one before it.
+        void Keep(talvo_size_t in_start, talvo_size_t in_end)
+        {
+            Flush(in_start);
+            m_zeros = in_end - in_start;
+            m_literalStart = in_end;
+        }
+
+        /// The last record, its literal running to in_end; the image's length.
+        talvo_size_t Finish(talvo_size_t in_end)
+        {
+            Flush(in_end);
+            return m_written;
+        }
+
+    private:
+        /// The record of the run kept last, its literal running to in_end.
+        void Flush(talvo_size_t in_end)
+        {
+            const talvo_size_t literal = in_end - m_literalStart;
+            if (m_image.size() < m_written + MAX_COUNTS + literal)
+            {
+                m_image.resize(2 * (m_written + MAX_COUNTS + literal));
+            }
+            talvo_uint8* position = PutRunCount(m_zeros, m_image.data() + m_written);
+            position = PutRunCount(literal, position);
+            std::memcpy(position, m_data + m_literalStart, literal);
+            m_written = static_cast<talvo_size_t>(position - m_image.data()) + literal;
+        }
+
+        const talvo_uint8* const m_data;
+        std::vector<talvo_uint8>& m_image;
+        talvo_size_t m_written;
+        talvo_size_t m_zeros;
+        talvo_size_t m_literalStart;
+    };
 }
 
-void ZeroRunCodec::Encode(const talvo_uint8* in_data, talvo_size_t in_length, std::vector<talvo_uint8>& out_image)
+talvo_size_t ZeroRunCodec::Encode(const talvo_uint8* in_data, talvo_size_t in_length, std::vector<talvo_uint8>& io_image)
 {
-    out_image.clear();
-    talvo_size_t position = 0;
-    while (position < in_length)
+    if (0 == in_length)
     {
-        const talvo_size_t zeros = ZeroRunLength(in_data, position, in_length);
-        position += zeros;
-        // The literal runs to the next long run of zeros, or to the end.
-        talvo_size_t end = position;
-        while (end < in_length)
-        {
-            const void* const zero = std::memchr(in_data + end, 0, in_length - end);
-            if (nullptr == zero)
-            {
-                end = in_length;
-                break;
-            }
-            const talvo_size_t at = static_cast<const talvo_uint8*>(zero) - in_data;
-            const talvo_size_t run = ZeroRunLength(in_data, at, std::min(at + MIN_ZERO_RUN, in_length));
-            if ((MIN_ZERO_RUN <= run) || (at + run == in_length))
-            {
-                end = at;
-                break;
-            }
-            end = at + run;
-        }
-        PutRunCount(zeros, out_image);
-        PutRunCount(end - position, out_image);
-        out_image.insert(out_image.end(), in_data + position, in_data + end);
-        position = end;
+        return 0;
     }
+    const talvo_size_t firstRun = ZeroRunLength(in_data, 0, in_length);
+    ImageWriter writer(in_data, firstRun, io_image);
+    if (firstRun == in_length)
+    {
+        return writer.Finish(in_length);
+    }
+    // The last run ends the block; between the two, a long run holds a zero group, so only the
+    // groups are looked at and only a zero one is grown to its run. In_data[firstRun] is not zero.
+    const talvo_size_t lastRun = ZeroRunStart(in_data, firstRun, in_length);
+    talvo_size_t position = firstRun;
+    auto grow = [&](talvo_size_t in_group) {
+        const talvo_size_t start = ZeroRunStart(in_data, position, in_group);
+        const talvo_size_t end = in_group + GROUP + ZeroRunLength(in_data, in_group + GROUP, lastRun);
+        if (end - start >= MIN_ZERO_RUN)
+        {
+            writer.Keep(start, end);
+        }
+        position = end;
+    };
+    talvo_size_t chunk = firstRun - firstRun % GROUP;
+    for (; chunk + STRIDE <= lastRun; chunk += STRIDE)
+    {
+        for (talvo_uint32 groups = ZeroGroups(in_data + chunk); 0 != groups; groups &= groups - 1)
+        {
+            const talvo_size_t group = chunk + GROUP * static_cast<talvo_size_t>(__builtin_ctz(groups));
+            if (group >= position)
+            {
+                grow(group);
+            }
+        }
+    }
+    for (; chunk + GROUP <= lastRun; chunk += GROUP)
+    {
+        talvo_uint32 group = 0;
+        std::memcpy(&group, in_data + chunk, GROUP);
+        if ((0 == group) && (chunk >= position))
+        {
+            grow(chunk);
+        }
+    }
+    if (lastRun < in_length)
+    {
+        writer.Keep(lastRun, in_length);
+    }
+    return writer.Finish(in_length);
 }
 
 bool ZeroRunCodec::Decode(const talvo_uint8* in_image, talvo_size_t in_imageLength, talvo_uint8* out_data,
