@@ -34,7 +34,11 @@ namespace
             std::memcpy(&word, in_data + end, 8);
             if (0 != word)
             {
-                break;
+                // The top bit of each nonzero byte; the first byte in memory is the lowest.
+                const talvo_uint64 high = 0x8080808080808080ull;
+                const talvo_uint64 low = 0x7F7F7F7F7F7F7F7Full;
+                const talvo_uint64 nonzero = (((word & low) + low) | word) & high;
+                return end + (static_cast<talvo_size_t>(__builtin_ctzll(nonzero)) >> 3) - in_position;
             }
             end += 8;
         }
@@ -112,6 +116,11 @@ namespace
                 return false;
             }
             const talvo_uint8 byte = *io_position++;
+            if ((0 == shift) && (byte < 0x80))
+            {
+                out_count = byte;
+                return true;
+            }
             out_count |= static_cast<talvo_uint64>(byte & 0x7F) << shift;
             if (0 == (byte & 0x80))
             {
@@ -188,7 +197,12 @@ talvo_size_t ZeroRunCodec::Encode(const talvo_uint8* in_data, talvo_size_t in_le
     const talvo_size_t lastRun = ZeroRunStart(in_data, firstRun, in_length);
     talvo_size_t position = firstRun;
     auto grow = [&](talvo_size_t in_group) {
-        const talvo_size_t start = ZeroRunStart(in_data, position, in_group);
+        // The group before is not zero (or lies before position): at most three zeros precede.
+        talvo_size_t start = in_group;
+        while ((start > position) && (0 == in_data[start - 1]))
+        {
+            --start;
+        }
         const talvo_size_t end = in_group + GROUP + ZeroRunLength(in_data, in_group + GROUP, lastRun);
         if (end - start >= MIN_ZERO_RUN)
         {
