@@ -1,5 +1,6 @@
 #include "DSI/TemporaryTable/ZeroRunCodec.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -23,6 +24,11 @@ namespace
 
     // A record's two counts take at most ten bytes each.
     constexpr talvo_size_t MAX_COUNTS = 20;
+
+    // Most runs and literals of a block of cells are short: they are copied as SHORT_COPY bytes
+    // at once, the bytes past them written again by the records after, where the block and the
+    // image leave room for that.
+    constexpr talvo_size_t SHORT_COPY = 64;
 
     // The zero bytes from in_position on, counted at most up to in_limit.
     talvo_size_t ZeroRunLength(const talvo_uint8* in_data, talvo_size_t in_position, talvo_size_t in_limit)
@@ -97,6 +103,11 @@ namespace
 
     talvo_uint8* PutRunCount(talvo_uint64 in_count, talvo_uint8* out_position)
     {
+        if (in_count < 0x80)
+        {
+            *out_position = static_cast<talvo_uint8>(in_count);
+            return out_position + 1;
+        }
         while (in_count >= 0x80)
         {
             *out_position++ = static_cast<talvo_uint8>(in_count | 0x80);
@@ -137,8 +148,14 @@ namespace
     class ImageWriter
     {
     public:
-        ImageWriter(const talvo_uint8* in_data, talvo_size_t in_firstRun, std::vector<talvo_uint8>& io_image)
-            : m_data(in_data), m_image(io_image), m_written(0), m_zeros(in_firstRun), m_literalStart(in_firstRun)
+        ImageWriter(const talvo_uint8* in_data, talvo_size_t in_length, talvo_size_t in_firstRun,
+                    std::vector<talvo_uint8>& io_image)
+            : m_data(in_data),
+              m_length(in_length),
+              m_image(io_image),
+              m_written(0),
+              m_zeros(in_firstRun),
+              m_literalStart(in_firstRun)
         {
         }
 
@@ -162,17 +179,26 @@ namespace
         void Flush(talvo_size_t in_end)
         {
             const talvo_size_t literal = in_end - m_literalStart;
-            if (m_image.size() < m_written + MAX_COUNTS + literal)
+            const talvo_size_t room = MAX_COUNTS + std::max(literal, SHORT_COPY);
+            if (m_image.size() < m_written + room)
             {
-                m_image.resize(2 * (m_written + MAX_COUNTS + literal));
+                m_image.resize(2 * (m_written + room));
             }
             talvo_uint8* position = PutRunCount(m_zeros, m_image.data() + m_written);
             position = PutRunCount(literal, position);
-            std::memcpy(position, m_data + m_literalStart, literal);
+            if ((literal <= SHORT_COPY) && (m_literalStart + SHORT_COPY <= m_length))
+            {
+                std::memcpy(position, m_data + m_literalStart, SHORT_COPY);
+            }
+            else
+            {
+                std::memcpy(position, m_data + m_literalStart, literal);
+            }
             m_written = static_cast<talvo_size_t>(position - m_image.data()) + literal;
         }
 
         const talvo_uint8* const m_data;
+        const talvo_size_t m_length;
         std::vector<talvo_uint8>& m_image;
         talvo_size_t m_written;
         talvo_size_t m_zeros;
@@ -187,7 +213,7 @@ talvo_size_t ZeroRunCodec::Encode(const talvo_uint8* in_data, talvo_size_t in_le
         return 0;
     }
     const talvo_size_t firstRun = ZeroRunLength(in_data, 0, in_length);
-    ImageWriter writer(in_data, firstRun, io_image);
+    ImageWriter writer(in_data, in_length, firstRun, io_image);
     if (firstRun == in_length)
     {
         return writer.Finish(in_length);
@@ -252,14 +278,29 @@ bool ZeroRunCodec::Decode(const talvo_uint8* in_image, talvo_size_t in_imageLeng
         {
             return false;
         }
-        std::memset(out_data + written, 0, static_cast<talvo_size_t>(zeros));
+        if ((zeros <= SHORT_COPY) && (in_length - written >= SHORT_COPY))
+        {
+            std::memset(out_data + written, 0, SHORT_COPY);
+        }
+        else
+        {
+            std::memset(out_data + written, 0, static_cast<talvo_size_t>(zeros));
+        }
         written += static_cast<talvo_size_t>(zeros);
         if (!GetRunCount(position, end, literal) || (literal > in_length - written) ||
             (literal > static_cast<talvo_uint64>(end - position)))
         {
             return false;
         }
-        std::memcpy(out_data + written, position, static_cast<talvo_size_t>(literal));
+        if ((literal <= SHORT_COPY) && (in_length - written >= SHORT_COPY) &&
+            (static_cast<talvo_size_t>(end - position) >= SHORT_COPY))
+        {
+            std::memcpy(out_data + written, position, SHORT_COPY);
+        }
+        else
+        {
+            std::memcpy(out_data + written, position, static_cast<talvo_size_t>(literal));
+        }
         written += static_cast<talvo_size_t>(literal);
         position += literal;
     }
