@@ -16,11 +16,8 @@ namespace
     // A shorter run of zeros stays inside the literal around it: a record costs at least two bytes.
     constexpr talvo_size_t MIN_ZERO_RUN = 8;
 
-    // The scan looks for zero groups of GROUP bytes at offsets that are multiples of GROUP: a run
-    // of at least 2 * GROUP - 1 zeros holds one, so none of MIN_ZERO_RUN or more is missed.
-    constexpr talvo_size_t GROUP = 4;
+    // The scan takes the bytes a stride at a time, as a mask with a bit for each zero byte.
     constexpr talvo_size_t STRIDE = 64;
-    static_assert(2 * GROUP - 1 <= MIN_ZERO_RUN, "a long run must hold a whole group");
 
     // A record's two counts take at most ten bytes each.
     constexpr talvo_size_t MAX_COUNTS = 20;
@@ -76,29 +73,25 @@ namespace
         return start;
     }
 
-    // One bit for each zero group of the STRIDE bytes at in_data, the first group lowest.
-    talvo_uint32 ZeroGroups(const talvo_uint8* in_data)
+    // One bit for each zero byte of the STRIDE bytes at in_data, the first byte lowest.
+    talvo_uint64 ZeroBytes(const talvo_uint8* in_data)
     {
+        talvo_uint64 mask = 0;
 #if defined(__SSE2__)
         const __m128i zero = _mm_setzero_si128();
-        talvo_uint32 mask = 0;
         for (unsigned i = 0; i < STRIDE / 16; ++i)
         {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in_data + 16 * i));
-            const __m128i groups = _mm_cmpeq_epi32(bytes, zero);
-            mask |= static_cast<talvo_uint32>(_mm_movemask_ps(_mm_castsi128_ps(groups))) << (4 * i);
+            const talvo_uint32 zeros = static_cast<talvo_uint32>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)));
+            mask |= static_cast<talvo_uint64>(zeros) << (16 * i);
         }
-        return mask;
 #else
-        talvo_uint32 mask = 0;
-        for (unsigned i = 0; i < STRIDE / GROUP; ++i)
+        for (unsigned i = 0; i < STRIDE; ++i)
         {
-            talvo_uint32 group = 0;
-            std::memcpy(&group, in_data + GROUP * i, GROUP);
-            mask |= static_cast<talvo_uint32>(0 == group) << i;
+            mask |= static_cast<talvo_uint64>(0 == in_data[i]) << i;
         }
-        return mask;
 #endif
+        return mask;
     }
 
     talvo_uint8* PutRunCount(talvo_uint64 in_count, talvo_uint8* out_position)
@@ -218,43 +211,61 @@ talvo_size_t ZeroRunCodec::Encode(const talvo_uint8* in_data, talvo_size_t in_le
     {
         return writer.Finish(in_length);
     }
-    // The last run ends the block; between the two, a long run holds a zero group, so only the
-    // groups are looked at and only a zero one is grown to its run. In_data[firstRun] is not zero.
+    // The last run ends the block. Between the two, in_data[firstRun] and in_data[lastRun - 1]
+    // are not zero; a run open at a stride's end is carried into the next.
     const talvo_size_t lastRun = ZeroRunStart(in_data, firstRun, in_length);
-    talvo_size_t position = firstRun;
-    auto grow = [&](talvo_size_t in_group) {
-        // The group before is not zero (or lies before position): at most three zeros precede.
-        talvo_size_t start = in_group;
-        while ((start > position) && (0 == in_data[start - 1]))
-        {
-            --start;
-        }
-        const talvo_size_t end = in_group + GROUP + ZeroRunLength(in_data, in_group + GROUP, lastRun);
-        if (end - start >= MIN_ZERO_RUN)
-        {
-            writer.Keep(start, end);
-        }
-        position = end;
-    };
-    talvo_size_t chunk = firstRun - firstRun % GROUP;
-    for (; chunk + STRIDE <= lastRun; chunk += STRIDE)
+    constexpr talvo_size_t NO_RUN = ~static_cast<talvo_size_t>(0);
+    talvo_size_t openRun = NO_RUN;
+    alignas(16) talvo_uint8 last[STRIDE];
+    for (talvo_size_t chunk = firstRun; chunk < lastRun; chunk += STRIDE)
     {
-        for (talvo_uint32 groups = ZeroGroups(in_data + chunk); 0 != groups; groups &= groups - 1)
+        const talvo_uint8* bytes = in_data + chunk;
+        if (chunk + STRIDE > lastRun)
         {
-            const talvo_size_t group = chunk + GROUP * static_cast<talvo_size_t>(__builtin_ctz(groups));
-            if (group >= position)
+            // The last stride is short: the bytes past it read as not zero.
+            std::memset(last, 0xFF, STRIDE);
+            std::memcpy(last, bytes, lastRun - chunk);
+            bytes = last;
+        }
+        const talvo_uint64 zeros = ZeroBytes(bytes);
+        if (~static_cast<talvo_uint64>(0) == zeros)
+        {
+            openRun = (NO_RUN == openRun) ? chunk : openRun;
+            continue;
+        }
+        talvo_uint64 inner = zeros;
+        if (NO_RUN != openRun)
+        {
+            const talvo_size_t end = chunk + static_cast<talvo_size_t>(__builtin_ctzll(~zeros));
+            if (end - openRun >= MIN_ZERO_RUN)
             {
-                grow(group);
+                writer.Keep(openRun, end);
             }
+            openRun = NO_RUN;
+            // The bytes of that run are not this stride's to keep again.
+            inner &= ~static_cast<talvo_uint64>(0) << (end - chunk);
         }
-    }
-    for (; chunk + GROUP <= lastRun; chunk += GROUP)
-    {
-        talvo_uint32 group = 0;
-        std::memcpy(&group, in_data + chunk, GROUP);
-        if ((0 == group) && (chunk >= position))
+        if (0 == inner)
         {
-            grow(chunk);
+            continue;
+        }
+        // A run that reaches the stride's end goes on into the next.
+        const unsigned trailing = static_cast<unsigned>(__builtin_clzll(~zeros));
+        if (0 != trailing)
+        {
+            openRun = chunk + STRIDE - trailing;
+            inner &= ~static_cast<talvo_uint64>(0) >> trailing;
+        }
+        // A bit for each byte that starts MIN_ZERO_RUN zeros, then one for each run it starts.
+        talvo_uint64 window = inner & (inner >> 1);
+        window &= window >> 2;
+        window &= window >> 4;
+        static_assert(8 == MIN_ZERO_RUN, "the window is eight bytes");
+        for (talvo_uint64 starts = window & ~(window << 1); 0 != starts; starts &= starts - 1)
+        {
+            const unsigned start = static_cast<unsigned>(__builtin_ctzll(starts));
+            const unsigned length = static_cast<unsigned>(__builtin_ctzll(~(inner >> start)));
+            writer.Keep(chunk + start, chunk + start + length);
         }
     }
     if (lastRun < in_length)
