@@ -94,13 +94,9 @@ namespace
         return mask;
     }
 
-    talvo_uint8* PutRunCount(talvo_uint64 in_count, talvo_uint8* out_position)
+    // Counts of 128 and more, out of the way of the short ones.
+    __attribute__((noinline)) talvo_uint8* PutLongRunCount(talvo_uint64 in_count, talvo_uint8* out_position)
     {
-        if (in_count < 0x80)
-        {
-            *out_position = static_cast<talvo_uint8>(in_count);
-            return out_position + 1;
-        }
         while (in_count >= 0x80)
         {
             *out_position++ = static_cast<talvo_uint8>(in_count | 0x80);
@@ -110,7 +106,18 @@ namespace
         return out_position;
     }
 
-    bool GetRunCount(const talvo_uint8*& io_position, const talvo_uint8* in_end, talvo_uint64& out_count)
+    talvo_uint8* PutRunCount(talvo_uint64 in_count, talvo_uint8* out_position)
+    {
+        if (in_count < 0x80)
+        {
+            *out_position = static_cast<talvo_uint8>(in_count);
+            return out_position + 1;
+        }
+        return PutLongRunCount(in_count, out_position);
+    }
+
+    __attribute__((noinline)) bool GetLongRunCount(const talvo_uint8*& io_position, const talvo_uint8* in_end,
+                                                   talvo_uint64& out_count)
     {
         out_count = 0;
         for (unsigned shift = 0; shift < 64; shift += 7)
@@ -120,11 +127,6 @@ namespace
                 return false;
             }
             const talvo_uint8 byte = *io_position++;
-            if ((0 == shift) && (byte < 0x80))
-            {
-                out_count = byte;
-                return true;
-            }
             out_count |= static_cast<talvo_uint64>(byte & 0x7F) << shift;
             if (0 == (byte & 0x80))
             {
@@ -133,6 +135,16 @@ namespace
             }
         }
         return false;
+    }
+
+    bool GetRunCount(const talvo_uint8*& io_position, const talvo_uint8* in_end, talvo_uint64& out_count)
+    {
+        if ((io_position != in_end) && (*io_position < 0x80))
+        {
+            out_count = *io_position++;
+            return true;
+        }
+        return GetLongRunCount(io_position, in_end, out_count);
     }
 
     /// Writes the records as the scan finds the runs it keeps: the block's first run (perhaps
@@ -146,6 +158,8 @@ namespace
             : m_data(in_data),
               m_length(in_length),
               m_image(io_image),
+              m_begin(io_image.data()),
+              m_capacity(io_image.size()),
               m_written(0),
               m_zeros(in_firstRun),
               m_literalStart(in_firstRun)
@@ -172,12 +186,11 @@ namespace
         void Flush(talvo_size_t in_end)
         {
             const talvo_size_t literal = in_end - m_literalStart;
-            const talvo_size_t room = MAX_COUNTS + std::max(literal, SHORT_COPY);
-            if (m_image.size() < m_written + room)
+            if (m_capacity < m_written + MAX_COUNTS + std::max(literal, SHORT_COPY))
             {
-                m_image.resize(2 * (m_written + room));
+                Grow(literal);
             }
-            talvo_uint8* position = PutRunCount(m_zeros, m_image.data() + m_written);
+            talvo_uint8* position = PutRunCount(m_zeros, m_begin + m_written);
             position = PutRunCount(literal, position);
             if ((literal <= SHORT_COPY) && (m_literalStart + SHORT_COPY <= m_length))
             {
@@ -187,12 +200,21 @@ namespace
             {
                 std::memcpy(position, m_data + m_literalStart, literal);
             }
-            m_written = static_cast<talvo_size_t>(position - m_image.data()) + literal;
+            m_written = static_cast<talvo_size_t>(position - m_begin) + literal;
+        }
+
+        __attribute__((noinline)) void Grow(talvo_size_t in_literal)
+        {
+            m_image.resize(2 * (m_written + MAX_COUNTS + std::max(in_literal, SHORT_COPY)));
+            m_begin = m_image.data();
+            m_capacity = m_image.size();
         }
 
         const talvo_uint8* const m_data;
         const talvo_size_t m_length;
         std::vector<talvo_uint8>& m_image;
+        talvo_uint8* m_begin;
+        talvo_size_t m_capacity;
         talvo_size_t m_written;
         talvo_size_t m_zeros;
         talvo_size_t m_literalStart;
