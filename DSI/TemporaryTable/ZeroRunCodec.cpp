@@ -116,35 +116,43 @@ namespace
         return PutLongRunCount(in_count, out_position);
     }
 
-    __attribute__((noinline)) bool GetLongRunCount(const talvo_uint8*& io_position, const talvo_uint8* in_end,
-                                                   talvo_uint64& out_count)
+    /// A count read from the image, and where the image goes on; null there for a count that is
+    /// cut off or does not fit 64 bits.
+    struct RunCount
     {
-        out_count = 0;
+        const talvo_uint8* m_next;
+        talvo_uint64 m_count;
+    };
+
+    __attribute__((noinline)) RunCount GetLongRunCount(const talvo_uint8* in_position, const talvo_uint8* in_end)
+    {
+        talvo_uint64 count = 0;
         for (unsigned shift = 0; shift < 64; shift += 7)
         {
-            if (io_position == in_end)
+            if (in_position == in_end)
             {
-                return false;
+                break;
             }
-            const talvo_uint8 byte = *io_position++;
-            out_count |= static_cast<talvo_uint64>(byte & 0x7F) << shift;
+            const talvo_uint8 byte = *in_position++;
+            count |= static_cast<talvo_uint64>(byte & 0x7F) << shift;
             if (0 == (byte & 0x80))
             {
                 // The tenth byte may carry only the top bit.
-                return (shift < 63) || (byte <= 1);
+                return {((shift < 63) || (byte <= 1)) ? in_position : nullptr, count};
             }
         }
-        return false;
+        return {nullptr, 0};
     }
 
-    bool GetRunCount(const talvo_uint8*& io_position, const talvo_uint8* in_end, talvo_uint64& out_count)
+    // Kept inline, as the records of a block are many and short: the position stays in a register.
+    __attribute__((always_inline)) inline RunCount GetRunCount(const talvo_uint8* in_position,
+                                                               const talvo_uint8* in_end)
     {
-        if ((io_position != in_end) && (*io_position < 0x80))
+        if ((in_position != in_end) && (*in_position < 0x80))
         {
-            out_count = *io_position++;
-            return true;
+            return {in_position + 1, *in_position};
         }
-        return GetLongRunCount(io_position, in_end, out_count);
+        return GetLongRunCount(in_position, in_end);
     }
 
     /// Writes the records as the scan finds the runs it keeps: the block's first run (perhaps
@@ -183,7 +191,7 @@ namespace
 
     private:
         /// The record of the run kept last, its literal running to in_end.
-        void Flush(talvo_size_t in_end)
+        __attribute__((always_inline)) void Flush(talvo_size_t in_end)
         {
             const talvo_size_t literal = in_end - m_literalStart;
             if (m_capacity < m_written + MAX_COUNTS + std::max(literal, SHORT_COPY))
@@ -305,22 +313,24 @@ bool ZeroRunCodec::Decode(const talvo_uint8* in_image, talvo_size_t in_imageLeng
     talvo_size_t written = 0;
     while (position != end)
     {
-        talvo_uint64 zeros = 0;
-        talvo_uint64 literal = 0;
-        if (!GetRunCount(position, end, zeros) || (zeros > in_length - written))
+        const RunCount zeros = GetRunCount(position, end);
+        if ((nullptr == zeros.m_next) || (zeros.m_count > in_length - written))
         {
             return false;
         }
-        if ((zeros <= SHORT_COPY) && (in_length - written >= SHORT_COPY))
+        if ((zeros.m_count <= SHORT_COPY) && (in_length - written >= SHORT_COPY))
         {
             std::memset(out_data + written, 0, SHORT_COPY);
         }
         else
         {
-            std::memset(out_data + written, 0, static_cast<talvo_size_t>(zeros));
+            std::memset(out_data + written, 0, static_cast<talvo_size_t>(zeros.m_count));
         }
-        written += static_cast<talvo_size_t>(zeros);
-        if (!GetRunCount(position, end, literal) || (literal > in_length - written) ||
+        written += static_cast<talvo_size_t>(zeros.m_count);
+        const RunCount literalCount = GetRunCount(zeros.m_next, end);
+        position = literalCount.m_next;
+        const talvo_uint64 literal = literalCount.m_count;
+        if ((nullptr == position) || (literal > in_length - written) ||
             (literal > static_cast<talvo_uint64>(end - position)))
         {
             return false;
