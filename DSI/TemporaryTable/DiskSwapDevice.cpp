@@ -106,9 +106,9 @@ void DiskSwapDevice::DoFlushBlock(RowBlock& in_block)
     TALVO_ASSERT_MSG(0 <= marker.m_length, "0 <= len");
     if (IsPlain())
     {
-        ZeroRunCodec::Encode(image, static_cast<talvo_size_t>(marker.m_length), m_image);
+        const talvo_size_t length = ZeroRunCodec::Encode(image, static_cast<talvo_size_t>(marker.m_length), m_image);
         image = m_image.data();
-        marker.m_length = static_cast<talvo_int64>(m_image.size());
+        marker.m_length = static_cast<talvo_int64>(length);
     }
     talvo_int64 written = -1;
     failure.Run([&] { written = m_swapFile->Write(image, marker.m_length); });
@@ -146,10 +146,15 @@ void DiskSwapDevice::ReadBlock(talvo_uint64 in_rowNumber, RowBlock& io_block, ta
             isRead = m_swapFile->ReadFully(buffer, marker->m_length);
             return;
         }
-        m_image.resize(static_cast<talvo_size_t>(marker->m_length));
+        // The buffer only grows, as Encode leaves it: resizing it down and up would zero it again.
+        const talvo_size_t length = static_cast<talvo_size_t>(marker->m_length);
+        if (m_image.size() < length)
+        {
+            m_image.resize(length);
+        }
         isRead = m_swapFile->ReadFully(m_image.data(), marker->m_length);
         const talvo_uint64 blockSize = m_swapManager.GetBlockProperties().GetMaxBlockSize();
-        if (isRead && !ZeroRunCodec::Decode(m_image.data(), m_image.size(),
+        if (isRead && !ZeroRunCodec::Decode(m_image.data(), length,
                                             GetRowBlockBuffer(m_swapManager, io_block, static_cast<talvo_int64>(blockSize)),
                                             static_cast<talvo_size_t>(blockSize)))
         {

@@ -16,8 +16,11 @@ namespace DSI
     class ZeroRunCodec
     {
     public:
-        /// Replaces out_image with the image of in_length bytes at in_data.
-        static void Encode(const talvo_uint8* in_data, talvo_size_t in_length, std::vector<talvo_uint8>& out_image);
+        /// Writes the image of in_length bytes at in_data to the start of io_image, which grows
+        /// as it needs and never shrinks (so a buffer kept from block to block is filled once),
+        /// and returns the image's length.
+        static talvo_size_t Encode(const talvo_uint8* in_data, talvo_size_t in_length,
+                                   std::vector<talvo_uint8>& io_image);
 
         /// Fills exactly in_length bytes at out_data from the image; false, with out_data partly
         /// written, for an image that does not give exactly that many bytes.

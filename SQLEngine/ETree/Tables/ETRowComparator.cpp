@@ -10,6 +10,25 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+namespace
+{
+    bool HasLongKey(const std::vector<ETKeySetEntry>* in_keys)
+    {
+        if (nullptr == in_keys)
+        {
+            return false;
+        }
+        for (const ETKeySetEntry& key : *in_keys)
+        {
+            if (key.m_isLong)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+}
+
 ETRowComparator::ETRowComparator()
     : m_data0(nullptr),
       m_data1(nullptr),
@@ -18,6 +37,7 @@ ETRowComparator::ETRowComparator()
       m_keySet(nullptr),
       m_rowProperties(nullptr),
       m_longKeyReader(nullptr),
+      m_readsLongKeys(false),
       m_isRowBlockMode(true)
 {
 }
@@ -35,6 +55,13 @@ ETRowComparator::ETRowComparator(const ETKeySet& in_keySet) : ETRowComparator()
 void ETRowComparator::SetKeySet(const ETKeySet& in_keySet)
 {
     m_keySet = &in_keySet.GetKeySet();
+    m_readsLongKeys = (nullptr != m_longKeyReader) && HasLongKey(m_keySet);
+}
+
+void ETRowComparator::SetLongKeyReader(ETLongKeyReader* in_reader)
+{
+    m_longKeyReader = in_reader;
+    m_readsLongKeys = (nullptr != m_longKeyReader) && HasLongKey(m_keySet);
 }
 
 void ETRowComparator::SetData(DSI::RowBlock* in_left, DSI::RowBlock* in_right)
@@ -65,8 +92,11 @@ int ETRowComparator::CompareRows(GetCell in_getCell) const
     const std::vector<ETKeySetEntry>& keys = *m_keySet;
     for (size_t k = 0; k < keys.size(); ++k)
     {
-        const int answer =
-            CompareCells(keys[k], in_getCell(keys[k], true), in_getCell(keys[k], false));
+        const ETKeyCell left = in_getCell(keys[k], true);
+        const ETKeyCell right = in_getCell(keys[k], false);
+        const int answer = m_readsLongKeys
+                               ? CompareCells(keys[k], left, right)
+                               : CompareKey(keys[k], left.m_data, left.m_length, right.m_data, right.m_length);
         if (0 != answer)
         {
             return answer;
@@ -132,7 +162,7 @@ ETKeyCell ETRowComparator::GetKeyCell(DSI::RowBlock& in_block, const ETKeySetEnt
 {
     ETKeyCell cell{nullptr, 0, nullptr};
     cell.m_data = in_block.GetCellBuffer(cell.m_length, in_key.m_column, in_row);
-    if (in_key.m_isLong && (nullptr != m_longKeyReader) && (nullptr != cell.m_data))
+    if (m_readsLongKeys && in_key.m_isLong && (nullptr != cell.m_data))
     {
         cell.m_longValue =
             m_longKeyReader->FindLongKey(in_block, in_row, in_key.m_column, cell.m_length);
@@ -145,6 +175,15 @@ void ETRowComparator::GetKeyCells(DSI::RowBlock& in_block, talvo_uint64 in_row, 
     TALVO_ASSERT(IsKeySetSet());
     TALVO_ASSERT(in_block.HasRow(in_row));
     const std::vector<ETKeySetEntry>& keys = *m_keySet;
+    if (!m_readsLongKeys)
+    {
+        for (size_t k = 0; k < keys.size(); ++k)
+        {
+            out_cells[k].m_data = in_block.GetCellBuffer(out_cells[k].m_length, keys[k].m_column, in_row);
+            out_cells[k].m_longValue = nullptr;
+        }
+        return;
+    }
     for (size_t k = 0; k < keys.size(); ++k)
     {
         out_cells[k] = GetKeyCell(in_block, keys[k], in_row);

@@ -67,7 +67,7 @@ namespace SQLEngine
 
         /// In row-block mode, long keys whose cells hold only their values' first bytes compare
         /// whole through in_reader (not owned; null: on the bytes the rows hold).
-        void SetLongKeyReader(ETLongKeyReader* in_reader) { m_longKeyReader = in_reader; }
+        void SetLongKeyReader(ETLongKeyReader* in_reader);
 
         /// Row-block mode: left rows lie in in_left, right rows in in_right.
         void SetData(DSI::RowBlock* in_left, DSI::RowBlock* in_right);
@@ -104,6 +104,20 @@ namespace SQLEngine
             // step it takes.
             TALVO_ASSERT(IsKeySetSet());
             const std::vector<ETKeySetEntry>& keys = *m_keySet;
+            if (!m_readsLongKeys)
+            {
+                // Every cell is its whole value: no key needs the long values' test.
+                for (size_t k = 0; k < keys.size(); ++k)
+                {
+                    const int answer = CompareKey(keys[k], in_left[k].m_data, in_left[k].m_length,
+                                                  in_right[k].m_data, in_right[k].m_length);
+                    if (0 != answer)
+                    {
+                        return answer;
+                    }
+                }
+                return 0;
+            }
             for (size_t k = 0; k < keys.size(); ++k)
             {
                 const int answer = CompareCells(keys[k], in_left[k], in_right[k]);
@@ -179,6 +193,9 @@ namespace SQLEngine
         const std::vector<ETKeySetEntry>* m_keySet;
         const DSI::RowProperties* m_rowProperties;
         ETLongKeyReader* m_longKeyReader;
+        /// A long key reader is set and some key is long: only then may a cell stand for a
+        /// longer value.
+        bool m_readsLongKeys;
         bool m_isRowBlockMode;
     };
 }

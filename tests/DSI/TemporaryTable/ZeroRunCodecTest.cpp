@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,8 +22,96 @@ namespace
     std::vector<talvo_uint8> Encoded(const std::vector<talvo_uint8>& in_data)
     {
         std::vector<talvo_uint8> image;
-        ZeroRunCodec::Encode(in_data.data(), in_data.size(), image);
+        image.resize(ZeroRunCodec::Encode(in_data.data(), in_data.size(), image));
         return image;
+    }
+
+    void PutCount(size_t in_count, std::vector<talvo_uint8>& io_image)
+    {
+        for (; in_count >= 0x80; in_count >>= 7)
+        {
+            io_image.push_back(static_cast<talvo_uint8>(in_count | 0x80));
+        }
+        io_image.push_back(static_cast<talvo_uint8>(in_count));
+    }
+
+    // The image byte by byte: a zero run is counted when it starts or ends the block or is at
+    // least eight long; the bytes between two counted runs are one literal.
+    std::vector<talvo_uint8> ReferenceImage(const std::vector<talvo_uint8>& in_data)
+    {
+        std::vector<std::pair<size_t, size_t>> runs;
+        for (size_t i = 0; i < in_data.size();)
+        {
+            size_t end = i;
+            while ((end < in_data.size()) && (0 == in_data[end]))
+            {
+                ++end;
+            }
+            if ((0 == i) || (end == in_data.size()) || (end - i >= 8))
+            {
+                runs.emplace_back(i, end);
+            }
+            i = (end == i) ? i + 1 : end;
+        }
+        if (runs.empty() || (0 != runs.front().first))
+        {
+            runs.insert(runs.begin(), {0, 0});
+        }
+        std::vector<talvo_uint8> image;
+        for (size_t r = 0; r < runs.size(); ++r)
+        {
+            const size_t literalEnd = (r + 1 < runs.size()) ? runs[r + 1].first : in_data.size();
+            PutCount(runs[r].second - runs[r].first, image);
+            PutCount(literalEnd - runs[r].second, image);
+            image.insert(image.end(), in_data.begin() + runs[r].second, in_data.begin() + literalEnd);
+        }
+        return in_data.empty() ? std::vector<talvo_uint8>() : image;
+    }
+
+    // The word scan gives the reference's image byte for byte: runs of every length near the
+    // threshold, at every offset to the scan's groups and strides, and next to the block's ends.
+    TEST(ZeroRunCodecTest, TheScanKeepsTheRunsTheByteRuleKeeps)
+    {
+        std::mt19937 random(5);
+        std::vector<talvo_uint8> image(3, 0xEE);
+        for (size_t length : {1, 7, 8, 9, 63, 64, 65, 130, 1000})
+        {
+            for (size_t runLength : {1, 3, 4, 6, 7, 8, 9, 15, 16, 70})
+            {
+                for (size_t at = 0; at < std::min<size_t>(length, 70); ++at)
+                {
+                    std::vector<talvo_uint8> data(length, 'x');
+                    std::fill(data.begin() + at, data.begin() + std::min(length, at + runLength), 0);
+                    SCOPED_TRACE(testing::Message() << length << " bytes, " << runLength << " zeros at " << at);
+                    const std::vector<talvo_uint8> expected = ReferenceImage(data);
+                    // A buffer kept from an earlier block is written over, not appended to.
+                    ASSERT_EQ(expected.size(), ZeroRunCodec::Encode(data.data(), data.size(), image));
+                    ASSERT_TRUE(std::equal(expected.begin(), expected.end(), image.begin()));
+                }
+            }
+        }
+        for (int density : {2, 4, 8, 30})
+        {
+            for (int block = 0; block < 40; ++block)
+            {
+                // Zero runs of random lengths between random bytes, as cells of many widths leave.
+                std::vector<talvo_uint8> data(100 + random() % 5000);
+                for (size_t i = 0; i < data.size();)
+                {
+                    const size_t run = (0 == random() % density) ? 1 + random() % 20 : 0;
+                    for (size_t j = 0; (j < run) && (i < data.size()); ++j)
+                    {
+                        data[i++] = 0;
+                    }
+                    if (i < data.size())
+                    {
+                        data[i++] = static_cast<talvo_uint8>(1 + random() % 255);
+                    }
+                }
+                SCOPED_TRACE(testing::Message() << "density " << density << ", block " << block);
+                ASSERT_EQ(ReferenceImage(data), Encoded(data));
+            }
+        }
     }
 
     TEST(ZeroRunCodecTest, EveryShapeComesBackWhole)
