@@ -19,17 +19,22 @@ namespace Protocol
             return in_parameter.name.size() + in_parameter.type.size() + in_parameter.value.stringValue.size();
         }
 
+        size_t AllParameterBytes(const hs2::TExecuteStatementReq& in_request)
+        {
+            size_t bytes = 0;
+            for (const hs2::TSparkParameter& parameter : in_request.parameters)
+            {
+                bytes += ParameterBytes(parameter);
+            }
+            return bytes;
+        }
+
         std::string DescribeRequest(const hs2::TExecuteStatementReq& in_request)
         {
             std::string text = " (while a statement of " + std::to_string(in_request.statement.size()) + " bytes";
             if (!in_request.parameters.empty())
             {
-                size_t bytes = 0;
-                for (const hs2::TSparkParameter& parameter : in_request.parameters)
-                {
-                    bytes += ParameterBytes(parameter);
-                }
-                text += " with parameters of " + std::to_string(bytes) + " bytes";
+                text += " with parameters of " + std::to_string(AllParameterBytes(in_request)) + " bytes";
             }
             return text + " was sent)";
         }
@@ -39,14 +44,13 @@ namespace Protocol
         const apache::thrift::transport::TTransportException& in_cause, const hs2::TExecuteStatementReq& in_request)
         : TTransportException(in_cause.getType(), std::string(in_cause.what()) + DescribeRequest(in_request)),
           m_statementBytes(in_request.statement.size()),
-          m_parameterBytes(0),
+          m_parameterBytes(AllParameterBytes(in_request)),
           m_largestParameter(0),
           m_largestParameterBytes(0)
     {
         for (size_t i = 0; i < in_request.parameters.size(); ++i)
         {
             const size_t bytes = ParameterBytes(in_request.parameters[i]);
-            m_parameterBytes += bytes;
             if ((0 == m_largestParameter) || (bytes > m_largestParameterBytes))
             {
                 m_largestParameter = i + 1;
