@@ -6,6 +6,7 @@
 #include "testserver/FaultInjector.h"
 #include "testserver/FaultTransport.h"
 #include "testserver/InfoAnswers.h"
+#include "testserver/InsertColumnList.h"
 #include "testserver/Operation.h"
 #include "testserver/ParameterBinding.h"
 #include "testserver/QuotedIdentifiers.h"
@@ -19,6 +20,8 @@
 #include "testserver/Session.h"
 #include "testserver/SessionTables.h"
 #include "testserver/SqlError.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
@@ -651,6 +654,16 @@ namespace
                     }
                     return true;
                 };
+                RefuseInsertColumnList(statement, m_config.m_dbmsVersion, [&](const std::string& in_table) {
+                    const std::string probe = SparkToSqliteText(SparkFormsToSqlite("SELECT * FROM " + in_table, resolve));
+                    sqlite3_stmt* prepared = nullptr;
+                    const int count = (SQLITE_OK == sqlite3_prepare_v2(session->GetDatabase()->Handle(), probe.c_str(), -1,
+                                                                       &prepared, nullptr))
+                                          ? sqlite3_column_count(prepared)
+                                          : -1;
+                    sqlite3_finalize(prepared);
+                    return count;
+                });
                 command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(statement, resolve));
                 command.m_query.m_resultTypes = SparkResultTypes(statement, [&](const std::string& in_query) {
                     try

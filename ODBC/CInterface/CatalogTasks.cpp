@@ -120,8 +120,23 @@ template <bool wide>
 SQLRETURN SQLForeignKeysTask<wide>::Do(Statement& in_statement, const typename Base::CachedParameters& in_cached,
                                        const SixStringParameters<wide>&)
 {
-    // Both catalogs pass as they are, NULL included.
-    std::vector<Variant> restrictions(in_cached.m_values, in_cached.m_values + 6);
+    // Both catalogs NULL: each the current one by the catalog rule, as SQLPrimaryKeys takes its
+    // one (the request had asked for nothing and answered no rows). With one catalog named the
+    // other stays NULL, so a key across catalogs is found from the side named.
+    const bool isEachCatalogNull = in_cached.m_values[0].IsNull() && in_cached.m_values[3].IsNull();
+    std::vector<Variant> restrictions;
+    restrictions.reserve(6);
+    for (talvo_size_t i = 0; i < 6; ++i)
+    {
+        if (isEachCatalogNull && ((0 == i) || (3 == i)))
+        {
+            AddCatalog(DSI::DSI_MT_FOREIGN_KEYS, in_statement, in_cached.m_values[i], false, restrictions);
+        }
+        else
+        {
+            restrictions.emplace_back(in_cached.m_values[i]);
+        }
+    }
     return RunCatalog(in_statement, CATALOG_FUNCTION_FOREIGN_KEYS, restrictions);
 }
 

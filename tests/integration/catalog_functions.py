@@ -82,9 +82,19 @@ def main():
     check(rows == keys, "primary keys without a catalog: %r" % (rows,))
     rows = [tuple(row) for row in cursor.primaryKeys("cat_orders", catalog=catalog).fetchall()]
     check(rows == keys, "primary keys in catalog %s: %r" % (catalog, rows))
+    # Foreign keys without catalog arguments: those of the current catalog, as for primary keys,
+    # asked of the server by the parent table, the child table or both.
     cursor.foreignKeys(table="cat_orders")
     check(len(cursor.description) == 14, "foreign-key columns: %r" % (cursor.description,))
-    check(cursor.fetchall() == [], "foreign keys without a catalog")
+    rows = [tuple(row)[:9] for row in cursor.fetchall()]
+    keys = [] if catalog == "SPARK" else [(catalog, "default", "cat_orders", "id", catalog, "default", "cat_lines",
+                                           "order_id", 1)]
+    check(rows == keys, "foreign keys without a catalog: %r" % (rows,))
+    for arguments in ({"foreignTable": "cat_lines"}, {"table": "cat_orders", "foreignTable": "cat_lines"},
+                      {"table": "cat_orders", "catalog": catalog, "foreignCatalog": catalog}):
+        rows = [tuple(row)[:9] for row in cursor.foreignKeys(**arguments).fetchall()]
+        check(rows == keys, "foreign keys of %r: %r" % (arguments, rows))
+    check(cursor.foreignKeys(table="cat_lines").fetchall() == [], "foreign keys referring to cat_lines")
 
     # Statistics from the engine: the server's tables report no row count and no index, so no
     # rows, in the ODBC columns.

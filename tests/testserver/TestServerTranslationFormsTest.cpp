@@ -4,6 +4,7 @@
 // reports is the configured one wherever the client reads it, and the request log holds every
 // statement text as received.
 
+#include "testserver/InsertColumnList.h"
 #include "testserver/RequestLog.h"
 #include "testserver/SparkForms.h"
 #include "testserver/TestServerClient.h"
@@ -329,6 +330,47 @@ namespace TestServerTranslationFormsTestScope
     class TestServerVersionTest : public TestServerFixture
     {
     };
+
+    // An INSERT's column list as the reported Spark version reads it: none before 3.1, every
+    // column from 3.1 to 3.3, any of them from 3.4 (the others get their defaults). A
+    // parenthesized query after the name is no list.
+    TEST_F(TestServerVersionTest, InsertColumnListsAreReadAsTheReportedVersionReadsThem)
+    {
+        const char* const syntax = "42601";
+        const char* const size = "42000";
+        struct Case
+        {
+            const char* m_version;
+            const char* m_sql;
+            const char* m_state;
+        };
+        const Case cases[] = {
+            {"3.0.3", "INSERT INTO TABLE `default`.`q` (`b`, `a`) VALUES (1, 2)", syntax},
+            {"2.4.8", "INSERT INTO q (a) SELECT 1", syntax},
+            {"3.0.3", "INSERT INTO TABLE `default`.`q` VALUES (1, 2)", ""},
+            {"3.1.1", "INSERT INTO TABLE `default`.`q` (`b`, `a`) VALUES (1, 2)", ""},
+            {"3.3.4", "INSERT INTO TABLE `spark_catalog`.`default`.`q` (`a`) VALUES (1)", size},
+            {"3.2.0", "INSERT INTO q (b) VALUES (2)", size},
+            {"3.4.0", "INSERT INTO TABLE `default`.`q` (`a`) VALUES (1)", ""},
+            {"4.0.0", "INSERT INTO q (b) VALUES (1)", ""},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.m_version) + ": " + c.m_sql);
+            m_config.m_dbmsVersion = c.m_version;
+            StartServer();
+            auto connection = Connect();
+            const hs2::TSessionHandle session = connection->OpenSession(hs2::TOpenSessionReq());
+            connection->Run(session, "CREATE TABLE q (a INT, b INT)");
+            const hs2::TExecuteStatementResp reply = connection->Execute(session, c.m_sql);
+            EXPECT_EQ(c.m_state, reply.status.sqlState) << reply.status.errorMessage;
+            m_server->Stop();
+            m_server.reset();
+        }
+        // SQLite takes no parenthesized query there; the server's reading lets it pass.
+        EXPECT_NO_THROW(Talvo::TestServer::RefuseInsertColumnList("INSERT INTO q (SELECT 1, 2)", "3.0.3",
+                                                                  [](const std::string&) { return 2; }));
+    }
 
     // The driver reads the version from OpenSession's getInfos, from GetInfo, or (Livy) from
     // version(): all three answer the configured version.

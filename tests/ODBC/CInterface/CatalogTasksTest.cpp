@@ -116,10 +116,10 @@ TEST_F(CatalogTasksTest, EachFunctionPassesItsArgumentsInOrder)
         {"SQLForeignKeys",
          [](SQLHSTMT s)
          {
-             return SQLForeignKeys(s, nullptr, 0, Text("ps"), SQL_NTS, Text("pt"), SQL_NTS, nullptr,
-                                   0, Text("fs"), SQL_NTS, Text("ft"), SQL_NTS);
+             return SQLForeignKeys(s, Text("pc"), SQL_NTS, Text("ps"), SQL_NTS, Text("pt"), SQL_NTS, Text("fc"),
+                                   SQL_NTS, Text("fs"), SQL_NTS, Text("ft"), SQL_NTS);
          },
-         CATALOG_FUNCTION_FOREIGN_KEYS, "NULL,'ps','pt',NULL,'fs','ft'"},
+         CATALOG_FUNCTION_FOREIGN_KEYS, "'pc','ps','pt','fc','fs','ft'"},
         {"SQLSpecialColumns",
          [](SQLHSTMT s)
          {
@@ -224,10 +224,21 @@ TEST_F(CatalogTasksTest, ANullCatalogFollowsTheMetadataIdAttribute)
     ASSERT_EQ(SQL_SUCCESS,
               SQLColumns(m_statement, Text(""), 0, nullptr, 0, Text("t"), SQL_NTS, nullptr, 0));
     EXPECT_EQ("''", s_lastCall.m_restrictions[0]);
+    // Both catalogs of SQLForeignKeys NULL: the current one for each; one named: the other
+    // stays NULL.
+    ASSERT_EQ(SQL_SUCCESS, SQLForeignKeys(m_statement, nullptr, 0, nullptr, 0, Text("pt"), SQL_NTS, nullptr, 0,
+                                          nullptr, 0, Text("ft"), SQL_NTS));
+    EXPECT_EQ(hasCatalogs ? "'cat_1%',NULL,'pt','cat_1%',NULL,'ft'" : "NULL,NULL,'pt',NULL,NULL,'ft'", Restrictions());
+    ASSERT_EQ(SQL_SUCCESS, SQLForeignKeys(m_statement, Text("p"), SQL_NTS, nullptr, 0, Text("pt"), SQL_NTS, nullptr,
+                                          0, nullptr, 0, nullptr, 0));
+    EXPECT_EQ("'p',NULL,'pt',NULL,NULL,NULL", Restrictions());
 
     ASSERT_EQ(SQL_SUCCESS, SQLSetStmtAttr(m_statement, SQL_ATTR_METADATA_ID,
                                           reinterpret_cast<SQLPOINTER>(SQL_TRUE), 0));
     ASSERT_EQ(SQL_SUCCESS,
               SQLColumns(m_statement, nullptr, 0, nullptr, 0, Text("t"), SQL_NTS, nullptr, 0));
     EXPECT_EQ("NULL", s_lastCall.m_restrictions[0]);
+    ASSERT_EQ(SQL_SUCCESS, SQLForeignKeys(m_statement, nullptr, 0, nullptr, 0, Text("pt"), SQL_NTS, nullptr, 0,
+                                          nullptr, 0, nullptr, 0));
+    EXPECT_EQ("NULL,NULL,'pt',NULL,NULL,NULL", Restrictions());
 }

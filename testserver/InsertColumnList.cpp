@@ -1,0 +1,103 @@
+#include "testserver/InsertColumnList.h"
+
+#include "testserver/SparkTokens.h"
+#include "testserver/SqlError.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace Talvo
+{
+namespace TestServer
+{
+using namespace SparkTokens;
+
+namespace
+{
+    /// major * 100 + minor of a version text; 0 when it reads as none.
+    int VersionNumber(const std::string& in_version)
+    {
+        int major = 0;
+        int minor = 0;
+        return (2 == std::sscanf(in_version.c_str(), "%d.%d", &major, &minor)) ? (major * 100 + minor) : 0;
+    }
+}
+
+void RefuseInsertColumnList(const std::string& in_sql, const std::string& in_version,
+                            const TableColumnCounter& in_countColumns)
+{
+    const std::vector<Token> tokens = Lex(in_sql);
+    const std::size_t end = tokens.size();
+    std::size_t i = NextSolid(tokens, 0, end);
+    if ((i >= end) || !IsWord(tokens[i], "insert"))
+    {
+        return;
+    }
+    i = NextSolid(tokens, i + 1, end);
+    if ((i >= end) || !(IsWord(tokens[i], "into") || IsWord(tokens[i], "overwrite")))
+    {
+        return;
+    }
+    i = NextSolid(tokens, i + 1, end);
+    if ((i < end) && IsWord(tokens[i], "table"))
+    {
+        i = NextSolid(tokens, i + 1, end);
+    }
+    // The name: parts joined by dots.
+    std::string table;
+    while ((i < end) && ((Kind::WORD == tokens[i].m_kind) || (Kind::NAME == tokens[i].m_kind)))
+    {
+        table += tokens[i].m_text;
+        i = NextSolid(tokens, i + 1, end);
+        if (!IsPunct(tokens, i, '.'))
+        {
+            break;
+        }
+        table += ".";
+        i = NextSolid(tokens, i + 1, end);
+    }
+    // Static partition values stand for columns of their own: the length is not compared then.
+    const bool hasPartition =
+        (i < end) && IsWord(tokens[i], "partition") && IsPunct(tokens, NextSolid(tokens, i + 1, end), '(');
+    if (hasPartition)
+    {
+        const std::size_t close = MatchingClose(tokens, NextSolid(tokens, i + 1, end), end);
+        i = (std::string::npos == close) ? end : NextSolid(tokens, close + 1, end);
+    }
+    if (table.empty() || !IsPunct(tokens, i, '('))
+    {
+        return;
+    }
+    const std::size_t close = MatchingClose(tokens, i, end);
+    const std::size_t first = NextSolid(tokens, i + 1, end);
+    if ((std::string::npos == close) || (first >= close) || IsWord(tokens[first], "select") ||
+        IsWord(tokens[first], "with") || IsWord(tokens[first], "from") || IsWord(tokens[first], "values") ||
+        IsPunct(tokens, first, '('))
+    {
+        // A parenthesized query, not a column list.
+        return;
+    }
+    const int version = VersionNumber(in_version);
+    if (version < 301)
+    {
+        throw SqlError("42601", 0, "[PARSE_SYNTAX_ERROR] Syntax error at or near '('");
+    }
+    if ((version >= 304) || hasPartition)
+    {
+        return;
+    }
+    int listed = 1;
+    for (std::size_t k = first; k < close; ++k)
+    {
+        listed += IsPunct(tokens, k, ',') ? 1 : 0;
+    }
+    const int columns = in_countColumns(table);
+    if ((0 <= columns) && (listed != columns))
+    {
+        throw SqlError("42000", 0,
+                       "Cannot write to table due to mismatched user specified column size(" + std::to_string(listed) +
+                           ") and data column size(" + std::to_string(columns) + ")");
+    }
+}
+}
+}

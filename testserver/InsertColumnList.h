@@ -1,0 +1,25 @@
+#pragma once
+// An INSERT's column list as the server's Spark version reads it: before 3.1 the grammar has no
+// column list, 3.1 to 3.3 want every column of the table listed, and from 3.4 the columns left out
+// get their defaults.
+
+#include <functional>
+#include <string>
+
+namespace Talvo
+{
+namespace TestServer
+{
+    /// The number of columns of the table a Spark name (as written in the statement) names; a
+    /// negative number when there is no such table.
+    using TableColumnCounter = std::function<int(const std::string& in_table)>;
+
+    /// Refuses an INSERT [INTO | OVERWRITE] [TABLE] name [PARTITION (...)] (columns) ... that the
+    /// Spark version in_version ("major.minor[...]") refuses: before 3.1 SqlError 42601
+    /// "[PARSE_SYNTAX_ERROR] Syntax error at or near '('", before 3.4 a list of another length than
+    /// the table's columns SqlError 42000 "Cannot write to table due to mismatched user specified
+    /// column size(N) and data column size(M)". Other statements pass.
+    void RefuseInsertColumnList(const std::string& in_sql, const std::string& in_version,
+                                const TableColumnCounter& in_countColumns);
+}
+}
