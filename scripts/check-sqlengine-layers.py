@@ -7,12 +7,14 @@ Each folder may include itself and the folders READS lists for it, nothing else 
 - The algebra side: AETree/ reads Parser/; AEManipulator/ the tree; AEOptimizer/ the manipulator;
   AEBuilder/ the parser, the tree, the manipulator and Metadata/; Indexes/ (the indexable
   predicates) the tree and the manipulator.
-- ETree/, its operators' own tables (ETree/Tables/) included, reads only DSIExt/ and Core/, and
+- ETree/, its operators' own tables (ETree/Tables/) included, reads only DSIExt/ and Core/; of
+  ETree/Relational/ its tables read only the operators' interface (TABLES_READ); and
   no ETree file names an algebra-tree type, even in a comment: an execution node takes plain
   data. The AE names that Core/ declares (AEJoinType) are the ground's, shared by both trees.
 - Materializer/ turns algebra trees into execution trees and reads both sides; Pipeline/, which
   drives a statement through the stages, reads every folder and is read by none.
-Besides, no source outside ETree/ defines a member of a class that an ETree/ header declares.
+Besides, no source outside ETree/ defines a member of a class that an ETree/ header declares,
+whatever its name, a template's (Name<T>::Member) included.
 Headers outside SQLEngine/ (DSI/, Support/, ...) are free. Every include line of every source is
 read, "SQLEngine/Folder/..." and paths relative to the including file alike; a failure names the
 file, the line and the include. A folder missing from READS fails too, so a new one gets its place.
@@ -41,8 +43,14 @@ READS = {
     "Materializer": GROUND | {"Parser", "AETree", "AEManipulator", "AEOptimizer", "Indexes", "ETree"},
 }
 READS["Pipeline"] = set(READS)
+# ETree/Tables/ and ETree/Relational/ are one layer, joined only by the operators' interface: a
+# table reads these headers of Relational/ and no other.
+TABLES_READ = {"ETree/Relational/ETRelationalExpr.h", "ETree/Relational/ETRelationalRetriever.h"}
 AE_NAME = re.compile(r"\bAE[A-Z][A-Za-z0-9_]*")
-CLASS = re.compile(r"^\s*(?:class|struct)\s+(ET\w+)\b[^;]*$")
+# A class or struct an ETree/ header defines at namespace scope (indented at most one level; not a
+# forward declaration), whatever its name, templates included. A nested class's member is
+# defined through its outer class's name.
+CLASS = re.compile(r"^ {0,4}(?:template\s*<.*>\s*)?(?:class|struct)\s+(?:alignas\s*\([^)]*\)\s*)?(\w+)\b[^;]*$")
 DECLARED = re.compile(r"\b(?:enum(?:\s+class)?|class|struct|using|typedef)\s+(AE\w+)")
 
 
@@ -84,6 +92,10 @@ def check(root):
             if not target:
                 continue
             reached = target.split("/")[0]
+            if (os.path.relpath(path, engine).startswith("ETree/Tables/") and target.startswith("ETree/Relational/")
+                    and target not in TABLES_READ):
+                failures.append("%s:%d: %s: ETree/Tables/ reads only the operators' interface of ETree/Relational/"
+                                % (shown, number, line))
             if reached == own:
                 continue
             if reached not in READS:
@@ -103,7 +115,9 @@ def check(root):
         else:
             outside.append((shown, path))
     if execution_classes:
-        member = re.compile(r"^(?:[\w:<>,*&][\w:<>,*& ]*[\s*&])?(%s)::~?\w+\s*\(" % "|".join(sorted(execution_classes)))
+        # Name::Member( or, for a template, Name<T>::Member(, after a return type if any.
+        member = re.compile(r"^(?:[\w:<>,*&][\w:<>,*& ]*[\s*&])?(%s)(?:<[^()]*>)?::~?\w+\s*\("
+                            % "|".join(sorted(execution_classes)))
         for shown, path in outside:
             for number, text in enumerate(lines(path), 1):
                 match = member.match(text)

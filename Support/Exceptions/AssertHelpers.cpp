@@ -47,8 +47,14 @@ namespace Impl
                                    const char* in_format, ...)
     {
         char head[1024];
+#ifdef NDEBUG
+        // A release build's text reaches applications: it names the function, never the build's
+        // source path; the trace below keeps the file and line.
+        std::snprintf(head, sizeof(head), "Assertion Failed at %s: ", OrEmpty(in_function));
+#else
         std::snprintf(head, sizeof(head), "Assertion Failed at %s:%s:%d: ", OrEmpty(in_function),
                       OrEmpty(in_file), in_line);
+#endif
         va_list args;
         va_start(args, in_format);
         std::string message = head + FormatStringV(in_format, args);

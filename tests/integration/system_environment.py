@@ -55,6 +55,14 @@ QUERIES = [
     ("long values", "SELECT envkey, envvalue FROM %s WHERE envkey LIKE ?" % TABLE, ("long.%",), LONG, False, 1),
     ("MAX of long values", "SELECT MAX(envvalue) FROM %s WHERE envkey LIKE ?" % TABLE, ("long.%",), [(LONG[1][1],)],
      False, 1),
+    # IN lists whose tested value is a subquery with a grouping or a join: value 1 has two keys,
+    # so the grouping gives 2 and the join's largest key is talvo.d; the first item does not match.
+    ("IN over a grouped subquery", "SELECT x.envkey FROM %s x WHERE x.envkey LIKE ? AND (SELECT COUNT(*) FROM %s"
+     " WHERE envkey LIKE 'talvo.%%' GROUP BY envvalue HAVING COUNT(*) > 1) IN (1, 2)" % (TABLE, TABLE), ("talvo.%",),
+     [(k,) for k, _ in SETTINGS], False, 2),
+    ("IN over a joined subquery", "SELECT x.envkey FROM %s x WHERE x.envkey LIKE ? AND (SELECT MAX(p.envkey) FROM %s p"
+     " JOIN %s q ON p.envvalue = q.envvalue WHERE p.envkey LIKE 'talvo.%%' AND p.envkey <> q.envkey)"
+     " IN ('talvo.a', 'talvo.d')" % (TABLE, TABLE, TABLE), ("talvo.%",), [(k,) for k, _ in SETTINGS], False, 3),
 ]
 
 
@@ -122,6 +130,38 @@ def prepared_queries(program, folder, extra):
         server.stop()
         reads = settings_count(server, 0)
         check(reads == expected_reads, "the settings read %d times, not %d" % (reads, expected_reads))
+
+
+# Joins in which a side gives the rest of the statement no column, over the table's n rows, and
+# a hash-join key holding a correlated subquery over a join (the least key among the pairs of
+# equal values whose second key is not below x's: talvo.d's, paired with talvo.a), whose copy of
+# the subquery reads the settings again at each execution: (name, text, the rows for n).
+JOIN_SHAPES = [
+    ("a joined subquery as a join key", "SELECT x.envkey, z.envkey FROM %s x JOIN %s z ON z.envkey = (SELECT"
+     " MIN(p.envkey) FROM %s p JOIN %s q ON q.envvalue = p.envvalue WHERE p.envkey LIKE 'talvo.%%' AND q.envkey LIKE"
+     " 'talvo.%%' AND q.envkey >= x.envkey) WHERE x.envkey = 'talvo.b'" % (TABLE, TABLE, TABLE, TABLE),
+     lambda n: [("talvo.b", "talvo.a")]),
+    ("CROSS JOIN", "SELECT COUNT(*) FROM %s x CROSS JOIN %s y" % (TABLE, TABLE), lambda n: [(n * n,)]),
+    ("ON 1 = 1", "SELECT COUNT(*) FROM %s x JOIN %s y ON 1 = 1" % (TABLE, TABLE), lambda n: [(n * n,)]),
+    ("a condition on one side", "SELECT COUNT(*) FROM %s x JOIN %s y ON x.envkey LIKE 'talvo.%%'" % (TABLE, TABLE),
+     lambda n: [(len(SETTINGS) * n,)]),
+    ("one side's column", "SELECT x.envkey, COUNT(*) FROM %s x CROSS JOIN %s y WHERE x.envkey LIKE 'talvo.%%'"
+     " GROUP BY x.envkey" % (TABLE, TABLE), lambda n: [(k, n) for k, _ in SETTINGS]),
+]
+
+
+def join_shapes(program, folder, extra):
+    """Each side without a needed column still counts its rows: n rows crossed give n * n."""
+    with Server(program, folder) as server:
+        connection = server.connect(extra)
+        fill(connection)
+        state, got, _ = outcome(lambda: connection.cursor().execute("SELECT COUNT(*) FROM %s" % TABLE).fetchall())
+        if check(state == "ok", "the row count: %s %r" % (state, got)):
+            n = got[0][0]
+            for name, text, rows in JOIN_SHAPES:
+                state, got, _ = outcome(lambda: [tuple(r) for r in connection.cursor().execute(text).fetchall()])
+                compare(name + extra, state, got, rows(n), False)
+        connection.close()
 
 
 def prepared(program, folder, extra):
@@ -491,7 +531,7 @@ def main():
     with tempfile.TemporaryDirectory(prefix="gravlin-sysenv-") as folder:
         # Text columns as the narrow and as the wide SQL types.
         for part, extra in ((queries, ""), (queries, ";UseUnicodeSqlCharacterTypes=1"), (prepared_queries, ""),
-                            (prepared, ""), (hostile, "")):
+                            (prepared, ""), (hostile, ""), (join_shapes, "")):
             before = len(failures)
             part(program, folder, extra)
             print("%s%s: %s" % (part.__name__, extra, "ok" if before == len(failures) else "FAILED"))

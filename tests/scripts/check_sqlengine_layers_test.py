@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The SQLEngine/ pipeline check on small trees: an include running back up the pipeline, an algebra-tree
-name in an execution file, a member of an execution class defined outside ETree/ and a folder with no
-place fail, named by file, line and text; includes down the pipeline or outside the engine pass."""
+name in an execution file, a member of an execution class (any class an ETree/ header declares,
+templates included) defined outside ETree/ and a folder with no place fail, named by file, line and
+text; includes down the pipeline or outside the engine pass."""
 
 import importlib.util
 import os
@@ -26,6 +27,10 @@ CASES = [
                                '#include "SQLEngine/Metadata/D.h"\n#include "SQLEngine/AEManipulator/E.h"\n'}, []),
     ({"Pipeline/A.cpp": '#include "SQLEngine/Materializer/B.h"\n#include "SQLEngine/AEBuilder/C.h"\n'
                         '#include "SQLEngine/Parser/D.h"\n#include "SQLEngine/Metadata/E.h"\n'}, []),
+    # ETree/Tables/ reads the operators' interface of ETree/Relational/, and nothing else there.
+    ({"ETree/Tables/A.cpp": '#include "SQLEngine/ETree/Relational/ETRelationalExpr.h"\n'
+                            '#include "../Relational/ETRelationalRetriever.h"\n#include "SQLEngine/ETree/Relational/ETSort.h"\n'},
+     [("ETree/Tables/A.cpp", 3, "ETree/Tables/ reads only the operators' interface of ETree/Relational/")]),
     # Back up the pipeline, by either form of include.
     ({"ETree/Relational/A.h": '#pragma once\n#include "SQLEngine/Materializer/ETMaterializer.h"\n'},
      [("ETree/Relational/A.h", 2, "ETree/ may not include Materializer/")]),
@@ -50,6 +55,21 @@ CASES = [
      [("Materializer/A.cpp", 1, "a member of ETLike is defined outside ETree/"),
       ("Materializer/A.cpp", 4, "a member of ETLike is defined outside ETree/"),
       ("Materializer/A.cpp", 8, "a member of ETLike is defined outside ETree/")]),
+    # Whatever their names, templates included: a class an ETree/ header declares and a member of
+    # a template defined through its parameters; a nested class of a header is reached through
+    # its outer class, and a forward declaration declares nothing.
+    ({"ETree/Relational/JoinAlgorithms/HybridHashJoinAlgorithm.h":
+          "#pragma once\n    class HybridHashJoinAlgorithm : public IJoinAlgorithmAdapter\n    {\n"
+          "        struct Bucket\n        {\n        };\n    };\n    class Forwarded;\n",
+      "ETree/Tables/ETCellComparatorT.h": "#pragma once\n    template <typename T>\n    class ETCellComparatorT\n    {\n    };\n"
+                                          "    template <typename T> struct ETKeyT\n    {\n    };\n",
+      "Materializer/A.cpp": "bool HybridHashJoinAlgorithm::MoveNext()\n{\n}\n"
+                            "template <typename T>\nint ETCellComparatorT<T>::Compare(const T& in_left)\n{\n}\n"
+                            "template <>\nvoid ETKeyT<int>::Hash()\n{\n}\n"
+                            "void Bucket::Clear()\n{\n}\nvoid Forwarded::Run()\n{\n}\n"},
+     [("Materializer/A.cpp", 1, "a member of HybridHashJoinAlgorithm is defined outside ETree/"),
+      ("Materializer/A.cpp", 5, "a member of ETCellComparatorT is defined outside ETree/"),
+      ("Materializer/A.cpp", 9, "a member of ETKeyT is defined outside ETree/")]),
     # A folder or an included folder the pipeline does not place.
     ({"Planner/A.cpp": '#include "SQLEngine/Core/B.h"\n', "Parser/A.cpp": '#include "SQLEngine/Rewriter/B.h"\n'},
      [("Parser/A.cpp", 1, "SQLEngine/Rewriter has no place in the pipeline"),

@@ -94,6 +94,7 @@ namespace
                 }
                 if (in_set == m_owner.m_failingSet)
                 {
+                    TALVO_ASSERT_MSG(!m_owner.m_failsACheck, "a check of the engine");
                     TALVO_THROW(SESqlEngineException(Support::DIAG_GENERAL_ERROR, Support::talvo_wstring(L"SetFailed"),
                                                      Support::NO_ROW_NUMBER, Support::NO_COLUMN_NUMBER));
                 }
@@ -121,6 +122,8 @@ namespace
         bool m_bindingsChanged = false;
         int m_getResults = 0;
         size_t m_failingSet = 0;
+        // The failing set fails an internal check rather than with an engine error.
+        bool m_failsACheck = false;
         size_t m_cancelAfter = 0;
     };
 
@@ -189,6 +192,7 @@ TEST(DSIExtExecutionContextTest, TheWalkOverParameterSetsByErrorsStopsAndCancels
         std::vector<std::string> runs;
         std::vector<DSI::DSIParamSetStatus> statuses; // sets 1 to 3
         std::vector<std::string> diagnostics;
+        bool failsACheck = false;
     };
     const Case cases[] = {
         {"all succeed", false, 0, 0, {"1", "2", "3"}, {OK, OK, OK}, {}},
@@ -197,6 +201,9 @@ TEST(DSIExtExecutionContextTest, TheWalkOverParameterSetsByErrorsStopsAndCancels
         {"set 1 fails, stopping", true, 1, 0, {"1"}, {ERR, UNUSED, UNUSED}, {"W HY000 SetFailed r1 c-1"}},
         {"set 3 fails, going on", false, 3, 0, {"1", "2", "3"}, {OK, OK, ERR}, {"W HY000 SetFailed r3 c-1"}},
         {"canceled before set 2", false, 0, 1, {"1"}, {OK, ERR, UNUSED}, {"W HY008 OperationCanceled r2 c-1"}},
+        // A failed check is the engine's internal error, not the check's bare text.
+        {"set 2 fails a check, going on", false, 2, 0, {"1", "2", "3"}, {OK, ERR, OK}, {"W HY000 InternalError r2 c-1"},
+         true},
     };
     for (const Case& c : cases)
     {
@@ -207,6 +214,7 @@ TEST(DSIExtExecutionContextTest, TheWalkOverParameterSetsByErrorsStopsAndCancels
             fixture.StopOnError();
         }
         fixture.m_factory.m_failingSet = c.failingSet;
+        fixture.m_factory.m_failsACheck = c.failsACheck;
         fixture.m_factory.m_cancelAfter = c.cancelAfter;
         std::unique_ptr<DSIExtExecutionContext> execution = fixture.Start(3);
         EXPECT_EQ((std::vector<size_t>{3}), fixture.m_factory.m_executes);

@@ -151,16 +151,6 @@ namespace
         return record;
     }
 
-    std::string Join(const std::vector<std::string>& in_values, size_t in_columns)
-    {
-        std::string text;
-        for (size_t i = 0; i < in_values.size(); ++i)
-        {
-            text += in_values[i] + (((0 == in_columns) || (0 == (i + 1) % in_columns)) ? "\n" : "\t");
-        }
-        return text;
-    }
-
     struct Totals
     {
         size_t passed = 0;
@@ -229,7 +219,7 @@ namespace
         comparison.expected = io_sqlite.Run(in_query.sql.sqlite, in_query.types);
         EngineAnswer actual = io_engine.Run(MakeRecord(in_query.sql.engine, in_query.types));
         const bool engineFailed = (EngineAnswer::Kind::SUCCEEDED != actual.kind);
-        comparison.engine = engineFailed ? "an error: " + actual.error : "\n" + Join(actual.values, in_query.types.size());
+        comparison.engine = engineFailed ? "an error: " + actual.error : "\n" + LogicTest::ScriptRows(actual.values, in_query.types.size(), true);
         if (comparison.expected.failed)
         {
             comparison.verdict = engineFailed ? Comparison::Verdict::GENERATOR_FAULT : Comparison::Verdict::DIFFERENT;
@@ -398,7 +388,7 @@ namespace
         script << "\n# the engine gave: " << in_case.comparison.engine << "\nquery " << query.types
                << (query.ordered ? " nosort" : " rowsort") << "\n"
                << query.sql.engine << "\n----\n"
-               << Join(in_case.comparison.expected.values, query.types.size());
+               << LogicTest::ScriptRows(in_case.comparison.expected.values, query.types.size(), query.ordered);
         return script.str();
     }
 

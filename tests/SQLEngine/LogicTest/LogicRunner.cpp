@@ -142,9 +142,6 @@ Counts RunScript(const std::string& in_path, const std::string& in_text, IRecord
 {
     Counts counts;
     LabelBook labels;
-    // The line of the first statement ok that was refused: the rows the script expects after it
-    // may rest on what it did not do.
-    size_t refusedSetupLine = 0;
     for (const Record& record : ReadScript(in_text, in_runnerName))
     {
         Judgement judgement;
@@ -158,19 +155,9 @@ Counts RunScript(const std::string& in_path, const std::string& in_text, IRecord
         }
         else
         {
+            // Refused only when its own statement is: a wrong value after a refused statement
+            // fails, or a refusal early in a script would hide every fault after it.
             judgement = Judge(record, in_engine.Run(record), labels);
-            if ((Outcome::REFUSED == judgement.outcome) && (RecordKind::STATEMENT_OK == record.kind) &&
-                (0 == refusedSetupLine))
-            {
-                refusedSetupLine = record.line;
-            }
-            else if ((Outcome::FAILED == judgement.outcome) && (RecordKind::QUERY == record.kind) &&
-                     (0 != refusedSetupLine))
-            {
-                judgement.outcome = Outcome::REFUSED;
-                judgement.detail.insert(judgement.detail.begin(), "after the refused statement at line " +
-                                                                      std::to_string(refusedSetupLine));
-            }
         }
         counts.Add(judgement.outcome);
         io_report << in_path << ':' << record.line << ": " << OutcomeName(judgement.outcome) << ' '

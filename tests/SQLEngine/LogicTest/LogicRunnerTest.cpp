@@ -164,9 +164,9 @@ namespace
                   engine.m_sql);
     }
 
-    // Once a statement ok was refused, a query that then fails may rest on what it did not do: it
-    // counts as refused, with the reason. A query before it, or a statement error, still fails.
-    TEST(LogicRunnerReportTest, AFailedQueryAfterARefusedStatementIsRefused)
+    // A record is refused only when its own statement is: a query that gives a wrong value after
+    // a refused statement ok fails, as one before it does.
+    TEST(LogicRunnerReportTest, AWrongValueAfterARefusedStatementFails)
     {
         const std::string script = "query I nosort\nSELECT 1\n----\n1\n\n"
                                    "statement ok\nINSERT INTO t VALUES (-1)\n\n"
@@ -185,16 +185,15 @@ namespace
                   "    the error\n"
                   "s.test:9: failed statement error: DROP TABLE t\n"
                   "    the statement succeeded where an error was due\n"
-                  "s.test:12: refused query: SELECT a FROM t\n"
-                  "    after the refused statement at line 6\n"
+                  "s.test:12: failed query: SELECT a FROM t\n"
                   "    values differ at value 1\n"
                   "    expected: -1\n"
                   "    actual:   (nothing)\n"
                   "s.test:17: passed query: SELECT 2\n",
                   report.str().substr(0, report.str().find("s.test: ")));
         EXPECT_EQ(1, counts.passed);
-        EXPECT_EQ(2, counts.failed);
-        EXPECT_EQ(2, counts.refused);
+        EXPECT_EQ(3, counts.failed);
+        EXPECT_EQ(1, counts.refused);
     }
 
     /// An executor whose Execute waits for CancelExecute, or fails at once.

@@ -174,6 +174,20 @@ void SortValues(SortMode in_mode, size_t in_columns, std::vector<std::string>& i
     }
 }
 
+std::string ScriptRows(std::vector<std::string> in_values, size_t in_columns, bool in_isOrdered)
+{
+    if (!in_isOrdered)
+    {
+        SortValues(SortMode::ROWSORT, in_columns, in_values);
+    }
+    std::string text;
+    for (size_t i = 0; i < in_values.size(); ++i)
+    {
+        text += in_values[i] + (((0 == in_columns) || (0 == (i + 1) % in_columns)) ? "\n" : "\t");
+    }
+    return text;
+}
+
 std::string HashForm(const std::vector<std::string>& in_values)
 {
     EVP_MD_CTX* context = EVP_MD_CTX_new();

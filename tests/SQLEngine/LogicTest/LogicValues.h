@@ -64,6 +64,10 @@ namespace LogicTest
     /// values as one list.
     void SortValues(SortMode in_mode, size_t in_columns, std::vector<std::string>& io_values);
 
+    /// The values as the rows of a script's expected section, a row per line and its values
+    /// apart by tabs; unless in_isOrdered, in the order rowsort compares them.
+    std::string ScriptRows(std::vector<std::string> in_values, size_t in_columns, bool in_isOrdered);
+
     /// "K values hashing to H": H is the MD5 of each value followed by a line feed.
     std::string HashForm(const std::vector<std::string>& in_values);
 

@@ -178,6 +178,16 @@ namespace
         }
     }
 
+    // A shrunk differential case is written with SQLite's rows as the expected ones: under
+    // rowsort they must come sorted, or the runner compares them with the engine's sorted rows.
+    TEST(LogicValuesSortTest, ScriptRowsOfAnUnorderedQueryComeSorted)
+    {
+        const std::vector<std::string> sqliteOrder = {"2", "b", "1", "a", "10", "c"};
+        EXPECT_EQ("1\ta\n10\tc\n2\tb\n", ScriptRows(sqliteOrder, 2, false));
+        EXPECT_EQ("2\tb\n1\ta\n10\tc\n", ScriptRows(sqliteOrder, 2, true));
+        EXPECT_EQ("", ScriptRows({}, 1, false));
+    }
+
     TEST(LogicValuesHashTest, HashesEachValueWithALineFeed)
     {
         EXPECT_EQ("2 values hashing to 6ddb4095eb719e2a9f0a3f95677d24e0", HashForm({"1", "2"}));

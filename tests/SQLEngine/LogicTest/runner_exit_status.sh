@@ -21,10 +21,18 @@ printf 'skipif engine\nstatement ok\nSELECT 1\n\nonlyif sqlite\nstatement ok\nSE
 printf 'statement error\nSELECT a FROM missing\n' >"$work/passes.test"
 printf 'statement ok\nSELECT a FROM missing\n' >"$work/fails.test"
 printf 'query I\nSELECT 1\n' >"$work/malformed.test"
+# A refused CREATE INDEX leaves a later wrong value a failure.
+printf 'statement ok\nCREATE TABLE t (a INTEGER)\n\nstatement ok\nINSERT INTO t VALUES (7)\n\n%s\n\n%s\n' \
+  'statement ok
+CREATE INDEX i ON t (a)' 'query I nosort
+SELECT a FROM t
+----
+8' >"$work/wrong_after_refusal.test"
 expect 2 "" 
 expect 0 "1 passed, 0 failed" "$work/skipped.test" "$work/passes.test"
 expect 1 "0 passed, 1 failed" "$work/fails.test"
 expect 1 "0 passed, 1 failed" "$work/malformed.test"
+expect 1 "2 passed, 1 failed" "$work/wrong_after_refusal.test"
 expect 1 "1 passed, 0 failed" "$work/passes.test" "$work/absent.test"
 expect 1 "0 passed, 0 failed" "$work"
 # Under a memory limit, a run expected to spill fails when nothing was written to spill files.
