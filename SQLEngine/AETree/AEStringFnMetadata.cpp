@@ -8,6 +8,7 @@
 #include "DSI/Client/DSIColumnMetadata.h"
 #include "SQLEngine/AETree/AEMetadataUtils.h"
 #include "SQLEngine/AETree/AESqlTypesLookupTable.h"
+#include "SQLEngine/AETree/Value/AELiteral.h"
 #include "SQLEngine/AETree/Value/AEValueExpr.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/Core/SEDefinitions.h"
@@ -298,6 +299,30 @@ void AEScalarFnMetadataFactory::MakeNewMetadataSubstring3(AEValueList* in_argume
 {
     MakePassThroughMetadata(SE_SUBSTRING_STR(), 2, in_arguments, out_scalarMetadata, out_columnMetadata,
                             out_argsMetadata);
+    // A literal length bounds the result: SUBSTRING(w, 4990, 20) of a long w is short, so it
+    // hashes and sorts as a short value.
+    AEValueExpr* length = GetArgument(in_arguments, 2);
+    if ((AE_NT_VX_LITERAL != length->GetNodeType()) || (PS_LITERAL_USINT != length->GetAsLiteral()->GetLiteralType()))
+    {
+        return;
+    }
+    const StringOperand operand = GetStringOperand(GetArgument(in_arguments, 0));
+    const std::string digits = length->GetAsLiteral()->GetLiteralValue().GetAsAnsiString(Support::ENC_UTF8);
+    if (digits.size() > 18)
+    {
+        return;
+    }
+    talvo_uint64 bound = 0;
+    for (const char digit : digits)
+    {
+        bound = bound * 10 + static_cast<talvo_uint64>(digit - '0');
+        // From the operand's length on the literal bounds nothing; that also keeps it in 64 bits.
+        if ((digit < '0') || (digit > '9') || (bound >= operand.m_length))
+        {
+            return;
+        }
+    }
+    out_scalarMetadata = CreateStringMetadata(operand.m_sqlType, std::max<talvo_uint64>(bound, 1));
 }
 
 void AEScalarFnMetadataFactory::MakeNewMetadataSoundEx(AEValueList* in_arguments,

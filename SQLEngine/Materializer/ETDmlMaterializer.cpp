@@ -38,6 +38,14 @@ namespace SQLEngine
 {
 namespace
 {
+    // Whether the INSERT reads all its rows before the first goes in: all but one row of VALUES,
+    // which fails or is cancelled before it is written.
+    bool IsStagedInsert(AEInsert& in_node)
+    {
+        AERelationalExpr* source = in_node.GetRightOperand();
+        return (AE_NT_RX_INSERTION_TABLE != source->GetNodeType()) || (1 < source->GetChildCount());
+    }
+
     // The INSERT's column list; null when it names no columns.
     AEValueList* InsertColumns(AEInsert& in_node)
     {
@@ -178,6 +186,7 @@ void ETDmlMaterializer::VisitInsert(AEInsert* in_node)
         params.m_insertColumns.Attach(m_materializer.MaterializeValueList(InsertColumns(*in_node)));
     }
     params.m_source.Attach(MaterializeInsertValues(*in_node));
+    params.m_isSourceStaged = IsStagedInsert(*in_node);
     params.m_memoryManager = BuildMemoryManager(m_materializer);
     params.m_columns = TableColumns(*in_node->GetLeftOperand());
     params.m_memoryContext = m_materializer.GetExecutorContext();
@@ -194,13 +203,15 @@ ETRelationalExpr* ETDmlMaterializer::MaterializeInsertValues(AEInsert& in_node)
     AERelationalExpr* aeSource = in_node.GetRightOperand();
     Support::AutoPtr<ETRelationalExpr> source(m_materializer.MaterializeRelationalExpr(aeSource, nullptr));
     DSIExtDataEngineContext* context = m_materializer.GetExecutorContext()->GetDataEngineContext();
-    if (in_node.IsRecursive() && (1 != context->GetProperty(DSI::DSI_CONN_CURSOR_SENSITIVITY)->GetUIntNativeValue()))
+    if (IsStagedInsert(in_node))
     {
-        // Every source row must be read before the first is inserted.
+        // Every source row is read before the first is inserted: a statement that reads its own
+        // table sees it as it was, and one that fails or is cancelled while its rows are computed
+        // leaves the table as it was. The rows then go in without a look at the cancel flag.
         const bool compress = 0 != context->GetProperty(DSI::DSI_CONN_SHOULD_COMPRESS)->GetUInt16Value();
         Support::AutoPtr<DSI::IColumns> columns(aeSource->CreateResultSetColumns().Detach());
         source.Attach(new ETRelationalCache(std::move(source), std::move(columns), *m_materializer.GetExecutorContext(),
-                                            compress));
+                                            compress, false));
     }
 
     std::vector<const Support::SqlTypeMetadata*> targetTypes;

@@ -31,12 +31,14 @@ namespace
 }
 
 ETRelationalCache::ETRelationalCache(Support::AutoPtr<ETRelationalExpr> in_operand, Support::AutoPtr<DSI::IColumns> in_columns,
-                                     const DSIExtExecutorContext& in_context, bool in_compress)
+                                     const DSIExtExecutorContext& in_context, bool in_compress,
+                                     bool in_readsCancelOnMove)
     : ETUnaryRelationalExpr(std::move(in_operand)),
       m_columns(std::move(in_columns)),
       m_context(in_context),
       m_isCursorOpened(false),
-      m_isRewindPending(true)
+      m_isRewindPending(true),
+      m_readsCancelOnMove(in_readsCancelOnMove)
 {
     m_cache = ETRelationalRetriever::CreateTable(*in_context.GetConnection(), in_context, CheckedColumns(m_columns),
                                                  *m_operand, in_compress, OPERAND_CACHE_BLOCK_SIZE, OPERAND_CACHE_WANTED_BLOCKS,
@@ -115,7 +117,10 @@ bool ETRelationalCache::GetRowCount(talvo_uint64& out_rowCount)
 
 bool ETRelationalCache::DoMove(const ETMoveRequest& in_request)
 {
-    CheckAndThrowIfCanceled(m_context.IsCanceled());
+    if (m_readsCancelOnMove)
+    {
+        CheckAndThrowIfCanceled(m_context.IsCanceled());
+    }
     if (m_cache.IsNull())
     {
         SE_THROW_INVALID_OPR("DoMove");

@@ -15,9 +15,11 @@ namespace SQLEngine
     {
     public:
         /// Null columns raise SEInvalidArgumentException. The cache is made at once, empty;
-        /// in_context (not owned) supplies the connection, the memory and the cancel flag.
+        /// in_context (not owned) supplies the connection, the memory and the cancel flag, which
+        /// the copy reads, and each move too unless in_readsCancelOnMove is false (the rows of a
+        /// statement that are applied once all are read).
         ETRelationalCache(Support::AutoPtr<ETRelationalExpr> in_operand, Support::AutoPtr<DSI::IColumns> in_columns,
-                          const DSIExtExecutorContext& in_context, bool in_compress);
+                          const DSIExtExecutorContext& in_context, bool in_compress, bool in_readsCancelOnMove = true);
 
         ~ETRelationalCache() override;
 
@@ -63,6 +65,7 @@ namespace SQLEngine
         const DSIExtExecutorContext& m_context;
         bool m_isCursorOpened;
         bool m_isRewindPending;
+        const bool m_readsCancelOnMove;
     };
 }
 }

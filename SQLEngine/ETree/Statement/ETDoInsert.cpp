@@ -30,6 +30,7 @@ ETDoInsert::ETDoInsert(Params& io_params)
       m_relExprOperand(std::move(io_params.m_source)),
       m_memoryManager(std::move(io_params.m_memoryManager)),
       m_memoryContext(*io_params.m_memoryContext),
+      m_isSourceStaged(io_params.m_isSourceStaged),
       m_rowCount(0),
       m_isExecuting(false)
 {
@@ -165,7 +166,10 @@ void ETDoInsert::InsertRows()
         }
         m_tableOperand->OnFinishRowUpdate();
         ++m_rowCount;
-        CheckAndThrowIfCanceled(m_memoryContext.IsCanceled());
+        if (!m_isSourceStaged)
+        {
+            CheckAndThrowIfCanceled(m_memoryContext.IsCanceled());
+        }
     }
 }
 

@@ -41,6 +41,9 @@ namespace SQLEngine
             Support::AutoPtr<ETMemoryManager> m_memoryManager;
             /// Reads the statement's cancel flag; not owned.
             const DSI::IMemoryContext* m_memoryContext = nullptr;
+            /// The source reads every row when it opens: the rows then go in whatever the cancel
+            /// flag says, so that a cancel never leaves part of them.
+            bool m_isSourceStaged = false;
         };
 
         /// Takes the table, columns, column list, source and memory manager. A missing one (the
@@ -82,6 +85,7 @@ namespace SQLEngine
         Support::AutoPtr<ETRelationalExpr> m_relExprOperand;
         Support::AutoPtr<ETMemoryManager> m_memoryManager;
         const DSI::IMemoryContext& m_memoryContext;
+        const bool m_isSourceStaged;
         std::vector<Slot> m_dataRequests; // by table column; an empty slot takes the default
         talvo_uint64 m_rowCount;
         bool m_isExecuting;

@@ -308,11 +308,12 @@ TEST_F(LocalDmlStatementTest, AnUpsertWhoseValueReadsItsTableIsRefused)
 TEST_F(LocalDmlStatementTest, AnInsertThatReadsItsOwnTableInsertsTheRowsTheTableHeldBefore)
 {
     Execute("CREATE TABLE t (a INTEGER, b VARCHAR(5))");
-    // Cursor sensitivity → the source is cached. The in-memory scan sees the rows appended while it
-    // runs unless the connection reports SQL_INSENSITIVE (1), so without the cache it would read
-    // its own rows back without end.
+    // The source is cached whatever the cursor sensitivity: the in-memory scan sees the rows
+    // appended while it runs unless the connection reports SQL_INSENSITIVE (1), so without the
+    // cache it would read its own rows back without end; and an INSERT of more than one row reads
+    // them all before the first goes in, so that a failure leaves the table as it was.
     struct Case { talvo_uint64 m_sensitivity; bool m_cached; };
-    const Case cases[] = {{SQL_UNSPECIFIED, true}, {SQL_INSENSITIVE, false}, {SQL_SENSITIVE, true}};
+    const Case cases[] = {{SQL_UNSPECIFIED, true}, {SQL_INSENSITIVE, true}, {SQL_SENSITIVE, true}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.m_sensitivity);

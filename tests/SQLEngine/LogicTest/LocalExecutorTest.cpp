@@ -854,10 +854,10 @@ TEST_F(LocalExecutorTest, ExecutionsLeaveThePreparedTreeAsTheBuilderMadeIt)
     }
 }
 
-// SQLCancel from another thread while an INSERT copies a long source: the execution stops after
-// the row it was writing, reports the cancel, and the target keeps whole rows only, with its batch
-// closed. The flag is written and read on two threads (run under ThreadSanitizer too).
-TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongInsertAfterAWholeRow)
+// SQLCancel from another thread while an INSERT reads a long source: the execution stops within
+// a few rows of the cancel and reports it, and the target is as it was, since the rows go in only
+// once all are read. The flag is written and read on two threads (run under ThreadSanitizer too).
+TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongInsertBeforeAnyRowGoesIn)
 {
     const size_t sourceRows = 200000;
     const size_t cancelAt = 5;
@@ -898,22 +898,10 @@ TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongInsertAfterAWholeRow
     EXPECT_NE(std::string::npos, reported.find("OperationCanceled")) << reported;
     std::shared_ptr<MemoryTableData> target = m_store.Find(talvo_wstring(L"main"), talvo_wstring(), talvo_wstring(L"T"));
     ASSERT_TRUE(target);
-    EXPECT_LE(cancelAt, target->rows.size());
-    EXPECT_GT(sourceRows / 10, target->rows.size()) << "the copy ran on after the cancel";
-    for (const MemoryRow& row : target->rows)
-    {
-        ASSERT_EQ(2u, row.size());
-        EXPECT_FALSE(row[0].isNull || row[1].isNull);
-        EXPECT_EQ("x", row[1].bytes);
-    }
-    // Every row begun was finished, and the batch closed after the last.
+    EXPECT_EQ(0u, target->rows.size()) << "a cancelled INSERT kept rows";
+    EXPECT_GT(sourceRows / 10, *source->m_totalMoves) << "the source was read on after the cancel";
     const std::vector<std::string>& calls = m_store.m_calls;
-    const auto appended = std::count(calls.begin(), calls.end(), "AppendRow");
-    const auto finished = std::count(calls.begin(), calls.end(), "OnFinishRowUpdate");
-    EXPECT_EQ(appended, finished);
-    EXPECT_EQ(static_cast<std::ptrdiff_t>(target->rows.size()), finished);
-    const auto lastRow = std::find(calls.rbegin(), calls.rend(), "OnFinishRowUpdate");
-    EXPECT_NE(lastRow, std::find(calls.rbegin(), lastRow, "OnFinishDMLBatch"));
+    EXPECT_EQ(0, std::count(calls.begin(), calls.end(), "AppendRow"));
 }
 
 // A TOP or LIMIT count bound as a parameter: a valid one limits the rows; a negative or NULL one
