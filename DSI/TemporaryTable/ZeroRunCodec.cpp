@@ -175,7 +175,7 @@ namespace
         }
 
         /// The kept run [in_start, in_end), after the one before it.
-        void Keep(talvo_size_t in_start, talvo_size_t in_end)
+        __attribute__((always_inline)) void Keep(talvo_size_t in_start, talvo_size_t in_end)
         {
             Flush(in_start);
             m_zeros = in_end - in_start;
