@@ -76,7 +76,12 @@ bool ETResultSet::Move(DSI::DSIDirection in_direction, talvo_int64 in_offset)
             Support::DSI_ERROR, L"ResultSetTraverseDirNotSupported",
             Support::LocalizableStringVecBuilder(1).AddParameter(std::to_string(in_direction)).GetParameters())));
     }
-    const DSIExtExecutorContext::TimedCall call(m_etQuery->GetMemoryManager()->GetContext());
+    DSIExtExecutorContext& context = m_etQuery->GetMemoryManager()->GetContext();
+    if (!context.HasCallTimeOut())
+    {
+        return m_etRelExpr->Move(ETMoveRequest(DSI::DSI_DIR_NEXT, in_offset));
+    }
+    const DSIExtExecutorContext::TimedCall call(context);
     try
     {
         return m_etRelExpr->Move(ETMoveRequest(DSI::DSI_DIR_NEXT, in_offset));
@@ -95,8 +100,13 @@ bool ETResultSet::RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data
     Support::DataRequest request(*io_data);
     request.SetOffset(in_offset);
     request.SetMaxSize(in_maxSize);
+    DSIExtExecutorContext& context = m_etQuery->GetMemoryManager()->GetContext();
+    if (!context.HasCallTimeOut())
+    {
+        return m_etRelExpr->RetrieveData(in_column, request);
+    }
     // A value may be a subquery that runs as it is read.
-    const DSIExtExecutorContext::TimedCall call(m_etQuery->GetMemoryManager()->GetContext());
+    const DSIExtExecutorContext::TimedCall call(context);
     try
     {
         return m_etRelExpr->RetrieveData(in_column, request);
