@@ -728,16 +728,8 @@ void FenroTCLIServiceClient::SendExecuteStatement(FenroTCLIServiceIf& in_cxn,
     }
     // The server may have started the statement before a stall: its handle, which may come after
     // the deadline, is the only way to stop it. The call waits on the socket for the reply to
-    // begin until the deadline; a reply begun by then is read within the cancel time-out past it.
-    const talvo_int64 until =
-        deadline + static_cast<talvo_int64>(std::max(1, m_settings->m_cancelTimeout)) * 1000;
-    talvo_int64 bound = std::max<talvo_int64>(1, until - NowMilliseconds());
-    const talvo_int64 configured = static_cast<talvo_int64>(m_settings->m_socketTimeout) * 1000;
-    if ((0 < configured) && (configured < bound))
-    {
-        bound = configured;
-    }
-    in_cxn.SetRpcTimeout(static_cast<int>(bound));
+    // begin until the deadline; a reply begun by then is read under the receive bound the
+    // deadline set (each receive waits that long), so it is not cut at the deadline.
     try
     {
         const Protocol::ReplyStartWaitScope wait(in_cxn.GetReplySocketSlot(), deadline);
