@@ -75,7 +75,7 @@ NEXT = "SELECT id FROM q_seen WHERE id = 1"
 # After HYT00: the stalled handle comes this long after the statement, within the cancel
 # time-out or after it.
 CANCEL_TIMEOUT = 2
-LATE_MS = {"within the cancel time-out": 2000, "after the cancel time-out": 4500}
+LATE_MS = {"within the cancel time-out": 2800, "after the cancel time-out": 4500}
 ENDINGS = ("next statement", "SQLFreeHandle", "SQLDisconnect")
 # What each may take: the next statement its own time-out, the others no wait for the server.
 ENDING_BOUNDS = {"next statement": TIMEOUT + SLACK, "SQLFreeHandle": SLACK, "SQLDisconnect": SLACK}

@@ -14,6 +14,7 @@
 #include "ThriftExtension/thrift/transport/TEOAuth2TokenCache.h"
 #include "ThriftExtension/thrift/transport/TEOAuthTokenExpiredException.h"
 #include "ThriftExtension/thrift/transport/TESamlSsoCookieCache.h"
+#include "ThriftExtension/thrift/transport/TETHttpTransport.h"
 
 #include <thrift/transport/TTransport.h>
 
@@ -201,7 +202,16 @@ void TETCLIServiceWebBasedAuthClient::ExecuteStatement(hs2::TExecuteStatementRes
     try
     {
         send_ExecuteStatement(in_request);
-        Protocol::WaitForReplyStart(*getInputProtocol()->getTransport());
+        apache::thrift::transport::TTransport& input = *getInputProtocol()->getTransport();
+        if (auto* http = dynamic_cast<apache::thrift::transport::TETHttpTransport*>(&input))
+        {
+            // The connection's other stacks use the HTTP state meanwhile.
+            http->WaitForResponseStart();
+        }
+        else
+        {
+            Protocol::WaitForReplyStart(input);
+        }
         recv_ExecuteStatement(out_response);
     }
     catch (TEOAuthTokenExpiredException&)
