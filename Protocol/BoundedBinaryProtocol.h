@@ -26,6 +26,8 @@
 // later one. A reply read whole (an exception reply, a declared exception, a missing result)
 // leaves it in step.
 
+#include "Protocol/ReplyStartWait.h"
+
 #include <thrift/protocol/TBinaryProtocol.h>
 #include <thrift/protocol/TVirtualProtocol.h>
 #include <thrift/transport/TBufferTransports.h>
@@ -57,10 +59,12 @@ namespace Protocol
     /// The library's buffered transport counts the bytes it hands out against the largest
     /// message across every reply of the connection; this one starts the count again with each
     /// reply, so that the bound is one reply's.
-    class ReplyBufferedTransport : public apache::thrift::transport::TBufferedTransport
+    class ReplyBufferedTransport : public apache::thrift::transport::TBufferedTransport, public IBufferedInput
     {
     public:
         using TBufferedTransport::TBufferedTransport;
+
+        bool HasUnreadInput() const override { return rBound_ != rBase_; }
 
         uint32_t readEnd() override;
 

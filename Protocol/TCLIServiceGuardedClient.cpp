@@ -1,6 +1,7 @@
 #include "Protocol/TCLIServiceGuardedClient.h"
 
 #include "Protocol/BoundedBinaryProtocol.h"
+#include "Protocol/ReplyStartWait.h"
 
 #include <thrift/TApplicationException.h>
 #include <thrift/transport/TTransportException.h>
@@ -75,14 +76,14 @@ namespace Protocol
     }
 
     TCLIServiceGuardedClient::TCLIServiceGuardedClient(std::shared_ptr<apache::thrift::protocol::TProtocol> in_protocol)
-        : hs2::TCLIServiceClient(in_protocol), m_isUsable(true)
+        : hs2::TCLIServiceClient(in_protocol), m_isUsable(true), m_isReplyPending(false)
     {
     }
 
     template <typename CallT>
     void TCLIServiceGuardedClient::Guard(CallT&& in_call)
     {
-        if (!m_isUsable)
+        if (!m_isUsable || m_isReplyPending)
         {
             throw apache::thrift::transport::TTransportException(
                 apache::thrift::transport::TTransportException::NOT_OPEN,
@@ -95,6 +96,12 @@ namespace Protocol
         catch (const apache::thrift::TApplicationException&)
         {
             // The server's exception reply, or a reply without a result: read whole, still in step.
+            throw;
+        }
+        catch (const ReplyLateException&)
+        {
+            // Nothing of the reply was read: still in step, with the reply to read next.
+            m_isReplyPending = true;
             throw;
         }
         catch (...)
@@ -144,8 +151,20 @@ namespace Protocol
     {
         Guard([&] {
             SendStatement(in_request, [&] { send_ExecuteStatement(in_request); });
+            WaitForReplyStart(*getInputProtocol()->getTransport());
             recv_ExecuteStatement(out_response);
         });
+    }
+
+    void TCLIServiceGuardedClient::ReceiveLateExecuteStatement(hs2::TExecuteStatementResp& out_response)
+    {
+        if (!m_isReplyPending)
+        {
+            throw apache::thrift::transport::TTransportException(
+                apache::thrift::transport::TTransportException::NOT_OPEN, "No ExecuteStatement reply is to be read");
+        }
+        m_isReplyPending = false;
+        Guard([&] { recv_ExecuteStatement(out_response); });
     }
 
     bool TCLIServiceGuardedClient::CanWriteAhead()
@@ -200,6 +219,7 @@ namespace Protocol
                     // The server's exception reply, read whole: the statement's reply follows.
                 }
             }
+            WaitForReplyStart(*getInputProtocol()->getTransport());
             recv_ExecuteStatement(out_response);
         });
     }

@@ -59,6 +59,11 @@ namespace Protocol
         /// False once a call has failed in a way that may leave the stream out of step.
         bool IsUsable() const { return m_isUsable; }
 
+        /// Reads the reply of an ExecuteStatement that ended in ReplyLateException (its request
+        /// is out, its reply not begun), under the transport's receive bound; every other call is
+        /// refused until then.
+        void ReceiveLateExecuteStatement(hs2::TExecuteStatementResp& out_response);
+
         void OpenSession(hs2::TOpenSessionResp& out_response, const hs2::TOpenSessionReq& in_request) override;
         void CloseSession(hs2::TCloseSessionResp& out_response, const hs2::TCloseSessionReq& in_request) override;
         void GetInfo(hs2::TGetInfoResp& out_response, const hs2::TGetInfoReq& in_request) override;
@@ -125,6 +130,8 @@ namespace Protocol
         void Invalidate();
 
         bool m_isUsable;
+        /// An ExecuteStatement's reply is still to be read (ReplyLateException).
+        bool m_isReplyPending;
         FetchReplyReader m_fetchReplyReader;
     };
 }

@@ -30,11 +30,12 @@ FenroHiveClientFactory::FenroHiveClientFactory(const FenroClientFactoryContext& 
 FenroHiveClientFactory::~FenroHiveClientFactory()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_context.m_log, LOG_NAMESPACE, LOG_CLASS, "~GVHiveClientFactory");
-    // A statement given up at its query time-out is ended before its session closes. The session
-    // manager borrows a connection from the pool to close the session.
+    // A statement given up at its query time-out waits for no handle now: the session's close
+    // ends its operation. The session manager borrows a connection from the pool to close the
+    // session.
     if (!m_pool.IsNull())
     {
-        m_pool->WaitForLateExecutions();
+        m_pool->AbortLateExecutions();
     }
     m_sessionManager.Attach(nullptr);
     m_pool.Attach(nullptr);
@@ -119,8 +120,9 @@ void FenroHiveClientFactory::ResetBackendConnections()
     {
         return;
     }
-    // Statements given up at their time-out end their operations in the session that goes.
-    m_pool->WaitForLateExecutions();
+    // Statements given up at their time-out wait for no handle: the session that goes ends their
+    // operations.
+    m_pool->AbortLateExecutions();
     // Not for the OCI endpoint (server type 4): its session stays; HiveServer1 has none.
     const FenroServerType serverType = m_context.m_settings.m_serverType;
     if ((FENRO_DFI != serverType) && (FENRO_SHARK_SERVER != serverType))

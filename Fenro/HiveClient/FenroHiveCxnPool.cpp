@@ -47,7 +47,7 @@ FenroHiveCxnPool::~FenroHiveCxnPool()
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "~GVHiveCxnPool");
     // Their connections come back to the pool.
-    WaitForLateExecutions();
+    AbortLateExecutions();
     for (const auto& cxn : m_allHS1Cxns)
     {
         delete cxn.first;
@@ -409,6 +409,21 @@ bool FenroHiveCxnPool::WaitForLateExecutions(talvo_int64 in_deadlineMs)
     // Each ended one waits for its thread, which is done.
     executions.clear();
     return isEnded;
+}
+
+void FenroHiveCxnPool::AbortLateExecutions()
+{
+    std::vector<AutoPtr<FenroLateExecution>> executions;
+    {
+        CriticalSectionLock lock(m_lateLock);
+        executions.swap(m_lateExecutions);
+    }
+    for (const AutoPtr<FenroLateExecution>& execution : executions)
+    {
+        execution->Abort();
+    }
+    // Outside the lock: their connections come back here as they end.
+    executions.clear();
 }
 }
 }

@@ -109,6 +109,11 @@ namespace Fenro
         /// statement; false when the steady-clock time in_deadlineMs (0: none) came first.
         bool WaitForLateExecutions(talvo_int64 in_deadlineMs = 0);
 
+        /// For a session that goes: shuts every kept execution's connection down (the end of the
+        /// session ends their operations on the server) and waits for them, at once, for a
+        /// handle that may never come.
+        void AbortLateExecutions();
+
         /// Connections created and not yet deleted, lent or idle.
         size_t GetHS2CxnCount();
 

@@ -1,16 +1,16 @@
 #pragma once
-// An ExecuteStatement sent under a query time-out. The call runs on a thread of its own, so that
-// the statement's thread can give up at the deadline while the call goes on: a server that
-// stalls before it answers has started the statement all the same, and its handle, when it
-// comes, is the only way to stop it. A reply that comes in time is the statement's; one that
-// comes later has its operation cancelled, then closed, there, within the cancel time-out.
+// An ExecuteStatement whose reply had not begun at its query time-out. The statement's thread
+// gave up there (HYT00), but the server may have started the statement all the same, and its
+// handle, when it comes, is the only way to stop it. So the connection, its request sent and its
+// reply not begun, is read on a thread of its own, under the socket time-out only, until the
+// connection ends; a handle that comes has its operation cancelled, then closed. Only a call that
+// stalled past its deadline gets one.
 
 #include "Fenro/HiveClient/FenroPooledHiveCxnWrapper.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
 #include <condition_variable>
-#include <exception>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,39 +30,31 @@ namespace Fenro
     class FenroLateExecution
     {
     public:
-        /// Sends in_request over in_cxn on a thread of its own, with in_logText (may be null) in
-        /// place of the statement in the connection's records. in_cxn's bounds are the caller's
-        /// to set: the call may outlive the deadline by the cancel time-out.
-        FenroLateExecution(FenroTCLIServiceIf& in_cxn, const hs2::TExecuteStatementReq& in_request,
-                           const std::string* in_logText, FenroHiveCxnPool& in_pool,
-                           const FenroSettings& in_settings, Support::ILogger& in_log);
+        /// Reads the reply still due on in_cxn, on a thread of its own, with in_logText (may be
+        /// null) in place of the statement in the connection's records.
+        FenroLateExecution(Support::AutoPtr<FenroPooledHS2Cxn> in_cxn, const std::string* in_logText,
+                           FenroHiveCxnPool& in_pool, const FenroSettings& in_settings, Support::ILogger& in_log);
 
-        /// Waits for the call's thread, which ends within the cancel time-out once abandoned.
+        /// Waits for the thread; Abort first to have it end at once.
         ~FenroLateExecution();
 
         FenroLateExecution(const FenroLateExecution&) = delete;
         FenroLateExecution& operator=(const FenroLateExecution&) = delete;
 
-        /// Waits until the reply came or the steady-clock time in_deadlineMs: true with the reply
-        /// in out_reply (the call's own exception is raised); false once the deadline passed.
-        bool WaitForReply(talvo_int64 in_deadlineMs, hs2::TExecuteStatementResp& out_reply);
-
-        /// Waits until the call and its ending are done or the steady-clock time in_deadlineMs (0:
-        /// no bound); true when done.
+        /// Waits until the reply was read and its operation ended, or the steady-clock time
+        /// in_deadlineMs (0: no bound); true when done.
         bool WaitForEnd(talvo_int64 in_deadlineMs);
 
-        /// After WaitForReply gave false: the call owns in_cxn (the connection it runs on) from
-        /// now, ends the operation of a reply that comes, and lets the connection go.
-        void Abandon(Support::AutoPtr<FenroPooledHS2Cxn> in_cxn);
+        /// From any thread: shuts the connection down, so the read ends at once and nothing more
+        /// is sent. For a session that goes: its end ends the operation on the server.
+        void Abort();
 
     private:
         void Run();
 
         /// The late reply's operation: cancelled, then closed; failures only logged.
-        void EndLateOperation();
+        void EndLateOperation(const hs2::TExecuteStatementResp& in_reply);
 
-        FenroTCLIServiceIf& m_cxn;
-        const hs2::TExecuteStatementReq m_request;
         const bool m_hasLogText;
         const std::string m_logText;
         FenroHiveCxnPool& m_pool;
@@ -71,15 +63,11 @@ namespace Fenro
 
         std::mutex m_mutex;
         std::condition_variable m_changed;
-        hs2::TExecuteStatementResp m_reply;
-        std::exception_ptr m_error;
-        bool m_isDone = false;
-        /// Set once the statement's thread decided: it took the reply, or left it to the call.
-        bool m_isTaken = false;
-        bool m_isAbandoned = false;
-        /// The call's thread has nothing left to do.
+        /// Under m_mutex; released (to the pool) by the thread once it is done with it.
+        Support::AutoPtr<FenroPooledHS2Cxn> m_cxn;
+        bool m_isAborted = false;
+        /// The thread has nothing left to do.
         bool m_isEnded = false;
-        Support::AutoPtr<FenroPooledHS2Cxn> m_ownedCxn;
         std::thread m_thread;
     };
 }

@@ -20,6 +20,7 @@
 #include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroUtils.h"
+#include "Protocol/ReplyStartWait.h"
 #include "Protocol/TCLIServiceGuardedClient.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -585,10 +586,11 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
     io_context.m_isExecuteSent = false;
     io_context.m_isAccepted = false;
     // A statement given up at its time-out has its operation ended first, within this one's
-    // time-out: the server then runs nothing of it beside this one.
-    const talvo_int64 deadlineMs =
-        (0 == timeout) ? 0 : NowMilliseconds() + static_cast<talvo_int64>(timeout) * 1000;
-    if (!m_cxnPool.WaitForLateExecutions(deadlineMs))
+    // time-out (without one, within the cancel time-out): the server then runs nothing of it
+    // beside this one. A handle later than that is still ended when it comes.
+    const talvo_int64 waitMs =
+        1000 * ((0 == timeout) ? std::max(1, m_settings->m_cancelTimeout) : static_cast<talvo_int64>(timeout));
+    if (!m_cxnPool.WaitForLateExecutions(NowMilliseconds() + waitMs) && (0 != timeout))
     {
         TALVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, FENRO_ERROR,
                                    talvo_wstring(L"FenroQueryExecTimeoutError")));
@@ -735,36 +737,33 @@ void FenroTCLIServiceClient::SendExecuteStatement(FenroTCLIServiceIf& in_cxn,
         return;
     }
     // The server may have started the statement before a stall: its handle, which may come after
-    // the deadline, is the only way to stop it, so the call waits for it that much longer.
-    const talvo_int64 until =
-        deadline + static_cast<talvo_int64>(std::max(1, m_settings->m_cancelTimeout)) * 1000;
-    talvo_int64 bound = std::max<talvo_int64>(1, until - NowMilliseconds());
-    const talvo_int64 configured = static_cast<talvo_int64>(m_settings->m_socketTimeout) * 1000;
-    if ((0 < configured) && (configured < bound))
+    // the deadline, is the only way to stop it. The call waits on the socket for the reply to
+    // begin until the deadline; a reply begun by then is read under the receive bound the
+    // deadline set (each receive waits that long), so it is not cut at the deadline.
+    try
     {
-        bound = configured;
-    }
-    in_cxn.SetRpcDeadline(until);
-    in_cxn.SetRpcTimeout(static_cast<int>(bound));
-    AutoPtr<FenroLateExecution> call(
-        new FenroLateExecution(in_cxn, io_context.m_executeReq, FenroStatementLogScope::Current(),
-                               m_cxnPool, *m_settings, *m_log));
-    if (call->WaitForReply(deadline, reply))
-    {
+        const Protocol::ReplyStartWaitScope wait(in_cxn.GetReplySocketSlot(), deadline);
+        // A reply cut short names nothing to end: only a whole one becomes the statement's.
+        hs2::TExecuteStatementResp received;
+        in_cxn.ExecuteStatement(received, io_context.m_executeReq);
+        reply = std::move(received);
         return;
+    }
+    catch (const Protocol::ReplyLateException&)
+    {
     }
     TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "SendExecuteStatement",
                       "The query time-out passed before the server answered ExecuteStatement; "
-                      "the operation it names, if it comes within the cancel time-out, is "
-                      "cancelled and closed");
-    // The call keeps its connection; the next request of this client takes another.
+                      "the operation it names is cancelled and closed when it comes");
+    // The reply is read on another thread; the next request of this client takes another
+    // connection.
     AutoPtr<FenroPooledHS2Cxn> held;
     {
         CriticalSectionLock lock(m_cxnLock);
         held = SwapBackendCxn(AutoPtr<FenroPooledHS2Cxn>());
     }
-    call->Abandon(std::move(held));
-    m_cxnPool.KeepLateExecution(std::move(call));
+    m_cxnPool.KeepLateExecution(AutoPtr<FenroLateExecution>(new FenroLateExecution(
+        std::move(held), FenroStatementLogScope::Current(), m_cxnPool, *m_settings, *m_log)));
     ThrowQueryTimeout(nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "Fenro/HiveClient/FenroRetryException.h"
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroText.h"
+#include "Protocol/ReplyStartWait.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -119,6 +120,16 @@ void FenroTCLIServiceHTTPClient::AbortTransport()
         m_isWaitAborted = true;
     }
     m_waitWake.notify_all();
+}
+
+void FenroTCLIServiceHTTPClient::ReceiveLateExecuteStatement(hs2::TExecuteStatementResp& out_reply)
+{
+    StateLockHold hold(m_stateLock);
+    if (m_client.IsNull())
+    {
+        throw TTransportException(TTransportException::NOT_OPEN, "No ExecuteStatement reply is to be read");
+    }
+    m_client->ReceiveLateExecuteStatement(out_reply);
 }
 
 bool FenroTCLIServiceHTTPClient::WaitAbortable(talvo_int64 in_milliseconds)
@@ -351,6 +362,11 @@ void FenroTCLIServiceHTTPClient::Run(const char* in_api, Call&& in_call)
         catch (const ThriftExtension::TETSSLException&)
         {
             // Its standardized TLS error names the cause at connect.
+            throw;
+        }
+        catch (const Protocol::ReplyLateException&)
+        {
+            // The reply is still to come on this stack: no reset, no second attempt.
             throw;
         }
         catch (const TTransportException& e)

@@ -65,6 +65,8 @@ namespace Fenro
         /// attempts; no later wait begins.
         void AbortTransport() override;
 
+        void ReceiveLateExecuteStatement(hs2::TExecuteStatementResp& out_reply) override;
+
         /// First resets the cookies, the stack's and the connection's, to the configured names.
         void OpenSession(hs2::TOpenSessionResp& out_reply, const hs2::TOpenSessionReq& in_request) override;
         void CloseSession(hs2::TCloseSessionResp& out_reply, const hs2::TCloseSessionReq& in_request) override;

@@ -8,6 +8,7 @@
 #include "ThriftExtension/thrift/transport/TETSocket.h"
 
 #include <thrift/transport/TSocket.h>
+#include <thrift/transport/TTransportException.h>
 
 #include <sys/socket.h>
 
@@ -89,6 +90,12 @@ void FenroTCLIServiceIf::AbortTransport()
     {
         ::shutdown(socket->getSocketFD(), SHUT_RDWR);
     }
+}
+
+void FenroTCLIServiceIf::ReceiveLateExecuteStatement(hs2::TExecuteStatementResp&)
+{
+    throw apache::thrift::transport::TTransportException(apache::thrift::transport::TTransportException::NOT_OPEN,
+                                                         "No ExecuteStatement reply is to be read");
 }
 
 void FenroTCLIServiceIf::CloseImpalaOperation(hs2::TCloseImpalaOperationResp&, const hs2::TCloseImpalaOperationReq&)

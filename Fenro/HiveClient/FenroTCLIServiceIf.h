@@ -68,6 +68,15 @@ namespace Fenro
         /// connection passes it on.
         virtual void AbortTransport();
 
+        /// The variable that holds the socket a reply arrives on (it may hold null), read at each
+        /// wait for a reply's start. A wrapper around another connection answers for the one it
+        /// wraps.
+        virtual apache::thrift::transport::TSocket* const* GetReplySocketSlot() { return &m_socketRef; }
+
+        /// Reads the reply of the ExecuteStatement that ended in Protocol::ReplyLateException on
+        /// this connection, under its receive bound. Here: refused (NOT_OPEN).
+        virtual void ReceiveLateExecuteStatement(hs2::TExecuteStatementResp& out_reply);
+
         /// Takes the close of an operation to send with the connection's next call, so that
         /// nobody waits for its reply now; false when the connection cannot (the caller closes it
         /// itself).

@@ -147,6 +147,16 @@ void FenroTCLIServiceTestClient::AbortTransport()
     m_client->AbortTransport();
 }
 
+apache::thrift::transport::TSocket* const* FenroTCLIServiceTestClient::GetReplySocketSlot()
+{
+    return m_client->GetReplySocketSlot();
+}
+
+void FenroTCLIServiceTestClient::ReceiveLateExecuteStatement(hs2::TExecuteStatementResp& out_reply)
+{
+    m_client->ReceiveLateExecuteStatement(out_reply);
+}
+
 size_t FenroTCLIServiceTestClient::GetFetchErrEmulationCtxCount()
 {
     CriticalSectionLock lock(FetchErrEmulationCtxMapLock());

@@ -30,6 +30,8 @@ namespace Fenro
         void SetRpcTimeout(int in_milliseconds) override;
         void SetRpcDeadline(talvo_int64 in_steadyMilliseconds) override;
         void AbortTransport() override;
+        apache::thrift::transport::TSocket* const* GetReplySocketSlot() override;
+        void ReceiveLateExecuteStatement(hs2::TExecuteStatementResp& out_reply) override;
 
         void OpenSession(hs2::TOpenSessionResp& out_reply, const hs2::TOpenSessionReq& in_request) override;
         void CloseSession(hs2::TCloseSessionResp& out_reply, const hs2::TCloseSessionReq& in_request) override;

@@ -101,6 +101,31 @@ void FenroTCLIServiceThreadSafeClient::AbortTransport()
     }
 }
 
+apache::thrift::transport::TSocket* const* FenroTCLIServiceThreadSafeClient::GetReplySocketSlot()
+{
+    return (nullptr != m_innerCxn) ? m_innerCxn->GetReplySocketSlot() : FenroTCLIServiceIf::GetReplySocketSlot();
+}
+
+void FenroTCLIServiceThreadSafeClient::ReceiveLateExecuteStatement(hs2::TExecuteStatementResp& out_reply)
+{
+    Protocol::TCLIServiceGuardedClient* guarded = dynamic_cast<Protocol::TCLIServiceGuardedClient*>(m_client);
+    Forward("ExecuteStatement", [&]() {
+        if (nullptr != m_innerCxn)
+        {
+            m_innerCxn->ReceiveLateExecuteStatement(out_reply);
+        }
+        else if (nullptr != guarded)
+        {
+            guarded->ReceiveLateExecuteStatement(out_reply);
+        }
+        else
+        {
+            FenroTCLIServiceIf::ReceiveLateExecuteStatement(out_reply);
+        }
+        ThriftExtension::LogTOperationHandle(out_reply.operationHandle, *m_logger);
+    }, true);
+}
+
 bool FenroTCLIServiceThreadSafeClient::IsRecording() const
 {
     return (nullptr != m_logger) && (m_logger->GetLogLevel() >= LOG_DEBUG);

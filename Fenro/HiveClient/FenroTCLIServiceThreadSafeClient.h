@@ -38,6 +38,11 @@ namespace Fenro
         /// Reaches the socket of a wrapped connection that keeps its own (HTTP) too.
         void AbortTransport() override;
 
+        /// A wrapped connection's own (HTTP) when it keeps one.
+        apache::thrift::transport::TSocket* const* GetReplySocketSlot() override;
+
+        void ReceiveLateExecuteStatement(hs2::TExecuteStatementResp& out_reply) override;
+
         /// Over the binary protocol: the close goes out with the next call, written ahead of an
         /// ExecuteStatement in the same exchange, or sent before any other call.
         bool CloseOperationLater(const hs2::TOperationHandle& in_handle) override;

@@ -82,6 +82,10 @@ namespace SQLEngine
         /// GetCallTimeOut).
         void ReadCallTimeOut();
 
+        /// Whether the calls of the execution count a time-out: without one, a call needs no
+        /// TimedCall (the cursor's moves and reads are many).
+        bool HasCallTimeOut() const { return 0 != m_callTimeOut; }
+
         DSIExtDataEngineContext* GetMemoryContext() const { return m_dataEngineCtx.Get(); }
 
         DSIExtDataEngineContext* GetDataEngineContext() const { return m_dataEngineCtx.Get(); }

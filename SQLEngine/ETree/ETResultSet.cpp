@@ -25,7 +25,8 @@ ETResultSet::ETResultSet(Support::AutoPtr<DSI::IColumns> in_columns,
       m_etQuery(std::move(in_etQuery)),
       m_etRelExpr(nullptr),
       m_selectColumns(std::move(in_columns)),
-      m_isOpen(false)
+      m_isOpen(false),
+      m_isTimed(false)
 {
     TALVO_ASSERT(!m_etQuery.IsNull());
     m_etRelExpr = m_etQuery->GetRelationalExpr();
@@ -61,6 +62,7 @@ void ETResultSet::SetCursorType(DSI::DSICursorType in_cursorType)
     {
         call.Rethrow();
     }
+    m_isTimed = memory->GetContext().HasCallTimeOut();
     m_isOpen = true;
 }
 
@@ -75,6 +77,10 @@ bool ETResultSet::Move(DSI::DSIDirection in_direction, talvo_int64 in_offset)
         TALVO_THROW(DSI::DSIException(Support::LocalizableDiagnostic(
             Support::DSI_ERROR, L"ResultSetTraverseDirNotSupported",
             Support::LocalizableStringVecBuilder(1).AddParameter(std::to_string(in_direction)).GetParameters())));
+    }
+    if (!m_isTimed)
+    {
+        return m_etRelExpr->Move(ETMoveRequest(DSI::DSI_DIR_NEXT, in_offset));
     }
     const DSIExtExecutorContext::TimedCall call(m_etQuery->GetMemoryManager()->GetContext());
     try
@@ -95,6 +101,10 @@ bool ETResultSet::RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data
     Support::DataRequest request(*io_data);
     request.SetOffset(in_offset);
     request.SetMaxSize(in_maxSize);
+    if (!m_isTimed)
+    {
+        return m_etRelExpr->RetrieveData(in_column, request);
+    }
     // A value may be a subquery that runs as it is read.
     const DSIExtExecutorContext::TimedCall call(m_etQuery->GetMemoryManager()->GetContext());
     try

@@ -66,6 +66,9 @@ namespace SQLEngine
         ETRelationalExpr* m_etRelExpr;
         Support::AutoPtr<DSI::IColumns> m_selectColumns;
         bool m_isOpen;
+        /// The execution counts a query time-out for each call (read at the open): the moves and
+        /// reads, many a row, look at nothing else when it does not.
+        bool m_isTimed;
     };
 }
 }

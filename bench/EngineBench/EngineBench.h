@@ -4,6 +4,7 @@
 // in-memory data engine that opens them, statements run through Prepare and Execute with every
 // cell of every row read as a driver reads it, a count of the process's allocations, and a
 // child process that runs one statement and reports its peak resident memory and spilled bytes.
+// TALVO_BENCH_QUERY_TIMEOUT gives every statement a query time-out (seconds) that is never reached.
 
 #include "SQLEngine/LogicTest/LogicEngineSession.h"
 #include "SQLEngine/LogicTest/MemoryDataEngine.h"
@@ -234,6 +235,14 @@ namespace EngineBench
         return (nullptr == text) ? 0 : std::strtoull(text, nullptr, 10);
     }
 
+    /// The statements' query time-out in seconds, from TALVO_BENCH_QUERY_TIMEOUT (0, the default:
+    /// none), never reached: what counting it costs the engine's calls.
+    inline talvo_uintnative QueryTimeOutSeconds()
+    {
+        const char* text = std::getenv("TALVO_BENCH_QUERY_TIMEOUT");
+        return (nullptr == text) ? 0 : std::strtoull(text, nullptr, 10);
+    }
+
     /// Whether TALVO_BENCH_FULL_JOIN=1 asks for the join cases at the sizes of the others: the
     /// nested block join compares every pair of rows, which at those sizes takes hours.
     inline bool FullJoin()
@@ -274,6 +283,10 @@ namespace EngineBench
         talvo_uint64 Run(const std::string& in_sql)
         {
             LogicTest::MemoryStatement statement(m_connection);
+            if (0 != QueryTimeOutSeconds())
+            {
+                statement.SetQueryTimeOut(QueryTimeOutSeconds());
+            }
             GeneratingEngine engine(&statement, m_store, m_generators);
             AutoPtr<DSI::IQueryExecutor> executor =
                 engine.Prepare(talvo_wstring(in_sql.data(), static_cast<talvo_int32>(in_sql.size()), Talvo::Support::ENC_UTF8), false);

@@ -5,7 +5,8 @@
 // SQLColumns of one table, in the native mode (UseNativeQuery=1) and the default mode
 // (UseNativeQuery=0), every other setting at its default; and SELECT 1 in the native mode against
 // a server that answers its first status poll RUNNING (a statement not finished when
-// ExecuteStatement is answered).
+// ExecuteStatement is answered), and SELECT 1 in both modes with SQL_ATTR_QUERY_TIMEOUT at 30 s,
+// never reached (many applications set one on every statement).
 // The benchmark keeps to TALVO_LATENCY_BENCH_CORES cores (default 2), the client's cores; the
 // servers run on any core it was started on. Each round runs every case
 // TALVO_LATENCY_BENCH_STATEMENTS times (default 20), in an order rotated each round, first on the
@@ -105,11 +106,16 @@ namespace
         // The server answers the first status poll of each statement RUNNING (--running-polls 1):
         // a statement still running when ExecuteStatement is answered.
         bool m_isRunningOnce;
+        /// SQL_ATTR_QUERY_TIMEOUT of the statements (seconds; 0: none).
+        SQLULEN m_queryTimeout = 0;
     };
 
     constexpr Mode MODES[] = {{"native", "UseNativeQuery=1", false}, {"default", "UseNativeQuery=0", false}};
     // SELECT 1 alone runs in this mode.
     constexpr Mode RUNNING_MODE = {"native_running", "UseNativeQuery=1", true};
+    // SELECT 1 alone runs in these too.
+    constexpr Mode TIMEOUT_MODES[] = {{"native_timeout", "UseNativeQuery=1", false, 30},
+                                      {"default_timeout", "UseNativeQuery=0", false, 30}};
 
     /// A scratch folder with the driver manager's files naming the driver, set in the environment.
     const std::string& Scratch()
@@ -160,7 +166,7 @@ namespace
     class Client
     {
     public:
-        explicit Client(const std::string& in_connection)
+        explicit Client(const std::string& in_connection, SQLULEN in_queryTimeout = 0)
         {
             Scratch();
             SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &m_environment);
@@ -175,6 +181,10 @@ namespace
             }
             m_isConnected = true;
             SQLAllocHandle(SQL_HANDLE_STMT, m_connection, &m_statement);
+            if (0 != in_queryTimeout)
+            {
+                SQLSetStmtAttr(m_statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(in_queryTimeout), 0);
+            }
         }
 
         ~Client()
@@ -573,7 +583,7 @@ namespace
             return in_run(client, CASES[0], static_cast<pid_t>(client.QueryNumber("SELECT pg_backend_pid()"))) ? 0
                                                                                                              : 1;
         }
-        for (const Mode& mode : {MODES[0], MODES[1], RUNNING_MODE})
+        for (const Mode& mode : {MODES[0], MODES[1], RUNNING_MODE, TIMEOUT_MODES[0], TIMEOUT_MODES[1]})
         {
             for (const Case& c : CASES)
             {
@@ -582,7 +592,7 @@ namespace
                     continue;
                 }
                 TalvoBench::TestServerProcess server(TALVO_TESTSERVER, ServerArguments("", mode.m_isRunningOnce));
-                Client client(DriverConnection(server.Port(), mode));
+                Client client(DriverConnection(server.Port(), mode), mode.m_queryTimeout);
                 const bool isDone = in_run(client, c, server.Pid());
                 server.Stop();
                 return isDone ? 0 : 1;
@@ -780,6 +790,11 @@ int main(int argc, char** argv)
     }
     clients.push_back(std::make_unique<Client>(DriverConnection(runningServer.Port(), RUNNING_MODE)));
     entries.push_back({std::string(CASES[0].m_name) + "/" + RUNNING_MODE.m_name, &CASES[0], clients.back().get()});
+    for (const Mode& mode : TIMEOUT_MODES)
+    {
+        clients.push_back(std::make_unique<Client>(DriverConnection(server.Port(), mode), mode.m_queryTimeout));
+        entries.push_back({std::string(CASES[0].m_name) + "/" + mode.m_name, &CASES[0], clients.back().get()});
+    }
     const char* pg = std::getenv("TALVO_LATENCY_BENCH_PG");
     if ((nullptr != pg) && ('\0' != *pg))
     {
@@ -840,6 +855,14 @@ int main(int argc, char** argv)
                         Quantile(s.m_latencies, 0.9) * 1e3, s.m_cpuSeconds * 1e6 / count,
                         static_cast<double>(s.m_switches) / count,
                         (trips.end() != found) ? TripsText(found->second).c_str() : "-");
+        }
+        for (size_t m = 0; m < 2; ++m)
+        {
+            const std::string plain = std::string("select_1/") + MODES[m].m_name;
+            const std::string timed = std::string("select_1/") + TIMEOUT_MODES[m].m_name;
+            std::printf("%s median over %s's: %.3f (goal: at most 1.10)\n", timed.c_str(), plain.c_str(),
+                        Quantile(samples[load][timed].m_latencies, 0.5) /
+                            Quantile(samples[load][plain].m_latencies, 0.5));
         }
         const auto pgSamples = samples[load].find("select_1/psqlodbc");
         if (samples[load].end() != pgSamples)

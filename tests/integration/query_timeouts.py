@@ -16,6 +16,11 @@ server's run would have ended.
 The groups (stall kind, mode, transport) run side by side, each in a process of its own with a
 server of its own: within a process the driver manager serialises the calls.
 
+Then what follows HYT00 on a stalled ExecuteStatement (an INSERT), its handle coming within the
+cancel time-out or after it: the connection's next statement (under its own time-out), the
+statement's SQLFreeHandle, or SQLDisconnect, each within its bound, and no write once the server's
+run would have ended.
+
 Usage: query_timeouts.py <test server> [group index]
 """
 import os
@@ -66,6 +71,15 @@ GROUPS = [(stall, mode, transport, cases)
                                          ("0", "http", [c for c in CASES if c[0] != "SELECT"]))]
 
 NEXT = "SELECT id FROM q_seen WHERE id = 1"
+
+# After HYT00: the stalled handle comes this long after the statement, within the cancel
+# time-out or after it.
+CANCEL_TIMEOUT = 2
+LATE_MS = {"within the cancel time-out": 2800, "after the cancel time-out": 4500}
+ENDINGS = ("next statement", "SQLFreeHandle", "SQLDisconnect")
+# What each may take: the next statement its own time-out, the others no wait for the server.
+ENDING_BOUNDS = {"next statement": TIMEOUT + SLACK, "SQLFreeHandle": SLACK, "SQLDisconnect": SLACK}
+ENDING_GROUPS = list(LATE_MS)
 
 
 def connection_text(server, mode, transport):
@@ -143,21 +157,69 @@ def run_group(program, index):
     return failures
 
 
+def run_ending_group(program, late):
+    late_ms = LATE_MS[late]
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="gravlin-timeouts-") as folder:
+        init = os.path.join(folder, "q.sql")
+        with open(init, "w") as out:
+            out.write(INIT_SQL)
+        options = ["--delay-text", "ExecuteStatement:q_late:%d" % late_ms, "--run-text", "q_late:%d" % STALLED_RUN_MS]
+        with Server(program, folder, "--init-sql", init, *options) as server:
+            text = connection_text(server, "0", "binary") + ";CancelTimeout=%d" % CANCEL_TIMEOUT
+            checker = pyodbc.connect(text.replace("UseNativeQuery=0", "UseNativeQuery=1"), autocommit=True)
+            for ending in ENDINGS:
+                what = "handle %s, then %s" % (late, ending)
+                connection = pyodbc.connect(text)
+                connection.timeout = TIMEOUT
+                cursor = connection.cursor()
+                started = time.monotonic()
+                state, message, seconds = outcome(
+                    lambda: cursor.execute("INSERT INTO q_late (id, v) VALUES (2, 'written')"))
+                if state != "HYT00" or seconds > TIMEOUT + SLACK:
+                    failures.append("%s: %s %s after %.2f s" % (what, state, message, seconds))
+                begun = time.monotonic()
+                if ending == "next statement":
+                    got, rows, _ = outcome(lambda: [tuple(r) for r in connection.cursor().execute(NEXT)])
+                    if got not in ("ok", "HYT00") or (got == "ok" and rows != [(1,)]):
+                        failures.append("%s: %s %r" % (what, got, rows))
+                elif ending == "SQLFreeHandle":
+                    cursor.close()
+                else:
+                    connection.close()
+                took = time.monotonic() - begun
+                if took > ENDING_BOUNDS[ending]:
+                    failures.append("%s: took %.2f s" % (what, took))
+                time.sleep(max(0.0, (late_ms + STALLED_RUN_MS) / 1000.0 + 0.5 - (time.monotonic() - started)))
+                written = [tuple(r) for r in checker.cursor().execute("SELECT * FROM q_seen ORDER BY id")]
+                if written != [(1, None)]:
+                    failures.append("%s: written after HYT00: %r" % (what, written))
+                    checker.cursor().execute("DELETE FROM q_late WHERE id <> 1")
+                if ending != "SQLDisconnect":
+                    connection.close()
+            checker.close()
+    return failures
+
+
 def main():
     program = sys.argv[1]
     if len(sys.argv) > 2:
-        failures = run_group(program, int(sys.argv[2]))
+        index = int(sys.argv[2])
+        failures = (run_group(program, index) if index < len(GROUPS)
+                    else run_ending_group(program, ENDING_GROUPS[index - len(GROUPS)]))
         for failure in failures:
             print("FAIL " + failure)
         return 1 if failures else 0
     started = time.monotonic()
-    children = [(group, subprocess.Popen([sys.executable, "-u", __file__, program, str(i)]))
-                for i, group in enumerate(GROUPS)]
+    names = ["%s, UseNativeQuery=%s, %s" % group[:3] for group in GROUPS]
+    names += ["stalled, then the connection's endings: handle %s" % late for late in ENDING_GROUPS]
+    children = [(name, subprocess.Popen([sys.executable, "-u", __file__, program, str(i)]))
+                for i, name in enumerate(names)]
     failed = 0
-    for group, child in children:
+    for name, child in children:
         code = child.wait()
         failed += code != 0
-        print("%s, UseNativeQuery=%s, %s: %s" % (group[0], group[1], group[2], "ok" if code == 0 else "FAILED"))
+        print("%s: %s" % (name, "ok" if code == 0 else "FAILED"))
     print("%d of %d groups failed (%.1f s)" % (failed, len(children), time.monotonic() - started))
     return 1 if failed else 0
 

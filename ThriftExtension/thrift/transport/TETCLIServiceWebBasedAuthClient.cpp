@@ -3,6 +3,7 @@
 #include "DriverSupport/Logging/DSLogger.h"
 #include "DriverSupport/Product/DSProductHelper.h"
 #include "DriverSupport/Core/DSODBCSemantics.h"
+#include "Protocol/ReplyStartWait.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/DiagState.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -13,6 +14,7 @@
 #include "ThriftExtension/thrift/transport/TEOAuth2TokenCache.h"
 #include "ThriftExtension/thrift/transport/TEOAuthTokenExpiredException.h"
 #include "ThriftExtension/thrift/transport/TESamlSsoCookieCache.h"
+#include "ThriftExtension/thrift/transport/TETHttpTransport.h"
 
 #include <thrift/transport/TTransport.h>
 
@@ -192,7 +194,38 @@ void TETCLIServiceWebBasedAuthClient::DropRefusedAccessToken()
 
 TE_WEB_BASED_AUTH_CALL(CloseSession, TCloseSessionResp, TCloseSessionReq, false)
 TE_WEB_BASED_AUTH_CALL(GetInfo, TGetInfoResp, TGetInfoReq, true)
-TE_WEB_BASED_AUTH_CALL(ExecuteStatement, TExecuteStatementResp, TExecuteStatementReq, true)
+
+void TETCLIServiceWebBasedAuthClient::ExecuteStatement(hs2::TExecuteStatementResp& out_response,
+                                                       const hs2::TExecuteStatementReq& in_request)
+{
+    const bool isSignedIn = PrepareApiCalls("ExecuteStatement");
+    try
+    {
+        send_ExecuteStatement(in_request);
+        apache::thrift::transport::TTransport& input = *getInputProtocol()->getTransport();
+        if (auto* http = dynamic_cast<apache::thrift::transport::TETHttpTransport*>(&input))
+        {
+            // The connection's other stacks use the HTTP state meanwhile.
+            http->WaitForResponseStart();
+        }
+        else
+        {
+            Protocol::WaitForReplyStart(input);
+        }
+        recv_ExecuteStatement(out_response);
+    }
+    catch (TEOAuthTokenExpiredException&)
+    {
+        DropRefusedAccessToken();
+        throw;
+    }
+    PerformActionsAfterApiCall(isSignedIn);
+}
+
+void TETCLIServiceWebBasedAuthClient::ReceiveLateExecuteStatement(hs2::TExecuteStatementResp& out_response)
+{
+    recv_ExecuteStatement(out_response);
+}
 TE_WEB_BASED_AUTH_CALL(GetTypeInfo, TGetTypeInfoResp, TGetTypeInfoReq, true)
 TE_WEB_BASED_AUTH_CALL(GetCatalogs, TGetCatalogsResp, TGetCatalogsReq, true)
 TE_WEB_BASED_AUTH_CALL(GetSchemas, TGetSchemasResp, TGetSchemasReq, true)

@@ -66,8 +66,11 @@ namespace ThriftExtension
         void OpenSession(hs2::TOpenSessionResp& out_response, const hs2::TOpenSessionReq& in_request) override;
         void CloseSession(hs2::TCloseSessionResp& out_response, const hs2::TCloseSessionReq& in_request) override;
         void GetInfo(hs2::TGetInfoResp& out_response, const hs2::TGetInfoReq& in_request) override;
+        /// Waits for the reply's start as an armed ReplyStartWaitScope says (ReplyLateException).
         void ExecuteStatement(hs2::TExecuteStatementResp& out_response,
                               const hs2::TExecuteStatementReq& in_request) override;
+        /// The reply of an ExecuteStatement that ended in ReplyLateException.
+        void ReceiveLateExecuteStatement(hs2::TExecuteStatementResp& out_response);
         void GetTypeInfo(hs2::TGetTypeInfoResp& out_response, const hs2::TGetTypeInfoReq& in_request) override;
         void GetCatalogs(hs2::TGetCatalogsResp& out_response, const hs2::TGetCatalogsReq& in_request) override;
         void GetSchemas(hs2::TGetSchemasResp& out_response, const hs2::TGetSchemasReq& in_request) override;

@@ -1,5 +1,6 @@
 #include "ThriftExtension/thrift/transport/TETHttpTransport.h"
 
+#include "Protocol/ReplyStartWait.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/TypeConverter.h"
 
@@ -129,6 +130,12 @@ namespace transport
         {
             m_lock->Enter();
         }
+    }
+
+    void TETHttpTransport::WaitForResponseStart()
+    {
+        const NetworkWait wait(*this);
+        Talvo::Protocol::WaitForReplyStart(*this);
     }
 
     bool TETHttpTransport::peek()

@@ -74,6 +74,10 @@ namespace transport
         /// none.
         void SetNetworkWaitLock(const Talvo::Support::CriticalSection* in_lock) { m_networkWaitLock = in_lock; }
 
+        /// Talvo::Protocol::WaitForReplyStart for the response to the request sent, with the
+        /// network-wait lock let go while it waits.
+        void WaitForResponseStart();
+
     protected:
         /// Lets the network-wait lock go for its scope.
         class NetworkWait

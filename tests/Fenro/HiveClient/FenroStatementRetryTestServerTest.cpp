@@ -352,6 +352,82 @@ namespace
         }
     }
 
+    // A query time-out that is not reached costs the statement nothing beside it: ExecuteStatement
+    // is sent and read on the statement's own thread, over every binary stack.
+    TEST_F(StatementRetryTest, ATimedStatementRunsOnItsOwnThread)
+    {
+        for (const bool isSasl : { false, true })
+        {
+            SCOPED_TRACE(isSasl ? "SASL" : "binary");
+            m_serverConfig.m_transportMode = isSasl ? Talvo::TestServer::TransportMode::SASL_PLAIN
+                                                    : Talvo::TestServer::TransportMode::NO_SASL;
+            m_serverConfig.m_user = isSasl ? "alice" : "";
+            m_serverConfig.m_password = isSasl ? "wonderland" : "";
+            Start();
+            if (isSasl)
+            {
+                m_settings.m_transportMode = Talvo::ThriftExtension::TE_TRANSPORT_SASL;
+                m_settings.m_saslAuthMech = Talvo::ThriftExtension::TE_SASL_PLAIN;
+                m_settings.m_userName = "alice";
+                m_settings.m_password = "wonderland";
+            }
+            FenroStatementLimits limits;
+            limits.m_isQueryTimeoutSet = true;
+            limits.m_queryTimeout = 30;
+            for (const char* statement : { "SELECT 1", "SELECT 2" })
+            {
+                EXPECT_EQ("", Run(statement, &limits));
+            }
+            {
+                std::lock_guard<std::mutex> lock(m_sent.m_lock);
+                ASSERT_EQ(2u, m_sent.m_executeThreads.size());
+                for (const std::thread::id& thread : m_sent.m_executeThreads)
+                {
+                    EXPECT_EQ(std::this_thread::get_id(), thread);
+                }
+                m_sent.m_executeThreads.clear();
+            }
+            TearDown();
+        }
+    }
+
+    // A statement given up at its time-out while the server stalls its ExecuteStatement: the
+    // connection's end waits for no handle (its session's close ends the operation), and the
+    // statement writes nothing after HYT00.
+    TEST_F(StatementRetryTest, TheEndOfAConnectionWaitsForNoLateHandle)
+    {
+        const int STALL_MS = 4000;
+        m_serverConfig.m_initSql = "CREATE TABLE t (v INTEGER);";
+        m_settings.m_useAsyncExec = true;
+        Start();
+        AddFault("ExecuteStatement", FaultAction::DELAY, "INSERT", STALL_MS);
+        FenroStatementLimits limits;
+        limits.m_isQueryTimeoutSet = true;
+        limits.m_queryTimeout = 1;
+        EXPECT_EQ("FenroQueryExecTimeoutError HYT00", Run("INSERT INTO t VALUES (1)", &limits));
+        // As the connection's client factory ends: the late executions, the session, the pool.
+        const auto start = std::chrono::steady_clock::now();
+        m_client.reset();
+        m_pool->AbortLateExecutions();
+        m_sessionManager.reset();
+        m_pool.reset();
+        const auto endMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_GT(1000, endMs);
+        // The server's stop waits for the stalled call, which finds its session gone.
+        m_server->Stop();
+        size_t inserts = 0;
+        for (const auto& entry : m_server->GetRequestLog().Entries("ExecuteStatement"))
+        {
+            if (std::string::npos != entry.m_detail.find("INSERT"))
+            {
+                ++inserts;
+                EXPECT_NE(0, entry.m_statusCode) << "written after HYT00";
+            }
+        }
+        EXPECT_EQ(1u, inserts);
+    }
+
     // The deadline passes in the pause between two status polls, not in an RPC: the operation the
     // server still runs is cancelled and closed all the same, before HYT00 comes.
     TEST_F(StatementRetryTest, QueryTimeoutInThePauseBetweenPolls)

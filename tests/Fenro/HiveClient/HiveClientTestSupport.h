@@ -30,6 +30,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace TalvoTest
@@ -62,6 +63,8 @@ namespace HiveClient
         std::vector<std::string> m_methods;
         std::vector<hs2::TOpenSessionReq> m_openSessions;
         std::vector<hs2::TExecuteStatementReq> m_executes;
+        /// The thread each ExecuteStatement was sent on.
+        std::vector<std::thread::id> m_executeThreads;
 
         std::vector<std::string> Methods()
         {
@@ -132,6 +135,7 @@ namespace HiveClient
                 std::lock_guard<std::mutex> lock(m_sent.m_lock);
                 m_sent.m_methods.push_back("ExecuteStatement");
                 m_sent.m_executes.push_back(in_request);
+                m_sent.m_executeThreads.push_back(std::this_thread::get_id());
             }
             if (!(m_script.m_execute && m_script.m_execute(out_reply, in_request)))
             {
@@ -251,6 +255,14 @@ namespace HiveClient
             {
                 m_inner->AbortTransport();
             }
+        }
+        apache::thrift::transport::TSocket* const* GetReplySocketSlot() override
+        {
+            return m_inner ? m_inner->GetReplySocketSlot() : FenroTCLIServiceIf::GetReplySocketSlot();
+        }
+        void ReceiveLateExecuteStatement(hs2::TExecuteStatementResp& out_reply) override
+        {
+            Inner().ReceiveLateExecuteStatement(out_reply);
         }
 
     private:

@@ -3,6 +3,8 @@
 // then the Thrift stream in length-prefixed data frames, wrapped by the negotiated security layer
 // when there is one.
 
+#include "Protocol/ReplyStartWait.h"
+
 #include <thrift/transport/TVirtualTransport.h>
 
 #include <cstdint>
@@ -32,7 +34,7 @@ namespace transport
         TSASL_COMPLETE = 5
     };
 
-    class TSaslTransport : public TVirtualTransport<TSaslTransport>
+    class TSaslTransport : public TVirtualTransport<TSaslTransport>, public Talvo::Protocol::IBufferedInput
     {
     public:
         /// Negotiation payloads are tokens of a few kilobytes; a longer claim is a broken peer.
@@ -43,6 +45,9 @@ namespace transport
         bool isOpen() const override;
 
         bool peek() override;
+
+        /// Bytes read from the inner transport, or decoded, that the protocol has not taken.
+        bool HasUnreadInput() const override { return (m_inputPosition < m_inputEnd) || (0 != m_decodedCount); }
 
         /// Runs the negotiation; the security layer is fixed here for the transport's life.
         void open() override;
