@@ -33,6 +33,9 @@ PACKAGES=(
   curl chromium
   # locale data: the day and month name tests also run under de_DE.UTF-8, made below
   locales
+  # the real-Spark tests (scripts/spark-server.sh): Java 17 runs Spark's Thrift server, javac
+  # builds the test authenticator against its jars, pip fetches the pinned releases
+  openjdk-17-jre-headless openjdk-17-jdk-headless python3-pip
 )
 
 missing=()

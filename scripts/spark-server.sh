@@ -1,0 +1,249 @@
+#!/usr/bin/env bash
+# A real Spark Thrift server (HiveThriftServer2) on loopback, for tests and trials.
+#
+#   spark-server.sh install RELEASE          installs the release into the cache, prints its SPARK_HOME
+#   spark-server.sh start RELEASE FOLDER [OPTIONS]
+#                                            starts a server whose state lives in FOLDER (made empty),
+#                                            waits until it accepts, prints its port
+#   spark-server.sh stop FOLDER              stops that server by its PID and removes FOLDER
+#
+# RELEASE is 3.5 or 4.3 (or the full 3.5.10, 4.3.0). OPTIONS:
+#   --auth sasl|nosasl|custom   Spark's default SASL PLAIN (any user, any password); no SASL; or SASL
+#                               PLAIN (HTTP basic over HTTP) that takes only user spark, password
+#                               spark-secret (an authenticator compiled here with javac)
+#   --http                      HTTP transport, path cliservice
+#   --tls                       TLS with a keystore made by keytool in FOLDER; FOLDER/server.pem is
+#                               its certificate (for 127.0.0.1 and localhost), for TrustedCerts
+#   --ansi on|off               spark.sql.ansi.enabled (unset: the release's default)
+#   --conf KEY=VALUE            any other Spark setting
+#
+# The releases come from pip's registry as pyspark's source tarball (its deps/ folder is a SPARK_HOME
+# with the Thrift server's jar), checked against the hashes below before they are unpacked, into
+# ${GRAVLIN_SPARK_CACHE:-$HOME/.cache/gravlin-spark}. Java 17 comes from scripts/install-deps.sh.
+set -euo pipefail
+
+CACHE="${GRAVLIN_SPARK_CACHE:-$HOME/.cache/gravlin-spark}"
+START_TIMEOUT="${GRAVLIN_SPARK_START_TIMEOUT:-240}"
+
+die() { echo "spark-server.sh: $*" >&2; exit 1; }
+
+# release_version <release>: the pinned version of a release name.
+release_version() {
+  case "$1" in
+    3.5 | 3.5.10) echo 3.5.10 ;;
+    4.3 | 4.3.0) echo 4.3.0 ;;
+    *) die "unknown release '$1' (3.5 or 4.3)" ;;
+  esac
+}
+
+# release_sha256 <version>: the pinned hash of pyspark-<version>.tar.gz.
+release_sha256() {
+  case "$1" in
+    3.5.10) echo a1c89c22bd4ed5954441aa4bfc83227ba6a483a4b216785ee90d02e2a2b57017 ;;
+    4.3.0) echo e8c517948eff7088a7aa07449aa8eafa4a15a8d50319de2525a6fd26622476c6 ;;
+  esac
+}
+
+# install <release>: unpacks the release into the cache once; prints its SPARK_HOME.
+install() {
+  local version sha home tarball
+  version=$(release_version "$1")
+  sha=$(release_sha256 "$version")
+  home="$CACHE/spark-$version"
+  mkdir -p "$CACHE"
+  # Several test runs may share the cache: one installs, the others wait for it.
+  exec {lock}>"$CACHE/.lock-$version"
+  flock "$lock"
+  if [ ! -f "$home/.installed" ]; then
+    command -v java > /dev/null || die "no java on PATH: run scripts/install-deps.sh (openjdk-17-jre-headless)"
+    tarball="$CACHE/pyspark-$version.tar.gz"
+    if [ ! -f "$tarball" ] || ! echo "$sha  $tarball" | sha256sum -c --status; then
+      rm -f "$tarball"
+      # --require-hashes: pip checks the download before it reads anything in it.
+      local req="$CACHE/.req-$version"
+      printf 'pyspark==%s --hash=sha256:%s\n' "$version" "$sha" > "$req"
+      python3 -m pip download --quiet --no-deps --no-binary :all: --require-hashes -r "$req" -d "$CACHE" >&2 ||
+        die "could not download pyspark $version from pip's registry"
+      rm -f "$req"
+    fi
+    echo "$sha  $tarball" | sha256sum -c --status ||
+      die "pyspark-$version.tar.gz does not have the pinned sha256 $sha"
+    rm -rf "$home" "$home.partial"
+    mkdir -p "$home.partial"
+    tar -xzf "$tarball" -C "$home.partial" --strip-components=2 "pyspark-$version/deps" ||
+      die "could not unpack $tarball"
+    [ -x "$home.partial/bin/spark-submit" ] && compgen -G "$home.partial/jars/spark-hive-thriftserver_*.jar" > /dev/null ||
+      die "pyspark $version carries no spark-submit or Thrift server jar"
+    touch "$home.partial/.installed"
+    mv "$home.partial" "$home"
+    rm -f "$tarball"
+  fi
+  flock -u "$lock"
+  echo "$home"
+}
+
+# free_port: a loopback port no one listens on now.
+free_port() {
+  python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'
+}
+
+# accepts <port>: true when something accepts on that loopback port.
+accepts() {
+  (exec 3<> "/dev/tcp/127.0.0.1/$1") 2> /dev/null
+}
+
+# make_keystore <folder>: a self-signed keystore for 127.0.0.1 and localhost, and its certificate
+# as PEM.
+make_keystore() {
+  keytool -genkeypair -alias spark -keyalg RSA -keysize 2048 -validity 2 -storetype PKCS12 \
+    -keystore "$1/keystore.p12" -storepass spark-keystore -keypass spark-keystore \
+    -dname "CN=localhost" -ext "SAN=ip:127.0.0.1,dns:localhost" > /dev/null 2>&1 ||
+    die "keytool could not make a keystore in $1"
+  keytool -exportcert -rfc -alias spark -keystore "$1/keystore.p12" -storepass spark-keystore \
+    -file "$1/server.pem" > /dev/null 2>&1 || die "keytool could not export the certificate"
+}
+
+# make_authenticator <spark home> <folder>: compiles the password provider that takes only
+# spark/spark-secret against the server's own jars; prints the jar.
+make_authenticator() {
+  command -v javac > /dev/null || die "no javac for --auth custom: run scripts/install-deps.sh (openjdk-17-jdk-headless)"
+  mkdir -p "$2/auth"
+  cat > "$2/auth/GravlinTestAuthenticator.java" <<'JAVA'
+import javax.security.sasl.AuthenticationException;
+import org.apache.hive.service.auth.PasswdAuthenticationProvider;
+
+public class GravlinTestAuthenticator implements PasswdAuthenticationProvider {
+  @Override
+  public void Authenticate(String user, String password) throws AuthenticationException {
+    if (!"spark".equals(user) || !"spark-secret".equals(password)) {
+      throw new AuthenticationException("Invalid user name or password for " + user);
+    }
+  }
+}
+JAVA
+  javac -nowarn -cp "$1/jars/*" -d "$2/auth" "$2/auth/GravlinTestAuthenticator.java" > "$2/auth/javac.log" 2>&1 ||
+    die "javac could not build the authenticator: $(cat "$2/auth/javac.log")"
+  (cd "$2/auth" && jar cf authenticator.jar GravlinTestAuthenticator.class) || die "could not make authenticator.jar"
+  echo "$2/auth/authenticator.jar"
+}
+
+# start <release> <folder> <options...>
+start() {
+  local release="$1" folder="$2"
+  shift 2
+  local auth=sasl http=0 tls=0 ansi="" confs=()
+  while [ $# -gt 0 ]; do
+    case "$1" in
+      --auth) auth="$2"; shift 2 ;;
+      --http) http=1; shift ;;
+      --tls) tls=1; shift ;;
+      --ansi) ansi="$2"; shift 2 ;;
+      --conf) confs+=(--conf "$2"); shift 2 ;;
+      *) die "unknown option $1" ;;
+    esac
+  done
+  local home
+  home=$(install "$release")
+  [ ! -e "$folder/pid" ] || die "$folder holds a server already: stop it first"
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  folder=$(cd "$folder" && pwd)
+
+  local hive=(--hiveconf hive.server2.thrift.bind.host=127.0.0.1)
+  case "$auth" in
+    sasl) ;;
+    nosasl) hive+=(--hiveconf hive.server2.authentication=NOSASL) ;;
+    custom)
+      local jar
+      jar=$(make_authenticator "$home" "$folder")
+      hive+=(--hiveconf hive.server2.authentication=CUSTOM
+             --hiveconf hive.server2.custom.authentication.class=GravlinTestAuthenticator)
+      confs+=(--jars "$jar")
+      ;;
+    *) die "unknown --auth $auth (sasl, nosasl, custom)" ;;
+  esac
+  if [ "$tls" = 1 ]; then
+    make_keystore "$folder"
+    hive+=(--hiveconf hive.server2.use.SSL=true --hiveconf "hive.server2.keystore.path=$folder/keystore.p12"
+           --hiveconf hive.server2.keystore.password=spark-keystore)
+  fi
+  [ -z "$ansi" ] || confs+=(--conf "spark.sql.ansi.enabled=$([ "$ansi" = on ] && echo true || echo false)")
+
+  local attempt port pid began portargs
+  began=$(date +%s%N)
+  # A port free when chosen can be taken before the server binds it: then one more try.
+  for attempt in 1 2; do
+    port=$(free_port)
+    if [ "$http" = 1 ]; then
+      portargs=(--hiveconf hive.server2.transport.mode=http --hiveconf "hive.server2.thrift.http.port=$port"
+                --hiveconf hive.server2.thrift.http.path=cliservice)
+    else
+      portargs=(--hiveconf "hive.server2.thrift.port=$port")
+    fi
+    rm -rf "$folder/warehouse" "$folder/metastore_db" "$folder/tmp"
+    mkdir -p "$folder/tmp"
+    # setsid: the server is its own process group, so a signal to the starting script's group
+    # leaves it to the stop command, which ends it by its PID. setsid and spark-submit exec, so the
+    # PID is the server's JVM.
+    SPARK_HOME="$home" SPARK_LOCAL_IP=127.0.0.1 SPARK_LOG_DIR="$folder" SPARK_PID_DIR="$folder" \
+      setsid "$home/bin/spark-submit" \
+      --class org.apache.spark.sql.hive.thriftserver.HiveThriftServer2 --master 'local[2]' \
+      --driver-memory "${GRAVLIN_SPARK_MEMORY:-768m}" --name "gravlin-test-$(basename "$folder")" \
+      --conf "spark.sql.warehouse.dir=$folder/warehouse" \
+      --conf "spark.driver.extraJavaOptions=-Dderby.system.home=$folder -Djava.io.tmpdir=$folder/tmp" \
+      --conf spark.ui.enabled=false --conf spark.sql.shuffle.partitions=2 \
+      --conf "spark.local.dir=$folder/tmp" \
+      "${confs[@]}" "${hive[@]}" "${portargs[@]}" \
+      --hiveconf "javax.jdo.option.ConnectionURL=jdbc:derby:;databaseName=$folder/metastore_db;create=true" \
+      --hiveconf "hive.exec.scratchdir=$folder/tmp/hive" \
+      --hiveconf "hive.server2.logging.operation.log.location=$folder/tmp/operation_logs" \
+      spark-internal < /dev/null > "$folder/server.log" 2>&1 &
+    pid=$!
+    echo "$pid" > "$folder/pid"
+    local deadline=$(( $(date +%s) + START_TIMEOUT ))
+    while ! accepts "$port" && kill -0 "$pid" 2> /dev/null; do
+      if [ "$(date +%s)" -ge "$deadline" ]; then
+        stop "$folder" keep
+        die "Spark $release did not accept on port $port within ${START_TIMEOUT}s; see $folder/server.log"
+      fi
+      sleep 0.2
+    done
+    kill -0 "$pid" 2> /dev/null && break
+    rm -f "$folder/pid"
+    if [ "$attempt" = 2 ] || ! grep -q "Address already in use" "$folder/server.log"; then
+      die "Spark $release stopped before it accepted: $(grep -m3 -E 'Exception|Error' "$folder/server.log" || tail -5 "$folder/server.log")"
+    fi
+  done
+  echo "$port" > "$folder/port"
+  local ms=$(( ($(date +%s%N) - began) / 1000000 ))
+  printf 'Spark %s started in %d.%03d s\n' "$release" $((ms / 1000)) $((ms % 1000)) > "$folder/started"
+  echo "$port"
+}
+
+# stop <folder> [keep]: stops the server of FOLDER by its PID and waits for it; removes FOLDER
+# unless keep.
+stop() {
+  local folder pid
+  folder=$(cd "$1" 2> /dev/null && pwd) || return 0
+  if [ -f "$folder/pid" ]; then
+    pid=$(cat "$folder/pid")
+    # Only the server of this folder: a PID left by an earlier run may name another process now.
+    if grep -qF "$folder/" "/proc/$pid/cmdline" 2> /dev/null; then
+      kill "$pid" 2> /dev/null || true
+      for _ in $(seq 1 150); do
+        kill -0 "$pid" 2> /dev/null || break
+        sleep 0.2
+      done
+      kill -KILL "$pid" 2> /dev/null || true
+    fi
+    rm -f "$folder/pid"
+  fi
+  [ "${2:-}" = keep ] || rm -rf "$folder"
+}
+
+case "${1:-}" in
+  install) [ $# -eq 2 ] || die "usage: install RELEASE"; install "$2" ;;
+  start) [ $# -ge 3 ] || die "usage: start RELEASE FOLDER [OPTIONS]"; shift; start "$@" ;;
+  stop) [ $# -eq 2 ] || die "usage: stop FOLDER"; stop "$2" ;;
+  *) die "usage: spark-server.sh install RELEASE | start RELEASE FOLDER [OPTIONS] | stop FOLDER" ;;
+esac
