@@ -72,6 +72,10 @@ def main():
     codes = [row.data_type for row in rows]
     check(codes == sorted(codes), "type list order: %r" % (codes,))
     check(any(row.type_name.upper() == "INT" for row in rows), "type list names: %r" % (names(rows, 0),))
+    # Parameters only where Spark's type takes them: BINARY(n) and STRING(n) are errors there.
+    params = dict((row.type_name, row.create_params) for row in rows)
+    check((params["BINARY"], params["STRING"], params["VARCHAR"], params["DECIMAL"]) ==
+          (None, None, "max length", "precision,scale"), "CREATE_PARAMS: %r" % (params,))
     rows = cursor.getTypeInfo(SQL_SMALLINT).fetchall()
     check(rows and all(row.data_type == SQL_SMALLINT for row in rows), "one type: %r" % (rows,))
 
