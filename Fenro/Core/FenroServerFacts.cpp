@@ -264,9 +264,10 @@ namespace
     const talvo_uint32 CONVERT_WCHAR = 2097152;
     // What each source may become on Spark, of the targets the type level offers. CHAR(n) and
     // WCHAR(n) targets are left out: Spark's CAST to CHAR(n) does not pad to n. VARBINARY is no
-    // target (Spark has no VARBINARY(n)), numbers and dates do not convert into each other, and
-    // the engine cannot write a DECIMAL as a BIT for Spark.
-    const talvo_uint32 CONVERT_TO_NUMBERS = 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x2000 | 0x4000;
+    // target (Spark has no VARBINARY(n)), nor NUMERIC and FLOAT (the engine writes no CAST to
+    // them), numbers and dates do not convert into each other, and the engine cannot write a
+    // DECIMAL as a BIT for Spark.
+    const talvo_uint32 CONVERT_TO_NUMBERS = 0x4 | 0x8 | 0x10 | 0x40 | 0x80 | 0x2000 | 0x4000;
     const talvo_uint32 CONVERT_TO_BIT = 0x1000;
     const talvo_uint32 CONVERT_TO_TEXT = 0x100 | 0x800000;
     const talvo_uint32 CONVERT_TO_DATETIME = 0x8000 | 0x20000;

@@ -39,9 +39,9 @@ def expected_keywords(hive):
 
 
 def expected_conversions(unicode):
-    """The SQL_CONVERT mask of a number on a Hive type level 4 server: numbers, bit and the
-    variable character type."""
-    return 8417502 if unicode else 29150
+    """The SQL_CONVERT mask of a number on a Hive type level 4 server: the numbers but NUMERIC,
+    bit and the variable character type."""
+    return 8417500 if unicode else 29148
 
 
 def check_info(server_version, hive, unicode):

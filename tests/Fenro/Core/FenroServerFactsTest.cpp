@@ -359,15 +359,15 @@ TEST_F(FenroServerFactsTest, ConversionMasksByHiveTypeLevel)
     };
     const Case cases[] = {
         // Numbers reach numbers, BIT and the variable character type; text reaches those and the
-        // dates; dates reach text and dates; a DECIMAL no BIT; CHAR(n) and VARBINARY nothing.
-        { false, 0, 29150, 0, 0, 29150, 0, 0, 0, 0 },
-        { false, 1, 29150, 0, 0, 160222, 0, 0, 0, 131328 },
-        { false, 2, 29150, 0, 0, 160222, 0, 0, 25054, 131328 },
-        { false, 3, 29150, 0, 0, 192990, 0, 164096, 25054, 164096 },
-        { false, 4, 29150, 192990, 0, 192990, 0, 164096, 25054, 164096 },
-        { true, 0, 8417502, 0, 0, 0, 8417502, 0, 0, 0 },
-        { true, 3, 8417502, 0, 0, 0, 8581342, 8552448, 8413406, 8552448 },
-        { true, 4, 8417502, 0, 8581342, 0, 8581342, 8552448, 8413406, 8552448 },
+        // dates; dates reach text and dates; a DECIMAL no BIT; NUMERIC, CHAR(n) and VARBINARY nothing.
+        { false, 0, 29148, 0, 0, 29148, 0, 0, 0, 0 },
+        { false, 1, 29148, 0, 0, 160220, 0, 0, 0, 131328 },
+        { false, 2, 29148, 0, 0, 160220, 0, 0, 25052, 131328 },
+        { false, 3, 29148, 0, 0, 192988, 0, 164096, 25052, 164096 },
+        { false, 4, 29148, 192988, 0, 192988, 0, 164096, 25052, 164096 },
+        { true, 0, 8417500, 0, 0, 0, 8417500, 0, 0, 0 },
+        { true, 3, 8417500, 0, 0, 0, 8581340, 8552448, 8413404, 8552448 },
+        { true, 4, 8417500, 0, 8581340, 0, 8581340, 8552448, 8413404, 8552448 },
     };
     for (const Case& c : cases)
     {
