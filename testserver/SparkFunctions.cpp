@@ -1184,6 +1184,45 @@ namespace
         sqlite3_result_int(io_context, MatchLike(CodePoints(value), read, !IS_SPARK) ? 1 : 0);
     }
 
+    // repeat(text, n): the text n times; none for n below 1.
+    void Repeat(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const std::string text = TextOf(in_values[0]);
+        const int64_t count = sqlite3_value_int64(in_values[1]);
+        std::string result;
+        for (int64_t i = 0; i < count; ++i)
+        {
+            result += text;
+        }
+        ResultText(io_context, result);
+    }
+
+    // ascii(text): the code of the first character (0 for the empty text), as Spark gives it.
+    void Ascii(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const std::string text = TextOf(in_values[0]);
+        const std::vector<uint32_t> codes = CodePoints(text);
+        sqlite3_result_int64(io_context, codes.empty() ? 0 : static_cast<int64_t>(codes[0]));
+    }
+
+    // rand() and rand(seed): a DOUBLE in [0, 1).
+    void Rand(sqlite3_context* io_context, int, sqlite3_value**)
+    {
+        sqlite3_result_double(io_context, static_cast<double>(std::rand()) / (static_cast<double>(RAND_MAX) + 1.0));
+    }
+
+    // log(x) is Spark's natural logarithm (SQLite's is base 10); NULL at or below 0.
+    void NaturalLog(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const double value = sqlite3_value_double(in_values[0]);
+        if (value <= 0)
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        sqlite3_result_double(io_context, std::log(value));
+    }
+
     struct Registration
     {
         const char* m_name;
@@ -1205,6 +1244,11 @@ namespace
         {"locate", 2, &NullSafe<Locate>, true},
         {"locate", 3, &NullSafe<Locate>, true},
         {"char", 1, &NullSafe<Chr>, true},
+        {"repeat", 2, &NullSafe<Repeat>, true},
+        {"ascii", 1, &NullSafe<Ascii>, true},
+        {"rand", 0, &Rand, false},
+        {"rand", 1, &Rand, false},
+        {"log", 1, &NullSafe<NaturalLog>, true},
         {"chr", 1, &NullSafe<Chr>, true},
         {"ucase", 1, &NullSafe<ChangeCase<true>>, true},
         {"lcase", 1, &NullSafe<ChangeCase<false>>, true},

@@ -262,6 +262,20 @@ namespace
     const talvo_uint32 CONVERT_DATE = 32768;
     const talvo_uint32 CONVERT_CHAR = 1;
     const talvo_uint32 CONVERT_WCHAR = 2097152;
+    // What each source may become on Spark, of the targets the type level offers. CHAR(n) and
+    // WCHAR(n) targets are left out: Spark's CAST to CHAR(n) does not pad to n. VARBINARY is no
+    // target (Spark has no VARBINARY(n)), nor NUMERIC and FLOAT (the engine writes no CAST to
+    // them), numbers and dates do not convert into each other, and the engine cannot write a
+    // DECIMAL as a BIT for Spark.
+    const talvo_uint32 CONVERT_TO_NUMBERS = 0x4 | 0x8 | 0x10 | 0x40 | 0x80 | 0x2000 | 0x4000;
+    const talvo_uint32 CONVERT_TO_BIT = 0x1000;
+    const talvo_uint32 CONVERT_TO_TEXT = 0x100 | 0x800000;
+    const talvo_uint32 CONVERT_TO_DATETIME = 0x8000 | 0x20000;
+    const talvo_uint32 CONVERT_FROM_NUMBER_TARGETS = CONVERT_TO_NUMBERS | CONVERT_TO_BIT | CONVERT_TO_TEXT;
+    const talvo_uint32 CONVERT_FROM_DECIMAL_TARGETS = CONVERT_TO_NUMBERS | CONVERT_TO_TEXT;
+    const talvo_uint32 CONVERT_FROM_TEXT_TARGETS =
+        CONVERT_TO_NUMBERS | CONVERT_TO_BIT | CONVERT_TO_TEXT | CONVERT_TO_DATETIME;
+    const talvo_uint32 CONVERT_FROM_DATETIME_TARGETS = CONVERT_TO_TEXT | CONVERT_TO_DATETIME;
 
     const DSIConnPropertyKey CONVERT_FROM_NUMBERS[] = {
         DSI_CONN_SUPPORTED_SQL_TINYINT_CONVERSIONS, DSI_CONN_SUPPORTED_SQL_SMALLINT_CONVERSIONS,
@@ -522,21 +536,23 @@ void FenroConnection::UpdateSQLtoSQLConversionsConnectionProperties()
     };
     for (const DSIConnPropertyKey key : CONVERT_FROM_NUMBERS)
     {
-        set(key, mask);
+        set(key, mask & CONVERT_FROM_NUMBER_TARGETS);
     }
-    set(isWide ? DSI_CONN_SUPPORTED_SQL_WVARCHAR_CONVERSIONS : DSI_CONN_SUPPORTED_SQL_VARCHAR_CONVERSIONS, mask);
+    const talvo_uint32 fromText = mask & CONVERT_FROM_TEXT_TARGETS;
+    set(isWide ? DSI_CONN_SUPPORTED_SQL_WVARCHAR_CONVERSIONS : DSI_CONN_SUPPORTED_SQL_VARCHAR_CONVERSIONS, fromText);
     set(isWide ? DSI_CONN_SUPPORTED_SQL_VARCHAR_CONVERSIONS : DSI_CONN_SUPPORTED_SQL_WVARCHAR_CONVERSIONS, 0);
     set(isWide ? DSI_CONN_SUPPORTED_SQL_WCHAR_CONVERSIONS : DSI_CONN_SUPPORTED_SQL_CHAR_CONVERSIONS,
-        (4 == level) ? mask : 0);
+        (4 == level) ? fromText : 0);
     set(isWide ? DSI_CONN_SUPPORTED_SQL_CHAR_CONVERSIONS : DSI_CONN_SUPPORTED_SQL_WCHAR_CONVERSIONS, 0);
     for (const DSIConnPropertyKey key : CONVERT_NEVER)
     {
         set(key, 0);
     }
-    set(DSI_CONN_SUPPORTED_SQL_DATE_CONVERSIONS, (3 <= level) ? mask : 0);
-    set(DSI_CONN_SUPPORTED_SQL_DECIMAL_CONVERSIONS, (2 <= level) ? mask : 0);
-    set(DSI_CONN_SUPPORTED_SQL_TIMESTAMP_CONVERSIONS, (0 < level) ? mask : 0);
-    set(DSI_CONN_SUPPORTED_SQL_VARBINARY_CONVERSIONS, (0 < level) ? mask : 0);
+    set(DSI_CONN_SUPPORTED_SQL_DATE_CONVERSIONS, (3 <= level) ? (mask & CONVERT_FROM_DATETIME_TARGETS) : 0);
+    set(DSI_CONN_SUPPORTED_SQL_DECIMAL_CONVERSIONS, (2 <= level) ? (mask & CONVERT_FROM_DECIMAL_TARGETS) : 0);
+    set(DSI_CONN_SUPPORTED_SQL_TIMESTAMP_CONVERSIONS, (0 < level) ? (mask & CONVERT_FROM_DATETIME_TARGETS) : 0);
+    // Spark's binary values become no other type the way ODBC reads a conversion.
+    set(DSI_CONN_SUPPORTED_SQL_VARBINARY_CONVERSIONS, 0);
 }
 
 void FenroConnection::EnableDisableAsyncExec(const DSSettingsMap& in_settings,
@@ -654,7 +670,9 @@ void FenroConnection::SetConnectionPropertiesAfterConnect()
     set(DSI_CONN_SUBQUERIES, byVersion(0, 0, 23));
     set(DSI_CONN_TIMEDATE_FUNCTIONS, byVersion(0, (5 <= y) ? 687604 : 0, 687604));
     const talvo_uint32 intervals = byVersion(496, (5 <= y) ? 510 : 496, 510);
-    set(DSI_CONN_TIMEDATE_ADD_INTERVALS, intervals + (s.m_isSparkVersionAbove300 ? 3 : 0));
+    // FRAC_SECOND and SECOND are bits: added, SECOND's carried into a bit no interval has and
+    // cleared every interval from SECOND to YEAR.
+    set(DSI_CONN_TIMEDATE_ADD_INTERVALS, intervals | (s.m_isSparkVersionAbove300 ? 3u : 0u));
     set(DSI_CONN_TIMEDATE_DIFF_INTERVALS, intervals);
     set(DSI_CONN_UNION, byVersion(0, (2 <= y) ? 2 : 0, 2));
     set(DSI_CONN_SQL92_DATETIME_FUNCTIONS, byVersion(0, (5 <= y) ? 5 : 0, 5));

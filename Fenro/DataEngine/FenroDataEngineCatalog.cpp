@@ -403,10 +403,10 @@ AutoPtr<DSI::DSIMetadataSource> FenroDataEngine::MakeNewMetadataTable(
                 return AutoPtr<DSI::DSIMetadataSource>(new DriverSupport::DSDSIExtTablesMetadataSource(
                     in_restrictionMap, CreateMetadataHelper(), *m_metadataCache, *m_metadataCache, this, *m_log));
             }
-            const talvo_wstring columnFilter = m_isMetadataId
-                ? talvo_wstring()
-                : FenroUtils::GenerateCatalogFunctionFilter(m_columnName, in_escapeChar, false);
-            m_metadataCache->PrefetchColumnsMetadata(catalogFilter, schemaFilter, tableFilter, columnFilter,
+            // Every column of the matching tables: ORDINAL_POSITION counts a column's place in its
+            // table, which a list cut by the column pattern would lose. The pattern still
+            // applies, as a restriction on the rows.
+            m_metadataCache->PrefetchColumnsMetadata(catalogFilter, schemaFilter, tableFilter, talvo_wstring(),
                                                      catalogMatches);
             return AutoPtr<DSI::DSIMetadataSource>(new DriverSupport::DSDSIExtColumnMetadataSource(
                 in_restrictionMap, CreateMetadataHelper(), *m_metadataCache, this, *m_log));

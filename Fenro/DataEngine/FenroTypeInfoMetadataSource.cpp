@@ -99,6 +99,8 @@ talvo_int32 FenroTypeInfoMetadataSource::PrepareType(SQLEngine::SqlTypeInfo& io_
                 return SKIP_TYPE;
             }
             io_info.m_columnSize = m_settings.m_binaryColumnLength;
+            // Spark's BINARY takes no length: BINARY(n) is a syntax error there.
+            io_info.m_createParams = Support::talvo_wstring();
             return Named(io_info, L"BINARY");
         case SQL_VARCHAR:
         case SQL_WVARCHAR:
@@ -128,7 +130,8 @@ talvo_int32 FenroTypeInfoMetadataSource::PrepareType(SQLEngine::SqlTypeInfo& io_
             Named(io_info, L"STRING");
             io_info.m_userDataType = 0;
             io_info.m_columnSize = m_settings.m_defaultStringColumnLength;
-            io_info.m_createParams = Support::talvo_wstring(L"max length");
+            // STRING takes no length either (VARCHAR requires one).
+            io_info.m_createParams = Support::talvo_wstring();
             io_info.m_caseSensitive = true;
             return LAST_ROW_OF_TYPE;
         }

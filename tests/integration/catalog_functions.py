@@ -58,6 +58,10 @@ def main():
     check(columns == [("id", SQL_INTEGER, 1), ("amount", SQL_DECIMAL, 2), ("note", rows[2].data_type, 3),
                       ("placed", SQL_TYPE_TIMESTAMP, 4)], "SQLColumns: %r" % (columns,))
     check(rows[1].column_size == 10 and rows[1].decimal_digits == 2, "DECIMAL(10,2): %r" % (tuple(rows[1]),))
+    # A column pattern keeps each column's place in its table.
+    rows = cursor.columns(table="cat_orders", column="%t%").fetchall()
+    columns = [(row.column_name, row.ordinal_position) for row in rows]
+    check(columns == [("amount", 2), ("note", 3)], "SQLColumns with a column pattern: %r" % (columns,))
     rows = cursor.columns(schema="SALES", table="RETURNS", column="ID").fetchall()
     check([(row.table_name, row.column_name, row.data_type) for row in rows] == [("returns", "id", SQL_BIGINT)],
           "SQLColumns in any letter case: %r" % (rows,))
@@ -68,6 +72,10 @@ def main():
     codes = [row.data_type for row in rows]
     check(codes == sorted(codes), "type list order: %r" % (codes,))
     check(any(row.type_name.upper() == "INT" for row in rows), "type list names: %r" % (names(rows, 0),))
+    # Parameters only where Spark's type takes them: BINARY(n) and STRING(n) are errors there.
+    params = dict((row.type_name, row.create_params) for row in rows)
+    check((params["BINARY"], params["STRING"], params["VARCHAR"], params["DECIMAL"]) ==
+          (None, None, "max length", "precision,scale"), "CREATE_PARAMS: %r" % (params,))
     rows = cursor.getTypeInfo(SQL_SMALLINT).fetchall()
     check(rows and all(row.data_type == SQL_SMALLINT for row in rows), "one type: %r" % (rows,))
 

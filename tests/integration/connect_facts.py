@@ -39,9 +39,9 @@ def expected_keywords(hive):
 
 
 def expected_conversions(unicode):
-    """The SQL_CONVERT mask of a Hive type level 4 server: numbers, bit, the variable character
-    type, timestamp, varbinary, date and the fixed character type."""
-    return (8417502 + 2097152 if unicode else 29150 + 1) + 133120 + 32768
+    """The SQL_CONVERT mask of a number on a Hive type level 4 server: the numbers but NUMERIC,
+    bit and the variable character type."""
+    return 8417500 if unicode else 29148
 
 
 def check_info(server_version, hive, unicode):
@@ -57,8 +57,10 @@ def check_info(server_version, hive, unicode):
     for name in ("SQL_CONVERT_INTEGER", "SQL_CONVERT_BIGINT", "SQL_CONVERT_DOUBLE", "SQL_CONVERT_BIT"):
         check(connection.getinfo(getattr(pyodbc, name)) == mask,
               "%s %r, expected %r" % (name, connection.getinfo(getattr(pyodbc, name)), mask))
+    # Text reaches the dates too.
+    text = mask | 32768 | 131072
     wide, narrow = connection.getinfo(pyodbc.SQL_CONVERT_WVARCHAR), connection.getinfo(pyodbc.SQL_CONVERT_VARCHAR)
-    check((wide, narrow) == ((mask, 0) if unicode else (0, mask)), "WVARCHAR %r, VARCHAR %r" % (wide, narrow))
+    check((wide, narrow) == ((text, 0) if unicode else (0, text)), "WVARCHAR %r, VARCHAR %r" % (wide, narrow))
     check(connection.getinfo(pyodbc.SQL_CONVERT_BINARY) == 0, "BINARY conversions")
 
     # The catalog a USE CATALOG statement chose is the data source's current database.

@@ -288,6 +288,17 @@ namespace TestServerTranslationFormsTestScope
             {"months_between('2020-03-31', '2020-02-29')", "1"},
             {"months_between('2020-03-16', '2020-02-01')", "1.48387"},
             {"year('2020-01-31 10:00:00')", "2020"},
+            // Spark's functions the default mode writes for LOG, REPEAT, ASCII and RAND; LOG is
+            // the natural logarithm.
+            {"round(log(100), 3)", "4.605"},
+            {"log(1)", "0"},
+            {"log(0)", "NULL"},
+            {"log(10, 1000)", "3"},
+            {"repeat('ab', 3)", "ababab"},
+            {"repeat('ab', 0)", ""},
+            {"ascii('\xc3\xa9')", "233"},
+            {"ascii('')", "0"},
+            {"rand(7) >= 0 AND rand(7) < 1", "true"},
             {"month('2020-01-31')", "1"},
             {"weekofyear('2021-01-03')", "53"},
             {"weekofyear('2021-01-04')", "1"},

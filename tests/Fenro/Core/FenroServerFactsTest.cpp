@@ -93,9 +93,9 @@ TEST_F(FenroServerFactsTest, ServerFactsByReportedVersion)
         { "Spark SQL", "2.2", 0xA509, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 1, 2, true, true, false, 30, "2.3.0" },
         { "Spark SQL", "2.3", 0xA509, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 1, 2, true, true, false, 30, "2.3.0" },
         { "Spark SQL", "3.0.0", 0xA509, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "3.0.1", 0xA509, false, 127, 163581, 8388479, 687604, 513, 7687, 2, 23, 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "3.4.0", 0xA509, false, 127, 163581, 8388479, 687604, 513, 7687, 2, 23, 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "3.4.1", 0xA509, false, 127, 163581, 8388479, 687604, 513, 7687, 2, 23, 1, 2, true, true, true, 30, "2.3.0" },
+        { "Spark SQL", "3.0.1", 0xA509, false, 127, 163581, 8388479, 687604, 511, 7687, 2, 23, 1, 2, true, true, false, 30, "2.3.0" },
+        { "Spark SQL", "3.4.0", 0xA509, false, 127, 163581, 8388479, 687604, 511, 7687, 2, 23, 1, 2, true, true, false, 30, "2.3.0" },
+        { "Spark SQL", "3.4.1", 0xA509, false, 127, 163581, 8388479, 687604, 511, 7687, 2, 23, 1, 2, true, true, true, 30, "2.3.0" },
         // A version without digits leaves the numbers at their defaults (0.8).
         { "Spark SQL", "release", 0xA509, false, 0, 0, 0, 0, 496, 0, 0, 0, 0, 1, false, false, false, 30, "2.3.0" },
         // The Livy name counts as Spark; its environment is not read.
@@ -358,14 +358,16 @@ TEST_F(FenroServerFactsTest, ConversionMasksByHiveTypeLevel)
         talvo_uint32 m_timestamp;
     };
     const Case cases[] = {
-        { false, 0, 29150, 0, 0, 29150, 0, 0, 0, 0 },
-        { false, 1, 162270, 0, 0, 162270, 0, 0, 0, 162270 },
-        { false, 2, 162270, 0, 0, 162270, 0, 0, 162270, 162270 },
-        { false, 3, 195038, 0, 0, 195038, 0, 195038, 195038, 195038 },
-        { false, 4, 195039, 195039, 0, 195039, 0, 195039, 195039, 195039 },
-        { true, 0, 8417502, 0, 0, 0, 8417502, 0, 0, 0 },
-        { true, 3, 8583390, 0, 0, 0, 8583390, 8583390, 8583390, 8583390 },
-        { true, 4, 10680542, 0, 10680542, 0, 10680542, 10680542, 10680542, 10680542 },
+        // Numbers reach numbers, BIT and the variable character type; text reaches those and the
+        // dates; dates reach text and dates; a DECIMAL no BIT; NUMERIC, CHAR(n) and VARBINARY nothing.
+        { false, 0, 29148, 0, 0, 29148, 0, 0, 0, 0 },
+        { false, 1, 29148, 0, 0, 160220, 0, 0, 0, 131328 },
+        { false, 2, 29148, 0, 0, 160220, 0, 0, 25052, 131328 },
+        { false, 3, 29148, 0, 0, 192988, 0, 164096, 25052, 164096 },
+        { false, 4, 29148, 192988, 0, 192988, 0, 164096, 25052, 164096 },
+        { true, 0, 8417500, 0, 0, 0, 8417500, 0, 0, 0 },
+        { true, 3, 8417500, 0, 0, 0, 8581340, 8552448, 8413404, 8552448 },
+        { true, 4, 8417500, 0, 8581340, 0, 8581340, 8552448, 8413404, 8552448 },
     };
     for (const Case& c : cases)
     {
@@ -382,7 +384,7 @@ TEST_F(FenroServerFactsTest, ConversionMasksByHiveTypeLevel)
         EXPECT_EQ(c.m_date, UInt32(DSI_CONN_SUPPORTED_SQL_DATE_CONVERSIONS));
         EXPECT_EQ(c.m_decimal, UInt32(DSI_CONN_SUPPORTED_SQL_DECIMAL_CONVERSIONS));
         EXPECT_EQ(c.m_timestamp, UInt32(DSI_CONN_SUPPORTED_SQL_TIMESTAMP_CONVERSIONS));
-        EXPECT_EQ(c.m_timestamp, UInt32(DSI_CONN_SUPPORTED_SQL_VARBINARY_CONVERSIONS));
+        EXPECT_EQ(0u, UInt32(DSI_CONN_SUPPORTED_SQL_VARBINARY_CONVERSIONS));
         EXPECT_EQ(0u, UInt32(DSI_CONN_SUPPORTED_SQL_TIME_CONVERSIONS));
     }
     // The Hive type level follows the Hive version the server reports.

@@ -1,0 +1,143 @@
+#!/usr/bin/python3
+"""The catalog functions through pyodbc against a real Spark Thrift server: tables, a partitioned
+table, a view and a temporary view, found with patterns, escapes and null arguments, in the order
+and with the columns ODBC gives each function.
+spark_catalog.py <connection string>"""
+import sys
+
+import pyodbc
+
+SQL_INTEGER, SQL_VARCHAR, SQL_DECIMAL, SQL_DOUBLE, SQL_TYPE_DATE = 4, 12, 3, 8, 91
+SQL_SEARCH_PATTERN_ESCAPE = 14
+SCHEMA = "sb_cat"
+SETUP = [
+    "CREATE DATABASE IF NOT EXISTS sb_cat",
+    "CREATE TABLE IF NOT EXISTS sb_cat.plain (id INT COMMENT 'the key', name STRING, amount DECIMAL(10,2)) USING parquet",
+    "CREATE TABLE IF NOT EXISTS sb_cat.parted (v DOUBLE, day DATE) USING parquet PARTITIONED BY (day)",
+    "CREATE OR REPLACE VIEW sb_cat.vw AS SELECT id, amount FROM sb_cat.plain",
+    "CREATE TABLE IF NOT EXISTS sb_cat.under_score (a INT) USING parquet",
+    "CREATE TABLE IF NOT EXISTS sb_cat.underxscore (a INT) USING parquet",
+    "CREATE OR REPLACE TEMPORARY VIEW sb_tmp AS SELECT 1 AS one, 'x' AS two",
+]
+
+
+def check(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+def rows_of(cursor):
+    return [tuple(row) for row in cursor.fetchall()]
+
+
+def main():
+    connection = pyodbc.connect(sys.argv[1], autocommit=True)
+    cursor = connection.cursor()
+    for statement in SETUP:
+        cursor.execute(statement)
+    escape = connection.getinfo(SQL_SEARCH_PATTERN_ESCAPE)
+    check(escape == "\\", "search-pattern escape %r" % escape)
+
+    # Tables of one schema in ODBC's order (type, catalog, schema, name).
+    rows = rows_of(cursor.tables(schema=SCHEMA))
+    listed = [(row[1], row[2], row[3]) for row in rows]
+    check(listed == [(SCHEMA, "parted", "TABLE"), (SCHEMA, "plain", "TABLE"), (SCHEMA, "under_score", "TABLE"),
+                     (SCHEMA, "underxscore", "TABLE"), (SCHEMA, "vw", "VIEW")], "SQLTables: %r" % (rows,))
+    catalogs = set(row[0] for row in rows)
+    check(len(catalogs) == 1, "one catalog: %r" % (catalogs,))
+    catalog = catalogs.pop()
+
+    # Patterns: "_" matches any character unless escaped.
+    cases = [
+        (dict(schema=SCHEMA, table="under_score"), ["under_score", "underxscore"]),
+        (dict(schema=SCHEMA, table="under\\_score"), ["under_score"]),
+        (dict(schema="sb\\_cat", table="p%"), ["parted", "plain"]),
+        # Spark stores names in lower case and matches patterns with case (SQL_IC_MIXED here).
+        (dict(schema="SB_CAT", table="plain"), []),
+        (dict(schema="sb%", table="%score"), ["under_score", "underxscore"]),
+        (dict(schema=SCHEMA, table="%", tableType="VIEW"), ["vw"]),
+        (dict(schema=SCHEMA, table="%", tableType="'TABLE','VIEW'"), ["parted", "plain", "under_score", "underxscore", "vw"]),
+        (dict(schema=SCHEMA, table="nothing%"), []),
+        (dict(catalog=catalog, schema=SCHEMA, table="plain"), ["plain"]),
+        # Null schema: every schema's tables of that name.
+        (dict(table="underxscore"), ["underxscore"]),
+    ]
+    for arguments, expected in cases:
+        rows = rows_of(cursor.tables(**arguments))
+        check([row[2] for row in rows] == expected, "SQLTables %r: %r" % (arguments, rows))
+    # The temporary view of this session: a view, found by name with a null schema.
+    rows = rows_of(cursor.tables(table="sb_tmp"))
+    check([(row[2], row[3]) for row in rows] == [("sb_tmp", "VIEW")], "temporary view: %r" % (rows,))
+
+    # The lists of catalogs, schemas and table types: the other columns NULL.
+    rows = rows_of(cursor.tables(catalog="%", schema="", table=""))
+    check(rows == [(catalog, None, None, None, None)], "catalogs: %r" % (rows,))
+    rows = rows_of(cursor.tables(catalog="", schema="%", table=""))
+    schemas = [row[1] for row in rows]
+    check({"default", SCHEMA} <= set(schemas) and schemas == sorted(schemas), "schemas: %r" % (schemas,))
+    check(all(row[0] is None and row[2:] == (None, None, None) for row in rows), "schema rows: %r" % (rows,))
+    rows = rows_of(cursor.tables(catalog="", schema="", table="", tableType="%"))
+    types = [row[3] for row in rows]
+    check({"TABLE", "VIEW"} <= set(types) and types == sorted(types), "table types: %r" % (rows,))
+
+    # Columns with their types and their place in the table, a column pattern keeping the place.
+    rows = cursor.columns(schema=SCHEMA, table="plain").fetchall()
+    got = [(r.column_name, r.data_type, r.type_name, r.column_size, r.decimal_digits, r.num_prec_radix, r.nullable,
+            r.ordinal_position, r.is_nullable) for r in rows]
+    check(got == [("id", SQL_INTEGER, "INT", 10, 0, 10, 1, 1, "YES"),
+                  ("name", SQL_VARCHAR, "STRING", rows[1].column_size, None, None, 1, 2, "YES"),
+                  ("amount", SQL_DECIMAL, "DECIMAL", 10, 2, 10, 1, 3, "YES")], "SQLColumns: %r" % (got,))
+    check(rows[0].remarks == "the key", "column comment: %r" % (rows[0].remarks,))
+    cases = [
+        (dict(schema=SCHEMA, table="plain", column="%m%"), [("plain", "name", 2), ("plain", "amount", 3)]),
+        (dict(schema=SCHEMA, table="parted"), [("parted", "v", 1), ("parted", "day", 2)]),
+        (dict(schema=SCHEMA, table="vw"), [("vw", "id", 1), ("vw", "amount", 2)]),
+        (dict(schema=SCHEMA, table="under\\_score", column="a"), [("under_score", "a", 1)]),
+        (dict(schema=SCHEMA, table="under_score"), [("under_score", "a", 1), ("underxscore", "a", 1)]),
+        (dict(table="sb_tmp"), [("sb_tmp", "one", 1), ("sb_tmp", "two", 2)]),
+        (dict(schema=SCHEMA, table="plain", column="nothing"), []),
+    ]
+    for arguments, expected in cases:
+        rows = cursor.columns(**arguments).fetchall()
+        got = [(r.table_name, r.column_name, r.ordinal_position) for r in rows]
+        check(got == expected, "SQLColumns %r: %r" % (arguments, got))
+    rows = cursor.columns(schema=SCHEMA, table="parted").fetchall()
+    check([(r.data_type, r.sql_datetime_sub) for r in rows] == [(SQL_DOUBLE, None), (SQL_TYPE_DATE, 1)],
+          "partitioned table's types: %r" % ([tuple(r) for r in rows],))
+
+    # Every type the driver lists is a type Spark knows, in DATA_TYPE order.
+    rows = cursor.getTypeInfo().fetchall()
+    codes = [row.data_type for row in rows]
+    check(len(rows) >= 12 and codes == sorted(codes), "type list: %r" % (codes,))
+    arguments = {None: "", "LENGTH": "(5)", "max length": "(5)", "precision,scale": "(10,2)"}
+    for row in rows:
+        check(row.create_params in arguments, "%s: CREATE_PARAMS %r" % (row.type_name, row.create_params))
+        # A type whose size is optional takes the one CREATE_PARAMS names.
+        cursor.execute("SELECT CAST(NULL AS %s%s)" % (row.type_name, arguments[row.create_params]))
+        check(rows_of(cursor) == [(None,)], row.type_name)
+    check([row.type_name for row in cursor.getTypeInfo(SQL_DECIMAL).fetchall()] == ["DECIMAL"], "DECIMAL's row")
+
+    # Spark keeps no keys, indexes or row identifiers: empty results with ODBC's columns.
+    for name, call, width in [("SQLPrimaryKeys", lambda: cursor.primaryKeys("plain", schema=SCHEMA), 6),
+                              ("SQLForeignKeys", lambda: cursor.foreignKeys(table="plain", schema=SCHEMA), 14),
+                              ("SQLForeignKeys, null catalog", lambda: cursor.foreignKeys(table="plain"), 14),
+                              ("SQLSpecialColumns", lambda: cursor.rowIdColumns("plain", schema=SCHEMA), 8),
+                              ("SQLStatistics", lambda: cursor.statistics("plain", schema=SCHEMA), 13)]:
+        call()
+        check(len(cursor.description) == width, "%s columns: %r" % (name, cursor.description))
+        rows = rows_of(cursor)
+        # SQLStatistics may give the table's own statistics row (TYPE SQL_TABLE_STAT, 0).
+        check(rows == [] or (name == "SQLStatistics" and all(row[6] == 0 for row in rows)), "%s: %r" % (name, rows))
+
+    # Spark's functions as procedures, by pattern.
+    rows = rows_of(cursor.procedures(procedure="abs"))
+    check([row[2] for row in rows] == ["abs"], "SQLProcedures abs: %r" % (rows,))
+    rows = rows_of(cursor.procedures(procedure="date\\_%"))
+    names = [row[2] for row in rows]
+    check(names and all(name.startswith("date_") for name in names) and "date_add" in names, "date_%%: %r" % (names,))
+    connection.close()
+    print("catalog functions: ok")
+
+
+if __name__ == "__main__":
+    main()

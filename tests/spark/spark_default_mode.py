@@ -1,0 +1,320 @@
+#!/usr/bin/python3
+"""The default mode (UseNativeQuery=0) against a real Spark Thrift server: every scalar function,
+interval, conversion and escape the driver advertises through SQLGetInfo runs there and gives the
+value ODBC defines for it. Each case names the bit that advertises it; a case whose bit is not
+advertised is not run. Expected values are ODBC's and SQL's, written out here.
+spark_default_mode.py <connection string>"""
+import math
+import sys
+
+from odbc_calls import Connection, OdbcError
+
+SQL_STRING_FUNCTIONS, SQL_NUMERIC_FUNCTIONS, SQL_SYSTEM_FUNCTIONS, SQL_TIMEDATE_FUNCTIONS = 50, 49, 51, 52
+SQL_CONVERT_FUNCTIONS, SQL_TIMEDATE_ADD_INTERVALS, SQL_TIMEDATE_DIFF_INTERVALS = 48, 109, 110
+SQL_OJ_CAPABILITIES, SQL_DATETIME_LITERALS, SQL_LIKE_ESCAPE_CLAUSE = 115, 119, 113
+# Bits of SQL_TIMEDATE_ADD_INTERVALS and SQL_TIMEDATE_DIFF_INTERVALS, by SQL_TSI_ name.
+TSI = dict(FRAC_SECOND=0x1, SECOND=0x2, MINUTE=0x4, HOUR=0x8, DAY=0x10, WEEK=0x20, MONTH=0x40, QUARTER=0x80, YEAR=0x100)
+
+
+def near(value):
+    """A DOUBLE result: within a relative 1e-12 of value."""
+    return lambda text: math.isclose(float(text), value, rel_tol=1e-12, abs_tol=1e-12)
+
+
+def whole(value):
+    """An integer result, whatever exact or approximate type carries it."""
+    return lambda text: float(text) == value
+
+
+# (info type, bit, select item, expected text or test)
+STRING = [
+    (0x1, "{fn CONCAT('ab', 'c\U0001F600')}", "abc\U0001F600"),
+    (0x2, "{fn INSERT('abcdef', 2, 3, 'XY')}", "aXYef"),
+    (0x4, "{fn LEFT('abcdef', 2)}", "ab"),
+    (0x8, "{fn LTRIM('  ab ')}", "ab "),
+    # LENGTH counts characters without the trailing blanks.
+    (0x10, "{fn LENGTH('a\U0001F600  ')}", whole(2)),
+    (0x20, "{fn LOCATE('b', 'abcb', 3)}", whole(4)),
+    (0x20, "{fn LOCATE('z', 'abcb')}", whole(0)),
+    (0x10000, "{fn LOCATE('b', 'abcb')}", whole(2)),
+    (0x40, "{fn LCASE('AbC')}", "abc"),
+    (0x80, "{fn REPEAT('ab', 3)}", "ababab"),
+    (0x100, "{fn REPLACE('abcabc', 'b', 'X')}", "aXcaXc"),
+    (0x200, "{fn RIGHT('abcdef', 2)}", "ef"),
+    (0x400, "{fn RTRIM(' ab  ')}", " ab"),
+    (0x800, "{fn SUBSTRING('abcdef', 2, 3)}", "bcd"),
+    (0x1000, "{fn UCASE('AbC')}", "ABC"),
+    (0x2000, "{fn ASCII('A')}", whole(65)),
+    (0x4000, "{fn CHAR(65)}", "A"),
+    (0x20000, "{fn SOUNDEX('Robert')}", "R163"),
+    (0x40000, "{fn SPACE(3)}", "   "),
+    (0x100000, "CHAR_LENGTH('abc')", whole(3)),
+    (0x400000, "OCTET_LENGTH('ab')", whole(2)),
+    (0x800000, "POSITION('c' IN 'abc')", whole(3)),
+]
+NUMERIC = [
+    (0x1, "{fn ABS(-2)}", whole(2)),
+    (0x2, "{fn ACOS(1)}", near(0.0)),
+    (0x4, "{fn ASIN(1)}", near(math.pi / 2)),
+    (0x8, "{fn ATAN(1)}", near(math.pi / 4)),
+    (0x10, "{fn ATAN2(1, 1)}", near(math.pi / 4)),
+    (0x20, "{fn CEILING(1.2)}", whole(2)),
+    (0x20, "{fn CEILING(-1.2)}", whole(-1)),
+    (0x40, "{fn COS(0)}", near(1.0)),
+    (0x80, "{fn COT(1)}", near(1 / math.tan(1))),
+    (0x100, "{fn EXP(1)}", near(math.e)),
+    (0x200, "{fn FLOOR(-1.5)}", whole(-2)),
+    # LOG is the natural logarithm.
+    (0x400, "{fn LOG(100)}", near(math.log(100))),
+    (0x800, "{fn MOD(7, 3)}", whole(1)),
+    (0x1000, "{fn SIGN(-5)}", whole(-1)),
+    (0x2000, "{fn SIN(0)}", near(0.0)),
+    (0x4000, "{fn SQRT(16)}", near(4.0)),
+    (0x8000, "{fn TAN(0)}", near(0.0)),
+    (0x10000, "{fn PI()}", near(math.pi)),
+    (0x20000, "{fn RAND(7)} BETWEEN 0 AND 1", "1"),
+    (0x40000, "{fn DEGREES(PI())}", near(180.0)),
+    (0x80000, "{fn LOG10(1000)}", near(3.0)),
+    (0x100000, "{fn POWER(2, 10)}", whole(1024)),
+    (0x200000, "{fn RADIANS(180)}", near(math.pi)),
+    (0x400000, "{fn ROUND(2.567, 2)}", whole(2.57)),
+    (0x400000, "{fn ROUND(1234.5, -2)}", whole(1200)),
+    (0x800000, "{fn TRUNCATE(2.567, 1)}", whole(2.5)),
+]
+SYSTEM = [
+    (0x1, "{fn USER()} IS NOT NULL", "1"),
+    (0x2, "{fn DATABASE()}", "default"),
+    (0x4, "{fn IFNULL(NULL, 'x')}", "x"),
+]
+# 2024 is a leap year; 2024-01-07 is a Sunday.
+TIMEDATE = [
+    (0x1, "{fn NOW()} IS NOT NULL", "1"),
+    (0x2, "{fn CURDATE()} IS NOT NULL", "1"),
+    (0x4, "{fn DAYOFMONTH({d '2024-02-29'})}", whole(29)),
+    (0x8, "{fn DAYOFWEEK({d '2024-01-07'})}", whole(1)),
+    (0x10, "{fn DAYOFYEAR({d '2024-12-31'})}", whole(366)),
+    (0x20, "{fn MONTH({d '2024-02-29'})}", whole(2)),
+    (0x40, "{fn QUARTER({d '2024-05-01'})}", whole(2)),
+    # Week 2 whether weeks start on Sunday or on Monday: 2024-01-01 is a Monday.
+    (0x80, "{fn WEEK({d '2024-01-10'})}", whole(2)),
+    (0x100, "{fn YEAR({ts '2024-02-29 13:14:15'})}", whole(2024)),
+    (0x200, "{fn CURTIME()} IS NOT NULL", "1"),
+    (0x400, "{fn HOUR({ts '2024-02-29 13:14:15'})}", whole(13)),
+    (0x800, "{fn MINUTE({ts '2024-02-29 13:14:15'})}", whole(14)),
+    (0x1000, "{fn SECOND({ts '2024-02-29 13:14:15'})}", whole(15)),
+    (0x8000, "{fn DAYNAME({d '2024-01-07'})}", "Sunday"),
+    (0x10000, "{fn MONTHNAME({d '2024-02-29'})}", "February"),
+    (0x20000, "CURRENT_DATE IS NOT NULL", "1"),
+    (0x40000, "CURRENT_TIME IS NOT NULL", "1"),
+    (0x80000, "CURRENT_TIMESTAMP IS NOT NULL", "1"),
+    (0x100000, "EXTRACT(YEAR FROM {d '2024-02-29'})", whole(2024)),
+]
+# TIMESTAMPADD and TIMESTAMPDIFF by interval, from 2024-01-31 10:20:30.
+ADD = [
+    ("FRAC_SECOND", "{fn TIMESTAMPADD(SQL_TSI_FRAC_SECOND, 500000000, {ts '2024-01-31 10:20:30'})}", "2024-01-31 10:20:30.5"),
+    ("SECOND", "{fn TIMESTAMPADD(SQL_TSI_SECOND, 40, {ts '2024-01-31 10:20:30'})}", "2024-01-31 10:21:10"),
+    ("MINUTE", "{fn TIMESTAMPADD(SQL_TSI_MINUTE, -30, {ts '2024-01-31 10:20:30'})}", "2024-01-31 09:50:30"),
+    ("HOUR", "{fn TIMESTAMPADD(SQL_TSI_HOUR, 14, {ts '2024-01-31 10:20:30'})}", "2024-02-01 00:20:30"),
+    ("DAY", "{fn TIMESTAMPADD(SQL_TSI_DAY, 29, {ts '2024-01-31 10:20:30'})}", "2024-02-29 10:20:30"),
+    ("WEEK", "{fn TIMESTAMPADD(SQL_TSI_WEEK, 1, {ts '2024-01-31 10:20:30'})}", "2024-02-07 10:20:30"),
+    # A month later than January 31 is the last day of February.
+    ("MONTH", "{fn TIMESTAMPADD(SQL_TSI_MONTH, 1, {ts '2024-01-31 10:20:30'})}", "2024-02-29 10:20:30"),
+    ("QUARTER", "{fn TIMESTAMPADD(SQL_TSI_QUARTER, 1, {ts '2024-01-31 10:20:30'})}", "2024-04-30 10:20:30"),
+    ("YEAR", "{fn TIMESTAMPADD(SQL_TSI_YEAR, -1, {ts '2024-02-29 10:20:30'})}", "2023-02-28 10:20:30"),
+]
+DIFF = [
+    ("FRAC_SECOND", "{fn TIMESTAMPDIFF(SQL_TSI_FRAC_SECOND, {ts '2024-01-31 10:20:30'}, {ts '2024-01-31 10:20:31.25'})}", 1250000000),
+    ("SECOND", "{fn TIMESTAMPDIFF(SQL_TSI_SECOND, {ts '2024-01-31 10:20:30'}, {ts '2024-01-31 10:22:00'})}", 90),
+    ("MINUTE", "{fn TIMESTAMPDIFF(SQL_TSI_MINUTE, {ts '2024-01-31 10:20:30'}, {ts '2024-01-31 12:20:30'})}", 120),
+    ("HOUR", "{fn TIMESTAMPDIFF(SQL_TSI_HOUR, {ts '2024-01-31 10:20:30'}, {ts '2024-01-30 10:20:30'})}", -24),
+    ("DAY", "{fn TIMESTAMPDIFF(SQL_TSI_DAY, {ts '2024-02-01 00:00:00'}, {ts '2024-03-01 00:00:00'})}", 29),
+    ("WEEK", "{fn TIMESTAMPDIFF(SQL_TSI_WEEK, {ts '2024-01-07 00:00:00'}, {ts '2024-01-21 00:00:00'})}", 2),
+    ("MONTH", "{fn TIMESTAMPDIFF(SQL_TSI_MONTH, {ts '2024-01-15 00:00:00'}, {ts '2024-04-15 00:00:00'})}", 3),
+    ("QUARTER", "{fn TIMESTAMPDIFF(SQL_TSI_QUARTER, {ts '2024-01-15 00:00:00'}, {ts '2024-07-15 00:00:00'})}", 2),
+    ("YEAR", "{fn TIMESTAMPDIFF(SQL_TSI_YEAR, {ts '2020-02-29 00:00:00'}, {ts '2024-02-29 00:00:00'})}", 4),
+]
+# Escapes and literals: (info type, bit or None for the core grammar, statement, expected rows).
+ESCAPES = [
+    (SQL_DATETIME_LITERALS, 0x1, "SELECT {d '2024-02-29'}", [("2024-02-29",)]),
+    (SQL_DATETIME_LITERALS, 0x4, "SELECT {ts '2024-02-29 13:14:15'}", [("2024-02-29 13:14:15",)]),
+    (SQL_DATETIME_LITERALS, 0x1, "SELECT DATE '2024-02-29'", [("2024-02-29",)]),
+    (SQL_OJ_CAPABILITIES, 0x1, "SELECT x.a, y.a FROM {oj (SELECT 1 AS a) x LEFT OUTER JOIN (SELECT 2 AS a) y ON x.a = y.a}",
+     [("1", None)]),
+    (SQL_OJ_CAPABILITIES, 0x2, "SELECT x.a, y.a FROM {oj (SELECT 1 AS a) x RIGHT OUTER JOIN (SELECT 2 AS a) y ON x.a = y.a}",
+     [(None, "2")]),
+    (SQL_OJ_CAPABILITIES, 0x4, "SELECT x.a, y.a FROM {oj (SELECT 1 AS a) x FULL OUTER JOIN (SELECT 2 AS a) y ON x.a = y.a} "
+     "ORDER BY x.a", [(None, "2"), ("1", None)]),
+    # The escape character makes "_" stand for itself.
+    (SQL_LIKE_ESCAPE_CLAUSE, None, "SELECT 'abc' LIKE 'a!_c' {escape '!'}, 'a_c' LIKE 'a!_c' {escape '!'}", [("0", "1")]),
+    (SQL_LIKE_ESCAPE_CLAUSE, None, "SELECT 'a%' LIKE 'a\\%' {escape '\\'}, 'ab' LIKE 'a\\%' {escape '\\'}", [("1", "0")]),
+]
+# SQL_CONVERT_<source>: the source's info type, a column of it in sb_conversions, and what each
+# advertised target makes of the column's value (a target advertised without an entry here is a
+# conversion ODBC gives no value for, and fails).
+CVT = dict(CHAR=0x1, NUMERIC=0x2, DECIMAL=0x4, INTEGER=0x8, SMALLINT=0x10, FLOAT=0x20, REAL=0x40, DOUBLE=0x80,
+           VARCHAR=0x100, LONGVARCHAR=0x200, BINARY=0x400, VARBINARY=0x800, BIT=0x1000, TINYINT=0x2000, BIGINT=0x4000,
+           DATE=0x8000, TIME=0x10000, TIMESTAMP=0x20000, WCHAR=0x200000, WVARCHAR=0x800000)
+TARGET_TYPES = dict(CHAR="CHAR(10)", NUMERIC="NUMERIC(10,2)", DECIMAL="DECIMAL(10,2)", INTEGER="INTEGER", SMALLINT="SMALLINT",
+                    FLOAT="FLOAT", REAL="REAL", DOUBLE="DOUBLE PRECISION", VARCHAR="VARCHAR(30)", VARBINARY="VARBINARY(10)",
+                    BIT="BIT", TINYINT="TINYINT", BIGINT="BIGINT", DATE="DATE", TIMESTAMP="TIMESTAMP",
+                    WCHAR="WCHAR(10)", WVARCHAR="WVARCHAR(30)")
+
+
+def true_text(text):
+    """A true BIT or BOOLEAN as text: 1, or TRUE in any letter case."""
+    return text.lower() in ("1", "true")
+
+
+NUMBER_TARGETS = dict(CHAR="12        ", NUMERIC=whole(12), DECIMAL=whole(12), INTEGER=whole(12), SMALLINT=whole(12),
+                      FLOAT=whole(12), REAL=whole(12), DOUBLE=whole(12), VARCHAR=whole(12), BIT=true_text,
+                      TINYINT=whole(12), BIGINT=whole(12), WCHAR="12        ", WVARCHAR=whole(12))
+DATE_TARGETS = dict(CHAR="2024-02-29", VARCHAR="2024-02-29", DATE="2024-02-29", TIMESTAMP="2024-02-29 00:00:00",
+                    WCHAR="2024-02-29", WVARCHAR="2024-02-29")
+CONVERSION_TABLE = [("n_int", "INT", "12"), ("n_small", "SMALLINT", "12"), ("n_tiny", "TINYINT", "12"),
+                    ("n_big", "BIGINT", "12"), ("n_real", "FLOAT", "12"), ("n_double", "DOUBLE", "12"),
+                    ("n_decimal", "DECIMAL(4,0)", "12"), ("n_bit", "BOOLEAN", "true"),
+                    ("t_date", "STRING", "'2024-02-29'"), ("t_number", "STRING", "'12'"), ("t_true", "STRING", "'1'"),
+                    ("c_date", "CHAR(10)", "'2024-02-29'"), ("c_number", "CHAR(2)", "'12'"), ("c_true", "CHAR(1)", "'1'"),
+                    ("d_date", "DATE", "DATE'2024-02-29'"), ("d_timestamp", "TIMESTAMP", "TIMESTAMP'2024-02-29 13:14:15'"),
+                    ("b_binary", "BINARY", "X'4142'")]
+CONVERSIONS = [
+    ("INTEGER", 61, "n_int", NUMBER_TARGETS),
+    ("SMALLINT", 65, "n_small", NUMBER_TARGETS),
+    ("TINYINT", 68, "n_tiny", NUMBER_TARGETS),
+    ("BIGINT", 53, "n_big", NUMBER_TARGETS),
+    ("REAL", 64, "n_real", NUMBER_TARGETS),
+    ("DOUBLE", 59, "n_double", NUMBER_TARGETS),
+    ("DECIMAL", 58, "n_decimal", NUMBER_TARGETS),
+    ("BIT", 55, "n_bit", dict(CHAR="1         ", NUMERIC=whole(1), DECIMAL=whole(1), INTEGER=whole(1), SMALLINT=whole(1),
+                              REAL=whole(1), DOUBLE=whole(1), VARCHAR=true_text, BIT=true_text, TINYINT=whole(1),
+                              BIGINT=whole(1), WCHAR="1         ", WVARCHAR=true_text)),
+    ("VARCHAR", 70, "t_date", DATE_TARGETS),
+    ("VARCHAR", 70, "t_number", dict((k, v) for k, v in NUMBER_TARGETS.items() if k != "BIT")),
+    ("VARCHAR", 70, "t_true", dict(BIT=true_text)),
+    ("CHAR", 56, "c_date", DATE_TARGETS),
+    ("CHAR", 56, "c_number", dict((k, v) for k, v in NUMBER_TARGETS.items() if k != "BIT")),
+    ("CHAR", 56, "c_true", dict(BIT=true_text)),
+    ("DATE", 57, "d_date", DATE_TARGETS),
+    ("TIMESTAMP", 67, "d_timestamp", dict(VARCHAR="2024-02-29 13:14:15", DATE="2024-02-29", TIMESTAMP="2024-02-29 13:14:15",
+                                          WVARCHAR="2024-02-29 13:14:15")),
+]
+
+
+def check(condition, what):
+    if not condition:
+        raise AssertionError(what)
+
+
+class Runner:
+    def __init__(self, connection):
+        self.statement = connection.statement()
+        self.failures = []
+        self.count = 0
+        self.items = []
+
+    def rows(self, sql):
+        self.statement.execute(sql)
+        return self.statement.rows()
+
+    @staticmethod
+    def matches(value, expected):
+        if callable(expected):
+            return value is not None and expected(value)
+        return value == expected
+
+    def case(self, sql, expected):
+        """One statement: its rows, or its one value, must be what ODBC defines."""
+        self.count += 1
+        try:
+            rows = self.rows(sql)
+        except OdbcError as error:
+            self.failures.append("%s: %s %s" % (sql, error.state, error.records[0][1][:300] if error.records else ""))
+            return
+        ok = rows == expected if isinstance(expected, list) else (
+            len(rows) == 1 and len(rows[0]) == 1 and self.matches(rows[0][0], expected))
+        if not ok:
+            self.failures.append("%s: %r" % (sql, rows))
+
+    def item(self, item, expected):
+        """A select item checked with the others of its group (run_items): one statement for
+        the group, which must run since each item is advertised; each item alone when it fails."""
+        self.items.append((item, expected))
+
+    def run_items(self, source=""):
+        items, self.items = self.items, []
+        if not items:
+            return
+        try:
+            rows = self.rows("SELECT %s%s" % (", ".join(item for item, _ in items), source))
+        except OdbcError as error:
+            self.failures.append("the %d items together%s: %s %s" % (
+                len(items), source, error.state, error.records[0][1][:300] if error.records else ""))
+            for item, expected in items:
+                self.case("SELECT %s%s" % (item, source), expected)
+            return
+        self.count += len(items)
+        check(len(rows) == 1 and len(rows[0]) == len(items), "one row of %d values: %r" % (len(items), rows))
+        for (item, expected), value in zip(items, rows[0]):
+            if not self.matches(value, expected):
+                self.failures.append("SELECT %s%s: %r" % (item, source, value))
+
+
+def timestamp_text(expected):
+    """A TIMESTAMP as text: the seconds' fraction, if any, without its trailing zeros."""
+    def test(text):
+        head, _, fraction = text.partition(".")
+        value = head + ("." + fraction.rstrip("0") if fraction.rstrip("0") else "")
+        return value == expected
+    return test
+
+
+def main():
+    connection = Connection(sys.argv[1])
+    runner = Runner(connection)
+    for info, cases in [(SQL_STRING_FUNCTIONS, STRING), (SQL_NUMERIC_FUNCTIONS, NUMERIC),
+                        (SQL_SYSTEM_FUNCTIONS, SYSTEM), (SQL_TIMEDATE_FUNCTIONS, TIMEDATE)]:
+        mask = connection.info_uint(info)
+        for bit, item, expected in cases:
+            if mask & bit:
+                runner.item(item, expected)
+    for info, cases, to_text in [(SQL_TIMEDATE_ADD_INTERVALS, ADD, timestamp_text), (SQL_TIMEDATE_DIFF_INTERVALS, DIFF, whole)]:
+        mask = connection.info_uint(info)
+        check(mask & ~0x1FF == 0, "SQLGetInfo %d: 0x%x holds a bit ODBC does not define" % (info, mask))
+        for name, item, expected in cases:
+            if mask & TSI[name]:
+                runner.item(item, to_text(expected))
+    runner.run_items()
+    for info, bit, sql, expected in ESCAPES:
+        if bit is None:
+            if connection.info_text(info) == "Y":
+                runner.case(sql, expected)
+        elif connection.info_uint(info) & bit:
+            runner.case(sql, expected)
+    casts = connection.info_uint(SQL_CONVERT_FUNCTIONS)
+    runner.statement.execute("DROP TABLE IF EXISTS sb_conversions")
+    runner.statement.execute("CREATE TABLE sb_conversions (%s) USING parquet" % ", ".join("%s %s" % c[:2] for c in CONVERSION_TABLE))
+    runner.statement.execute("INSERT INTO sb_conversions VALUES (%s)" % ", ".join(c[2] for c in CONVERSION_TABLE))
+    for source, info in list(dict((row[0], row[1]) for row in CONVERSIONS).items()) + [("VARBINARY", 69)]:
+        mask = connection.info_uint(info)
+        for target, bit in CVT.items():
+            if not mask & bit:
+                continue
+            rows = [(row[2], row[3][target]) for row in CONVERSIONS if row[0] == source and target in row[3]]
+            if not rows:
+                runner.failures.append("SQL_CONVERT_%s advertises %s, which ODBC defines no value for" % (source, target))
+            for value, expected in rows:
+                if target == "TIMESTAMP" and isinstance(expected, str):
+                    expected = timestamp_text(expected)
+                if casts & 0x2:
+                    runner.item("CAST(%s AS %s)" % (value, TARGET_TYPES[target]), expected)
+                if casts & 0x1:
+                    runner.item("{fn CONVERT(%s, SQL_%s)}" % (value, target), expected)
+    runner.run_items(" FROM sb_conversions")
+    runner.statement.execute("DROP TABLE sb_conversions")
+    connection.close()
+    check(not runner.failures, "%d of %d cases failed:\n%s" % (len(runner.failures), runner.count, "\n".join(runner.failures)))
+    print("%d cases: ok" % runner.count)
+
+
+if __name__ == "__main__":
+    main()
