@@ -92,6 +92,37 @@ accepts() {
   (exec 3<> "/dev/tcp/127.0.0.1/$1") 2> /dev/null
 }
 
+# listens <pid> <port>: true when process pid holds the listening socket of that port, so a port
+# that another process took after it was chosen does not pass for the server's.
+listens() {
+  python3 - "$1" "$2" <<'PY'
+import os, sys
+pid, port = sys.argv[1], int(sys.argv[2])
+inodes = set()
+for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+    try:
+        rows = open(table).read().splitlines()[1:]
+    except OSError:
+        continue
+    for row in rows:
+        f = row.split()
+        if f[3] == "0A" and int(f[1].rsplit(":", 1)[1], 16) == port:
+            inodes.add(f[9])
+try:
+    fds = os.listdir(f"/proc/{pid}/fd")
+except OSError:
+    sys.exit(1)
+for fd in fds:
+    try:
+        link = os.readlink(f"/proc/{pid}/fd/{fd}")
+    except OSError:
+        continue
+    if link.startswith("socket:[") and link[8:-1] in inodes:
+        sys.exit(0)
+sys.exit(1)
+PY
+}
+
 # make_keystore <folder>: a self-signed keystore for 127.0.0.1 and localhost, and its certificate
 # as PEM.
 make_keystore() {
@@ -209,9 +240,18 @@ start() {
       fi
       sleep 0.2
     done
-    kill -0 "$pid" 2> /dev/null && break
+    local taken=0
+    if kill -0 "$pid" 2> /dev/null; then
+      listens "$pid" "$port" && break
+      # Another process took the port before the server bound it: this server cannot bind it.
+      taken=1
+      stop "$folder" keep
+    fi
     rm -f "$folder/pid"
-    if [ "$attempt" = 2 ] || ! grep -q "Address already in use" "$folder/server.log"; then
+    if [ "$taken" = 1 ] || grep -q "Address already in use" "$folder/server.log"; then
+      [ "$attempt" = 1 ] && continue
+      die "Spark $release could not bind a free port twice: another process took port $port"
+    else
       die "Spark $release stopped before it accepted: $(grep -m3 -E 'Exception|Error' "$folder/server.log" || tail -5 "$folder/server.log")"
     fi
   done
