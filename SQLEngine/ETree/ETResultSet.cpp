@@ -96,7 +96,7 @@ bool ETResultSet::RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data
     request.SetOffset(in_offset);
     request.SetMaxSize(in_maxSize);
     // A value may be a subquery that runs as it is read.
-    const DSIExtExecutorContext::TimedCall call(m_etQuery->GetMemoryManager()->GetContext());
+    const DSIExtExecutorContext::TimedCall call(m_etQuery->GetMemoryManager()->GetContext(), false);
     try
     {
         return m_etRelExpr->RetrieveData(in_column, request);
