@@ -290,9 +290,13 @@ bool MemoryManager::CanBeFreedByRunningQueries(talvo_uint64 in_request) const
         {
             heldForGood += entry.second.m_memoryUsage - entry.second.m_waitingFor;
         }
-        else if (0 == m_callsRunning.count(entry.first))
+        else
         {
-            heldForGood += entry.second.m_memoryUsage;
+            const auto calls = m_callsRunning.find(entry.first);
+            if ((m_callsRunning.end() == calls) || (0 == calls->second))
+            {
+                heldForGood += entry.second.m_memoryUsage;
+            }
         }
     }
     return (heldForGood <= m_maximumMemorySize) && (m_maximumMemorySize - heldForGood >= in_request);
@@ -552,10 +556,11 @@ void MemoryManager::LeaveQueryCall(const void* in_queryID)
 {
     Support::ConditionVariableLock lock(m_criticalSection);
     const auto found = m_callsRunning.find(in_queryID);
-    TALVO_ASSERT(m_callsRunning.end() != found);
-    if ((m_callsRunning.end() != found) && (0 == --found->second))
+    // Records cleaned up under a running call went with its entry.
+    TALVO_ASSERT((m_callsRunning.end() == found) || (0 != found->second));
+    // The entry stays until the query's records go: a call per fetched row allocates nothing.
+    if ((m_callsRunning.end() != found) && (0 != found->second) && (0 == --found->second))
     {
-        m_callsRunning.erase(found);
         // A waiter counting on this query's memory now waits for nothing.
         m_criticalSection.NotifyAll();
     }
@@ -615,6 +620,7 @@ void MemoryManager::TransferAllocationBetweenRequesters(Token in_source, Token i
 void MemoryManager::CleanupMemoryRecords(const void* in_queryID)
 {
     Support::ConditionVariableLock lock(m_criticalSection);
+    m_callsRunning.erase(in_queryID);
     const auto status = m_statusMap.find(in_queryID);
     if (m_statusMap.end() == status)
     {

@@ -205,7 +205,7 @@ namespace DSI
         talvo_uint64 m_allocatedMemorySize;
         std::map<Token, MemoryUsage> m_memoryUsageMap;
         std::map<const void*, Status> m_statusMap;
-        // The calls running on each query that runs one.
+        // The calls running on each query that has run one, until its records are cleaned up.
         std::map<const void*, talvo_uint32> m_callsRunning;
 
         // The token generator: minted tokens count up; returned ones are reused last in, first out.

@@ -13,12 +13,16 @@ namespace Talvo
 {
 namespace SQLEngine
 {
-DSIExtExecutorContext::TimedCall::TimedCall(DSIExtExecutorContext& in_context)
+DSIExtExecutorContext::TimedCall::TimedCall(DSIExtExecutorContext& in_context, bool in_isWaitedFor)
     : m_context(*in_context.m_dataEngineCtx),
       m_uncaughtAtStart(std::uncaught_exceptions()),
       m_isCounting(m_context.BeginTimedCall(in_context.m_callTimeOut)),
       m_memoryManager(nullptr)
 {
+    if (!in_isWaitedFor)
+    {
+        return;
+    }
     try
     {
         DSI::MemoryManager& manager = DSI::MemoryManager::GetInstance();
@@ -37,7 +41,10 @@ DSIExtExecutorContext::TimedCall::TimedCall(DSIExtExecutorContext& in_context)
 
 DSIExtExecutorContext::TimedCall::~TimedCall()
 {
-    m_memoryManager->LeaveQueryCall(m_context.GetQuerySpecificID());
+    if (nullptr != m_memoryManager)
+    {
+        m_memoryManager->LeaveQueryCall(m_context.GetQuerySpecificID());
+    }
     if (m_isCounting)
     {
         m_context.EndTimedCall(std::uncaught_exceptions() == m_uncaughtAtStart);

@@ -38,11 +38,13 @@ namespace SQLEngine
         /// or read of its cursor), counted against the statement's query time-out from
         /// construction to destruction. At the time-out the cancel flag stops the work; the call
         /// reports it through Rethrow. A call that completes leaves no time-out behind. While it
-        /// runs, other statements may wait for the memory the statement holds.
+        /// runs, other statements may wait for the memory the statement holds, unless
+        /// in_isWaitedFor is false (a read of one cell: the memory manager's lock for each would
+        /// cost more than the read; a waiter then gives up sooner).
         class TimedCall
         {
         public:
-            explicit TimedCall(DSIExtExecutorContext& in_context);
+            explicit TimedCall(DSIExtExecutorContext& in_context, bool in_isWaitedFor = true);
             ~TimedCall();
 
             /// From a catch block: rethrows the current exception, or "QueryTimeoutExpired"

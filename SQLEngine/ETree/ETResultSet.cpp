@@ -106,7 +106,7 @@ bool ETResultSet::RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data
         return m_etRelExpr->RetrieveData(in_column, request);
     }
     // A value may be a subquery that runs as it is read.
-    const DSIExtExecutorContext::TimedCall call(m_etQuery->GetMemoryManager()->GetContext());
+    const DSIExtExecutorContext::TimedCall call(m_etQuery->GetMemoryManager()->GetContext(), false);
     try
     {
         return m_etRelExpr->RetrieveData(in_column, request);
