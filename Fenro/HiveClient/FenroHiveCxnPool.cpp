@@ -12,6 +12,8 @@
 
 #include <thrift/transport/TSocket.h>
 
+#include <iterator>
+
 using namespace Talvo::Support;
 using Apache::Hadoop::Hive::ThriftHiveIf;
 
@@ -205,14 +207,22 @@ AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::GetIdleHS2Cxn()
 
 AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::GetIdleHS2CxnInternal()
 {
-    if (m_idleHS2Cxns.empty())
+    // Over a socket Spark's Thrift server ends the session when the connection that opened it
+    // closes, and a cancel or a time-out shuts the socket of the call it stops: the opening
+    // connection is kept for the session and never lent. HTTP has no such tie.
+    const bool isOpeningKept = (ThriftExtension::TE_TRANSPORT_HTTP != m_settings.m_transportMode);
+    for (auto it = m_idleHS2Cxns.rbegin(); it != m_idleHS2Cxns.rend(); ++it)
     {
-        return AutoPtr<FenroPooledHS2Cxn>();
+        FenroTCLIServiceIf* cxn = *it;
+        if (isOpeningKept && (cxn == m_sessionOpeningCxn))
+        {
+            continue;
+        }
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetIdleHS2CxnInternal", "Get HS2 connection from pool.");
+        m_idleHS2Cxns.erase(std::next(it).base());
+        return Wrap(cxn);
     }
-    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetIdleHS2CxnInternal", "Get HS2 connection from pool.");
-    FenroTCLIServiceIf* cxn = m_idleHS2Cxns.back();
-    m_idleHS2Cxns.pop_back();
-    return Wrap(cxn);
+    return AutoPtr<FenroPooledHS2Cxn>();
 }
 
 AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::CreateHS2Cxn(bool in_forceServiceDiscovery)

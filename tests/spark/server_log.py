@@ -49,6 +49,11 @@ def main():
         elif not any(p.search(statement) for p in expected):
             detail = text[m.end():m.end() + 600].strip().split("\n\tat ")[0]
             faults.append("Spark refused %r:\n    %s" % (statement, detail.replace("\n", "\n    ")))
+    # Spark ends a session whose socket closed before CloseSession: a client that never
+    # disconnected, or a cancel that shut the socket that opened the session.
+    for m in re.finditer(r"^(\d\d/\d\d/\d\d \d\d:\d\d:\d\d) INFO ThriftCLIService: Session disconnected without closing "
+                         r"properly", text, re.M):
+        faults.append("a session ended with its socket at %s, not by CloseSession" % m.group(1))
     for m in ERROR_LINE.finditer(text):
         source, message = m.group(1), m.group(2)
         if source == "SparkExecuteStatementOperation" and message.startswith("Error executing query with"):
