@@ -19,7 +19,9 @@ CANCEL_AFTER = 3
 TIMEOUT = 3
 # The cancel time-out (CancelTimeout, 15 s by default) bounds the wait for the server's answer.
 CANCEL_BOUND = 15
-NEXT_BOUND = 10
+# Far below what the job would take uncancelled (hours), above what killing its tasks takes on
+# two loaded cores (13 s seen on Spark 4.3).
+NEXT_BOUND = 30
 
 
 def next_statement(what, connection):
