@@ -12,6 +12,7 @@
 
 #include <thrift/transport/TSocket.h>
 
+#include <algorithm>
 #include <iterator>
 
 using namespace Talvo::Support;
@@ -294,7 +295,11 @@ void FenroHiveCxnPool::ReleaseBackendCxn(FenroTCLIServiceIf* in_cxn)
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "ReleaseBackendCxn");
     CriticalSectionLock lock(m_lock);
     const bool isSessionOpening = (m_sessionOpeningCxn == in_cxn);
-    if (!in_cxn->IsBroken() && ((m_idleHS2Cxns.size() < m_settings.m_maxNumIdleCxns) || isSessionOpening))
+    // The session opener kept idle is not one of the idle connections the limit counts.
+    const bool isOpenerIdle = (nullptr != m_sessionOpeningCxn) &&
+        (m_idleHS2Cxns.end() != std::find(m_idleHS2Cxns.begin(), m_idleHS2Cxns.end(), m_sessionOpeningCxn));
+    const size_t idleCount = m_idleHS2Cxns.size() - (isOpenerIdle ? 1 : 0);
+    if (!in_cxn->IsBroken() && ((idleCount < m_settings.m_maxNumIdleCxns) || isSessionOpening))
     {
         TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "ReleaseBackendCxn", "Add HS2 connection back to pool.");
         m_idleHS2Cxns.push_back(in_cxn);
