@@ -12,6 +12,9 @@
 
 #include <thrift/transport/TSocket.h>
 
+#include <algorithm>
+#include <iterator>
+
 using namespace Talvo::Support;
 using Apache::Hadoop::Hive::ThriftHiveIf;
 
@@ -205,14 +208,22 @@ AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::GetIdleHS2Cxn()
 
 AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::GetIdleHS2CxnInternal()
 {
-    if (m_idleHS2Cxns.empty())
+    // Over a socket Spark's Thrift server ends the session when the connection that opened it
+    // closes, and a cancel or a time-out shuts the socket of the call it stops: the opening
+    // connection is kept for the session and never lent. HTTP has no such tie.
+    const bool isOpeningKept = (ThriftExtension::TE_TRANSPORT_HTTP != m_settings.m_transportMode);
+    for (auto it = m_idleHS2Cxns.rbegin(); it != m_idleHS2Cxns.rend(); ++it)
     {
-        return AutoPtr<FenroPooledHS2Cxn>();
+        FenroTCLIServiceIf* cxn = *it;
+        if (isOpeningKept && (cxn == m_sessionOpeningCxn))
+        {
+            continue;
+        }
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetIdleHS2CxnInternal", "Get HS2 connection from pool.");
+        m_idleHS2Cxns.erase(std::next(it).base());
+        return Wrap(cxn);
     }
-    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GetIdleHS2CxnInternal", "Get HS2 connection from pool.");
-    FenroTCLIServiceIf* cxn = m_idleHS2Cxns.back();
-    m_idleHS2Cxns.pop_back();
-    return Wrap(cxn);
+    return AutoPtr<FenroPooledHS2Cxn>();
 }
 
 AutoPtr<FenroPooledHS2Cxn> FenroHiveCxnPool::CreateHS2Cxn(bool in_forceServiceDiscovery)
@@ -284,7 +295,11 @@ void FenroHiveCxnPool::ReleaseBackendCxn(FenroTCLIServiceIf* in_cxn)
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "ReleaseBackendCxn");
     CriticalSectionLock lock(m_lock);
     const bool isSessionOpening = (m_sessionOpeningCxn == in_cxn);
-    if (!in_cxn->IsBroken() && ((m_idleHS2Cxns.size() < m_settings.m_maxNumIdleCxns) || isSessionOpening))
+    // The session opener kept idle is not one of the idle connections the limit counts.
+    const bool isOpenerIdle = (nullptr != m_sessionOpeningCxn) &&
+        (m_idleHS2Cxns.end() != std::find(m_idleHS2Cxns.begin(), m_idleHS2Cxns.end(), m_sessionOpeningCxn));
+    const size_t idleCount = m_idleHS2Cxns.size() - (isOpenerIdle ? 1 : 0);
+    if (!in_cxn->IsBroken() && ((idleCount < m_settings.m_maxNumIdleCxns) || isSessionOpening))
     {
         TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "ReleaseBackendCxn", "Add HS2 connection back to pool.");
         m_idleHS2Cxns.push_back(in_cxn);

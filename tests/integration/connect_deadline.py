@@ -5,7 +5,8 @@ OpenSession, a silent plain or TLS proxy, a TLS handshake that never completes) 
 time-out, once with the default socket time-out and once with none: SQLDriverConnect must fail
 with HYT00 within the time-out plus one second, and freeing the handle must not wait on the peer.
 pyodbc runs the same connects; it retries a failed wide connect with the ANSI call, so its users
-wait up to twice as long. Then the causes that failed connects name.
+wait up to twice as long. Then the causes that failed connects name, and those of keys that do not
+fit the server.
 Usage: GRAVLIN_DRIVER=<driver library> connect_deadline.py <stalling server port> <CA file>
 (or, for one connect in a process of its own: connect_deadline.py timed|untimed|pyodbc <text>)
 """
@@ -182,6 +183,25 @@ def main():
         for guess in ("SASL", "expect SSL", "accept SSL", "minimum protocol", "\r", "\n", "X-Injected"):
             if guess in message:
                 failures.append(f"{name}: the message holds '{guess!r}': {message!r}")
+    # Keys that do not fit the server (a SASL server here): the cause its answer names, never the
+    # guesses that do not fit ("minimum protocol" for a plain server, "Could not refill buffer").
+    mismatches = [
+        ("no SASL against SASL", f"Host=127.0.0.1;Port={server_port};AuthMech=0;ThriftTransport=0;SSL=0",
+         "may expect SASL"),
+        ("TLS against plain", f"Host=localhost;Port={server_port};ThriftTransport=1;SSL=1;TrustedCerts={ca}",
+         "may not accept SSL connections"),
+        ("HTTP against binary", f"Host=127.0.0.1;Port={server_port};ThriftTransport=2;HTTPPath=cliservice;SSL=0",
+         "without an HTTP response"),
+    ]
+    results = in_parallel([(name, "untimed", login + text) for name, text, _ in mismatches], hanging)
+    for name, _, words in mismatches:
+        if name not in results:
+            continue
+        rc, got_state, message, connecting, _ = results[name]
+        print(f"{name:32} {connecting:5.2f} s: {got_state} {message!r}")
+        if rc != SQL_ERROR or words not in message or "minimum protocol" in message or \
+                "failed: Could not refill buffer" in message:
+            failures.append(f"{name}: expected a message naming '{words}', got {rc} {got_state} {message!r}")
     failures += [f"{name}: still running after {HANG:.0f} s" for name in hanging]
     for failure in failures:
         print("FAIL:", failure)

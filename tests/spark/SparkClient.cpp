@@ -176,7 +176,8 @@ namespace
         long long count = 0;
         const std::string outcome = io_connection.Run("SELECT count(*) FROM range(1000) WHERE id % 7 = 0", &count);
         const double nextTook = std::chrono::duration<double>(std::chrono::steady_clock::now() - next).count();
-        Check(outcome.empty() && (143 == count) && (nextTook < 10.0),
+        // Far below what the job would take uncancelled (hours): killing its tasks takes seconds.
+        Check(outcome.empty() && (143 == count) && (nextTook < 30.0),
               "the next statement: " + outcome + " after " + std::to_string(nextTook) + " s");
     }
 

@@ -2,7 +2,7 @@
 """A long Spark job (a cross join over range) stopped by SQLCancel from another thread and by the
 query time-out, in both modes, through pyodbc: the call returns within the cancel time-out with
 HY008 or HYT00, the job is cancelled on the server (the next statement, which needs the server's
-two task slots, runs at once), and a write that timed out is not applied, even after the time its
+two task slots, runs at once), the session lives on (its settings stay), and a write that timed out is not applied, even after the time its
 run would have taken.
 """
 import threading
@@ -19,7 +19,9 @@ CANCEL_AFTER = 3
 TIMEOUT = 3
 # The cancel time-out (CancelTimeout, 15 s by default) bounds the wait for the server's answer.
 CANCEL_BOUND = 15
-NEXT_BOUND = 10
+# Far below what the job would take uncancelled (hours), above what killing its tasks takes on
+# two loaded cores (13 s seen on Spark 4.3).
+NEXT_BOUND = 30
 
 
 def next_statement(what, connection):
@@ -27,11 +29,16 @@ def next_statement(what, connection):
     got = connection.cursor().execute(NEXT).fetchone()[0]
     took = time.monotonic() - began
     failures.check(got == 143 and took < NEXT_BOUND, "%s: the next statement gave %r after %.1f s" % (what, got, took))
+    # The session lived on: Spark ends it with the socket that opened it.
+    setting = connection.cursor().execute("SET spark.sql.shuffle.partitions").fetchall()
+    failures.check([tuple(r) for r in setting] == [("spark.sql.shuffle.partitions", "7")],
+                   "%s: the session's setting is %r" % (what, setting))
 
 
 for native in MODES:
     what = "UseNativeQuery=%d" % native
     connection = connect(native)
+    connection.cursor().execute("SET spark.sql.shuffle.partitions=7")
     connection.cursor().execute("DROP TABLE IF EXISTS gravlin_cancel_%d" % native)
     connection.cursor().execute("CREATE TABLE gravlin_cancel_%d (n BIGINT) USING parquet" % native)
 

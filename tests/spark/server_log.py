@@ -21,6 +21,11 @@ ERROR_LINE = re.compile(r"^\d\d/\d\d/\d\d \d\d:\d\d:\d\d ERROR (\S+): (.*)$", re
 
 # Spark writes these when a session ends: its operation-log folder is gone, and (3.5, Thrift 0.12)
 # the end of the stream at a message boundary when the client closes its socket.
+# A write stopped by a cancel or a time-out aborts its job and tasks (cancel.py's timed-out INSERT).
+WRITE_ABORTED = [
+    ("FileFormatWriter", re.compile(r"^Aborting job |^Job:? \S.* aborted\.$")),
+    ("Utils", re.compile(r"^Aborting task$")),
+]
 SESSION_END = [
     ("HiveSessionImpl", re.compile(r"Unable to access pipeout files")),
     ("TThreadPoolServer", re.compile(r"(Thrift )?error occurred during processing of message", re.I)),
@@ -49,11 +54,18 @@ def main():
         elif not any(p.search(statement) for p in expected):
             detail = text[m.end():m.end() + 600].strip().split("\n\tat ")[0]
             faults.append("Spark refused %r:\n    %s" % (statement, detail.replace("\n", "\n    ")))
+    # Spark ends a session whose socket closed before CloseSession: a client that never
+    # disconnected, or a cancel that shut the socket that opened the session.
+    for m in re.finditer(r"^(\d\d/\d\d/\d\d \d\d:\d\d:\d\d) INFO ThriftCLIService: Session disconnected without closing "
+                         r"properly", text, re.M):
+        faults.append("a session ended with its socket at %s, not by CloseSession" % m.group(1))
     for m in ERROR_LINE.finditer(text):
         source, message = m.group(1), m.group(2)
         if source == "SparkExecuteStatementOperation" and message.startswith("Error executing query with"):
             continue
         if source == "HiveSessionImpl" and SESSION_END[0][1].search(message):
+            continue
+        if any(source == name and pattern.search(message) for name, pattern in WRITE_ABORTED):
             continue
         if source == "TThreadPoolServer" and SESSION_END[1][1].search(message) and \
                 (mismatches or STREAM_END_AT_MESSAGE.match(text, m.end() + 1)):

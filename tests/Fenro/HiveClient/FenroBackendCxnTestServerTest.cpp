@@ -165,6 +165,33 @@ namespace
         pool->ReleaseBackendCxn(static_cast<FenroTCLIServiceIf*>(nullptr));
     }
 
+    TEST_F(BackendCxnTest, TheSessionOpenerIsNeverLentOverASocket)
+    {
+        // Spark ends a session with the socket that opened it, and a cancel shuts the socket of
+        // the call it stops: over a socket the opener stays idle, outside the idle limit; HTTP
+        // lends it.
+        for (const auto mode : { Talvo::ThriftExtension::TE_TRANSPORT_BINARY, Talvo::ThriftExtension::TE_TRANSPORT_HTTP })
+        {
+            SCOPED_TRACE(mode);
+            m_settings.m_transportMode = mode;
+            m_settings.m_maxNumIdleCxns = 1;
+            std::unique_ptr<FenroHiveCxnPool> pool = MakePool();
+            AutoPtr<FenroPooledHS2Cxn> opening(pool->GetHS2Cxn());
+            FenroTCLIServiceIf* opener = opening->Get();
+            pool->SetSessionOpeningCxn(*opener);
+            opening.Attach(nullptr);
+            const bool isLent = (Talvo::ThriftExtension::TE_TRANSPORT_HTTP == mode);
+            AutoPtr<FenroPooledHS2Cxn> statement(pool->GetHS2Cxn());
+            EXPECT_EQ(isLent, opener == statement->Get());
+            EXPECT_EQ(isLent ? 1u : 2u, pool->GetHS2CxnCount());
+            statement.Attach(nullptr);
+            EXPECT_EQ(isLent ? 1u : 2u, pool->GetIdleHS2CxnCount());
+            AutoPtr<FenroPooledHS2Cxn> idle(pool->GetIdleHS2Cxn());
+            ASSERT_FALSE(idle.IsNull());
+            EXPECT_EQ(isLent, opener == idle->Get());
+        }
+    }
+
     TEST_F(BackendCxnTest, ReconnectReplacesTheConnectionAndForgetsTheSessionOpener)
     {
         std::unique_ptr<FenroHiveCxnPool> pool = MakePool();
