@@ -157,6 +157,9 @@ namespace Fenro
         /// Whether dates and timestamps are written as inside an INSERT ... VALUES row.
         bool IsInInsertValuesRow() const { return m_isInsertValues; }
 
+        /// Whether a date or timestamp inside an INSERT ... VALUES row keeps its keyword.
+        bool IsTypedInInsertValues() const;
+
         /// A character value quoted for the text; with in_node the pattern of a LIKE without an
         /// escape, its backslashes doubled first.
         std::string QuotedValue(const SQLEngine::AENode* in_node, std::string in_value) const;

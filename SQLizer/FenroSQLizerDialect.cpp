@@ -436,6 +436,10 @@ void FenroSQLizer::GenerateDateLiteral(std::string& io_value, std::string& out_t
             out_text = "DATE ";
         }
     }
+    else if (IsTypedInInsertValues())
+    {
+        out_text = "DATE ";
+    }
     // Escaped: a retyped text is not read, and a well-formed date does not change.
     out_text += QuotedLiteral(io_value);
 }
@@ -455,7 +459,18 @@ void FenroSQLizer::GenerateTimestampLiteral(std::string& io_value, std::string& 
         }
         out_text = "TIMESTAMP ";
     }
+    else if (IsTypedInInsertValues())
+    {
+        out_text = "TIMESTAMP ";
+    }
     out_text += QuotedLiteral(io_value);
+}
+
+bool FenroSQLizer::IsTypedInInsertValues() const
+{
+    // Spark 3 writes INSERT ... VALUES under its ANSI store assignment, which refuses a text for a
+    // DATE or TIMESTAMP column; Spark 2 reads the typed literal there too.
+    return 2 <= GetSettings().m_serverMajorVersion;
 }
 
 void FenroSQLizer::GenerateBinaryLiteral(const std::string& in_hexDigits, std::string& out_text)

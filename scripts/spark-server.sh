@@ -158,7 +158,8 @@ start() {
       jar=$(make_authenticator "$home" "$folder")
       hive+=(--hiveconf hive.server2.authentication=CUSTOM
              --hiveconf hive.server2.custom.authentication.class=GravlinTestAuthenticator)
-      confs+=(--jars "$jar")
+      # The system class path: the HTTP servlet's threads look the class up there.
+      confs+=(--driver-class-path "$jar")
       ;;
     *) die "unknown --auth $auth (sasl, nosasl, custom)" ;;
   esac

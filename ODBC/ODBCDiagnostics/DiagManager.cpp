@@ -11,6 +11,8 @@
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Exceptions/IMessageSource.h"
 #include "Support/PlatformAbstraction/DMCharacteristics.h"
+#include "Support/PlatformAbstraction/IODBCStringConverter.h"
+#include "Support/PlatformAbstraction/Platform.h"
 #include "Support/PlatformAbstraction/TalvoSettingReader.h"
 
 #include <sqlext.h>
@@ -562,14 +564,29 @@ void DiagManager::GetStringField(const talvo_wstring& in_value, talvo_int32 in_b
         (in_isLengthInBytes || (in_bufferLength < DIAG_MESSAGE_CUT)) ? in_bufferLength : DIAG_MESSAGE_CUT;
     TalvoWStringHelper::ExtractWStringForODBCReturnValue(in_value, !in_isLengthInBytes, buffer, firstLength,
                                                          out_stringLength, nullptr, &out_isTruncated);
-    if (!in_isLengthInBytes && (in_bufferLength > DIAG_MESSAGE_CUT) && out_isTruncated &&
-        !DMCharacteristicsSingleton::GetInstance()->NeedsDiagMessageTruncWorkaround())
+    if (!in_isLengthInBytes && (in_bufferLength >= DIAG_MESSAGE_CUT) && out_isTruncated)
     {
-        TalvoWStringHelper::ExtractWStringForODBCReturnValue(in_value, true, buffer, in_bufferLength, out_stringLength,
-                                                             nullptr, &out_isTruncated);
+        if (DMCharacteristicsSingleton::GetInstance()->NeedsDiagMessageTruncWorkaround())
+        {
+            // The manager copies through 512-character buffers and hands the application the
+            // length given here with the cut text: the full length would have it read past the
+            // text (pyodbc builds its message from that many characters). The cut text is the
+            // message.
+            bool cut = false;
+            const talvo_int32 written = Platform::GetODBCStringConverter()->ConvertWStringToSQLWCHARString(
+                in_value, reinterpret_cast<unsigned char*>(buffer), DIAG_MESSAGE_CUT, false, cut);
+            out_isTruncated = false;
+            if (nullptr != out_stringLength)
+            {
+                *out_stringLength = written;
+            }
+        }
+        else if (in_bufferLength > DIAG_MESSAGE_CUT)
+        {
+            TalvoWStringHelper::ExtractWStringForODBCReturnValue(in_value, true, buffer, in_bufferLength,
+                                                                 out_stringLength, nullptr, &out_isTruncated);
+        }
     }
-    // A manager that copies through 512-character buffers keeps the cut text, but the cut is
-    // still reported as a truncation with the full length, so the application can tell.
     if (2 <= talvo_trace_level())
     {
         TALVO_TRACE(2, "Str=\"%s\" Buf=%p BufLen=%d LenInBytes=%s Truncated=%s",

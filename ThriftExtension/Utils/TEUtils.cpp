@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -162,6 +163,29 @@ namespace
     bool s_isThriftLoggingDisabled = false;
 }
 
+namespace
+{
+    const char TLS_RECORD_REPLY[] = ": the reply is a TLS record";
+    // The HTTP transport's failure when the connection ends before a whole response head.
+    const char HTTP_NO_RESPONSE[] = "Could not refill buffer";
+    const char HTTP_REPLY[] = ": the reply is an HTTP response";
+}
+
+std::string DescribeForeignReply(const unsigned char* in_bytes, size_t in_length)
+{
+    // A TLS record starts with its content type (20 to 23: an alert to a plain client) and the
+    // major version 3.
+    if ((2 <= in_length) && (20 <= in_bytes[0]) && (in_bytes[0] <= 23) && (3 == in_bytes[1]))
+    {
+        return TLS_RECORD_REPLY;
+    }
+    if ((5 <= in_length) && (0 == std::memcmp(in_bytes, "HTTP/", 5)))
+    {
+        return HTTP_REPLY;
+    }
+    return std::string();
+}
+
 void CheckAndThrowConnectionError(const TETSSLException& in_exception, bool in_isSaslClient)
 {
     // A handshake or read that ran out of time is a time-out, whatever the TLS error says.
@@ -185,7 +209,7 @@ void CheckAndThrowConnectionError(const TETSSLException& in_exception, bool in_i
     }
 }
 
-void CheckAndThrowConnectionError(const TTransportException& in_exception, [[maybe_unused]] bool in_isSaslClient,
+void CheckAndThrowConnectionError(const TTransportException& in_exception, bool in_isSaslClient,
                                   const DriverSupport::DSSSLSettings& in_ssl)
 {
     const char* const text = in_exception.what();
@@ -199,6 +223,21 @@ void CheckAndThrowConnectionError(const TTransportException& in_exception, [[may
     if (TTransportException::TIMED_OUT == in_exception.getType())
     {
         ThrowConnectError(L"TEConnectTimedOut", text);
+    }
+    // The settings do not fit the server, and the reply or its absence tells how: a TLS record
+    // to a plain client, an HTTP response, or a server that closed the connection on the first
+    // message (one with SASL when the driver sends none, one without it when it does).
+    if (!in_ssl.m_isSslEnabled && Contains(text, TLS_RECORD_REPLY))
+    {
+        ThrowTransportError(L"TENonSSLCxnToSSLServerError", text);
+    }
+    if (Contains(text, HTTP_REPLY))
+    {
+        ThrowTransportError(L"TEBinaryClientToHTTPServer", text);
+    }
+    if (TTransportException::END_OF_FILE == in_exception.getType())
+    {
+        ThrowTransportError(in_isSaslClient ? L"TESASLClientToNOSASLServer" : L"TENOSASLClientToSASLServer", text);
     }
     if (in_ssl.m_enableErrorMessageStandardization)
     {
@@ -219,6 +258,15 @@ void CheckAndThrowConnectionError(const TTransportException& in_exception, const
                                   (TTransportException::NOT_OPEN == type) || (TTransportException::INTERRUPTED == type);
     if (!isConnectFailure && (TE_TRANSPORT_HTTP == in_mode) && (std::string("Default TException.") != text))
     {
+        // The server closed the connection before any HTTP response: it speaks TLS to a plain
+        // client, or the binary transport.
+        if (0 == std::strncmp(text, HTTP_NO_RESPONSE, sizeof(HTTP_NO_RESPONSE) - 1))
+        {
+            ThrowTransportError((!in_ssl.m_isSslEnabled && Contains(text, TLS_RECORD_REPLY))
+                                    ? L"TENonSSLCxnToSSLServerError"
+                                    : L"TEHTTPClientToBinaryServer",
+                                text);
+        }
         ThrowTransportError(L"TEHTTPClientDetailedException", text);
     }
     CheckAndThrowConnectionError(in_exception, TE_TRANSPORT_SASL == in_mode, in_ssl);

@@ -57,6 +57,12 @@ namespace ThriftExtension
 
 namespace TEUtils
 {
+    /// What a reply of another protocol than the transport's looks like, appended to the
+    /// transport's failure so the connection error can name the settings that do not fit the
+    /// server: ": the reply is a TLS record" (the server expects TLS), ": the reply is an HTTP
+    /// response" (it uses the HTTP transport), or nothing.
+    std::string DescribeForeignReply(const unsigned char* in_bytes, size_t in_length);
+
     /// Raises the TLS exception's standardized error, a time-out (08001), or the mismatch its
     /// text names (SASL or not, TLS or not); returns when the text names none.
     void CheckAndThrowConnectionError(const TETSSLException& in_exception, bool in_isSaslClient);

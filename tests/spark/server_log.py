@@ -5,7 +5,11 @@ other error. Spark logs each statement as "Submitting query '<text>' with <id>" 
 "Error executing query with <id>"; any other ERROR line is a fault of its own, except the two that
 Spark writes for every session that ends (listed below).
 
-Usage: server_log.py <server log> [expected failures file]
+With --mismatches (a server the connect tests sent mismatched traffic to) the SASL negotiations
+and HTTP sign-ins that failed and the Thrift errors of connections that were refused are expected
+too.
+
+Usage: server_log.py [--mismatches] <server log> [expected failures file]
 """
 import os
 import re
@@ -19,14 +23,17 @@ ERROR_LINE = re.compile(r"^\d\d/\d\d/\d\d \d\d:\d\d:\d\d ERROR (\S+): (.*)$", re
 # the end of the stream at a message boundary when the client closes its socket.
 SESSION_END = [
     ("HiveSessionImpl", re.compile(r"Unable to access pipeout files")),
-    ("TThreadPoolServer", re.compile(r"Thrift error occurred during processing of message")),
+    ("TThreadPoolServer", re.compile(r"(Thrift )?error occurred during processing of message", re.I)),
 ]
 STREAM_END_AT_MESSAGE = re.compile(r"org\.apache\.thrift\.transport\.TTransportException\n(\tat [^\n]*\n)*?\tat org\.apache\.thrift\.protocol\.TBinaryProtocol\.readMessageBegin")
 
 
 def main():
-    log_path = sys.argv[1]
-    expected_path = sys.argv[2] if len(sys.argv) > 2 else os.path.join(os.path.dirname(__file__), "expected_failures.txt")
+    arguments = sys.argv[1:]
+    mismatches = "--mismatches" in arguments
+    arguments = [a for a in arguments if a != "--mismatches"]
+    log_path = arguments[0]
+    expected_path = arguments[1] if len(arguments) > 1 else os.path.join(os.path.dirname(__file__), "expected_failures.txt")
     if not os.path.exists(log_path):
         sys.exit("FAIL: no server log at %s (did the server start?)" % log_path)
     text = open(log_path, encoding="utf-8", errors="replace").read()
@@ -49,7 +56,12 @@ def main():
         if source == "HiveSessionImpl" and SESSION_END[0][1].search(message):
             continue
         if source == "TThreadPoolServer" and SESSION_END[1][1].search(message) and \
-                STREAM_END_AT_MESSAGE.match(text, m.end() + 1):
+                (mismatches or STREAM_END_AT_MESSAGE.match(text, m.end() + 1)):
+            continue
+        if mismatches and source == "TSaslTransport" and message.startswith("SASL negotiation failure"):
+            continue
+        if mismatches and source == "ThriftHttpServlet" and \
+                "Invalid user name or password" in text[m.end():m.end() + 300]:
             continue
         faults.append("the server logged: %s: %s\n    %s" % (source, message,
                                                            text[m.end():m.end() + 400].strip().replace("\n", "\n    ")))

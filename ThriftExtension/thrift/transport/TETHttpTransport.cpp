@@ -2,6 +2,7 @@
 
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/TypeConverter.h"
+#include "ThriftExtension/Utils/TEUtils.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -228,7 +229,9 @@ namespace transport
         m_lineBuffer[m_length] = '\0';
         if (0 == count)
         {
-            Fail("Could not refill buffer");
+            Fail("Could not refill buffer" +
+                 Talvo::ThriftExtension::TEUtils::DescribeForeignReply(
+                     reinterpret_cast<const unsigned char*>(m_lineBuffer + m_position), m_length - m_position));
         }
     }
 

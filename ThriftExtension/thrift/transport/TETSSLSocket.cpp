@@ -103,6 +103,25 @@ namespace
         TALVO_THROW(TETSSLException(TTransportException::INTERNAL_ERROR, std::string(in_call) + ": " + errors));
     }
 
+    /// Whether a failed handshake's reasons say the peer sent no TLS: bytes that are no TLS
+    /// record (a plain Thrift, SASL or HTTP server's answer), or the end of the stream or a reset
+    /// before any record (a plain server that closed on the hello).
+    bool IsNoTlsPeer(const std::set<int>& in_reasons, int in_savedErrno)
+    {
+        static const int NO_TLS_REASONS[] = {
+            SSL_R_WRONG_VERSION_NUMBER, SSL_R_UNEXPECTED_EOF_WHILE_READING, SSL_R_HTTP_REQUEST,
+            SSL_R_HTTPS_PROXY_REQUEST, SSL_R_PACKET_LENGTH_TOO_LONG, SSL_R_RECORD_LENGTH_MISMATCH,
+        };
+        for (const int reason : NO_TLS_REASONS)
+        {
+            if (0 != in_reasons.count(reason))
+            {
+                return true;
+            }
+        }
+        return in_reasons.empty() && ((0 == in_savedErrno) || (ECONNRESET == in_savedErrno));
+    }
+
     /// Lowers the descriptor's receive time-out to a bound while it lives, and restores it.
     class BoundedReceive
     {
@@ -492,6 +511,12 @@ void TETSSLSocket::ThrowHandshakeError(int in_savedErrno)
             DriverSupport::DSCommonSSLUtils::CheckAndThrowDetailedSSLErrorException(*m_handshakeSettings);
         }
         TEUtils::ThrowStandardizedSSLException(message, "DSSslNoCaError", ssl);
+    }
+    // A peer that answered the hello with no TLS at all (other bytes, or the end of the stream)
+    // is no TLS server: a minimum version would name the wrong cause.
+    if (IsNoTlsPeer(reasons, in_savedErrno))
+    {
+        TEUtils::ThrowStandardizedSSLException(message, "DSSslConnectionToNonSslServerError", ssl);
     }
     TETSSLException exception(TTransportException::INTERNAL_ERROR, message);
     if (ssl.m_enableErrorMessageStandardization)

@@ -182,14 +182,18 @@ TEST_F(DiagManagerTest, LongMessagesAndTruncation)
         short m_bufferLength;
         size_t m_written;
         SQLRETURN m_result;
+        SQLSMALLINT m_length;
     } cases[] = {
-        {IODBC_DM_NAME, 1024, 600, SQL_SUCCESS},
-        // The manager copies through 512-character buffers: the text is cut, and that is still
-        // reported as a truncation with the full length.
-        {UNIXODBC_DM_NAME, 1024, 511, SQL_SUCCESS_WITH_INFO},
-        {UNIXODBC_DM_NAME, 100, 99, SQL_SUCCESS_WITH_INFO},
-        {IODBC_DM_NAME, 100, 99, SQL_SUCCESS_WITH_INFO},
-        {IODBC_DM_NAME, 601, 600, SQL_SUCCESS},
+        {IODBC_DM_NAME, 1024, 600, SQL_SUCCESS, 600},
+        // The manager copies through 512-character buffers and passes the length on with the
+        // cut text: the length is that of the text written, or the application reads past it.
+        {UNIXODBC_DM_NAME, 1024, 511, SQL_SUCCESS, 511},
+        {UNIXODBC_DM_NAME, 512, 511, SQL_SUCCESS, 511},
+        {UNIXODBC_DM_NAME, 511, 510, SQL_SUCCESS_WITH_INFO, 600},
+        {UNIXODBC_DM_NAME, 100, 99, SQL_SUCCESS_WITH_INFO, 600},
+        {IODBC_DM_NAME, 100, 99, SQL_SUCCESS_WITH_INFO, 600},
+        {IODBC_DM_NAME, 512, 511, SQL_SUCCESS_WITH_INFO, 600},
+        {IODBC_DM_NAME, 601, 600, SQL_SUCCESS, 600},
     };
     for (const auto& c : cases)
     {
@@ -199,7 +203,7 @@ TEST_F(DiagManagerTest, LongMessagesAndTruncation)
         SQLSMALLINT length = 0;
         EXPECT_EQ(c.m_result, m_diag.SQLGetDiagRecW(1, nullptr, nullptr, reinterpret_cast<wchar_t*>(text.data()),
                                                     c.m_bufferLength, &length));
-        EXPECT_EQ(600, length);
+        EXPECT_EQ(c.m_length, length);
         EXPECT_EQ(c.m_written, ReadUtf16(text.data()).size());
         EXPECT_EQ(u'#', text[c.m_bufferLength]);
     }

@@ -94,6 +94,53 @@ TEST(TEUtilsTest, TransportFailuresBecomeConnectionErrors)
         }
     }
 
+    // A server of another kind: how the transports fail on its reply (or on none) names it.
+    struct MismatchCase
+    {
+        TTransportException::TTransportExceptionType m_type;
+        const char* m_text;
+        TETransportMode m_mode;
+        bool m_ssl;
+        const char* m_key;
+    };
+    const MismatchCase mismatches[] = {
+        // The server closed on the first message: SASL on one side only.
+        { TTransportException::END_OF_FILE, "No more data to read.", TE_TRANSPORT_SASL, false,
+          "200|TESASLClientToNOSASLServer" },
+        { TTransportException::END_OF_FILE, "No more data to read.", TE_TRANSPORT_SASL, true,
+          "200|TESASLClientToNOSASLServer" },
+        { TTransportException::END_OF_FILE, "No more data to read.", TE_TRANSPORT_BINARY, false,
+          "200|TENOSASLClientToSASLServer" },
+        { TTransportException::END_OF_FILE, "No more data to read.", TE_TRANSPORT_BINARY, true,
+          "200|TENOSASLClientToSASLServer" },
+        // A TLS record to a plain client, an HTTP response to a binary one.
+        { TTransportException::UNKNOWN, "invalid sasl status: the reply is a TLS record", TE_TRANSPORT_SASL, false,
+          "200|TENonSSLCxnToSSLServerError" },
+        { TTransportException::UNKNOWN, "invalid sasl status: the reply is an HTTP response", TE_TRANSPORT_SASL, false,
+          "200|TEBinaryClientToHTTPServer" },
+        { TTransportException::UNKNOWN, "invalid sasl status: the reply is an HTTP response", TE_TRANSPORT_SASL, true,
+          "200|TEBinaryClientToHTTPServer" },
+        // The binary framing reads a TLS alert as a size too large: SSL stays the cause named.
+        { TTransportException::CORRUPTED_DATA, "MaxMessageSize reached", TE_TRANSPORT_BINARY, false,
+          "110|DSCurlRecvError" },
+        // HTTP: no response at all, or a TLS record, before the end of the stream.
+        { TTransportException::UNKNOWN, "Could not refill buffer", TE_TRANSPORT_HTTP, false,
+          "200|TEHTTPClientToBinaryServer" },
+        { TTransportException::UNKNOWN, "Could not refill buffer", TE_TRANSPORT_HTTP, true,
+          "200|TEHTTPClientToBinaryServer" },
+        { TTransportException::UNKNOWN, "Could not refill buffer: the reply is a TLS record", TE_TRANSPORT_HTTP, false,
+          "200|TENonSSLCxnToSSLServerError" },
+    };
+    for (const MismatchCase& c : mismatches)
+    {
+        SCOPED_TRACE(std::string(c.m_text) + "/" + std::to_string(c.m_mode) + "/" + std::to_string(c.m_ssl));
+        Talvo::DriverSupport::DSSSLSettings ssl;
+        ssl.m_isSslEnabled = c.m_ssl;
+        ssl.m_enableErrorMessageStandardization = true;
+        const TTransportException exception(c.m_type, c.m_text);
+        EXPECT_EQ(c.m_key, KeyOf([&] { TEUtils::CheckAndThrowConnectionError(exception, ssl, c.m_mode); }));
+    }
+
     struct TlsCase
     {
         const char* m_text;

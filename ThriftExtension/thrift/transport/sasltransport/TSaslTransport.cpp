@@ -1,5 +1,6 @@
 #include "ThriftExtension/thrift/transport/sasltransport/TSaslTransport.h"
 
+#include "ThriftExtension/Utils/TEUtils.h"
 #include "ThriftExtension/thrift/transport/sasltransport/TSasl.h"
 
 #include <algorithm>
@@ -105,7 +106,7 @@ namespace transport
         const uint8_t status = header[0];
         if ((TSASL_START > status) || (TSASL_COMPLETE < status))
         {
-            Fail("invalid sasl status");
+            Fail("invalid sasl status" + Talvo::ThriftExtension::TEUtils::DescribeForeignReply(header, sizeof(header)));
         }
         if ((TSASL_BAD == status) || (TSASL_ERROR == status))
         {

@@ -69,6 +69,11 @@ TEST(TETHttpTransportTest, ResponseHeadsAndBodies)
         { "end of file in the body", ScriptedHttpServer::Response(OK, "hello").substr(0, 40), 0, 5,
           "Could not refill buffer" },
         { "end of file in a chunk", Chunked("1a\r\nabc"), 0, 26, "Could not refill buffer" },
+        // A TLS server's alert to a plain request, and a SASL server's error frame.
+        { "a TLS alert", std::string("\x15\x03\x03\x00\x02\x02\x50", 7), 0, 1,
+          "Could not refill buffer: the reply is a TLS record" },
+        { "a SASL error frame", std::string("\x04\x00\x00\x00\x11Invalid status 80", 22), 0, 1,
+          "Could not refill buffer" },
     };
     for (const Case& c : cases)
     {

@@ -170,23 +170,29 @@ TEST_F(TlsTable, CertificateKindsAndClientSettings)
 
 TEST_F(TlsTable, ServerWithoutTls)
 {
-    Talvo::TestServer::TestServerConfig config;
-    config.m_transportMode = Talvo::TestServer::TransportMode::NO_SASL;
-    Talvo::TestServer::TestServer server(config);
-    server.Start();
-    for (const bool standardized : {true, false})
+    // A plain server closes on the hello or answers it with bytes that are no TLS record (a SASL
+    // server its error frame, as Spark's does): it does not accept TLS, whatever the minimum.
+    using Talvo::TestServer::TransportMode;
+    for (const TransportMode mode : {TransportMode::NO_SASL, TransportMode::SASL_PLAIN})
     {
-        SCOPED_TRACE(standardized);
-        TESettings settings = TrustingSettings();
-        settings.m_sslSettings.m_enableErrorMessageStandardization = standardized;
-        TETSSLSocketFactory factory(settings, nullptr);
-        const std::string outcome =
-            TalvoTest::OpenSessionOverTls(factory.createSocket("localhost", server.GetPort(), nullptr));
-        EXPECT_EQ(0u, outcome.find(standardized ? "key:DSSslConnectErrorLowerThanMinTls" : "text:SSL_connect: "))
-            << outcome;
+        Talvo::TestServer::TestServerConfig config;
+        config.m_transportMode = mode;
+        Talvo::TestServer::TestServer server(config);
+        server.Start();
+        for (const bool standardized : {true, false})
+        {
+            SCOPED_TRACE(std::to_string(static_cast<int>(mode)) + (standardized ? " standardized" : ""));
+            TESettings settings = TrustingSettings();
+            settings.m_sslSettings.m_enableErrorMessageStandardization = standardized;
+            TETSSLSocketFactory factory(settings, nullptr);
+            const std::string outcome =
+                TalvoTest::OpenSessionOverTls(factory.createSocket("localhost", server.GetPort(), nullptr));
+            EXPECT_EQ(0u, outcome.find(standardized ? "key:DSSslConnectionToNonSslServerError" : "text:SSL_connect: "))
+                << outcome;
+        }
+        server.Stop();
+        EXPECT_TRUE(server.GetRequestLog().Entries().empty());
     }
-    server.Stop();
-    EXPECT_TRUE(server.GetRequestLog().Entries().empty());
 }
 
 TEST_F(TlsTable, TrustStoreAndClientKeyFailuresStopTheFactory)

@@ -217,6 +217,11 @@ TEST(TSaslTransportTest, Negotiation)
         { "status 0", 0, Message(0, ""), "invalid sasl status", "", 0 },
         { "status 6", 0, Message(6, ""), "invalid sasl status", "", 0 },
         { "status 255", 0, Message(255, ""), "invalid sasl status", "", 0 },
+        // A server of another kind: its reply is named, for the connection error.
+        { "a TLS alert", 0, std::string("\x15\x03\x03\x00\x02\x02\x0a", 7), "invalid sasl status: the reply is a TLS record",
+          "", 2 },
+        { "an HTTP response", 0, "HTTP/1.1 400 Bad Request\r\n\r\n", "invalid sasl status: the reply is an HTTP response",
+          "", 23 },
         { "PLAIN answered OK", 0, Message(2, ""), "Expected COMPLETE or OK, got 2", "", 0 },
         { "peer ends early", 0, "", "No more data to read.", "", 0 },
         { "START in the loop", 2, Message(1, "x"), "Expected COMPLETE or OK, got 1", "", 0 },

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Our C client (SparkClient) against the release's shared server through unixODBC: parameter
+# arrays in the default mode, SQLCancel and the query time-out on a long job and several
+# connections at once in both modes.
+# Usage: c_client.sh <SparkClient>
+set -euo pipefail
+source "$TALVO_TEST_SOURCE_DIR/tests/spark/spark_env.sh"
+client="$1"
+make_work gravlin-spark-c-client
+spark_dsn "$SPARK_FOLDER"
+release_id="${SPARK_RELEASE//./}"
+for native in 0 1; do
+  text="DSN=GravlinDSN;UID=spark;PWD=any;UseNativeQuery=$native"
+  kinds="cancel timeout connections"
+  # Spark's Thrift server takes no parameters: arrays are the default mode's.
+  [ "$native" = 1 ] || kinds="array $kinds"
+  for kind in $kinds; do
+    run_client "$client" "$text" "gravlin_c${release_id}_${native}" "$kind" ||
+      fail "Spark $SPARK_RELEASE, UseNativeQuery=$native: $kind"
+  done
+done
+expect_settings_read "$work/driver-logs"
+echo "Spark $SPARK_RELEASE: C client: ok"

@@ -1,0 +1,70 @@
+#!/usr/bin/python3
+"""A long Spark job (a cross join over range) stopped by SQLCancel from another thread and by the
+query time-out, in both modes, through pyodbc: the call returns within the cancel time-out with
+HY008 or HYT00, the job is cancelled on the server (the next statement, which needs the server's
+two task slots, runs at once), and a write that timed out is not applied, even after the time its
+run would have taken.
+"""
+import threading
+import time
+
+from spark_cases import MODES, Failures, connect, error_of
+
+failures = Failures()
+# Hours of work on two cores: it ends only when it is cancelled.
+LONG = "SELECT count(*) FROM range(1000000) a CROSS JOIN range(1000000) b WHERE a.id + b.id = -1"
+# Needs the task slots that the long job held.
+NEXT = "SELECT count(*) FROM range(1000) WHERE id % 7 = 0"
+CANCEL_AFTER = 3
+TIMEOUT = 3
+# The cancel time-out (CancelTimeout, 15 s by default) bounds the wait for the server's answer.
+CANCEL_BOUND = 15
+NEXT_BOUND = 10
+
+
+def next_statement(what, connection):
+    began = time.monotonic()
+    got = connection.cursor().execute(NEXT).fetchone()[0]
+    took = time.monotonic() - began
+    failures.check(got == 143 and took < NEXT_BOUND, "%s: the next statement gave %r after %.1f s" % (what, got, took))
+
+
+for native in MODES:
+    what = "UseNativeQuery=%d" % native
+    connection = connect(native)
+    connection.cursor().execute("DROP TABLE IF EXISTS gravlin_cancel_%d" % native)
+    connection.cursor().execute("CREATE TABLE gravlin_cancel_%d (n BIGINT) USING parquet" % native)
+
+    # SQLCancel from another thread while the statement runs.
+    cursor = connection.cursor()
+    timer = threading.Timer(CANCEL_AFTER, cursor.cancel)
+    began = time.monotonic()
+    timer.start()
+    outcome = error_of(lambda: cursor.execute(LONG).fetchall())
+    took = time.monotonic() - began
+    timer.join()
+    failures.check(outcome is not None and outcome[0] == "HY008", "%s: SQLCancel gave %r" % (what, outcome))
+    failures.check(took < CANCEL_AFTER + CANCEL_BOUND, "%s: SQLCancel returned after %.1f s" % (what, took))
+    next_statement(what + ", after SQLCancel", connection)
+
+    # The query time-out, on a query and on a write.
+    for kind, statement in (("query", LONG),
+                            ("write", "INSERT INTO gravlin_cancel_%d %s" % (native, LONG.replace("count(*)", "a.id")))):
+        connection.timeout = TIMEOUT
+        cursor = connection.cursor()
+        connection.timeout = 0
+        began = time.monotonic()
+        outcome = error_of(lambda: cursor.execute(statement))
+        took = time.monotonic() - began
+        failures.check(outcome is not None and outcome[0] == "HYT00", "%s: the time-out of a %s gave %r" % (what, kind, outcome))
+        failures.check(took < TIMEOUT + CANCEL_BOUND, "%s: the time-out of a %s returned after %.1f s" % (what, kind, took))
+        next_statement("%s, after the time-out of a %s" % (what, kind), connection)
+
+    # Nothing was written, and nothing is still running to write it.
+    time.sleep(2)
+    written = connection.cursor().execute("SELECT count(*) FROM gravlin_cancel_%d" % native).fetchone()[0]
+    failures.check(written == 0, "%s: the write that timed out wrote %d rows" % (what, written))
+    connection.cursor().execute("DROP TABLE gravlin_cancel_%d" % native)
+    connection.close()
+
+failures.finish("cancel")
