@@ -86,6 +86,9 @@ talvo_int32 FenroTypeInfoMetadataSource::PrepareType(SQLEngine::SqlTypeInfo& io_
             {
                 return SKIP_TYPE;
             }
+            // Spark's timestamps hold microseconds: the size and scale its result columns report.
+            io_info.m_columnSize = 26;
+            io_info.m_maximumScale = 6;
             if (m_settings.m_isTimestampNtzSupported && m_isTimestampNtzRowPending)
             {
                 Named(io_info, L"TIMESTAMP_NTZ");

@@ -76,6 +76,9 @@ def main():
     params = dict((row.type_name, row.create_params) for row in rows)
     check((params["BINARY"], params["STRING"], params["VARCHAR"], params["DECIMAL"]) ==
           (None, None, "max length", "precision,scale"), "CREATE_PARAMS: %r" % (params,))
+    # TIMESTAMP as its result columns describe it: 26 characters, six digits of fraction.
+    timestamp = [row for row in rows if row.type_name == "TIMESTAMP"][0]
+    check((timestamp.column_size, timestamp.maximum_scale) == (26, 6), "TIMESTAMP: %r" % (tuple(timestamp),))
     rows = cursor.getTypeInfo(SQL_SMALLINT).fetchall()
     check(rows and all(row.data_type == SQL_SMALLINT for row in rows), "one type: %r" % (rows,))
 

@@ -116,6 +116,13 @@ def main():
         cursor.execute("SELECT CAST(NULL AS %s%s)" % (row.type_name, arguments[row.create_params]))
         check(rows_of(cursor) == [(None,)], row.type_name)
     check([row.type_name for row in cursor.getTypeInfo(SQL_DECIMAL).fetchall()] == ["DECIMAL"], "DECIMAL's row")
+    # A TIMESTAMP's size and scale as a TIMESTAMP result column reports them.
+    cursor.execute("SELECT TIMESTAMP'2024-02-29 13:14:15.123456'")
+    described = cursor.description[0]
+    for row in rows:
+        if row.type_name == "TIMESTAMP":
+            check((row.column_size, row.maximum_scale) == (described[3], described[5]) == (26, 6),
+                  "TIMESTAMP %r, column %r" % (tuple(row), described))
 
     # Spark keeps no keys, indexes or row identifiers: empty results with ODBC's columns.
     for name, call, width in [("SQLPrimaryKeys", lambda: cursor.primaryKeys("plain", schema=SCHEMA), 6),
