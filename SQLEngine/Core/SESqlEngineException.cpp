@@ -8,6 +8,9 @@
 #include <sqlext.h>
 
 #include <cstring>
+#include <exception>
+#include <new>
+#include <string>
 
 namespace Talvo
 {
@@ -261,6 +264,29 @@ const talvo_wstring& SESqlError::GetMsgKey() const
         return keys;
     }();
     return s_keys[m_errorRec->m_sqlErrType];
+}
+
+Support::ErrorException SECurrentError()
+{
+    try
+    {
+        throw;
+    }
+    catch (const Support::ErrorException&)
+    {
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+    catch (const std::exception& e)
+    {
+        return SESqlEngineException(Support::DIAG_GENERAL_ERROR, talvo_wstring(L"InternalError"),
+                                    {talvo_wstring(std::string(e.what()))});
+    }
+    catch (...)
+    {
+    }
+    return Support::ErrorException::GetCurrentExceptionAsErrorException();
 }
 
 SESqlEngineException::SESqlEngineException(Support::DiagState in_diagState, const talvo_wstring& in_messageKey,

@@ -265,6 +265,12 @@ namespace SQLEngine
                              const std::vector<Support::talvo_wstring>& in_params);
     };
 
+    /// The exception being handled, for a boundary of the engine to pass on: a failed internal
+    /// check (any exception outside the system's family but an allocation failure) becomes the
+    /// engine's "InternalError" (HY000) with the check's text; anything else stays as it is. Call
+    /// only from inside a catch handler.
+    Support::ErrorException SECurrentError();
+
     /// An SQL error of the engine's error table, with the row's state and key and the error's
     /// row and column.
     class SESqlErrorException : public SESqlEngineException

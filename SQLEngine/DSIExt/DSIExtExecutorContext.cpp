@@ -8,6 +8,7 @@
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
 
 #include <exception>
+#include <new>
 
 namespace Talvo
 {
@@ -64,6 +65,15 @@ void DSIExtExecutorContext::TimedCall::Rethrow() const
             TALVO_THROW(QueryTimeoutError());
         }
         throw;
+    }
+    catch (const std::bad_alloc&)
+    {
+        throw;
+    }
+    catch (const std::exception&)
+    {
+        // A failed internal check leaves the engine as its own internal error.
+        TALVO_THROW(SECurrentError());
     }
 }
 

@@ -47,8 +47,9 @@ namespace SQLEngine
             explicit TimedCall(DSIExtExecutorContext& in_context, bool in_isWaitedFor = true);
             ~TimedCall();
 
-            /// From a catch block: rethrows the current exception, or "QueryTimeoutExpired"
-            /// (HYT00) in place of a cancel that the time-out raised.
+            /// From a catch block: rethrows the current exception, "QueryTimeoutExpired" (HYT00)
+            /// in place of a cancel that the time-out raised, or the engine's "InternalError" in
+            /// place of a failed internal check (SECurrentError).
             [[noreturn]] void Rethrow() const;
 
         private:

@@ -17,10 +17,7 @@
 #include "Support/TypedDataWrapper/AttributeData.h"
 
 #include <algorithm>
-#include <exception>
 #include <limits>
-#include <new>
-#include <string>
 
 namespace Talvo
 {
@@ -30,32 +27,6 @@ namespace
 {
     constexpr char LOG_NAMESPACE[] = "Talvo::SQLEngine";
     constexpr char LOG_CLASS[] = "DSIExtExecutionContext";
-
-    // The exception being handled as an error of the system's family. A failed internal check
-    // (any exception outside it but an allocation failure) becomes the engine's internal error,
-    // under the engine's prefix, rather than its bare text.
-    Support::ErrorException CurrentError()
-    {
-        try
-        {
-            throw;
-        }
-        catch (const Support::ErrorException&)
-        {
-        }
-        catch (const std::bad_alloc&)
-        {
-        }
-        catch (const std::exception& e)
-        {
-            return SESqlEngineException(Support::DIAG_GENERAL_ERROR, Support::talvo_wstring(L"InternalError"),
-                                        {Support::talvo_wstring(std::string(e.what()))});
-        }
-        catch (...)
-        {
-        }
-        return Support::ErrorException::GetCurrentExceptionAsErrorException();
-    }
 
     // Bit 2 of the connection's stop-on-error setting ends an execution at its first failed set.
     constexpr talvo_uint32 STOP_ON_ERROR_BIT = 4;
@@ -210,7 +181,7 @@ bool DSIExtExecutionContext::DoExecute()
             }
             catch (...)
             {
-                Support::ErrorException error = CurrentError();
+                Support::ErrorException error = SECurrentError();
                 canceled = IsCancelError(error);
                 PostError(m_currentParamSet,
                           canceled ? CancelReport(error, m_executorContext) : error);

@@ -3,6 +3,8 @@
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorException.h"
 
+#include <cstring>
+
 namespace Talvo
 {
 namespace Support
@@ -44,7 +46,11 @@ namespace
         parameters.emplace_back(OrEmpty(in_check));
         parameters.emplace_back(OrEmpty(in_function));
         parameters.emplace_back(std::to_string(in_line));
-        parameters.emplace_back(OrEmpty(in_file));
+        // The message reaches applications: it names the source file, not the build's path to it
+        // (the trace above keeps that).
+        const char* file = OrEmpty(in_file);
+        const char* slash = std::strrchr(file, '/');
+        parameters.emplace_back((nullptr == slash) ? file : slash + 1);
         TALVO_THROW(ErrorException(
             DIAG_GENERAL_ERROR, SUPPORT_ERROR, talvo_wstring(L"NumberCastError"), parameters, NO_ROW_NUMBER, NO_COLUMN_NUMBER));
     }

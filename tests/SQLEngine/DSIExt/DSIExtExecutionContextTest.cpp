@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 #include "common/ParameterStandIns.h"
+#include "common/ErrorText.h"
 #include "common/RecordingLogger.h"
 
 #include "DSI/Core/DSIConnPropertyKey.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 
+#include <new>
 #include <stdexcept>
 
 using namespace Talvo;
@@ -293,4 +295,33 @@ TEST(DSIExtExecutionContextTest, DiagnosticsAndListenersFollowTheirRules)
     EXPECT_THROW(execution->UnregisterListener(&second), SEInvalidOperationException);
     execution->UnregisterListener(&first);
     execution->RegisterListener(&second);
+}
+
+// A call that fetches or executes passes a failed internal check on as the engine's internal
+// error, its reason the check's text, and leaves the engine's own errors and an allocation
+// failure as they are.
+TEST(DSIExtExecutionContextTest, ATimedCallPassesAFailedCheckOnAsTheEnginesInternalError)
+{
+    ExecutionFixture fixture;
+    auto timed = [&](const std::function<void()>& in_work) {
+        const DSIExtExecutorContext::TimedCall call(fixture.m_executorContext);
+        try
+        {
+            in_work();
+        }
+        catch (...)
+        {
+            call.Rethrow();
+        }
+    };
+    const std::string failed = TalvoTest::ErrorOf([&] { timed([] { TALVO_ASSERT_MSG(false, "a check of the engine"); }); });
+    EXPECT_EQ(0u, failed.find("HY000|4|InternalError|Assertion Failed at ")) << failed;
+    EXPECT_NE(std::string::npos, failed.find("a check of the engine")) << failed;
+    EXPECT_EQ("HY000|4|SetFailed", TalvoTest::ErrorOf([&] {
+                  timed([] {
+                      TALVO_THROW(SESqlEngineException(Support::DIAG_GENERAL_ERROR, Support::talvo_wstring(L"SetFailed"),
+                                                       Support::NO_ROW_NUMBER, Support::NO_COLUMN_NUMBER));
+                  });
+              }));
+    EXPECT_THROW(timed([] { throw std::bad_alloc(); }), std::bad_alloc);
 }

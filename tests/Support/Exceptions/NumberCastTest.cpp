@@ -99,7 +99,8 @@ TEST(NumberCastTest, ThrowNumberCastExceptionKeepsParameterOrder)
 {
     try
     {
-        Impl::ThrowNumberCastException("Fn", 77, "300", "int", "unsigned char", "f.cpp", "check text");
+        // The source file is named without the build's path to it.
+        Impl::ThrowNumberCastException("Fn", 77, "300", "int", "unsigned char", "/home/build/Support/f.cpp", "check text");
         ADD_FAILURE() << "no error";
     }
     catch (const ErrorException& e)
