@@ -106,7 +106,7 @@ talvo_int64 StatementDeadlineWatcher::NowMilliseconds()
     return static_cast<talvo_int64>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
-void StatementDeadlineWatcher::Watch(StatementMemoryContext& io_context)
+void StatementDeadlineWatcher::Watch(StatementMemoryContext& io_context, talvo_uint32 in_milliseconds)
 {
     StatementDeadlineWatcher& watcher = GetInstance();
     {
@@ -115,17 +115,15 @@ void StatementDeadlineWatcher::Watch(StatementMemoryContext& io_context)
         {
             return;
         }
-        const talvo_uint32 milliseconds = io_context.m_callMilliseconds.load(std::memory_order_relaxed);
         const talvo_int64 now = NowMilliseconds();
         // The call has just begun: its clock starts now, not at the next sample.
         io_context.m_seenCall = io_context.m_callNumber.load();
         io_context.m_seenAt = now;
-        io_context.m_sampledMilliseconds.store(milliseconds);
-        io_context.m_isWatched.store(true);
+        io_context.m_watchedMilliseconds.store(in_milliseconds);
         watcher.m_watched.insert(&io_context);
         if (watcher.m_isActive)
         {
-            if (now + SamplePeriod(milliseconds) < watcher.m_nextWake)
+            if (now + SamplePeriod(in_milliseconds) < watcher.m_nextWake)
             {
                 watcher.m_condition.NotifyAll();
             }
@@ -146,7 +144,7 @@ void StatementDeadlineWatcher::Watch(StatementMemoryContext& io_context)
         Support::ConditionVariableLock lock(watcher.m_condition);
         watcher.m_isActive = false;
         watcher.m_watched.erase(&io_context);
-        io_context.m_isWatched.store(false);
+        io_context.m_watchedMilliseconds.store(0);
         throw;
     }
 }
@@ -161,7 +159,7 @@ void StatementDeadlineWatcher::Forget(StatementMemoryContext& io_context)
     // Under the lock even when the context looks let go: a scan may be reading it.
     Support::ConditionVariableLock lock(watcher->m_condition);
     watcher->m_watched.erase(&io_context);
-    io_context.m_isWatched.store(false);
+    io_context.m_watchedMilliseconds.store(0);
 }
 
 void StatementDeadlineWatcher::Shut()
@@ -206,7 +204,7 @@ talvo_int64 StatementDeadlineWatcher::Scan()
     for (StatementMemoryContext* context : m_watched)
     {
         const talvo_uint64 call = context->m_callNumber.load(std::memory_order_acquire);
-        const talvo_uint32 milliseconds = context->m_callMilliseconds.load(std::memory_order_relaxed);
+        const talvo_uint32 milliseconds = context->m_watchedMilliseconds.load(std::memory_order_relaxed);
         if (call == context->m_seenCall)
         {
             if (0 == (call & 1))
@@ -221,33 +219,30 @@ talvo_int64 StatementDeadlineWatcher::Scan()
             // never early.
             context->m_seenCall = call;
             context->m_seenAt = now;
-            context->m_sampledMilliseconds.store(milliseconds);
         }
         // The clock's milliseconds are whole: the call may have begun up to one before.
         const talvo_int64 deadline = context->m_seenAt + 1 + milliseconds;
-        if ((0 != (call & 1)) && (deadline <= now) && (call != context->m_raisedCall))
+        if ((0 != (call & 1)) && (deadline <= now) && (call != context->m_raisingCall.load()))
         {
-            context->m_raisedCall = call;
             context->m_raisingCall.store(call);
             raising.push_back(context);
         }
         const talvo_int64 sample = now + SamplePeriod(milliseconds);
         wakeBy(((0 != (call & 1)) && (now < deadline)) ? std::min(deadline, sample) : sample);
     }
-    if (!idle.empty())
+    std::vector<talvo_uint32> idleMilliseconds;
+    for (StatementMemoryContext* context : idle)
     {
-        for (StatementMemoryContext* context : idle)
-        {
-            context->m_isWatched.store(false);
-        }
+        idleMilliseconds.push_back(context->m_watchedMilliseconds.exchange(0));
     }
     if (!raising.empty() || !idle.empty())
     {
         // A call that begins or ends from here on sees the marks; one before shows its number.
         StatementDeadlineWatcherBarrier::Heavy();
     }
-    for (StatementMemoryContext* context : idle)
+    for (size_t i = 0; i < idle.size(); ++i)
     {
+        StatementMemoryContext* context = idle[i];
         const talvo_uint64 call = context->m_callNumber.load();
         if (call == context->m_seenCall)
         {
@@ -255,14 +250,14 @@ talvo_int64 StatementDeadlineWatcher::Scan()
             continue;
         }
         // Began a call as it was let go, and may not have asked to be held.
-        context->m_isWatched.store(true);
+        context->m_watchedMilliseconds.store(idleMilliseconds[i]);
         context->m_seenCall = call;
         context->m_seenAt = now;
-        wakeBy(now + SamplePeriod(context->m_callMilliseconds.load(std::memory_order_relaxed)));
+        wakeBy(now + SamplePeriod(idleMilliseconds[i]));
     }
     for (StatementMemoryContext* context : raising)
     {
-        context->RaiseTimeOut(context->m_raisedCall);
+        context->RaiseTimeOut(context->m_raisingCall.load());
     }
     if (!raising.empty())
     {

@@ -23,9 +23,10 @@ namespace DSI
         /// Milliseconds on the monotonic clock, the clock of every deadline.
         static talvo_int64 NowMilliseconds();
 
-        /// Holds the context, whose counted call has just begun; starts the thread when it is
-        /// not running. Once the process's statics are going, nothing is watched.
-        static void Watch(StatementMemoryContext& io_context);
+        /// Holds the context by in_milliseconds, the time-out of its counted call that has just
+        /// begun; starts the thread when it is not running. Once the process's statics are
+        /// going, nothing is watched.
+        static void Watch(StatementMemoryContext& io_context, talvo_uint32 in_milliseconds);
 
         /// Lets go of a context that is going away; the thread no longer touches it afterwards.
         static void Forget(StatementMemoryContext& io_context);

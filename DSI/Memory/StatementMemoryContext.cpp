@@ -48,13 +48,10 @@ StatementMemoryContext::StatementMemoryContext(IStatement& in_statement)
       m_isTimedOut(false),
       m_timedOutCall(0),
       m_callNumber(0),
-      m_callMilliseconds(0),
       m_raisingCall(0),
-      m_isWatched(false),
-      m_sampledMilliseconds(0),
+      m_watchedMilliseconds(0),
       m_seenCall(0),
-      m_seenAt(0),
-      m_raisedCall(0)
+      m_seenAt(0)
 {
     const bool isNew = ContextMap().emplace(&m_statement, this).second;
     TALVO_ASSERT(isNew);
@@ -92,11 +89,11 @@ void StatementMemoryContext::SetCancelFlag(bool in_isCanceled)
     m_isCanceled.store(in_isCanceled);
 }
 
-void StatementMemoryContext::WatchCall()
+void StatementMemoryContext::WatchCall(talvo_uint32 in_milliseconds)
 {
     try
     {
-        StatementDeadlineWatcher::Watch(*this);
+        StatementDeadlineWatcher::Watch(*this, in_milliseconds);
     }
     catch (...)
     {
@@ -121,14 +118,14 @@ void StatementMemoryContext::RaiseTimeOut(talvo_uint64 in_call)
 {
     Support::CriticalSectionLock lock(m_flagLock);
     // The call may have ended since the watcher looked; its end then saw the mark and waits for
-    // this lock, or the watcher's fence shows the end here.
+    // this lock, or the watcher's fence shows the end here. The mark stays, for the end to see
+    // the raised flag.
     if (in_call == m_callNumber.load())
     {
         m_timedOutCall = in_call;
         m_isTimedOut.store(true);
         m_isCanceled.store(true);
     }
-    m_raisingCall.store(0);
 }
 
 void StatementMemoryContext::OnFinalRelease() const

@@ -77,13 +77,12 @@ namespace DSI
             {
                 return false;
             }
-            m_callMilliseconds.store(in_milliseconds, std::memory_order_relaxed);
             m_callNumber.store(call + 1, std::memory_order_release);
             StatementDeadlineWatcherBarrier::Light();
-            if (!m_isWatched.load(std::memory_order_relaxed) ||
-                (in_milliseconds < m_sampledMilliseconds.load(std::memory_order_relaxed)))
+            // Not held (0), or held by another time-out: the watcher is told.
+            if (in_milliseconds != m_watchedMilliseconds.load(std::memory_order_relaxed))
             {
-                WatchCall();
+                WatchCall(in_milliseconds);
             }
             return true;
         }
@@ -96,9 +95,9 @@ namespace DSI
             const talvo_uint64 call = m_callNumber.load(std::memory_order_relaxed);
             m_callNumber.store(call + 1, std::memory_order_release);
             StatementDeadlineWatcherBarrier::Light();
-            // The watcher marks the call it is about to raise the flag for before it looks
-            // whether the call still runs, so one of the two sees the other.
-            if ((call == m_raisingCall.load(std::memory_order_relaxed)) || m_isTimedOut.load(std::memory_order_relaxed))
+            // The watcher marks the call it raises the flag for before it looks whether the
+            // call still runs, so one of the two sees the other.
+            if (call == m_raisingCall.load(std::memory_order_relaxed))
             {
                 EndTimedOutCall(call, in_isCompleted);
             }
@@ -119,8 +118,8 @@ namespace DSI
 
         friend class StatementDeadlineWatcher;
 
-        /// Has the watcher hold the context for the call that has just begun.
-        void WatchCall();
+        /// Has the watcher hold the context, by in_milliseconds, for the call that has just begun.
+        void WatchCall(talvo_uint32 in_milliseconds);
 
         /// Under the flag lock, after the watcher's decision on the call: takes back the flag
         /// that the completed call's time-out raised.
@@ -144,18 +143,14 @@ namespace DSI
         // Written by the statement's thread alone: odd while a counted call runs, one more at
         // each beginning and end, so no two calls share a number.
         std::atomic<talvo_uint64> m_callNumber;
-        std::atomic<talvo_uint32> m_callMilliseconds;
-        // The call the watcher is about to raise the flag for; 0 for none.
+        // The last call the watcher raised, or is about to raise, the flag for; 0 for none.
         std::atomic<talvo_uint64> m_raisingCall;
-        // Whether the watcher holds the context, and the time-out it samples it by.
-        std::atomic<bool> m_isWatched;
-        std::atomic<talvo_uint32> m_sampledMilliseconds;
+        // The time-out by which the watcher holds the context; 0 while it does not.
+        std::atomic<talvo_uint32> m_watchedMilliseconds;
 
-        // The watcher's own, under its lock: the number it last saw, when it first saw it, and
-        // the call whose flag it raised.
+        // The watcher's own, under its lock: the number it last saw, and when it first saw it.
         talvo_uint64 m_seenCall;
         talvo_int64 m_seenAt;
-        talvo_uint64 m_raisedCall;
     };
 }
 }
