@@ -46,8 +46,12 @@ StatementMemoryContext::StatementMemoryContext(IStatement& in_statement)
       m_isCanceled(false),
       m_isCancelRequested(false),
       m_isTimedOut(false),
-      m_deadline(0),
-      m_isWatched(false)
+      m_timedOutCall(0),
+      m_callNumber(0),
+      m_raisingCall(0),
+      m_watchedMilliseconds(0),
+      m_seenCall(0),
+      m_seenAt(0)
 {
     const bool isNew = ContextMap().emplace(&m_statement, this).second;
     TALVO_ASSERT(isNew);
@@ -80,50 +84,45 @@ void StatementMemoryContext::SetCancelFlag(bool in_isCanceled)
     if (!in_isCanceled)
     {
         m_isTimedOut.store(false);
+        m_timedOutCall = 0;
     }
     m_isCanceled.store(in_isCanceled);
 }
 
-bool StatementMemoryContext::BeginTimedCall(talvo_uint32 in_milliseconds)
+void StatementMemoryContext::WatchCall(talvo_uint32 in_milliseconds)
 {
-    if ((0 == in_milliseconds) || (0 != m_deadline.load()))
-    {
-        return false;
-    }
-    const talvo_int64 deadline = StatementDeadlineWatcher::NowMilliseconds() + in_milliseconds;
-    m_deadline.store(deadline);
     try
     {
-        StatementDeadlineWatcher::Watch(*this, deadline);
+        StatementDeadlineWatcher::Watch(*this, in_milliseconds);
     }
     catch (...)
     {
-        m_deadline.store(0);
+        // The call counts nothing: the caller's EndTimedCall is not to come.
+        m_callNumber.store(m_callNumber.load(std::memory_order_relaxed) + 1, std::memory_order_release);
         throw;
     }
-    return true;
 }
 
-void StatementMemoryContext::EndTimedCall(bool in_isCompleted)
+void StatementMemoryContext::EndTimedOutCall(talvo_uint64 in_call, bool in_isCompleted)
 {
-    if ((StatementDeadlineWatcher::TIMED_OUT == m_deadline.exchange(0)) && in_isCompleted)
+    Support::CriticalSectionLock lock(m_flagLock);
+    if (in_isCompleted && (in_call == m_timedOutCall) && !m_isCancelRequested)
     {
-        // The watcher raised the flag under the lock before this thread could see TIMED_OUT.
-        Support::CriticalSectionLock lock(m_flagLock);
-        if (!m_isCancelRequested)
-        {
-            m_isTimedOut.store(false);
-            m_isCanceled.store(false);
-        }
+        m_timedOutCall = 0;
+        m_isTimedOut.store(false);
+        m_isCanceled.store(false);
     }
 }
 
-void StatementMemoryContext::RaiseTimeOut(talvo_int64 in_deadline)
+void StatementMemoryContext::RaiseTimeOut(talvo_uint64 in_call)
 {
     Support::CriticalSectionLock lock(m_flagLock);
-    // Fails when the call ended (or another began) since the watcher read its deadline.
-    if (m_deadline.compare_exchange_strong(in_deadline, StatementDeadlineWatcher::TIMED_OUT))
+    // The call may have ended since the watcher looked; its end then saw the mark and waits for
+    // this lock, or the watcher's fence shows the end here. The mark stays, for the end to see
+    // the raised flag.
+    if (in_call == m_callNumber.load())
     {
+        m_timedOutCall = in_call;
         m_isTimedOut.store(true);
         m_isCanceled.store(true);
     }

@@ -5,6 +5,7 @@
 #include "DSI/Memory/IMemoryContext.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/SharedPtr.h"
+#include "Tools/TalvoTypes.h"
 
 #include <atomic>
 
@@ -14,6 +15,32 @@ namespace DSI
 {
     class IStatement;
     class StatementDeadlineWatcher;
+
+    /// The two sides of the fence that orders a call's number against the watcher's marks:
+    /// the calls' side costs no instruction where the system lets the watcher's side stop
+    /// every thread of the process (membarrier), and is a full fence elsewhere.
+    class StatementDeadlineWatcherBarrier
+    {
+    public:
+        static void Light()
+        {
+            if (s_isHeavyAvailable)
+            {
+                std::atomic_signal_fence(std::memory_order_seq_cst);
+            }
+            else
+            {
+                std::atomic_thread_fence(std::memory_order_seq_cst);
+            }
+        }
+
+        /// A full fence on every thread of the process that runs now.
+        static void Heavy();
+
+    private:
+        // Set once while the library loads, before any call.
+        static const bool s_isHeavyAvailable;
+    };
 
     class StatementMemoryContext : public IMemoryContext
     {
@@ -37,16 +64,44 @@ namespace DSI
         talvo_uint32 GetQueryTimeOut() const override;
 
         /// Starts counting in_milliseconds (0: no limit) for one call of the application that
-        /// runs on the statement. When they pass before EndTimedCall, the cancel flag is raised,
-        /// so the work stops at its next check of the flag, and IsTimedOut tells why. A call
-        /// inside a counted one counts nothing of its own. True when this call counts; a thread
-        /// that cannot be started raises "ThreadCreationFailed".
-        bool BeginTimedCall(talvo_uint32 in_milliseconds);
+        /// runs on the statement. When they pass before EndTimedCall, the watcher raises the
+        /// cancel flag, so the work stops at its next check of the flag, and IsTimedOut tells
+        /// why. A call inside a counted one counts nothing of its own. True when this call
+        /// counts; a watcher thread that cannot be started raises "ThreadCreationFailed".
+        /// Inline and without a clock read: the moves and reads of a timed cursor are many a
+        /// row, so a call only numbers itself and the watcher times the number it sees.
+        bool BeginTimedCall(talvo_uint32 in_milliseconds)
+        {
+            const talvo_uint64 call = m_callNumber.load(std::memory_order_relaxed);
+            if ((0 == in_milliseconds) || (0 != (call & 1)))
+            {
+                return false;
+            }
+            m_callNumber.store(call + 1, std::memory_order_release);
+            StatementDeadlineWatcherBarrier::Light();
+            // Not held (0), or held by another time-out: the watcher is told.
+            if (in_milliseconds != m_watchedMilliseconds.load(std::memory_order_relaxed))
+            {
+                WatchCall(in_milliseconds);
+            }
+            return true;
+        }
 
         /// Ends the counted call. One that completed takes back a flag that its time-out raised
         /// (after its last check of it); one that failed leaves it raised until it is cleared,
         /// as its work is left unfinished.
-        void EndTimedCall(bool in_isCompleted);
+        void EndTimedCall(bool in_isCompleted)
+        {
+            const talvo_uint64 call = m_callNumber.load(std::memory_order_relaxed);
+            m_callNumber.store(call + 1, std::memory_order_release);
+            StatementDeadlineWatcherBarrier::Light();
+            // The watcher marks the call it raises the flag for before it looks whether the
+            // call still runs, so one of the two sees the other.
+            if (call == m_raisingCall.load(std::memory_order_relaxed))
+            {
+                EndTimedOutCall(call, in_isCompleted);
+            }
+        }
 
         /// The time-out raised the cancel flag, which has not been cleared since.
         bool IsTimedOut() const { return m_isTimedOut.load(); }
@@ -63,8 +118,16 @@ namespace DSI
 
         friend class StatementDeadlineWatcher;
 
-        /// For the watcher, while the deadline read before is still the call's: raises the flag.
-        void RaiseTimeOut(talvo_int64 in_deadline);
+        /// Has the watcher hold the context, by in_milliseconds, for the call that has just begun.
+        void WatchCall(talvo_uint32 in_milliseconds);
+
+        /// Under the flag lock, after the watcher's decision on the call: takes back the flag
+        /// that the completed call's time-out raised.
+        void EndTimedOutCall(talvo_uint64 in_call, bool in_isCompleted);
+
+        /// For the watcher, once it marked in_call as the one it raises the flag for: raises
+        /// it when the call still runs.
+        void RaiseTimeOut(talvo_uint64 in_call);
 
         IStatement& m_statement;
 
@@ -74,12 +137,20 @@ namespace DSI
         Support::CriticalSection m_flagLock;
         bool m_isCancelRequested;
         std::atomic<bool> m_isTimedOut;
+        // Under m_flagLock: the call whose time-out raised the flag.
+        talvo_uint64 m_timedOutCall;
 
-        // Milliseconds on the monotonic clock at which the counted call runs out; 0 while none
-        // is counted, TIMED_OUT once the watcher raised the flag for it.
-        std::atomic<talvo_int64> m_deadline;
-        // Whether the watcher holds the context; it lets go of one without a deadline.
-        std::atomic<bool> m_isWatched;
+        // Written by the statement's thread alone: odd while a counted call runs, one more at
+        // each beginning and end, so no two calls share a number.
+        std::atomic<talvo_uint64> m_callNumber;
+        // The last call the watcher raised, or is about to raise, the flag for; 0 for none.
+        std::atomic<talvo_uint64> m_raisingCall;
+        // The time-out by which the watcher holds the context; 0 while it does not.
+        std::atomic<talvo_uint32> m_watchedMilliseconds;
+
+        // The watcher's own, under its lock: the number it last saw, and when it first saw it.
+        talvo_uint64 m_seenCall;
+        talvo_int64 m_seenAt;
     };
 }
 }

@@ -241,6 +241,11 @@ bool DSIExtDataEngineContext::IsTimedOut() const
     return m_memoryContext->IsTimedOut();
 }
 
+DSI::StatementMemoryContext& DSIExtDataEngineContext::GetStatementMemoryContext() const
+{
+    return *m_memoryContext;
+}
+
 const void* DSIExtDataEngineContext::GetQuerySpecificID() const
 {
     return m_memoryContext->GetQuerySpecificID();

@@ -117,6 +117,9 @@ namespace SQLEngine
         /// The query time-out raised the cancel flag.
         bool IsTimedOut() const;
 
+        /// The statement's memory context, whose timed calls are inline.
+        DSI::StatementMemoryContext& GetStatementMemoryContext() const;
+
         /// The statement memory context's identifier, shared by every context of the statement.
         const void* GetQuerySpecificID() const override;
 

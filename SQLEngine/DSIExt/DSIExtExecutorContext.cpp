@@ -52,29 +52,42 @@ DSIExtExecutorContext::TimedCall::~TimedCall()
     }
 }
 
+namespace
+{
+    [[noreturn]] void RethrowForContext(const DSIExtDataEngineContext& in_context)
+    {
+        try
+        {
+            throw;
+        }
+        catch (const Support::ErrorException& e)
+        {
+            if ((Support::DIAG_OPER_CANCELED == e.GetStateKey()) && in_context.IsTimedOut())
+            {
+                TALVO_THROW(QueryTimeoutError());
+            }
+            throw;
+        }
+        catch (const std::bad_alloc&)
+        {
+            throw;
+        }
+        catch (const std::exception&)
+        {
+            // A failed internal check leaves the engine as its own internal error.
+            TALVO_THROW(SECurrentError());
+        }
+    }
+}
+
 void DSIExtExecutorContext::TimedCall::Rethrow() const
 {
-    try
-    {
-        throw;
-    }
-    catch (const Support::ErrorException& e)
-    {
-        if ((Support::DIAG_OPER_CANCELED == e.GetStateKey()) && m_context.IsTimedOut())
-        {
-            TALVO_THROW(QueryTimeoutError());
-        }
-        throw;
-    }
-    catch (const std::bad_alloc&)
-    {
-        throw;
-    }
-    catch (const std::exception&)
-    {
-        // A failed internal check leaves the engine as its own internal error.
-        TALVO_THROW(SECurrentError());
-    }
+    RethrowForContext(m_context);
+}
+
+void DSIExtExecutorContext::RethrowCallError() const
+{
+    RethrowForContext(*m_dataEngineCtx);
 }
 
 DSIExtExecutorContext::DSIExtExecutorContext(const Support::SharedPtr<DSIExtDataEngineContext>& in_dataEngineCtx,

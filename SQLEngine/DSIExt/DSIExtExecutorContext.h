@@ -89,6 +89,12 @@ namespace SQLEngine
         /// TimedCall (the cursor's moves and reads are many).
         bool HasCallTimeOut() const { return 0 != m_callTimeOut; }
 
+        /// The time-out of each call of the execution, in milliseconds; 0 for none.
+        talvo_uint32 GetCallTimeOut() const { return m_callTimeOut; }
+
+        /// From a catch block of a call counted without a TimedCall: as TimedCall::Rethrow.
+        [[noreturn]] void RethrowCallError() const;
+
         DSIExtDataEngineContext* GetMemoryContext() const { return m_dataEngineCtx.Get(); }
 
         DSIExtDataEngineContext* GetDataEngineContext() const { return m_dataEngineCtx.Get(); }

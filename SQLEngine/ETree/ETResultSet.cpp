@@ -1,7 +1,9 @@
 #include "SQLEngine/ETree/ETResultSet.h"
 
 #include "DSI/Core/ExecutedSQLInfo.h"
+#include "DSI/Memory/StatementMemoryContext.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/MemManager/ETMemoryManager.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
@@ -18,6 +20,36 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+namespace
+{
+    // A move or read of a timed execution, counted as TimedCall counts a call, with the
+    // context's inline marks and no clock: such calls are many a row.
+    template <class Work>
+    bool RunTimedCall(const DSIExtExecutorContext& in_context, DSI::StatementMemoryContext& io_statement,
+                      talvo_uint32 in_milliseconds, Work in_work)
+    {
+        const bool isCounting = io_statement.BeginTimedCall(in_milliseconds);
+        bool result;
+        try
+        {
+            result = in_work();
+        }
+        catch (...)
+        {
+            if (isCounting)
+            {
+                io_statement.EndTimedCall(false);
+            }
+            in_context.RethrowCallError();
+        }
+        if (isCounting)
+        {
+            io_statement.EndTimedCall(true);
+        }
+        return result;
+    }
+}
+
 ETResultSet::ETResultSet(Support::AutoPtr<DSI::IColumns> in_columns,
                          Support::AutoPtr<ISourceTree> in_source,
                          Support::SharedPtr<ETQuery> in_etQuery)
@@ -26,7 +58,9 @@ ETResultSet::ETResultSet(Support::AutoPtr<DSI::IColumns> in_columns,
       m_etRelExpr(nullptr),
       m_selectColumns(std::move(in_columns)),
       m_isOpen(false),
-      m_isTimed(false)
+      m_callContext(nullptr),
+      m_statementContext(nullptr),
+      m_callTimeOut(0)
 {
     TALVO_ASSERT(!m_etQuery.IsNull());
     m_etRelExpr = m_etQuery->GetRelationalExpr();
@@ -62,7 +96,10 @@ void ETResultSet::SetCursorType(DSI::DSICursorType in_cursorType)
     {
         call.Rethrow();
     }
-    m_isTimed = memory->GetContext().HasCallTimeOut();
+    DSIExtExecutorContext& context = memory->GetContext();
+    m_callTimeOut = context.GetCallTimeOut();
+    m_callContext = &context;
+    m_statementContext = (0 != m_callTimeOut) ? &context.GetDataEngineContext()->GetStatementMemoryContext() : nullptr;
     m_isOpen = true;
 }
 
@@ -78,19 +115,12 @@ bool ETResultSet::Move(DSI::DSIDirection in_direction, talvo_int64 in_offset)
             Support::DSI_ERROR, L"ResultSetTraverseDirNotSupported",
             Support::LocalizableStringVecBuilder(1).AddParameter(std::to_string(in_direction)).GetParameters())));
     }
-    if (!m_isTimed)
+    if (nullptr == m_statementContext)
     {
         return m_etRelExpr->Move(ETMoveRequest(DSI::DSI_DIR_NEXT, in_offset));
     }
-    const DSIExtExecutorContext::TimedCall call(m_etQuery->GetMemoryManager()->GetContext());
-    try
-    {
-        return m_etRelExpr->Move(ETMoveRequest(DSI::DSI_DIR_NEXT, in_offset));
-    }
-    catch (...)
-    {
-        call.Rethrow();
-    }
+    return RunTimedCall(*m_callContext, *m_statementContext, m_callTimeOut,
+                        [&] { return m_etRelExpr->Move(ETMoveRequest(DSI::DSI_DIR_NEXT, in_offset)); });
 }
 
 bool ETResultSet::RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data, talvo_int64 in_offset,
@@ -101,20 +131,13 @@ bool ETResultSet::RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data
     Support::DataRequest request(*io_data);
     request.SetOffset(in_offset);
     request.SetMaxSize(in_maxSize);
-    if (!m_isTimed)
+    if (nullptr == m_statementContext)
     {
         return m_etRelExpr->RetrieveData(in_column, request);
     }
     // A value may be a subquery that runs as it is read.
-    const DSIExtExecutorContext::TimedCall call(m_etQuery->GetMemoryManager()->GetContext(), false);
-    try
-    {
-        return m_etRelExpr->RetrieveData(in_column, request);
-    }
-    catch (...)
-    {
-        call.Rethrow();
-    }
+    return RunTimedCall(*m_callContext, *m_statementContext, m_callTimeOut,
+                        [&] { return m_etRelExpr->RetrieveData(in_column, request); });
 }
 
 void ETResultSet::MarkCell(talvo_uint16 in_column)

@@ -10,8 +10,14 @@
 
 namespace Talvo
 {
+namespace DSI
+{
+    class StatementMemoryContext;
+}
+
 namespace SQLEngine
 {
+    class DSIExtExecutorContext;
     class ETQuery;
     class ETRelationalExpr;
 
@@ -66,9 +72,12 @@ namespace SQLEngine
         ETRelationalExpr* m_etRelExpr;
         Support::AutoPtr<DSI::IColumns> m_selectColumns;
         bool m_isOpen;
-        /// The execution counts a query time-out for each call (read at the open): the moves and
-        /// reads, many a row, look at nothing else when it does not.
-        bool m_isTimed;
+        /// Read at the open, as the moves and reads are many a row: the execution's context,
+        /// the statement's memory context when the execution counts a query time-out for each
+        /// call (else null: the calls look at nothing else), and that time-out.
+        const DSIExtExecutorContext* m_callContext;
+        DSI::StatementMemoryContext* m_statementContext;
+        talvo_uint32 m_callTimeOut;
     };
 }
 }

@@ -13,10 +13,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -225,6 +227,109 @@ TEST_F(DSIExtDataEngineContextTest, AStatementContextTakesItsQueryMemoryRecordsW
     EXPECT_EQ(64u, manager.GetQueryMemoryUsage(context->GetQuerySpecificID()));
     // Going while its query still holds memory breaks the accounting: the process ends.
     EXPECT_DEATH(context.Reset(), "still contains 1 sub-requesters");
+}
+
+// The watcher times each counted call from the number the call gives itself, with no clock read
+// by the call: the flag rises no earlier than the time-out after the call began and not long
+// after it, whether the watcher held the statement, had just let it go as idle, or sampled it by a
+// longer time-out; a completed call takes back what its time-out raised, also as the watcher
+// raises it while the call ends; a failed one leaves it until a reset; a nested call counts
+// nothing.
+TEST_F(DSIExtDataEngineContextTest, TimedCallsRaiseTheCancelFlagOnlyPastTheirOwnTimeOut)
+{
+    using Clock = std::chrono::steady_clock;
+    using Milliseconds = std::chrono::duration<double, std::milli>;
+    SharedPtr<Talvo::DSI::StatementMemoryContext> context = Talvo::DSI::StatementMemoryContext::Create(&m_statement);
+    const talvo_uint32 timeOut = 40;
+    // A sixteenth of the time-out to first see a call, and a loaded machine.
+    const double late = 300.0;
+
+    // Waits in a call for the flag; how long it took, or -1 when it did not rise within a second.
+    const auto waitForFlag = [&](Clock::time_point in_began) {
+        while (!context->IsCanceled())
+        {
+            if (Clock::now() - in_began > std::chrono::seconds(1))
+            {
+                return -1.0;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        return Milliseconds(Clock::now() - in_began).count();
+    };
+
+    struct Case
+    {
+        const char* name;
+        double idleBefore;           // milliseconds without a call before this one
+        talvo_uint32 previousTimeOut; // of a quick call just before, 0 for none
+    };
+    const Case cases[] = {
+        {"first call", 0, 0},
+        {"held", 0, timeOut},
+        // Let go between two samples, and within one or two samples of that.
+        {"just let go", 5, 0},
+        {"long idle", 200, 0},
+        // Sampled by a time-out 25 times as long.
+        {"after a longer time-out", 0, 25 * timeOut},
+    };
+    for (int round = 0; round < 3; ++round)
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.name);
+            std::this_thread::sleep_for(Milliseconds(c.idleBefore + round));
+            if (0 != c.previousTimeOut)
+            {
+                ASSERT_TRUE(context->BeginTimedCall(c.previousTimeOut));
+                context->EndTimedCall(true);
+            }
+            const Clock::time_point began = Clock::now();
+            ASSERT_TRUE(context->BeginTimedCall(timeOut));
+            EXPECT_FALSE(context->BeginTimedCall(timeOut)) << "a nested call counts";
+            const double raised = waitForFlag(began);
+            EXPECT_TRUE(context->IsTimedOut());
+            context->EndTimedCall(true);
+            EXPECT_LE(timeOut, raised) << "raised early";
+            EXPECT_GE(timeOut + late, raised) << "raised late or never";
+            EXPECT_FALSE(context->IsCanceled()) << "a completed call kept its time-out";
+            EXPECT_FALSE(context->IsTimedOut());
+        }
+    }
+
+    // A failed call keeps the flag raised until it is cleared.
+    ASSERT_TRUE(context->BeginTimedCall(timeOut));
+    ASSERT_LT(0.0, waitForFlag(Clock::now()));
+    context->EndTimedCall(false);
+    EXPECT_TRUE(context->IsCanceled());
+    EXPECT_TRUE(context->IsTimedOut());
+    context->SetCancelFlag(false);
+    EXPECT_FALSE(context->IsCanceled());
+
+    // Calls that end about as their time-out passes: none leaves the flag raised behind it, and
+    // a cancel that comes meanwhile stays.
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> length(0, 2500);
+    int raisedInCall = 0;
+    for (int call = 0; call < 400; ++call)
+    {
+        ASSERT_TRUE(context->BeginTimedCall(2));
+        const Clock::time_point end = Clock::now() + std::chrono::microseconds(length(random));
+        while (Clock::now() < end)
+        {
+        }
+        raisedInCall += context->IsCanceled() ? 1 : 0;
+        context->EndTimedCall(true);
+        ASSERT_FALSE(context->IsCanceled()) << "call " << call;
+        std::this_thread::sleep_for(std::chrono::microseconds(length(random) / 4));
+        ASSERT_FALSE(context->IsCanceled()) << "after call " << call;
+    }
+    EXPECT_LT(0, raisedInCall) << "no call outlived its time-out";
+    ASSERT_TRUE(context->BeginTimedCall(timeOut));
+    context->SetCancelFlag(true);
+    context->EndTimedCall(true);
+    EXPECT_TRUE(context->IsCanceled());
+    EXPECT_FALSE(context->IsTimedOut());
+    context->SetCancelFlag(false);
 }
 
 TEST_F(DSIExtDataEngineContextTest, ScopeIdentifiersCountFromOnePerContext)
