@@ -42,6 +42,16 @@ namespace
         return " AND (" + n + " IS NULL OR hs2_like_nocase(" + in_expression + ", " + n + ", '\\'))";
     }
 
+    // A pattern filter that keeps letter case, as Spark's column patterns do; NULL restricts
+    // nothing.
+    std::string CasePatternCondition(const std::string& in_expression, bool in_present, const std::string& in_pattern,
+                                     QuerySpec& io_query)
+    {
+        io_query.m_binds.push_back(BindValue::OptionalText(in_present, in_pattern));
+        const std::string n = "?" + std::to_string(io_query.m_binds.size());
+        return " AND (" + n + " IS NULL OR " + in_expression + " LIKE " + n + " ESCAPE '\\')";
+    }
+
     // An exact-name filter; NULL or empty restricts nothing.
     std::string NameCondition(const std::string& in_expression, bool in_present, const std::string& in_name,
                               QuerySpec& io_query)
@@ -145,7 +155,7 @@ namespace
                                         in_request.catalogName, query);
         query.m_sql += PatternCondition("hs2_schema(t.schema)", in_request.__isset.schemaName, in_request.schemaName, query);
         query.m_sql += PatternCondition("t.name", in_request.__isset.tableName, in_request.tableName, query);
-        query.m_sql += PatternCondition("c.name", in_request.__isset.columnName, in_request.columnName, query);
+        query.m_sql += CasePatternCondition("c.name", in_request.__isset.columnName, in_request.columnName, query);
         query.m_sql += " ORDER BY 1, 2, 3, 17";
         return query;
     }

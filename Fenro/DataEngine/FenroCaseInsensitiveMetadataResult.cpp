@@ -11,13 +11,14 @@ namespace
     constexpr const char* LOG_NAMESPACE = "Talvo::Gravlin";
     constexpr const char* LOG_CLASS = "GVCaseInsensitiveMetadataResult";
 
-    /// Argument positions of catalogs, of table-type lists (upper case) and of other names
-    /// (lower case), by catalog function.
+    /// Argument positions of catalogs, of table-type lists (upper case), of schema, table and
+    /// procedure names and of column names (both lower case), by catalog function.
     struct CaseAdjustment
     {
         std::vector<size_t> m_catalogs;
         std::vector<size_t> m_upper;
         std::vector<size_t> m_lower;
+        std::vector<size_t> m_columns;
     };
 
     CaseAdjustment AdjustmentFor(DSI::DSIMetadataTableID in_id)
@@ -25,20 +26,20 @@ namespace
         switch (in_id)
         {
             case DSI::DSI_MT_TABLES:
-                return {{0}, {3}, {1, 2}};
+                return {{0}, {3}, {1, 2}, {}};
             case DSI::DSI_MT_TABLE_PRIVILEGES:
             case DSI::DSI_MT_PRIMARY_KEYS:
             case DSI::DSI_MT_STATISTICS:
             case DSI::DSI_MT_PROCEDURES:
-                return {{0}, {}, {1, 2}};
+                return {{0}, {}, {1, 2}, {}};
             case DSI::DSI_MT_COLUMNS:
             case DSI::DSI_MT_COLUMN_PRIVILEGES:
             case DSI::DSI_MT_PROCEDURE_COLUMNS:
-                return {{0}, {}, {1, 2, 3}};
+                return {{0}, {}, {1, 2}, {3}};
             case DSI::DSI_MT_FOREIGN_KEYS:
-                return {{0, 3}, {}, {1, 2, 4, 5}};
+                return {{0, 3}, {}, {1, 2, 4, 5}, {}};
             case DSI::DSI_MT_SPECIAL_COLUMNS:
-                return {{1}, {}, {2, 3}};
+                return {{1}, {}, {2, 3}, {}};
             default:
                 return {};
         }
@@ -70,6 +71,12 @@ namespace
     }
 }
 
+void FenroCaseInsensitiveMetadataResult::LowerStoredNames(DSI::DSIMetadataTableID in_id,
+                                                          std::vector<Support::Variant>& io_restrictions)
+{
+    MapCase(io_restrictions, AdjustmentFor(in_id).m_lower, false);
+}
+
 FenroCaseInsensitiveMetadataResult::FenroCaseInsensitiveMetadataResult(
     DSI::DSIMetadataTableID in_id,
     const std::vector<Support::Variant>& in_restrictions,
@@ -88,6 +95,7 @@ FenroCaseInsensitiveMetadataResult::FenroCaseInsensitiveMetadataResult(
     MapCase(m_restrictions, adjustment.m_catalogs, !in_hasServerCatalogs);
     MapCase(m_restrictions, adjustment.m_upper, true);
     MapCase(m_restrictions, adjustment.m_lower, false);
+    MapCase(m_restrictions, adjustment.m_columns, false);
     m_result = in_dataEngine.MakeNewCaseInsensitiveMetadataResult(
         in_id, m_restrictions, in_escapeChar, in_identifierQuoteChar, in_isMetadataId);
 }

@@ -50,6 +50,11 @@ namespace Fenro
 
         ~FenroCaseInsensitiveMetadataResult() override;
 
+        /// Brings the schema, table and procedure arguments of a catalog function to lower case,
+        /// leaving catalogs, table types and columns as given: Spark stores those names in lower
+        /// case however they were written and matches them in any case, column names as written.
+        static void LowerStoredNames(DSI::DSIMetadataTableID in_id, std::vector<Support::Variant>& io_restrictions);
+
         /// The arguments the inner result was made for.
         const std::vector<Support::Variant>& GetRestrictions() const { return m_restrictions; }
 

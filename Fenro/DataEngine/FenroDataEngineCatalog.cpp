@@ -128,6 +128,10 @@ AutoPtr<DSI::IResult> FenroDataEngine::MakeNewMetadataResult(DSI::DSIMetadataTab
     }
 
     m_restrictions = in_restrictions;
+    if (m_settings.m_mixedCaseIdentifier)
+    {
+        FenroCaseInsensitiveMetadataResult::LowerStoredNames(in_id, m_restrictions);
+    }
     m_isMetadataId = in_isMetadataId;
     if (!in_escapeChar.IsNull())
     {
@@ -173,12 +177,11 @@ AutoPtr<DSI::IResult> FenroDataEngine::MakeNewMetadataResult(DSI::DSIMetadataTab
 
     if ((DSI::DSI_MT_TABLES == in_id) || (DSI::DSI_MT_COLUMNS == in_id))
     {
-        const bool isLowered = !m_settings.m_mixedCaseIdentifier;
-        CaptureCatalogArgument(m_schemaName, m_restrictions, 1, isLowered);
-        CaptureCatalogArgument(m_tableName, m_restrictions, 2, isLowered);
+        CaptureCatalogArgument(m_schemaName, m_restrictions, 1, true);
+        CaptureCatalogArgument(m_tableName, m_restrictions, 2, true);
         if (DSI::DSI_MT_COLUMNS == in_id)
         {
-            CaptureCatalogArgument(m_columnName, m_restrictions, 3, isLowered);
+            CaptureCatalogArgument(m_columnName, m_restrictions, 3, !m_settings.m_mixedCaseIdentifier);
         }
     }
 

@@ -7,6 +7,7 @@ import sys
 import pyodbc
 
 SQL_INTEGER, SQL_SMALLINT, SQL_BIGINT, SQL_DECIMAL, SQL_TYPE_TIMESTAMP = 4, 5, -5, 3, 93
+SQL_IDENTIFIER_CASE, SQL_IC_MIXED = 28, 4
 
 
 def check(condition, what):
@@ -120,11 +121,17 @@ def main():
     check(cursor.procedureColumns().fetchall() == [], "procedure columns")
     connection.close()
 
-    # With MixedCaseIdentifier the arguments are taken as given.
+    # With MixedCaseIdentifier (Spark 2.1 and later) schema and table names are still found in any
+    # letter case, as Spark keeps them in lower case; column names keep theirs.
     connection = pyodbc.connect("DSN=GravlinDSN;UID=alice;PWD=wonderland;MixedCaseIdentifier=1", autocommit=True)
     cursor = connection.cursor()
-    check(cursor.tables(schema="SALES").fetchall() == [], "mixed case: SALES is not sales")
-    check(names(cursor.tables(schema="sales").fetchall(), 2) == ["returns"], "mixed case: sales")
+    check(connection.getinfo(SQL_IDENTIFIER_CASE) == SQL_IC_MIXED, "mixed case: SQL_IC_MIXED")
+    check(names(cursor.tables(schema="SALES").fetchall(), 2) == ["returns"], "mixed case: SALES is sales")
+    check(names(cursor.tables(schema="sales", table="Ret%").fetchall(), 2) == ["returns"], "mixed case: Ret%")
+    rows = cursor.columns(schema="Sales", table="RETURNS").fetchall()
+    check(names(rows, 3) == ["id", "reason"], "mixed case: columns of RETURNS: %r" % (rows,))
+    check(cursor.columns(schema="sales", table="returns", column="ID").fetchall() == [], "mixed case: ID is not id")
+    check([row[2] for row in cursor.procedures(procedure="ABS").fetchall()] == ["abs"], "mixed case: ABS is abs")
     connection.close()
 
 

@@ -18,7 +18,11 @@ SETUP = [
     "CREATE TABLE IF NOT EXISTS sb_cat.under_score (a INT) USING parquet",
     "CREATE TABLE IF NOT EXISTS sb_cat.underxscore (a INT) USING parquet",
     "CREATE OR REPLACE TEMPORARY VIEW sb_tmp AS SELECT 1 AS one, 'x' AS two",
+    "CREATE TABLE IF NOT EXISTS SB_CAT.UPPER_T (ID INT, MixedCol STRING) USING parquet",
+    "CREATE TABLE IF NOT EXISTS sb_cat.`Quoted_T` (`QCol` INT) USING parquet",
 ]
+SQL_IDENTIFIER_CASE, SQL_QUOTED_IDENTIFIER_CASE, SQL_IC_MIXED = 28, 93, 4
+SQL_ATTR_METADATA_ID = 10014
 
 
 def check(condition, what):
@@ -38,11 +42,18 @@ def main():
     escape = connection.getinfo(SQL_SEARCH_PATTERN_ESCAPE)
     check(escape == "\\", "search-pattern escape %r" % escape)
 
+    # Identifiers: any letter case in SQL, quoted or not; names kept as Spark stores them.
+    check((connection.getinfo(SQL_IDENTIFIER_CASE), connection.getinfo(SQL_QUOTED_IDENTIFIER_CASE)) ==
+          (SQL_IC_MIXED, SQL_IC_MIXED), "identifier case")
+    cursor.execute("SELECT id, mixedcol FROM Sb_Cat.Upper_T UNION ALL SELECT QCOL, 'q' FROM SB_CAT.QUOTED_T")
+    check(rows_of(cursor) == [], "names in any case")
+
     # Tables of one schema in ODBC's order (type, catalog, schema, name).
     rows = rows_of(cursor.tables(schema=SCHEMA))
     listed = [(row[1], row[2], row[3]) for row in rows]
-    check(listed == [(SCHEMA, "parted", "TABLE"), (SCHEMA, "plain", "TABLE"), (SCHEMA, "under_score", "TABLE"),
-                     (SCHEMA, "underxscore", "TABLE"), (SCHEMA, "vw", "VIEW")], "SQLTables: %r" % (rows,))
+    check(listed == [(SCHEMA, "parted", "TABLE"), (SCHEMA, "plain", "TABLE"), (SCHEMA, "quoted_t", "TABLE"),
+                     (SCHEMA, "under_score", "TABLE"), (SCHEMA, "underxscore", "TABLE"), (SCHEMA, "upper_t", "TABLE"),
+                     (SCHEMA, "vw", "VIEW")], "SQLTables: %r" % (rows,))
     catalogs = set(row[0] for row in rows)
     check(len(catalogs) == 1, "one catalog: %r" % (catalogs,))
     catalog = catalogs.pop()
@@ -52,11 +63,16 @@ def main():
         (dict(schema=SCHEMA, table="under_score"), ["under_score", "underxscore"]),
         (dict(schema=SCHEMA, table="under\\_score"), ["under_score"]),
         (dict(schema="sb\\_cat", table="p%"), ["parted", "plain"]),
-        # Spark stores names in lower case and matches patterns with case (SQL_IC_MIXED here).
-        (dict(schema="SB_CAT", table="plain"), []),
+        # Spark keeps schema and table names in lower case, however they were written, and
+        # matches them in any case: the names of CREATE find them.
+        (dict(schema="SB_CAT", table="plain"), ["plain"]),
+        (dict(schema="sb_cat", table="UPPER_T"), ["upper_t"]),
+        (dict(schema="Sb_Cat", table="QUOTED_T"), ["quoted_t"]),
+        (dict(schema="SB%", table="UNDER\\_SCORE"), ["under_score"]),
         (dict(schema="sb%", table="%score"), ["under_score", "underxscore"]),
         (dict(schema=SCHEMA, table="%", tableType="VIEW"), ["vw"]),
-        (dict(schema=SCHEMA, table="%", tableType="'TABLE','VIEW'"), ["parted", "plain", "under_score", "underxscore", "vw"]),
+        (dict(schema=SCHEMA, table="%", tableType="'TABLE','VIEW'"),
+         ["parted", "plain", "quoted_t", "under_score", "underxscore", "upper_t", "vw"]),
         (dict(schema=SCHEMA, table="nothing%"), []),
         (dict(catalog=catalog, schema=SCHEMA, table="plain"), ["plain"]),
         # Null schema: every schema's tables of that name.
@@ -96,6 +112,11 @@ def main():
         (dict(schema=SCHEMA, table="under_score"), [("under_score", "a", 1), ("underxscore", "a", 1)]),
         (dict(table="sb_tmp"), [("sb_tmp", "one", 1), ("sb_tmp", "two", 2)]),
         (dict(schema=SCHEMA, table="plain", column="nothing"), []),
+        # Schema and table in any letter case; column names kept as made and matched with case.
+        (dict(schema="SB_CAT", table="UPPER_T"), [("upper_t", "ID", 1), ("upper_t", "MixedCol", 2)]),
+        (dict(schema="SB_CAT", table="UPPER_T", column="MixedCol"), [("upper_t", "MixedCol", 2)]),
+        (dict(schema="SB_CAT", table="UPPER_T", column="mixedcol"), []),
+        (dict(schema=SCHEMA, table="Quoted_T"), [("quoted_t", "QCol", 1)]),
     ]
     for arguments, expected in cases:
         rows = cursor.columns(**arguments).fetchall()
@@ -104,6 +125,24 @@ def main():
     rows = cursor.columns(schema=SCHEMA, table="parted").fetchall()
     check([(r.data_type, r.sql_datetime_sub) for r in rows] == [(SQL_DOUBLE, None), (SQL_TYPE_DATE, 1)],
           "partitioned table's types: %r" % ([tuple(r) for r in rows],))
+
+    # With SQL_ATTR_METADATA_ID on, the arguments are identifiers: any letter case for every name.
+    connection.set_attr(SQL_ATTR_METADATA_ID, 1)
+    identifiers = connection.cursor()
+    for arguments, expected in [
+            (dict(schema="SB_CAT", table="UPPER_T"), [("upper_t", "TABLE")]),
+            (dict(schema="sb_cat", table="Quoted_T"), [("quoted_t", "TABLE")]),
+            (dict(schema="SB_CAT", table="PLAIN"), [("plain", "TABLE")])]:
+        rows = rows_of(identifiers.tables(catalog=catalog, **arguments))
+        check([(row[2], row[3]) for row in rows] == expected, "SQLTables, identifiers %r: %r" % (arguments, rows))
+    for arguments, expected in [
+            (dict(schema="SB_CAT", table="UPPER_T", column="MIXEDCOL"), [("upper_t", "MixedCol")]),
+            (dict(schema="SB_CAT", table="PLAIN", column="ID"), [("plain", "id")])]:
+        rows = identifiers.columns(catalog=catalog, **arguments).fetchall()
+        got = [(r.table_name, r.column_name) for r in rows]
+        check(got == expected, "SQLColumns, identifiers %r: %r" % (arguments, got))
+    identifiers.close()
+    connection.set_attr(SQL_ATTR_METADATA_ID, 0)
 
     # Every type the driver lists is a type Spark knows, in DATA_TYPE order.
     rows = cursor.getTypeInfo().fetchall()
@@ -137,8 +176,9 @@ def main():
         check(rows == [] or (name == "SQLStatistics" and all(row[6] == 0 for row in rows)), "%s: %r" % (name, rows))
 
     # Spark's functions as procedures, by pattern.
-    rows = rows_of(cursor.procedures(procedure="abs"))
-    check([row[2] for row in rows] == ["abs"], "SQLProcedures abs: %r" % (rows,))
+    for procedure in ["abs", "ABS"]:
+        rows = rows_of(cursor.procedures(procedure=procedure))
+        check([row[2] for row in rows] == ["abs"], "SQLProcedures %s: %r" % (procedure, rows))
     rows = rows_of(cursor.procedures(procedure="date\\_%"))
     names = [row[2] for row in rows]
     check(names and all(name.startswith("date_") for name in names) and "date_add" in names, "date_%%: %r" % (names,))

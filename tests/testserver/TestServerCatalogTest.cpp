@@ -172,6 +172,26 @@ namespace
             names.push_back(Field(row, 2) + "." + Field(row, 3));
         }
         EXPECT_EQ((std::vector<std::string>{"child.pid", "parent.price"}), names);
+
+        // As on Spark: schema and table patterns in any letter case, column patterns with case.
+        struct Case
+        {
+            const char* m_schema;
+            const char* m_table;
+            const char* m_column;
+            size_t m_rows;
+        };
+        const Case cases[] = {{"DEFAULT", "PARENT", "price", 1}, {"default", "parent", "PRICE", 0},
+                              {"default", "parent", "P%", 0}};
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.m_schema) + "." + c.m_table + "." + c.m_column);
+            request.__set_schemaName(c.m_schema);
+            request.__set_tableName(c.m_table);
+            request.__set_columnName(c.m_column);
+            (*m_connection)->GetColumns(reply, request);
+            EXPECT_EQ(c.m_rows, Rows(reply).size());
+        }
     }
 
     TEST_F(TestServerCatalogTest, PrimaryAndForeignKeys)

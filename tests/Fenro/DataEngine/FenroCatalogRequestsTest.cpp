@@ -600,8 +600,10 @@ TEST_F(FenroCatalogRequestsTest, SQLTablesRowsInOdbcOrder)
           { "SPARK|sales|orders|TABLE", "SPARK|sales|returns|VIEW" } },
         { "another catalog", {}, { "main", nullptr, nullptr, nullptr }, {} },
         { "escaped underscore", {}, { nullptr, "sale\\_", nullptr, nullptr }, {} },
-        { "mixed case names are exact", { { "MixedCaseIdentifier", "1" } }, { "SPARK", "Sales", nullptr, nullptr },
-          {} },
+        // Spark keeps schema and table names in lower case and matches them in any case, with
+        // mixed-case identifiers too.
+        { "mixed case: schemas and tables in any letter case", { { "MixedCaseIdentifier", "1" } },
+          { "SPARK", "Sales", "ORD%", nullptr }, { "SPARK|sales|orders|TABLE" } },
         { "mixed case names, same case", { { "MixedCaseIdentifier", "1" } }, { "SPARK", "sales", "orders", nullptr },
           { "SPARK|sales|orders|TABLE" } },
     };
@@ -717,8 +719,13 @@ TEST_F(FenroCatalogRequestsTest, SQLColumnsSkipsATableDroppedAfterTheListing)
           { "SPARK|default|t|c1", "SPARK|sales|orders|id", "SPARK|sales|orders|amount", "SPARK|sales|returns|c1" } },
         { "arguments in any letter case", {}, { nullptr, "SALES", "Orders", "AMOUNT" },
           { "SPARK|sales|orders|amount" } },
-        { "mixed case names are exact", { { "MixedCaseIdentifier", "1" } }, { nullptr, "SALES", "Orders", nullptr },
+        { "mixed case: schemas and tables in any letter case", { { "MixedCaseIdentifier", "1" } },
+          { nullptr, "SALES", "Orders", nullptr }, { "SPARK|sales|orders|id", "SPARK|sales|orders|amount" } },
+        // Column names keep the case they were made in, and Spark matches them with it.
+        { "mixed case: column names exact", { { "MixedCaseIdentifier", "1" } }, { nullptr, "SALES", "Orders", "AMOUNT" },
           {} },
+        { "mixed case: column names, same case", { { "MixedCaseIdentifier", "1" } },
+          { nullptr, "SALES", "Orders", "amount" }, { "SPARK|sales|orders|amount" } },
     };
     for (const TablesCase& c : cases)
     {
