@@ -58,12 +58,12 @@ namespace
     }
 
     // Which operands a key side reads: 1 for the first, 2 for the second; 0 when the side cannot
-    // be hashed (a LOB, or a type without a hasher).
+    // be hashed (a type without a hasher). A long key is hashed on its whole value.
     int KeySide(AEValueList& in_side, AERelationalExpr& in_first, AERelationalExpr& in_second,
                 DSIExtHasherFactory& in_hashers)
     {
         AEValueExpr* key = (0 < in_side.GetChildCount()) ? in_side.GetChild(0)->GetAsValueExpr() : nullptr;
-        if ((nullptr == key) || key->GetMetadata()->IsLOBType() || in_hashers.CreateHasher(*key, 0).IsNull())
+        if ((nullptr == key) || in_hashers.CreateHasher(*key, 0).IsNull())
         {
             return 0;
         }

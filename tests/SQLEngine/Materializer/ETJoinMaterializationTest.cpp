@@ -275,8 +275,8 @@ TEST_F(ETJoinMaterializationTest, AHashableEqualityBetweenTheSidesGivesAHashJoin
          "ETConditionedJoin over HH", 4},
         {"full", AE_FULL_OUTER_JOIN, Key::FIRST_EQUALS_SECOND, false, "ETConditionedJoin over HH", 6},
         // No l equals a v.
-        {"inner, a LOB key", AE_INNER_JOIN, Key::LOB_EQUALS_SECOND, false, "ETConditionedJoin over NB", 0},
-        {"left, a LOB key", AE_LEFT_OUTER_JOIN, Key::LOB_EQUALS_SECOND, false, "ETConditionedJoin over NB", 3},
+        {"inner, a LOB key", AE_INNER_JOIN, Key::LOB_EQUALS_SECOND, false, "ETConditionedJoin over HH", 0},
+        {"left, a LOB key", AE_LEFT_OUTER_JOIN, Key::LOB_EQUALS_SECOND, false, "ETConditionedJoin over HH", 3},
         {"left, both sides read A", AE_LEFT_OUTER_JOIN, Key::FIRST_EQUALS_FIRST, false, "ETConditionedJoin over NB",
          9},
         // The double takes the conjunct without evaluating it: every pair comes out.

@@ -1,10 +1,14 @@
 #pragma once
 // A join row seen as its key columns only, numbered from 0, with the row's info column where its
-// full hash is kept once known.
+// full hash is kept once known. A long key's cell is its whole value, read through the long-data
+// cache behind the reference the row holds.
 
+#include "DSI/Core/DSIResultTypes.h"
 #include "SQLEngine/ETree/Relational/JoinAlgorithms/IRowView.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
+#include "Support/TypedDataWrapper/DataRequest.h"
 
+#include <memory>
 #include <vector>
 
 namespace Talvo
@@ -12,19 +16,32 @@ namespace Talvo
 namespace Support
 {
     class CriticalSection;
+    class SqlData;
     class SqlTypeMetadata;
 }
 
 namespace SQLEngine
 {
+    class IHHDataSource;
+    class JoinLongDataCache;
+
     class HashRowView : public IRowView
     {
     public:
         /// Key column i is column in_columnMap[i] of the wrapped row; the map must outlive the
-        /// view. in_row may be null until SetRowView.
-        HashRowView(IRowView* in_row, const std::vector<talvo_uint16>& in_columnMap);
+        /// view. in_row may be null until SetRowView. The rows are stored as in_source stores
+        /// them, whose long-data cache holds their long values (borrowed); without a source every
+        /// cell is its whole value.
+        HashRowView(IRowView* in_row, const std::vector<talvo_uint16>& in_columnMap,
+                    IHHDataSource* in_source = nullptr);
 
+        ~HashRowView() override;
+
+        /// A long key's whole value, valid until the key's next read.
         const void* GetColumn(talvo_uint32& out_length, talvo_uint16 in_keyColumn) override;
+
+        /// After GetColumn of a long key, its whole value; null for a key of another type.
+        Support::SqlData* GetLongValue(talvo_uint16 in_keyColumn);
 
         DSI::IColumn* GetColumn(talvo_uint16 in_keyColumn) override;
 
@@ -57,6 +74,19 @@ namespace SQLEngine
         static const Support::SqlTypeMetadata& GetMetadata();
 
     private:
+        // A long key's reference, copied out of the row, and the value read behind it.
+        struct LongKey
+        {
+            LongKey(const Support::SqlTypeMetadata& in_referenceType, const Support::SqlTypeMetadata& in_valueType)
+                : m_reference(in_referenceType, false), m_value(in_valueType, false)
+            {
+                m_value.SetMaxSize(DSI::RETRIEVE_ALL_DATA);
+            }
+
+            Support::DataRequest m_reference;
+            Support::DataRequest m_value;
+        };
+
         // Guards the lazy creation of s_hashTypeMetadata.
         static Support::CriticalSection s_criticalSection;
 
@@ -67,6 +97,11 @@ namespace SQLEngine
         const std::vector<talvo_uint16>* m_columnMap;
 
         std::vector<talvo_uint16> m_hashColumns;
+
+        // One per key column, null for a key that is not long.
+        std::vector<std::unique_ptr<LongKey>> m_longKeys;
+
+        JoinLongDataCache* m_longDataCache;
     };
 }
 }

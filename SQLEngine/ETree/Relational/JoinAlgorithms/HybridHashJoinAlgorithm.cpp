@@ -195,13 +195,6 @@ HybridHashJoinAlgorithm::HybridHashJoinAlgorithm(
                      "(m_leftExprs->GetChildCount() == m_rightExprs->GetChildCount()) && (in_compSqlTypeMeta.size() "
                      "== in_compColMeta.size()) && (m_leftExprs->GetChildCount() == in_compSqlTypeMeta.size())");
     TALVO_ASSERT(!in_compSqlTypeMeta.empty());
-    for (size_t i = 0; i < in_compSqlTypeMeta.size(); ++i)
-    {
-        if (in_compSqlTypeMeta[i]->IsLOBType())
-        {
-            SE_THROW_INVALID_OPR("CheckJoinOnLongData");
-        }
-    }
     m_left.reset(new Side(in_left, *m_leftExprs, in_compSqlTypeMeta, in_compColMeta, in_warningListener));
     m_right.reset(new Side(in_right, *m_rightExprs, in_compSqlTypeMeta, in_compColMeta, in_warningListener));
     for (Side* side : {m_left.get(), m_right.get()})

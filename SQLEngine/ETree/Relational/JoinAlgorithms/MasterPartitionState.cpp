@@ -77,7 +77,7 @@ MasterRepartitionState::MasterRepartitionState(const Partition& in_partition, Pa
       m_outputBlocks(in_numPartitions),
       m_subPartitions(in_numPartitions),
       m_processedPartitions(in_numPartitions),
-      m_rowView(m_dataSource.Get(), m_hashColumns),
+      m_rowView(m_dataSource.Get(), m_hashColumns, m_dataSource.Get()),
       m_isStarted(false),
       m_isExhausted(false)
 {

@@ -41,6 +41,12 @@ namespace
             Support::SqlData* data = requests.at(static_cast<size_t>(dataNeeded[in_hashColumns[i]])).GetSqlData();
             talvo_uint32 length = 0;
             const void* cell = in_row.GetColumn(length, i);
+            if (Support::SqlData* longValue = in_row.GetLongValue(i))
+            {
+                // The whole value, not the reference the row holds.
+                out_keys.push_back(longValue);
+                continue;
+            }
             data->SetNull(nullptr == cell);
             if ((nullptr != cell) && (cell != data->GetBuffer()))
             {
@@ -132,9 +138,10 @@ talvo_uint64 SlavePartitionState::InitializeAfterLoad()
     }
     m_slaveRowView = Support::AutoPtr<IndexRowView>(new IndexRowView(
         m_blockList, m_dataSource->GetColumns(), m_dataSource->GetNeededDataMap(), m_dataSource->GetNumNeededCols()));
-    m_slaveHashView = Support::AutoPtr<HashRowView>(new HashRowView(m_slaveRowView.Get(), m_hashColumns));
+    m_slaveHashView =
+        Support::AutoPtr<HashRowView>(new HashRowView(m_slaveRowView.Get(), m_hashColumns, m_dataSource.Get()));
     m_masterHashView = Support::AutoPtr<HashRowView>(
-        new HashRowView(nullptr, m_pairedPartition->GetHashColumns()));
+        new HashRowView(nullptr, m_pairedPartition->GetHashColumns(), m_pairedPartition->GetDataSource()));
     return rows;
 }
 
@@ -433,7 +440,7 @@ SlaveRepartitionState::~SlaveRepartitionState() = default;
 
 void SlaveRepartitionState::Repartition()
 {
-    HashRowView row(m_dataSource.Get(), m_hashColumns);
+    HashRowView row(m_dataSource.Get(), m_hashColumns, m_dataSource.Get());
     if (m_dataSource->IsFileDataSource())
     {
         m_dataSource->GetPartitionFile()->SetPartitionToRemove(m_serialNum);

@@ -363,119 +363,125 @@ TEST(HybridHashJoinAlgorithmTest, LongTextKeysAndLongPayloadsComeBackWhole)
     // Keys of 300 bytes that differ only in their last, short keys and NULLs; payloads of 3000
     // bytes, held in the long-data cache.
     TalvoTest::InstallEngineTypes();
-    DSI::DSIResultSetColumns columns(true);
-    for (const talvo_int16 type : {SQL_VARCHAR, SQL_LONGVARCHAR})
+    // The same keys as VARCHAR(600), held in the rows, and as LONGVARCHAR, held in the long-data
+    // cache and hashed and compared whole.
+    for (const talvo_int16 keyColumnType : {SQL_VARCHAR, SQL_LONGVARCHAR})
     {
-        Support::AutoPtr<Support::SqlTypeMetadata> metadata =
-            Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(type);
-        if (SQL_VARCHAR == type)
+        SCOPED_TRACE((SQL_VARCHAR == keyColumnType) ? "VARCHAR keys" : "LONGVARCHAR keys");
+        DSI::DSIResultSetColumns columns(true);
+        for (const talvo_int16 type : {keyColumnType, static_cast<talvo_int16>(SQL_LONGVARCHAR)})
         {
-            metadata->SetLength(600);
-            metadata->SetOctetLength(600);
-            metadata->SetColumnSize(600);
+            Support::AutoPtr<Support::SqlTypeMetadata> metadata =
+                Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(type);
+            if (SQL_VARCHAR == type)
+            {
+                metadata->SetLength(600);
+                metadata->SetOctetLength(600);
+                metadata->SetColumnSize(600);
+            }
+            columns.AddColumn(Support::AutoPtr<DSI::IColumn>(new DSI::DSIResultSetColumn(
+                std::move(metadata), Support::AutoPtr<DSI::DSIColumnMetadata>(new DSI::DSIColumnMetadata()))));
         }
-        columns.AddColumn(Support::AutoPtr<DSI::IColumn>(new DSI::DSIResultSetColumn(
-            std::move(metadata), Support::AutoPtr<DSI::DSIColumnMetadata>(new DSI::DSIColumnMetadata()))));
-    }
-    const auto rowsOf = [](size_t in_count, int in_shift, char in_side) {
-        std::vector<TextRow> rows;
-        for (size_t i = 0; i < in_count; ++i)
+        const auto rowsOf = [](size_t in_count, int in_shift, char in_side) {
+            std::vector<TextRow> rows;
+            for (size_t i = 0; i < in_count; ++i)
+            {
+                TextCell key;
+                if (9 == i % 10)
+                {
+                    key = std::nullopt;
+                }
+                else if (8 == i % 10)
+                {
+                    key = std::string("s") + std::to_string(i % 3);
+                }
+                else
+                {
+                    key = std::string(299, 'k') + static_cast<char>('a' + (i + in_shift) % 8);
+                }
+                rows.push_back({key, std::string(3000, in_side) + std::to_string(i)});
+            }
+            return rows;
+        };
+        const std::vector<TextRow> left = rowsOf(160, 0, 'L');
+        const std::vector<TextRow> right = rowsOf(120, 3, 'R');
+        for (const AEJoinType type : kHashJoinTypes)
         {
-            TextCell key;
-            if (9 == i % 10)
+            std::vector<TextRow> expected;
+            std::vector<bool> rightMatched(right.size(), false);
+            for (const TextRow& l : left)
             {
-                key = std::nullopt;
+                bool matched = false;
+                for (size_t r = 0; r < right.size(); ++r)
+                {
+                    if (l[0] && right[r][0] && (*l[0] == *right[r][0]))
+                    {
+                        matched = rightMatched[r] = true;
+                        expected.push_back({l[0], l[1], right[r][0], right[r][1]});
+                    }
+                }
+                if (!matched && ((AE_LEFT_OUTER_JOIN == type) || (AE_FULL_OUTER_JOIN == type)))
+                {
+                    expected.push_back({l[0], l[1], std::nullopt, std::nullopt});
+                }
             }
-            else if (8 == i % 10)
-            {
-                key = std::string("s") + std::to_string(i % 3);
-            }
-            else
-            {
-                key = std::string(299, 'k') + static_cast<char>('a' + (i + in_shift) % 8);
-            }
-            rows.push_back({key, std::string(3000, in_side) + std::to_string(i)});
-        }
-        return rows;
-    };
-    const std::vector<TextRow> left = rowsOf(160, 0, 'L');
-    const std::vector<TextRow> right = rowsOf(120, 3, 'R');
-    for (const AEJoinType type : kHashJoinTypes)
-    {
-        std::vector<TextRow> expected;
-        std::vector<bool> rightMatched(right.size(), false);
-        for (const TextRow& l : left)
-        {
-            bool matched = false;
             for (size_t r = 0; r < right.size(); ++r)
             {
-                if (l[0] && right[r][0] && (*l[0] == *right[r][0]))
+                if (!rightMatched[r] && ((AE_RIGHT_OUTER_JOIN == type) || (AE_FULL_OUTER_JOIN == type)))
                 {
-                    matched = rightMatched[r] = true;
-                    expected.push_back({l[0], l[1], right[r][0], right[r][1]});
+                    expected.push_back({std::nullopt, std::nullopt, right[r][0], right[r][1]});
                 }
             }
-            if (!matched && ((AE_LEFT_OUTER_JOIN == type) || (AE_FULL_OUTER_JOIN == type)))
+            std::sort(expected.begin(), expected.end());
+            for (const talvo_uint64 extraBlocks : {0, 4000})
             {
-                expected.push_back({l[0], l[1], std::nullopt, std::nullopt});
-            }
-        }
-        for (size_t r = 0; r < right.size(); ++r)
-        {
-            if (!rightMatched[r] && ((AE_RIGHT_OUTER_JOIN == type) || (AE_FULL_OUTER_JOIN == type)))
-            {
-                expected.push_back({std::nullopt, std::nullopt, right[r][0], right[r][1]});
-            }
-        }
-        std::sort(expected.begin(), expected.end());
-        for (const talvo_uint64 extraBlocks : {0, 4000})
-        {
-            SCOPED_TRACE(std::string(JoinTypeName(type)) + ", " + std::to_string(extraBlocks) + " blocks more");
-            HashJoinBase fixture;
-            Support::AutoPtr<Support::SqlTypeMetadata> keyType = columns.GetColumn(0)->GetMetadata()->Clone();
-            fixture.Build(type, Support::AutoPtr<ETRelationalExpr>(new ResettableTextRows(columns, left)),
-                          Support::AutoPtr<ETRelationalExpr>(new ResettableTextRows(columns, right)),
-                          std::move(keyType));
-            fixture.Assign(extraBlocks * fixture.m_algorithm->GetBlockSize());
-            // Every cell read in pieces of 700 bytes.
-            const auto drain = [&]() {
-                std::vector<TextRow> out;
-                while (fixture.m_join->Move(ETMoveRequest()))
-                {
-                    TextRow row;
-                    for (talvo_uint16 c = 0; c < 4; ++c)
+                SCOPED_TRACE(std::string(JoinTypeName(type)) + ", " + std::to_string(extraBlocks) + " blocks more");
+                HashJoinBase fixture;
+                Support::AutoPtr<Support::SqlTypeMetadata> keyType = columns.GetColumn(0)->GetMetadata()->Clone();
+                fixture.Build(type, Support::AutoPtr<ETRelationalExpr>(new ResettableTextRows(columns, left)),
+                              Support::AutoPtr<ETRelationalExpr>(new ResettableTextRows(columns, right)),
+                              std::move(keyType));
+                fixture.Assign(extraBlocks * fixture.m_algorithm->GetBlockSize());
+                // Every cell read in pieces of 700 bytes.
+                const auto drain = [&]() {
+                    std::vector<TextRow> out;
+                    while (fixture.m_join->Move(ETMoveRequest()))
                     {
-                        Support::DataRequest request(*columns.GetColumn(c % 2)->GetMetadata(), false);
-                        request.SetMaxSize(700);
-                        std::string whole;
-                        bool more = true;
-                        bool isNull = false;
-                        while (more)
+                        TextRow row;
+                        for (talvo_uint16 c = 0; c < 4; ++c)
                         {
-                            request.SetOffset(static_cast<talvo_int64>(whole.size()));
-                            more = fixture.m_join->RetrieveData(c, request);
-                            Support::SqlData* data = request.GetSqlData();
-                            isNull = data->IsNull();
-                            if (!isNull)
+                            Support::DataRequest request(*columns.GetColumn(c % 2)->GetMetadata(), false);
+                            request.SetMaxSize(700);
+                            std::string whole;
+                            bool more = true;
+                            bool isNull = false;
+                            while (more)
                             {
-                                whole.append(static_cast<const char*>(data->GetBuffer()), data->GetLength());
+                                request.SetOffset(static_cast<talvo_int64>(whole.size()));
+                                more = fixture.m_join->RetrieveData(c, request);
+                                Support::SqlData* data = request.GetSqlData();
+                                isNull = data->IsNull();
+                                if (!isNull)
+                                {
+                                    whole.append(static_cast<const char*>(data->GetBuffer()), data->GetLength());
+                                }
                             }
+                            row.push_back(isNull ? TextCell() : TextCell(whole));
                         }
-                        row.push_back(isNull ? TextCell() : TextCell(whole));
+                        out.push_back(row);
                     }
-                    out.push_back(row);
+                    std::sort(out.begin(), out.end());
+                    return out;
+                };
+                fixture.m_join->Open(ETRelationalExpr::Context());
+                EXPECT_TRUE(expected == drain());
+                for (int reset = 0; reset < 2; ++reset)
+                {
+                    fixture.m_join->Reset();
+                    EXPECT_TRUE(expected == drain()) << "after reset " << reset;
                 }
-                std::sort(out.begin(), out.end());
-                return out;
-            };
-            fixture.m_join->Open(ETRelationalExpr::Context());
-            EXPECT_TRUE(expected == drain());
-            for (int reset = 0; reset < 2; ++reset)
-            {
-                fixture.m_join->Reset();
-                EXPECT_TRUE(expected == drain()) << "after reset " << reset;
+                fixture.m_join->Close();
             }
-            fixture.m_join->Close();
         }
     }
 }
@@ -565,7 +571,7 @@ TEST(HybridHashJoinAlgorithmTest, AValuePastItsDeclaredLengthComesBackWholeOrIsR
     }
 }
 
-TEST(HybridHashJoinAlgorithmTest, MemoryAndKeysOutsideItsLimitsAreRefused)
+TEST(HybridHashJoinAlgorithmTest, MemoryOutsideItsLimitsIsRefused)
 {
     using namespace HybridHashJoinAlgorithmTestScope;
     const Rows rows = Wide({{1, 10}});
@@ -578,10 +584,6 @@ TEST(HybridHashJoinAlgorithmTest, MemoryAndKeysOutsideItsLimitsAreRefused)
         fixture.m_join->Open(ETRelationalExpr::Context());
         EXPECT_EQ("HY001|2|DSIMemAllocErr", TalvoTest::ErrorPrefix([&] { fixture.m_join->Move(ETMoveRequest()); }, 3));
         fixture.m_join->Close();
-    }
-    {
-        SCOPED_TRACE("long-data key");
-        EXPECT_THROW(HashJoinFixture(AE_INNER_JOIN, rows, rows, WIDTH, SQL_LONGVARCHAR), SEInvalidOperationException);
     }
 }
 
