@@ -91,6 +91,15 @@ namespace
         return (nullptr == in_node) || (PS_DT_NULL == in_node->GetDataType());
     }
 
+    constexpr size_t STRING_OBJECT_BYTES = 2 * 64;
+
+    /// The heap bytes of a node's text of in_characters UTF-16 units, and of its copy.
+    size_t TextBytes(size_t in_characters)
+    {
+        constexpr size_t STRING_INLINE_CHARACTERS = 27;
+        return (in_characters > STRING_INLINE_CHARACTERS) ? 2 * 2 * (in_characters + 1) : 0;
+    }
+
     // What a node holds beyond its own bytes, as the heap counts it, rounded up: its slots in the
     // pool and in its parent's child list, each up to three times as large while they grow, and
     // the text of a leaf (the string object, twice for the copy it was made from, and two bytes
@@ -104,11 +113,21 @@ namespace
             // No text of its own, or one of a few bytes (an interval's).
             return SLOT_BYTES;
         }
-        constexpr size_t STRING_OBJECT_BYTES = 2 * 64;
-        constexpr size_t STRING_INLINE_CHARACTERS = 27;
         const size_t characters = static_cast<size_t>(in_node.ToString().GetLength());
-        const size_t text = (characters > STRING_INLINE_CHARACTERS) ? 2 * 2 * (characters + 1) : 0;
-        return SLOT_BYTES + STRING_OBJECT_BYTES + text;
+        return SLOT_BYTES + STRING_OBJECT_BYTES + TextBytes(characters);
+    }
+
+    /// The UTF-16 units in_text converts to, or fewer (a byte that is no UTF-8 may take a unit
+    /// of its own): one a character, two beyond the Basic Multilingual Plane.
+    size_t Utf16UnitsAtLeast(const char* in_text, size_t in_length)
+    {
+        size_t units = 0;
+        for (size_t i = 0; i < in_length; ++i)
+        {
+            const unsigned char byte = static_cast<unsigned char>(in_text[i]);
+            units += (0x80 != (byte & 0xC0)) + (0xF0 == (byte & 0xF8));
+        }
+        return units;
     }
 }
 
@@ -163,12 +182,28 @@ void PSAbstractParseTreeBuilder::CountParseBytes(size_t in_bytes)
     m_parseBytes += in_bytes;
     if (m_parseBytes > m_parseBytesLimit)
     {
-        const std::vector<talvo_wstring> params{
-            Support::NumberConverter::ConvertUInt64ToWString(m_parseBytesLimit),
-            Support::NumberConverter::ConvertUInt64ToWString(m_statement.size()) };
-        const talvo_wstring key(L"StatementTooLargeToParse");
-        TALVO_THROW(SESqlEngineException(Support::SQLState("54001"), key, params));
+        ThrowTooLargeToParse();
     }
+}
+
+void PSAbstractParseTreeBuilder::ThrowTooLargeToParse() const
+{
+    const std::vector<talvo_wstring> params{ Support::NumberConverter::ConvertUInt64ToWString(m_parseBytesLimit),
+                                             Support::NumberConverter::ConvertUInt64ToWString(m_statement.size()) };
+    const talvo_wstring key(L"StatementTooLargeToParse");
+    TALVO_THROW(SESqlEngineException(Support::SQLState("54001"), key, params));
+}
+
+talvo_wstring PSAbstractParseTreeBuilder::NodeText(const char* in_text)
+{
+    // A long literal is refused before its wide copies are made, which would take four times
+    // its bytes again only to be freed.
+    const size_t length = std::strlen(in_text);
+    if (m_parseBytes + TextBytes(Utf16UnitsAtLeast(in_text, length)) > m_parseBytesLimit)
+    {
+        ThrowTooLargeToParse();
+    }
+    return FromUtf8(in_text, length);
 }
 
 template <typename Make>
@@ -214,7 +249,7 @@ PSIdentifierParseNode* PSAbstractParseTreeBuilder::BuildIdentifierNode(const cha
 {
     TALVO_FATAL_ASSERT(in_identifier);
     return MakeNode([&] {
-        return NewNode<PSIdentifierParseNode>(FromUtf8(in_identifier, std::strlen(in_identifier)), in_isQuoted);
+        return NewNode<PSIdentifierParseNode>(NodeText(in_identifier), in_isQuoted);
     });
 }
 
@@ -243,14 +278,14 @@ PSParameterParseNode* PSAbstractParseTreeBuilder::BuildDefaultParameterNode()
 PSLiteralParseNode* PSAbstractParseTreeBuilder::BuildLiteralNode(const char* in_text, PSLiteralType in_type)
 {
     TALVO_ASSERT(nullptr != in_text);
-    return MakeNode([&] { return NewNode<PSLiteralParseNode>(FromUtf8(in_text, std::strlen(in_text)), in_type); });
+    return MakeNode([&] { return NewNode<PSLiteralParseNode>(NodeText(in_text), in_type); });
 }
 
 PSScalarOrAggrFnParseNode* PSAbstractParseTreeBuilder::BuildScalarOrAggrFnNode(const char* in_name, bool in_isQuoted)
 {
     TALVO_ASSERT(nullptr != in_name);
     return MakeNode(
-        [&] { return NewNode<PSScalarOrAggrFnParseNode>(FromUtf8(in_name, std::strlen(in_name)), in_isQuoted); });
+        [&] { return NewNode<PSScalarOrAggrFnParseNode>(NodeText(in_name), in_isQuoted); });
 }
 
 PSFlagParseNode* PSAbstractParseTreeBuilder::BuildFlagNode(PSNonTerminalType in_type, PSFlagValue in_value)

@@ -35,11 +35,13 @@ namespace SQLEngine
 
     /// The memory a parse may take: this much, and this many bytes more for each byte of the
     /// statement's text. Past it the statement is refused ("StatementTooLargeToParse"). The
-    /// widest result (32767 columns) and a join chain at the tree's depth limit parse within the
-    /// first; a literal takes about 7 bytes a byte of text, an IN list of short literals 20 to
-    /// 100, chains of conditions over a hundred.
-    constexpr size_t PS_PARSE_MEMORY_FLOOR = 128 * 1024 * 1024;
-    constexpr size_t PS_PARSE_MEMORY_PER_TEXT_BYTE = 8;
+    /// algebra tree and the generated text take two to three times the parse again, so the
+    /// limit is kept low: 65535 result columns, a chain of 30000 conditions and a chain of cross
+    /// joins at the tree's depth limit parse within it, while a literal (7 bytes a byte of text)
+    /// parses up to about 16 MB, and an IN list of 300000 literals (20 to 100 bytes a byte) and a
+    /// chain of joins with conditions at that depth are refused.
+    constexpr size_t PS_PARSE_MEMORY_FLOOR = 48 * 1024 * 1024;
+    constexpr size_t PS_PARSE_MEMORY_PER_TEXT_BYTE = 4;
 
     /// Releases a block of AllocateUTF8Buffer.
     struct CStringDeleter
@@ -191,6 +193,12 @@ namespace SQLEngine
 
         // Adds in_bytes to the parse's count and refuses the statement past its limit.
         void CountParseBytes(size_t in_bytes);
+
+        [[noreturn]] void ThrowTooLargeToParse() const;
+
+        // A node's text (UTF-8) as a wide string; refuses the statement first when the text's
+        // copies would not fit in what the parse may still take.
+        Support::talvo_wstring NodeText(const char* in_text);
 
         /// The node in_make makes, put into the pool; null when memory ran out.
         template <typename Make>

@@ -431,39 +431,50 @@ namespace QueryClauseCases
     }
 
     // Chains of joins and cross joins as long as the parser accepts are generated on a 1 MiB
-    // stack (a one-column table keeps the joins within their column limit).
+    // stack (a one-column table keeps the joins within their column limit): cross joins to the
+    // parser's depth, joins with conditions as far as the parse's memory goes, within a tenth.
     TEST(SQLizerQueryClauseTest, JoinChainsAtTheParsersDepth)
     {
-        const size_t joins = Talvo::SQLEngine::PS_MAX_PARSE_TREE_DEPTH - 6;
+        constexpr size_t depth = Talvo::SQLEngine::PS_MAX_PARSE_TREE_DEPTH;
         for (const bool isCross : {true, false})
         {
             SCOPED_TRACE(isCross ? "CROSS JOIN" : "JOIN ... ON");
-            std::string sql = "SELECT z0.v FROM o AS z0";
-            const std::string first = "C_" + Hex("z0");
-            std::string expected = "SELECT " + first + R"(."v" AS C_43  FROM "s"."o"  )" + first;
-            for (size_t i = 1; i <= joins; ++i)
+            for (size_t joins = depth - 6;; joins -= joins / 10)
             {
-                const std::string name = "z" + std::to_string(i);
-                const std::string previous = "C_" + Hex("z" + std::to_string(i - 1));
-                const std::string corrName = "C_" + Hex(name);
-                if (isCross)
+                SCOPED_TRACE(joins);
+                std::string sql = "SELECT z0.v FROM o AS z0";
+                const std::string first = "C_" + Hex("z0");
+                std::string expected = "SELECT " + first + R"(."v" AS C_43  FROM "s"."o"  )" + first;
+                for (size_t i = 1; i <= joins; ++i)
                 {
-                    sql += " CROSS JOIN o AS " + name;
-                    expected += R"( CROSS JOIN "s"."o"  )" + corrName + " ";
+                    const std::string name = "z" + std::to_string(i);
+                    const std::string previous = "C_" + Hex("z" + std::to_string(i - 1));
+                    const std::string corrName = "C_" + Hex(name);
+                    if (isCross)
+                    {
+                        sql += " CROSS JOIN o AS " + name;
+                        expected += R"( CROSS JOIN "s"."o"  )" + corrName + " ";
+                    }
+                    else
+                    {
+                        sql += " JOIN o AS " + name + " ON z" + std::to_string(i - 1) + ".v = " + name + ".v";
+                        expected += R"( INNER JOIN "s"."o"  )" + corrName + " ON (" + previous + R"(."v" = )" +
+                                    corrName + R"(."v") )";
+                    }
                 }
-                else
+                SQLizerWorld world;
+                world.m_engine.m_fixtureTables.push_back({{"main", "s", "o", {{"v", SQL_INTEGER}}}, {}});
+                const std::string refusal = world.Prepare(sql);
+                if (!isCross && (joins > depth / 2) && (std::string::npos != refusal.find("StatementTooLargeToParse")))
                 {
-                    sql += " JOIN o AS " + name + " ON z" + std::to_string(i - 1) + ".v = " + name + ".v";
-                    expected += R"( INNER JOIN "s"."o"  )" + corrName + " ON (" + previous + R"(."v" = )" +
-                                corrName + R"(."v") )";
+                    continue;
                 }
+                ASSERT_EQ("", refusal);
+                std::string text;
+                TalvoTest::OnSmallStack([&] { text = world.Generate(); });
+                EXPECT_TRUE(expected + " " == text) << text.substr(0, 300);
+                break;
             }
-            SQLizerWorld world;
-            world.m_engine.m_fixtureTables.push_back({{"main", "s", "o", {{"v", SQL_INTEGER}}}, {}});
-            ASSERT_EQ("", world.Prepare(sql));
-            std::string text;
-            TalvoTest::OnSmallStack([&] { text = world.Generate(); });
-            EXPECT_TRUE(expected + " " == text) << text.substr(0, 300);
         }
     }
 }

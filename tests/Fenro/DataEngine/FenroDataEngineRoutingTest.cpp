@@ -21,6 +21,8 @@
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "SQLEngine/Parser/PSAbstractParseTreeBuilder.h"
+#include "SQLEngine/Parser/ParseHeapPeak.h"
 #include "testserver/TestServer.h"
 #include "common/CountOf.h"
 
@@ -1099,6 +1101,55 @@ TEST_F(FenroDataEngineRoutingTest, SystemEnvironmentQueriesRunInTheEngine)
             }
             EXPECT_EQ(c.rows, rows);
             EXPECT_EQ(c.tables, countSetV(Executed()));
+        }
+    }
+}
+
+TEST_F(FenroDataEngineRoutingTest, AStatementTooLargeToParseGoesAsWrittenWithinABoundOfItsText)
+{
+    // The whole prepare, not the parse alone, stays within twice the parse's limit: an IN list
+    // of 300,000 numbers, parsed within the old limit, had taken 196 MB for 2 MB of text on the
+    // engine road (the algebra tree and the generator take two to three times the parse again).
+    Connect({{"LogLevel", "0"}});
+    std::string numbers = "SELECT a FROM t WHERE a IN (100000";
+    for (int i = 1; i < 300000; ++i)
+    {
+        numbers += "," + std::to_string(100000 + i);
+    }
+    numbers += ")";
+    const std::string literal = "SELECT a FROM t WHERE a = '" + std::string(4 << 20, 'x') + "'";
+    const struct
+    {
+        const char* name;
+        const std::string& text;
+        bool isPassThrough;
+    } cases[] = {
+        {"an IN list of 300,000 numbers", numbers, true},
+        {"a literal of 4 MiB", literal, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const talvo_wstring text(c.text.data(), static_cast<talvo_int32>(c.text.size()), Talvo::Support::ENC_UTF8);
+        m_executor.Attach(nullptr);
+        m_engine.Attach(new FenroDataEngine(*m_statement, m_connection->GetSettings(),
+                                            *m_connection->GetCurrentDatabaseManager()));
+        std::string error;
+        const size_t peak = TalvoTest::ParseHeapPeak::Of(
+            [&] { error = TalvoTest::ErrorOf([&] { m_executor = m_engine->Prepare(text, false); }); });
+        ASSERT_EQ("no error", error);
+        const FenroQueryExecutor* executor = dynamic_cast<FenroQueryExecutor*>(m_executor.Get());
+        ASSERT_NE(nullptr, executor);
+        EXPECT_EQ(c.isPassThrough, executor->IsPassThrough());
+        if (c.isPassThrough)
+        {
+            EXPECT_TRUE(c.text == executor->GetStatementString()) << executor->GetStatementString().substr(0, 200);
+        }
+        if (TalvoTest::ParseHeapPeak::IsCounting())
+        {
+            const size_t parseLimit = Talvo::SQLEngine::PS_PARSE_MEMORY_FLOOR +
+                Talvo::SQLEngine::PS_PARSE_MEMORY_PER_TEXT_BYTE * c.text.size();
+            EXPECT_LE(peak, 2 * parseLimit) << peak << " bytes for " << c.text.size() << " of text";
         }
     }
 }

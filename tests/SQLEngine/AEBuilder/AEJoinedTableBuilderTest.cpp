@@ -501,7 +501,8 @@ namespace
         }
     };
 
-    // Left-deep chains reach the parser's depth; a right-deep one the parser's own stack.
+    // Left-deep chains reach the parser's depth; a right-deep one the parser's own stack; one
+    // with a condition on each join the parse's memory, short of that depth.
     TEST_F(JoinDepthTest, ChainsAsDeepAsTheParserAcceptsOnASmallStack)
     {
         const size_t leftDeep = LongestLeftDeep("CROSS JOIN", "");
@@ -510,7 +511,13 @@ namespace
         const size_t rightDeep = Longest(RightDeepChain, PS_MAX_PARSE_TREE_DEPTH);
         EXPECT_LT(1000u, rightDeep);
         EXPECT_EQ(rightDeep, BuildOnSmallStack(RightDeepChain(rightDeep), false));
-        const size_t withConditions = LongestLeftDeep("JOIN", " ON 1 = 1");
+        // Within a tenth of the longest that parses.
+        size_t withConditions = PS_MAX_PARSE_TREE_DEPTH;
+        while (!Parses(LeftDeepChain(withConditions, "JOIN", " ON 1 = 1")))
+        {
+            withConditions -= withConditions / 10;
+        }
+        EXPECT_LT(PS_MAX_PARSE_TREE_DEPTH / 2, withConditions);
         EXPECT_EQ(withConditions, BuildOnSmallStack(LeftDeepChain(withConditions, "JOIN", " ON 1 = 1"), true));
     }
 

@@ -300,7 +300,9 @@ TEST_F(PSParserTest, AParseHoldsAFewTimesItsTextOrRefusesTheStatement)
 {
     // The most heap a parse holds, whatever the statement's shape, stays within the limit of the
     // parse's memory; past it the statement is refused (54001), not parsed on. An IN list of
-    // short literals took 84 times its text, a select list of short names 300 times.
+    // short literals took 84 times its text, a select list of short names 300 times. The limit
+    // is low enough that an IN list of 300,000 numbers is refused, and a long literal is refused
+    // before its wide copies are made (it had peaked at 6 times its text).
     if (!TalvoTest::ParseHeapPeak::IsCounting())
     {
         GTEST_SKIP() << "heap bytes are counted only under the address sanitizer";
@@ -310,19 +312,29 @@ TEST_F(PSParserTest, AParseHoldsAFewTimesItsTextOrRefusesTheStatement)
         const char* name;
         std::string text;
         const char* outcome; // start of the outcome
+        size_t peakPerTextByte; // the most the peak may be a byte of text; 0: the limit only
     };
+    std::string numbers = "SELECT a FROM t WHERE a IN (100000";
+    for (int i = 1; i < 300000; ++i)
+    {
+        numbers += "," + std::to_string(100000 + i);
+    }
     const Case cases[] = {
         {"an IN list of a million literals", "SELECT a FROM t WHERE a IN (" + Repeat("1,", 999999) + "1)",
-         "StatementTooLargeToParse 54001"},
+         "StatementTooLargeToParse 54001", 0},
+        {"an IN list of 300,000 numbers", numbers + ")", "StatementTooLargeToParse 54001", 0},
         {"300,000 select-list columns", "SELECT " + Repeat("a,", 299999) + "a FROM t",
-         "StatementTooLargeToParse 54001"},
-        {"32,767 select-list columns", "SELECT " + Repeat("envkey,", 32766) + "envkey FROM t", "ok"},
-        {"an AND chain of 29,000 terms", "SELECT a FROM t WHERE " + Repeat("a=1 AND ", 28999) + "a=1", "ok"},
-        {"a literal of 4 MiB", "SELECT a FROM t WHERE a = '" + std::string(4 << 20, 'x') + "'", "ok"},
+         "StatementTooLargeToParse 54001", 0},
+        {"a literal of 24 MiB", "SELECT a FROM t WHERE a = '" + std::string(24 << 20, 'x') + "'",
+         "StatementTooLargeToParse 54001", 5},
+        {"65,535 select-list columns", "SELECT " + Repeat("envkey,", 65534) + "envkey FROM t", "ok", 0},
+        {"32,767 select-list columns", "SELECT " + Repeat("envkey,", 32766) + "envkey FROM t", "ok", 0},
+        {"an AND chain of 29,000 terms", "SELECT a FROM t WHERE " + Repeat("a=1 AND ", 28999) + "a=1", "ok", 0},
+        {"a literal of 4 MiB", "SELECT a FROM t WHERE a = '" + std::string(4 << 20, 'x') + "'", "ok", 0},
         {"an INSERT of 10,000 rows", "INSERT INTO t VALUES " + Repeat("(1, 'ab', 2.5), ", 9999) + "(1, 'ab', 2.5)",
-         "ok"},
+         "ok", 0},
         {"100,000 nested parentheses", "SELECT " + Repeat("(", 100000) + "1" + Repeat(")", 100000),
-         "StatementParenthesesTooDeep 54001"},
+         "StatementParenthesesTooDeep 54001", 0},
     };
     for (const Case& c : cases)
     {
@@ -343,6 +355,10 @@ TEST_F(PSParserTest, AParseHoldsAFewTimesItsTextOrRefusesTheStatement)
         EXPECT_EQ(0u, outcome.rfind(c.outcome, 0)) << outcome.substr(0, 200);
         EXPECT_LE(peak, PS_PARSE_MEMORY_FLOOR + PS_PARSE_MEMORY_PER_TEXT_BYTE * c.text.size())
             << peak << " bytes for " << c.text.size() << " of text";
+        if (0 != c.peakPerTextByte)
+        {
+            EXPECT_LE(peak, c.peakPerTextByte * c.text.size()) << peak << " bytes for " << c.text.size() << " of text";
+        }
     }
 }
 

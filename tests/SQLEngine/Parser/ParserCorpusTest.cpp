@@ -178,7 +178,7 @@ TEST(ParserCorpusTest, EveryMessageKeyTheParserRaisesIsExpectedBySomeCase)
         {"StatementNestedTooDeeply", "needs a statement of 60 KB (PSParserTest)"},
         {"StatementParenthesesTooDeep", "needs 5,000 open parentheses (PSParserTest)"},
         {"StatementNestedTooDeepToParse", "needs 5,000 nested CASE expressions (PSParserTest)"},
-        {"StatementTooLargeToParse", "needs a statement of a megabyte or more (PSParserTest)"},
+        {"StatementTooLargeToParse", "needs a statement of some hundred kilobytes (PSParserTest)"},
         {"TooManyParameters", "needs 65535 markers (PSParserTest)"},
         {"FeatureNotSupported", "the SQL-92 generator's refusal, not the parser's (PSSql92GeneratorTest)"},
     };
