@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Connects to Spark servers of every kind, with fitting and with mismatched keys (connect.py):
-# the release's shared server (SASL PLAIN, any password) and, one after another, servers without
+# the release's shared server (SASL PLAIN, any password) and servers without
 # SASL, over HTTP and over TLS (binary and HTTP; the binary TLS and plain HTTP ones check
 # passwords), each started here and stopped when its cases are done. Each server's log then shows
 # every statement accepted.
@@ -21,18 +21,29 @@ run_cases() {
   run_client /usr/bin/python3 -u "$spark_tests/connect.py" "$1" || fail "Spark $SPARK_RELEASE: connect cases of $1"
 }
 
-run_cases "sasl=$(spark_port "$SPARK_FOLDER")"
-# (variant, options of scripts/spark-server.sh)
-for variant in "nosasl --auth nosasl" "http --http --auth custom" "tls --tls --auth custom" "https --http --tls"; do
+# (variant, options of scripts/spark-server.sh). The variants start at once, in the background,
+# while the shared server's cases run: one after another, their starts took most of this test.
+specs=("nosasl --auth nosasl" "http --http --auth custom" "tls --tls --auth custom" "https --http --tls")
+starts=()
+for variant in "${specs[@]}"; do
   name="${variant%% *}"
   folder="$work/server-$name"
   variants+=("$folder")
   # shellcheck disable=SC2086
-  variant_port=$(GRAVLIN_SPARK_MEMORY=512m bash "$SPARK_SERVER_SCRIPT" start "$SPARK_RELEASE" "$folder" ${variant#* }) ||
-    fail "the Spark $SPARK_RELEASE server ($variant) did not start"
+  GRAVLIN_SPARK_MEMORY=512m bash "$SPARK_SERVER_SCRIPT" start "$SPARK_RELEASE" "$folder" ${variant#* } \
+    > "$work/$name.port" 2> "$work/$name.start-error" &
+  starts+=($!)
+done
+run_cases "sasl=$(spark_port "$SPARK_FOLDER")"
+for i in "${!specs[@]}"; do
+  variant="${specs[$i]}"
+  name="${variant%% *}"
+  folder="${variants[$i]}"
+  wait "${starts[$i]}" ||
+    fail "the Spark $SPARK_RELEASE server ($variant) did not start: $(cat "$work/$name.start-error")"
   echo "$name: $(cat "$folder/started")"
   export "SPARK_VARIANT_${name^^}=$folder"
-  run_cases "$name=$variant_port"
+  run_cases "$name=$(cat "$work/$name.port")"
   /usr/bin/python3 "$spark_tests/server_log.py" --mismatches "$folder/server.log" || fail "the $name server's log"
   bash "$SPARK_SERVER_SCRIPT" stop "$folder"
 done
