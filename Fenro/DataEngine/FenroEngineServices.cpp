@@ -1,6 +1,5 @@
 #include "Fenro/DataEngine/FenroEngineServices.h"
 
-#include "DSI/Client/IColumn.h"
 #include "DSI/Core/DSIResultTypes.h"
 #include "Fenro/Core/FenroStatement.h"
 #include "Fenro/DataEngine/FenroDataEngine.h"
@@ -17,9 +16,6 @@
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
-#include "Support/TypedDataWrapper/SqlData.h"
-#include "Support/TypedDataWrapper/SqlDataFactory.h"
-#include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include <typeinfo>
 
@@ -47,29 +43,7 @@ namespace
 
         void RetrieveData(int in_column, std::string& out_text) override
         {
-            const talvo_uint16 column = static_cast<talvo_uint16>(in_column);
-            if (m_cells.size() <= column)
-            {
-                m_cells.resize(column + 1u);
-            }
-            AutoPtr<SqlData>& cell = m_cells[column];
-            if (cell.IsNull())
-            {
-                cell = SqlDataFactory().CreateNewSqlData(*m_table.GetSelectColumns()->GetColumn(column)->GetMetadata());
-            }
-            cell->SetNull(false);
-            m_table.RetrieveData(column, cell.Get(), 0, DSI::RETRIEVE_ALL_DATA);
-            if (cell->IsNull() || (0 == cell->GetLength()))
-            {
-                out_text.clear();
-                return;
-            }
-            const EncodingType encoding = cell->GetMetadata()->GetEncoding();
-            const char* bytes = static_cast<const char*>(cell->GetBuffer());
-            // Narrow text is handed over as the server sent it.
-            out_text = (ENC_UTF8 == encoding)
-                ? std::string(bytes, cell->GetLength())
-                : talvo_wstring(bytes, static_cast<talvo_int32>(cell->GetLength()), encoding).GetAsAnsiString(ENC_UTF8);
+            m_table.RetrieveText(static_cast<talvo_uint16>(in_column), out_text);
         }
 
         void CloseCursor() override { m_table.CloseCursor(); }
@@ -77,7 +51,6 @@ namespace
     private:
         FenroMetadataCache m_cache;
         FenroSysEnvTable m_table;
-        std::vector<AutoPtr<SqlData>> m_cells;
     };
 }
 

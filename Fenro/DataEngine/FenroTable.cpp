@@ -4,6 +4,7 @@
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Client/IColumn.h"
 #include "DSI/Core/DSIConnPropertyKey.h"
+#include "DSI/Core/DSIResultTypes.h"
 #include "Fenro/Core/FenroConnection.h"
 #include "Fenro/Core/FenroStatement.h"
 #include "Fenro/Core/FenroTableDescription.h"
@@ -25,6 +26,8 @@
 #include "Support/Logging/LogHelpers.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
+#include "Support/TypedDataWrapper/SqlData.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
 #include <sqlext.h>
@@ -399,8 +402,12 @@ FenroSysEnvTable::FenroSysEnvTable(FenroStatement& in_statement, FenroSettings& 
     FenroTable(in_statement, in_settings, in_metadataCache, in_catalog, in_currentCatalog, in_schema, in_table,
                false),
     m_envRowsBuffer(FenroRowSetBuffer::CreateRowSetBuffer(*m_log, in_settings)),
-    m_envRowIdx(0),
-    m_isReadingEnvRows(false)
+    m_serverRowsCopy(FenroRowSetBuffer::CreateRowSetBuffer(*m_log, in_settings)),
+    m_ownRowIdx(0),
+    m_phase(Phase::SERVER_ROWS),
+    m_isServerRowsEnded(false),
+    m_isCutAtRowLimit(false),
+    m_isRewound(false)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, SYS_ENV_LOG_CLASS, "GVSysEnvTable");
     CreateReadingContext();
@@ -442,7 +449,7 @@ std::string FenroSysEnvTable::GetTableDataRetrievalStatment()
 bool FenroSysEnvTable::RetrieveData(talvo_uint16 in_column, SqlData* io_data, talvo_int64 in_offset,
                                     talvo_int64 in_maxSize)
 {
-    if (!m_isReadingEnvRows)
+    if (Phase::SERVER_ROWS == m_phase)
     {
         return FenroResultSetBase::RetrieveData(in_column, io_data, in_offset, in_maxSize);
     }
@@ -456,49 +463,130 @@ bool FenroSysEnvTable::RetrieveData(talvo_uint16 in_column, SqlData* io_data, ta
                                                static_cast<long>(in_offset), static_cast<long>(in_maxSize));
 }
 
-bool FenroSysEnvTable::MoveToNextRow()
+void FenroSysEnvTable::RetrieveText(talvo_uint16 in_column, std::string& out_text)
 {
-    IFenroResultSetClient& resultClient = GetResultSetClient(*m_client);
-    if (!m_isReadingEnvRows)
+    if (m_textCells.size() <= in_column)
     {
-        const bool isBeyondLimit = (FENRO_SHARK_SERVER == m_settings->m_serverType) &&
-            (static_cast<talvo_uint64>(m_currentRow) > m_settings->m_sysTblRowLimit);
-        if (isBeyondLimit)
-        {
-            return false;
-        }
+        m_textCells.resize(in_column + 1u);
+    }
+    AutoPtr<SqlData>& cell = m_textCells[in_column];
+    if (cell.IsNull())
+    {
+        cell = SqlDataFactory().CreateNewSqlData(*GetSelectColumns()->GetColumn(in_column)->GetMetadata());
+    }
+    cell->SetNull(false);
+    RetrieveData(in_column, cell.Get(), 0, DSI::RETRIEVE_ALL_DATA);
+    if (cell->IsNull() || (0 == cell->GetLength()))
+    {
+        out_text.clear();
+        return;
+    }
+    const EncodingType encoding = cell->GetMetadata()->GetEncoding();
+    const char* bytes = static_cast<const char*>(cell->GetBuffer());
+    // Narrow text is handed over as the server sent it.
+    out_text = (ENC_UTF8 == encoding)
+        ? std::string(bytes, cell->GetLength())
+        : talvo_wstring(bytes, static_cast<talvo_int32>(cell->GetLength()), encoding).GetAsAnsiString(ENC_UTF8);
+}
+
+bool FenroSysEnvTable::MoveToNextServerRow()
+{
+    // The row about to be read is row m_numRows of the copy.
+    m_isCutAtRowLimit = (FENRO_SHARK_SERVER == m_settings->m_serverType) &&
+        (m_serverRowsCopy->m_numRows > m_settings->m_sysTblRowLimit);
+    bool isRow = false;
+    if (!m_isCutAtRowLimit)
+    {
         try
         {
-            if (FenroTable::MoveToNextRow())
-            {
-                return true;
-            }
+            isRow = FenroTable::MoveToNextRow();
         }
         catch (...)
         {
             // A server that refuses its configuration still gets the driver's own rows.
-            TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, SYS_ENV_LOG_CLASS, "MoveToNextRow",
+            TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, SYS_ENV_LOG_CLASS, "MoveToNextServerRow",
                             "Reading the server's environment failed; only the driver's rows follow.");
         }
-        m_isReadingEnvRows = true;
-        m_envRowIdx = 0;
     }
-    else
+    if (!isRow)
     {
-        ++m_envRowIdx;
+        m_isServerRowsEnded = true;
+        m_client->PrepareSysEnvResultBufferForDataRetrieval(*m_serverRowsCopy, *m_context);
+        return false;
     }
-    if (m_envRowIdx >= m_envRowsBuffer->m_numRows)
+    // The cells are texts; a NULL one would copy as empty text.
+    std::string key;
+    std::string value;
+    RetrieveText(0, key);
+    RetrieveText(1, value);
+    m_client->AddSysEnvTableRowTorBuffer(key, value, *m_serverRowsCopy);
+    return true;
+}
+
+bool FenroSysEnvTable::MoveToOwnRow(FenroRowSetBuffer& in_buffer)
+{
+    if (m_ownRowIdx >= in_buffer.m_numRows)
     {
         return false;
     }
+    IFenroResultSetClient& resultClient = GetResultSetClient(*m_client);
     FenroResultSetCurrentRowContext& rowContext = resultClient.GetCurrentRowContext(*m_context);
-    rowContext.m_currentBuffer = m_envRowsBuffer.Get();
-    rowContext.m_currentRowIdx = m_envRowIdx;
+    rowContext.m_currentBuffer = &in_buffer;
+    rowContext.m_currentRowIdx = m_ownRowIdx;
     if (m_isRowParsingRequired)
     {
         resultClient.ParseCurrentRow(*m_context);
     }
     return true;
+}
+
+bool FenroSysEnvTable::MoveToNextRow()
+{
+    if (m_isRewound)
+    {
+        m_isRewound = false;
+        // A reading that stopped part way left server rows the copy still lacks.
+        while (!m_isServerRowsEnded && MoveToNextServerRow())
+        {
+        }
+        m_phase = Phase::COPIED_ROWS;
+        m_ownRowIdx = 0;
+    }
+    else if (Phase::SERVER_ROWS == m_phase)
+    {
+        if (MoveToNextServerRow())
+        {
+            return true;
+        }
+        m_phase = Phase::DRIVER_ROWS;
+        m_ownRowIdx = 0;
+    }
+    else
+    {
+        ++m_ownRowIdx;
+    }
+    if (Phase::COPIED_ROWS == m_phase)
+    {
+        if (MoveToOwnRow(*m_serverRowsCopy))
+        {
+            return true;
+        }
+        m_phase = Phase::DRIVER_ROWS;
+        m_ownRowIdx = 0;
+    }
+    return !m_isCutAtRowLimit && MoveToOwnRow(*m_envRowsBuffer);
+}
+
+void FenroSysEnvTable::MoveToBeforeFirstRow()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, SYS_ENV_LOG_CLASS, "MoveToBeforeFirstRow");
+    m_isRewound = true;
+}
+
+void FenroSysEnvTable::DoCloseCursor()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, SYS_ENV_LOG_CLASS, "DoCloseCursor");
+    m_isRewound = true;
 }
 }
 }

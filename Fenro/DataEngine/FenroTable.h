@@ -6,6 +6,7 @@
 #include "Fenro/DataEngine/FenroResultSetBase.h"
 
 #include <string>
+#include <vector>
 
 namespace Talvo
 {
@@ -125,7 +126,9 @@ namespace Fenro
 
     /// The driver's system-environment table: the server's configuration ("set -v" or "set"),
     /// then the server version and the distribution vendor, which the driver adds itself. A
-    /// failing server statement leaves the driver's two rows.
+    /// failing server statement leaves the driver's two rows. The server's rows are copied as
+    /// they are read: the engine closes and opens a table again (a correlated subquery, once per
+    /// outer row), and each opening reads every row from the first without asking the server.
     class FenroSysEnvTable : public FenroTable
     {
     public:
@@ -144,16 +147,50 @@ namespace Fenro
                           talvo_int64 in_maxSize) override;
         using DSI::IResult::RetrieveData;
 
+        /// The current row's cell of in_column as UTF-8 text, whole; empty for NULL.
+        void RetrieveText(talvo_uint16 in_column, std::string& out_text);
+
         /// "set" when the server answers plain SET with its configuration, else "set -v".
         std::string GetTableDataRetrievalStatment() override;
 
     protected:
         bool MoveToNextRow() override;
 
+        /// The next move reads the first row again.
+        void MoveToBeforeFirstRow() override;
+
+        /// Keeps the rows for the next opening, as MoveToBeforeFirstRow.
+        void DoCloseCursor() override;
+
     private:
+        enum class Phase
+        {
+            SERVER_ROWS,
+            COPIED_ROWS,
+            DRIVER_ROWS
+        };
+
+        // Moves to the server's next row and copies it; false at their end, which a failure of
+        // the server's statement also is.
+        bool MoveToNextServerRow();
+
+        // Makes row m_ownRowIdx of in_buffer, a buffer the table filled, the current row; false
+        // past its last.
+        bool MoveToOwnRow(FenroRowSetBuffer& in_buffer);
+
         Support::AutoPtr<FenroRowSetBuffer> m_envRowsBuffer;
-        talvo_uint64 m_envRowIdx;
-        bool m_isReadingEnvRows;
+        // The server's rows read so far; all of them once m_isServerRowsEnded.
+        Support::AutoPtr<FenroRowSetBuffer> m_serverRowsCopy;
+        // RetrieveText's cells, one per column, made at the first read.
+        std::vector<Support::AutoPtr<Support::SqlData>> m_textCells;
+        // The current row in m_serverRowsCopy or m_envRowsBuffer.
+        talvo_uint64 m_ownRowIdx;
+        Phase m_phase;
+        bool m_isServerRowsEnded;
+        // A HiveServer1 table ends at SysTblRowLimit, before the driver's rows.
+        bool m_isCutAtRowLimit;
+        // Set by a rewind: the next move starts again from the copy.
+        bool m_isRewound;
     };
 
     constexpr const char* ENV_KEY_SERVER_VERSION = "sys.env.server.version";

@@ -55,6 +55,14 @@ QUERIES = [
     ("long values", "SELECT envkey, envvalue FROM %s WHERE envkey LIKE ?" % TABLE, ("long.%",), LONG, False, 1),
     ("MAX of long values", "SELECT MAX(envvalue) FROM %s WHERE envkey LIKE ?" % TABLE, ("long.%",), [(LONG[1][1],)],
      False, 1),
+    # Correlated subqueries, which read their table again for each outer row, from its first row:
+    # the keys with value 1 are talvo.a and talvo.d, every other value has one key.
+    ("a correlated subquery", "SELECT x.envkey, (SELECT COUNT(*) FROM %s y WHERE y.envkey LIKE 'talvo.%%' AND"
+     " y.envvalue = x.envvalue) FROM %s x WHERE x.envkey LIKE ?" % (TABLE, TABLE), ("talvo.%",),
+     [(k, 2 if v == "1" else 1) for k, v in SETTINGS], False, 2),
+    ("a correlated EXISTS", "SELECT x.envkey FROM %s x WHERE x.envkey LIKE ? AND EXISTS (SELECT 1 FROM %s y WHERE"
+     " y.envkey LIKE 'talvo.%%' AND y.envvalue = x.envvalue AND y.envkey <> x.envkey)" % (TABLE, TABLE),
+     ("talvo.%",), [("talvo.a",), ("talvo.d",)], False, 2),
     # IN lists whose tested value is a subquery with a grouping or a join: value 1 has two keys,
     # so the grouping gives 2 and the join's largest key is talvo.d; the first item does not match.
     ("IN over a grouped subquery", "SELECT x.envkey FROM %s x WHERE x.envkey LIKE ? AND (SELECT COUNT(*) FROM %s"
@@ -133,14 +141,16 @@ def prepared_queries(program, folder, extra):
 
 
 # Joins in which a side gives the rest of the statement no column, over the table's n rows, and
-# a hash-join key holding a correlated subquery over a join (the least key among the pairs of
-# equal values whose second key is not below x's: talvo.d's, paired with talvo.a), whose copy of
-# the subquery reads the settings again at each execution: (name, text, the rows for n).
+# a hash-join key holding a correlated subquery over a join, for each of the five keys x: the
+# least key among the pairs of equal values whose second key is not below x's (talvo.a, paired
+# with talvo.d, up to x = talvo.d; talvo.e, paired with itself, for x = talvo.e); the copy of the
+# subquery reads the settings again at each execution: (name, text, the rows for n).
 JOIN_SHAPES = [
     ("a joined subquery as a join key", "SELECT x.envkey, z.envkey FROM %s x JOIN %s z ON z.envkey = (SELECT"
      " MIN(p.envkey) FROM %s p JOIN %s q ON q.envvalue = p.envvalue WHERE p.envkey LIKE 'talvo.%%' AND q.envkey LIKE"
-     " 'talvo.%%' AND q.envkey >= x.envkey) WHERE x.envkey = 'talvo.b'" % (TABLE, TABLE, TABLE, TABLE),
-     lambda n: [("talvo.b", "talvo.a")]),
+     " 'talvo.%%' AND q.envkey >= x.envkey) WHERE x.envkey LIKE 'talvo.%%'" % (TABLE, TABLE, TABLE, TABLE),
+     lambda n: [("talvo.a", "talvo.a"), ("talvo.b", "talvo.a"), ("talvo.c", "talvo.a"), ("talvo.d", "talvo.a"),
+                ("talvo.e", "talvo.e")]),
     ("CROSS JOIN", "SELECT COUNT(*) FROM %s x CROSS JOIN %s y" % (TABLE, TABLE), lambda n: [(n * n,)]),
     ("ON 1 = 1", "SELECT COUNT(*) FROM %s x JOIN %s y ON 1 = 1" % (TABLE, TABLE), lambda n: [(n * n,)]),
     ("a condition on one side", "SELECT COUNT(*) FROM %s x JOIN %s y ON x.envkey LIKE 'talvo.%%'" % (TABLE, TABLE),

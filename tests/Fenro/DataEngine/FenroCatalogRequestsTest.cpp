@@ -30,6 +30,8 @@
 #include <gtest/gtest.h>
 #include <sqlext.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 // The file's own names, apart from the other test files of its unity batch.
@@ -173,8 +175,10 @@ protected:
 
     std::vector<Variant> TypeInfoArguments() { return { Variant(static_cast<talvo_int16>(SQL_ALL_TYPES)) }; }
 
-    // The rows of a result, the cells of in_columns (all when empty) joined with "|".
-    static Strings Rows(Talvo::DSI::IResult& io_result, std::vector<talvo_uint16> in_columns = {})
+    // The rows of a result, the cells of in_columns (all when empty) joined with "|"; at most
+    // in_limit of them.
+    static Strings Rows(Talvo::DSI::IResult& io_result, std::vector<talvo_uint16> in_columns = {},
+                        size_t in_limit = SIZE_MAX)
     {
         Talvo::DSI::IColumns& columns = *io_result.GetSelectColumns();
         if (in_columns.empty())
@@ -191,7 +195,7 @@ protected:
             cells.push_back(factory.CreateNewSqlData(*columns.GetColumn(column)->GetMetadata()));
         }
         Strings rows;
-        while (io_result.Move(Talvo::DSI::DSI_DIR_NEXT, 0))
+        while ((rows.size() < in_limit) && io_result.Move(Talvo::DSI::DSI_DIR_NEXT, 0))
         {
             std::string row;
             for (size_t i = 0; i < in_columns.size(); ++i)
@@ -445,6 +449,60 @@ TEST_F(FenroCatalogRequestsTest, TheSystemEnvironmentTableEndsWithTheDriversRows
         ASSERT_FALSE(table.IsNull());
         EXPECT_EQ((Strings{ "envkey", "envvalue" }), ColumnNames(*table->GetSelectColumns()));
         EXPECT_EQ(c.m_rows, Rows(*table));
+    }
+}
+
+// The engine closes or resets a table and reads it again, a correlated subquery once per outer
+// row: each reading gives every row from the first, wherever the reading before it stopped, and
+// the server's statement runs once.
+TEST_F(FenroCatalogRequestsTest, TheSystemEnvironmentTableReadsEveryRowAgainAfterARewind)
+{
+    const Strings everyRow = { "a|1", "b|2", "c|3", "sys.env.server.version|3.4.1",
+                               "sys.env.distribution.vendor|UNKNOWN" };
+    const Strings driversRows = { "sys.env.server.version|3.4.1", "sys.env.distribution.vendor|UNKNOWN" };
+    struct Case
+    {
+        const char* m_name;
+        // Rows the first reading takes before the rewind.
+        size_t m_firstRows;
+        bool m_isClosed;
+        bool m_isServerFailing;
+    } cases[] = {
+        { "nothing read, then closed", 0, true, false },
+        { "nothing read, then reset", 0, false, false },
+        { "one server row, then closed", 1, true, false },
+        { "one server row, then reset", 1, false, false },
+        { "every server row, then closed", 3, true, false },
+        { "one driver's row, then reset", 4, false, false },
+        { "every row, then closed", SIZE_MAX, true, false },
+        { "every row, then reset", SIZE_MAX, false, false },
+        { "a failing server, one row, then closed", 1, true, true },
+        { "a failing server, every row, then reset", SIZE_MAX, false, true },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.m_name);
+        Connect({ { "ShowSystemTable", "1" } });
+        m_server.m_envRows = { { "a", "1" }, { "b", "2" }, { "c", "3" } };
+        m_server.m_isEnvFailing = c.m_isServerFailing;
+        m_server.Clear();
+        Talvo::Support::SharedPtr<Talvo::SQLEngine::DSIExtResultSet> table =
+            m_engine->OpenTable(talvo_wstring("SPARK"), talvo_wstring("spark_system"), talvo_wstring("spark_system"),
+                                Talvo::SQLEngine::TABLE_OPEN_READ_ONLY);
+        ASSERT_FALSE(table.IsNull());
+        const Strings& rows = c.m_isServerFailing ? driversRows : everyRow;
+        const std::string error = FenroTest::ErrorOf([&] {
+            const size_t first = std::min(c.m_firstRows, rows.size());
+            EXPECT_EQ(Strings(rows.begin(), rows.begin() + first), Rows(*table, {}, c.m_firstRows));
+            const auto rewind = [&] { c.m_isClosed ? table->CloseCursor() : table->Reset(); };
+            rewind();
+            EXPECT_EQ(rows, Rows(*table));
+            rewind();
+            EXPECT_EQ(rows, Rows(*table));
+        });
+        EXPECT_EQ("no error", error);
+        const Strings calls = m_server.Calls();
+        EXPECT_EQ(1, std::count(calls.begin(), calls.end(), "execute set -v"));
     }
 }
 

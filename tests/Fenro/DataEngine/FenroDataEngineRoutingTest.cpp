@@ -1049,6 +1049,13 @@ TEST_F(FenroDataEngineRoutingTest, SystemEnvironmentQueriesRunInTheEngine)
          {"talvo.a|talvo.d"}, false, 2},
         {"a subquery", "SELECT envkey" + from + " WHERE envvalue IN (SELECT envvalue" + from +
          " WHERE envkey = 'talvo.a')", {"talvo.a", "talvo.d"}, false, 2},
+        // Correlated subqueries read their table again for each outer row, from its first row.
+        {"a correlated subquery", "SELECT x.envkey, (SELECT COUNT(*)" + from + " y WHERE y.envkey LIKE 'talvo.%'"
+         " AND y.envvalue = x.envvalue)" + from + " x WHERE x.envkey LIKE 'talvo.%'",
+         {"talvo.a|2", "talvo.b|1", "talvo.c|1", "talvo.d|2"}, false, 2},
+        {"a correlated EXISTS", "SELECT x.envkey" + from + " x WHERE x.envkey LIKE 'talvo.%' AND EXISTS (SELECT 1" +
+         from + " y WHERE y.envkey LIKE 'talvo.%' AND y.envvalue = x.envvalue AND y.envkey <> x.envkey)",
+         {"talvo.a", "talvo.d"}, false, 2},
         // The server's table is read by the engine too, with a SELECT of its own.
         {"a join with a server table", "SELECT e.envkey, u.x" + from + " e JOIN s.u ON e.envvalue = "
          "CAST(u.a AS VARCHAR(10))", {"talvo.a|2", "talvo.d|2"}, false, 1},
