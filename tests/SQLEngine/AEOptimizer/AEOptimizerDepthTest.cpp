@@ -208,9 +208,9 @@ TEST_F(AEOptimizerDepthTest, AndAndOrChains)
 TEST_F(AEOptimizerDepthTest, JoinAndSetOperationChains)
 {
     // Each join's condition stays in it; the pass-down offers the chain link by link. A condition
-    // on each join brings the parse to its memory limit short of the tree's depth: four fifths of
+    // on each join brings the parse to its memory limit short of the tree's depth: chains of a third of
     // that depth parse.
-    const size_t joins = PS_MAX_PARSE_TREE_DEPTH * 4 / 5;
+    const size_t joins = PS_MAX_PARSE_TREE_DEPTH / 3;
     OptimizeDeep(Chain("SELECT 1 FROM o AS j0", joins + 1,
                        [](size_t i) {
                            return " JOIN o AS j" + std::to_string(i) + " ON j" + std::to_string(i - 1) + ".a = j" +

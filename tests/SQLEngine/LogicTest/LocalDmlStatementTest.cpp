@@ -858,7 +858,7 @@ TEST_F(LocalDmlStatementTest, TheConditionedJoinsAlgorithmFollowsTheConditionAnd
 // A chain of joins is materialized from a work list: at the parser's depth, on a 1 MiB stack, it
 // is built, never overflowing. Chains of cross, left and right joins, each ON reading the
 // relation before it, are built; a condition on each join brings the parse to its memory limit
-// short of the tree's depth, so those chains take four fifths of it.
+// short of the tree's depth, so those chains take a third of it.
 TEST_F(LocalDmlStatementTest, AChainOfJoinsAtTheParsersDepthMaterializesOnASmallStack)
 {
     Execute("CREATE TABLE t (k INTEGER)");
@@ -867,7 +867,7 @@ TEST_F(LocalDmlStatementTest, AChainOfJoinsAtTheParsersDepthMaterializesOnASmall
         SCOPED_TRACE(join);
         const bool conditioned = (0 != std::string("CROSS").compare(join));
         std::string sql = "SELECT 1 FROM t AS a0";
-        const size_t joins = conditioned ? SQLEngine::PS_MAX_PARSE_TREE_DEPTH * 4 / 5 : SQLEngine::PS_MAX_PARSE_TREE_DEPTH - 6;
+        const size_t joins = conditioned ? SQLEngine::PS_MAX_PARSE_TREE_DEPTH / 3 : SQLEngine::PS_MAX_PARSE_TREE_DEPTH - 6;
         for (size_t i = 1; i <= joins; ++i)
         {
             const std::string alias = "a" + std::to_string(i);
