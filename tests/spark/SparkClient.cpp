@@ -94,7 +94,7 @@ namespace
         }
     };
 
-    const char LONG_QUERY[] = "SELECT count(*) FROM range(1000000) a CROSS JOIN range(1000000) b WHERE a.id + b.id = -1";
+    const char LONG_QUERY[] = "SELECT count(*) FROM range(400000) a CROSS JOIN range(400000) b WHERE a.id + b.id = -1";
 
     /// 200 rows in one execution of an array of parameter sets; every status is success.
     void Array(Connection& io_connection, const std::string& in_table)
@@ -150,14 +150,14 @@ namespace
         SQLAllocHandle(SQL_HANDLE_STMT, io_connection.m_dbc, &statement);
         if (!in_byCancel)
         {
-            SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(3), 0);
+            SQLSetStmtAttr(statement, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(6), 0);
         }
         const auto began = std::chrono::steady_clock::now();
         std::thread canceller;
         if (in_byCancel)
         {
             canceller = std::thread([statement] {
-                std::this_thread::sleep_for(std::chrono::seconds(3));
+                std::this_thread::sleep_for(std::chrono::seconds(6));
                 SQLCancel(statement);
             });
         }
@@ -171,7 +171,7 @@ namespace
         SQLFreeHandle(SQL_HANDLE_STMT, statement);
         const char* const state = in_byCancel ? "HY008" : "HYT00";
         Check((SQL_ERROR == rc) && (0 == diagnostic.compare(0, 5, state)), std::string("stopped with ") + state + ": " + diagnostic);
-        Check(took < 18.0, "returned after " + std::to_string(took) + " s");
+        Check(took < 21.0, "returned after " + std::to_string(took) + " s");
         const auto next = std::chrono::steady_clock::now();
         long long count = 0;
         const std::string outcome = io_connection.Run("SELECT count(*) FROM range(1000) WHERE id % 7 = 0", &count);

@@ -11,15 +11,18 @@ import time
 from spark_cases import MODES, Failures, connect, error_of
 
 failures = Failures()
-# Hours of work on two cores: it ends only when it is cancelled.
-LONG = "SELECT count(*) FROM range(1000000) a CROSS JOIN range(1000000) b WHERE a.id + b.id = -1"
+# Minutes of work on two cores. Spark cancels only the jobs a statement has started: a cancel that
+# comes while a loaded server still plans the statement leaves the job it starts afterwards
+# running, so the job is bounded and the other tests of the shared server wait for it at worst.
+LONG = "SELECT count(*) FROM range(400000) a CROSS JOIN range(400000) b WHERE a.id + b.id = -1"
 # Needs the task slots that the long job held.
 NEXT = "SELECT count(*) FROM range(1000) WHERE id % 7 = 0"
-CANCEL_AFTER = 3
-TIMEOUT = 3
+# Late enough that a loaded server has begun the job.
+CANCEL_AFTER = 6
+TIMEOUT = 6
 # The cancel time-out (CancelTimeout, 15 s by default) bounds the wait for the server's answer.
 CANCEL_BOUND = 15
-# Far below what the job would take uncancelled (hours), above what killing its tasks takes on
+# Far below what the job would take uncancelled (minutes), above what killing its tasks takes on
 # two loaded cores (13 s seen on Spark 4.3).
 NEXT_BOUND = 30
 
