@@ -118,20 +118,29 @@ def cancel(connection_string):
     canceller.join()
     check(time.time() - started < 3, "the cancel did not wait for the statement")
 
-    # While rows are fetched: the rows before the cancel arrive, then HY008.
-    cursor.execute("SELECT id FROM generate_rows(100000)")
+    # While rows are fetched: the rows before the cancel arrive, then HY008. The cancel waits
+    # for the fetch to be under way, not for a time: on loaded cores 100,000 rows were read
+    # before a timed cancel ran.
+    total = 1000000
+    cursor.execute("SELECT id FROM generate_rows(%d)" % total)
     check(cursor.fetchone()[0] == 0, "the first row")
-    canceller = threading.Thread(target=cancel_after, args=(0.3,))
+    fetched = [1]
+
+    def cancel_while_fetching():
+        while fetched[0] < 1000:
+            time.sleep(0.001)
+        cursor.cancel()
+
+    canceller = threading.Thread(target=cancel_while_fetching)
     canceller.start()
-    fetched = 1
     try:
         while cursor.fetchone() is not None:
-            fetched += 1
-        raise AssertionError("the fetch was not cancelled after %d rows" % fetched)
+            fetched[0] += 1
+        raise AssertionError("the fetch was not cancelled after %d rows" % fetched[0])
     except pyodbc.Error as error:
         check(error.args[0] == "HY008", "cancelled while fetching: %r" % (error.args,))
     canceller.join()
-    check(fetched < 100000, "rows after the cancel")
+    check(fetched[0] < total, "rows after the cancel")
 
     # The statement handle runs the next statement.
     check(cursor.execute("SELECT 1").fetchone()[0] == 1, "a statement after the cancels")
