@@ -16,6 +16,9 @@
 #                               its certificate (for 127.0.0.1 and localhost), for TrustedCerts
 #   --ansi on|off               spark.sql.ansi.enabled (unset: the release's default)
 #   --conf KEY=VALUE            any other Spark setting
+#   --light                     for a server that runs a few small statements: the JVM compiles
+#                               with its quick compiler only and collects on one thread, which
+#                               halves its processor time on two cores
 #
 # The releases come from pip's registry as pyspark's source tarball (its deps/ folder is a SPARK_HOME
 # with the Thrift server's jar), checked against the hashes below before they are unpacked, into
@@ -162,7 +165,7 @@ JAVA
 start() {
   local release="$1" folder="$2"
   shift 2
-  local auth=sasl http=0 tls=0 ansi="" confs=()
+  local auth=sasl http=0 tls=0 ansi="" confs=() jvm=""
   while [ $# -gt 0 ]; do
     case "$1" in
       --auth) auth="$2"; shift 2 ;;
@@ -170,6 +173,7 @@ start() {
       --tls) tls=1; shift ;;
       --ansi) ansi="$2"; shift 2 ;;
       --conf) confs+=(--conf "$2"); shift 2 ;;
+      --light) jvm=" -XX:TieredStopAtLevel=1 -XX:+UseSerialGC"; shift ;;
       *) die "unknown option $1" ;;
     esac
   done
@@ -222,7 +226,7 @@ start() {
       --class org.apache.spark.sql.hive.thriftserver.HiveThriftServer2 --master 'local[2]' \
       --driver-memory "${GRAVLIN_SPARK_MEMORY:-768m}" --name "gravlin-test-$(basename "$folder")" \
       --conf "spark.sql.warehouse.dir=$folder/warehouse" \
-      --conf "spark.driver.extraJavaOptions=-Dderby.system.home=$folder -Djava.io.tmpdir=$folder/tmp" \
+      --conf "spark.driver.extraJavaOptions=-Dderby.system.home=$folder -Djava.io.tmpdir=$folder/tmp$jvm" \
       --conf spark.ui.enabled=false --conf spark.sql.shuffle.partitions=2 \
       --conf "spark.local.dir=$folder/tmp" \
       "${confs[@]}" "${hive[@]}" "${portargs[@]}" \

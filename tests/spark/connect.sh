@@ -30,7 +30,7 @@ for variant in "${specs[@]}"; do
   folder="$work/server-$name"
   variants+=("$folder")
   # shellcheck disable=SC2086
-  GRAVLIN_SPARK_MEMORY=512m bash "$SPARK_SERVER_SCRIPT" start "$SPARK_RELEASE" "$folder" ${variant#* } \
+  GRAVLIN_SPARK_MEMORY=512m bash "$SPARK_SERVER_SCRIPT" start "$SPARK_RELEASE" "$folder" --light ${variant#* } \
     > "$work/$name.port" 2> "$work/$name.start-error" &
   starts+=($!)
 done
