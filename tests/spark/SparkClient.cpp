@@ -94,7 +94,10 @@ namespace
         }
     };
 
-    const char LONG_QUERY[] = "SELECT count(*) FROM range(400000) a CROSS JOIN range(400000) b WHERE a.id + b.id = -1";
+    // A minute in each of the server's two task slots, asleep, so the job takes no processor time
+    // from the tests beside it.
+    const char LONG_QUERY[] = "SELECT count(*) FROM (SELECT reflect('java.lang.Thread', 'sleep', CAST(60000 AS BIGINT)) AS r "
+                              "FROM range(0, 2, 1, 2)) WHERE r IS NULL";
 
     /// 200 rows in one execution of an array of parameter sets; every status is success.
     void Array(Connection& io_connection, const std::string& in_table)
@@ -176,7 +179,7 @@ namespace
         long long count = 0;
         const std::string outcome = io_connection.Run("SELECT count(*) FROM range(1000) WHERE id % 7 = 0", &count);
         const double nextTook = std::chrono::duration<double>(std::chrono::steady_clock::now() - next).count();
-        // Far below what the job would take uncancelled (hours): killing its tasks takes seconds.
+        // Below what the job would take uncancelled (a minute): killing its tasks takes seconds.
         Check(outcome.empty() && (143 == count) && (nextTook < 30.0),
               "the next statement: " + outcome + " after " + std::to_string(nextTook) + " s");
     }

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""A long Spark job (a cross join over range) stopped by SQLCancel from another thread and by the
+"""A long Spark job (two tasks that sleep for a minute) stopped by SQLCancel from another thread and by the
 query time-out, in both modes, through pyodbc: the call returns within the cancel time-out with
 HY008 or HYT00, the job is cancelled on the server (the next statement, which needs the server's
 two task slots, runs at once), the session lives on (its settings stay), and a write that timed out is not applied, even after the time its
@@ -11,10 +11,12 @@ import time
 from spark_cases import MODES, Failures, connect, error_of
 
 failures = Failures()
-# Minutes of work on two cores. Spark cancels only the jobs a statement has started: a cancel that
+# A minute in each of the server's two task slots, asleep: a job that burnt both cores would take
+# them from the tests beside it. Spark cancels only the jobs a statement has started: a cancel that
 # comes while a loaded server still plans the statement leaves the job it starts afterwards
 # running, so the job is bounded and the other tests of the shared server wait for it at worst.
-LONG = "SELECT count(*) FROM range(400000) a CROSS JOIN range(400000) b WHERE a.id + b.id = -1"
+SLEEP = "reflect('java.lang.Thread', 'sleep', CAST(60000 AS BIGINT))"
+LONG = "SELECT count(*) FROM (SELECT %s AS r FROM range(0, 2, 1, 2)) WHERE r IS NULL" % SLEEP
 # Needs the task slots that the long job held.
 NEXT = "SELECT count(*) FROM range(1000) WHERE id % 7 = 0"
 # Late enough that a loaded server has begun the job.
@@ -22,7 +24,7 @@ CANCEL_AFTER = 6
 TIMEOUT = 6
 # The cancel time-out (CancelTimeout, 15 s by default) bounds the wait for the server's answer.
 CANCEL_BOUND = 15
-# Far below what the job would take uncancelled (minutes), above what killing its tasks takes on
+# Far below what the job would take uncancelled (a minute), above what killing its tasks takes on
 # two loaded cores (13 s seen on Spark 4.3).
 NEXT_BOUND = 30
 
@@ -59,7 +61,7 @@ for native in MODES:
 
     # The query time-out, on a query and on a write.
     for kind, statement in (("query", LONG),
-                            ("write", "INSERT INTO gravlin_cancel_%d %s" % (native, LONG.replace("count(*)", "a.id")))):
+                            ("write", "INSERT INTO gravlin_cancel_%d SELECT length(%s) FROM range(0, 2, 1, 2)" % (native, SLEEP))):
         connection.timeout = TIMEOUT
         cursor = connection.cursor()
         connection.timeout = 0
