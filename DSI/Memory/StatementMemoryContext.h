@@ -24,7 +24,7 @@ namespace DSI
     public:
         static void Light()
         {
-            if (s_isHeavyAvailable)
+            if (__builtin_expect(s_isHeavyAvailable, true))
             {
                 std::atomic_signal_fence(std::memory_order_seq_cst);
             }

@@ -8,6 +8,8 @@
 #include "SQLEngine/ETree/MemManager/ETMemoryManager.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
 #include "SQLEngine/ETree/Statement/ETQuery.h"
+#include "SQLEngine/ETree/Value/ScalarFunctions/ETCustomFn.h"
+#include "SQLEngine/ETree/Value/ScalarFunctions/ETRepeatFn.h"
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/LocalizableDiagnostic.h"
@@ -15,6 +17,8 @@
 #include "Support/TypedDataWrapper/DataRequest.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace Talvo
 {
@@ -48,6 +52,36 @@ namespace
         }
         return result;
     }
+
+    // Whether reading a cell of the tree may run work that reads the cancel flag, which a
+    // time-out raises only within a counted call: a subquery (a relation below a value or a
+    // condition), a DISTINCT aggregate (it sorts its values as its result is first read), REPEAT
+    // (it copies up to the memory limit and may wait for memory) and a data engine's own
+    // function. Any other read ends without reading the flag, so no time-out could stop it.
+    bool CanReadRunLong(ETNode& in_root)
+    {
+        // Each node with whether its parent is a relation; no recursion, as trees may be deep.
+        std::vector<std::pair<ETNode*, bool>> pending{{&in_root, true}};
+        while (!pending.empty())
+        {
+            ETNode* const node = pending.back().first;
+            const bool isBelowRelation = pending.back().second;
+            pending.pop_back();
+            const bool isRelation = node->IsRelationalExpr();
+            const ETNodeType type = node->GetNodeType();
+            if ((isRelation && !isBelowRelation) || (ET_NT_DISTINCT_AGGREGATE_FN == type) ||
+                ((ET_NT_SCALAR_FN == type) &&
+                 ((nullptr != dynamic_cast<ETRepeatFn*>(node)) || (nullptr != dynamic_cast<ETCustomFn*>(node)))))
+            {
+                return true;
+            }
+            for (size_t child = 0; child < node->GetChildCount(); ++child)
+            {
+                pending.emplace_back(node->GetChild(child), isRelation);
+            }
+        }
+        return false;
+    }
 }
 
 ETResultSet::ETResultSet(Support::AutoPtr<DSI::IColumns> in_columns,
@@ -60,7 +94,8 @@ ETResultSet::ETResultSet(Support::AutoPtr<DSI::IColumns> in_columns,
       m_isOpen(false),
       m_callContext(nullptr),
       m_statementContext(nullptr),
-      m_callTimeOut(0)
+      m_callTimeOut(0),
+      m_readContext(nullptr)
 {
     TALVO_ASSERT(!m_etQuery.IsNull());
     m_etRelExpr = m_etQuery->GetRelationalExpr();
@@ -100,27 +135,40 @@ void ETResultSet::SetCursorType(DSI::DSICursorType in_cursorType)
     m_callTimeOut = context.GetCallTimeOut();
     m_callContext = &context;
     m_statementContext = (0 != m_callTimeOut) ? &context.GetDataEngineContext()->GetStatementMemoryContext() : nullptr;
+    m_readContext = ((nullptr != m_statementContext) && CanReadRunLong(*m_etRelExpr)) ? m_statementContext : nullptr;
     m_isOpen = true;
 }
 
 bool ETResultSet::Move(DSI::DSIDirection in_direction, talvo_int64 in_offset)
 {
+    if (!m_isOpen || (DSI::DSI_DIR_NEXT != in_direction))
+    {
+        RefuseMove(in_direction);
+    }
+    const ETMoveRequest request(DSI::DSI_DIR_NEXT, in_offset);
+    if (nullptr != m_statementContext)
+    {
+        return CountedMove(request);
+    }
+    return m_etRelExpr->Move(request);
+}
+
+void ETResultSet::RefuseMove(DSI::DSIDirection in_direction) const
+{
     if (!m_isOpen)
     {
         SE_THROW_INVALID_OPR("Move");
     }
-    if (DSI::DSI_DIR_NEXT != in_direction)
-    {
-        TALVO_THROW(DSI::DSIException(Support::LocalizableDiagnostic(
-            Support::DSI_ERROR, L"ResultSetTraverseDirNotSupported",
-            Support::LocalizableStringVecBuilder(1).AddParameter(std::to_string(in_direction)).GetParameters())));
-    }
-    if (nullptr == m_statementContext)
-    {
-        return m_etRelExpr->Move(ETMoveRequest(DSI::DSI_DIR_NEXT, in_offset));
-    }
+    TALVO_THROW(DSI::DSIException(Support::LocalizableDiagnostic(
+        Support::DSI_ERROR, L"ResultSetTraverseDirNotSupported",
+        Support::LocalizableStringVecBuilder(1).AddParameter(std::to_string(in_direction)).GetParameters())));
+}
+
+// Out of line, so that the calls that count nothing keep a short frame.
+__attribute__((noinline)) bool ETResultSet::CountedMove(const ETMoveRequest& in_request)
+{
     return RunTimedCall(*m_callContext, *m_statementContext, m_callTimeOut,
-                        [&] { return m_etRelExpr->Move(ETMoveRequest(DSI::DSI_DIR_NEXT, in_offset)); });
+                        [&] { return m_etRelExpr->Move(in_request); });
 }
 
 bool ETResultSet::RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data, talvo_int64 in_offset,
@@ -131,13 +179,29 @@ bool ETResultSet::RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data
     Support::DataRequest request(*io_data);
     request.SetOffset(in_offset);
     request.SetMaxSize(in_maxSize);
-    if (nullptr == m_statementContext)
+    if (nullptr != m_readContext)
+    {
+        return CountedRetrieveData(in_column, request);
+    }
+    try
     {
         return m_etRelExpr->RetrieveData(in_column, request);
     }
-    // A value may be a subquery that runs as it is read.
-    return RunTimedCall(*m_callContext, *m_statementContext, m_callTimeOut,
-                        [&] { return m_etRelExpr->RetrieveData(in_column, request); });
+    catch (...)
+    {
+        // A flag left raised by a move that ran out of time still reads as the time-out.
+        if (nullptr != m_statementContext)
+        {
+            m_callContext->RethrowCallError();
+        }
+        throw;
+    }
+}
+
+__attribute__((noinline)) bool ETResultSet::CountedRetrieveData(talvo_uint16 in_column, Support::DataRequest& io_request)
+{
+    return RunTimedCall(*m_callContext, *m_readContext, m_callTimeOut,
+                        [&] { return m_etRelExpr->RetrieveData(in_column, io_request); });
 }
 
 void ETResultSet::MarkCell(talvo_uint16 in_column)

@@ -15,9 +15,15 @@ namespace DSI
     class StatementMemoryContext;
 }
 
+namespace Support
+{
+    class DataRequest;
+}
+
 namespace SQLEngine
 {
     class DSIExtExecutorContext;
+    class ETMoveRequest;
     class ETQuery;
     class ETRelationalExpr;
 
@@ -65,7 +71,19 @@ namespace SQLEngine
 
         ETResultSet* GetAsResultSet() override { return this; }
 
+        /// From the open on: whether each read of a cell counts as a call against the query
+        /// time-out (a move always does), as the tree holds work that a read runs and the
+        /// cancel flag stops.
+        bool IsEachReadTimed() const { return nullptr != m_readContext; }
+
     private:
+        /// "InvalidOperation" before the open, else "ResultSetTraverseDirNotSupported".
+        [[noreturn]] void RefuseMove(DSI::DSIDirection in_direction) const;
+
+        /// A move or read that counts its call against the time-out.
+        bool CountedMove(const ETMoveRequest& in_request);
+        bool CountedRetrieveData(talvo_uint16 in_column, Support::DataRequest& io_request);
+
         // Declared ahead of the columns, so that it outlives them also when construction fails.
         Support::AutoPtr<ISourceTree> m_source;
         Support::SharedPtr<ETQuery> m_etQuery;
@@ -78,6 +96,9 @@ namespace SQLEngine
         const DSIExtExecutorContext* m_callContext;
         DSI::StatementMemoryContext* m_statementContext;
         talvo_uint32 m_callTimeOut;
+        /// m_statementContext when each read of a cell counts its own call, as the tree holds
+        /// work that a read runs and the cancel flag stops; else null, and a read counts nothing.
+        DSI::StatementMemoryContext* m_readContext;
     };
 }
 }

@@ -34,6 +34,7 @@
 #include "SQLEngine/ETree/ETValueExpr.h"
 #include "SQLEngine/Pipeline/DSIExtQueryExecutor.h"
 #include "SQLEngine/ETree/ETResultFactory.h"
+#include "SQLEngine/ETree/ETResultSet.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
@@ -1159,10 +1160,10 @@ TEST_F(LocalExecutorTest, ACancelFromAnotherThreadStopsALongSortAggregationOrJoi
 }
 
 // The statement's query time-out stops a local statement that would run far longer, in the call
-// that runs out of time (the execution, or the open or a move of its cursor), as a cancel would,
-// but with HYT00. Each call counts from its own start: a statement that waits between calls
-// longer than its time-out still reads every row. A safety cancel ends a statement that ignores
-// its time-out.
+// that runs out of time (the execution, or the open, a move or a read of its cursor), as a
+// cancel would, but with HYT00. Each call counts from its own start: a statement that waits
+// between calls longer than its time-out still reads every row. A safety cancel ends a statement
+// that ignores its time-out.
 TEST_F(LocalExecutorTest, TheQueryTimeOutStopsALongStatementInTheCallThatRunsOutOfTime)
 {
     using Clock = std::chrono::steady_clock;
@@ -1183,6 +1184,8 @@ TEST_F(LocalExecutorTest, TheQueryTimeOutStopsALongStatementInTheCallThatRunsOut
         {"SELECT DISTINCT k, v FROM s ORDER BY v DESC", "open"},
         // Hashed grouping: each group comes out as the move that finds it ends.
         {"SELECT k, SUM(k) FROM s GROUP BY k", "move"},
+        // The subquery runs as its cell is first read.
+        {"SELECT (SELECT COUNT(*) FROM s) FROM u", "read"},
     };
     for (const auto& statement : statements)
     {
@@ -1225,6 +1228,11 @@ TEST_F(LocalExecutorTest, TheQueryTimeOutStopsALongStatementInTheCallThatRunsOut
             call = "move";
             started = Clock::now();
             result->Move(DSI::DSI_DIR_NEXT, 0);
+            AutoPtr<Talvo::Support::SqlData> cell = Talvo::Support::SqlDataFactorySingleton::GetInstance()->CreateNewSqlData(
+                *result->GetSelectColumns()->GetColumn(0)->GetMetadata());
+            call = "read";
+            started = Clock::now();
+            result->RetrieveData(0, cell.Get(), 0, -1);
         });
         const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
         ended.set_value();
@@ -1238,8 +1246,9 @@ TEST_F(LocalExecutorTest, TheQueryTimeOutStopsALongStatementInTheCallThatRunsOut
         EXPECT_GE(timeOut + slack, seconds) << "stopped long after the time-out";
     }
 
-    // Quick calls with a wait longer than the time-out between them.
-    AutoPtr<DSI::IQueryExecutor> executor = Prepare("SELECT u.k FROM u CROSS JOIN s");
+    // Quick calls with a wait longer than the time-out between them; the subquery has each read
+    // count its own call.
+    AutoPtr<DSI::IQueryExecutor> executor = Prepare("SELECT u.k, (SELECT MAX(k) FROM s) FROM u CROSS JOIN s");
     m_statement->SetQueryTimeOut(static_cast<talvo_uintnative>(timeOut));
     TalvoTest::ParameterSetsStandIn inputs(Sets(1));
     TalvoTest::ParameterSetsStandIn outputs(Sets(1));
@@ -1252,9 +1261,67 @@ TEST_F(LocalExecutorTest, TheQueryTimeOutStopsALongStatementInTheCallThatRunsOut
         std::this_thread::sleep_for(std::chrono::duration<double>(timeOut + 0.3));
         EXPECT_TRUE(result->Move(DSI::DSI_DIR_NEXT, 0));
         std::this_thread::sleep_for(std::chrono::duration<double>(timeOut + 0.3));
+        for (talvo_uint16 column = 0; column < 2; ++column)
+        {
+            AutoPtr<Talvo::Support::SqlData> cell = Talvo::Support::SqlDataFactorySingleton::GetInstance()->CreateNewSqlData(
+                *result->GetSelectColumns()->GetColumn(column)->GetMetadata());
+            result->RetrieveData(column, cell.Get(), 0, -1);
+            EXPECT_EQ(7, *static_cast<const std::int32_t*>(cell->GetBuffer())) << column;
+        }
+        std::this_thread::sleep_for(std::chrono::duration<double>(timeOut + 0.3));
         EXPECT_FALSE(result->Move(DSI::DSI_DIR_NEXT, 0));
     });
     EXPECT_EQ("no error", read);
+}
+
+// Under a query time-out, a cell read counts as a call of its own only where reading a cell may
+// run work that the cancel flag stops; other reads end without reading the flag.
+TEST_F(LocalExecutorTest, UnderATimeOutOnlyReadsThatRunLongWorkCountAsCalls)
+{
+    Run("CREATE TABLE s (k INTEGER, v VARCHAR(3))");
+    Run("INSERT INTO s VALUES (7, 'x')");
+    Run("CREATE TABLE u (k INTEGER)");
+    Run("INSERT INTO u VALUES (7)");
+    const struct
+    {
+        const char* sql;
+        talvo_uintnative timeOut;
+        bool isEachReadTimed;
+    } cases[] = {
+        {"SELECT k, v FROM s", 30, false},
+        {"SELECT k + 1, UPPER(v), CASE WHEN k > 3 THEN 'a' END FROM s WHERE v LIKE 'x%' ORDER BY k", 30, false},
+        {"SELECT s.k, SUM(u.k) FROM s JOIN u ON s.k = u.k GROUP BY s.k", 30, false},
+        {"SELECT DISTINCT k FROM s", 30, false},
+        // A subquery runs as its value is read, or may.
+        {"SELECT (SELECT MAX(k) FROM u) FROM s", 30, true},
+        {"SELECT CASE WHEN EXISTS (SELECT 1 FROM u) THEN 1 END FROM s", 30, true},
+        {"SELECT k FROM s WHERE k IN (SELECT k FROM u)", 30, true},
+        // Sorts its values as its result is first read.
+        {"SELECT COUNT(DISTINCT k) FROM s", 30, true},
+        // Copies up to the memory limit.
+        {"SELECT REPEAT(v, 3) FROM s", 30, true},
+        // Without a time-out nothing counts.
+        {"SELECT (SELECT MAX(k) FROM u) FROM s", 0, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        AutoPtr<DSI::IQueryExecutor> executor = Prepare(c.sql);
+        m_statement->SetQueryTimeOut(c.timeOut);
+        TalvoTest::ParameterSetsStandIn inputs(Sets(1));
+        TalvoTest::ParameterSetsStandIn outputs(Sets(1));
+        ConvTest::RecordingWarningListener listener;
+        executor->Execute(&listener, &inputs, &outputs, &inputs);
+        ASSERT_TRUE(listener.m_records.empty()) << listener.m_records.front();
+        DSI::IResult* result = executor->GetResults()->GetCurrentResult();
+        result->SetCursorType(DSI::DSI_FORWARD_ONLY);
+        SQLEngine::ETResult* engineResult = dynamic_cast<SQLEngine::ETResult*>(result);
+        ASSERT_NE(nullptr, engineResult);
+        SQLEngine::ETResultSet* resultSet = engineResult->GetAsResultSet();
+        ASSERT_NE(nullptr, resultSet);
+        EXPECT_EQ(c.isEachReadTimed, resultSet->IsEachReadTimed());
+        m_statement->SetQueryTimeOut(0);
+    }
 }
 
 // Runs the current test again in a process of its own, with in_variable set in its environment;

@@ -21,7 +21,8 @@ namespace
     // Windows from this size on are charged to the statement's memory; smaller ones cost less
     // than the charge would.
     constexpr talvo_uint64 CHARGED_FROM = 64 * 1024;
-    // The copy reads the cancel flag once per block written.
+    // The copy reads the cancel flag once per block written (a result set whose tree holds REPEAT
+    // counts each read against the query time-out, so the time-out reaches it too).
     constexpr size_t COPY_BLOCK = 1024 * 1024;
 
     [[noreturn]] void ThrowTooLong()
