@@ -306,9 +306,11 @@ TEST_F(DSIExtDataEngineContextTest, TimedCallsRaiseTheCancelFlagOnlyPastTheirOwn
     EXPECT_FALSE(context->IsCanceled());
 
     // Calls that end about as their time-out passes: none leaves the flag raised behind it, and
-    // a cancel that comes meanwhile stays.
+    // a cancel that comes meanwhile stays. The watcher's clock counts whole milliseconds and adds
+    // one, so a 2 ms time-out rises between 2 and 4 ms after the call began: calls of up to 5 ms
+    // end on both sides of it.
     std::mt19937 random(7);
-    std::uniform_int_distribution<int> length(0, 2500);
+    std::uniform_int_distribution<int> length(0, 5000);
     int raisedInCall = 0;
     for (int call = 0; call < 400; ++call)
     {
