@@ -12,6 +12,7 @@
 #include "Support/Exceptions/LocalizableStringVecBuilder.h"
 #include "Support/PlatformAbstraction/IFile.h"
 
+#include <cstring>
 #include <iterator>
 
 namespace Talvo
@@ -83,7 +84,7 @@ void DiskSwapDevice::FlushBlock(RowBlock& in_block)
 {
     const talvo_uint64 firstRow = in_block.GetStartRowNum();
     // Only the marker with the greatest first row not above the block's can hold it.
-    auto marker = m_fileMarkers.upper_bound(FileMarker{0, 0, firstRow, 0});
+    auto marker = m_fileMarkers.upper_bound(FileMarker{0, 0, firstRow, 0, false});
     if ((m_fileMarkers.begin() != marker) && (firstRow < std::prev(marker)->m_firstRow + std::prev(marker)->m_rowCount))
     {
         return;
@@ -94,7 +95,7 @@ void DiskSwapDevice::FlushBlock(RowBlock& in_block)
 void DiskSwapDevice::DoFlushBlock(RowBlock& in_block)
 {
     const SwapFileFailure failure(*m_swapFile, "Talvo::DSI::DiskSwapDevice::DoFlushBlock");
-    FileMarker marker{m_nextWritePos, 0, in_block.GetStartRowNum(), static_cast<talvo_uint32>(in_block.GetNumRows())};
+    FileMarker marker{m_nextWritePos, 0, in_block.GetStartRowNum(), static_cast<talvo_uint32>(in_block.GetNumRows()), false};
     talvo_int64 position = -1;
     failure.Run([&] { position = m_swapFile->Seek(m_nextWritePos, Support::IFile::DIRECTION_FROM_START); });
     if (m_nextWritePos != position)
@@ -106,9 +107,18 @@ void DiskSwapDevice::DoFlushBlock(RowBlock& in_block)
     TALVO_ASSERT_MSG(0 <= marker.m_length, "0 <= len");
     if (IsPlain())
     {
-        const talvo_size_t length = ZeroRunCodec::Encode(image, static_cast<talvo_size_t>(marker.m_length), m_image);
-        image = m_image.data();
-        marker.m_length = static_cast<talvo_int64>(length);
+        const talvo_size_t blockLength = static_cast<talvo_size_t>(marker.m_length);
+        const talvo_size_t length = ZeroRunCodec::Encode(image, blockLength, m_image);
+        marker.m_isCoded = (0 != length);
+        if (marker.m_isCoded)
+        {
+            image = m_image.data();
+            marker.m_length = static_cast<talvo_int64>(length);
+        }
+        else
+        {
+            marker.m_length = static_cast<talvo_int64>(ZeroRunCodec::GetTrimmedLength(image, blockLength));
+        }
     }
     talvo_int64 written = -1;
     failure.Run([&] { written = m_swapFile->Write(image, marker.m_length); });
@@ -124,7 +134,7 @@ void DiskSwapDevice::DoFlushBlock(RowBlock& in_block)
 void DiskSwapDevice::ReadBlock(talvo_uint64 in_rowNumber, RowBlock& io_block, talvo_uint64& out_firstRow,
                                talvo_uint32& out_rowCount)
 {
-    auto marker = m_fileMarkers.upper_bound(FileMarker{0, 0, in_rowNumber, 0});
+    auto marker = m_fileMarkers.upper_bound(FileMarker{0, 0, in_rowNumber, 0, false});
     if ((m_fileMarkers.begin() == marker) ||
         (in_rowNumber >= std::prev(marker)->m_firstRow + std::prev(marker)->m_rowCount))
     {
@@ -146,17 +156,23 @@ void DiskSwapDevice::ReadBlock(talvo_uint64 in_rowNumber, RowBlock& io_block, ta
             isRead = m_swapFile->ReadFully(buffer, marker->m_length);
             return;
         }
-        // The buffer only grows, as Encode leaves it: resizing it down and up would zero it again.
+        const talvo_size_t blockSize = static_cast<talvo_size_t>(m_swapManager.GetBlockProperties().GetMaxBlockSize());
         const talvo_size_t length = static_cast<talvo_size_t>(marker->m_length);
+        talvo_uint8* const buffer = GetRowBlockBuffer(m_swapManager, io_block, static_cast<talvo_int64>(blockSize));
+        if (!marker->m_isCoded)
+        {
+            TALVO_ASSERT_MSG(length <= blockSize, "length <= blockSize");
+            isRead = m_swapFile->ReadFully(buffer, marker->m_length);
+            std::memset(buffer + length, 0, blockSize - length);
+            return;
+        }
+        // The buffer only grows, as Encode leaves it: resizing it down and up would zero it again.
         if (m_image.size() < length)
         {
             m_image.resize(length);
         }
         isRead = m_swapFile->ReadFully(m_image.data(), marker->m_length);
-        const talvo_uint64 blockSize = m_swapManager.GetBlockProperties().GetMaxBlockSize();
-        if (isRead && !ZeroRunCodec::Decode(m_image.data(), length,
-                                            GetRowBlockBuffer(m_swapManager, io_block, static_cast<talvo_int64>(blockSize)),
-                                            static_cast<talvo_size_t>(blockSize)))
+        if (isRead && !ZeroRunCodec::Decode(m_image.data(), length, buffer, blockSize))
         {
             TALVO_THROW(DSIException(Support::DIAG_GENERAL_ERROR,
                                      Support::LocalizableDiagnostic(Support::DSI_ERROR, L"InvalidTemporaryTableData")));

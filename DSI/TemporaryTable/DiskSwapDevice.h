@@ -18,7 +18,8 @@ namespace DSI
     /// The file has no header and no index: each image is written once, where the previous one
     /// ended, and only m_fileMarkers knows where it lies. Nothing outlives the process. A plain
     /// block's image is its bytes with the zero runs counted (ZeroRunCodec), so that it takes
-    /// what its values take rather than their declared widths.
+    /// what its values take rather than their declared widths; a block whose runs do not pay for
+    /// their records is kept as its bytes up to the zeros that end it, read back in place.
     class DiskSwapDevice : public SwapDevice
     {
     public:
@@ -48,6 +49,8 @@ namespace DSI
             talvo_int64 m_length;
             talvo_uint64 m_firstRow;
             talvo_uint32 m_rowCount;
+            /// A plain block's image is its zero-run coding, not its leading bytes.
+            bool m_isCoded;
         };
 
         struct FileMarkerLessThan

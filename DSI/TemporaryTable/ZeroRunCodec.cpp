@@ -106,6 +106,17 @@ namespace
         return out_position;
     }
 
+    // The bytes of a count.
+    talvo_size_t CountLength(talvo_uint64 in_count)
+    {
+        talvo_size_t length = 1;
+        for (; in_count >= 0x80; in_count >>= 7)
+        {
+            ++length;
+        }
+        return length;
+    }
+
     talvo_uint8* PutRunCount(talvo_uint64 in_count, talvo_uint8* out_position)
     {
         if (in_count < 0x80)
@@ -189,6 +200,13 @@ namespace
             return m_written;
         }
 
+        /// The image's length, were its last literal to end at in_end.
+        talvo_size_t GetLengthTo(talvo_size_t in_end) const
+        {
+            const talvo_size_t literal = in_end - m_literalStart;
+            return m_written + CountLength(m_zeros) + CountLength(literal) + literal;
+        }
+
     private:
         /// The record of the run kept last, its literal running to in_end.
         __attribute__((always_inline)) void Flush(talvo_size_t in_end)
@@ -245,10 +263,17 @@ talvo_size_t ZeroRunCodec::Encode(const talvo_uint8* in_data, talvo_size_t in_le
     // are not zero; a run open at a stride's end is carried into the next.
     const talvo_size_t lastRun = ZeroRunStart(in_data, firstRun, in_length);
     constexpr talvo_size_t NO_RUN = ~static_cast<talvo_size_t>(0);
+    static_assert(0 == SAMPLE_LENGTH % STRIDE, "the sample ends at a stride's start");
+    const talvo_size_t sampleEnd = firstRun + SAMPLE_LENGTH;
     talvo_size_t openRun = NO_RUN;
     alignas(16) talvo_uint8 last[STRIDE];
     for (talvo_size_t chunk = firstRun; chunk < lastRun; chunk += STRIDE)
     {
+        // The image of the bytes before the sample's end, less the zeros still running there.
+        if ((sampleEnd == chunk) && (4 * writer.GetLengthTo((NO_RUN == openRun) ? chunk : openRun) > 3 * SAMPLE_LENGTH))
+        {
+            return 0;
+        }
         const talvo_uint8* bytes = in_data + chunk;
         if (chunk + STRIDE > lastRun)
         {
@@ -303,6 +328,11 @@ talvo_size_t ZeroRunCodec::Encode(const talvo_uint8* in_data, talvo_size_t in_le
         writer.Keep(lastRun, in_length);
     }
     return writer.Finish(in_length);
+}
+
+talvo_size_t ZeroRunCodec::GetTrimmedLength(const talvo_uint8* in_data, talvo_size_t in_length)
+{
+    return ZeroRunStart(in_data, 0, in_length);
 }
 
 bool ZeroRunCodec::Decode(const talvo_uint8* in_image, talvo_size_t in_imageLength, talvo_uint8* out_data,

@@ -524,6 +524,75 @@ namespace
         EXPECT_EQ(8u, firstRow);
     }
 
+    // A plain block whose zero runs do not pay for their records goes to the file as its bytes
+    // up to the zeros that end it, enciphered or not, and comes back whole.
+    TEST_F(SwapManagerTest, ABlockWhoseRunsDoNotPayIsWrittenAsItsBytes)
+    {
+        constexpr talvo_int32 FULL_ROWS = 1000;
+        constexpr talvo_int32 PART_ROWS = 400;
+        constexpr talvo_uint64 RECORD = BLOCK_SIZE / 10;
+        // Numbers with no zero byte and 20-character texts: the only runs of eight zeros or more
+        // are the NULL texts of every tenth row, 32 bytes of 400.
+        const auto text = [](talvo_int32 in_row) { return "text" + std::to_string(1000000000000000 + in_row); };
+        const auto fill = [&text](RowBlock& io_block, talvo_int32 in_start, talvo_int32 in_rows) {
+            io_block.PrepareWrite();
+            io_block.Update(static_cast<talvo_uint64>(in_start), 0);
+            for (talvo_int32 i = in_start; i < in_start + in_rows; ++i)
+            {
+                ASSERT_TRUE(io_block.AppendRow());
+                const talvo_int32 value = 0x01010101 + i;
+                io_block.WriteData(0, &value, 4);
+                const std::string cell = text(i);
+                io_block.WriteData(1, (3 == i % 10) ? nullptr : cell.data(), static_cast<talvo_uint32>(cell.size()));
+            }
+        };
+        for (bool encrypted : {false, true})
+        {
+            SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+            DSIDriverSingleton::m_encryptSwapFile = encrypted;
+            Memory(1ULL << 30);
+            std::unique_ptr<SwapManager> manager = Make(1, false, 0, FULL_ROWS * RECORD);
+            DiskSwapDevice device(*manager);
+            const RowBlockProperties& layout = manager->GetBlockProperties();
+            RowBlock full(layout);
+            RowBlock part(layout);
+            fill(full, 0, FULL_ROWS);
+            fill(part, FULL_ROWS, PART_ROWS);
+            // Each image ends with the last text, before its four bytes of padding (the enciphered
+            // file counts its space by pages).
+            device.FlushBlock(full);
+            const talvo_uint64 fullImage = SwapFile::GetUsedSwapDiskSize();
+            device.FlushBlock(part);
+            if (!encrypted)
+            {
+                EXPECT_EQ(FULL_ROWS * RECORD - 4, fullImage);
+                EXPECT_EQ(PART_ROWS * RECORD - 4, SwapFile::GetUsedSwapDiskSize() - fullImage);
+            }
+
+            RowBlock target(layout);
+            for (talvo_int32 row : {FULL_ROWS + PART_ROWS - 1, 0, FULL_ROWS, FULL_ROWS - 1})
+            {
+                talvo_uint64 firstRow = 0;
+                talvo_uint32 rowCount = 0;
+                device.ReadBlock(static_cast<talvo_uint64>(row), target, firstRow, rowCount);
+                target.Update(firstRow, rowCount);
+                for (talvo_uint64 i = firstRow; i < firstRow + rowCount; ++i)
+                {
+                    talvo_uint32 length = 0;
+                    const void* number = target.GetCellBuffer(length, 0, i);
+                    talvo_int32 value = 0;
+                    std::memcpy(&value, number, 4);
+                    ASSERT_EQ(0x01010101 + static_cast<talvo_int32>(i), value) << i;
+                    const void* cell = target.GetCellBuffer(length, 1, i);
+                    ASSERT_EQ((3 == i % 10) ? "N" : text(static_cast<talvo_int32>(i)),
+                              (nullptr == cell) ? "N" : std::string(static_cast<const char*>(cell), length))
+                        << i;
+                }
+            }
+            device.Reset();
+        }
+    }
+
     // A plain image that does not rebuild exactly one block (its bytes damaged on the disk) is
     // refused with the device's error, never handed out as rows.
     TEST_F(SwapManagerTest, ADamagedPlainImageIsRefused)

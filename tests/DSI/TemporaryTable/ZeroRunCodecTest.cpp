@@ -1,5 +1,6 @@
-// The zero-run image of plain row blocks: round trips over the shapes a block takes, images no
-// larger than the bytes plus their record headers, and damaged images refused.
+// The zero-run image of plain row blocks: which blocks are coded, round trips over the shapes a
+// block takes, images no larger than the bytes plus their record headers, and damaged images
+// refused.
 
 #include "DSI/TemporaryTable/ZeroRunCodec.h"
 
@@ -68,6 +69,35 @@ namespace
         return in_data.empty() ? std::vector<talvo_uint8>() : image;
     }
 
+    // Whether the block's runs pay, byte by byte: the image of the block up to the end of the
+    // sample after its first run, less the zeros still running there, takes at most three
+    // quarters of the sample. A block whose last run begins by the sample's end pays.
+    bool ReferencePays(const std::vector<talvo_uint8>& in_data)
+    {
+        size_t first = 0;
+        while ((first < in_data.size()) && (0 == in_data[first]))
+        {
+            ++first;
+        }
+        size_t last = in_data.size();
+        while ((last > first) && (0 == in_data[last - 1]))
+        {
+            --last;
+        }
+        const size_t sampleEnd = first + ZeroRunCodec::SAMPLE_LENGTH;
+        if (sampleEnd >= last)
+        {
+            return true;
+        }
+        size_t end = sampleEnd;
+        while (0 == in_data[end - 1])
+        {
+            --end;
+        }
+        const std::vector<talvo_uint8> sample(in_data.begin(), in_data.begin() + end);
+        return 4 * ReferenceImage(sample).size() <= 3 * ZeroRunCodec::SAMPLE_LENGTH;
+    }
+
     // The word scan gives the reference's image byte for byte: runs of every length near the
     // threshold, at every offset to the scan's groups and strides, and next to the block's ends.
     TEST(ZeroRunCodecTest, TheScanKeepsTheRunsTheByteRuleKeeps)
@@ -90,12 +120,13 @@ namespace
                 }
             }
         }
+        size_t uncoded = 0;
         for (int density : {2, 4, 8, 30})
         {
             for (int block = 0; block < 40; ++block)
             {
                 // Zero runs of random lengths between random bytes, as cells of many widths leave.
-                std::vector<talvo_uint8> data(100 + random() % 5000);
+                std::vector<talvo_uint8> data(100 + random() % 12000);
                 for (size_t i = 0; i < data.size();)
                 {
                     const size_t run = (0 == random() % density) ? 1 + random() % 20 : 0;
@@ -109,9 +140,52 @@ namespace
                     }
                 }
                 SCOPED_TRACE(testing::Message() << "density " << density << ", block " << block);
-                ASSERT_EQ(ReferenceImage(data), Encoded(data));
+                if (ReferencePays(data))
+                {
+                    ASSERT_EQ(ReferenceImage(data), Encoded(data));
+                }
+                else
+                {
+                    ASSERT_EQ(0u, ZeroRunCodec::Encode(data.data(), data.size(), image));
+                    ++uncoded;
+                }
             }
         }
+        // Both sides of the sample's rule were met.
+        EXPECT_LT(10u, uncoded);
+        EXPECT_GT(150u, uncoded);
+    }
+
+    // Rows of a literal and a run of eight zeros: the sample's image is the literal and two
+    // bytes of counts a row, three quarters of the sample at a 16-byte literal. Whatever
+    // follows the sample, a block whose runs do not pay there is not coded.
+    TEST(ZeroRunCodecTest, TheSampleDecidesWhetherTheRunsPay)
+    {
+        std::vector<talvo_uint8> image;
+        size_t coded = 0;
+        for (size_t literal = 8; literal <= 24; ++literal)
+        {
+            std::vector<talvo_uint8> data;
+            while (data.size() < 3 * ZeroRunCodec::SAMPLE_LENGTH)
+            {
+                data.insert(data.end(), literal, 'x');
+                data.insert(data.end(), 8, 0);
+            }
+            // Past the sample, bytes whose runs would pay well.
+            data.insert(data.end(), 2 * ZeroRunCodec::SAMPLE_LENGTH, 0);
+            data.push_back('y');
+            SCOPED_TRACE(testing::Message() << literal << "-byte literals");
+            const talvo_size_t length = ZeroRunCodec::Encode(data.data(), data.size(), image);
+            ASSERT_EQ(ReferencePays(data), 0 != length);
+            if (0 != length)
+            {
+                ++coded;
+                ASSERT_EQ(ReferenceImage(data), std::vector<talvo_uint8>(image.begin(), image.begin() + length));
+            }
+        }
+        // Coded up to 15 or 16 bytes, as the sample's end falls.
+        EXPECT_LE(8u, coded);
+        EXPECT_GE(9u, coded);
     }
 
     TEST(ZeroRunCodecTest, EveryShapeComesBackWhole)
@@ -136,11 +210,28 @@ namespace
         {
             byte = (0 == random() % 3) ? 0 : static_cast<talvo_uint8>(random());
         }
+        // Rows with no run of eight zeros, then the zeros of the rows not yet written.
+        std::vector<talvo_uint8> partial;
+        for (int row = 0; row < 300; ++row)
+        {
+            const std::string cell = std::string("\1\0\0\0", 4) + std::to_string(1000000 + row) + std::string(3, '\0');
+            partial.insert(partial.end(), cell.begin(), cell.end());
+        }
+        const size_t partialRows = partial.size();
+        partial.resize(64 * 1024, 0);
+        // Cells at their declared widths after the sample, when the sample's runs do not pay.
+        std::vector<talvo_uint8> denseThenCells(partial.begin(), partial.begin() + partialRows);
+        denseThenCells.insert(denseThenCells.end(), cells.begin(), cells.end());
+        // The other way round, coded.
+        std::vector<talvo_uint8> cellsThenDense(cells);
+        cellsThenDense.insert(cellsThenDense.end(), partial.begin(), partial.begin() + partialRows);
+        // largestImage is 0 for a block left as its bytes up to trimmedLength.
         struct Case
         {
             const char* name;
             std::vector<talvo_uint8> data;
             size_t largestImage;
+            size_t trimmedLength = 0;
         } cases[] = {
             {"one byte", {7}, 3},
             {"one zero", {0}, 2},
@@ -150,12 +241,25 @@ namespace
             {"a run of exactly eight", Bytes(std::string("ab\0\0\0\0\0\0\0\0cd", 12)), 8},
             {"zeros at the end", Bytes(std::string("abc\0\0", 5)), 7},
             {"declared-width cells", cells, 50 * 24},
-            {"zeros in a third of the bytes", scattered, 10000 + 10000 / 4},
+            {"zeros in a third of the bytes", scattered, 0,
+             static_cast<size_t>(std::find_if(scattered.rbegin(), scattered.rend(), [](talvo_uint8 b) { return 0 != b; }).base() -
+                                 scattered.begin())},
+            // The last row's three zeros join the rest.
+            {"rows without long runs before the zeros of the rest", partial, 0, partialRows - 3},
+            // The last cell holds five bytes of its 4,000.
+            {"rows without long runs before cells", denseThenCells, 0, denseThenCells.size() - 3995},
+            {"cells before rows without long runs", cellsThenDense, 50 * 24 + partialRows + 3},
         };
         for (const Case& c : cases)
         {
             SCOPED_TRACE(c.name);
             const std::vector<talvo_uint8> image = Encoded(c.data);
+            if (0 == c.largestImage)
+            {
+                EXPECT_TRUE(image.empty());
+                EXPECT_EQ(c.trimmedLength, ZeroRunCodec::GetTrimmedLength(c.data.data(), c.data.size()));
+                continue;
+            }
             EXPECT_GE(c.largestImage, image.size());
             std::vector<talvo_uint8> back(c.data.size(), 0xEE);
             ASSERT_TRUE(ZeroRunCodec::Decode(image.data(), image.size(), back.data(), back.size()));
