@@ -33,6 +33,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,63 @@ namespace
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
         return in_text;
+    }
+
+    /// A cell as the application reads it: text in UTF-8, a number, or "NULL".
+    std::string CellText(Talvo::Support::SqlData& in_cell)
+    {
+        if (in_cell.IsNull())
+        {
+            return "NULL";
+        }
+        const Talvo::Support::SqlTypeMetadata& type = *in_cell.GetMetadata();
+        switch (type.GetSqlType())
+        {
+            case SQL_INTEGER: return std::to_string(*static_cast<talvo_int32*>(in_cell.GetBuffer()));
+            case SQL_BIGINT: return std::to_string(*static_cast<talvo_int64*>(in_cell.GetBuffer()));
+            default: break;
+        }
+        if (!type.IsAnyCharacterType())
+        {
+            return "type " + std::to_string(type.GetSqlType());
+        }
+        return talvo_wstring(in_cell.GetBuffer(), static_cast<talvo_int32>(in_cell.GetLength()), type.GetEncoding())
+            .GetAsAnsiString(Talvo::Support::ENC_UTF8);
+    }
+
+    /// Executes the engine's executor once and reads every row as the ODBC layer does, cells
+    /// joined by "|"; a warning fails the test.
+    std::vector<std::string> LocalRows(Talvo::DSI::IQueryExecutor& io_executor,
+                                       Talvo::Support::SqlDataFactory& in_factory)
+    {
+        TalvoTest::ParameterSetsStandIn inputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
+        TalvoTest::ParameterSetsStandIn outputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
+        ConvTest::RecordingWarningListener listener;
+        io_executor.Execute(&listener, &inputs, &outputs, &inputs);
+        EXPECT_EQ(std::vector<std::string>{}, listener.m_records);
+        Talvo::DSI::IResult& result = *io_executor.GetResults()->GetCurrentResult();
+        Talvo::DSI::IColumns& columns = *result.GetSelectColumns();
+        // The application's cells are made from the result's columns, cleared of NULL before
+        // each read.
+        std::vector<AutoPtr<Talvo::Support::SqlData>> cells;
+        for (talvo_uint16 i = 0; i < columns.GetColumnCount(); ++i)
+        {
+            cells.push_back(in_factory.CreateNewSqlData(*columns.GetColumn(i)->GetMetadata()));
+        }
+        result.SetCursorType(Talvo::DSI::DSI_FORWARD_ONLY);
+        std::vector<std::string> rows;
+        while (result.Move(Talvo::DSI::DSI_DIR_NEXT, 0))
+        {
+            std::string row;
+            for (talvo_uint16 i = 0; i < cells.size(); ++i)
+            {
+                cells[i]->SetNull(false);
+                result.RetrieveData(i, cells[i].Get(), 0, Talvo::DSI::RETRIEVE_ALL_DATA);
+                row += (0 == i ? "" : "|") + CellText(*cells[i]);
+            }
+            rows.push_back(row);
+        }
+        return rows;
     }
 }
 
@@ -224,6 +282,45 @@ protected:
             m_statement->GetClient().Execute(set);
         }
         Executed();
+    }
+
+    /// Runs each of in_writes on the server.
+    void Write(const std::vector<const char*>& in_writes)
+    {
+        for (const char* write : in_writes)
+        {
+            Road(write);
+            ASSERT_FALSE(m_executor.IsNull()) << write;
+            m_executor->Execute(nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+
+    /// For the statement the engine prepared to run itself: in_atPrepare statements that
+    /// in_isCounted picks were run since the last call, then two executions each give in_rows
+    /// (in that order with in_isOrdered, else sorted) and run in_atExecution of them.
+    void ExpectTwoLocalRuns(const std::vector<std::string>& in_rows, bool in_isOrdered,
+                            const std::function<bool(const std::string&)>& in_isCounted, size_t in_atPrepare,
+                            size_t in_atExecution)
+    {
+        const auto counted = [&] {
+            const std::vector<std::string> executed = Executed();
+            return static_cast<size_t>(std::count_if(executed.begin(), executed.end(), in_isCounted));
+        };
+        EXPECT_EQ(in_atPrepare, counted());
+        for (int run = 1; run <= 2; ++run)
+        {
+            SCOPED_TRACE(run);
+            std::vector<std::string> rows;
+            const std::string error =
+                TalvoTest::ErrorOf([&] { rows = LocalRows(*m_executor, m_connection->GetSqlDataFactory()); });
+            ASSERT_EQ("no error", error);
+            if (!in_isOrdered)
+            {
+                std::sort(rows.begin(), rows.end());
+            }
+            EXPECT_EQ(in_rows, rows);
+            EXPECT_EQ(in_atExecution, counted());
+        }
     }
 
     /// Gives the server's table s.u two rows and forgets what the server ran.
@@ -987,66 +1084,6 @@ TEST_F(FenroDataEngineRoutingTest, TreeDumpOnlyAtTraceLevel)
     }
 }
 
-namespace
-{
-    /// A cell as the application reads it: text in UTF-8, a number, or "NULL".
-    std::string CellText(Talvo::Support::SqlData& in_cell)
-    {
-        if (in_cell.IsNull())
-        {
-            return "NULL";
-        }
-        const Talvo::Support::SqlTypeMetadata& type = *in_cell.GetMetadata();
-        switch (type.GetSqlType())
-        {
-            case SQL_INTEGER: return std::to_string(*static_cast<talvo_int32*>(in_cell.GetBuffer()));
-            case SQL_BIGINT: return std::to_string(*static_cast<talvo_int64*>(in_cell.GetBuffer()));
-            default: break;
-        }
-        if (!type.IsAnyCharacterType())
-        {
-            return "type " + std::to_string(type.GetSqlType());
-        }
-        return talvo_wstring(in_cell.GetBuffer(), static_cast<talvo_int32>(in_cell.GetLength()), type.GetEncoding())
-            .GetAsAnsiString(Talvo::Support::ENC_UTF8);
-    }
-
-    /// Executes the engine's executor once and reads every row as the ODBC layer does, cells
-    /// joined by "|"; a warning fails the test.
-    std::vector<std::string> LocalRows(Talvo::DSI::IQueryExecutor& io_executor,
-                                       Talvo::Support::SqlDataFactory& in_factory)
-    {
-        TalvoTest::ParameterSetsStandIn inputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
-        TalvoTest::ParameterSetsStandIn outputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
-        ConvTest::RecordingWarningListener listener;
-        io_executor.Execute(&listener, &inputs, &outputs, &inputs);
-        EXPECT_EQ(std::vector<std::string>{}, listener.m_records);
-        Talvo::DSI::IResult& result = *io_executor.GetResults()->GetCurrentResult();
-        Talvo::DSI::IColumns& columns = *result.GetSelectColumns();
-        // The application's cells are made from the result's columns, cleared of NULL before
-        // each read.
-        std::vector<AutoPtr<Talvo::Support::SqlData>> cells;
-        for (talvo_uint16 i = 0; i < columns.GetColumnCount(); ++i)
-        {
-            cells.push_back(in_factory.CreateNewSqlData(*columns.GetColumn(i)->GetMetadata()));
-        }
-        result.SetCursorType(Talvo::DSI::DSI_FORWARD_ONLY);
-        std::vector<std::string> rows;
-        while (result.Move(Talvo::DSI::DSI_DIR_NEXT, 0))
-        {
-            std::string row;
-            for (talvo_uint16 i = 0; i < cells.size(); ++i)
-            {
-                cells[i]->SetNull(false);
-                result.RetrieveData(i, cells[i].Get(), 0, Talvo::DSI::RETRIEVE_ALL_DATA);
-                row += (0 == i ? "" : "|") + CellText(*cells[i]);
-            }
-            rows.push_back(row);
-        }
-        return rows;
-    }
-}
-
 // Queries of the system-environment table run in the engine, over the server's settings and the
 // driver's two rows, and read exactly what was set; the engine keeps text values past their row
 // (aggregates, DISTINCT, sorts, joins) and hands the application values of its own. Each table
@@ -1103,28 +1140,12 @@ TEST_F(FenroDataEngineRoutingTest, SystemEnvironmentQueriesRunInTheEngine)
         {"a join with a server table", "SELECT e.envkey, u.x" + from + " e JOIN s.u ON e.envvalue = "
          "CAST(u.a AS VARCHAR(10))", {"talvo.a|2", "talvo.d|2"}, false, 1},
     };
+    const auto isSetV = [](const std::string& in_text) { return "set -v" == in_text; };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         ASSERT_EQ("local", Road(c.text));
-        const auto countSetV = [](const std::vector<std::string>& in_executed) {
-            return static_cast<size_t>(std::count(in_executed.begin(), in_executed.end(), "set -v"));
-        };
-        EXPECT_EQ(c.tables, countSetV(Executed()));
-        for (int run = 1; run <= 2; ++run)
-        {
-            SCOPED_TRACE(run);
-            Strings rows;
-            const std::string error =
-                TalvoTest::ErrorOf([&] { rows = LocalRows(*m_executor, m_connection->GetSqlDataFactory()); });
-            ASSERT_EQ("no error", error);
-            if (!c.isOrdered)
-            {
-                std::sort(rows.begin(), rows.end());
-            }
-            EXPECT_EQ(c.rows, rows);
-            EXPECT_EQ(c.tables, countSetV(Executed()));
-        }
+        ExpectTwoLocalRuns(c.rows, c.isOrdered, isSetV, c.tables, c.tables);
     }
 }
 
@@ -1136,13 +1157,8 @@ TEST_F(FenroDataEngineRoutingTest, ServerTablesReadAgainForEachOuterRowGiveEvery
 {
     using Strings = std::vector<std::string>;
     Connect({});
-    for (const char* write : {"INSERT INTO s.u VALUES (1, 10, 1, 0), (2, 20, 0, 0), (3, 30, 1, 0), (4, 40, 0, 0)",
-                              "INSERT INTO s.t (a, b) VALUES (1, 0), (3, 0), (5, 0)"})
-    {
-        Road(write);
-        ASSERT_FALSE(m_executor.IsNull()) << write;
-        m_executor->Execute(nullptr, nullptr, nullptr, nullptr);
-    }
+    ASSERT_NO_FATAL_FAILURE(Write({"INSERT INTO s.u VALUES (1, 10, 1, 0), (2, 20, 0, 0), (3, 30, 1, 0), (4, 40, 0, 0)",
+                                   "INSERT INTO s.t (a, b) VALUES (1, 0), (3, 0), (5, 0)"}));
     SetSettings({"SET talvo.a=1", "SET talvo.b=2", "SET talvo.c=3"});
     const std::string env = " spark.spark_system.spark_system e";
     const std::string value = "CAST(e.envvalue AS INTEGER)";
@@ -1174,28 +1190,12 @@ TEST_F(FenroDataEngineRoutingTest, ServerTablesReadAgainForEachOuterRowGiveEvery
         {"the inner side of a join on an inequality", "SELECT e.envkey, COUNT(*) FROM" + env + " JOIN s.u v"
          " ON v.a <= " + value + mine + " GROUP BY e.envkey", {"talvo.a|1", "talvo.b|2", "talvo.c|3"}, 1},
     };
-    const auto countReads = [](const Strings& in_executed) {
-        return static_cast<size_t>(std::count_if(in_executed.begin(), in_executed.end(),
-                                                 [](const std::string& in_text) {
-                                                     return 0 == in_text.find("SELECT * FROM `s`.");
-                                                 }));
-    };
+    const auto isRead = [](const std::string& in_text) { return 0 == in_text.find("SELECT * FROM `s`."); };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         ASSERT_EQ("local", Road(c.text));
-        EXPECT_EQ(0u, countReads(Executed()));
-        for (int run = 1; run <= 2; ++run)
-        {
-            SCOPED_TRACE(run);
-            Strings rows;
-            const std::string error =
-                TalvoTest::ErrorOf([&] { rows = LocalRows(*m_executor, m_connection->GetSqlDataFactory()); });
-            ASSERT_EQ("no error", error);
-            std::sort(rows.begin(), rows.end());
-            EXPECT_EQ(c.rows, rows);
-            EXPECT_EQ(c.reads, countReads(Executed()));
-        }
+        ExpectTwoLocalRuns(c.rows, false, isRead, 0, c.reads);
     }
 }
 
@@ -1206,9 +1206,7 @@ TEST_F(FenroDataEngineRoutingTest, AServerTableReadsEveryRowAgainAfterARewind)
 {
     using Strings = std::vector<std::string>;
     Connect({});
-    Road("INSERT INTO s.u VALUES (1, 10, 0, 0), (2, 20, 0, 0), (3, 30, 0, 0)");
-    ASSERT_FALSE(m_executor.IsNull());
-    m_executor->Execute(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Write({"INSERT INTO s.u VALUES (1, 10, 0, 0), (2, 20, 0, 0), (3, 30, 0, 0)"}));
     const Strings everyRow = {"1|10", "2|20", "3|30"};
     const struct
     {
