@@ -1176,6 +1176,8 @@ TEST_F(FenroDataEngineRoutingTest, ServerTablesReadAgainForEachOuterRowGiveEvery
          " FROM s.u s CROSS JOIN" + env + " WHERE e.envkey = 'talvo.a'", {"1|1", "2|2", "3|3", "4|4"}, 3},
         {"a scalar subquery for each setting", "SELECT e.envkey, (SELECT CAST(SUM(v.x) AS INTEGER) FROM s.u v"
          " WHERE v.a <= " + value + ") FROM" + env + mine, {"talvo.a|10", "talvo.b|30", "talvo.c|60"}, 2},
+        {"a count that reads no column", "SELECT e.envkey, (SELECT COUNT(*) FROM s.u v WHERE e.envvalue <> '0')"
+         " FROM" + env + mine, {"talvo.a|4", "talvo.b|4", "talvo.c|4"}, 2},
         // Each match ends a reading part way; the next one goes on from the first row.
         {"EXISTS", "SELECT e.envkey FROM" + env + mine + " AND EXISTS (SELECT 1 FROM s.u v WHERE v.a = " + value +
          " + 2)", {"talvo.a", "talvo.b"}, 2},
