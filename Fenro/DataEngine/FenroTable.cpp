@@ -9,8 +9,10 @@
 #include "Fenro/Core/FenroStatement.h"
 #include "Fenro/Core/FenroTableDescription.h"
 #include "Fenro/Core/IFenroHiveClient.h"
+#include "Fenro/DataEngine/FenroFetchThread.h"
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
+#include "Fenro/DataEngine/FenroRowsCopy.h"
 #include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroRowSetBuffer.h"
@@ -388,11 +390,56 @@ void FenroTable::DropTable(const talvo_wstring& in_catalog, const std::string& i
 
 bool FenroTable::MoveToNextRow()
 {
+    if (m_isRewound)
+    {
+        m_isRewound = false;
+        // A rewind before anything was read leaves the first reading to begin.
+        if (m_isRead && m_rowsCopy.IsNull())
+        {
+            TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "MoveToNextRow",
+                            "The engine reads %s again: its rows are read once more and kept.",
+                            QualifiedName(m_catalogName).c_str());
+            m_rowsCopy.Attach(new FenroRowsCopy(*m_statement, Clone(), m_dataNeeded));
+            if (!m_fetchThread.IsNull())
+            {
+                // The first reading is not read on.
+                m_fetchThread->Shutdown();
+                m_fetchThread.Attach(nullptr);
+            }
+        }
+        m_nextCopyRow = 0;
+    }
+    if (!m_rowsCopy.IsNull())
+    {
+        return m_rowsCopy->MoveToRow(m_nextCopyRow++);
+    }
+    m_isRead = true;
     if (!m_context->m_isExecuted)
     {
         m_client->Execute(*m_context);
     }
     return FenroResultSetBase::MoveToNextRow();
+}
+
+bool FenroTable::RetrieveData(talvo_uint16 in_column, SqlData* io_data, talvo_int64 in_offset, talvo_int64 in_maxSize)
+{
+    if (m_rowsCopy.IsNull())
+    {
+        return FenroResultSetBase::RetrieveData(in_column, io_data, in_offset, in_maxSize);
+    }
+    return m_rowsCopy->RetrieveData(in_column, io_data, in_offset, in_maxSize);
+}
+
+void FenroTable::MoveToBeforeFirstRow()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, TABLE_LOG_CLASS, "MoveToBeforeFirstRow");
+    m_isRewound = true;
+}
+
+void FenroTable::DoCloseCursor()
+{
+    FenroResultSetBase::DoCloseCursor();
+    m_isRewound = true;
 }
 
 FenroSysEnvTable::FenroSysEnvTable(FenroStatement& in_statement, FenroSettings& in_settings,

@@ -1,6 +1,9 @@
 #pragma once
 // A server table the SQL engine opens: its columns come from the metadata cache, its rows from a
-// SELECT of every column run on the first move. Read-only through the engine.
+// SELECT of every column run on the first move. Read-only through the engine. The engine reads a
+// table again from its first row (a correlated subquery, once per outer row): the first time it
+// does after a read, the table reads the server's rows once more, copied as they are read, and
+// every later opening gives that copy.
 
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "Fenro/DataEngine/FenroResultSetBase.h"
@@ -14,6 +17,7 @@ namespace Fenro
 {
     class FenroMetadataCache;
     class FenroRowSetBuffer;
+    class FenroRowsCopy;
     class IFenroHiveClient;
 
     class FenroTable : public FenroResultSetBase
@@ -96,9 +100,21 @@ namespace Fenro
         /// The SELECT of every column, built once; schema and table quoted as identifiers.
         virtual std::string GetTableDataRetrievalStatment();
 
+        /// After a rewind, from the copy.
+        bool RetrieveData(talvo_uint16 in_column, Support::SqlData* io_data, talvo_int64 in_offset,
+                          talvo_int64 in_maxSize) override;
+        using DSI::IResult::RetrieveData;
+
     protected:
-        /// The first move sends the SELECT.
+        /// The first move sends the SELECT; the first move after a rewind that follows a read
+        /// starts the copy (a clone of the table, which sends it again).
         bool MoveToNextRow() override;
+
+        /// The next move reads the first row again.
+        void MoveToBeforeFirstRow() override;
+
+        /// As MoveToBeforeFirstRow, once the server's rows are let go.
+        void DoCloseCursor() override;
 
         /// Makes the owned reading context for GetTableDataRetrievalStatment().
         void CreateReadingContext();
@@ -122,6 +138,14 @@ namespace Fenro
         // The catalog the columns were asked under, and when they were last read (steady clock).
         std::string m_columnsCatalog;
         talvo_int64 m_columnsReadAtMs = 0;
+        // The rows every opening after the first rewind reads; null before.
+        Support::AutoPtr<FenroRowsCopy> m_rowsCopy;
+        // The copy's row the next move makes current.
+        talvo_uint64 m_nextCopyRow = 0;
+        // A move of the first reading was made.
+        bool m_isRead = false;
+        // Set by a rewind: the next move starts again from the first row.
+        bool m_isRewound = false;
     };
 
     /// The driver's system-environment table: the server's configuration ("set -v" or "set"),

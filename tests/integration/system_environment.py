@@ -20,7 +20,8 @@ import tempfile
 import threading
 import time
 
-from default_mode_faults import SLACK, Server, check, close_statement, failures, odbc, open_statement, outcome
+from default_mode_faults import INIT_SQL, SLACK, Server, check, close_statement, failures, odbc, open_statement, \
+    outcome
 
 TABLE = "SPARK.spark_system.spark_system"
 MINE = " WHERE envkey LIKE ?"
@@ -63,6 +64,14 @@ QUERIES = [
     ("a correlated EXISTS", "SELECT x.envkey FROM %s x WHERE x.envkey LIKE ? AND EXISTS (SELECT 1 FROM %s y WHERE"
      " y.envkey LIKE 'talvo.%%' AND y.envvalue = x.envvalue AND y.envkey <> x.envkey)" % (TABLE, TABLE),
      ("talvo.%",), [("talvo.a",), ("talvo.d",)], False, 2),
+    # Correlated subqueries over the server's table f_t (a = 1, 2, 3; b = 'x', 'y', 'z'), which the
+    # engine reads again for each outer row from its first row.
+    ("a correlated subquery over a server table", "SELECT x.envkey, (SELECT COUNT(*) FROM f_t t WHERE"
+     " t.a <= LENGTH(x.envvalue)) FROM %s x WHERE x.envkey LIKE ?" % TABLE, ("talvo.%",),
+     [(k, min(3, len(v))) for k, v in SETTINGS], False, 1),
+    ("a correlated EXISTS over a server table", "SELECT x.envkey FROM %s x WHERE x.envkey LIKE ? AND EXISTS"
+     " (SELECT 1 FROM f_t t WHERE t.a = LENGTH(x.envvalue) AND t.b <> 'y')" % TABLE, ("talvo.%",),
+     [("talvo.a",), ("talvo.c",), ("talvo.d",)], False, 1),
     # IN lists whose tested value is a subquery with a grouping or a join: value 1 has two keys,
     # so the grouping gives 2 and the join's largest key is talvo.d; the first item does not match.
     ("IN over a grouped subquery", "SELECT x.envkey FROM %s x WHERE x.envkey LIKE ? AND (SELECT COUNT(*) FROM %s"
@@ -235,6 +244,21 @@ MANY_QUERIES = [
 ]
 
 
+# A server table of 6,000 rows of 1,200 bytes, more than the limit holds and than its text column
+# declares: a correlated subquery reads it again for each setting, from a copy that spills.
+LARGE_ROWS = 6000
+LARGE_SQL = """
+CREATE TABLE f_large (k INT, pad STRING);
+WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %d)
+INSERT INTO f_large SELECT i, printf('%%01200d', i) FROM n;
+""" % LARGE_ROWS
+LARGE_QUERIES = [
+    ("a correlated subquery over a large server table", "SELECT x.envkey, (SELECT MAX(b.pad) FROM f_large b WHERE"
+     " b.k <= 1000 * LENGTH(x.envvalue)) FROM %s x%s" % (TABLE, MINE_TEXT),
+     [(k, "%01200d" % min(LARGE_ROWS, 1000 * len(v))) for k, v in SETTINGS], False, True),
+]
+
+
 # Hostile statements over the table: the engine refuses each with its state and a short message,
 # and none reaches the server, which has no such table. They had gone to it as written, and the
 # column counts had come back as -32768 or ended in an assertion. (name, text, SQLSTATE, part of
@@ -351,7 +375,11 @@ def spilling(program, folder, swap):
     many = os.path.join(folder, "many.settings")
     with open(many, "w") as out:
         out.writelines("%s=%s\n" % (key, value) for key, value in MANY)
-    with Server(program, folder, "--settings", many) as server:
+    large = os.path.join(folder, "large.sql")
+    with open(large, "w") as out:
+        out.write(INIT_SQL + LARGE_SQL)
+    # The last --init-sql is the one the server runs.
+    with Server(program, folder, "--settings", many, "--init-sql", large) as server:
         connection = server.connect(WIDE)
         fill(connection)
         for name, text, parameters, rows, ordered, _ in QUERIES:
@@ -361,12 +389,13 @@ def spilling(program, folder, swap):
         for name, text, rows, ordered in SCALAR_QUERIES:
             state, got, _ = outcome(lambda: [tuple(r) for r in connection.cursor().execute(text).fetchall()])
             compare(name + " under a small memory limit", state, got, rows, ordered)
-        for name, text, rows, ordered, spills in MANY_QUERIES:
-            state, got, _ = outcome(lambda: fetch_watching_swap(connection, text, swap))
-            spilled = got[1] if state == "ok" else 0
-            if compare(name + " over many settings", state, got[0] if state == "ok" else got, rows, ordered):
-                check(spilled > 0 or not spills, "%s over many settings: nothing spilled" % name)
-            print("%s over many settings: %d bytes in swap files at most" % (name, spilled))
+        for queries, over in ((MANY_QUERIES, " over many settings"), (LARGE_QUERIES, "")):
+            for name, text, rows, ordered, spills in queries:
+                state, got, _ = outcome(lambda: fetch_watching_swap(connection, text, swap))
+                spilled = got[1] if state == "ok" else 0
+                if compare(name + over, state, got[0] if state == "ok" else got, rows, ordered):
+                    check(spilled > 0 or not spills, "%s%s: nothing spilled" % (name, over))
+                print("%s%s: %d bytes in swap files at most" % (name, over, spilled))
         connection.close()
         open_results(server)
     print("%d failures" % len(failures))

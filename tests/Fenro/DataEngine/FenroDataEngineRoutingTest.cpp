@@ -31,7 +31,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +60,63 @@ namespace
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
         return in_text;
+    }
+
+    /// A cell as the application reads it: text in UTF-8, a number, or "NULL".
+    std::string CellText(Talvo::Support::SqlData& in_cell)
+    {
+        if (in_cell.IsNull())
+        {
+            return "NULL";
+        }
+        const Talvo::Support::SqlTypeMetadata& type = *in_cell.GetMetadata();
+        switch (type.GetSqlType())
+        {
+            case SQL_INTEGER: return std::to_string(*static_cast<talvo_int32*>(in_cell.GetBuffer()));
+            case SQL_BIGINT: return std::to_string(*static_cast<talvo_int64*>(in_cell.GetBuffer()));
+            default: break;
+        }
+        if (!type.IsAnyCharacterType())
+        {
+            return "type " + std::to_string(type.GetSqlType());
+        }
+        return talvo_wstring(in_cell.GetBuffer(), static_cast<talvo_int32>(in_cell.GetLength()), type.GetEncoding())
+            .GetAsAnsiString(Talvo::Support::ENC_UTF8);
+    }
+
+    /// Executes the engine's executor once and reads every row as the ODBC layer does, cells
+    /// joined by "|"; a warning fails the test.
+    std::vector<std::string> LocalRows(Talvo::DSI::IQueryExecutor& io_executor,
+                                       Talvo::Support::SqlDataFactory& in_factory)
+    {
+        TalvoTest::ParameterSetsStandIn inputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
+        TalvoTest::ParameterSetsStandIn outputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
+        ConvTest::RecordingWarningListener listener;
+        io_executor.Execute(&listener, &inputs, &outputs, &inputs);
+        EXPECT_EQ(std::vector<std::string>{}, listener.m_records);
+        Talvo::DSI::IResult& result = *io_executor.GetResults()->GetCurrentResult();
+        Talvo::DSI::IColumns& columns = *result.GetSelectColumns();
+        // The application's cells are made from the result's columns, cleared of NULL before
+        // each read.
+        std::vector<AutoPtr<Talvo::Support::SqlData>> cells;
+        for (talvo_uint16 i = 0; i < columns.GetColumnCount(); ++i)
+        {
+            cells.push_back(in_factory.CreateNewSqlData(*columns.GetColumn(i)->GetMetadata()));
+        }
+        result.SetCursorType(Talvo::DSI::DSI_FORWARD_ONLY);
+        std::vector<std::string> rows;
+        while (result.Move(Talvo::DSI::DSI_DIR_NEXT, 0))
+        {
+            std::string row;
+            for (talvo_uint16 i = 0; i < cells.size(); ++i)
+            {
+                cells[i]->SetNull(false);
+                result.RetrieveData(i, cells[i].Get(), 0, Talvo::DSI::RETRIEVE_ALL_DATA);
+                row += (0 == i ? "" : "|") + CellText(*cells[i]);
+            }
+            rows.push_back(row);
+        }
+        return rows;
     }
 }
 
@@ -212,6 +271,56 @@ protected:
         // Only the existence check of a table's DDL, which the engine runs itself, lists tables.
         EXPECT_EQ(m_tableListings, m_server->GetRequestLog().Entries("GetTables").size());
         return executed;
+    }
+
+    /// Sets each "SET key=value" of in_sets in the connection's session and forgets what the
+    /// server ran.
+    void SetSettings(const std::vector<const char*>& in_sets)
+    {
+        for (const char* set : in_sets)
+        {
+            m_statement->GetClient().Execute(set);
+        }
+        Executed();
+    }
+
+    /// Runs each of in_writes on the server.
+    void Write(const std::vector<const char*>& in_writes)
+    {
+        for (const char* write : in_writes)
+        {
+            Road(write);
+            ASSERT_FALSE(m_executor.IsNull()) << write;
+            m_executor->Execute(nullptr, nullptr, nullptr, nullptr);
+        }
+    }
+
+    /// For the statement the engine prepared to run itself: in_atPrepare statements that
+    /// in_isCounted picks were run since the last call, then two executions each give in_rows
+    /// (in that order with in_isOrdered, else sorted) and run in_atExecution of them.
+    void ExpectTwoLocalRuns(const std::vector<std::string>& in_rows, bool in_isOrdered,
+                            const std::function<bool(const std::string&)>& in_isCounted, size_t in_atPrepare,
+                            size_t in_atExecution)
+    {
+        const auto counted = [&] {
+            const std::vector<std::string> executed = Executed();
+            return static_cast<size_t>(std::count_if(executed.begin(), executed.end(), in_isCounted));
+        };
+        EXPECT_EQ(in_atPrepare, counted());
+        for (int run = 1; run <= 2; ++run)
+        {
+            SCOPED_TRACE(run);
+            std::vector<std::string> rows;
+            const std::string error =
+                TalvoTest::ErrorOf([&] { rows = LocalRows(*m_executor, m_connection->GetSqlDataFactory()); });
+            ASSERT_EQ("no error", error);
+            if (!in_isOrdered)
+            {
+                std::sort(rows.begin(), rows.end());
+            }
+            EXPECT_EQ(in_rows, rows);
+            EXPECT_EQ(in_atExecution, counted());
+        }
     }
 
     /// Gives the server's table s.u two rows and forgets what the server ran.
@@ -975,31 +1084,6 @@ TEST_F(FenroDataEngineRoutingTest, TreeDumpOnlyAtTraceLevel)
     }
 }
 
-namespace
-{
-    /// A cell as the application reads it: text in UTF-8, a number, or "NULL".
-    std::string CellText(Talvo::Support::SqlData& in_cell)
-    {
-        if (in_cell.IsNull())
-        {
-            return "NULL";
-        }
-        const Talvo::Support::SqlTypeMetadata& type = *in_cell.GetMetadata();
-        switch (type.GetSqlType())
-        {
-            case SQL_INTEGER: return std::to_string(*static_cast<talvo_int32*>(in_cell.GetBuffer()));
-            case SQL_BIGINT: return std::to_string(*static_cast<talvo_int64*>(in_cell.GetBuffer()));
-            default: break;
-        }
-        if (!type.IsAnyCharacterType())
-        {
-            return "type " + std::to_string(type.GetSqlType());
-        }
-        return talvo_wstring(in_cell.GetBuffer(), static_cast<talvo_int32>(in_cell.GetLength()), type.GetEncoding())
-            .GetAsAnsiString(Talvo::Support::ENC_UTF8);
-    }
-}
-
 // Queries of the system-environment table run in the engine, over the server's settings and the
 // driver's two rows, and read exactly what was set; the engine keeps text values past their row
 // (aggregates, DISTINCT, sorts, joins) and hands the application values of its own. Each table
@@ -1009,11 +1093,7 @@ TEST_F(FenroDataEngineRoutingTest, SystemEnvironmentQueriesRunInTheEngine)
     using Strings = std::vector<std::string>;
     Connect({});
     InsertTwoRowsIntoU();
-    for (const char* set : {"SET talvo.a=1", "SET talvo.b=zwei", "SET talvo.c=日本語", "SET talvo.d=1"})
-    {
-        m_statement->GetClient().Execute(set);
-    }
-    Executed();
+    SetSettings({"SET talvo.a=1", "SET talvo.b=zwei", "SET talvo.c=日本語", "SET talvo.d=1"});
     const std::string from = " FROM spark.spark_system.spark_system";
     const std::string mine = " WHERE envkey LIKE 'talvo.%'";
     const struct
@@ -1060,55 +1140,131 @@ TEST_F(FenroDataEngineRoutingTest, SystemEnvironmentQueriesRunInTheEngine)
         {"a join with a server table", "SELECT e.envkey, u.x" + from + " e JOIN s.u ON e.envvalue = "
          "CAST(u.a AS VARCHAR(10))", {"talvo.a|2", "talvo.d|2"}, false, 1},
     };
+    const auto isSetV = [](const std::string& in_text) { return "set -v" == in_text; };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         ASSERT_EQ("local", Road(c.text));
-        const auto countSetV = [](const std::vector<std::string>& in_executed) {
-            return static_cast<size_t>(std::count(in_executed.begin(), in_executed.end(), "set -v"));
-        };
-        EXPECT_EQ(c.tables, countSetV(Executed()));
-        for (int run = 1; run <= 2; ++run)
-        {
-            SCOPED_TRACE(run);
-            Strings rows;
-            const std::string error = TalvoTest::ErrorOf([&] {
-                TalvoTest::ParameterSetsStandIn inputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
-                TalvoTest::ParameterSetsStandIn outputs(std::vector<TalvoTest::ParameterSetsStandIn::Set>(1));
-                ConvTest::RecordingWarningListener listener;
-                m_executor->Execute(&listener, &inputs, &outputs, &inputs);
-                ASSERT_EQ(Strings{}, listener.m_records);
-                Talvo::DSI::IResult& result = *m_executor->GetResults()->GetCurrentResult();
-                Talvo::DSI::IColumns& columns = *result.GetSelectColumns();
-                // As the ODBC layer does: the application's cells are made from the result's
-                // columns, cleared of NULL before each read.
-                std::vector<AutoPtr<Talvo::Support::SqlData>> cells;
-                for (talvo_uint16 i = 0; i < columns.GetColumnCount(); ++i)
-                {
-                    cells.push_back(
-                        m_connection->GetSqlDataFactory().CreateNewSqlData(*columns.GetColumn(i)->GetMetadata()));
-                }
-                result.SetCursorType(Talvo::DSI::DSI_FORWARD_ONLY);
-                while (result.Move(Talvo::DSI::DSI_DIR_NEXT, 0))
-                {
-                    std::string row;
-                    for (talvo_uint16 i = 0; i < cells.size(); ++i)
-                    {
-                        cells[i]->SetNull(false);
-                        result.RetrieveData(i, cells[i].Get(), 0, Talvo::DSI::RETRIEVE_ALL_DATA);
-                        row += (0 == i ? "" : "|") + CellText(*cells[i]);
-                    }
-                    rows.push_back(row);
-                }
-            });
-            ASSERT_EQ("no error", error);
-            if (!c.isOrdered)
+        ExpectTwoLocalRuns(c.rows, c.isOrdered, isSetV, c.tables, c.tables);
+    }
+}
+
+// A server table that the engine reads again for each outer row (a correlated subquery) gives all
+// its rows each time: u holds a = 1 to 4 (x = 10 a, y = a mod 2), t holds a = 1, 3 and 5, and the
+// settings talvo.a to talvo.c are 1 to 3. Each table named is one SELECT at each execution, and a
+// table read again one more, whose rows are kept; a join reads its inner table once.
+TEST_F(FenroDataEngineRoutingTest, ServerTablesReadAgainForEachOuterRowGiveEveryRow)
+{
+    using Strings = std::vector<std::string>;
+    Connect({});
+    ASSERT_NO_FATAL_FAILURE(Write({"INSERT INTO s.u VALUES (1, 10, 1, 0), (2, 20, 0, 0), (3, 30, 1, 0), (4, 40, 0, 0)",
+                                   "INSERT INTO s.t (a, b) VALUES (1, 0), (3, 0), (5, 0)"}));
+    SetSettings({"SET talvo.a=1", "SET talvo.b=2", "SET talvo.c=3"});
+    const std::string env = " spark.spark_system.spark_system e";
+    const std::string value = "CAST(e.envvalue AS INTEGER)";
+    const std::string mine = " WHERE e.envkey LIKE 'talvo.%'";
+    const struct
+    {
+        const char* name;
+        std::string text;
+        // Sorted, cells joined by "|".
+        Strings rows;
+        // SELECTs of the server's tables at each execution.
+        size_t reads;
+    } cases[] = {
+        {"a scalar subquery over the outer table", "SELECT s.a, (SELECT COUNT(*) FROM s.u v WHERE v.a <= s.a)"
+         " FROM s.u s CROSS JOIN" + env + " WHERE e.envkey = 'talvo.a'", {"1|1", "2|2", "3|3", "4|4"}, 3},
+        {"a scalar subquery for each setting", "SELECT e.envkey, (SELECT CAST(SUM(v.x) AS INTEGER) FROM s.u v"
+         " WHERE v.a <= " + value + ") FROM" + env + mine, {"talvo.a|10", "talvo.b|30", "talvo.c|60"}, 2},
+        {"a count that reads no column", "SELECT e.envkey, (SELECT COUNT(*) FROM s.u v WHERE e.envvalue <> '0')"
+         " FROM" + env + mine, {"talvo.a|4", "talvo.b|4", "talvo.c|4"}, 2},
+        // Each match ends a reading part way; the next one goes on from the first row.
+        {"EXISTS", "SELECT e.envkey FROM" + env + mine + " AND EXISTS (SELECT 1 FROM s.u v WHERE v.a = " + value +
+         " + 2)", {"talvo.a", "talvo.b"}, 2},
+        {"NOT EXISTS", "SELECT e.envkey FROM" + env + mine + " AND NOT EXISTS (SELECT 1 FROM s.u v WHERE v.a = 2 * " +
+         value + ")", {"talvo.c"}, 2},
+        {"IN", "SELECT e.envkey FROM" + env + mine + " AND " + value + " + 1 IN (SELECT v.a + v.y FROM s.u v"
+         " WHERE v.a >= " + value + ")", {"talvo.a", "talvo.c"}, 2},
+        {"a subquery over two server tables", "SELECT e.envkey, (SELECT COUNT(*) FROM s.u v JOIN s.t w ON w.a = v.a"
+         " WHERE v.a <= " + value + " + 1) FROM" + env + mine, {"talvo.a|1", "talvo.b|2", "talvo.c|2"}, 4},
+        {"the inner side of a join", "SELECT e.envkey, COUNT(*), CAST(SUM(v.x) AS INTEGER) FROM" + env +
+         " CROSS JOIN s.u v" + mine + " GROUP BY e.envkey", {"talvo.a|4|100", "talvo.b|4|100", "talvo.c|4|100"}, 1},
+        {"the inner side of a join on an inequality", "SELECT e.envkey, COUNT(*) FROM" + env + " JOIN s.u v"
+         " ON v.a <= " + value + mine + " GROUP BY e.envkey", {"talvo.a|1", "talvo.b|2", "talvo.c|3"}, 1},
+    };
+    const auto isRead = [](const std::string& in_text) { return 0 == in_text.find("SELECT * FROM `s`."); };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ("local", Road(c.text));
+        ExpectTwoLocalRuns(c.rows, false, isRead, 0, c.reads);
+    }
+}
+
+// The engine closes or resets a server table and reads it again: each reading gives every row
+// from the first, wherever the one before stopped; a rewind before anything was read costs
+// nothing, and the first rewind after a read one more SELECT, whose rows every later reading gets.
+TEST_F(FenroDataEngineRoutingTest, AServerTableReadsEveryRowAgainAfterARewind)
+{
+    using Strings = std::vector<std::string>;
+    Connect({});
+    ASSERT_NO_FATAL_FAILURE(Write({"INSERT INTO s.u VALUES (1, 10, 0, 0), (2, 20, 0, 0), (3, 30, 0, 0)"}));
+    const Strings everyRow = {"1|10", "2|20", "3|30"};
+    const struct
+    {
+        const char* name;
+        // Rows the first reading takes before the rewind.
+        size_t firstRows;
+        bool isClosed;
+    } cases[] = {
+        {"nothing read, then reset", 0, false},
+        {"nothing read, then closed", 0, true},
+        {"one row, then reset", 1, false},
+        {"one row, then closed", 1, true},
+        {"every row, then reset", SIZE_MAX, false},
+        {"every row, then closed", SIZE_MAX, true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        m_engine.Attach(new FenroDataEngine(*m_statement, m_connection->GetSettings(),
+                                            *m_connection->GetCurrentDatabaseManager()));
+        Talvo::Support::SharedPtr<Talvo::SQLEngine::DSIExtResultSet> table = m_engine->OpenTable(
+            talvo_wstring("main"), talvo_wstring("s"), talvo_wstring("u"), Talvo::SQLEngine::TABLE_OPEN_READ_ONLY);
+        ASSERT_FALSE(table.IsNull());
+        // The engine marks the columns it reads; a and x here.
+        table->SetDataNeeded(0, true);
+        table->SetDataNeeded(1, true);
+        Executed();
+        const auto rows = [&](size_t in_limit) {
+            Talvo::DSI::IColumns& columns = *table->GetSelectColumns();
+            AutoPtr<Talvo::Support::SqlData> a = m_connection->GetSqlDataFactory().CreateNewSqlData(
+                *columns.GetColumn(0)->GetMetadata());
+            AutoPtr<Talvo::Support::SqlData> x = m_connection->GetSqlDataFactory().CreateNewSqlData(
+                *columns.GetColumn(1)->GetMetadata());
+            Strings read;
+            while ((read.size() < in_limit) && table->Move(Talvo::DSI::DSI_DIR_NEXT, 0))
             {
-                std::sort(rows.begin(), rows.end());
+                table->RetrieveData(0, a.Get(), 0, Talvo::DSI::RETRIEVE_ALL_DATA);
+                table->RetrieveData(1, x.Get(), 0, Talvo::DSI::RETRIEVE_ALL_DATA);
+                read.push_back(CellText(*a) + "|" + CellText(*x));
             }
-            EXPECT_EQ(c.rows, rows);
-            EXPECT_EQ(c.tables, countSetV(Executed()));
-        }
+            return read;
+        };
+        const auto rewind = [&] { c.isClosed ? table->CloseCursor() : table->Reset(); };
+        const std::string error = TalvoTest::ErrorOf([&] {
+            const size_t first = std::min(c.firstRows, everyRow.size());
+            EXPECT_EQ(Strings(everyRow.begin(), everyRow.begin() + first), rows(c.firstRows));
+            rewind();
+            EXPECT_EQ(everyRow, rows(SIZE_MAX));
+            rewind();
+            EXPECT_EQ(everyRow, rows(SIZE_MAX));
+            rewind();
+            EXPECT_EQ(everyRow, rows(SIZE_MAX));
+        });
+        ASSERT_EQ("no error", error);
+        const Strings executed = Executed();
+        EXPECT_EQ(2, std::count(executed.begin(), executed.end(), "SELECT * FROM `s`.`u`"));
     }
 }
 
