@@ -1181,15 +1181,15 @@ TEST_F(FenroDataEngineRoutingTest, ALongLiteralTakesAFewTimesItsTextToPrepare)
     // A literal too long to parse goes as written; one within the parse's limit is translated.
     // The pass-through road holds its text a few times at most (the narrow text, the parse's
     // and the lexer's copies, then the text written for the server); it had held 9.3 times its
-    // text, and the engine road a literal of 6 MiB 14.8 times (now 11.7).
+    // text, and the engine road a literal of 2 MiB 14.8 times (now 11.7).
     if (!TalvoTest::ParseHeapPeak::IsCounting())
     {
         GTEST_SKIP() << "heap bytes are counted only under the address sanitizer";
     }
     m_serverFrameBytes = 64u << 20;
     Connect({{"LogLevel", "0"}});
-    const std::string longText(24 << 20, 'x');
-    const std::string shortText(6 << 20, 'x');
+    const std::string longText(18 << 20, 'x');
+    const std::string shortText(2 << 20, 'x');
     const struct
     {
         const char* name;
@@ -1197,10 +1197,10 @@ TEST_F(FenroDataEngineRoutingTest, ALongLiteralTakesAFewTimesItsTextToPrepare)
         bool isPassThrough;
         size_t peakPerTextByte;
     } cases[] = {
-        {"SELECT of 24 MiB", "SELECT '" + longText + "'", true, 4},
-        {"INSERT VALUES of 24 MiB", "INSERT INTO t VALUES (1, '" + longText + "')", true, 4},
-        {"SELECT of 6 MiB", "SELECT '" + shortText + "' AS c", false, 12},
-        {"INSERT VALUES of 6 MiB", "INSERT INTO t (a, w) VALUES (1, '" + shortText + "')", false, 12},
+        {"SELECT of 18 MiB", "SELECT '" + longText + "'", true, 4},
+        {"INSERT VALUES of 18 MiB", "INSERT INTO t VALUES (1, '" + longText + "')", true, 4},
+        {"SELECT of 2 MiB", "SELECT '" + shortText + "' AS c", false, 12},
+        {"INSERT VALUES of 2 MiB", "INSERT INTO t (a, w) VALUES (1, '" + shortText + "')", false, 12},
     };
     for (const auto& c : cases)
     {
