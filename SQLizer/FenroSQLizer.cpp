@@ -250,8 +250,14 @@ std::string FenroSQLizer::GenerateDropTableStatement(const std::string& in_catal
 std::string FenroSQLizer::GenerateLimitZeroQuery(const std::string& in_query)
 {
     // LIMIT_ZERO names the derived table; the column names that come back carry it as a prefix,
-    // which the result columns drop again.
-    return "SELECT * FROM (" + in_query + ") LIMIT_ZERO LIMIT 0";
+    // which the result columns drop again. Put together in one block of its size: a long query
+    // is not copied again as the text grows.
+    constexpr const char HEAD[] = "SELECT * FROM (";
+    constexpr const char TAIL[] = ") LIMIT_ZERO LIMIT 0";
+    std::string text;
+    text.reserve(sizeof(HEAD) - 1 + in_query.size() + sizeof(TAIL) - 1);
+    text.append(HEAD).append(in_query).append(TAIL);
+    return text;
 }
 
 bool FenroSQLizer::IsQueryBeginsWithSelect(const std::string& in_text)

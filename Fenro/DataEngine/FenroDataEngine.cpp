@@ -364,10 +364,14 @@ namespace
     // in_text with every qualifier that in_length finds (its length at a position, 0 for none)
     // written in_replacement, outside comments, string literals and quoted names (a quoted name
     // may begin a qualifier); a literal keeps its value, a name its text.
-    std::string ReplaceQualifiers(const std::string& in_text, size_t (*in_length)(const std::string&, size_t),
-                                  const char* in_replacement)
+    // in_text with each qualifier in_length finds (outside literals, quoted names and comments)
+    // replaced by in_replacement, into out_text; false, out_text untouched, when it has none, so
+    // that a long statement is not copied for nothing.
+    bool ReplaceQualifiers(const std::string& in_text, size_t (*in_length)(const std::string&, size_t),
+                           const char* in_replacement, std::string& out_text)
     {
         std::string replaced;
+        size_t copied = 0;
         size_t at = 0;
         while (at < in_text.size())
         {
@@ -377,17 +381,24 @@ namespace
                 const size_t length = in_length(in_text, at);
                 if (0 < length)
                 {
+                    replaced.append(in_text, copied, at - copied);
                     replaced += in_replacement;
                     at += length;
+                    copied = at;
                     continue;
                 }
                 const char c = in_text[at];
                 next = (('\'' == c) || IsOpeningQuote(c)) ? QuotedEnd(in_text, at, false) : at + 1;
             }
-            replaced.append(in_text, at, next - at);
             at = next;
         }
-        return replaced;
+        if (0 == copied)
+        {
+            return false;
+        }
+        replaced.append(in_text, copied, std::string::npos);
+        out_text = std::move(replaced);
+        return true;
     }
 
     // DELETE [FROM], UPDATE or MERGE [INTO] whose target names the temporary schema as a
@@ -613,6 +624,7 @@ FenroDataEngine::FenroDataEngine(FenroStatement& in_statement, FenroSettings& in
     m_currentCatalog(in_manager.GetCurrentCatalog()),
     m_currentDatabase(in_manager.GetCurrentDatabase()),
     m_isFallbackWritten(false),
+    m_mayFallBack(false),
     m_log(in_statement.GetLog()),
     m_isMetadataId(false),
     m_argsAreIdentifiers(false),
@@ -667,6 +679,7 @@ bool FenroDataEngine::Renew()
     m_passThroughText.clear();
     m_fallbackText.clear();
     m_isFallbackWritten = false;
+    m_mayFallBack = false;
     m_isMetadataId = false;
     m_argsAreIdentifiers = false;
     m_prepareCalled = false;
@@ -678,63 +691,67 @@ bool FenroDataEngine::Renew()
 
 AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sqlQuery, bool in_autoPopulateIPD)
 {
+    // A long statement is held in as few narrow copies as its roads need: the application's
+    // text (statement, the UTF-8 of m_sqlStatement) and the one cleaned of synthetic qualifiers
+    // (query, the pass-through text) are one string when the cleaning changed nothing.
     std::string statement;
-    const std::string query = PrepareText(in_sqlQuery, &statement);
+    m_passThroughText = PrepareText(in_sqlQuery, &statement);
+    const std::string& query = m_passThroughText;
+    if (statement == query)
+    {
+        std::string().swap(statement);
+    }
+    const std::string& original = statement.empty() ? query : statement;
     // Before anything is sent on any road (not in PrepareText, which SQLNativeSql also calls); a
     // DROP VIEW IF EXISTS of no temporary view sends nothing at all.
-    if (CheckTempSchemaNames(statement, query))
+    if (CheckTempSchemaNames(original, query))
     {
         return AutoPtr<DSI::IQueryExecutor>(new FenroQueryExecutor(m_statement, m_settings, m_currentDatabaseManager));
     }
     if (m_settings.m_useNativeQuery)
     {
-        return AutoPtr<DSI::IQueryExecutor>(
-            new FenroQueryExecutor(query, m_statement, m_settings, m_currentDatabaseManager, IsDirectExecute()));
+        return AutoPtr<DSI::IQueryExecutor>(new FenroQueryExecutor(std::move(m_passThroughText), m_statement,
+                                                                   m_settings, m_currentDatabaseManager,
+                                                                   IsDirectExecute()));
     }
     const char* const prefix = "Incoming SQL";
+    // The UTF-8 of m_sqlStatement, kept beside it so that it is not converted again; empty
+    // while it is the original text.
+    std::string engineText;
     // The engine's parser reads the temporary schema as a quoted name.
-    if (std::string::npos != statement.find('#'))
+    if ((std::string::npos != original.find('#')) &&
+        ReplaceQualifiers(original, BareTempQualifierLength, "`#temp`.", engineText))
     {
-        const std::string quoted = ReplaceQualifiers(statement, BareTempQualifierLength, "`#temp`.");
-        if (quoted != statement)
-        {
-            m_sqlStatement = FromUtf8(quoted);
-        }
+        m_sqlStatement = FromUtf8(engineText);
     }
-    m_passThroughText = query;
     TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "%s (synthetic identifiers removed): %s", prefix,
                    m_passThroughText.c_str());
-    // The server reads literals and quoted names by its own rules: the text it gets in place of
-    // a generated one must mean what the application's did.
-    m_isFallbackWritten = WriteForServer(query, m_fallbackText);
-    if (!m_isFallbackWritten)
-    {
-        m_fallbackText.clear();
-        TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
-                       "No fallback: the server would read a literal, a quoted name, a comment or an escape of "
-                       "the statement otherwise");
-    }
+    // Written when a generated text first needs it (WriteFallbackText), after the parse: a long
+    // statement is not held once more while it is parsed.
+    m_fallbackText.clear();
+    m_isFallbackWritten = false;
+    m_mayFallBack = true;
 
     // Sent as it stands, a text naming a "#" table would reach or make a server table of that
     // name: only the engine's translation may run it.
-    const bool isHashTableNamed = m_settings.m_enableTempTable && NamesHashTable(statement);
+    const bool isHashTableNamed = m_settings.m_enableTempTable && NamesHashTable(original);
     bool isDropIfExists = false;
     if (isHashTableNamed)
     {
-        m_isFallbackWritten = false;
-        m_fallbackText.clear();
+        m_mayFallBack = false;
         // The engine reads no IF EXISTS: DROP TABLE IF EXISTS of a "#" table is its DROP TABLE,
         // and nothing at all where there is no such table.
-        const std::string text = m_sqlStatement.GetAsAnsiString(ENC_UTF8);
+        const std::string& text = engineText.empty() ? original : engineText;
         const size_t name = DropTableIfExistsName(text);
         if (std::string::npos != name)
         {
-            m_sqlStatement = FromUtf8("DROP TABLE " + text.substr(name));
+            engineText = "DROP TABLE " + text.substr(name);
+            m_sqlStatement = FromUtf8(engineText);
             isDropIfExists = true;
         }
     }
 
-    ChooseKeptColumnsAge(statement);
+    ChooseKeptColumnsAge(original);
     AutoPtr<DSI::IQueryExecutor> executor;
     std::exception_ptr lastError;
     try
@@ -755,22 +772,23 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
         return AutoPtr<DSI::IQueryExecutor>(
             new FenroQueryExecutor(m_statement, m_settings, m_currentDatabaseManager));
     }
-    const std::string statementText = m_sqlStatement.GetAsAnsiString(ENC_UTF8);
-    const std::string defaultQuoted = m_settings.m_fixUnquotedDefaultSchemaNameInQuery
-        ? ReplaceQualifiers(statementText, DefaultSchemaQualifierLength, "`default`.")
-        : statementText;
-    if (defaultQuoted != statementText)
+    std::string defaultQuoted;
+    if (m_settings.m_fixUnquotedDefaultSchemaNameInQuery &&
+        ReplaceQualifiers(engineText.empty() ? original : engineText, DefaultSchemaQualifierLength, "`default`.",
+                          defaultQuoted))
     {
-        m_sqlStatement = FromUtf8(defaultQuoted);
+        engineText = std::move(defaultQuoted);
+        m_sqlStatement = FromUtf8(engineText);
         TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "%s (quoted default schema): %s", prefix,
-                       m_sqlStatement.GetAsAnsiString(ENC_UTF8).c_str());
+                       engineText.c_str());
         if (TryEnginePrepare(in_autoPopulateIPD, false, executor, lastError))
         {
             return executor;
         }
     }
     std::string subQuery;
-    if (SplitInsertSelect(subQuery) && !(m_settings.m_enableTempTable && NamesHashTable(m_insertClause)))
+    if (SplitInsertSelect(engineText.empty() ? original : engineText, subQuery) &&
+        !(m_settings.m_enableTempTable && NamesHashTable(m_insertClause)))
     {
         m_sqlStatement = FromUtf8(subQuery);
         TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare", "INSERT INTO/OVERWRITE clause: %s",
@@ -789,7 +807,7 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
                        "The statement names a temporary table; it is not sent untranslated");
         std::rethrow_exception(lastError);
     }
-    if (NamesSysEnvTable(statement))
+    if (NamesSysEnvTable(original))
     {
         // No server has the table: the engine's refusal is the answer.
         TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
@@ -799,9 +817,19 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::Prepare(const talvo_wstring& in_sq
     std::string rebuilt;
     if (RebuildCreateTableAsSelect(query, rebuilt))
     {
-        return MakePassThroughExecutor(rebuilt, lastError);
+        return MakePassThroughExecutor(std::move(rebuilt), false, lastError);
     }
-    return MakePassThroughExecutor(query, lastError);
+    std::string().swap(engineText);
+    std::string().swap(subQuery);
+    m_mayFallBack = false;
+    // The text written for the server once already is the one sent.
+    if (m_isFallbackWritten)
+    {
+        std::string text = std::move(m_fallbackText);
+        m_isFallbackWritten = false;
+        return MakePassThroughExecutor(std::move(text), true, lastError);
+    }
+    return MakePassThroughExecutor(query, false, lastError);
 }
 
 AutoPtr<DSI::IQueryExecutor> FenroDataEngine::CreateQueryExecutor(AutoPtr<SQLEngine::AEStatements> in_statements)
@@ -849,14 +877,15 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::CreateQueryExecutor(AutoPtr<SQLEng
                                                    m_settings, m_insertClause, m_currentCatalog));
     std::string text;
     sqlizer->Generate(text);
+    WriteFallbackText();
     if (sqlizer->IsSysEnvTableQuery())
     {
         // No server has the table: the engine runs the query over the driver's rows.
         sqlizer.Attach(nullptr);
         return DSIExtSqlDataEngine::CreateQueryExecutor(std::move(in_statements));
     }
-    return AutoPtr<DSI::IQueryExecutor>(new FenroQueryExecutor(std::move(in_statements), std::move(sqlizer), text,
-                                                               m_statement, GetContext(), m_settings,
+    return AutoPtr<DSI::IQueryExecutor>(new FenroQueryExecutor(std::move(in_statements), std::move(sqlizer),
+                                                               std::move(text), m_statement, GetContext(), m_settings,
                                                                m_currentDatabaseManager,
                                                                m_isFallbackWritten ? &m_fallbackText : nullptr));
 }
@@ -900,6 +929,25 @@ void FenroDataEngine::ThrowIfCantFallback(const ErrorException& in_error)
     }
 }
 
+void FenroDataEngine::WriteFallbackText()
+{
+    if (!m_mayFallBack)
+    {
+        return;
+    }
+    m_mayFallBack = false;
+    // The server reads literals and quoted names by its own rules: the text it gets in place of
+    // a generated one must mean what the application's did.
+    m_isFallbackWritten = WriteForServer(m_passThroughText, m_fallbackText);
+    if (!m_isFallbackWritten)
+    {
+        m_fallbackText.clear();
+        TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
+                       "No fallback: the server would read a literal, a quoted name, a comment or an escape of "
+                       "the statement otherwise");
+    }
+}
+
 bool FenroDataEngine::TryEnginePrepare(bool in_flag, bool in_isSubQuery, AutoPtr<DSI::IQueryExecutor>& out_executor,
                                        std::exception_ptr& io_lastError)
 {
@@ -930,10 +978,10 @@ bool FenroDataEngine::TryEnginePrepare(bool in_flag, bool in_isSubQuery, AutoPtr
     }
 }
 
-bool FenroDataEngine::SplitInsertSelect(std::string& out_query)
+bool FenroDataEngine::SplitInsertSelect(const std::string& in_text, std::string& out_query)
 {
     m_insertClause.clear();
-    const std::string text = m_sqlStatement.GetAsAnsiString(ENC_UTF8);
+    const std::string& text = in_text;
     if (text.empty())
     {
         return false;
@@ -983,17 +1031,22 @@ bool FenroDataEngine::SplitInsertSelect(std::string& out_query)
     return false;
 }
 
-AutoPtr<DSI::IQueryExecutor> FenroDataEngine::MakePassThroughExecutor(const std::string& in_text,
+AutoPtr<DSI::IQueryExecutor> FenroDataEngine::MakePassThroughExecutor(std::string in_text, bool in_isWritten,
                                                                       const std::exception_ptr& in_lastError)
 {
     std::string text;
-    if (!WriteForServer(in_text, text))
+    if (in_isWritten)
+    {
+        text = std::move(in_text);
+    }
+    else if (!WriteForServer(in_text, text))
     {
         TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
                        "Not sent as written: the server would read a literal, a quoted name, a comment or an "
                        "escape of the statement otherwise");
         std::rethrow_exception(in_lastError);
     }
+    std::string().swap(in_text);
     if (0 < FenroUtils::CountParameterMarkers(text))
     {
         TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
@@ -1001,7 +1054,8 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::MakePassThroughExecutor(const std:
                        "translated statement carries");
         std::rethrow_exception(in_lastError);
     }
-    return AutoPtr<DSI::IQueryExecutor>(new FenroQueryExecutor(text, m_statement, m_settings, m_currentDatabaseManager));
+    return AutoPtr<DSI::IQueryExecutor>(
+        new FenroQueryExecutor(std::move(text), m_statement, m_settings, m_currentDatabaseManager));
 }
 
 std::string FenroDataEngine::PrepareText(const talvo_wstring& in_sqlQuery, std::string* out_statement)
@@ -1061,12 +1115,18 @@ std::string FenroDataEngine::PrepareText(const talvo_wstring& in_sqlQuery, std::
                                    talvo_wstring(L"InvalidSparkTempTableOperation"),
                                    std::vector<talvo_wstring>{ FromUtf8("SQL String is: " + query) }));
     }
-    if (nullptr != out_statement)
+    // The cleaning removes qualifiers, which end in a dot, and leading blanks: a text with
+    // neither is its own cleaned form, and a long one is not copied.
+    const bool mayChange = (std::string::npos != query.find('.')) || (!query.empty() && IsSpace(query[0]));
+    if ((nullptr != out_statement) && mayChange)
     {
         // The UTF-8 that m_sqlStatement was made from or converts to, without converting it again.
         *out_statement = query;
     }
-    RemoveSyntheticQualifiers(m_settings, *m_log, query);
+    if (mayChange)
+    {
+        RemoveSyntheticQualifiers(m_settings, *m_log, query);
+    }
     return query;
 }
 

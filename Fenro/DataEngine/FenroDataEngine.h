@@ -71,7 +71,7 @@ namespace Fenro
 
         /// The statement text cleaned of the synthetic qualifiers (UTF-8), as native-query mode
         /// sends it; the text the engine parses is kept for Prepare, and its UTF-8 goes to
-        /// out_statement when given.
+        /// out_statement when given, unless the cleaning cannot change it (left empty then).
         std::string PrepareText(const Support::talvo_wstring& in_sqlQuery, std::string* out_statement = nullptr);
 
         /// The executor of the engine's tree: the server's text written by the driver's SQL
@@ -199,14 +199,17 @@ namespace Fenro
         bool TryEnginePrepare(bool in_flag, bool in_isSubQuery, Support::AutoPtr<DSI::IQueryExecutor>& out_executor,
                               std::exception_ptr& io_lastError);
 
-        /// Whether m_sqlStatement is INSERT INTO|OVERWRITE [TABLE] target ... SELECT ...: then
-        /// m_insertClause holds the head and out_query the SELECT to the end.
-        bool SplitInsertSelect(std::string& out_query);
+        /// Whether in_text, the UTF-8 of m_sqlStatement, is INSERT INTO|OVERWRITE [TABLE] target
+        /// ... SELECT ...: then m_insertClause holds the head and out_query the SELECT to the end.
+        bool SplitInsertSelect(const std::string& in_text, std::string& out_query);
 
-        /// A pass-through executor over in_text in the server's quoting, or the engine's error
-        /// in_lastError rethrown when the text has no such form or holds parameter markers,
-        /// whose values would not reach the server.
-        Support::AutoPtr<DSI::IQueryExecutor> MakePassThroughExecutor(const std::string& in_text,
+        /// Writes m_fallbackText once a statement, when the statement may fall back to it.
+        void WriteFallbackText();
+
+        /// A pass-through executor over in_text in the server's quoting (in_isWritten: in_text is
+        /// in it already), or the engine's error in_lastError rethrown when the text has no such
+        /// form or holds parameter markers, whose values would not reach the server.
+        Support::AutoPtr<DSI::IQueryExecutor> MakePassThroughExecutor(std::string in_text, bool in_isWritten,
                                                                       const std::exception_ptr& in_lastError);
 
         Support::AutoPtr<DSI::IResult> MakeNewMetadataResultForPrimaryandForeignKeys(
@@ -239,6 +242,8 @@ namespace Fenro
         // text; empty and not sent when it has no such form.
         std::string m_fallbackText;
         bool m_isFallbackWritten;
+        // Whether WriteFallbackText is still to write m_fallbackText for this statement.
+        bool m_mayFallBack;
         Support::ILogger* m_log;
         bool m_isMetadataId;
         bool m_argsAreIdentifiers;

@@ -221,10 +221,10 @@ FenroStatementLimits ReadStatementLimits(FenroStatement& in_statement)
     return limits;
 }
 
-FenroQueryExecutor::FenroQueryExecutor(const std::string& in_statementText, FenroStatement& in_statement,
+FenroQueryExecutor::FenroQueryExecutor(std::string in_statementText, FenroStatement& in_statement,
                                        FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager,
                                        bool in_isDirectExecute) :
-    m_statementText(in_statementText),
+    m_statementText(std::move(in_statementText)),
     m_statement(in_statement),
     m_isCanceled(false),
     m_results(new DSI::DSIResults()),
@@ -234,10 +234,10 @@ FenroQueryExecutor::FenroQueryExecutor(const std::string& in_statementText, Fenr
     m_limits(ReadStatementLimits(in_statement)),
     // With native parameters the server binds the markers, so they are reported for the
     // application to bind; otherwise the text cannot carry parameters.
-    m_numParams(in_settings.m_isNativeParameterizedQueryActive ? FenroUtils::CountParameterMarkers(in_statementText)
+    m_numParams(in_settings.m_isNativeParameterizedQueryActive ? FenroUtils::CountParameterMarkers(m_statementText)
                                                                 : 0),
     m_isPassThrough(true),
-    m_hasRowCountResult(FenroHiveResultSetUtilities::HasRowCountResult(in_statementText, in_settings))
+    m_hasRowCountResult(FenroHiveResultSetUtilities::HasRowCountResult(m_statementText, in_settings))
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "GVQueryExecutor");
     if (m_hasRowCountResult)
@@ -275,12 +275,12 @@ FenroQueryExecutor::FenroQueryExecutor(FenroStatement& in_statement, FenroSettin
 }
 
 FenroQueryExecutor::FenroQueryExecutor(AutoPtr<SQLEngine::AEStatements> in_statements,
-                                       AutoPtr<FenroSQLizer> in_sqlizer, const std::string& in_statementText,
+                                       AutoPtr<FenroSQLizer> in_sqlizer, std::string in_statementText,
                                        FenroStatement& in_statement,
                                        SharedPtr<SQLEngine::DSIExtDataEngineContext> in_engineContext,
                                        FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager,
                                        const std::string* in_alternateStatementText) :
-    m_statementText(in_statementText),
+    m_statementText(std::move(in_statementText)),
     m_statement(in_statement),
     m_isCanceled(false),
     m_results(new DSI::DSIResults()),
@@ -294,7 +294,7 @@ FenroQueryExecutor::FenroQueryExecutor(AutoPtr<SQLEngine::AEStatements> in_state
     m_limits(ReadStatementLimits(in_statement)),
     m_numParams(0),
     m_isPassThrough(false),
-    m_hasRowCountResult(FenroHiveResultSetUtilities::HasRowCountResult(in_statementText, in_settings))
+    m_hasRowCountResult(FenroHiveResultSetUtilities::HasRowCountResult(m_statementText, in_settings))
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_statement.GetLog(), LOG_NAMESPACE, LOG_CLASS, "GVQueryExecutor");
     if (m_aeStatements.IsNull() || (0 == m_aeStatements->GetCount()) || m_sqlizer.IsNull() || m_engineContext.IsNull())

@@ -62,7 +62,7 @@ namespace Fenro
         /// Pass-through form over in_statementText (UTF-8). A row-returning text gets its context
         /// and result set at once, or, with in_isDirectExecute, when the execution or the results
         /// first need them; any other text a row-count result.
-        FenroQueryExecutor(const std::string& in_statementText, FenroStatement& in_statement,
+        FenroQueryExecutor(std::string in_statementText, FenroStatement& in_statement,
                            FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager,
                            bool in_isDirectExecute = false);
 
@@ -75,7 +75,7 @@ namespace Fenro
         /// in_sqlizer at each execution. in_statementText is the prepare-time text; in_alternateStatementText
         /// (may be null) is the text a server that refuses the written one is asked to run instead.
         FenroQueryExecutor(Support::AutoPtr<SQLEngine::AEStatements> in_statements,
-                           Support::AutoPtr<FenroSQLizer> in_sqlizer, const std::string& in_statementText,
+                           Support::AutoPtr<FenroSQLizer> in_sqlizer, std::string in_statementText,
                            FenroStatement& in_statement,
                            Support::SharedPtr<SQLEngine::DSIExtDataEngineContext> in_engineContext,
                            FenroSettings& in_settings, FenroCurrentDatabaseManager& in_manager,

@@ -108,7 +108,7 @@ namespace Fenro
             {
                 return schema.m_currentColumns;
             }
-            const std::string statement = io_context.GetStatement();
+            const std::string& statement = io_context.GetStatement();
             // Native parameters stop a prepare-time probe only when the statement has markers to bind.
             const bool isNativeParameterized = in_settings.m_isNativeParameterizedQueryActive &&
                                                (0 != FenroUtils::CountParameterMarkers(statement));
@@ -160,7 +160,7 @@ namespace Fenro
         static bool GetResultSetSchemaWithLimitZeroQueryBase(FenroQueryExecutionContext& io_context,
                                                             Client& in_client, const FenroSettings& in_settings)
         {
-            const std::string statement = io_context.GetStatement();
+            const std::string& statement = io_context.GetStatement();
             // The probe runs in a context of its own, so the executor's statements are probed
             // too; a WITH that is no query fails inside the probe's SELECT and changes nothing.
             const bool isQuery = FenroSQLizer::IsQueryBeginsWithSelect(statement) ||

@@ -46,17 +46,32 @@ NarrowInput::NarrowInput(const SQLCHAR* in_text, talvo_int64 in_length, NarrowLe
     talvo_int64 size =
         Platform::GetODBCStringConverter()->GetSQLCHARToSQLWCHARMaxBufferLength(in_text, in_length, inBytes, true);
     size = std::min(size, MAX_LENGTH_32);
-    // Code units are allocated at 4 bytes, enough for every driver-manager encoding.
-    const talvo_int64 bytes = inBytes ? RoundDownTo4(size) : size * 4;
+    // Characters are converted once, into a buffer of the units the text takes and a terminator
+    // of the widest unit: the bound above allows the most units a code point may take for each
+    // narrow byte, and at 4 bytes a unit that was 8 bytes a byte of a statement's text for a
+    // UTF-16 driver manager, all cleared.
+    talvo_wstring text;
+    talvo_int64 bytes = 0;
     if (inBytes)
     {
+        bytes = RoundDownTo4(size);
         size = bytes;
+    }
+    else
+    {
+        text = talvo_wstring(reinterpret_cast<const char*>(in_text), talvo_number_cast<int>(in_length));
+        IODBCStringConverter& converter = *Platform::GetODBCStringConverter();
+        size = std::min(size, converter.GetLengthAsSQLWCHARString(text, false) + 1);
+        bytes = converter.GetLengthAsSQLWCHARString(text, true) + 4;
     }
     m_buffer = AutoArrayPtr<unsigned char>(static_cast<talvo_size_t>(bytes));
     m_text = reinterpret_cast<SQLWCHAR*>(m_buffer.Get());
     bool overflow = false;
-    const int length = CInterfaceUtilities::ConvertSQLCHARBufferToSQLWCHARBuffer(
-        in_text, talvo_number_cast<int>(in_length), m_text, talvo_number_cast<int>(size), inBytes, overflow);
+    const int length = inBytes ? CInterfaceUtilities::ConvertSQLCHARBufferToSQLWCHARBuffer(
+                                     in_text, talvo_number_cast<int>(in_length), m_text, talvo_number_cast<int>(size),
+                                     inBytes, overflow)
+                               : Platform::GetODBCStringConverter()->ConvertWStringToSQLWCHARString(
+                                     text, m_buffer.Get(), talvo_number_cast<int>(size), false, overflow);
     if (overflow)
     {
         throw ErrorException(DIAG_GENERAL_ERROR, ODBC_ERROR, talvo_wstring("InputStringToUnicodeConvErr"));

@@ -194,6 +194,19 @@ void PSAbstractParseTreeBuilder::ThrowTooLargeToParse() const
     TALVO_THROW(SESqlEngineException(Support::SQLState("54001"), key, params));
 }
 
+void PSAbstractParseTreeBuilder::CheckCharLiteralFits(const char* in_literal, size_t in_length)
+{
+    // The node's text is the literal without its quotes, each doubled quote made one: what
+    // NodeText will count for it, less what the parse counts in between.
+    TALVO_ASSERT(2 <= in_length);
+    const size_t quotes = static_cast<size_t>(std::count(in_literal + 1, in_literal + in_length - 1, '\''));
+    const size_t units = Utf16UnitsAtLeast(in_literal + 1, in_length - 2) - quotes / 2;
+    if (m_parseBytes + (in_length + 1) + TextBytes(units) > m_parseBytesLimit)
+    {
+        ThrowTooLargeToParse();
+    }
+}
+
 talvo_wstring PSAbstractParseTreeBuilder::NodeText(const char* in_text)
 {
     // A long literal is refused before its wide copies are made, which would take four times

@@ -158,6 +158,11 @@ namespace SQLEngine
         /// The statement as the parser reads it (UTF-8).
         const std::string& GetStatement() const { return m_statement; }
 
+        /// Refuses the statement ("StatementTooLargeToParse") when the character literal
+        /// in_literal (in_length bytes, quotes included) cannot become a node within what the
+        /// parse may still take, before its token is copied.
+        void CheckCharLiteralFits(const char* in_literal, size_t in_length);
+
         PSAbstractParseTreeBuilder(const PSAbstractParseTreeBuilder&) = delete;
         PSAbstractParseTreeBuilder& operator=(const PSAbstractParseTreeBuilder&) = delete;
 

@@ -110,7 +110,7 @@ PSLexer::~PSLexer()
     TALVO_FATAL_ASSERT(!yylex_destroy(m_scanner));
 }
 
-void PSLexer::SetStringToParse(std::string in_text)
+void PSLexer::SetStringToParse(const std::string& in_text)
 {
     m_statement.clear();
     if (nullptr != m_bufferState)
@@ -120,8 +120,10 @@ void PSLexer::SetStringToParse(std::string in_text)
     }
     try
     {
-        in_text.append(2, '\0');
-        m_statement = std::move(in_text);
+        // One copy of exactly the room it needs: a long statement is not held twice over.
+        std::string().swap(m_statement);
+        m_statement.reserve(in_text.size() + 2);
+        m_statement.assign(in_text).append(2, '\0');
         m_bufferState = yy_scan_buffer(&m_statement[0], m_statement.size(), m_scanner);
         TALVO_ASSERT_MSG(nullptr != m_bufferState, "m_bufferState");
     }

@@ -91,9 +91,9 @@ namespace SQLEngine
 
         ~PSLexer();
 
-        /// Takes the UTF-8 statement, followed by the two NUL bytes the scanner ends on, and
-        /// points the scanner at it.
-        void SetStringToParse(std::string in_text);
+        /// Copies the UTF-8 statement, followed by the two NUL bytes the scanner ends on, and
+        /// points the scanner at the copy.
+        void SetStringToParse(const std::string& in_text);
 
         /// The scanner handle for yylex.
         void* GetScanner() const { return m_scanner; }

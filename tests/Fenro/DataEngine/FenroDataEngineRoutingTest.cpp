@@ -150,6 +150,10 @@ protected:
         m_tableListings = 0;
         Talvo::TestServer::TestServerConfig config = DataEngineTest::BuilderTablesServer(in_schema);
         config.m_dbmsVersion = in_version;
+        if (0 != m_serverFrameBytes)
+        {
+            config.m_maxFrameBytes = m_serverFrameBytes;
+        }
         m_server = std::make_unique<Talvo::TestServer::TestServer>(config);
         m_server->Start();
         m_executedBefore = 0;
@@ -182,6 +186,28 @@ protected:
                                                : "engine: " + GeneratedText();
         });
         return ("no error" == error) ? road : error;
+    }
+
+    /// Prepares in_text with a new data engine, which must take the pass-through road or the
+    /// engine's as in_isPassThrough says, the text sent as written on the first; out_peak is the
+    /// most heap bytes the prepare held.
+    void PrepareOnRoad(const std::string& in_text, bool in_isPassThrough, size_t& out_peak)
+    {
+        const talvo_wstring text(in_text.data(), static_cast<talvo_int32>(in_text.size()), Talvo::Support::ENC_UTF8);
+        m_executor.Attach(nullptr);
+        m_engine.Attach(new FenroDataEngine(*m_statement, m_connection->GetSettings(),
+                                            *m_connection->GetCurrentDatabaseManager()));
+        std::string error;
+        out_peak = TalvoTest::ParseHeapPeak::Of(
+            [&] { error = TalvoTest::ErrorOf([&] { m_executor = m_engine->Prepare(text, false); }); });
+        ASSERT_EQ("no error", error);
+        const FenroQueryExecutor* executor = dynamic_cast<FenroQueryExecutor*>(m_executor.Get());
+        ASSERT_NE(nullptr, executor);
+        EXPECT_EQ(in_isPassThrough, executor->IsPassThrough());
+        if (in_isPassThrough)
+        {
+            EXPECT_TRUE(in_text == executor->GetStatementString()) << executor->GetStatementString().substr(0, 200);
+        }
     }
 
     /// in_road matches in_expected: "engine: " and a part of the generated text, an error's start
@@ -371,6 +397,8 @@ protected:
     size_t m_logBefore = 0;
     size_t m_tableListings = 0;
     size_t m_executedBefore = 0;
+    // The largest frame the next server started takes; 0 for its default.
+    uint32_t m_serverFrameBytes = 0;
 };
 
 TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
@@ -1293,27 +1321,49 @@ TEST_F(FenroDataEngineRoutingTest, AStatementTooLargeToParseGoesAsWrittenWithinA
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
-        const talvo_wstring text(c.text.data(), static_cast<talvo_int32>(c.text.size()), Talvo::Support::ENC_UTF8);
-        m_executor.Attach(nullptr);
-        m_engine.Attach(new FenroDataEngine(*m_statement, m_connection->GetSettings(),
-                                            *m_connection->GetCurrentDatabaseManager()));
-        std::string error;
-        const size_t peak = TalvoTest::ParseHeapPeak::Of(
-            [&] { error = TalvoTest::ErrorOf([&] { m_executor = m_engine->Prepare(text, false); }); });
-        ASSERT_EQ("no error", error);
-        const FenroQueryExecutor* executor = dynamic_cast<FenroQueryExecutor*>(m_executor.Get());
-        ASSERT_NE(nullptr, executor);
-        EXPECT_EQ(c.isPassThrough, executor->IsPassThrough());
-        if (c.isPassThrough)
-        {
-            EXPECT_TRUE(c.text == executor->GetStatementString()) << executor->GetStatementString().substr(0, 200);
-        }
+        size_t peak = 0;
+        ASSERT_NO_FATAL_FAILURE(PrepareOnRoad(c.text, c.isPassThrough, peak));
         if (TalvoTest::ParseHeapPeak::IsCounting())
         {
             const size_t parseLimit = Talvo::SQLEngine::PS_PARSE_MEMORY_FLOOR +
                 Talvo::SQLEngine::PS_PARSE_MEMORY_PER_TEXT_BYTE * c.text.size();
             EXPECT_LE(peak, 2 * parseLimit) << peak << " bytes for " << c.text.size() << " of text";
         }
+    }
+}
+
+TEST_F(FenroDataEngineRoutingTest, ALongLiteralTakesAFewTimesItsTextToPrepare)
+{
+    // A literal too long to parse goes as written; one within the parse's limit is translated.
+    // The pass-through road holds its text a few times at most (the narrow text, the parse's
+    // and the lexer's copies, then the text written for the server); it had held 9.3 times its
+    // text, and the engine road a literal of 2 MiB 14.8 times (now 11.7).
+    if (!TalvoTest::ParseHeapPeak::IsCounting())
+    {
+        GTEST_SKIP() << "heap bytes are counted only under the address sanitizer";
+    }
+    m_serverFrameBytes = 64u << 20;
+    Connect({{"LogLevel", "0"}});
+    const std::string longText(18 << 20, 'x');
+    const std::string shortText(2 << 20, 'x');
+    const struct
+    {
+        const char* name;
+        std::string text;
+        bool isPassThrough;
+        size_t peakPerTextByte;
+    } cases[] = {
+        {"SELECT of 18 MiB", "SELECT '" + longText + "'", true, 4},
+        {"INSERT VALUES of 18 MiB", "INSERT INTO t VALUES (1, '" + longText + "')", true, 4},
+        {"SELECT of 2 MiB", "SELECT '" + shortText + "' AS c", false, 12},
+        {"INSERT VALUES of 2 MiB", "INSERT INTO t (a, w) VALUES (1, '" + shortText + "')", false, 12},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        size_t peak = 0;
+        ASSERT_NO_FATAL_FAILURE(PrepareOnRoad(c.text, c.isPassThrough, peak));
+        EXPECT_LE(peak, c.peakPerTextByte * c.text.size()) << peak << " bytes for " << c.text.size() << " of text";
     }
 }
 }

@@ -2,7 +2,9 @@
 
 #include "ODBC/CInterface/CInterfaceUtilities.h"
 
+#include "ODBC/CInterface/NarrowText.h"
 #include "ODBC/ODBCTestSupport.h"
+#include "SQLEngine/Parser/ParseHeapPeak.h"
 #include "Support/Exceptions/ErrorException.h"
 
 #include <sqlext.h>
@@ -52,6 +54,35 @@ TEST_F(CInterfaceUtilitiesTest, NarrowToWide)
                                                                            reinterpret_cast<SQLWCHAR*>(buffer), 10,
                                                                            false, truncated));
     EXPECT_TRUE(truncated);
+}
+
+TEST_F(CInterfaceUtilitiesTest, NarrowInputTakesTheUnitsOfItsText)
+{
+    // A narrow statement becomes the driver manager's units in a buffer of about their size: it
+    // had taken 8 bytes a byte of text for UTF-16 (4 bytes for each of the 2 units a code point
+    // may take), all cleared, which was most of the memory a long statement's SQLPrepare took.
+    const std::string sample = "h\xC3\xA9llo \xE6\xBC\xA2 \xF0\x9F\x98\x80";
+    const NarrowInput input(reinterpret_cast<const SQLCHAR*>(sample.data()), SQL_NTS, LENGTH_IN_CHARACTERS);
+    const std::u16string expected = u"h\u00E9llo \u6F22 \U0001F600";
+    ASSERT_EQ(static_cast<talvo_int64>(expected.size()), input.GetLength());
+    EXPECT_EQ(expected, ReadUtf16(reinterpret_cast<const char16_t*>(input.GetText())));
+    const NarrowInput empty(reinterpret_cast<const SQLCHAR*>(""), 0, LENGTH_IN_CHARACTERS);
+    EXPECT_EQ(0, empty.GetLength());
+    EXPECT_EQ(u"", ReadUtf16(reinterpret_cast<const char16_t*>(empty.GetText())));
+
+    const std::string longText(1 << 20, 'x');
+    talvo_int64 length = 0;
+    const size_t peak = ParseHeapPeak::Of([&] {
+        const NarrowInput text(reinterpret_cast<const SQLCHAR*>(longText.data()),
+                               static_cast<talvo_int64>(longText.size()), LENGTH_IN_CHARACTERS);
+        length = text.GetLength();
+    });
+    EXPECT_EQ(static_cast<talvo_int64>(longText.size()), length);
+    if (ParseHeapPeak::IsCounting())
+    {
+        // The buffer, and the UTF-16 text it is converted from.
+        EXPECT_LE(peak, 4 * longText.size() + 4096) << peak;
+    }
 }
 
 TEST_F(CInterfaceUtilitiesTest, WideToNarrow)
