@@ -173,10 +173,16 @@ void FenroTCLIServiceClient::ClearCallAbort()
 
 void FenroTCLIServiceClient::ThrowIfCallAborted()
 {
-    if (m_isCallAborted.load())
+    if (!m_isCallAborted.load())
     {
-        TALVO_THROW(DSI::OperationCanceledException(FENRO_ERROR, talvo_wstring(L"FenroQueryCancelled")));
+        return;
     }
+    // A cancel that came between two polls ends the execution's operation as a cut poll does.
+    if ((this == t_rpcDeadline.m_client) && (nullptr != t_rpcDeadline.m_operation))
+    {
+        ThrowCallAborted(t_rpcDeadline.m_operation, t_rpcDeadline.m_ending);
+    }
+    TALVO_THROW(DSI::OperationCanceledException(FENRO_ERROR, talvo_wstring(L"FenroQueryCancelled")));
 }
 
 void FenroTCLIServiceClient::ThrowCallAborted(hs2::TOperationHandle* io_handle, FenroOperationEnding* io_ending)

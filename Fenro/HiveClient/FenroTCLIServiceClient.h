@@ -499,7 +499,8 @@ namespace Fenro
         /// The aborted call: ends the operation when io_handle names one, and throws
         /// "FenroQueryCancelled".
         [[noreturn]] void ThrowCallAborted(hs2::TOperationHandle* io_handle, FenroOperationEnding* io_ending);
-        /// Throws "FenroQueryCancelled" once the call was aborted.
+        /// Throws "FenroQueryCancelled" once the call was aborted, after ending the operation of
+        /// this thread's execution as ThrowCallAborted does.
         void ThrowIfCallAborted();
         /// Cancels, then closes, the operation the server may still run, within the cancel
         /// time-out, by in_route when the held connection is out of step; io_handle is cleared,

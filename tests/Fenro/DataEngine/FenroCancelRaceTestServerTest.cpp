@@ -43,6 +43,8 @@ namespace
     const char* const SPARSE_POLLS = "5000";
     // The pauses before the one that holds the deadline (1 + 2 + 5 + ... + 500 ms), and the one.
     constexpr int SPARSE_POLLED_BY_MS = 888 + 1000;
+    // Within the pause of 500 ms (from 388 ms on), where SQLCancel comes between polls.
+    constexpr int IN_A_PAUSE_MS = 600;
     constexpr int SLACK_MS = 1500;
 
     enum class Order
@@ -56,7 +58,9 @@ namespace
         DEADLINE_ON_A_NEW_CONNECTION,
         // SQLCancel cuts a stalled poll; the statement's thread ends the operation while
         // SQLCancel's own cancel (HTTP) waits for its reply.
-        CANCEL_FIRST
+        CANCEL_FIRST,
+        // SQLCancel comes in the pause between two polls, before the deadline.
+        CANCEL_BETWEEN_POLLS
     };
 
     const char* NameOf(Order in_order)
@@ -66,6 +70,7 @@ namespace
         case Order::DEADLINE_ON_ITS_CONNECTION: return "deadline between polls, then SQLCancel";
         case Order::DEADLINE_ON_A_NEW_CONNECTION: return "deadline in a poll, then SQLCancel";
         case Order::CANCEL_FIRST: return "SQLCancel in a poll, then the statement's ending";
+        case Order::CANCEL_BETWEEN_POLLS: return "SQLCancel between polls";
         }
         return "?";
     }
@@ -192,11 +197,11 @@ protected:
 TEST_P(FenroCancelRaceTestServerTest, TheOperationIsCancelledOnceAndClosedOnceWhoeverEndsIt)
 {
     for (const Order order : { Order::DEADLINE_ON_ITS_CONNECTION, Order::DEADLINE_ON_A_NEW_CONNECTION,
-                               Order::CANCEL_FIRST })
+                               Order::CANCEL_FIRST, Order::CANCEL_BETWEEN_POLLS })
     {
         SCOPED_TRACE(NameOf(order));
         m_server->GetFaults().Clear();
-        Connect(Order::DEADLINE_ON_ITS_CONNECTION == order);
+        Connect((Order::DEADLINE_ON_ITS_CONNECTION == order) || (Order::CANCEL_BETWEEN_POLLS == order));
         SetQueryTimeout(QUERY_TIMEOUT_SECONDS);
         Prepare(QUERY_TEXT);
         Talvo::DSI::IQueryExecutor* executor = m_executor.Get();
@@ -206,7 +211,15 @@ TEST_P(FenroCancelRaceTestServerTest, TheOperationIsCancelledOnceAndClosedOnceWh
 
         std::thread canceller;
         int boundMs = 0;
-        if (Order::CANCEL_FIRST == order)
+        if (Order::CANCEL_BETWEEN_POLLS == order)
+        {
+            canceller = std::thread([this, executor] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(IN_A_PAUSE_MS));
+                Cancel(executor);
+            });
+            boundMs = SPARSE_POLLED_BY_MS + SLACK_MS;
+        }
+        else if (Order::CANCEL_FIRST == order)
         {
             StallPolls();
             // Keeps SQLCancel's cancel on its way while the statement's thread ends the operation.
@@ -237,7 +250,8 @@ TEST_P(FenroCancelRaceTestServerTest, TheOperationIsCancelledOnceAndClosedOnceWh
         {
             canceller.join();
         }
-        EXPECT_EQ((Order::CANCEL_FIRST == order) ? "HY008|" : "HYT00|", error.substr(0, 6)) << error;
+        const bool isCancelFirst = (Order::CANCEL_FIRST == order) || (Order::CANCEL_BETWEEN_POLLS == order);
+        EXPECT_EQ(isCancelFirst ? "HY008|" : "HYT00|", error.substr(0, 6)) << error;
         EXPECT_LT(took, boundMs);
 
         // The next statement works, and sends what was left for the next connection.
