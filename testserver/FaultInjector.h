@@ -3,6 +3,7 @@
 // connection dropped half-way through a reply, or a reply that is not a valid message.
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ namespace TestServer
         int m_errorCode = 0;
         std::string m_message = "Injected fault";
         int m_delayMs = 0;
+        /// When set, runs on the serving thread as the rule fires, before its action: a test's
+        /// hook at a chosen point of an exchange, whose reply waits until it returns.
+        std::function<void()> m_onFire;
     };
 
     /// The rules, consulted once per request; thread-safe.

@@ -50,8 +50,9 @@ namespace TestServer
         /// The entries of one RPC.
         std::vector<RequestLogEntry> Entries(const std::string& in_method) const;
 
-        /// How many entries of one RPC carry in_detail; GetOperationStatus entries carry the
-        /// operation's IdText, so this counts the polls of one operation.
+        /// How many entries of one RPC carry in_detail; GetOperationStatus, CancelOperation and
+        /// CloseOperation entries carry the operation's IdText, so this counts them for one
+        /// operation.
         std::size_t Count(const std::string& in_method, const std::string& in_detail) const;
 
         /// An operation or session identifier's bytes as lower-case hex, as entries show it.

@@ -159,6 +159,10 @@ namespace
         bool failed = false;
         if (m_faults.Match(in_method, (nullptr != in_faultText) ? *in_faultText : in_detail, fault))
         {
+            if (fault.m_onFire)
+            {
+                fault.m_onFire();
+            }
             ConnectionContext* connection = GetConnectionContext();
             switch (fault.m_action)
             {
@@ -803,13 +807,15 @@ namespace
 
     void ServiceHandler::CancelOperation(TCancelOperationResp& out_reply, const TCancelOperationReq& in_request)
     {
-        Serve("CancelOperation", UserOf(in_request.operationHandle), std::string(), out_reply.status,
+        Serve("CancelOperation", UserOf(in_request.operationHandle),
+              RequestLog::IdText(in_request.operationHandle.operationId.guid), out_reply.status,
               [&]() { RequireOperation(in_request.operationHandle)->Cancel(); });
     }
 
     void ServiceHandler::CloseOperation(TCloseOperationResp& out_reply, const TCloseOperationReq& in_request)
     {
-        Serve("CloseOperation", UserOf(in_request.operationHandle), std::string(), out_reply.status, [&]() {
+        Serve("CloseOperation", UserOf(in_request.operationHandle),
+              RequestLog::IdText(in_request.operationHandle.operationId.guid), out_reply.status, [&]() {
             RequireOperation(in_request.operationHandle);
             std::lock_guard<std::mutex> lock(m_mutex);
             m_operations.erase(KeyOf(in_request.operationHandle.operationId));

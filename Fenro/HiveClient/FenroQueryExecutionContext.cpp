@@ -521,22 +521,5 @@ FenroAutoCloseTOperationHandle::~FenroAutoCloseTOperationHandle()
     }
     FenroTCLIServiceClient::CloseOperationNoThrow(*m_handle, *(*m_backendCxn)->Get(), *m_log);
 }
-
-bool FenroHS2AutoQueryExecutionContext::GetPublishedOperationHandle(hs2::TOperationHandle& out_handle) const
-{
-    CriticalSectionLock lock(m_handleLock);
-    if (m_publishedHandle.operationId.guid.empty())
-    {
-        return false;
-    }
-    out_handle = m_publishedHandle;
-    return true;
-}
-
-void FenroHS2AutoQueryExecutionContext::PublishOperationHandle()
-{
-    CriticalSectionLock lock(m_handleLock);
-    m_publishedHandle = m_executeResp.operationHandle;
-}
 }
 }

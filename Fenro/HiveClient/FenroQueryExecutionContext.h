@@ -3,6 +3,7 @@
 // HiveServer2 operation needs (request, reply, direct results, fetch request, time-out).
 
 #include "Fenro/HiveClient/FenroDataRetrieverTypes.h"
+#include "Fenro/HiveClient/FenroOperationEnding.h"
 #include "Fenro/HiveClient/FenroPooledHiveCxnWrapper.h"
 #include "Fenro/HiveClient/FenroResultSetSchema.h"
 #include "Fenro/Core/FenroSSPropertyManager.h"
@@ -210,17 +211,12 @@ namespace Fenro
         }
         bool IsSuccess() const override { return m_isSuccess; }
 
-        /// The operation handle once ExecuteStatement answered, readable from a cancelling
-        /// thread; false while the operation id is unknown.
-        bool GetPublishedOperationHandle(hs2::TOperationHandle& out_handle) const;
-
-        /// Makes the reply's operation handle visible to GetPublishedOperationHandle.
-        void PublishOperationHandle();
-
         FenroResultFilesDownloadContext m_downloadContext;
         hs2::TExecuteStatementReq m_executeReq;
         hs2::TExecuteStatementResp m_executeResp;
         FenroAutoCloseTOperationHandle m_operationHandle;
+        /// The reply's operation handle as a cancelling thread sees it, and who ends it.
+        FenroOperationEnding m_ending;
         hs2::TGetResultSetMetadataReq m_metadataReq;
         Support::AutoPtr<hs2::TGetResultSetMetadataResp> m_metadataResp;
         hs2::TFetchResultsReq m_fetchReq;
@@ -264,10 +260,6 @@ namespace Fenro
         FenroSettings* m_settings;
         Support::ILogger* m_log;
         Support::AutoPtr<FenroPooledHS2Cxn>& m_backendCxn;
-
-    private:
-        mutable Support::CriticalSection m_handleLock;
-        hs2::TOperationHandle m_publishedHandle;
     };
 
     /// Whether the text, after leading blanks, begins with INSERT in any letter case.

@@ -63,8 +63,10 @@ namespace
     {
         const void* m_client = nullptr;
         talvo_int64 m_deadlineMs = 0;
-        /// The operation the deadline ends, when it has a handle by then (may be null).
+        /// The operation the deadline ends, when it has a handle by then (may be null), and who
+        /// else may end it (may be null).
         hs2::TOperationHandle* m_operation = nullptr;
+        FenroOperationEnding* m_ending = nullptr;
     };
     thread_local ThreadRpcDeadline t_rpcDeadline;
 
@@ -77,12 +79,14 @@ FenroTCLIServiceClient::RpcDeadlineScope::RpcDeadlineScope(FenroTCLIServiceClien
     m_client(in_client),
     m_outerClient(static_cast<const FenroTCLIServiceClient*>(t_rpcDeadline.m_client)),
     m_outerDeadline(t_rpcDeadline.m_deadlineMs),
-    m_outerOperation(t_rpcDeadline.m_operation)
+    m_outerOperation(t_rpcDeadline.m_operation),
+    m_outerEnding(t_rpcDeadline.m_ending)
 {
     const bool isOuterHere = (&in_client == m_outerClient) && (0 != m_outerDeadline);
     if (&in_client != m_outerClient)
     {
         t_rpcDeadline.m_operation = nullptr;
+        t_rpcDeadline.m_ending = nullptr;
     }
     if (0 == in_timeoutSeconds)
     {
@@ -101,6 +105,7 @@ FenroTCLIServiceClient::RpcDeadlineScope::~RpcDeadlineScope()
     t_rpcDeadline.m_client = m_outerClient;
     t_rpcDeadline.m_deadlineMs = m_outerDeadline;
     t_rpcDeadline.m_operation = m_outerOperation;
+    t_rpcDeadline.m_ending = m_outerEnding;
     // An enclosing scope of this client bounds the next RPC itself.
     if (wasBounded && (m_outerClient != &m_client))
     {
@@ -108,9 +113,11 @@ FenroTCLIServiceClient::RpcDeadlineScope::~RpcDeadlineScope()
     }
 }
 
-void FenroTCLIServiceClient::RpcDeadlineScope::BindOperation(hs2::TOperationHandle* in_handle)
+void FenroTCLIServiceClient::RpcDeadlineScope::BindOperation(hs2::TOperationHandle* in_handle,
+                                                             FenroOperationEnding* in_ending)
 {
     t_rpcDeadline.m_operation = in_handle;
+    t_rpcDeadline.m_ending = in_ending;
 }
 
 FenroTCLIServiceClient::FenroTCLIServiceClient(ILogger& in_log, FenroSettings& in_settings,
@@ -166,20 +173,26 @@ void FenroTCLIServiceClient::ClearCallAbort()
 
 void FenroTCLIServiceClient::ThrowIfCallAborted()
 {
-    if (m_isCallAborted.load())
+    if (!m_isCallAborted.load())
     {
-        TALVO_THROW(DSI::OperationCanceledException(FENRO_ERROR, talvo_wstring(L"FenroQueryCancelled")));
+        return;
     }
+    // A cancel that came between two polls ends the execution's operation as a cut poll does.
+    if ((this == t_rpcDeadline.m_client) && (nullptr != t_rpcDeadline.m_operation))
+    {
+        ThrowCallAborted(t_rpcDeadline.m_operation, t_rpcDeadline.m_ending);
+    }
+    TALVO_THROW(DSI::OperationCanceledException(FENRO_ERROR, talvo_wstring(L"FenroQueryCancelled")));
 }
 
-void FenroTCLIServiceClient::ThrowCallAborted(hs2::TOperationHandle* io_handle)
+void FenroTCLIServiceClient::ThrowCallAborted(hs2::TOperationHandle* io_handle, FenroOperationEnding* io_ending)
 {
     TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "ThrowCallAborted",
                       "The call was cancelled while it waited on the server; its connection was shut down.");
     t_rpcDeadline.m_deadlineMs = 0;
     if (nullptr != io_handle)
     {
-        EndOperation(*io_handle, EndingRoute::LATER);
+        EndOperation(*io_handle, EndingRoute::LATER, io_ending);
     }
     TALVO_THROW(DSI::OperationCanceledException(FENRO_ERROR, talvo_wstring(L"FenroQueryCancelled")));
 }
@@ -194,20 +207,14 @@ void FenroTCLIServiceClient::DropBrokenBackendCxn()
     }
 }
 
-void FenroTCLIServiceClient::EndOperation(hs2::TOperationHandle& io_handle, EndingRoute in_route)
-{
-    if (io_handle.operationId.guid.empty())
-    {
-        return;
-    }
-    DropBrokenBackendCxn();
-    EndOperationNoThrow(io_handle, true, true, m_backendCxn, m_cxnPool, in_route, *m_settings, *m_log);
-    RestoreRpcTimeout();
-    io_handle.operationId.guid.clear();
-}
-
 namespace
 {
+    void LogEndingFailure(ILogger& in_log, const char* in_text)
+    {
+        TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, "EndOperationNoThrow",
+                        "Error occurred while ending operation. Error message: %s", in_text);
+    }
+
     // Cancels, then closes, over in_cxn; each exchange waits at most in_bound milliseconds.
     void SendEnding(FenroTCLIServiceIf& in_cxn, const hs2::TOperationHandle& in_handle, bool in_isCancel,
                     bool in_isClose, int in_bound, const FenroSettings& in_settings, ILogger& in_log)
@@ -222,32 +229,106 @@ namespace
         in_cxn.SetRpcTimeout(in_bound);
         if (in_isCancel)
         {
-            hs2::TCancelOperationReq request;
-            request.operationHandle = in_handle;
-            hs2::TCancelOperationResp reply;
-            in_cxn.CancelOperation(reply, request);
+            // A failed cancel still leaves the close to send: it ends the operation too.
+            try
+            {
+                hs2::TCancelOperationReq request;
+                request.operationHandle = in_handle;
+                hs2::TCancelOperationResp reply;
+                in_cxn.CancelOperation(reply, request);
+            }
+            catch (const ErrorException& e)
+            {
+                LogEndingFailure(in_log, EnglishText(e).c_str());
+            }
+            catch (const std::exception& e)
+            {
+                LogEndingFailure(in_log, e.what());
+            }
         }
-        if (in_isClose)
+        if (in_isClose && !in_cxn.IsBroken())
         {
             FenroTCLIServiceClient::CloseOperationNoThrow(in_handle, in_cxn, in_log);
         }
     }
 
-    void LogEndingFailure(ILogger& in_log, const char* in_text)
+    // EndOperationNoThrow, and once more for a close whose connection was cut under it (a cancel
+    // from another thread shuts the statement's connection down): by in_route, over another.
+    void EndOperationResendingCutClose(const hs2::TOperationHandle& in_handle, bool in_isCancel, bool in_isClose,
+                                       const AutoPtr<FenroPooledHS2Cxn>& in_held, FenroHiveCxnPool& in_pool,
+                                       FenroTCLIServiceClient::EndingRoute in_route,
+                                       const FenroSettings& in_settings, ILogger& in_log)
     {
-        TALVO_LOG_DEBUG(&in_log, LOG_NAMESPACE, LOG_CLASS, "EndOperationNoThrow",
-                        "Error occurred while ending operation. Error message: %s", in_text);
+        if (!FenroTCLIServiceClient::EndOperationNoThrow(in_handle, in_isCancel, in_isClose, in_held, in_pool,
+                                                         in_route, in_settings, in_log))
+        {
+            FenroTCLIServiceClient::EndOperationNoThrow(in_handle, false, true, AutoPtr<FenroPooledHS2Cxn>(), in_pool,
+                                                        in_route, in_settings, in_log);
+        }
     }
+
+    // Ends the cancel that AsyncCancelQuery took however it leaves, then sends the close the
+    // statement's thread handed over meanwhile, so that the close comes after the cancel.
+    class CancelOnItsWay
+    {
+    public:
+        CancelOnItsWay(FenroOperationEnding& io_ending, const hs2::TOperationHandle& in_handle,
+                       const AutoPtr<FenroPooledHS2Cxn>& in_cxn, FenroHiveCxnPool& in_pool,
+                       const FenroSettings& in_settings, ILogger& in_log) :
+            m_ending(io_ending), m_handle(in_handle), m_cxn(in_cxn), m_pool(in_pool), m_settings(in_settings),
+            m_log(in_log)
+        {
+        }
+
+        ~CancelOnItsWay()
+        {
+            if (m_ending.EndCancel())
+            {
+                EndOperationResendingCutClose(m_handle, false, true, m_cxn, m_pool,
+                                              FenroTCLIServiceClient::EndingRoute::NEW_CXN, m_settings, m_log);
+            }
+        }
+
+        CancelOnItsWay(const CancelOnItsWay&) = delete;
+        CancelOnItsWay& operator=(const CancelOnItsWay&) = delete;
+
+    private:
+        FenroOperationEnding& m_ending;
+        const hs2::TOperationHandle& m_handle;
+        const AutoPtr<FenroPooledHS2Cxn>& m_cxn;
+        FenroHiveCxnPool& m_pool;
+        const FenroSettings& m_settings;
+        ILogger& m_log;
+    };
 }
 
-void FenroTCLIServiceClient::EndOperationNoThrow(const hs2::TOperationHandle& in_handle, bool in_isCancel,
+void FenroTCLIServiceClient::EndOperation(hs2::TOperationHandle& io_handle, EndingRoute in_route,
+                                          FenroOperationEnding* io_ending)
+{
+    if (io_handle.operationId.guid.empty())
+    {
+        return;
+    }
+    DropBrokenBackendCxn();
+    bool isCancel = true;
+    bool isClose = true;
+    if (nullptr != io_ending)
+    {
+        io_ending->TakeEnding(io_handle, isCancel, isClose);
+    }
+    EndOperationResendingCutClose(io_handle, isCancel, isClose, m_backendCxn, m_cxnPool, in_route, *m_settings, *m_log);
+    RestoreRpcTimeout();
+    io_handle.operationId.guid.clear();
+}
+
+bool FenroTCLIServiceClient::EndOperationNoThrow(const hs2::TOperationHandle& in_handle, bool in_isCancel,
                                                  bool in_isClose, const AutoPtr<FenroPooledHS2Cxn>& in_held,
                                                  FenroHiveCxnPool& in_pool, EndingRoute in_route,
                                                  const FenroSettings& in_settings, ILogger& in_log)
 {
-    if (in_handle.operationId.guid.empty())
+    if (in_handle.operationId.guid.empty() || (!in_isCancel && !in_isClose))
     {
-        return;
+        return true;
     }
     const int bound = std::max(1, in_settings.m_cancelTimeout) * 1000;
     try
@@ -268,11 +349,12 @@ void FenroTCLIServiceClient::EndOperationNoThrow(const hs2::TOperationHandle& in
                 in_pool.Defer([=](FenroTCLIServiceIf& in_cxn) {
                     SendEnding(in_cxn, in_handle, in_isCancel, in_isClose, bound, *settings, *log);
                 });
-                return;
+                return true;
             }
             cxn = other->Get();
         }
         SendEnding(*cxn, in_handle, in_isCancel, in_isClose, bound, in_settings, in_log);
+        return !(in_isClose && cxn->IsBroken());
     }
     catch (const ErrorException& e)
     {
@@ -286,6 +368,9 @@ void FenroTCLIServiceClient::EndOperationNoThrow(const hs2::TOperationHandle& in
     {
         LogEndingFailure(in_log, "unknown error");
     }
+    // Failed before any exchange (no new connection within the cancel time-out): another try
+    // would wait as long again.
+    return true;
 }
 
 void FenroTCLIServiceClient::SendDeferred()
@@ -418,13 +503,14 @@ void FenroTCLIServiceClient::RestoreRpcTimeout()
     }
 }
 
-void FenroTCLIServiceClient::ThrowQueryTimeout(hs2::TOperationHandle* io_handle)
+void FenroTCLIServiceClient::ThrowQueryTimeout(hs2::TOperationHandle* io_handle, FenroOperationEnding* io_ending)
 {
     // The deadline may pass anywhere (between two polls, before any RPC): the operation it ends
     // is the one of this thread's execution.
     if ((nullptr == io_handle) && (this == t_rpcDeadline.m_client))
     {
         io_handle = t_rpcDeadline.m_operation;
+        io_ending = t_rpcDeadline.m_ending;
     }
     // The cancel and whatever follows run under the cancel time-out and the socket's.
     t_rpcDeadline.m_deadlineMs = 0;
@@ -433,7 +519,7 @@ void FenroTCLIServiceClient::ThrowQueryTimeout(hs2::TOperationHandle* io_handle)
     if (nullptr != io_handle)
     {
         // The server would run on, and a write could still commit after HYT00.
-        EndOperation(*io_handle, EndingRoute::NEW_CXN);
+        EndOperation(*io_handle, EndingRoute::NEW_CXN, io_ending);
     }
     TALVO_THROW(ErrorException(DIAG_TIMEOUT_EXPIRED, FENRO_ERROR, talvo_wstring(L"FenroQueryExecTimeoutError")));
 }
@@ -615,7 +701,7 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
     RpcDeadlineScope deadline(*this, timeout);
 
     hs2::TExecuteStatementResp& reply = io_context.m_executeResp;
-    deadline.BindOperation(&reply.operationHandle);
+    deadline.BindOperation(&reply.operationHandle, &io_context.m_ending);
     try
     {
         try
@@ -634,11 +720,11 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
             // Neither sent again nor reconnected for: the application gave up on it.
             if (m_isCallAborted.load())
             {
-                ThrowCallAborted(&reply.operationHandle);
+                ThrowCallAborted(&reply.operationHandle, &io_context.m_ending);
             }
             if (IsRpcDeadlinePassed())
             {
-                ThrowQueryTimeout(&reply.operationHandle);
+                ThrowQueryTimeout(&reply.operationHandle, &io_context.m_ending);
             }
             if (nullptr != dynamic_cast<const Protocol::StatementNotSentException*>(&e))
             {
@@ -810,7 +896,7 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
         const FenroStatementLogScope logScope(io_context.m_logText.empty() ? nullptr : &io_context.m_logText);
         SendExecuteStatement(*cxn, io_context);
         io_context.m_isAccepted = IsSuccess(reply.status);
-        io_context.PublishOperationHandle();
+        io_context.m_ending.Publish(reply.operationHandle);
         if (request.__isset.getDirectResults)
         {
             CheckDirectResults(io_context, reply);
@@ -850,7 +936,7 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
                 const talvo_int64 elapsed = GetCurrentTimeSeconds() - io_context.m_queryStartTime;
                 if ((static_cast<talvo_int64>(io_context.m_queryTimeout) < elapsed) || IsRpcDeadlinePassed())
                 {
-                    ThrowQueryTimeout(&reply.operationHandle);
+                    ThrowQueryTimeout(&reply.operationHandle, &io_context.m_ending);
                 }
             }
             if (0 < m_settings->m_asyncExecPollInterval)
@@ -1029,29 +1115,36 @@ void FenroTCLIServiceClient::AsyncCancelQuery(FenroQueryExecutionContext& io_con
     FenroHS2AutoQueryExecutionContext& context = AsHS2(io_context);
     const talvo_int64 start = GetCurrentTimeSeconds();
     hs2::TCancelOperationReq request;
-    bool isKnown = context.GetPublishedOperationHandle(request.operationHandle);
+    FenroOperationEnding::CancelClaim claim = context.m_ending.TakeCancel(request.operationHandle);
     // An aborted call never reads the reply that would name the operation; its own thread ends
     // an operation it knew of.
-    while (!isKnown && !m_isCallAborted.load() && (GetCurrentTimeSeconds() - start < m_settings->m_cancelTimeout))
+    while ((FenroOperationEnding::CancelClaim::UNKNOWN == claim) && !m_isCallAborted.load() &&
+           (GetCurrentTimeSeconds() - start < m_settings->m_cancelTimeout))
     {
         SleepMilliseconds(100);
-        isKnown = context.GetPublishedOperationHandle(request.operationHandle);
+        claim = context.m_ending.TakeCancel(request.operationHandle);
     }
-    if (!isKnown)
+    if (FenroOperationEnding::CancelClaim::ENDED == claim)
+    {
+        TALVO_LOG_DEBUG(m_log, LOG_NAMESPACE, LOG_CLASS, "AsyncCancelQuery",
+                        "The operation is being ended or was ended already; no CancelOperation is sent");
+        return;
+    }
+    if (FenroOperationEnding::CancelClaim::UNKNOWN == claim)
     {
         TALVO_LOG_WARNING(m_log, LOG_NAMESPACE, LOG_CLASS, "AsyncCancelQuery",
                           "Could not get the operation id to cancel before hit timeout, the driver won't send "
                           "CancelOperation to the server");
         return;
     }
+    AutoPtr<FenroPooledHS2Cxn> cxn;
+    const CancelOnItsWay onItsWay(context.m_ending, request.operationHandle, cxn, m_cxnPool, *m_settings, *m_log);
     try
     {
         hs2::TCancelOperationResp reply;
-        {
-            // The statement's own connection may be inside ExecuteStatement: cancel over another.
-            AutoPtr<FenroPooledHS2Cxn> cxn(m_cxnPool.GetHS2Cxn());
-            cxn->Get()->CancelOperation(reply, request);
-        }
+        // The statement's own connection may be inside ExecuteStatement: cancel over another.
+        cxn = m_cxnPool.GetHS2Cxn();
+        cxn->Get()->CancelOperation(reply, request);
         FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "AsyncCancelQuery", *m_log, *m_settings);
     }
     catch (const ErrorException& e)

@@ -49,6 +49,7 @@ namespace Fenro
     template <typename Resp> class FenroHS2AutoQueryExecutionContextForMetadata;
     struct FenroAutoCloseTOperationHandle;
     class FenroHiveCxnPool;
+    class FenroOperationEnding;
     class FenroResultFileDownloadManager;
     class FenroRowSetBuffer;
     struct FenroColumnNames;
@@ -105,14 +106,16 @@ namespace Fenro
             RpcDeadlineScope(const RpcDeadlineScope&) = delete;
             RpcDeadlineScope& operator=(const RpcDeadlineScope&) = delete;
 
-            /// The operation the deadline ends wherever it passes, once in_handle names one.
-            void BindOperation(hs2::TOperationHandle* in_handle);
+            /// The operation the deadline ends wherever it passes, once in_handle names one, with
+            /// who else may end it (may be null).
+            void BindOperation(hs2::TOperationHandle* in_handle, FenroOperationEnding* in_ending);
 
         private:
             FenroTCLIServiceClient& m_client;
             const FenroTCLIServiceClient* m_outerClient;
             talvo_int64 m_outerDeadline;
             hs2::TOperationHandle* m_outerOperation;
+            FenroOperationEnding* m_outerEnding;
         };
 
         /// One execution with time-out, reconnect and session recovery.
@@ -200,7 +203,8 @@ namespace Fenro
         /// Cancels (with in_isCancel), then closes (with in_isClose), an operation the server may
         /// still run: over the held connection, or as in_route says when the held one is gone or
         /// out of step; each exchange waits at most the cancel time-out. Failures are only logged.
-        static void EndOperationNoThrow(const hs2::TOperationHandle& in_handle, bool in_isCancel, bool in_isClose,
+        /// False when the connection was cut under the exchange before the close was answered.
+        static bool EndOperationNoThrow(const hs2::TOperationHandle& in_handle, bool in_isCancel, bool in_isClose,
                                         const Support::AutoPtr<FenroPooledHS2Cxn>& in_held, FenroHiveCxnPool& in_pool,
                                         EndingRoute in_route, const FenroSettings& in_settings,
                                         Support::ILogger& in_log);
@@ -488,17 +492,21 @@ namespace Fenro
         /// Gives the held connection its configured socket time-out again.
         void RestoreRpcTimeout();
         /// The query time-out: lets go of a connection left out of step by a cut RPC, ends the
-        /// operation when io_handle names one, and throws "FenroQueryExecTimeoutError".
-        [[noreturn]] void ThrowQueryTimeout(hs2::TOperationHandle* io_handle);
+        /// operation when io_handle names one (io_ending: who else may end it, may be null), and
+        /// throws "FenroQueryExecTimeoutError".
+        [[noreturn]] void ThrowQueryTimeout(hs2::TOperationHandle* io_handle,
+                                            FenroOperationEnding* io_ending = nullptr);
         /// The aborted call: ends the operation when io_handle names one, and throws
         /// "FenroQueryCancelled".
-        [[noreturn]] void ThrowCallAborted(hs2::TOperationHandle* io_handle);
-        /// Throws "FenroQueryCancelled" once the call was aborted.
+        [[noreturn]] void ThrowCallAborted(hs2::TOperationHandle* io_handle, FenroOperationEnding* io_ending);
+        /// Throws "FenroQueryCancelled" once the call was aborted, after ending the operation of
+        /// this thread's execution as ThrowCallAborted does.
         void ThrowIfCallAborted();
         /// Cancels, then closes, the operation the server may still run, within the cancel
         /// time-out, by in_route when the held connection is out of step; io_handle is cleared,
-        /// so the operation is closed only once. Failures are only logged.
-        void EndOperation(hs2::TOperationHandle& io_handle, EndingRoute in_route);
+        /// so the operation is closed only once. What io_ending (may be null) says a cancelling
+        /// thread sends is left to it. Failures are only logged.
+        void EndOperation(hs2::TOperationHandle& io_handle, EndingRoute in_route, FenroOperationEnding* io_ending);
         /// Sends what the pool deferred over the held connection, which works.
         void SendDeferred();
         /// GetBackendCxn's borrowing and bounds, without its abort checks.

@@ -245,7 +245,7 @@ void FenroTCLIServiceClient::FetchNRowsWithConnRetry(FenroRowSetBuffer& io_buffe
             }
             if (IsRpcDeadlinePassed())
             {
-                ThrowQueryTimeout(&io_context.m_executeResp.operationHandle);
+                ThrowQueryTimeout(&io_context.m_executeResp.operationHandle, &io_context.m_ending);
             }
             Reconnect(e, true);
             isReexecutionNeeded = !ContinueFetchAfterReconnectOrAPIRetry(io_buffer, io_context);

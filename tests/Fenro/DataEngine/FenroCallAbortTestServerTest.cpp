@@ -28,8 +28,6 @@
 namespace FenroCallAbortTestServerTestScope
 {
 using FenroTest::Pairs;
-using Talvo::Fenro::FenroDataEngine;
-using Talvo::Support::AutoPtr;
 using Talvo::Support::talvo_wstring;
 using Clock = std::chrono::steady_clock;
 
@@ -90,24 +88,14 @@ namespace
     const char* const SELECT_TEXT = "SELECT a FROM s.t WHERE a < 5";
 }
 
-class FenroCallAbortTestServerTest : public DataEngineTest::TestServerConnectionTest
+class FenroCallAbortTestServerTest : public DataEngineTest::TestServerEngineTest
 {
 protected:
     void SetUp() override
     {
-        DataEngineTest::TestServerConnectionTest::SetUp();
-        const char* root = std::getenv("TALVO_TEST_SOURCE_DIR");
-        SetEnv("ERRORMESSAGESPATH", std::string((nullptr == root) ? "" : root) + "/Support/Messages/xml");
+        DataEngineTest::TestServerEngineTest::SetUp();
         m_server = std::make_unique<Talvo::TestServer::TestServer>(DataEngineTest::BuilderTablesServer());
         m_server->Start();
-    }
-
-    void TearDown() override
-    {
-        m_executor.Attach(nullptr);
-        m_engine.Attach(nullptr);
-        DataEngineTest::TestServerConnectionTest::TearDown();
-        m_server.reset();
     }
 
     void Connect(bool in_isNative)
@@ -119,20 +107,6 @@ protected:
         m_executor.Attach(nullptr);
         m_engine.Attach(nullptr);
         ConnectTo(m_server->GetPort(), pairs);
-    }
-
-    void NewEngine()
-    {
-        m_executor.Attach(nullptr);
-        m_engine.Attach(new FenroDataEngine(*m_statement, m_connection->GetSettings(),
-                                            *m_connection->GetCurrentDatabaseManager()));
-    }
-
-    void Prepare(const std::string& in_text)
-    {
-        NewEngine();
-        m_executor = m_engine->Prepare(
-            talvo_wstring(in_text.data(), static_cast<talvo_int32>(in_text.size()), Talvo::Support::ENC_UTF8), false);
     }
 
     void Execute() { m_executor->Execute(nullptr, nullptr, nullptr, nullptr); }
@@ -182,9 +156,6 @@ protected:
         });
     }
 
-    std::unique_ptr<Talvo::TestServer::TestServer> m_server;
-    AutoPtr<Talvo::DSI::IDataEngine> m_engine;
-    AutoPtr<Talvo::DSI::IQueryExecutor> m_executor;
     size_t m_rowsRead = 0;
 };
 

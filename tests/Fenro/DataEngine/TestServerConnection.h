@@ -5,7 +5,9 @@
 #include "DSI/Core/DSIEnvPropertyKey.h"
 #include "DataEngineTestSupport.h"
 #include "Fenro/Core/FenroConnection.h"
+#include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/Core/FenroStatement.h"
+#include "Fenro/DataEngine/FenroDataEngine.h"
 #include "Fenro/FenroTestSupport.h"
 #include "ManagerEngineServices.h"
 #include "Fenro/HiveClient/FenroHiveClientFactory.h"
@@ -15,6 +17,8 @@
 #include "tests/Support/TypedDataWrapper/ConversionTestSupport.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -110,5 +114,46 @@ namespace DataEngineTest
         ConvTest::RecordingWarningListener m_warnings;
         Talvo::Support::AutoPtr<Talvo::Fenro::FenroConnection> m_connection;
         Talvo::Support::AutoPtr<Talvo::Fenro::FenroStatement> m_statement;
+    };
+
+    /// Such a fixture with a test server of its own (the test starts it) and the data engine and
+    /// executor of one statement text at a time; error texts come from the source tree.
+    class TestServerEngineTest : public TestServerConnectionTest
+    {
+    protected:
+        void SetUp() override
+        {
+            TestServerConnectionTest::SetUp();
+            const char* root = std::getenv("TALVO_TEST_SOURCE_DIR");
+            SetEnv("ERRORMESSAGESPATH", std::string((nullptr == root) ? "" : root) + "/Support/Messages/xml");
+        }
+
+        void TearDown() override
+        {
+            m_executor.Attach(nullptr);
+            m_engine.Attach(nullptr);
+            TestServerConnectionTest::TearDown();
+            m_server.reset();
+        }
+
+        void NewEngine()
+        {
+            m_executor.Attach(nullptr);
+            m_engine.Attach(new Talvo::Fenro::FenroDataEngine(*m_statement, m_connection->GetSettings(),
+                                                              *m_connection->GetCurrentDatabaseManager()));
+        }
+
+        void Prepare(const std::string& in_text)
+        {
+            NewEngine();
+            m_executor = m_engine->Prepare(Talvo::Support::talvo_wstring(in_text.data(),
+                                                                         static_cast<talvo_int32>(in_text.size()),
+                                                                         Talvo::Support::ENC_UTF8),
+                                           false);
+        }
+
+        std::unique_ptr<Talvo::TestServer::TestServer> m_server;
+        Talvo::Support::AutoPtr<Talvo::DSI::IDataEngine> m_engine;
+        Talvo::Support::AutoPtr<Talvo::DSI::IQueryExecutor> m_executor;
     };
 }
