@@ -16,9 +16,9 @@
 #                               its certificate (for 127.0.0.1 and localhost), for TrustedCerts
 #   --ansi on|off               spark.sql.ansi.enabled (unset: the release's default)
 #   --conf KEY=VALUE            any other Spark setting
-#   --light                     for a server that runs a few small statements: the JVM compiles
-#                               with its quick compiler only and collects on one thread, which
-#                               halves its processor time on two cores
+#   --light                     the JVM compiles with its quick compiler only and collects on one
+#                               thread: half the processor time of a server that lives minutes, as
+#                               the tests' servers do, with answers as quick
 #
 # The releases come from pip's registry as pyspark's source tarball (its deps/ folder is a SPARK_HOME
 # with the Thrift server's jar), checked against the hashes below before they are unpacked, into

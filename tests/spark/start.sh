@@ -7,7 +7,7 @@ script="$1" release="$2" folder="$3"
 bash "$script" stop "$folder"
 # Every real-Spark test of the release shares this server, the 1M-row fetch among them: with
 # 768 MiB of heap it stalled for good once under a loaded machine.
-if ! port=$(GRAVLIN_SPARK_MEMORY="${GRAVLIN_SPARK_MEMORY:-2g}" bash "$script" start "$release" "$folder"); then
+if ! port=$(GRAVLIN_SPARK_MEMORY="${GRAVLIN_SPARK_MEMORY:-2g}" bash "$script" start "$release" "$folder" --light); then
   echo "FAIL: the Spark $release Thrift server could not be installed or started (above)" >&2
   exit 1
 fi

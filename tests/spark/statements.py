@@ -16,6 +16,8 @@ from spark_cases import MODES, Failures, connect, error_of
 
 failures = Failures()
 ROWS = 500
+# Inserted one statement, and one Spark job, a row: enough for each of the three days.
+ONE_BY_ONE = 6
 
 
 def rows_of(cursor, statement, *parameters):
@@ -57,7 +59,7 @@ def session(native, database):
     # Parameter arrays, bound whole (fast_executemany: one INSERT of every row) and row by row
     # (one statement, and one Spark job, a row: fewer rows). The native mode writes them with
     # literals (above).
-    for fast, base, count in ((True, 1000, ROWS), (False, 5000, 21)):
+    for fast, base, count in ((True, 1000, ROWS), (False, 5000, ONE_BY_ONE)):
         rows = [(base + i, "k%d" % (i % 7), datetime.date(2024, 1, 1 + i % 3)) for i in range(count)]
         if native:
             values = ", ".join("(%d, '%s', DATE '%s')" % (i, k, d.isoformat()) for i, k, d in rows)
@@ -75,7 +77,7 @@ def session(native, database):
 
     cursor.execute("CREATE TABLE summary USING parquet AS SELECT kind, count(*) AS n FROM events GROUP BY kind")
     got = rows_of(cursor, "SELECT sum(n), count(*) FROM summary")
-    failures.check(got == [(ROWS + 21, 7)], "%s: CREATE TABLE AS SELECT: %r" % (what, got))
+    failures.check(got == [(ROWS + ONE_BY_ONE, 7)], "%s: CREATE TABLE AS SELECT: %r" % (what, got))
 
     # Spark refuses UPDATE and DELETE on a parquet table: its error reaches the application, and
     # the table is as it was.
