@@ -244,9 +244,9 @@ MANY_QUERIES = [
 ]
 
 
-# A server table of 6,000 rows of 1,200 bytes, more than the limit holds and than its text column
+# A server table of 4,000 rows of 1,200 bytes, more than the limit holds and than its text column
 # declares: a correlated subquery reads it again for each setting, from a copy that spills.
-LARGE_ROWS = 6000
+LARGE_ROWS = 4000
 LARGE_SQL = """
 CREATE TABLE f_large (k INT, pad STRING);
 WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %d)

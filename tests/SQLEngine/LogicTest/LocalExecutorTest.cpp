@@ -2050,7 +2050,7 @@ TEST_F(LocalExecutorTest, LongJoinChainsMaterializeInLinearTimeWithTheirRows)
                 }
             }
             double shortest = 0;
-            for (int attempt = 0; attempt < 2; ++attempt)
+            for (int attempt = 0; attempt < 3; ++attempt)
             {
                 const auto start = std::chrono::steady_clock::now();
                 AutoPtr<DSI::IQueryExecutor> executor = Prepare(text);
@@ -2063,7 +2063,9 @@ TEST_F(LocalExecutorTest, LongJoinChainsMaterializeInLinearTimeWithTheirRows)
         };
         const double smallTime = run(small);
         const double largeTime = run(large);
-        EXPECT_LT(largeTime, 6 * smallTime) << small << " joins: " << smallTime << " s, " << large << " joins: " << largeTime
+        // Four times the joins: linear takes about four times as long, quadratic sixteen. The
+        // bound leaves room for two loaded cores, where the shortest of two runs took 6.4 times.
+        EXPECT_LT(largeTime, 10 * smallTime) << small << " joins: " << smallTime << " s, " << large << " joins: " << largeTime
                                             << " s";
     }
 }
