@@ -173,7 +173,9 @@ start() {
       --tls) tls=1; shift ;;
       --ansi) ansi="$2"; shift 2 ;;
       --conf) confs+=(--conf "$2"); shift 2 ;;
-      --light) jvm=" -XX:TieredStopAtLevel=1 -XX:+UseSerialGC"; shift ;;
+      # The quick compiler alone gets the small code cache of a client JVM, which Spark's
+      # generated classes fill ("Out of space in CodeCache"): it keeps the usual size.
+      --light) jvm=" -XX:TieredStopAtLevel=1 -XX:+UseSerialGC -XX:ReservedCodeCacheSize=240m"; shift ;;
       *) die "unknown option $1" ;;
     esac
   done
