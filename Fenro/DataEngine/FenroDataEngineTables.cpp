@@ -9,6 +9,7 @@
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroMetadataHelper.h"
 #include "Fenro/DataEngine/FenroMissingTable.h"
+#include "Fenro/DataEngine/FenroQueryExecutor.h"
 #include "Fenro/DataEngine/FenroTable.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTable.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTableManager.h"
@@ -154,6 +155,12 @@ SharedPtr<SQLEngine::DSIExtResultSet> FenroDataEngine::OpenTable(const talvo_wst
     }
     try
     {
+        if (isUnqualified)
+        {
+            // Asked while the statement is prepared, as the table's columns are: within its query
+            // time-out.
+            m_statement.GetClient().SetStatementLimits(ReadStatementLimits(m_statement));
+        }
         if (isUnqualified && m_metadataCache->IsTemporaryView(columnsCatalog, schema, table))
         {
             serverTable.Attach(new FenroTable(m_statement, m_settings, m_metadataCache.Get(), catalog,
