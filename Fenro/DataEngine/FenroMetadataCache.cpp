@@ -488,7 +488,11 @@ bool FenroMetadataCache::IsTemporaryView(const std::string& in_catalog, const st
             return wide.IsEqual(FromUtf8(in_view.m_tableName), false);
         });
     }
-    GetTableColumns(in_catalog, in_schema, in_table);
+    if (nullptr == GetTableColumns(in_catalog, in_schema, in_table))
+    {
+        // Their request failed: it is not sent again, and the table's own open tells.
+        return false;
+    }
     const FenroTableColumnsStore::Kept* view = FindReadColumns(in_catalog, TEMP_SCHEMA, in_table);
     if (nullptr == view)
     {

@@ -290,6 +290,13 @@ TEST_F(FenroMetadataCacheTest, TemporaryViewColumnsComeApartFromTheTables)
     EXPECT_FALSE(next.IsTemporaryView("SPARK", "sales", "t"));
     EXPECT_EQ(Strings{ "columns SPARK.sales.t" }, m_server.Calls());
 
+    // A failed request is not sent again.
+    m_server.m_isCatalogFailing = true;
+    EXPECT_EQ("HY000|100|FakeCatalogFailed", TalvoTest::ErrorOf([&] { next.IsTemporaryView("SPARK", "sales", "u"); }));
+    EXPECT_FALSE(next.IsTemporaryView("SPARK", "sales", "u"));
+    EXPECT_EQ((Strings{ "columns SPARK.sales.t", "columns SPARK.sales.u" }), m_server.Calls());
+    m_server.m_isCatalogFailing = false;
+
     // On the DESC road the session's views are listed.
     m_server.m_isSchemaReadByStatement = true;
     m_server.m_tempTables[{ "SPARK", "#temp" }] = { Table("V", nullptr, "VIEW") };
