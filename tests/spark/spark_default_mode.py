@@ -2,7 +2,8 @@
 """The default mode (UseNativeQuery=0) against a real Spark Thrift server: every scalar function,
 interval, conversion and escape the driver advertises through SQLGetInfo runs there and gives the
 value ODBC defines for it. Each case names the bit that advertises it; a case whose bit is not
-advertised is not run. Expected values are ODBC's and SQL's, written out here.
+advertised is not run. Expected values are ODBC's and SQL's, written out here. Temporary views
+are named as Spark finds them.
 spark_default_mode.py <connection string>"""
 import math
 import sys
@@ -268,9 +269,73 @@ def timestamp_text(expected):
     return test
 
 
+# Temporary views named as Spark finds them: a session's view without a schema, before a table
+# of that name in the current schema, whatever the current schema; a global one in global_temp.
+VIEWS_SETUP = [
+    "CREATE DATABASE IF NOT EXISTS sb_views",
+    "CREATE OR REPLACE VIEW sb_views.shadowed AS SELECT 7 AS a",
+    "CREATE TABLE IF NOT EXISTS sb_views.target (x INT) USING parquet",
+    "TRUNCATE TABLE sb_views.target",
+    "CREATE OR REPLACE TEMPORARY VIEW sb_tv AS SELECT -1 AS x, 'a' AS s",
+    "CREATE OR REPLACE GLOBAL TEMPORARY VIEW sb_gv AS SELECT -2 AS x",
+]
+# (statement, rows; or the SQLSTATEs and a text of Spark's refusal; or None for a statement run)
+VIEWS = [
+    ("SELECT {fn ABS(x)}, {fn UCASE(s)} FROM sb_tv", [("1", "A")]),
+    ("SELECT {fn ABS(x)} FROM global_temp.sb_gv", [("2",)]),
+    ("SELECT {fn ABS(v.x)}, {fn ABS(g.x)} FROM sb_tv v JOIN global_temp.sb_gv g ON v.x > g.x", [("1", "2")]),
+    ("SELECT {fn ABS(x)} FROM sb_tv WHERE x IN (SELECT x - 1 FROM sb_tv UNION ALL SELECT x + 1 FROM global_temp.sb_gv)",
+     [("1",)]),
+    ("SELECT {fn ABS(q.x)} FROM (SELECT x FROM sb_tv) q", [("1",)]),
+    ("USE sb_views", None),
+    ("SELECT {fn ABS(x)} FROM sb_tv", [("1",)]),
+    # A view of the session comes before the current schema's table of its name.
+    ("CREATE OR REPLACE TEMPORARY VIEW shadowed AS SELECT 'view' AS c", None),
+    ("SELECT {fn UCASE(c)} FROM shadowed", [("VIEW",)]),
+    ("SELECT {fn ABS(a)} FROM sb_views.shadowed", [("7",)]),
+    ("SELECT {fn UCASE(v.c)}, {fn ABS(t.a)} FROM shadowed v CROSS JOIN sb_views.shadowed t", [("VIEW", "7")]),
+    ("INSERT INTO target SELECT {fn ABS(x)} FROM sb_tv", None),
+    ("SELECT {fn ABS(x)} FROM target", [("1",)]),
+    # Spark takes no rows into a view; the refusal names the view alone.
+    ("INSERT INTO sb_tv VALUES (2, 'b')", (("42000", "42809"), "`sb_tv`")),
+    ("CREATE OR REPLACE TEMPORARY VIEW sb_tv AS SELECT 'b' AS s, -5 AS x", None),
+    ("SELECT {fn ABS(x)}, s FROM sb_tv", [("5", "b")]),
+    ("DROP VIEW shadowed", None),
+    ("SELECT {fn ABS(a)} FROM shadowed", [("7",)]),
+    ("DROP VIEW sb_tv", None),
+    ("SELECT {fn ABS(x)} FROM sb_tv", (("42S02",), "sb_tv")),
+    ("USE default", None),
+    ("DROP VIEW global_temp.sb_gv", None),
+]
+
+
+def temporary_views(runner):
+    for sql in VIEWS_SETUP:
+        runner.statement.execute(sql)
+    for sql, expected in VIEWS:
+        if expected is None:
+            try:
+                runner.statement.execute(sql)
+            except OdbcError as error:
+                runner.failures.append("%s: %s %s" % (sql, error.state, error.records[0][1][:300] if error.records else ""))
+        elif isinstance(expected, list):
+            runner.case(sql, expected)
+        else:
+            runner.count += 1
+            states, text = expected
+            try:
+                runner.rows(sql)
+                runner.failures.append("%s: no error" % sql)
+            except OdbcError as error:
+                message = error.records[0][1] if error.records else ""
+                if error.state not in states or text not in message or "`sb_views`.`sb_tv`" in message:
+                    runner.failures.append("%s: %s %s" % (sql, error.state, message[:300]))
+
+
 def main():
     connection = Connection(sys.argv[1])
     runner = Runner(connection)
+    temporary_views(runner)
     for info, cases in [(SQL_STRING_FUNCTIONS, STRING), (SQL_NUMERIC_FUNCTIONS, NUMERIC),
                         (SQL_SYSTEM_FUNCTIONS, SYSTEM), (SQL_TIMEDATE_FUNCTIONS, TIMEDATE)]:
         mask = connection.info_uint(info)
