@@ -37,6 +37,8 @@
 #include "Support/TypedDataWrapper/TDWValueErrors.h"
 #include "DSI/Client/DSIColumnMetadata.h"
 
+#include <sqlext.h>
+
 #include <vector>
 
 using namespace Talvo;
@@ -244,6 +246,20 @@ namespace
         }
     }
 
+    bool IsCharacterSqlType(talvo_int16 in_type)
+    {
+        switch (in_type)
+        {
+            case SQL_CHAR:
+            case SQL_VARCHAR:
+            case SQL_LONGVARCHAR:
+            case SQL_WCHAR:
+            case SQL_WVARCHAR:
+            case SQL_WLONGVARCHAR: return true;
+            default: return false;
+        }
+    }
+
     bool IsUnarySign(PSParseNode* in_node)
     {
         return (PS_DT_PARENT == in_node->GetDataType()) &&
@@ -317,12 +333,21 @@ void AEValueExprBuilder::BuildUnarySign(PSNonTerminalParseNode* in_node, bool in
         AEValueExprBuilder builder(m_queryScope);
         operand = builder.Build(child);
     }
+    // A plus on a character value makes it a number, as a minus does: written as two negations,
+    // which keep the number's value and sign, rather than dropped with the conversion.
+    const Support::SqlTypeMetadata* metadata = operand->GetMetadata();
+    bool isText = (nullptr != metadata) && IsCharacterSqlType(metadata->GetSqlType());
     for (auto it = isMinus.rbegin(); it != isMinus.rend(); ++it)
     {
-        if (*it)
+        if (!*it && isText)
         {
             operand = SharedPtr<AEValueExpr>(new AENegate(operand));
         }
+        if (*it || isText)
+        {
+            operand = SharedPtr<AEValueExpr>(new AENegate(operand));
+        }
+        isText = false;
     }
     m_nodePtr = operand;
 }
