@@ -336,7 +336,9 @@ void AEValueExprBuilder::BuildUnarySign(PSNonTerminalParseNode* in_node, bool in
     // A plus on a character value makes it a number, as a minus does: written as two negations,
     // which keep the number's value and sign, rather than dropped with the conversion.
     const Support::SqlTypeMetadata* metadata = operand->GetMetadata();
-    bool isText = (nullptr != metadata) && IsCharacterSqlType(metadata->GetSqlType());
+    // NULL and a marker have no type of their own here: a plus leaves them as they are.
+    bool isText = (nullptr != metadata) && IsCharacterSqlType(metadata->GetSqlType()) &&
+                  (AE_NT_VX_NULL != operand->GetNodeType()) && (AE_NT_VX_PARAMETER != operand->GetNodeType());
     for (auto it = isMinus.rbegin(); it != isMinus.rend(); ++it)
     {
         if (!*it && isText)
