@@ -33,11 +33,10 @@
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 #include "Support/Exceptions/AssertHelpers.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/TDWValueErrors.h"
 #include "DSI/Client/DSIColumnMetadata.h"
-
-#include <sqlext.h>
 
 #include <vector>
 
@@ -246,20 +245,6 @@ namespace
         }
     }
 
-    bool IsCharacterSqlType(talvo_int16 in_type)
-    {
-        switch (in_type)
-        {
-            case SQL_CHAR:
-            case SQL_VARCHAR:
-            case SQL_LONGVARCHAR:
-            case SQL_WCHAR:
-            case SQL_WVARCHAR:
-            case SQL_WLONGVARCHAR: return true;
-            default: return false;
-        }
-    }
-
     bool IsUnarySign(PSParseNode* in_node)
     {
         return (PS_DT_PARENT == in_node->GetDataType()) &&
@@ -337,7 +322,8 @@ void AEValueExprBuilder::BuildUnarySign(PSNonTerminalParseNode* in_node, bool in
     // which keep the number's value and sign, rather than dropped with the conversion.
     const Support::SqlTypeMetadata* metadata = operand->GetMetadata();
     // NULL and a marker have no type of their own here: a plus leaves them as they are.
-    bool isText = (nullptr != metadata) && IsCharacterSqlType(metadata->GetSqlType()) &&
+    bool isText = (nullptr != metadata) &&
+                  Support::SqlDataTypeUtilitiesSingleton::GetInstance()->IsAnyCharacterType(metadata->GetSqlType()) &&
                   (AE_NT_VX_NULL != operand->GetNodeType()) && (AE_NT_VX_PARAMETER != operand->GetNodeType());
     for (auto it = isMinus.rbegin(); it != isMinus.rend(); ++it)
     {
