@@ -234,22 +234,29 @@ namespace
         {"parameter changed, one rowset, bound, SQLMoreResults", 1, Leave::MORE_RESULTS, true, true},
     };
 
-    /// The statement's rows as "a:s", reading at most in_rows rows (rowsets) when in_rows >= 0;
-    /// a failed call ends the list with "error <diagnostic>".
-    std::vector<std::string> ReadRows(SQLHSTMT in_statement, bool in_isRowArray, int in_rows)
+    /// Columns bound for rowsets, once for every execution of a statement, as applications bind.
+    struct Rowset
+    {
+        SQLINTEGER m_a[REEXECUTE_ROWSET] = {};
+        SQLCHAR m_s[REEXECUTE_ROWSET][32] = {};
+        SQLLEN m_aLengths[REEXECUTE_ROWSET] = {};
+        SQLLEN m_sLengths[REEXECUTE_ROWSET] = {};
+        SQLULEN m_fetched = 0;
+
+        void Bind(SQLHSTMT in_statement)
+        {
+            SQLSetStmtAttr(in_statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(REEXECUTE_ROWSET), 0);
+            SQLSetStmtAttr(in_statement, SQL_ATTR_ROWS_FETCHED_PTR, &m_fetched, 0);
+            SQLBindCol(in_statement, 1, SQL_C_SLONG, m_a, 0, m_aLengths);
+            SQLBindCol(in_statement, 2, SQL_C_CHAR, m_s, sizeof(m_s[0]), m_sLengths);
+        }
+    };
+
+    /// The statement's rows as "a:s", reading at most in_rows rows (rowsets, into the bound
+    /// io_rowset when given) when in_rows >= 0; a failed call ends the list with "error <diagnostic>".
+    std::vector<std::string> ReadRows(SQLHSTMT in_statement, Rowset* io_rowset, int in_rows)
     {
         std::vector<std::string> rows;
-        SQLINTEGER a[REEXECUTE_ROWSET] = {};
-        SQLCHAR s[REEXECUTE_ROWSET][32] = {};
-        SQLLEN aLengths[REEXECUTE_ROWSET] = {};
-        SQLLEN sLengths[REEXECUTE_ROWSET] = {};
-        SQLULEN fetched = 0;
-        if (in_isRowArray)
-        {
-            SQLBindCol(in_statement, 1, SQL_C_SLONG, a, 0, aLengths);
-            SQLBindCol(in_statement, 2, SQL_C_CHAR, s, sizeof(s[0]), sLengths);
-            SQLSetStmtAttr(in_statement, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0);
-        }
         for (int n = 0; (in_rows < 0) || (n < in_rows); ++n)
         {
             const SQLRETURN rc = SQLFetch(in_statement);
@@ -262,11 +269,11 @@ namespace
                 rows.push_back("error " + Diagnostic(SQL_HANDLE_STMT, in_statement));
                 break;
             }
-            if (in_isRowArray)
+            if (nullptr != io_rowset)
             {
-                for (SQLULEN i = 0; i < fetched; ++i)
+                for (SQLULEN i = 0; i < io_rowset->m_fetched; ++i)
                 {
-                    rows.push_back(std::to_string(a[i]) + ":" + reinterpret_cast<char*>(s[i]));
+                    rows.push_back(std::to_string(io_rowset->m_a[i]) + ":" + reinterpret_cast<char*>(io_rowset->m_s[i]));
                 }
                 continue;
             }
@@ -280,11 +287,6 @@ namespace
                 break;
             }
             rows.push_back(std::to_string(value) + ":" + reinterpret_cast<char*>(text));
-        }
-        if (in_isRowArray)
-        {
-            SQLFreeStmt(in_statement, SQL_UNBIND);
-            SQLSetStmtAttr(in_statement, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
         }
         return rows;
     }
@@ -345,9 +347,10 @@ namespace
             }
             SQLHSTMT statement = SQL_NULL_HSTMT;
             SQLAllocHandle(SQL_HANDLE_STMT, io_connection.m_dbc, &statement);
+            Rowset rowset;
             if (c.m_isRowArray)
             {
-                SQLSetStmtAttr(statement, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(REEXECUTE_ROWSET), 0);
+                rowset.Bind(statement);
             }
             SQLINTEGER limit = 0;
             SQLLEN limitLength = 0;
@@ -380,7 +383,7 @@ namespace
                 }
                 const bool isLast = (2 == run);
                 const int toRead = isLast ? -1 : c.m_rowsRead;
-                const std::vector<std::string> rows = ReadRows(statement, c.m_isRowArray, toRead);
+                const std::vector<std::string> rows = ReadRows(statement, c.m_isRowArray ? &rowset : nullptr, toRead);
                 // Rowsets give whole rowsets; a read of "all" gives every row.
                 size_t expectedCount = static_cast<size_t>(limit);
                 if (0 <= toRead)

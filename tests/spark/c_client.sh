@@ -16,11 +16,14 @@ for native in 0 1; do
   kinds="array cancel timeout connections reexecute"
   [ "$native" = 0 ] || kinds="cancel timeout connections reexecute-text"
   for kind in $kinds; do
-    # Rows in several fetch blocks, so a result left early still has rows on the server.
-    extra=""
-    [ "${kind#reexecute}" = "$kind" ] || extra=";RowsFetchedPerBlock=10"
-    run_client "$client" "$text$extra" "gravlin_c${release_id}_${native}" "$kind" ||
-      fail "Spark $SPARK_RELEASE, UseNativeQuery=$native: $kind"
+    # The re-execution cases with the rows in one fetch block and in several, so that a result
+    # left early still has rows on the server.
+    extras=("")
+    [ "${kind#reexecute}" = "$kind" ] || extras=("" ";RowsFetchedPerBlock=10")
+    for extra in "${extras[@]}"; do
+      run_client "$client" "$text$extra" "gravlin_c${release_id}_${native}" "$kind" ||
+        fail "Spark $SPARK_RELEASE, UseNativeQuery=$native$extra: $kind"
+    done
   done
 done
 expect_settings_read "$work/driver-logs"
