@@ -512,6 +512,11 @@ void FenroHS2AutoQueryExecutionContext::ResetForNextExecution()
     // the connection's next call when it can wait), as it would be when the statement goes.
     DecideOperationClose();
     m_operationHandle.Close();
+    // Forgotten with it, so neither the statement's end nor a cancel meets it again.
+    m_executeResp = hs2::TExecuteStatementResp();
+    m_ending.Publish(m_executeResp.operationHandle);
+    m_isExecuteSent = false;
+    m_isAccepted = false;
     m_hasDirectResultSet = false;
     m_hasDirectCloseOperation = false;
     m_hasDirectOperationStatus = false;
