@@ -197,7 +197,7 @@ namespace
         CLOSE_CURSOR,  // SQLCloseCursor
         FREE_CLOSE,    // SQLFreeStmt(SQL_CLOSE)
         MORE_RESULTS,  // SQLMoreResults until SQL_NO_DATA
-        NOT_CLOSED     // SQLExecute straight away: the driver manager refuses it with 24000
+        NOT_CLOSED     // SQLExecute straight away, refused with 24000 over the open cursor
     };
 
     struct ReexecuteCase
