@@ -559,6 +559,10 @@ namespace
             m_operations[key] = operation;
         }
 
+        if (m_config.m_isDirectResultsIgnored)
+        {
+            in_direct = nullptr;
+        }
         out_hasDirect = nullptr != in_direct;
         if (!in_direct)
         {
@@ -834,6 +838,12 @@ namespace
         const std::string detail = to_string(in_request.orientation) + " " + std::to_string(in_request.maxRows);
         Serve("FetchResults", UserOf(in_request.operationHandle), detail, out_reply.status, [&]() {
             std::shared_ptr<Operation> operation = RequireOperation(in_request.operationHandle);
+            if (t_isSessionToLose)
+            {
+                // Cut with its connection: the operation's session goes, and the operation with it.
+                t_isSessionToLose = false;
+                EraseSession(operation->GetSessionKey());
+            }
             if (t_isSessionToForget)
             {
                 t_isSessionToForget = false;
