@@ -70,6 +70,10 @@ namespace Fenro
         /// Deletes every idle connection; lent ones stay.
         void CloseIdleConnections();
 
+        /// Shuts down the transport of every connection, lent or idle, so that closing them waits
+        /// for nothing from a server that stopped answering.
+        void AbortHS2Cxns();
+
         void SetSessionOpeningCxn(FenroTCLIServiceIf& in_cxn);
 
         FenroTCLIServiceIf* GetCurrentSessionCxn();
