@@ -42,11 +42,19 @@ namespace
     const talvo_int32 MAX_CLIENT_PROTOCOL = hs2::TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V8;
 
 
-    // CloseSession waits for a server that froze at most the cancel time-out; the socket's own
-    // bound (none after connect) is given back after it.
-    int CloseBound(const FenroSettings& in_settings)
+    // CloseSession waits for a server that froze at most the cancel time-out, or what is left of
+    // the disconnect under way (at least a millisecond: 0 is no bound); the socket's own bound
+    // (none after connect) is given back after it.
+    int CloseBound(const FenroSettings& in_settings, const FenroHiveCxnPool& in_pool)
     {
-        return std::max(1, in_settings.m_cancelTimeout) * 1000;
+        const int own = std::max(1, in_settings.m_cancelTimeout) * 1000;
+        const talvo_int64 teardown = in_pool.GetTeardownDeadline();
+        if (0 == teardown)
+        {
+            return own;
+        }
+        const talvo_int64 left = teardown - FenroTCLIServiceIf::SteadyNowMilliseconds();
+        return static_cast<int>(std::max<talvo_int64>(1, std::min<talvo_int64>(own, left)));
     }
 
     int RestoredBound(const FenroSettings& in_settings)
@@ -237,7 +245,7 @@ FenroSessionManager::~FenroSessionManager()
         }
         else
         {
-            FenroSocketTimeoutCap cap(CloseBound(m_settings));
+            FenroSocketTimeoutCap cap(CloseBound(m_settings, m_pool));
             AutoPtr<FenroPooledHS2Cxn> cxn(m_pool.GetHS2Cxn());
             isBroken = CleanUp(*cxn->Get());
         }
@@ -345,7 +353,7 @@ bool FenroSessionManager::CleanUp(FenroTCLIServiceIf& in_cxn)
     FenroTCLIServiceIf* target = (nullptr != opening) ? opening : &in_cxn;
     try
     {
-        const FenroRpcTimeoutScope bound(*target, CloseBound(m_settings), RestoredBound(m_settings));
+        const FenroRpcTimeoutScope bound(*target, CloseBound(m_settings, m_pool), RestoredBound(m_settings));
         FenroTCLIServiceUtils::CloseSession(m_openSessionResp->sessionHandle, *target);
     }
     catch (...)
@@ -370,7 +378,7 @@ void FenroSessionManager::AbandonSession(FenroTCLIServiceIf& in_cxn)
     }
     try
     {
-        const FenroRpcTimeoutScope bound(in_cxn, CloseBound(m_settings), RestoredBound(m_settings));
+        const FenroRpcTimeoutScope bound(in_cxn, CloseBound(m_settings, m_pool), RestoredBound(m_settings));
         FenroTCLIServiceUtils::CloseSession(m_openSessionResp->sessionHandle, in_cxn);
     }
     catch (...)

@@ -226,10 +226,14 @@ namespace
         return static_cast<int>(std::max<talvo_int64>(1, in_deadlineMs - NowMilliseconds()));
     }
 
-    // The end of an ending begun now: the cancel time-out (at least a second) from now.
-    talvo_int64 EndingDeadline(const FenroSettings& in_settings)
+    // The end of an ending begun now: the cancel time-out (at least a second) from now, or the
+    // end of the disconnect under way when that comes first.
+    talvo_int64 EndingDeadline(const FenroSettings& in_settings, const FenroHiveCxnPool& in_pool)
     {
-        return NowMilliseconds() + static_cast<talvo_int64>(std::max(1, in_settings.m_cancelTimeout)) * 1000;
+        const talvo_int64 own =
+            NowMilliseconds() + static_cast<talvo_int64>(std::max(1, in_settings.m_cancelTimeout)) * 1000;
+        const talvo_int64 teardown = in_pool.GetTeardownDeadline();
+        return ((0 != teardown) && (teardown < own)) ? teardown : own;
     }
 
     // Cancels, then closes, over in_cxn; both exchanges end by the steady-clock time in_deadlineMs.
@@ -273,7 +277,7 @@ namespace
                                        const FenroSettings& in_settings, ILogger& in_log)
     {
         // One cancel time-out for both tries: the second goes later once the first used it up.
-        const talvo_int64 deadline = EndingDeadline(in_settings);
+        const talvo_int64 deadline = EndingDeadline(in_settings, in_pool);
         if (!FenroTCLIServiceClient::EndOperationNoThrow(in_handle, in_isCancel, in_isClose, in_held, in_pool,
                                                          in_route, in_settings, in_log, deadline))
         {
@@ -351,7 +355,7 @@ bool FenroTCLIServiceClient::EndOperationNoThrow(const hs2::TOperationHandle& in
     {
         return true;
     }
-    const talvo_int64 deadline = (0 != in_deadlineMs) ? in_deadlineMs : EndingDeadline(in_settings);
+    const talvo_int64 deadline = (0 != in_deadlineMs) ? in_deadlineMs : EndingDeadline(in_settings, in_pool);
     try
     {
         AutoPtr<FenroPooledHS2Cxn> other;
@@ -367,9 +371,11 @@ bool FenroTCLIServiceClient::EndOperationNoThrow(const hs2::TOperationHandle& in
             if (other.IsNull())
             {
                 const FenroSettings* settings = &in_settings;
+                const FenroHiveCxnPool* pool = &in_pool;
                 ILogger* log = &in_log;
                 in_pool.Defer([=](FenroTCLIServiceIf& in_cxn) {
-                    SendEnding(in_cxn, in_handle, in_isCancel, in_isClose, EndingDeadline(*settings), *settings, *log);
+                    SendEnding(in_cxn, in_handle, in_isCancel, in_isClose, EndingDeadline(*settings, *pool), *settings,
+                               *log);
                 });
                 return true;
             }
