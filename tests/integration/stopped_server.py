@@ -54,20 +54,28 @@ ROWS = [
 ]
 
 
+# When the row learnt that the server stopped: the cancelled statement is timed from there.
+STOPPED = {}
+
+
 def timed(step, call):
-    """Runs call and prints the step as a line of JSON: [step, None or its SQLSTATE, seconds]."""
+    """Runs call and prints the step as a line of JSON: [step, None or its SQLSTATE, seconds]; the
+    seconds of the cancelled statement count from the server's stop."""
     began = time.monotonic()
     try:
         call()
         state = None
     except pyodbc.Error as error:
         state = error.args[0]
+    if "the cancelled statement" == step:
+        began = STOPPED.get("at", began)
     print(json.dumps([step, state, time.monotonic() - began]), flush=True)
 
 
 def run_row(row, query, slow, text):
-    """One row: connects (unless it times the connect), prints "ready", waits for a line on stdin
-    (the server is stopped then), then runs and times its calls."""
+    """One row: connects (unless it times the connect), prints "ready", waits for a line on stdin,
+    begins a polled statement, prints "begun", waits for a line (the server is stopped then), and
+    runs and times its calls."""
     text += ";CancelTimeout=%d" % CANCEL_TIMEOUT
     connection = None
     cursor = None
@@ -81,14 +89,17 @@ def run_row(row, query, slow, text):
         if "a result open" in row:
             cursor.execute(query)
             cursor.fetchone()
+    print("ready", flush=True)
+    sys.stdin.readline()
     if "polled" in row:
         # Begun before the server stops: it runs there, and the driver polls it.
         step = "the cancelled statement" if row.startswith("SQLCancel") else row
         runner = threading.Thread(target=timed, args=(step, lambda: cursor.execute(slow).fetchall()), daemon=True)
         runner.start()
         time.sleep(POLLED_AFTER)
-    print("ready", flush=True)
+    print("begun", flush=True)
     sys.stdin.readline()
+    STOPPED["at"] = time.monotonic()
     if "login time-out" == row:
         # The driver's own call: pyodbc tries a failed wide connect again with the ANSI one, which
         # doubles its users' wait.
@@ -123,9 +134,8 @@ def check(what, steps, bound, expected):
         if step == what.split(", ", 1)[1]:
             step_bound, step_state = bound, expected
         elif "the cancelled statement" == step:
-            # Measured from the statement's start: the cancel comes CANCEL_AFTER later (and a
-            # polled statement's POLLED_AFTER before that).
-            step_bound, step_state = POLLED_AFTER + CANCEL_AFTER + CANCEL_TIMEOUT, "HY008"
+            # Measured from the server's stop: the cancel comes CANCEL_AFTER later.
+            step_bound, step_state = CANCEL_AFTER + CANCEL_TIMEOUT, "HY008"
         else:
             step_bound, step_state = CANCEL_TIMEOUT, None
         label = "the call" if step == what.split(", ", 1)[1] else step
@@ -135,6 +145,14 @@ def check(what, steps, bound, expected):
         if seconds > step_bound + SLACK:
             failures.append("%s: %s took %.2f s" % (what, step, seconds))
     return failures
+
+
+def tell(children):
+    """The next step, to every row still running."""
+    for _, _, _, child in children:
+        if child.poll() is None:
+            child.stdin.write("go\n")
+            child.stdin.flush()
 
 
 def main():
@@ -147,17 +165,19 @@ def main():
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
             children.append(("%s, %s" % (stack, row), bound, expected, child))
     failures = []
-    for what, _, _, child in children:
-        line = child.stdout.readline().strip()
-        if "ready" != line:
-            failures.append("%s: did not connect: %r" % (what, line))
+    # Every row connected, then every polled statement begun: the server stops as one row's
+    # statement has run POLLED_AFTER, long before its time-out.
+    for word in ("ready", "begun"):
+        for what, _, _, child in children:
+            line = child.stdout.readline().strip()
+            if word != line:
+                failures.append("%s: not %s: %r" % (what, word, line))
+        if "ready" == word:
+            tell(children)
     os.kill(pid, signal.SIGSTOP)
     try:
         stopped = time.monotonic()
-        for _, _, _, child in children:
-            if child.poll() is None:
-                child.stdin.write("go\n")
-                child.stdin.flush()
+        tell(children)
         for what, bound, expected, child in children:
             try:
                 out, _ = child.communicate(timeout=max(0.0, stopped + HANG - time.monotonic()))
