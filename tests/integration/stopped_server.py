@@ -2,17 +2,17 @@
 under unixODBC: each row connects while the server runs, the server is then stopped, and the row's
 call must return within its bound with its SQLSTATE, however long the server stays stopped:
   SQLDisconnect and SQLFreeHandle (idle, or with a result open) within the cancel time-out, and
-  the connection released (the process ends);
+  the process ends (nothing of the connection is left waiting);
   SQLCancel of a running statement within the cancel time-out, the statement ending with it;
   a query time-out of N s with HYT00 within N plus the cancel time-out;
-each of the last two both for a statement sent once the server stopped and for one the server
-had answered and runs (polled), the slow query;
+  the last two both for a statement sent once the server stopped and for the slow query, begun
+  before the stop (the server answered it and the driver polls it);
   a login time-out of N s (a connect begun while the server is stopped) with HYT00 within N + 1 s.
 Each row runs in a process of its own (the driver manager serialises calls into one driver within
 a process); the server is let go again once every row ended or was killed as hanging.
-Usage: stopped_server.py <server pid> <query of many rows> <slow query> <name> <connection string> [<name>
-<connection string> ...] (or, for one row: stopped_server.py row <row name> <query> <slow query>
-<connection string>)
+Usage: stopped_server.py <server pid> <query of many rows> <slow query> <name> <connection string>
+           [<name> <connection string> ...]
+       stopped_server.py row <row name> <query of many rows> <slow query> <connection string>
 """
 import json
 import os
@@ -187,8 +187,10 @@ def main():
                 failures.append("%s: still running %.0f s after the server stopped" % (what, HANG))
             steps = [json.loads(line) for line in out.splitlines() if line.startswith("[")]
             failures += check(what, steps, bound, expected)
-            if not steps:
-                failures.append("%s: no call ended (exit %s)" % (what, child.returncode))
+            row = what.split(", ", 1)[1]
+            for step in [row] + (["the cancelled statement"] if row.startswith("SQLCancel") else []):
+                if step not in [s[0] for s in steps]:
+                    failures.append("%s: %s never returned (exit %s)" % (what, step, child.returncode))
     finally:
         os.kill(pid, signal.SIGCONT)
     for failure in failures:
