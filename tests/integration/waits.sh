@@ -79,8 +79,9 @@ for stack in "binary:Host=127.0.0.1;ThriftTransport=1;SSL=0:" \
   for option in $options; do
     if [ tls = "$option" ]; then server_options+=("${tls_server[@]}"); else server_options+=("$option"); fi
   done
-  # The slow statement runs for a minute, polled.
-  start_test_server "$work" "$server" "${server_options[@]}" --run-text q_slow:60000
+  # The slow statement runs for a minute, polled; a result comes 100 rows a fetch, so one left
+  # open still has its operation on the server, as on Spark.
+  start_test_server "$work" "$server" "${server_options[@]}" --run-text q_slow:60000 --max-rows-per-fetch 100
   run_client /usr/bin/python3 -u "$here/stopped_server.py" "$server_pid" "SELECT num FROM generate_rows(5000)" \
     "SELECT 'q_slow'" "$name" "$stopped_login;$keys;Port=$port" || fail "waits on a stopped server, $name"
   stop_test_server
