@@ -4,6 +4,7 @@
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/Core/FenroSSPropertyManager.h"
 #include "Fenro/Core/FenroTCLIServiceUtils.h"
+#include "Fenro/HiveClient/FenroHiveCxnFactory.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Fenro/Utils/FenroSettings.h"
@@ -20,6 +21,7 @@
 #include <thrift/protocol/TProtocolException.h>
 #include <thrift/transport/TTransportException.h>
 
+#include <algorithm>
 #include <cctype>
 
 using namespace Talvo::Support;
@@ -39,6 +41,26 @@ namespace
     const char* const DEFAULT_DATABASE = "default";
     const talvo_int32 MAX_CLIENT_PROTOCOL = hs2::TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V8;
 
+
+    // CloseSession waits for a server that froze at most the cancel time-out, or what is left of
+    // the disconnect under way (at least a millisecond: 0 is no bound); the socket's own bound
+    // (none after connect) is given back after it.
+    int CloseBound(const FenroSettings& in_settings, const FenroHiveCxnPool& in_pool)
+    {
+        const int own = std::max(1, in_settings.m_cancelTimeout) * 1000;
+        const talvo_int64 teardown = in_pool.GetTeardownDeadline();
+        if (0 == teardown)
+        {
+            return own;
+        }
+        const talvo_int64 left = teardown - FenroTCLIServiceIf::SteadyNowMilliseconds();
+        return static_cast<int>(std::max<talvo_int64>(1, std::min<talvo_int64>(own, left)));
+    }
+
+    int RestoredBound(const FenroSettings& in_settings)
+    {
+        return std::max(0, in_settings.m_socketTimeout) * 1000;
+    }
 
     [[noreturn]] void ThrowTE(const wchar_t* in_key, std::vector<talvo_wstring> in_parameters = {})
     {
@@ -214,11 +236,30 @@ FenroSessionManager::~FenroSessionManager()
     }
     try
     {
-        AutoPtr<FenroPooledHS2Cxn> cxn(m_pool.GetHS2Cxn());
-        CleanUp(*cxn->Get());
+        // The connection that opened the session closes it: a new one would wait on a server
+        // that froze, each of its exchanges the cancel time-out at most.
+        bool isBroken = false;
+        if (FenroTCLIServiceIf* opening = m_pool.GetCurrentSessionCxn())
+        {
+            isBroken = CleanUp(*opening);
+        }
+        else
+        {
+            FenroSocketTimeoutCap cap(CloseBound(m_settings, m_pool));
+            AutoPtr<FenroPooledHS2Cxn> cxn(m_pool.GetHS2Cxn());
+            isBroken = CleanUp(*cxn->Get());
+        }
+        // A server that did not answer the close is not waited for again as each connection
+        // closes (a TLS close waits for the server's close notification).
+        if (isBroken)
+        {
+            m_pool.AbortHS2Cxns();
+        }
     }
     catch (...)
     {
+        // No connection could carry the close: the server is not waited for either.
+        m_pool.AbortHS2Cxns();
     }
 }
 
@@ -302,28 +343,31 @@ void FenroSessionManager::CloseSession(FenroTCLIServiceIf& in_cxn)
     CleanUp(in_cxn);
 }
 
-void FenroSessionManager::CleanUp(FenroTCLIServiceIf& in_cxn)
+bool FenroSessionManager::CleanUp(FenroTCLIServiceIf& in_cxn)
 {
     if (m_openSessionResp.IsNull())
     {
-        return;
+        return false;
     }
     FenroTCLIServiceIf* opening = m_pool.GetCurrentSessionCxn();
     FenroTCLIServiceIf* target = (nullptr != opening) ? opening : &in_cxn;
     try
     {
+        const FenroRpcTimeoutScope bound(*target, CloseBound(m_settings, m_pool), RestoredBound(m_settings));
         FenroTCLIServiceUtils::CloseSession(m_openSessionResp->sessionHandle, *target);
     }
     catch (...)
     {
         TALVO_LOG_TRACE(&m_log, LOG_NAMESPACE, LOG_CLASS, "CleanUp", "Error occurred while closing session.");
     }
+    const bool isBroken = target->IsBroken();
     if (nullptr != opening)
     {
         m_pool.ClearCurrentSessionCxn();
     }
     m_openSessionResp.Attach(nullptr);
     m_isReinitialize.store(false);
+    return isBroken;
 }
 
 void FenroSessionManager::AbandonSession(FenroTCLIServiceIf& in_cxn)
@@ -334,6 +378,7 @@ void FenroSessionManager::AbandonSession(FenroTCLIServiceIf& in_cxn)
     }
     try
     {
+        const FenroRpcTimeoutScope bound(in_cxn, CloseBound(m_settings, m_pool), RestoredBound(m_settings));
         FenroTCLIServiceUtils::CloseSession(m_openSessionResp->sessionHandle, in_cxn);
     }
     catch (...)

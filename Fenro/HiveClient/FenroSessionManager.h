@@ -112,7 +112,8 @@ namespace Fenro
                                          FenroCurrentDatabaseManager& in_manager, Support::ILogger& in_log);
 
     private:
-        void CleanUp(FenroTCLIServiceIf& in_cxn);
+        /// Closes the session; true when the connection that carried the close broke on it.
+        bool CleanUp(FenroTCLIServiceIf& in_cxn);
 
         /// Sends OpenSession into a new reply and checks it; on any failure the session the
         /// server may have opened is closed and no session counts as open.
