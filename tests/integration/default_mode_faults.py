@@ -66,14 +66,14 @@ def check(condition, what):
 
 
 class Server:
-    """The test server with the given fault options, on a free loopback port."""
+    """The test server with the given fault options, on a free loopback port or the one given."""
 
-    def __init__(self, program, folder, *options):
+    def __init__(self, program, folder, *options, port=0):
         self.log = os.path.join(folder, "requests-%d.log" % time.monotonic_ns())
         init = os.path.join(folder, "init.sql")
         with open(init, "w") as out:
             out.write(INIT_SQL)
-        self.process = subprocess.Popen([program, "--port", "0", "--user", "alice", "--password", "wonderland",
+        self.process = subprocess.Popen([program, "--port", str(port), "--user", "alice", "--password", "wonderland",
                                          "--request-log", self.log, "--init-sql", init, *options],
                                         stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
