@@ -138,10 +138,12 @@ for name, value in forms:
 PY
 )
 description=$(printf '%s ' "${echo_forms[@]}")
-# The discovery document as the endpoint writes it, then the refusal for every request.
+# The discovery document as the endpoint writes it, with the same echo (it lands in the log), then
+# the refusal for every request.
 idp_script "$(/usr/bin/python3 -c 'import json, sys
 base = "https://localhost:" + sys.argv[2]
-discovery = {"json": {"issuer": base, "authorization_endpoint": base + "/authorize", "token_endpoint": base + "/token"}}
+discovery = {"json": {"issuer": base, "authorization_endpoint": base + "/authorize", "token_endpoint": base + "/token",
+                      "service_documentation": sys.argv[1]}}
 refusal = {"status": 401, "json": {"error": "invalid_client", "error_description": sys.argv[1]}}
 print("\"replies\": %s, \"repeat\": %s" % (json.dumps([discovery]), json.dumps(refusal)))' "$description" "$idp_port")"
 run_isql echoed "$common\nAuth_Client_ID=odbc-client\nAuth_Client_Secret=$echo_secret" one_query "$signing_key"
