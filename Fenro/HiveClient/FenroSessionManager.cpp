@@ -529,20 +529,98 @@ hs2::TSessionHandle& FenroSessionManager::GetSession(FenroTCLIServiceIf& in_cxn)
         m_isServerInfoRetrieved = true;
     }
     InitializeHS2Session(in_cxn);
+    if (m_isSessionLost)
+    {
+        RestoreAfterLoss(in_cxn);
+    }
     return m_openSessionResp->sessionHandle;
 }
 
-void FenroSessionManager::OpenNewSession(hs2::TSessionHandle& io_handle, FenroTCLIServiceIf& in_cxn)
+void FenroSessionManager::OpenNewSession(hs2::TSessionHandle& io_handle, FenroTCLIServiceIf& in_cxn,
+                                         IWarningListener* in_listener)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "OpenNewSession");
     {
         CriticalSectionLock lock(m_lock);
         if (!m_openSessionResp.IsNull() && IsSameSession(m_openSessionResp->sessionHandle, io_handle))
         {
+            TALVO_LOG_WARNING(&m_log, LOG_NAMESPACE, LOG_CLASS, "OpenNewSession",
+                              "The server no longer knows the session; a new one is opened.");
             CleanUp(in_cxn);
+            m_isSessionLost = true;
         }
     }
     io_handle = GetSession(in_cxn);
+    PostSessionLoss(in_listener);
+}
+
+void FenroSessionManager::NoteStatement(const std::string& in_statement)
+{
+    m_changes.NoteStatement(in_statement);
+}
+
+void FenroSessionManager::RestoreAfterLoss(FenroTCLIServiceIf& in_cxn)
+{
+    m_isSessionLost = false;
+    SessionLoss loss;
+    loss.m_isPending = true;
+    loss.m_lostObjects = m_changes.GetTemporaryObjects();
+    for (const std::pair<std::string, std::string>& setting : m_changes.GetSettings())
+    {
+        // Values can be credentials: the log names the key only.
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "RestoreAfterLoss", "Setting again: %s=*****",
+                        setting.first.c_str());
+        (RunSessionStatement(in_cxn, setting.second) ? loss.m_setAgain : loss.m_refused).push_back(setting.first);
+    }
+    m_changes.StartNewSession(loss.m_refused);
+    m_loss = loss;
+    m_isLossPending.store(true);
+}
+
+void FenroSessionManager::PostSessionLoss(IWarningListener* in_listener)
+{
+    if (!m_isLossPending.load())
+    {
+        return;
+    }
+    SessionLoss loss;
+    {
+        CriticalSectionLock lock(m_lock);
+        std::swap(loss, m_loss);
+        m_isLossPending.store(false);
+    }
+    IWarningListener* listener = (nullptr != in_listener) ? in_listener : m_warningListener;
+    if (!loss.m_isPending || (nullptr == listener))
+    {
+        return;
+    }
+    const auto post = [listener](const wchar_t* in_key, const std::vector<std::string>& in_names) {
+        std::string list;
+        for (const std::string& name : in_names)
+        {
+            list += (list.empty() ? "" : ", ") + name;
+        }
+        std::vector<talvo_wstring> parameters;
+        if (!list.empty())
+        {
+            parameters.push_back(Wide(list));
+        }
+        listener->PostWarning(DIAG_GENERAL_WARNING, FENRO_ERROR, talvo_wstring(in_key), parameters, NO_ROW_NUMBER,
+                              NO_COLUMN_NUMBER);
+    };
+    post(L"FenroSessionReopened", {});
+    if (!loss.m_setAgain.empty())
+    {
+        post(L"FenroSessionSettingsSetAgain", loss.m_setAgain);
+    }
+    if (!loss.m_refused.empty())
+    {
+        post(L"FenroSessionSettingsRefused", loss.m_refused);
+    }
+    if (!loss.m_lostObjects.empty())
+    {
+        post(L"FenroSessionObjectsLost", loss.m_lostObjects);
+    }
 }
 
 void FenroSessionManager::CheckMultipleCatalogsSupport()
@@ -619,10 +697,6 @@ void FenroSessionManager::ApplyServerSidePropertiesWithQueries(FenroTCLIServiceI
 {
     TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
                     "Apply SSP with 'Set <key>=<value>' query.");
-    hs2::TExecuteStatementReq request;
-    FenroTCLIServiceUtils::InitializeExecStmtReq(request, m_settings.m_isUseDirectResults,
-                                                 m_settings.m_rowsFetchedPerBlock, &m_log);
-    request.sessionHandle = m_openSessionResp->sessionHandle;
     for (const auto& property : m_settings.m_serverSideProperties)
     {
         if (m_settings.m_isForceVelmoraCatalogSspToConfOverlay && IsEqualCI(property.first, SSP_CATALOG_KEY))
@@ -632,13 +706,10 @@ void FenroSessionManager::ApplyServerSidePropertiesWithQueries(FenroTCLIServiceI
                             "TOpenSessionReq.");
             continue;
         }
-        request.statement = "set " + property.first + "=" + property.second;
         // Values can be credentials: the log names the key only.
         TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session", "Apply SSP with query: set %s=*****",
                         property.first.c_str());
-        hs2::TExecuteStatementResp reply;
-        in_cxn.ExecuteStatement(reply, request);
-        if (hs2::TStatusCode::SUCCESS_WITH_INFO_STATUS < reply.status.statusCode)
+        if (!RunSessionStatement(in_cxn, "set " + property.first + "=" + property.second))
         {
             TALVO_LOG_WARNING(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
                               "The server refused the server-side property %s.", property.first.c_str());
@@ -650,13 +721,25 @@ void FenroSessionManager::ApplyServerSidePropertiesWithQueries(FenroTCLIServiceI
                                                NO_COLUMN_NUMBER);
             }
         }
-        const bool isClosedByServer = m_settings.m_isUseDirectResults && reply.__isset.directResults &&
-                                      reply.directResults.__isset.closeOperation;
-        if (!isClosedByServer && !reply.operationHandle.operationId.guid.empty())
-        {
-            FenroTCLIServiceUtils::CloseOperation(reply.operationHandle, in_cxn);
-        }
     }
+}
+
+bool FenroSessionManager::RunSessionStatement(FenroTCLIServiceIf& in_cxn, const std::string& in_statement)
+{
+    hs2::TExecuteStatementReq request;
+    FenroTCLIServiceUtils::InitializeExecStmtReq(request, m_settings.m_isUseDirectResults,
+                                                 m_settings.m_rowsFetchedPerBlock, &m_log);
+    request.sessionHandle = m_openSessionResp->sessionHandle;
+    request.statement = in_statement;
+    hs2::TExecuteStatementResp reply;
+    in_cxn.ExecuteStatement(reply, request);
+    const bool isClosedByServer = m_settings.m_isUseDirectResults && reply.__isset.directResults &&
+                                  reply.directResults.__isset.closeOperation;
+    if (!isClosedByServer && !reply.operationHandle.operationId.guid.empty())
+    {
+        FenroTCLIServiceUtils::CloseOperation(reply.operationHandle, in_cxn);
+    }
+    return hs2::TStatusCode::SUCCESS_WITH_INFO_STATUS >= reply.status.statusCode;
 }
 
 void FenroSessionManager::InitializeCatalog(FenroTCLIServiceIf& in_cxn, bool in_isReinitializing)

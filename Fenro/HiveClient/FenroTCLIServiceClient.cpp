@@ -802,11 +802,17 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
             {
                 ThrowIfUnsafeToResend(io_context);
             }
-            m_sessionManager->OpenNewSession(request.sessionHandle, *GetBackendCxn());
+            m_sessionManager->OpenNewSession(request.sessionHandle, *GetBackendCxn(), GetWarningTarget());
             ExecuteWithFallback(io_context, false);
         }
+        // A lost session another call replaced is told to the statement that runs in the new one.
+        m_sessionManager->PostSessionLoss(GetWarningTarget());
         FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "ExecuteStatement", *m_log, *m_settings,
                                                  io_context.GetWithheldStatementText());
+        if (io_context.m_isUserQuery)
+        {
+            m_sessionManager->NoteStatement(request.statement);
+        }
         io_context.m_fetchReq.operationHandle = reply.operationHandle;
         io_context.m_metadataReq.operationHandle = reply.operationHandle;
         io_context.m_isExecuted = true;

@@ -96,6 +96,13 @@ namespace Fenro
         /// it throws "FenroQueryCancelled" (HY008).
         FenroTCLIServiceIf* GetBackendCxn();
 
+        /// Where the client's warnings go: the statement's listener, or the connection's for a
+        /// client of no statement.
+        Support::IWarningListener* GetWarningTarget()
+        {
+            return (nullptr != m_secondWarningListener) ? m_secondWarningListener : &m_warningListener;
+        }
+
         /// Bounds every RPC the calling thread sends through the client while it lives: each
         /// waits at most until in_timeoutSeconds from now (0: no bound; the deadline of an
         /// enclosing scope still holds when it comes first).
