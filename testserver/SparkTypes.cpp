@@ -352,9 +352,10 @@ namespace
 
     // The string and numeric functions of a fixed result type.
     constexpr FunctionRow FIXED_FUNCTIONS[] = {
-        {"acos", TTypeId::DOUBLE_TYPE}, {"asin", TTypeId::DOUBLE_TYPE}, {"atan", TTypeId::DOUBLE_TYPE},
+        {"acos", TTypeId::DOUBLE_TYPE}, {"ascii", TTypeId::INT_TYPE}, {"asin", TTypeId::DOUBLE_TYPE},
+        {"atan", TTypeId::DOUBLE_TYPE},
         {"bit_length", TTypeId::INT_TYPE}, {"cbrt", TTypeId::DOUBLE_TYPE}, {"char_length", TTypeId::INT_TYPE},
-        {"character_length", TTypeId::INT_TYPE}, {"concat", TTypeId::STRING_TYPE}, {"concat_ws", TTypeId::STRING_TYPE},
+        {"character_length", TTypeId::INT_TYPE}, {"concat_ws", TTypeId::STRING_TYPE},
         {"cos", TTypeId::DOUBLE_TYPE}, {"count", TTypeId::BIGINT_TYPE}, {"degrees", TTypeId::DOUBLE_TYPE},
         {"exp", TTypeId::DOUBLE_TYPE}, {"initcap", TTypeId::STRING_TYPE}, {"lcase", TTypeId::STRING_TYPE},
         {"left", TTypeId::STRING_TYPE}, {"length", TTypeId::INT_TYPE}, {"ln", TTypeId::DOUBLE_TYPE},
@@ -399,10 +400,13 @@ namespace
     class ExpressionTyper
     {
     public:
+        /// The type of the column, or of a scalar subquery's one column, whose text spans in_begin to in_end.
         using ColumnOf = std::function<Typed(std::size_t in_begin, std::size_t in_end)>;
 
-        ExpressionTyper(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end, const ColumnOf& in_column)
-            : m_tokens(in_tokens), m_end(in_end), m_at(NextSolid(in_tokens, in_begin, in_end)), m_column(in_column)
+        ExpressionTyper(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end, const ColumnOf& in_column,
+                        const ColumnOf& in_subquery)
+            : m_tokens(in_tokens), m_end(in_end), m_at(NextSolid(in_tokens, in_begin, in_end)), m_column(in_column),
+              m_subquery(in_subquery)
         {
         }
 
@@ -786,16 +790,18 @@ namespace
             return Typed();
         }
 
-        // (expression), or a subquery or a tuple, whose types are not followed.
+        // (expression), a scalar subquery, or a tuple, whose types are not followed.
         Typed Group()
         {
             const std::size_t open = m_at;
             Advance();
             if (IsWordAt("select") || IsWordAt("with"))
             {
+                const std::size_t begin = m_at;
                 m_at = open;
                 SkipGroup();
-                return Typed();
+                const std::size_t close = PreviousSolid(m_tokens, m_at - 1);
+                return m_isFailed ? Typed() : m_subquery(begin, close);
             }
             Typed typed = Expression();
             if (IsPunctAt(','))
@@ -877,6 +883,11 @@ namespace
             }
             Advance();
             Typed typed;
+            if (IsWordAt("select") || IsWordAt("with"))
+            {
+                m_at = NextSolid(m_tokens, close + 1, m_end);
+                return ("exists" == in_name) ? Known(TTypeId::BOOLEAN_TYPE) : Typed();
+            }
             if (("cast" == in_name) || ("try_cast" == in_name))
             {
                 Expression();
@@ -1044,6 +1055,18 @@ namespace
             {
                 typed = Arithmetic('p', in_arguments[0], in_arguments[1]);
             }
+            else if ("concat" == in_name)
+            {
+                // Bytes joined stay bytes.
+                const bool isBinary = (0 < count) && std::all_of(in_arguments.begin(), in_arguments.end(), [](const Typed& in_a) {
+                    return in_a.m_isKnown && (TTypeId::BINARY_TYPE == in_a.m_type.m_typeId);
+                });
+                typed = Known(isBinary ? TTypeId::BINARY_TYPE : TTypeId::STRING_TYPE);
+            }
+            else if (("mod" == in_name) && (2 == count))
+            {
+                typed = Arithmetic('%', in_arguments[0], in_arguments[1]);
+            }
             else if (("datediff" == in_name) && (3 == count))
             {
                 typed = Known(TTypeId::BIGINT_TYPE);
@@ -1091,6 +1114,7 @@ namespace
         const std::size_t m_end;
         std::size_t m_at;
         const ColumnOf& m_column;
+        const ColumnOf& m_subquery;
         bool m_isFailed = false;
         std::string m_name;
     };
@@ -1230,6 +1254,16 @@ namespace
             }
             return typed;
         };
+        const ExpressionTyper::ColumnOf subquery = [&](std::size_t in_begin, std::size_t in_end) {
+            const std::vector<Item> columns =
+                (in_depth < 8) ? QueryItems(in_tokens, in_begin, in_end, in_prefix, in_probe, in_depth + 1) : std::vector<Item>();
+            if ((1 != columns.size()) || !columns[0].m_typed.m_isKnown)
+            {
+                return Typed();
+            }
+            // CHAR and VARCHAR hold only in a table's columns.
+            return IsStringLike(columns[0].m_typed.m_type.m_typeId) ? Known(TTypeId::STRING_TYPE) : columns[0].m_typed;
+        };
         std::vector<Item> items;
         std::size_t item = NextSolid(in_tokens, in_select + 1, from);
         if ((item < from) && (IsWord(in_tokens[item], "distinct") || IsWord(in_tokens[item], "all")))
@@ -1248,7 +1282,7 @@ namespace
                 items.push_back(Item());
                 break;
             }
-            ExpressionTyper typer(in_tokens, item, comma, column);
+            ExpressionTyper typer(in_tokens, item, comma, column, subquery);
             const Typed typed = typer.Item();
             items.push_back({typer.Name(), typed});
             item = comma + 1;
@@ -1306,7 +1340,12 @@ namespace
                 items.resize(count);
                 for (std::size_t i = 0; i < count; ++i)
                 {
-                    items[i].m_typed = Wider(items[i].m_typed, operand[i].m_typed);
+                    const Typed& first = items[i].m_typed;
+                    const Typed& next = operand[i].m_typed;
+                    // Text keeps the first operand's column, with its declared length.
+                    const bool isText = first.m_isKnown && next.m_isKnown && IsStringLike(first.m_type.m_typeId) &&
+                                        IsStringLike(next.m_type.m_typeId);
+                    items[i].m_typed = isText ? first : Wider(first, next);
                 }
             }
             isFirst = false;

@@ -223,6 +223,8 @@ namespace TestServerSparkReadingTestScope
             {"SELECT 2147483647 + 1", "-2147483648 INT"},
             {"SELECT -2147483648", "-2147483648 INT"},
             {"SELECT 2147483648", "2147483648 BIGINT"},
+            {"SELECT 9000000000000000000 + 9000000000000000000", "-446744073709551616 BIGINT"},
+            {"SELECT 9223372036854775807 + 1", "-9223372036854775808 BIGINT"},
             {"SELECT -s FROM n", "-7 SMALLINT"},
             {"SELECT s + 1 FROM n", "8 INT"},
             {"SELECT b * 2 FROM n", "14 BIGINT"},
@@ -260,6 +262,14 @@ namespace TestServerSparkReadingTestScope
             {"SELECT k FROM (SELECT x.k * 2 AS k FROM (SELECT s + 1 AS k FROM n) x) y", "16 INT"},
             {"SELECT i FROM n UNION ALL SELECT f FROM n WHERE f > 100", "7 DOUBLE"},
             {"SELECT str FROM n UNION SELECT 'y' FROM n WHERE i > 100", "x STRING"},
+            {"SELECT str FROM n UNION ALL SELECT CAST('abc' AS VARCHAR(12)) FROM n WHERE i > 100", "x STRING"},
+            {"SELECT (SELECT MAX(i) FROM n) + 1", "8 INT"},
+            {"SELECT (SELECT COUNT(*) FROM n WHERE i > 100)", "0 BIGINT"},
+            {"SELECT (SELECT MIN(p) FROM n WHERE i > 100)", "NULL DECIMAL(10,2)"},
+            {"SELECT CASE WHEN EXISTS (SELECT 1 FROM n) THEN -3 END", "-3 INT"},
+            {"SELECT mod(i, 4) FROM n", "3 INT"},
+            {"SELECT mod(f, 0) FROM n", "NULL DOUBLE"},
+            {"SELECT ascii(str) FROM n", "120 INT"},
         });
     }
 }

@@ -29,6 +29,7 @@ DATABASE = "fidelity_corpus"
 # not a table row.
 ALLOWED_HEADING = "## Differences from Spark that the fidelity check allows"
 EXAMPLES = 3
+WRITES = re.compile(r"^\s*(UPDATE|DELETE|MERGE|INSERT)\b", re.IGNORECASE)
 
 
 def load_corpus(path):
@@ -51,7 +52,7 @@ def type_name(column):
     if code is datetime.date:
         return "DATE"
     if code is datetime.datetime:
-        return "TIMESTAMP"
+        return "TIMESTAMP(%s,%s)" % (size, scale)
     if code is str:
         return "TEXT(%s)" % size
     if code in (bytes, bytearray):
@@ -105,8 +106,10 @@ def classes(mine, spark):
     if len(mine["columns"]) != len(spark["columns"]):
         return ["%d columns where Spark gives %d" % (len(mine["columns"]), len(spark["columns"]))]
     for (my_name, my_type), (name, spark_type) in zip(mine["columns"], spark["columns"]):
-        if my_type != spark_type:
+        if generic(my_type) != generic(spark_type):
             found.append("type %s where Spark gives %s" % (generic(my_type), generic(spark_type)))
+        elif my_type != spark_type:
+            found.append("size of %s" % generic(my_type))
         if my_name != name:
             found.append("column name")
     if mine["rows"] != spark["rows"]:
@@ -116,7 +119,7 @@ def classes(mine, spark):
 
 def generic(type_text):
     """A type without the sizes that vary with the operands, so that classes group."""
-    return re.sub(r"^(DECIMAL|TEXT|BINARY)\(.*\)$", r"\1", type_text)
+    return re.sub(r"^(DECIMAL|TEXT|BINARY|TIMESTAMP)\(.*\)$", r"\1", type_text)
 
 
 def allowed_differences(release):
@@ -133,7 +136,8 @@ def allowed_differences(release):
                 break
             continue
         started = True
-        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        # A "|" inside a cell is written "\|".
+        cells = [c.strip().replace("\\|", "|") for c in re.split(r"(?<!\\)\|", line.strip().strip("|"))]
         if len(cells) < 4 or cells[0] in ("release", "---"):
             continue
         releases, kind, statements = cells[0], cells[1].strip("`"), cells[2].strip("`")
@@ -192,10 +196,14 @@ def run(connection_text, corpus, is_spark, connections):
     answers = [None] * len(queries)
     links = [connection] + [pyodbc.connect(connection_text, autocommit=True) for _ in range(connections - 1)]
 
+    # Statements that would change a table the server took (UPDATE, DELETE) go last, one by one.
+    readers = [i for i, sql in enumerate(queries) if not WRITES.match(sql)]
+    writers = [i for i, sql in enumerate(queries) if WRITES.match(sql)]
+
     def serve(index):
         cursor = links[index].cursor()
         cursor.execute("USE " + DATABASE)
-        for at in range(index, len(queries), connections):
+        for at in readers[index::connections]:
             answers[at] = answer(cursor, queries[at])
 
     started = time.monotonic()
@@ -204,6 +212,9 @@ def run(connection_text, corpus, is_spark, connections):
         worker.start()
     for worker in workers:
         worker.join()
+    cursor = connection.cursor()
+    for at in writers:
+        answers[at] = answer(cursor, queries[at])
     seconds = time.monotonic() - started
     for link in links:
         link.close()
@@ -239,11 +250,13 @@ def main():
     by_class = collections.Counter()
     unlisted = collections.defaultdict(list)
     report = []
+    setups = {e["from"]: e["sql"] for e in corpus if e["kind"] == "setup"}
     for where in sorted(set(my_failed) | set(spark_failed)):
         if my_failed.get(where) != spark_failed.get(where):
             kind = "setup: %s where Spark gives %s" % (my_failed.get(where, "ok"), spark_failed.get(where, "ok"))
             by_class[kind] += 1
-            unlisted[kind].append({"from": where})
+            if not is_allowed(kind, setups[where], allowed):
+                unlisted[kind].append({"from": where, "sql": setups[where]})
     for entry, my_answer, spark_answer in zip(queries, mine, theirs):
         found = classes(my_answer, spark_answer)
         for kind in found:
