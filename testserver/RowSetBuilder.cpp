@@ -121,6 +121,11 @@ namespace
             return sqlite3_column_int64(in_statement, in_column);
         }
         const double value = std::trunc(sqlite3_column_double(in_statement, in_column));
+        const double TWO_TO_63 = 9223372036854775808.0;
+        if ((-TWO_TO_63 <= value) && (value < TWO_TO_63))
+        {
+            return static_cast<int64_t>(value);
+        }
         if (!std::isfinite(value))
         {
             return 0;

@@ -353,9 +353,8 @@ namespace
     // The string and numeric functions of a fixed result type.
     constexpr FunctionRow FIXED_FUNCTIONS[] = {
         {"acos", TTypeId::DOUBLE_TYPE}, {"ascii", TTypeId::INT_TYPE}, {"asin", TTypeId::DOUBLE_TYPE},
-        {"atan", TTypeId::DOUBLE_TYPE},
-        {"bit_length", TTypeId::INT_TYPE}, {"cbrt", TTypeId::DOUBLE_TYPE}, {"char_length", TTypeId::INT_TYPE},
-        {"character_length", TTypeId::INT_TYPE}, {"concat_ws", TTypeId::STRING_TYPE},
+        {"atan", TTypeId::DOUBLE_TYPE}, {"bit_length", TTypeId::INT_TYPE}, {"cbrt", TTypeId::DOUBLE_TYPE},
+        {"char_length", TTypeId::INT_TYPE}, {"character_length", TTypeId::INT_TYPE}, {"concat_ws", TTypeId::STRING_TYPE},
         {"cos", TTypeId::DOUBLE_TYPE}, {"count", TTypeId::BIGINT_TYPE}, {"degrees", TTypeId::DOUBLE_TYPE},
         {"exp", TTypeId::DOUBLE_TYPE}, {"initcap", TTypeId::STRING_TYPE}, {"lcase", TTypeId::STRING_TYPE},
         {"left", TTypeId::STRING_TYPE}, {"length", TTypeId::INT_TYPE}, {"ln", TTypeId::DOUBLE_TYPE},

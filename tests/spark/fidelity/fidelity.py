@@ -229,7 +229,7 @@ def main():
     parser.add_argument("--corpus", default=os.path.join(HERE, "corpus.jsonl"))
     parser.add_argument("--report", help="writes every difference there, as JSON")
     parser.add_argument("--refused", help="writes each statement Spark refused there, one JSON text a line")
-    parser.add_argument("--connections", type=int, default=3, help="connections to each server at once")
+    parser.add_argument("--connections", type=int, default=4, help="connections to each server at once")
     options = parser.parse_args()
 
     corpus = load_corpus(options.corpus)

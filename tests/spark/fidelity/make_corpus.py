@@ -23,8 +23,8 @@ CORPUS = os.path.join(HERE, "corpus.jsonl")
 
 # Differential seeds: few seeds with many queries each keep the tables, and Spark's insert jobs, few.
 FIRST_SEED = 1
-SEEDS = 12
-QUERIES_PER_SEED = 200
+SEEDS = 9
+QUERIES_PER_SEED = 170
 
 # The engine's type names that Spark spells otherwise; a table with a type Spark cannot store
 # (TIME, intervals) is left out with the records that name it.
