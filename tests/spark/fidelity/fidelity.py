@@ -166,7 +166,9 @@ def set_up(cursor, corpus, is_spark):
     if is_spark:
         cursor.execute("CREATE DATABASE IF NOT EXISTS " + DATABASE)
         cursor.execute("USE " + DATABASE)
-        have = answer(cursor, "SELECT h FROM fidelity_setup")
+        # Asked only where it is: a refused statement would be a fault in Spark's log.
+        have = answer(cursor, "SHOW TABLES LIKE 'fidelity_setup'")
+        have = answer(cursor, "SELECT h FROM fidelity_setup") if have["rows"] else have
         if not have["state"] and have["rows"] and have["rows"][0].startswith(wanted):
             return json.loads(have["rows"][0].split("\t", 1)[1])
         cursor.execute("USE default")
