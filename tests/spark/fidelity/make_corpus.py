@@ -45,6 +45,7 @@ ENDS_SCRIPT = re.compile(r"^\s*(DROP|ALTER|TRUNCATE)\b", re.IGNORECASE)
 LAST_COMPARED = re.compile(r"^\s*(UPDATE|DELETE|MERGE)\b", re.IGNORECASE)
 SETUP = re.compile(r"^\s*(CREATE\s+(TABLE|VIEW)|INSERT\s+INTO)\b", re.IGNORECASE)
 CREATED = re.compile(r"^\s*CREATE\s+(?:TABLE|VIEW)\s+(?:IF\s+NOT\s+EXISTS\s+)?([A-Za-z_][A-Za-z0-9_]*)", re.IGNORECASE)
+INSERT_VALUES = re.compile(r"^\s*INSERT\s+INTO\s+([A-Za-z_][A-Za-z0-9_]*)\s+VALUES\s*", re.IGNORECASE)
 TOKEN = re.compile(r"'(?:[^'\\]|\\.|'')*'|\"[^\"]*\"|`[^`]*`|[A-Za-z_][A-Za-z0-9_]*|\s+|.", re.DOTALL)
 
 
@@ -165,6 +166,25 @@ def differential_entries():
     return entries
 
 
+def merged_inserts(entries):
+    """The entries with each INSERT ... VALUES joined to the one before it when that fills the same
+    table and no other setup statement comes between: each INSERT is a job on Spark. Rows in ODBC
+    escapes ({d ...}), which the native mode leaves to the server to refuse, stay apart."""
+    merged = []
+    last_setup = None
+    for entry in entries:
+        values = INSERT_VALUES.match(entry["sql"]) if entry["kind"] == "setup" else None
+        previous = INSERT_VALUES.match(last_setup["sql"]) if last_setup else None
+        joinable = values and previous and "{" not in entry["sql"] and "{" not in last_setup["sql"]
+        if joinable and values.group(1).lower() == previous.group(1).lower():
+            last_setup["sql"] += ", " + entry["sql"][values.end():]
+            continue
+        merged.append(dict(entry))
+        if entry["kind"] == "setup":
+            last_setup = merged[-1]
+    return merged
+
+
 def corpus_text():
     entries = []
     for folder, _, files in sorted(os.walk(SCRIPTS)):
@@ -172,7 +192,7 @@ def corpus_text():
             if name.endswith(".test"):
                 entries.extend(script_entries(os.path.join(folder, name)))
     entries.extend(differential_entries())
-    return "".join(json.dumps(e, sort_keys=True) + "\n" for e in entries)
+    return "".join(json.dumps(e, sort_keys=True) + "\n" for e in merged_inserts(entries))
 
 
 def main():
