@@ -233,7 +233,7 @@ namespace
              "'\xC3\xA9\xE4\xB8\xAD'", "\xC3\xA9\xE4\xB8\xAD"},
             {"DATE to DATE", SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0, Bytes(date), "DATE '2020-01-31'", "2020-01-31"},
             {"TIMESTAMP to TIMESTAMP", SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 29, 9, Bytes(stamp),
-             "TIMESTAMP '2020-01-31 10:20:30.500000000'", "2020-01-31 10:20:30.5"},
+             "TIMESTAMP '2020-01-31 10:20:30.500000000'", "2020-01-31 10:20:30.500000"},
             {"BIT to BIT", SQL_C_BIT, SQL_BIT, 1, 0, Bytes(static_cast<unsigned char>(1)), "TRUE", "1"},
             {"BINARY to VARBINARY", SQL_C_BINARY, SQL_VARBINARY, 4, 0,
              std::string(reinterpret_cast<const char*>(bytes), sizeof(bytes)), "X'00275CFF'", "00275CFF"},
@@ -776,7 +776,7 @@ namespace
              "SELECT DATE '2020-01-31' AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
             {"{t}", "SELECT {t '10:20:30'} FROM dm_one", {"1970-01-01 10:20:30"},
              "SELECT TIMESTAMP '1970-01-01 10:20:30' AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
-            {"{ts}", "SELECT {ts '2020-01-31 10:20:30.5'} FROM dm_one", {"2020-01-31 10:20:30.5"},
+            {"{ts}", "SELECT {ts '2020-01-31 10:20:30.5'} FROM dm_one", {"2020-01-31 10:20:30.500000"},
              "SELECT TIMESTAMP '2020-01-31 10:20:30.5' AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  "
              "{O} "},
             {"{oj}", "SELECT dm_t.i, dm_u.x FROM {oj dm_t LEFT OUTER JOIN dm_u ON dm_t.i = dm_u.i} WHERE dm_t.i < 3",
@@ -802,7 +802,7 @@ namespace
              "SELECT CONCAT(SUBSTRING({T}.`s`, 1, 2 - 1), 'XY', SUBSTRING({T}.`s`, 2 + 1)) AS C_455850525f31  "
              "FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`i` = 1)  "},
             {"{fn TRUNCATE}", "SELECT {fn TRUNCATE(12.345, 2)}, {fn TRUNCATE(-12.345, 1)}, {fn TRUNCATE(1234, -2)} FROM dm_one",
-             {"12.34|-12.3|1200"},
+             {"12.340|-12.300|1200"},
              "SELECT ((12.345) - ((12.345) % 0.01)) AS C_455850525f31, (((- 12.345)) - (((- 12.345)) % 0.1)) AS "
              "C_455850525f32, ((1234) - ((1234) % 100)) AS C_455850525f33  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
             {"{fn TIMESTAMPDIFF} in weeks and minutes",

@@ -58,13 +58,13 @@ def run_pyodbc(connection_string, expectations):
     # Values of Python's types, bound as pyodbc binds them: each in the select list.
     corr_one = "C_" + "default_dm_one".encode().hex()
     values = [
-        (datetime.date(2020, 1, 31), "DATE '2020-01-31'", "2020-01-31"),
+        (datetime.date(2020, 1, 31), "DATE '2020-01-31'", datetime.date(2020, 1, 31)),
         (datetime.datetime(2020, 1, 31, 10, 20, 30, 500000), "TIMESTAMP '2020-01-31 10:20:30.500000000'",
-         "2020-01-31 10:20:30.5"),
-        (decimal.Decimal("-12.34"), "-12.34", -12.34),
+         datetime.datetime(2020, 1, 31, 10, 20, 30, 500000)),
+        (decimal.Decimal("-12.34"), "-12.34", decimal.Decimal("-12.34")),
         (b"\x00\x27\x5c\xff", "X'00275CFF'", b"\x00\x27\x5c\xff"),
         (2.5, "2.5e+000", 2.5),
-        (True, "TRUE", 1),
+        (True, "TRUE", True),
         (9007199254740993, "9007199254740993", 9007199254740993),
         ("\u00e9\u4e2d it's", "'\u00e9\u4e2d it\\'s'", "\u00e9\u4e2d it's"),
         # NUL as \u0000: written \0, NUL and 12 would read as \012, a line feed.
@@ -73,7 +73,7 @@ def run_pyodbc(connection_string, expectations):
     ]
     for value, literal, answer in values:
         got = cursor.execute("SELECT ? FROM dm_one", value).fetchone()[0]
-        check(got == answer, "%r came back as %r" % (value, got))
+        check(got == answer and type(got) is type(answer), "%r came back as %r" % (value, got))
         sent.append("SELECT %s AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  %s " % (literal, corr_one))
 
     # Python floats of every magnitude: written with an exponent from their shortest digits, back
