@@ -515,11 +515,12 @@ void FenroMetadataCache::KeepTableColumns(const std::string& in_catalog, const s
     {
         return;
     }
-    if ((nullptr == in_columns) || (0 == in_columns->GetColumnCount()))
+    // No columns: the server has no such table now (or the request failed). Kept, the absence
+    // would stand for the connection's next statements after another connection makes the table.
+    // A temporary view's absence is kept: only this connection's own statements make one, and
+    // those statements forget the store.
+    if (((nullptr == in_columns) || (0 == in_columns->GetColumnCount())) && !IsTempSchema(in_schema))
     {
-        // No columns: the server has no such table now (or the request failed). Kept, the
-        // absence would stand for the connection's next statements after another connection
-        // makes the table.
         m_tableColumnsStore->Forget(in_catalog, in_schema, in_table);
         return;
     }
