@@ -7,8 +7,9 @@ execution reads them once. The server's request log counts them. Each query runs
 its parameters written into the text, and prepared with its parameters, executed twice. Hostile
 statements over the table are refused with their states and never sent. Scalar functions over the
 table count characters; and in a process of its own under MemoryManagerMemoryLimit=4 the queries
-give the same rows again, and ORDER BY, GROUP BY, DISTINCT and a self-join over 2 MB of settings
-spill to swap files.
+give the same rows again, ORDER BY, GROUP BY, DISTINCT and a self-join over 2 MB of settings
+spill to swap files, and catalog calls and a "#" table beside a spilled sort held open get their
+memory.
 
 Usage: system_environment.py <test server>
 """
