@@ -353,8 +353,7 @@ void FenroSQLizer::HandleDatabase(std::string& out_text)
     }
     const std::string name = SQLizer::SQLizerText(catalog->GetWStringValue());
     std::string text;
-    FenroUtils::EscapeCharactersInString(SPECIAL_CHARS_MAP(), name, text);
-    SurroundWithSingleQuotes(text);
+    FenroUtils::WriteStringLiteral(name, GetSettings().m_isEscapedStringLiterals, text);
     out_text.swap(text);
 }
 

@@ -27,17 +27,6 @@ namespace
         SQLEngine::PS_LITERAL_INTERVAL_SECOND - SQLEngine::PS_LITERAL_INTERVAL_YEAR + 1;
 }
 
-const std::map<char, std::string>& SQLizerBase::SPECIAL_CHARS_MAP()
-{
-    // NUL as a Unicode escape: the server reads a backslash and up to three octal digits as one
-    // character, so \0 before two digits would stand for another.
-    static const std::map<char, std::string> specialChars = {
-        {'\0', "\\u0000"}, {'\b', "\\b"}, {'\t', "\\t"}, {'\n', "\\n"},
-        {'\r', "\\r"}, {'"', "\\\""}, {'\'', "\\'"}, {'\\', "\\\\"},
-    };
-    return specialChars;
-}
-
 const std::string* SQLizerIntervalQualifier(PSLiteralType in_literalType)
 {
     using namespace SQLEngine;

@@ -1,6 +1,6 @@
 #pragma once
 // The SQL generator's constant tables (the qualifiers of interval literals, the identifier quote;
-// the escapes of string literals are SQLizerBase::SPECIAL_CHARS_MAP, defined with them), the
+// string literals are written by FenroUtils::WriteStringLiteral), the
 // bound on the length of a generated text, and the literal forms the generic generator and the
 // dialect share. Each table is a function-local static, built on first use, so tables of other
 // files may read it at load time.

@@ -3,7 +3,10 @@
 #include "DriverSupport/Product/DSProductHelper.h"
 #include "Fenro/Utils/FenroProductSettings.h"
 #include "Fenro/Utils/FenroSettings.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -32,6 +35,134 @@ bool FenroUtils::IsOciEditionName(const talvo_wstring& in_driverName)
     return 0 <= in_driverName.Find(talvo_wstring(L" OCI "));
 }
 
+void FenroUtils::NoteSessionSetting(const std::string& in_statement, FenroSettings& io_settings)
+{
+    static const char* const BLANKS = " \t\n\v\f\r";
+    static const std::string KEY("spark.sql.parser.escapedStringLiterals");
+    const auto trimmed = [](const std::string& in_text, size_t in_from, size_t in_to) {
+        const size_t first = in_text.find_first_not_of(BLANKS, in_from);
+        if ((std::string::npos == first) || (first >= in_to))
+        {
+            return std::string();
+        }
+        const size_t last = in_text.find_last_not_of(std::string(BLANKS) + ";", in_to - 1);
+        return ((std::string::npos == last) || (last < first)) ? std::string()
+                                                              : in_text.substr(first, last + 1 - first);
+    };
+    const std::string text = trimmed(in_statement, 0, in_statement.size());
+    const size_t wordEnd = std::min(text.size(), text.find_first_of(BLANKS));
+    const std::string word = text.substr(0, wordEnd);
+    if (0 == strcasecmp(word.c_str(), "reset"))
+    {
+        const std::string key = trimmed(text, wordEnd, text.size());
+        if (key.empty() || (0 == strcasecmp(key.c_str(), KEY.c_str())))
+        {
+            io_settings.m_isEscapedStringLiterals = false;
+        }
+        return;
+    }
+    const size_t equals = text.find('=');
+    if ((0 != strcasecmp(word.c_str(), "set")) || (std::string::npos == equals) || (equals < wordEnd))
+    {
+        return;
+    }
+    const std::string key = trimmed(text, wordEnd, equals);
+    const std::string value = trimmed(text, equals + 1, text.size());
+    if (0 != strcasecmp(key.c_str(), KEY.c_str()))
+    {
+        return;
+    }
+    if (0 == strcasecmp(value.c_str(), "true"))
+    {
+        io_settings.m_isEscapedStringLiterals = true;
+    }
+    else if (0 == strcasecmp(value.c_str(), "false"))
+    {
+        io_settings.m_isEscapedStringLiterals = false;
+    }
+}
+
+void FenroUtils::CheckNameForServer(const std::string& in_name)
+{
+    if (std::string::npos != in_name.find("${"))
+    {
+        TALVO_THROW(Support::ErrorException(Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, Support::FENRO_ERROR,
+                                            talvo_wstring(L"FenroNameHoldsVariableReference"),
+                                            std::vector<talvo_wstring>{talvo_wstring(in_name.data(), static_cast<talvo_int32>(in_name.size()), Support::ENC_UTF8)}));
+    }
+}
+
+void FenroUtils::WriteStringLiteral(const std::string& in_value, bool in_isReadAsWritten, std::string& out_text)
+{
+    const size_t size = in_value.size();
+    std::string result;
+    result.reserve(size + size / 16 + 8);
+    result += '\'';
+    if (!in_isReadAsWritten)
+    {
+        // Runs without a special character are copied whole: every value of a parameter array
+        // passes through here.
+        size_t plain = 0;
+        for (size_t at = in_value.find_first_of("\\'$"); std::string::npos != at;
+             at = in_value.find_first_of("\\'$", at + 1))
+        {
+            result.append(in_value, plain, at - plain);
+            plain = at + 1;
+            if ('$' != in_value[at])
+            {
+                result += '\\';
+                result += in_value[at];
+            }
+            else
+            {
+                result += ((at + 1 < size) && ('{' == in_value[at + 1])) ? "\\u0024" : "$";
+            }
+        }
+        result.append(in_value, plain, std::string::npos);
+        result += '\'';
+        out_text.swap(result);
+        return;
+    }
+    // The server's lexer reads a backslash and the character after it as a pair, and keeps both.
+    char quote = '\'';
+    const auto nextLiteral = [&](char in_quote) {
+        result += quote;
+        result += ' ';
+        result += in_quote;
+        quote = in_quote;
+    };
+    for (size_t at = 0; at < size; ++at)
+    {
+        const char c = in_value[at];
+        if ('\\' == c)
+        {
+            if (at + 1 == size)
+            {
+                TALVO_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::FENRO_ERROR,
+                                                    talvo_wstring(L"FenroLiteralEndsInBackslash")));
+            }
+            result += c;
+            result += in_value[++at];
+            if (('$' == in_value[at]) && (at + 1 < size) && ('{' == in_value[at + 1]))
+            {
+                nextLiteral(quote);
+            }
+            continue;
+        }
+        if (quote == c)
+        {
+            nextLiteral(('\'' == c) ? '"' : '\'');
+        }
+        result += c;
+        if (('$' == c) && (at + 1 < size) && ('{' == in_value[at + 1]))
+        {
+            nextLiteral(quote);
+        }
+    }
+    result += quote;
+    out_text.swap(result);
+}
+
 void FenroUtils::EscapeQuotesAndSurroundWithQuotes(
     const std::string& in_text,
     const std::string& in_quote,
@@ -42,22 +173,24 @@ void FenroUtils::EscapeQuotesAndSurroundWithQuotes(
         out_text = in_text;
         return;
     }
-    // The server reads a literal's backslash as an escape, so both the backslash and the quote
-    // are escaped there; identifiers know no escape character, only the doubled quote.
-    const bool isLiteral = ("'" == in_quote);
+    if ("'" == in_quote)
+    {
+        WriteStringLiteral(in_text, false, out_text);
+        return;
+    }
+    if ("`" == in_quote)
+    {
+        CheckNameForServer(in_text);
+    }
+    // A name knows no escape character, only the doubled quote.
     std::string result;
     result.reserve(in_text.size() + 2 * in_quote.size() + 8);
     result += in_quote;
     for (std::string::size_type i = 0; i < in_text.size();)
     {
-        if (isLiteral && ('\\' == in_text[i]))
+        if (0 == in_text.compare(i, in_quote.size(), in_quote))
         {
-            result += "\\\\";
-            ++i;
-        }
-        else if (0 == in_text.compare(i, in_quote.size(), in_quote))
-        {
-            result += isLiteral ? ("\\" + in_quote) : (in_quote + in_quote);
+            result += in_quote + in_quote;
             i += in_quote.size();
         }
         else
