@@ -509,8 +509,8 @@ namespace
         }
         LTrim(io_text);
 
-        // SET statements name server properties, among them spark.* keys.
-        if (!DoesStringBeginWithCI(io_text, "set "))
+        // SET and RESET statements name server properties, among them spark.* keys.
+        if (!DoesStringBeginWithCI(io_text, "set ") && !DoesStringBeginWithCI(io_text, "reset "))
         {
             if (in_settings.m_useLegacyCatalogAndTempSchemaRemovalLogic)
             {

@@ -387,6 +387,40 @@ TEST(FenroSQLizerDialectTest, LikeKeepsTheServersBackslashEscapeOutOfThePattern)
     }
 }
 
+TEST(FenroSQLizerDialectTest, ASessionReadingLiteralsAsWrittenGetsNoEscapes)
+{
+    // spark.sql.parser.escapedStringLiterals: a literal keeps its backslashes, so none is written
+    // for an escape; the server's own LIKE escape goes without a clause, having no literal.
+    const struct
+    {
+        const char* sql;
+        const char* value;
+        const char* condition;
+    } cases[] = {
+        {"SELECT a FROM t WHERE c = ?", "it's \"${x}\"\n", "(C_735f74.`c` = 'it' \"'s \" '\"$' '{x}\"\n')"},
+        {"SELECT a FROM t WHERE c LIKE ?", "a\nb\\c", "(C_735f74.`c` LIKE 'a\nb\\\\c')"},
+        {"SELECT a FROM t WHERE c LIKE 'a\\_%' ESCAPE '\\'", nullptr, "(C_735f74.`c` LIKE 'a\\_%')"},
+        {"SELECT a FROM t WHERE c LIKE w", nullptr,
+         "(C_735f74.`c` LIKE replace(C_735f74.`w`, char(92), repeat(char(92), 2)))"},
+        {"SELECT a FROM t WHERE c = 'x\\'", nullptr, "error FenroLiteralEndsInBackslash"},
+    };
+    for (const auto& c : cases)
+    {
+        FenroWorld world;
+        world.m_settings.m_serverMajorVersion = 3;
+        world.m_settings.m_serverMinorVersion = 5;
+        world.m_settings.m_isEscapedStringLiterals = true;
+        ASSERT_EQ("", world.PrepareFenro(c.sql)) << c.sql;
+        if (nullptr != c.value)
+        {
+            world.SetValues({std::make_shared<FixtureParameter>(SQL_VARCHAR, c.value)});
+        }
+        const std::string text = FenroWorld::Outcome([&] { return world.GenerateFenro(); });
+        const std::string expected = ('(' == c.condition[0]) ? std::string("WHERE ") + c.condition + "  " : c.condition;
+        EXPECT_TRUE(HasText(text, expected)) << c.sql << ": " << text;
+    }
+}
+
 TEST(FenroSQLizerDialectTest, AValuesListOutsideInsertIsRefused)
 {
     // Written as bare rows, the server would not read the list as a query, and the columns over
