@@ -60,13 +60,8 @@ namespace
                                             Support::talvo_wstring(in_key)));
     }
 
-    /// The value as a string literal in the session's reading of literals.
-    std::string QuotedLiteral(const FenroSettings& in_settings, const std::string& in_value)
-    {
-        std::string text;
-        FenroUtils::WriteStringLiteral(in_value, in_settings.m_isEscapedStringLiterals, text);
-        return text;
-    }
+    using SQLizer::SQLizerStringConstant;
+    using SQLizer::SQLizerStringLiteral;
 
     bool IsCharOrBinaryOperand(AEValueExpr* in_operand)
     {
@@ -368,7 +363,7 @@ std::string FenroSQLizer::QuotedValue(const AENode* in_node, std::string in_valu
     {
         Support::ReplaceAll(in_value, "\\", "\\\\");
     }
-    return QuotedLiteral(GetSettings(), in_value);
+    return SQLizerStringConstant(GetSettings(), in_value);
 }
 
 void FenroSQLizer::HandleLikePredicate(AELikePredicate* in_node, std::string& out_text)
@@ -391,7 +386,7 @@ void FenroSQLizer::HandleLikePredicate(AELikePredicate* in_node, std::string& ou
         {
             escape = VisitNode(escapeNode);
         }
-        if (!hasEscapeClause && ("'\\\\'" == escape))
+        if (!hasEscapeClause && (SQLizerStringConstant(settings, "\\") == escape))
         {
             escape.clear();
         }
@@ -453,7 +448,7 @@ void FenroSQLizer::GenerateDateLiteral(std::string& io_value, std::string& out_t
         out_text = "DATE ";
     }
     // Escaped: a retyped text is not read, and a well-formed date does not change.
-    out_text += QuotedLiteral(GetSettings(), io_value);
+    out_text += SQLizerStringLiteral(GetSettings(), io_value);
 }
 
 void FenroSQLizer::GenerateTimestampLiteral(std::string& io_value, std::string& out_text)
@@ -465,8 +460,8 @@ void FenroSQLizer::GenerateTimestampLiteral(std::string& io_value, std::string& 
         if (settings.m_serverMajorVersion < 2)
         {
             out_text += (0 == settings.m_hiveTypeLevel)
-                            ? "unix_timestamp(" + QuotedLiteral(GetSettings(), io_value) + ")"
-                            : "from_utc_timestamp(" + QuotedLiteral(GetSettings(), io_value) + ", 'UTC+00:00')";
+                            ? "unix_timestamp(" + SQLizerStringLiteral(GetSettings(), io_value) + ")"
+                            : "from_utc_timestamp(" + SQLizerStringLiteral(GetSettings(), io_value) + ", 'UTC+00:00')";
             return;
         }
         out_text = "TIMESTAMP ";
@@ -475,7 +470,7 @@ void FenroSQLizer::GenerateTimestampLiteral(std::string& io_value, std::string& 
     {
         out_text = "TIMESTAMP ";
     }
-    out_text += QuotedLiteral(GetSettings(), io_value);
+    out_text += SQLizerStringLiteral(GetSettings(), io_value);
 }
 
 bool FenroSQLizer::IsTypedInInsertValues() const
@@ -487,7 +482,7 @@ bool FenroSQLizer::IsTypedInInsertValues() const
 
 void FenroSQLizer::GenerateBinaryLiteral(const std::string& in_hexDigits, std::string& out_text)
 {
-    std::string digits = QuotedLiteral(GetSettings(), in_hexDigits);
+    std::string digits = SQLizerStringLiteral(GetSettings(), in_hexDigits);
     Support::StrToUpper(digits);
     // X'..' is the typed literal of Spark 2 and later; before, unhex gives the same bytes.
     out_text = (2 <= GetSettings().m_serverMajorVersion) ? "X" + digits : "unhex(" + digits + ")";

@@ -352,9 +352,7 @@ void FenroSQLizer::HandleDatabase(std::string& out_text)
         return;
     }
     const std::string name = SQLizer::SQLizerText(catalog->GetWStringValue());
-    std::string text;
-    FenroUtils::WriteStringLiteral(name, GetSettings().m_isEscapedStringLiterals, text);
-    out_text.swap(text);
+    out_text = SQLizer::SQLizerStringConstant(GetSettings(), name);
 }
 
 void FenroSQLizer::HandleAtan2(AEScalarFn* in_node, std::string& out_text)

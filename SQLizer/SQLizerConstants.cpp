@@ -2,6 +2,9 @@
 
 #include "SQLizer/SQLizerBase.h"
 
+#include "Fenro/Utils/FenroSettings.h"
+#include "Fenro/Utils/FenroUtils.h"
+
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Parser/PSSqlSyntax.h"
 
@@ -25,6 +28,27 @@ namespace
 
     constexpr size_t SQLIZER_INTERVAL_KIND_COUNT =
         SQLEngine::PS_LITERAL_INTERVAL_SECOND - SQLEngine::PS_LITERAL_INTERVAL_YEAR + 1;
+}
+
+std::string SQLizerStringConstant(const Fenro::FenroSettings& in_settings, const std::string& in_value)
+{
+    std::string text;
+    if ((3 <= in_settings.m_serverMajorVersion) || in_settings.m_isEscapedStringLiterals)
+    {
+        Fenro::FenroUtils::WriteStringConstant(in_value, in_settings.m_isEscapedStringLiterals, text);
+    }
+    else
+    {
+        Fenro::FenroUtils::WriteStringLiteral(in_value, false, text);
+    }
+    return text;
+}
+
+std::string SQLizerStringLiteral(const Fenro::FenroSettings& in_settings, const std::string& in_value)
+{
+    std::string text;
+    Fenro::FenroUtils::WriteStringLiteral(in_value, in_settings.m_isEscapedStringLiterals, text);
+    return text;
 }
 
 const std::string* SQLizerIntervalQualifier(PSLiteralType in_literalType)

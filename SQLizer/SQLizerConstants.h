@@ -12,6 +12,11 @@
 
 namespace Talvo
 {
+namespace Fenro
+{
+    class FenroSettings;
+}
+
 namespace SQLizer
 {
     /// The qualifier written after an interval literal of the kind (YEAR, DAY TO HOUR, ...);
@@ -38,5 +43,13 @@ namespace SQLizer
     /// optionally signed) becomes CAST('NaN' AS DOUBLE), CAST('Infinity' AS DOUBLE) or
     /// CAST('-Infinity' AS DOUBLE): a server reads the bare words as names. Other texts stay.
     void SQLizerWriteNonFiniteDouble(std::string& io_text);
+
+    /// The value as a string constant of an expression for the server of in_settings: its raw
+    /// literals without an escape (FenroUtils::WriteStringConstant) from Spark 3 on, or read as
+    /// written; before, one literal with escapes (FenroUtils::WriteStringLiteral).
+    std::string SQLizerStringConstant(const Fenro::FenroSettings& in_settings, const std::string& in_value);
+
+    /// The value as one string literal, for a typed literal (FenroUtils::WriteStringLiteral).
+    std::string SQLizerStringLiteral(const Fenro::FenroSettings& in_settings, const std::string& in_value);
 }
 }

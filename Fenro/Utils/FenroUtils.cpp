@@ -92,75 +92,110 @@ void FenroUtils::CheckNameForServer(const std::string& in_name)
     }
 }
 
+namespace
+{
+    bool IsReferenceStart(const std::string& in_value, size_t in_at)
+    {
+        return ('$' == in_value[in_at]) && (in_at + 1 < in_value.size()) && ('{' == in_value[in_at + 1]);
+    }
+
+    // The value as adjacent literals without an escape, which the server joins: each literal
+    // ends before a quote of its own kind, and between "$" and "{"; each takes the quote whose
+    // next one comes later, so there are as few as can be. Raw literals (in_isRaw) hold
+    // backslashes as written; otherwise the server's lexer takes a backslash and the character
+    // after it as a pair, kept whole (the reading of spark.sql.parser.escapedStringLiterals), and
+    // a lone backslash at the end has no form.
+    void WriteAdjacentLiterals(const std::string& in_value, bool in_isRaw, std::string& out_text)
+    {
+        const size_t size = in_value.size();
+        const char* const prefix = in_isRaw ? "r" : "";
+        std::string result;
+        result.reserve(size + size / 8 + 8);
+        // The next apostrophe and double quote from the current position on.
+        size_t nextSingle = in_value.find('\'');
+        size_t nextDouble = in_value.find('"');
+        const auto quoteFrom = [&](size_t in_at) {
+            nextSingle = (nextSingle < in_at) ? in_value.find('\'', in_at) : nextSingle;
+            nextDouble = (nextDouble < in_at) ? in_value.find('"', in_at) : nextDouble;
+            return (nextSingle >= nextDouble) ? '\'' : '"';
+        };
+        char quote = quoteFrom(0);
+        result.append(prefix).append(1, quote);
+        const auto nextLiteral = [&](size_t in_at) {
+            result.append(1, quote).append(" ").append(prefix);
+            quote = quoteFrom(in_at);
+            result += quote;
+        };
+        for (size_t at = 0; at < size; ++at)
+        {
+            const char c = in_value[at];
+            if (!in_isRaw && ('\\' == c))
+            {
+                if (at + 1 == size)
+                {
+                    TALVO_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::FENRO_ERROR,
+                                                        talvo_wstring(L"FenroLiteralEndsInBackslash")));
+                }
+                result += c;
+                ++at;
+            }
+            else if (quote == in_value[at])
+            {
+                nextLiteral(at);
+            }
+            result += in_value[at];
+            if (IsReferenceStart(in_value, at))
+            {
+                nextLiteral(at + 1);
+            }
+        }
+        result += quote;
+        out_text.swap(result);
+    }
+}
+
 void FenroUtils::WriteStringLiteral(const std::string& in_value, bool in_isReadAsWritten, std::string& out_text)
 {
+    if (in_isReadAsWritten)
+    {
+        WriteAdjacentLiterals(in_value, false, out_text);
+        return;
+    }
     const size_t size = in_value.size();
     std::string result;
     result.reserve(size + size / 16 + 8);
     result += '\'';
-    if (!in_isReadAsWritten)
+    // Runs without a special character are copied whole.
+    size_t plain = 0;
+    for (size_t at = in_value.find_first_of("\\'$"); std::string::npos != at; at = in_value.find_first_of("\\'$", at + 1))
     {
-        // Runs without a special character are copied whole: every value of a parameter array
-        // passes through here.
-        size_t plain = 0;
-        for (size_t at = in_value.find_first_of("\\'$"); std::string::npos != at;
-             at = in_value.find_first_of("\\'$", at + 1))
+        result.append(in_value, plain, at - plain);
+        plain = at + 1;
+        if ('$' != in_value[at])
         {
-            result.append(in_value, plain, at - plain);
-            plain = at + 1;
-            if ('$' != in_value[at])
-            {
-                result += '\\';
-                result += in_value[at];
-            }
-            else
-            {
-                result += ((at + 1 < size) && ('{' == in_value[at + 1])) ? "\\u0024" : "$";
-            }
+            result += '\\';
+            result += in_value[at];
         }
-        result.append(in_value, plain, std::string::npos);
-        result += '\'';
-        out_text.swap(result);
+        else
+        {
+            result += IsReferenceStart(in_value, at) ? "\\u0024" : "$";
+        }
+    }
+    result.append(in_value, plain, std::string::npos);
+    result += '\'';
+    out_text.swap(result);
+}
+
+void FenroUtils::WriteStringConstant(const std::string& in_value, bool in_isReadAsWritten, std::string& out_text)
+{
+    // Every value of a parameter array passes through here: most need nothing but the quotes.
+    if (std::string::npos == in_value.find_first_of("\\'$"))
+    {
+        out_text.reserve(in_value.size() + 2);
+        out_text.assign(1, '\'').append(in_value).append(1, '\'');
         return;
     }
-    // The server's lexer reads a backslash and the character after it as a pair, and keeps both.
-    char quote = '\'';
-    const auto nextLiteral = [&](char in_quote) {
-        result += quote;
-        result += ' ';
-        result += in_quote;
-        quote = in_quote;
-    };
-    for (size_t at = 0; at < size; ++at)
-    {
-        const char c = in_value[at];
-        if ('\\' == c)
-        {
-            if (at + 1 == size)
-            {
-                TALVO_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::FENRO_ERROR,
-                                                    talvo_wstring(L"FenroLiteralEndsInBackslash")));
-            }
-            result += c;
-            result += in_value[++at];
-            if (('$' == in_value[at]) && (at + 1 < size) && ('{' == in_value[at + 1]))
-            {
-                nextLiteral(quote);
-            }
-            continue;
-        }
-        if (quote == c)
-        {
-            nextLiteral(('\'' == c) ? '"' : '\'');
-        }
-        result += c;
-        if (('$' == c) && (at + 1 < size) && ('{' == in_value[at + 1]))
-        {
-            nextLiteral(quote);
-        }
-    }
-    result += quote;
-    out_text.swap(result);
+    WriteAdjacentLiterals(in_value, !in_isReadAsWritten, out_text);
 }
 
 void FenroUtils::EscapeQuotesAndSurroundWithQuotes(

@@ -76,14 +76,23 @@ namespace Fenro
         /// Throws "FenroNameHoldsVariableReference" when the name holds "${".
         static void CheckNameForServer(const std::string& in_name);
 
-        /// out = the value as a string literal that the server reads back as the value, whatever
-        /// its variable substitution. In the server's usual reading only a backslash and an
-        /// apostrophe get a backslash, and a dollar sign before a brace is written \u0024; read
-        /// as written (in_isReadAsWritten: spark.sql.parser.escapedStringLiterals), a literal
-        /// knows no escape, so the value goes as adjacent literals, which the server joins, split
-        /// at each quote that would end one and between "$" and "{". A value ending in a lone
-        /// backslash has no form then: ErrorException "FenroLiteralEndsInBackslash".
+        /// out = the value as one string literal that the server reads back as the value, whatever
+        /// its variable substitution, for any place of a literal. In the server's usual reading a
+        /// backslash and an apostrophe get a backslash, and a dollar sign before a brace is
+        /// written \u0024; read as written (in_isReadAsWritten: spark.sql.parser.escapedStringLiterals)
+        /// no escape holds, so a value with a quote of each kind or "${" goes as the adjacent
+        /// literals of WriteStringConstant, and one ending in a lone backslash has no form:
+        /// ErrorException "FenroLiteralEndsInBackslash".
         static void WriteStringLiteral(const std::string& in_value, bool in_isReadAsWritten, std::string& out_text);
+
+        /// out = the value as a string constant of an expression, which may be adjacent literals
+        /// that the server joins, none with an escape (the server unescapes a literal in time
+        /// that grows with the square of its escapes): each ends before a quote of its own kind,
+        /// the next taking the other quote, and between "$" and "{". In the usual reading they
+        /// are raw literals (r'...', backslashes as written); read as written, plain ones, and a
+        /// value ending in a lone backslash has no form (as WriteStringLiteral). A value without
+        /// a backslash, an apostrophe or a dollar sign is one plain literal.
+        static void WriteStringConstant(const std::string& in_value, bool in_isReadAsWritten, std::string& out_text);
 
         /// The literal name as a search pattern that matches only itself: with in_escape (not
         /// NULL) the escape is doubled and "_" and "%" get it in front; with a NULL escape the

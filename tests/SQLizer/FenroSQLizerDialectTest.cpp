@@ -88,7 +88,9 @@ TEST(FenroSQLizerDialectTest, LiteralsByServerVersion)
         {"SELECT 0x1A2b FROM t", SPARK16_HIVE12, "unhex('1A2B')"},
         {"SELECT {guid '12345678-90ab-cdef-1234-567890abcdef'} FROM t", SPARK3,
          "'12345678-90ab-cdef-1234-567890abcdef'"},
-        {"SELECT 'it''s a \\ b' FROM t", SPARK3, "'it\\'s a \\\\ b'"},
+        // Spark 3 reads raw literals, which need no escape; before, one literal with escapes.
+        {"SELECT 'it''s a \\ b' FROM t", SPARK3, "r\"it's a \\ b\""},
+        {"SELECT 'it''s a \\ b' FROM t", SPARK16_HIVE12, "'it\\'s a \\\\ b'"},
         {"SELECT 12 FROM t", SPARK3, "12"},
         {"SELECT 'a' + 'b' FROM t", SPARK3, "CONCAT('a', 'b')"},
         {"SELECT c + w FROM t", SPARK3, "CONCAT(C_735f74.`c`, C_735f74.`w`)"},
@@ -352,10 +354,10 @@ TEST(FenroSQLizerDialectTest, LikeKeepsTheServersBackslashEscapeOutOfThePattern)
         const char* condition;
     } cases[] = {
         // No escape: each backslash of a literal or a value is doubled.
-        {3, 5, R"(SELECT a FROM t WHERE c LIKE 'C:\%')", nullptr, R"((C_735f74.`c` LIKE 'C:\\\\%'))"},
+        {3, 5, R"(SELECT a FROM t WHERE c LIKE 'C:\%')", nullptr, R"((C_735f74.`c` LIKE r'C:\\%'))"},
         {2, 4, R"(SELECT a FROM t WHERE c LIKE 'a\b%')", nullptr, R"((C_735f74.`c` LIKE 'a\\\\b%'))"},
-        {3, 5, R"(SELECT a FROM t WHERE NOT (c LIKE 'a\_%'))", nullptr, R"((C_735f74.`c` NOT LIKE 'a\\\\_%'))"},
-        {3, 5, "SELECT a FROM t WHERE c LIKE ?", R"(C:\%)", R"((C_735f74.`c` LIKE 'C:\\\\%'))"},
+        {3, 5, R"(SELECT a FROM t WHERE NOT (c LIKE 'a\_%'))", nullptr, R"((C_735f74.`c` NOT LIKE r'a\\_%'))"},
+        {3, 5, "SELECT a FROM t WHERE c LIKE ?", R"(C:\%)", R"((C_735f74.`c` LIKE r'C:\\%'))"},
         {3, 5, "SELECT a FROM t WHERE c LIKE ?", "ab%", R"((C_735f74.`c` LIKE 'ab%'))"},
         {3, 5, "SELECT a FROM t WHERE c LIKE ?", nullptr, R"((C_735f74.`c` LIKE ?))"},
         // Any other pattern is doubled by the server; a literal inside it is written as always.
@@ -365,8 +367,8 @@ TEST(FenroSQLizerDialectTest, LikeKeepsTheServersBackslashEscapeOutOfThePattern)
         {2, 2, "SELECT a FROM t WHERE c LIKE w", nullptr,
          R"((C_735f74.`c` LIKE regexp_replace(C_735f74.`w`, '\\\\', '\\\\\\\\')))"},
         // A named escape: the pattern as written, ESCAPE where the server has the clause.
-        {3, 0, R"(SELECT a FROM t WHERE c LIKE 'a\_%' ESCAPE '\')", nullptr, R"((C_735f74.`c` LIKE 'a\\_%' ESCAPE '\\'))"},
-        {3, 5, R"(SELECT a FROM t WHERE c LIKE 'C:\%' {escape '!'})", nullptr, R"((C_735f74.`c` LIKE 'C:\\%' ESCAPE '!'))"},
+        {3, 0, R"(SELECT a FROM t WHERE c LIKE 'a\_%' ESCAPE '\')", nullptr, R"((C_735f74.`c` LIKE r'a\_%' ESCAPE r'\'))"},
+        {3, 5, R"(SELECT a FROM t WHERE c LIKE 'C:\%' {escape '!'})", nullptr, R"((C_735f74.`c` LIKE r'C:\%' ESCAPE '!'))"},
         {2, 4, R"(SELECT a FROM t WHERE c LIKE 'a\_%' {escape '\'})", nullptr, R"((C_735f74.`c` LIKE 'a\\_%'))"},
         {2, 4, R"(SELECT a FROM t WHERE c LIKE ? ESCAPE '\')", R"(a\_%)", R"((C_735f74.`c` LIKE 'a\\_%'))"},
         {2, 4, "SELECT a FROM t WHERE c LIKE w ESCAPE ?", R"(\)", R"((C_735f74.`c` LIKE C_735f74.`w`))"},
@@ -397,7 +399,7 @@ TEST(FenroSQLizerDialectTest, ASessionReadingLiteralsAsWrittenGetsNoEscapes)
         const char* value;
         const char* condition;
     } cases[] = {
-        {"SELECT a FROM t WHERE c = ?", "it's \"${x}\"\n", "(C_735f74.`c` = 'it' \"'s \" '\"$' '{x}\"\n')"},
+        {"SELECT a FROM t WHERE c = ?", "it's \"${x}\"\n", "(C_735f74.`c` = \"it's \" '\"$' '{x}\"\n')"},
         {"SELECT a FROM t WHERE c LIKE ?", "a\nb\\c", "(C_735f74.`c` LIKE 'a\nb\\\\c')"},
         {"SELECT a FROM t WHERE c LIKE 'a\\_%' ESCAPE '\\'", nullptr, "(C_735f74.`c` LIKE 'a\\_%')"},
         {"SELECT a FROM t WHERE c LIKE w", nullptr,

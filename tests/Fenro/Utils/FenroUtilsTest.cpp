@@ -114,8 +114,9 @@ TEST(FenroUtilsTest, QuotedTextIsExactlyOneTokenOfTheServersSql)
 
 /// The value of a text of adjacent string literals as Spark reads it: in its usual reading a
 /// backslash escapes the next character and \uXXXX is that character; read as written
-/// (in_isAsWritten) a backslash keeps the character after it inside and both stay. Literals are
-/// in single or double quotes, one blank apart. False when the text is not such literals alone.
+/// (in_isAsWritten) a backslash keeps the character after it inside and both stay. A raw literal
+/// (r before the quote, the usual reading only) ends at its quote and holds no escape. Literals
+/// are in single or double quotes, one blank apart. False when the text is not such literals alone.
 bool ReadSparkLiterals(const std::string& in_sql, bool in_isAsWritten, std::string& out_value, size_t& out_count)
 {
     out_value.clear();
@@ -124,6 +125,21 @@ bool ReadSparkLiterals(const std::string& in_sql, bool in_isAsWritten, std::stri
     while (i < in_sql.size())
     {
         ++out_count;
+        if (('r' == in_sql[i]) && !in_isAsWritten)
+        {
+            const size_t close = (i + 1 < in_sql.size()) ? in_sql.find(in_sql[i + 1], i + 2) : std::string::npos;
+            if ((std::string::npos == close) || (('\'' != in_sql[i + 1]) && ('"' != in_sql[i + 1])))
+            {
+                return false;
+            }
+            out_value.append(in_sql, i + 2, close - i - 2);
+            i = close + 1;
+            if ((i < in_sql.size()) && (' ' == in_sql[i++]) && (i == in_sql.size()))
+            {
+                return false;
+            }
+            continue;
+        }
         const char quote = in_sql[i];
         if (('\'' != quote) && ('"' != quote))
         {
@@ -212,20 +228,30 @@ TEST(FenroUtilsTest, StringLiteralsReadBackAsTheValueAndHoldNoVariableReference)
             {
                 std::string unchanged = "unchanged";
                 EXPECT_THROW(FenroUtils::WriteStringLiteral(value, true, unchanged), Talvo::Support::ErrorException);
+                EXPECT_THROW(FenroUtils::WriteStringConstant(value, true, unchanged), Talvo::Support::ErrorException);
                 EXPECT_EQ("unchanged", unchanged);
                 continue;
             }
-            std::string literal;
-            FenroUtils::WriteStringLiteral(value, isAsWritten, literal);
-            EXPECT_EQ(std::string::npos, literal.find("${")) << literal;
-            std::string read;
-            size_t count = 0;
-            ASSERT_TRUE(ReadSparkLiterals(literal, isAsWritten, read, count)) << literal;
-            EXPECT_EQ(value, read) << literal;
-            if (!isAsWritten)
+            for (const bool isConstant : { false, true })
             {
-                // One literal, which every place of a literal takes.
-                EXPECT_EQ(1u, count) << literal;
+                std::string literal;
+                (isConstant ? FenroUtils::WriteStringConstant : FenroUtils::WriteStringLiteral)(value, isAsWritten,
+                                                                                                literal);
+                EXPECT_EQ(std::string::npos, literal.find("${")) << literal;
+                std::string read;
+                size_t count = 0;
+                ASSERT_TRUE(ReadSparkLiterals(literal, isAsWritten, read, count)) << literal;
+                EXPECT_EQ(value, read) << literal;
+                if (!isConstant && !isAsWritten)
+                {
+                    // One literal, which every place of a literal takes.
+                    EXPECT_EQ(1u, count) << literal;
+                }
+                if (isConstant)
+                {
+                    // No escape: the server's unescaping grows with the square of their count.
+                    EXPECT_TRUE(isAsWritten || (std::string::npos == literal.find("\\u"))) << literal;
+                }
             }
         }
     }
@@ -238,23 +264,27 @@ TEST(FenroUtilsTest, StringLiteralsEscapeOnlyWhatTheServerNeeds)
         std::string m_value;
         bool m_isAsWritten;
         std::string m_literal;
+        std::string m_constant;
     };
     const Case cases[] = {
-        { "a\nb\tc\r\"d", false, "'a\nb\tc\r\"d'" },
-        { "it's \\", false, "'it\\'s \\\\'" },
-        { "${env:HOME} $x $", false, "'\\u0024{env:HOME} $x $'" },
-        { "a\\b\n", true, "'a\\b\n'" },
-        { "it's", true, "'it' \"'s\"" },
-        { "say \"x\"", true, "'say \"x\"'" },
-        { "'\"", true, "'' \"'\" '\"'" },
-        { "${x}", true, "'$' '{x}'" },
-        { "\\${x}", true, "'\\$' '{x}'" },
+        { "a\nb\tc\r\"d", false, "'a\nb\tc\r\"d'", "'a\nb\tc\r\"d'" },
+        { "it's \\", false, "'it\\'s \\\\'", "r\"it's \\\"" },
+        { "${env:HOME} $x $", false, "'\\u0024{env:HOME} $x $'", "r'$' r'{env:HOME} $x $'" },
+        { "'a\"b'", false, "'\\'a\"b\\''", "r\"'a\" r'\"b' r\"'\"" },
+        { "a\\b\n", true, "'a\\b\n'", "'a\\b\n'" },
+        { "it's", true, "\"it's\"", "\"it's\"" },
+        { "say \"x\"", true, "'say \"x\"'", "'say \"x\"'" },
+        { "'\"", true, "\"'\" '\"'", "\"'\" '\"'" },
+        { "${x}", true, "'$' '{x}'", "'$' '{x}'" },
+        { "\\${x}", true, "'\\$' '{x}'", "'\\$' '{x}'" },
     };
     for (const Case& c : cases)
     {
         std::string literal;
         FenroUtils::WriteStringLiteral(c.m_value, c.m_isAsWritten, literal);
         EXPECT_EQ(c.m_literal, literal) << c.m_value;
+        FenroUtils::WriteStringConstant(c.m_value, c.m_isAsWritten, literal);
+        EXPECT_EQ(c.m_constant, literal) << c.m_value;
     }
 }
 
