@@ -147,10 +147,33 @@ namespace
     }
 
     // The literal from in_from to its closing apostrophe at in_close, its doubled apostrophes
-    // read as one, as the server reads the same value; false where it has no such literal.
+    // read as one, as the server reads the same value (FenroUtils::WriteStringLiteral); false
+    // where it has no such literal.
     bool AppendServerLiteral(const std::string& in_text, size_t in_from, size_t in_close, bool in_isEscapedStringLiterals,
                              std::string& io_output)
     {
+        if (!in_isEscapedStringLiterals)
+        {
+            // Written in place: the literal may be most of a long text.
+            io_output += '\'';
+            for (size_t at = in_from + 1; at < in_close; ++at)
+            {
+                const char c = in_text[at];
+                if (('$' == c) && ('{' == in_text[at + 1]))
+                {
+                    io_output += "\\u0024";
+                    continue;
+                }
+                if (('\'' == c) || ('\\' == c))
+                {
+                    io_output += '\\';
+                }
+                io_output += c;
+                at += ('\'' == c) ? 1 : 0;
+            }
+            io_output += '\'';
+            return true;
+        }
         std::string value;
         value.reserve(in_close - in_from);
         for (size_t at = in_from + 1; at < in_close; ++at)
@@ -161,7 +184,7 @@ namespace
         std::string literal;
         try
         {
-            FenroUtils::WriteStringLiteral(value, in_isEscapedStringLiterals, literal);
+            FenroUtils::WriteStringLiteral(value, true, literal);
         }
         catch (const ErrorException&)
         {

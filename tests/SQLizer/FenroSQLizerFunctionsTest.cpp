@@ -249,11 +249,12 @@ TEST(FenroSQLizerFunctionsTest, DatabaseIsTheCurrentCatalog)
     {
         talvo_wstring catalog;
         const char* text;
+        const char* spark3;  // where Spark 3 reads it otherwise (raw literals)
     } cases[] = {
-        {talvo_wstring(L"spark_catalog"), "'spark_catalog'"},
-        {talvo_wstring(L"SPARK"), "'SPARK'"},
-        {talvo_wstring(L"it's a\\b"), "'it\\'s a\\\\b'"},
-        {talvo_wstring(), "CAST(NULL AS STRING)"},
+        {talvo_wstring(L"spark_catalog"), "'spark_catalog'", nullptr},
+        {talvo_wstring(L"SPARK"), "'SPARK'", nullptr},
+        {talvo_wstring(L"it's a\\b"), "'it\\'s a\\\\b'", "r\"it's a\\b\""},
+        {talvo_wstring(), "CAST(NULL AS STRING)", nullptr},
     };
     for (const auto& c : cases)
     {
@@ -263,7 +264,7 @@ TEST(FenroSQLizerFunctionsTest, DatabaseIsTheCurrentCatalog)
             Use(world, server, NONE, 0);
             world.Set(DSI::DSI_CONN_CURRENT_CATALOG,
                       AttributeData::MakeNewWStringAttributeData(c.catalog));
-            EXPECT_EQ(c.text, Item(world, "{fn DATABASE()}"))
+            EXPECT_EQ(((3 <= server.major) && (nullptr != c.spark3)) ? c.spark3 : c.text, Item(world, "{fn DATABASE()}"))
                 << TextOf(c.catalog) << " on " << server.major;
         }
     }
