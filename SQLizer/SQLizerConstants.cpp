@@ -33,7 +33,10 @@ namespace
 std::string SQLizerStringConstant(const Fenro::FenroSettings& in_settings, const std::string& in_value)
 {
     std::string text;
-    if ((3 <= in_settings.m_serverMajorVersion) || in_settings.m_isEscapedStringLiterals)
+    // Raw literals came with Spark 3.3.
+    const bool hasRawLiterals = (3 < in_settings.m_serverMajorVersion) ||
+                                ((3 == in_settings.m_serverMajorVersion) && (3 <= in_settings.m_serverMinorVersion));
+    if (hasRawLiterals || in_settings.m_isEscapedStringLiterals)
     {
         Fenro::FenroUtils::WriteStringConstant(in_value, in_settings.m_isEscapedStringLiterals, text);
     }

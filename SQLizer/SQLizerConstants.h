@@ -44,9 +44,10 @@ namespace SQLizer
     /// CAST('-Infinity' AS DOUBLE): a server reads the bare words as names. Other texts stay.
     void SQLizerWriteNonFiniteDouble(std::string& io_text);
 
-    /// The value as a string constant of an expression for the server of in_settings: its raw
-    /// literals without an escape (FenroUtils::WriteStringConstant) from Spark 3 on, or read as
-    /// written; before, one literal with escapes (FenroUtils::WriteStringLiteral).
+    /// The value as a string constant of an expression for the server of in_settings: literals
+    /// without an escape (FenroUtils::WriteStringConstant) from Spark 3.3 on (raw ones) or where
+    /// the session reads literals as written; before, one literal with escapes
+    /// (FenroUtils::WriteStringLiteral).
     std::string SQLizerStringConstant(const Fenro::FenroSettings& in_settings, const std::string& in_value);
 
     /// The value as one string literal, for a typed literal (FenroUtils::WriteStringLiteral).

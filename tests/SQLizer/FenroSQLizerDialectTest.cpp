@@ -88,7 +88,7 @@ TEST(FenroSQLizerDialectTest, LiteralsByServerVersion)
         {"SELECT 0x1A2b FROM t", SPARK16_HIVE12, "unhex('1A2B')"},
         {"SELECT {guid '12345678-90ab-cdef-1234-567890abcdef'} FROM t", SPARK3,
          "'12345678-90ab-cdef-1234-567890abcdef'"},
-        // Spark 3 reads raw literals, which need no escape; before, one literal with escapes.
+        // Spark 3.3 reads raw literals, which need no escape; before, one literal with escapes.
         {"SELECT 'it''s a \\ b' FROM t", SPARK3, "r\"it's a \\ b\""},
         {"SELECT 'it''s a \\ b' FROM t", SPARK16_HIVE12, "'it\\'s a \\\\ b'"},
         {"SELECT 12 FROM t", SPARK3, "12"},
@@ -367,7 +367,8 @@ TEST(FenroSQLizerDialectTest, LikeKeepsTheServersBackslashEscapeOutOfThePattern)
         {2, 2, "SELECT a FROM t WHERE c LIKE w", nullptr,
          R"((C_735f74.`c` LIKE regexp_replace(C_735f74.`w`, '\\\\', '\\\\\\\\')))"},
         // A named escape: the pattern as written, ESCAPE where the server has the clause.
-        {3, 0, R"(SELECT a FROM t WHERE c LIKE 'a\_%' ESCAPE '\')", nullptr, R"((C_735f74.`c` LIKE r'a\_%' ESCAPE r'\'))"},
+        {3, 0, R"(SELECT a FROM t WHERE c LIKE 'a\_%' ESCAPE '\')", nullptr, R"((C_735f74.`c` LIKE 'a\\_%' ESCAPE '\\'))"},
+        {3, 5, R"(SELECT a FROM t WHERE c LIKE 'a\_%' ESCAPE '\')", nullptr, R"((C_735f74.`c` LIKE r'a\_%' ESCAPE r'\'))"},
         {3, 5, R"(SELECT a FROM t WHERE c LIKE 'C:\%' {escape '!'})", nullptr, R"((C_735f74.`c` LIKE r'C:\%' ESCAPE '!'))"},
         {2, 4, R"(SELECT a FROM t WHERE c LIKE 'a\_%' {escape '\'})", nullptr, R"((C_735f74.`c` LIKE 'a\\_%'))"},
         {2, 4, R"(SELECT a FROM t WHERE c LIKE ? ESCAPE '\')", R"(a\_%)", R"((C_735f74.`c` LIKE 'a\\_%'))"},

@@ -97,8 +97,8 @@ TEST(FenroSQLizerInsertValuesTest, EveryParameterSetsRowsInOneStatement)
          "INSERT INTO TABLE `s`.`u` SELECT * FROM ( SELECT NULL, 8, NULL, NULL) AS C_75495f"},
         // Texts are escaped; the alias spells t and I_.
         {"INSERT INTO t (c, a) VALUES (?, ?)", {{Text("it's"), i1}, {Text("a\\b"), i2}}, true,
-         "INSERT INTO TABLE `s`.`t` VALUES (1, NULL, r\"it's\", NULL, NULL, NULL, NULL, NULL), "
-         "(2, NULL, r'a\\b', NULL, NULL, NULL, NULL, NULL)"},
+         "INSERT INTO TABLE `s`.`t` VALUES (1, NULL, 'it\\'s', NULL, NULL, NULL, NULL, NULL), "
+         "(2, NULL, 'a\\\\b', NULL, NULL, NULL, NULL, NULL)"},
         {"INSERT INTO t (a) VALUES (?)", {{i1}}, false,
          "INSERT INTO TABLE `s`.`t` SELECT * FROM ( SELECT 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL) AS C_74495f"},
     };
