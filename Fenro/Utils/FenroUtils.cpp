@@ -55,7 +55,7 @@ void FenroUtils::NoteSessionSetting(const std::string& in_statement, FenroSettin
     if (0 == strcasecmp(word.c_str(), "reset"))
     {
         const std::string key = trimmed(text, wordEnd, text.size());
-        if (key.empty() || (0 == strcasecmp(key.c_str(), KEY.c_str())))
+        if (key.empty() || (KEY == key))
         {
             io_settings.m_isEscapedStringLiterals = false;
         }
@@ -68,7 +68,8 @@ void FenroUtils::NoteSessionSetting(const std::string& in_statement, FenroSettin
     }
     const std::string key = trimmed(text, wordEnd, equals);
     const std::string value = trimmed(text, equals + 1, text.size());
-    if (0 != strcasecmp(key.c_str(), KEY.c_str()))
+    // The server's keys are case-sensitive; their boolean values are not.
+    if (KEY != key)
     {
         return;
     }

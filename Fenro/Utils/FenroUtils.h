@@ -70,7 +70,8 @@ namespace Fenro
         static void EscapeBackQuotesAndSurroundWithBackQuotes(const std::string& in_text, std::string& out_text);
 
         /// Follows a statement the session ran: SET spark.sql.parser.escapedStringLiterals=true
-        /// or false sets m_isEscapedStringLiterals, a RESET of it or of every key clears it.
+        /// or false (the key in that case, as the server reads it) sets m_isEscapedStringLiterals,
+        /// a RESET of it or of every key clears it.
         static void NoteSessionSetting(const std::string& in_statement, FenroSettings& io_settings);
 
         /// Throws "FenroNameHoldsVariableReference" when the name holds "${".

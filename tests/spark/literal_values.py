@@ -115,6 +115,15 @@ def check_values(connect, check, table, as_written=True, using=" USING parquet")
     session.execute("SET spark.sql.variable.substitute=false")
     check_session(session, check, table, stored, "substitution off", False)
     session.execute("SET spark.sql.variable.substitute=true")
+    # Keys the server takes for others (server-side properties reach it in lower case) leave
+    # its reading as it was.
+    session.execute("SET SPARK.SQL.PARSER.ESCAPEDSTRINGLITERALS=true")
+    check_session(session, check, table, None, "another key's SET", False)
+    for extra in ("SSP_spark.sql.parser.escapedStringLiterals=true",
+                  "SSP_spark.sql.parser.escapedStringLiterals=true;ApplySSPWithQueries=1"):
+        property_session = connect(extra)
+        check_session(property_session.cursor(), check, table, None, extra, False)
+        property_session.close()
     if as_written:
         session.execute("SET spark.sql.parser.escapedStringLiterals=true")
         check_session(session, check, table, stored, "literals read as written", True)

@@ -314,7 +314,10 @@ TEST(FenroUtilsTest, TheSessionsReadingOfLiteralsFollowsItsSetAndResetStatements
     };
     const Case cases[] = {
         { "SET spark.sql.parser.escapedStringLiterals=true", false, true },
-        { "  set SPARK.SQL.PARSER.ESCAPEDSTRINGLITERALS = TRUE ;", false, true },
+        { "  set spark.sql.parser.escapedStringLiterals = TRUE ;", false, true },
+        // The server's keys are case-sensitive: that is another key.
+        { "SET SPARK.SQL.PARSER.ESCAPEDSTRINGLITERALS=true", false, false },
+        { "RESET spark.sql.parser.escapedstringliterals", true, true },
         { "SET spark.sql.parser.escapedStringLiterals=false", true, false },
         { "SET spark.sql.parser.escapedStringLiterals=maybe", true, true },
         { "SET spark.sql.parser.escapedStringLiterals", false, false },
