@@ -49,6 +49,13 @@ void FenroUtils::NoteSessionSetting(const std::string& in_statement, FenroSettin
         return ((std::string::npos == last) || (last < first)) ? std::string()
                                                               : in_text.substr(first, last + 1 - first);
     };
+    // Every statement passes here: only a SET or RESET is copied.
+    const size_t start = std::min(in_statement.size(), in_statement.find_first_not_of(BLANKS));
+    const bool isSet = (0 == strncasecmp(in_statement.c_str() + start, "set", 3));
+    if (!isSet && (0 != strncasecmp(in_statement.c_str() + start, "reset", 5)))
+    {
+        return;
+    }
     const std::string text = trimmed(in_statement, 0, in_statement.size());
     const size_t wordEnd = std::min(text.size(), text.find_first_of(BLANKS));
     const std::string word = text.substr(0, wordEnd);
@@ -87,9 +94,10 @@ void FenroUtils::CheckNameForServer(const std::string& in_name)
 {
     if (std::string::npos != in_name.find("${"))
     {
+        const talvo_wstring name(in_name.data(), static_cast<talvo_int32>(in_name.size()), Support::ENC_UTF8);
         TALVO_THROW(Support::ErrorException(Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, Support::FENRO_ERROR,
                                             talvo_wstring(L"FenroNameHoldsVariableReference"),
-                                            std::vector<talvo_wstring>{talvo_wstring(in_name.data(), static_cast<talvo_int32>(in_name.size()), Support::ENC_UTF8)}));
+                                            std::vector<talvo_wstring>{name}));
     }
 }
 
