@@ -20,6 +20,7 @@
 #include "testserver/Session.h"
 #include "testserver/SessionTables.h"
 #include "testserver/SqlError.h"
+#include "testserver/VariableSubstitution.h"
 
 #include <sqlite3.h>
 
@@ -615,14 +616,15 @@ namespace
         }
         Serve("ExecuteStatement", UserOf(in_request.sessionHandle), in_request.statement, out_reply.status, [&]() {
             std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
+            const std::string substituted = SubstituteVariables(in_request.statement, *session);
             if (in_request.parameters.empty())
             {
-                RefuseUnboundMarkers(in_request.statement);
+                RefuseUnboundMarkers(substituted);
             }
-            CheckQuotedIdentifiers(in_request.statement, *session);
+            CheckQuotedIdentifiers(substituted, *session);
             std::optional<TableFormat> format;
             const std::string statement =
-                ReadTableDefinition(in_request.statement, *session, m_config.m_temporaryTables, format);
+                ReadTableDefinition(substituted, *session, m_config.m_temporaryTables, format);
             if (format)
             {
                 m_formats.Set(*format);

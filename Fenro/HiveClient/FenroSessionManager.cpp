@@ -675,6 +675,13 @@ void FenroSessionManager::InitializeHS2Session(FenroTCLIServiceIf& in_cxn)
         }
     } clearFlag{ m_isReinitialize, isReinitializing };
 
+    // A new session knows only the server-side properties (whose keys may reach the server in
+    // lower case, where this one is another key).
+    m_settings.m_isEscapedStringLiterals = false;
+    for (const auto& property : m_settings.m_serverSideProperties)
+    {
+        FenroUtils::NoteSessionSetting("set " + property.first + "=" + property.second, m_settings);
+    }
     if (m_settings.m_isApplySSPWithQueries)
     {
         ApplyServerSidePropertiesWithQueries(in_cxn);

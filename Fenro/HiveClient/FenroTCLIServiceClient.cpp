@@ -607,6 +607,7 @@ void FenroTCLIServiceClient::Execute(FenroQueryExecutionContext& io_context)
         return;
     }
     ExecuteBase(context);
+    FenroUtils::NoteSessionSetting(context.m_executeReq.statement, *m_settings);
     if (context.m_isUserQuery)
     {
         if (IsStagingOperation(context))

@@ -89,7 +89,24 @@ namespace
         return SQL_SUCCEEDED(in_rc);
     }
 
-    void Sent(const std::string& in_text) { s_expectations << "sent\t" << in_text << "\n"; }
+    /// The text of a "sent" line, escaped as the request log escapes it: a line break or a tab
+    /// inside would split the line.
+    void Sent(const std::string& in_text)
+    {
+        s_expectations << "sent\t";
+        for (const char c : in_text)
+        {
+            switch (c)
+            {
+                case '\\': s_expectations << "\\\\"; break;
+                case '\n': s_expectations << "\\n"; break;
+                case '\t': s_expectations << "\\t"; break;
+                case '\r': s_expectations << "\\r"; break;
+                default: s_expectations << c; break;
+            }
+        }
+        s_expectations << "\n";
+    }
 
     void Unsent(const std::string& in_regex) { s_expectations << "unsent\t" << in_regex << "\n"; }
 
@@ -226,8 +243,8 @@ namespace
             {"CHAR to INTEGER", SQL_C_CHAR, SQL_INTEGER, 10, 0, "17", "17", "17"},
             {"SLONG to VARCHAR", SQL_C_SLONG, SQL_VARCHAR, 20, 0, Bytes(int32_t(5)), "'5'", "5"},
             {"CHAR to VARCHAR with a quote and a backslash", SQL_C_CHAR, SQL_VARCHAR, 40, 0, "it's a \\ b",
-             "'it\\'s a \\\\ b'", "it's a \\ b"},
-            {"CHAR to VARCHAR with a line feed and a tab", SQL_C_CHAR, SQL_VARCHAR, 40, 0, "l1\nl2\t", "'l1\\nl2\\t'",
+             "r\"it's a \\ b\"", "it's a \\ b"},
+            {"CHAR to VARCHAR with a line feed and a tab", SQL_C_CHAR, SQL_VARCHAR, 40, 0, "l1\nl2\t", "'l1\nl2\t'",
              "l1\nl2\t"},
             {"WCHAR to WVARCHAR", SQL_C_WCHAR, SQL_WVARCHAR, 40, 0, Utf16("\xC3\xA9\xE4\xB8\xAD"),
              "'\xC3\xA9\xE4\xB8\xAD'", "\xC3\xA9\xE4\xB8\xAD"},
@@ -784,15 +801,15 @@ namespace
              "SELECT {T}.`i` AS C_43, {U}.`x` AS C_0  FROM `spark_catalog`.`default`.`dm_t`  {T} LEFT OUTER JOIN "
              "`spark_catalog`.`default`.`dm_u`  {U} ON ({T}.`i` = {U}.`i`)  WHERE ({T}.`i` < 3)  "},
             {"LIKE ... ESCAPE", "SELECT i FROM dm_t WHERE s LIKE 'a\\_%' ESCAPE '\\'", {"1"},
-             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE 'a\\\\_%' "
-             "ESCAPE '\\\\')  "},
+             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE r'a\\_%' "
+             "ESCAPE r'\\')  "},
             {"LIKE ... {escape}", "SELECT i FROM dm_t WHERE s LIKE 'a\\_%' {escape '\\'}", {"1"},
-             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE 'a\\\\_%' "
-             "ESCAPE '\\\\')  "},
+             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE r'a\\_%' "
+             "ESCAPE r'\\')  "},
             // ODBC's LIKE has no escape unless one is named: the backslash is doubled against the
             // server's default escape, so that it matches a backslash (no row has one).
             {"LIKE without an escape", "SELECT i FROM dm_t WHERE s LIKE 'a\\_b'", {},
-             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE 'a\\\\\\\\_b')  "},
+             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE r'a\\\\_b')  "},
             // Functions the server has under other forms: LENGTH without trailing blanks, INSERT
             // from SUBSTRING and CONCAT, whole hours cast out of the server's fractional /.
             {"{fn LENGTH}", "SELECT {fn LENGTH('ab  ')}, {fn LENGTH(s)} FROM dm_t WHERE i = 1", {"2|3"},
