@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <cstdlib>
 #include <set>
 
@@ -20,18 +22,22 @@ namespace TranslationCorpusTestScope
         return std::string(source ? source : ".") + "/tests/SQLizer/corpus";
     }
 
-    // A text the server reads with every literal and back-quoted name closed.
+    // A text the server reads with every literal and back-quoted name closed: a literal in either
+    // quote, whose backslash takes the character after it unless the literal is raw (r'...').
     bool IsClosed(const std::string& in_text)
     {
         char open = '\0';
+        bool isRaw = false;
         for (std::size_t i = 0; i < in_text.size(); ++i)
         {
             const char c = in_text[i];
             if ('\0' == open)
             {
-                open = (('\'' == c) || ('`' == c)) ? c : '\0';
+                open = (('\'' == c) || ('"' == c) || ('`' == c)) ? c : '\0';
+                isRaw = ('`' != c) && (0 < i) && ('r' == in_text[i - 1]) &&
+                        ((1 == i) || !std::isalnum(static_cast<unsigned char>(in_text[i - 2])));
             }
-            else if (('\\' == c) && ('\'' == open))
+            else if (('\\' == c) && ('`' != open) && !isRaw)
             {
                 ++i;
             }
