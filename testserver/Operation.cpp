@@ -69,7 +69,7 @@ namespace TestServer
         {
             out_status.__set_sqlState(m_error->GetSqlState());
             out_status.__set_errorCode(m_error->GetErrorCode());
-            out_status.__set_errorMessage(m_error->what());
+            out_status.__set_errorMessage(m_error->StatusMessage());
         }
     }
 

@@ -44,6 +44,13 @@ namespace
         explicit InvalidHandleError(const std::string& in_message) : SqlError("HY000", 0, in_message) {}
     };
 
+    // The session speaks one of the Spark protocols, with their extensions (direct results,
+    // Arrow); Spark's own Thrift server speaks Hive's.
+    bool IsSparkProtocol(const Session& in_session)
+    {
+        return TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V1 <= in_session.GetProtocolVersion();
+    }
+
     std::string KeyOf(const THandleIdentifier& in_id)
     {
         return in_id.guid;
@@ -208,7 +215,7 @@ namespace
             }
             catch (const SqlError& e)
             {
-                SetError(io_status, TStatusCode::ERROR_STATUS, e.GetSqlState(), e.GetErrorCode(), e.what());
+                SetError(io_status, TStatusCode::ERROR_STATUS, e.GetSqlState(), e.GetErrorCode(), e.StatusMessage());
             }
             catch (const std::exception& e)
             {
@@ -559,8 +566,9 @@ namespace
             m_operations[key] = operation;
         }
 
-        out_hasDirect = nullptr != in_direct;
-        if (!in_direct)
+        // Direct results are a Spark protocol extension; below it the request's field is unknown.
+        out_hasDirect = (nullptr != in_direct) && IsSparkProtocol(*in_session);
+        if (!out_hasDirect)
         {
             return;
         }
@@ -611,9 +619,13 @@ namespace
         }
         Serve("ExecuteStatement", UserOf(in_request.sessionHandle), in_request.statement, out_reply.status, [&]() {
             std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
-            if (in_request.parameters.empty())
+            // Below the protocol that brought them, the parameters are a field the server does
+            // not know, and a marker stays unbound.
+            const bool isParameterized = !in_request.parameters.empty() &&
+                (TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V7 <= session->GetProtocolVersion());
+            if (!isParameterized)
             {
-                RefuseUnboundMarkers(in_request.statement);
+                RefuseUnboundMarkers(in_request.statement, m_config.m_dbmsVersion);
             }
             CheckQuotedIdentifiers(in_request.statement, *session);
             std::optional<TableFormat> format;
@@ -679,7 +691,7 @@ namespace
                         return std::optional<ColumnType>();
                     }
                 });
-                for (std::size_t i = 0; i < in_request.parameters.size(); ++i)
+                for (std::size_t i = 0; isParameterized && (i < in_request.parameters.size()); ++i)
                 {
                     command.m_query.m_binds.push_back(ToBindValue(in_request.parameters[i], i));
                 }
@@ -689,7 +701,8 @@ namespace
                 command.m_query.m_rowLimit = in_request.resultRowLimit;
             }
             ArrowResultForm form;
-            form.m_isArrow = in_request.__isset.canReadArrowResult && in_request.canReadArrowResult;
+            form.m_isArrow = IsSparkProtocol(*session) && in_request.__isset.canReadArrowResult &&
+                in_request.canReadArrowResult;
             form.m_isLz4Compressed =
                 form.m_isArrow && in_request.__isset.canDecompressLZ4Result && in_request.canDecompressLZ4Result;
             form.m_isResultFiles = form.m_isArrow && in_request.__isset.canDownloadResult &&

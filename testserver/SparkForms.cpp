@@ -2,6 +2,7 @@
 
 #include "testserver/SparkTokens.h"
 #include "testserver/SqlError.h"
+#include "testserver/VersionFunction.h"
 
 #include <cctype>
 #include <vector>
@@ -515,7 +516,7 @@ namespace
         return std::string::npos;
     }
 
-    void RefuseUnboundMarkers(const std::string& in_sql)
+    void RefuseUnboundMarkers(const std::string& in_sql, const std::string& in_version)
     {
         const std::size_t at = FindParameterMarker(in_sql);
         if (std::string::npos == at)
@@ -532,9 +533,17 @@ namespace
                 lineStart = i + 1;
             }
         }
-        throw SqlError("42601", 0,
-                       "[PARSE_SYNTAX_ERROR] Syntax error at or near '?'.(line " + std::to_string(line) + ", pos " +
-                           std::to_string(at - lineStart) + ")");
+        const std::string pos = std::to_string(at - lineStart);
+        if (VersionNumber(in_version) < 305)
+        {
+            throw SqlError("42601", 0,
+                           "[PARSE_SYNTAX_ERROR] Syntax error at or near '?'.(line " + std::to_string(line) + ", pos " +
+                               pos + ")");
+        }
+        throw SqlError("42P02", 0,
+                       "[UNBOUND_SQL_PARAMETER] Found the unbound parameter: _" + std::to_string(at) +
+                           ". Please, fix `args` and provide a mapping of the parameter to a SQL literal.; line " +
+                           std::to_string(line) + " pos " + pos);
     }
 
     std::string SparkFormsToSqlite(const std::string& in_sql, const SchemaResolver& in_resolver)

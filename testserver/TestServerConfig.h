@@ -94,8 +94,10 @@ namespace TestServer
         std::string m_krbHost = "localhost";
         std::string m_saslQop = "auth";
 
-        /// Highest protocol version the server speaks (a TProtocolVersion value).
-        int32_t m_protocolVersion = 0xA508;
+        /// Highest protocol version the server speaks (a TProtocolVersion value): Hive's V10 by
+        /// default, as Spark's Thrift server; the Spark versions above it bring direct results,
+        /// Arrow and native parameters.
+        int32_t m_protocolVersion = 9;
         std::string m_serverName = "Gravlin test server";
         std::string m_dbmsName = "Spark SQL";
         std::string m_dbmsVersion = "3.5.0";

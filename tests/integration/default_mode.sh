@@ -47,7 +47,8 @@ INSERT INTO dm_s VALUES (1, 'x'), (2, 'it''s'), (3, 'z');
 CREATE TABLE dm_astral (id INT, v STRING);
 CREATE TABLE dm_astral_py (id INT, v STRING);
 SQL
-start_test_server "$work" "$server" --init-sql "$work/init.sql"
+# The native mode's cases bind native parameters, which come with the Spark protocols.
+start_test_server "$work" "$server" --protocol-version 0xA508 --init-sql "$work/init.sql"
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=0
 credentials="UID=alice;PWD=wonderland"
 

@@ -173,7 +173,7 @@ namespace TestServerTranslationFormsTestScope
             const hs2::TExecuteStatementResp reply = m_connection->Execute(m_session, in_sql);
             if (hs2::TStatusCode::SUCCESS_STATUS != reply.status.statusCode)
             {
-                return "error " + reply.status.sqlState + " " + reply.status.errorMessage;
+                return "error " + reply.status.sqlState + " " + SparkErrorText(reply.status.errorMessage);
             }
             const std::vector<std::string> rows = FetchAllRows(*m_connection, reply.operationHandle);
             return (1 == rows.size()) ? rows[0] : std::to_string(rows.size()) + " rows";
@@ -183,15 +183,36 @@ namespace TestServerTranslationFormsTestScope
         hs2::TSessionHandle m_session;
     };
 
-    TEST_F(TestServerTranslationFormsTest, MarkerWithoutParametersIsASyntaxError)
+    TEST_F(TestServerTranslationFormsTest, MarkerWithoutParametersIsRefusedAsUnbound)
     {
+        EXPECT_EQ("error 42P02 [UNBOUND_SQL_PARAMETER] Found the unbound parameter: _15. Please, fix `args` and"
+                  " provide a mapping of the parameter to a SQL literal.; line 1 pos 15",
+                  Answer("SELECT 1 AS a, ? AS b"));
+        EXPECT_EQ("error 42P02 [UNBOUND_SQL_PARAMETER] Found the unbound parameter: _19. Please, fix `args` and"
+                  " provide a mapping of the parameter to a SQL literal.; line 2 pos 10",
+                  Answer("SELECT 1\nWHERE 1 = ?"));
+        EXPECT_EQ("?|`?`", Answer("SELECT '?' AS q, '`?`' AS r /* ? */"));
+    }
+
+    // Spark before 3.5 has no markers: its parser refuses the "?".
+    TEST_F(TestServerTranslationFormsTest, MarkerIsASyntaxErrorBeforeSpark35)
+    {
+        TearDown();
+        m_config.m_dbmsVersion = "3.4.1";
+        SetUp();
         EXPECT_EQ("error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near '?'.(line 1, pos 15)",
                   Answer("SELECT 1 AS a, ? AS b"));
         EXPECT_EQ("error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near '?'.(line 2, pos 10)",
                   Answer("SELECT 1\nWHERE 1 = ?"));
-        EXPECT_EQ("?|`?`", Answer("SELECT '?' AS q, '`?`' AS r /* ? */"));
+    }
 
-        // With parameters the marker is bound, as before.
+    // Parameters are bound from the protocol that brought them; below it, as on Spark's own
+    // server, the request's field is unknown and the marker stays unbound.
+    TEST_F(TestServerTranslationFormsTest, ParametersBindFromTheirProtocolOn)
+    {
+        TearDown();
+        m_config.m_protocolVersion = Talvo::TestServer::TestServerConfig().m_protocolVersion;
+        SetUp();
         hs2::TExecuteStatementReq request;
         request.sessionHandle = m_session;
         request.statement = "SELECT ? AS b";
@@ -203,6 +224,16 @@ namespace TestServerTranslationFormsTestScope
         parameter.__set_value(value);
         request.__set_parameters({parameter});
         hs2::TExecuteStatementResp reply;
+        (*m_connection)->ExecuteStatement(reply, request);
+        EXPECT_EQ("42P02", reply.status.sqlState) << reply.status.errorMessage;
+
+        TearDown();
+        m_config.m_protocolVersion = hs2::TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V7;
+        SetUp();
+        EXPECT_EQ("error 42P02 [UNBOUND_SQL_PARAMETER] Found the unbound parameter: _15. Please, fix `args` and"
+                  " provide a mapping of the parameter to a SQL literal.; line 1 pos 15",
+                  Answer("SELECT 1 AS a, ? AS b"));
+        request.sessionHandle = m_session;
         (*m_connection)->ExecuteStatement(reply, request);
         ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
         EXPECT_EQ(std::vector<std::string>{"5"}, FetchAllRows(*m_connection, reply.operationHandle));
