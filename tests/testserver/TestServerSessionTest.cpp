@@ -5,6 +5,8 @@
 
 #include <thrift/transport/TTransportException.h>
 
+#include <algorithm>
+
 using namespace TalvoTest;
 
 namespace
@@ -421,6 +423,50 @@ namespace
                           FetchAllRows(*connection, reply.operationHandle).size());
             }
         }
+    }
+
+    // By default the server answers as Spark's own Thrift server: Hive's V10 whatever the client
+    // offers, and the Spark extensions a client asks for are fields it does not know.
+    TEST_F(TestServerSessionTest, DefaultServerSpeaksSparksOwnProtocol)
+    {
+        m_config = Talvo::TestServer::TestServerConfig();
+        m_config.m_user = USER;
+        m_config.m_password = PASSWORD;
+        StartServer();
+        auto connection = Connect();
+        hs2::TOpenSessionResp opened;
+        (*connection)->OpenSession(opened, Hs2Connection::SparkClientRequest());
+        ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, opened.status.statusCode) << opened.status.errorMessage;
+        EXPECT_EQ(hs2::TProtocolVersion::HIVE_CLI_SERVICE_PROTOCOL_V10, opened.serverProtocolVersion);
+
+        hs2::TExecuteStatementReq request;
+        request.sessionHandle = opened.sessionHandle;
+        request.statement = "SELECT id FROM generate_rows(3)";
+        hs2::TSparkGetDirectResults direct;
+        direct.maxRows = 10;
+        request.__set_getDirectResults(direct);
+        request.__set_canReadArrowResult(true);
+        hs2::TExecuteStatementResp reply;
+        (*connection)->ExecuteStatement(reply, request);
+        ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
+        EXPECT_FALSE(reply.__isset.directResults);
+        hs2::TGetResultSetMetadataReq metadataRequest;
+        metadataRequest.operationHandle = reply.operationHandle;
+        hs2::TGetResultSetMetadataResp metadata;
+        (*connection)->GetResultSetMetadata(metadata, metadataRequest);
+        EXPECT_NE(hs2::TSparkRowSetType::ARROW_BASED_SET, metadata.resultFormat);
+        EXPECT_EQ((std::vector<std::string>{"0", "1", "2"}), FetchAllRows(*connection, reply.operationHandle));
+
+        // SET -v: Spark's columns, and the version a client reads to know Spark SQL.
+        const hs2::TOperationHandle settings = connection->Run(opened.sessionHandle, "SET -v");
+        const hs2::TTableSchema schema = connection->Metadata(settings);
+        ASSERT_EQ(4u, schema.columns.size());
+        EXPECT_EQ("meaning", schema.columns[2].columnName);
+        EXPECT_EQ("Since version", schema.columns[3].columnName);
+        const std::vector<std::string> rows = FetchAllRows(*connection, settings);
+        EXPECT_NE(rows.end(), std::find_if(rows.begin(), rows.end(), [](const std::string& in_row) {
+                      return 0 == in_row.compare(0, 29, "spark.sql.hive.version|2.3.9|");
+                  }));
     }
 
     TEST_F(TestServerSessionTest, BindsParametersByPositionAndName)
