@@ -13,6 +13,7 @@
 #include "testserver/RequestFields.h"
 #include "testserver/RequestLog.h"
 #include "testserver/SparkForms.h"
+#include "testserver/SparkRefusals.h"
 #include "testserver/RowSetBuilder.h"
 #include "testserver/ServerCommands.h"
 #include "testserver/SparkSqlText.h"
@@ -60,7 +61,11 @@ namespace
                   const std::string& in_message)
     {
         out_status.__set_statusCode(in_code);
-        out_status.__set_sqlState(in_sqlState);
+        // Spark's errors without a SQLSTATE (its legacy ones) leave it out.
+        if (!in_sqlState.empty())
+        {
+            out_status.__set_sqlState(in_sqlState);
+        }
         out_status.__set_errorCode(in_errorCode);
         out_status.__set_errorMessage(in_message);
     }
@@ -628,6 +633,7 @@ namespace
                 RefuseUnboundMarkers(in_request.statement, m_config.m_dbmsVersion);
             }
             CheckQuotedIdentifiers(in_request.statement, *session);
+            RefuseWhatSparkRefuses(in_request.statement, session->GetCurrentSchema(), m_config.m_isRowLevelDml);
             std::optional<TableFormat> format;
             const std::string statement =
                 ReadTableDefinition(in_request.statement, *session, m_config.m_temporaryTables, format);

@@ -78,6 +78,9 @@ namespace TestServer
         std::string m_hiveVersion = "0.13";
         /// --temporary-tables accept|refuse.
         TemporaryTableMode m_temporaryTables = TemporaryTableMode::SQLITE;
+        /// --row-level-dml: UPDATE and DELETE run, as on a table that takes them (Delta); by
+        /// default refused as on Spark's plain tables.
+        bool m_isRowLevelDml = false;
         /// --hdfs-root: the folder of HDFS "/" in the WebHDFS stand-in's store, from which LOAD
         /// DATA INPATH moves files into tables; empty refuses LOAD DATA.
         std::string m_hdfsRoot;

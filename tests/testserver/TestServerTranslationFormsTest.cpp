@@ -245,6 +245,65 @@ namespace TestServerTranslationFormsTestScope
         EXPECT_EQ(static_cast<int>(hs2::TStatusCode::ERROR_STATUS), entries[0].m_statusCode);
     }
 
+    // What SQLite would run and Spark 3.5 refuses, with Spark's SQLSTATE and text.
+    TEST_F(TestServerTranslationFormsTest, RefusesWhatSparkRefuses)
+    {
+        m_connection->Run(m_session, "CREATE TABLE r (a INT)");
+        struct Case
+        {
+            const char* m_sql;
+            const char* m_answer;
+        };
+        const Case CASES[] = {
+            {"CREATE UNIQUE INDEX i ON r (a)", "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near 'UNIQUE'.(line 1, pos 7)"},
+            // Spark's legacy errors have no SQLSTATE.
+            {"CREATE INDEX i ON r (a)", "error  CreateIndex is not supported in this table default.r."},
+            {"CREATE TABLE u (a INT PRIMARY KEY)",
+             "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near 'PRIMARY'.(line 1, pos 22)"},
+            {"CREATE TABLE u (a INT, b INT, PRIMARY KEY (a))",
+             "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near 'a'.(line 1, pos 43)"},
+            {"CREATE TABLE u (a INT, UNIQUE (a))", "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near '('.(line 1, pos 30)"},
+            {"CREATE TABLE u (a INT UNIQUE)",
+             "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near 'UNIQUE': extra input 'UNIQUE'.(line 1, pos 22)"},
+            {"CREATE TABLE u (a TEXT)", "error 0A000 [UNSUPPORTED_DATATYPE] Unsupported data type \"TEXT\".(line 1, pos 18)"},
+            {"SELECT CAST(1 AS TEXT)", "error 0A000 [UNSUPPORTED_DATATYPE] Unsupported data type \"TEXT\".(line 1, pos 17)"},
+            {"SELECT a FROM r WHERE a IN ()", "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near 'IN'.(line 1, pos 24)"},
+            {"SELECT a FROM r WHERE a NOT IN ()", "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near ')'.(line 1, pos 32)"},
+            {"CREATE TRIGGER g AFTER INSERT ON r BEGIN SELECT 1; END",
+             "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near 'TRIGGER'.(line 1, pos 7)"},
+            {"REPLACE INTO r VALUES (1)", "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near 'INTO': missing 'TABLE'.(line 1, pos 8)"},
+            {"INSERT OR REPLACE INTO r VALUES (1)", "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near 'OR'.(line 1, pos 7)"},
+            {"UPDATE r SET a = 1", "error  UPDATE TABLE is not supported temporarily."},
+            {"DELETE FROM r WHERE a = 1",
+             "error 0A000 [UNSUPPORTED_FEATURE.TABLE_OPERATION] The feature is not supported: Table "
+             "`spark_catalog`.`default`.`r` does not support DELETE. Please check the current catalog and namespace to "
+             "make sure the qualified table name is expected, and also check the catalog implementation which is "
+             "configured by \"spark.sql.catalog\"."},
+            // Forms beside them that Spark reads.
+            {"SELECT a FROM r WHERE a IN (1)", "0 rows"},
+            {"SELECT 'UPDATE r' AS t", "UPDATE r"},
+        };
+        for (const Case& c : CASES)
+        {
+            SCOPED_TRACE(c.m_sql);
+            EXPECT_EQ(c.m_answer, Answer(c.m_sql));
+        }
+        // Not an analysis error: a client reads it as the server's own failure.
+        EXPECT_EQ("org.apache.hive.service.cli.HiveSQLException: Error running query: [_LEGACY_ERROR_TEMP_2096] "
+                  "org.apache.spark.SparkUnsupportedOperationException: UPDATE TABLE is not supported temporarily.",
+                  m_connection->Execute(m_session, "UPDATE r SET a = 1").status.errorMessage);
+
+        // A table that takes UPDATE and DELETE, as a Delta table does.
+        TearDown();
+        m_config.m_isRowLevelDml = true;
+        SetUp();
+        m_connection->Run(m_session, "CREATE TABLE r (a INT)");
+        m_connection->Run(m_session, "INSERT INTO r VALUES (1), (2)");
+        m_connection->Run(m_session, "UPDATE r SET a = 3 WHERE a = 1");
+        m_connection->Run(m_session, "DELETE FROM r WHERE a = 2");
+        EXPECT_EQ("3", Answer("SELECT a FROM r"));
+    }
+
     TEST_F(TestServerTranslationFormsTest, InsertFormsKeepEveryValueInItsColumn)
     {
         m_connection->Run(m_session, "CREATE TABLE f (i INT, d DATE, ts TIMESTAMP, b BINARY, p DECIMAL(10,2), "
