@@ -13,6 +13,7 @@
 #include "testserver/RequestFields.h"
 #include "testserver/RequestLog.h"
 #include "testserver/SparkForms.h"
+#include "testserver/SparkNames.h"
 #include "testserver/SparkRefusals.h"
 #include "testserver/RowSetBuilder.h"
 #include "testserver/ServerCommands.h"
@@ -686,7 +687,7 @@ namespace
                     sqlite3_finalize(prepared);
                     return count;
                 });
-                command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(statement, resolve));
+                command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(WithSparkColumnNames(statement), resolve));
                 command.m_query.m_resultTypes = SparkResultTypes(statement, [&](const std::string& in_query) {
                     try
                     {

@@ -245,6 +245,32 @@ namespace TestServerTranslationFormsTestScope
         EXPECT_EQ(static_cast<int>(hs2::TStatusCode::ERROR_STATUS), entries[0].m_statusCode);
     }
 
+    // Result columns named as Spark 3.5 names them.
+    TEST_F(TestServerTranslationFormsTest, ColumnsAreNamedAsSparkNamesThem)
+    {
+        const std::pair<const char*, const char*> CASES[] = {
+            {"1/0", "(1 / 0)"},
+            {"'its'", "its"},
+            {"'it''s'", "its"},
+            {"1 + 2 * 3", "(1 + (2 * 3))"},
+            {"(1 + 2) * 3", "((1 + 2) * 3)"},
+            {"10 % 3 - 1", "((10 % 3) - 1)"},
+            {"1.5 * 2", "(1.5 * 2)"},
+            {"2 AS two", "two"},
+            {"id", "id"},
+            {"id * 2", "(id * 2)"},
+        };
+        for (const auto& c : CASES)
+        {
+            SCOPED_TRACE(c.first);
+            const hs2::TOperationHandle operation =
+                m_connection->Run(m_session, std::string("SELECT ") + c.first + " FROM generate_rows(1)");
+            const hs2::TTableSchema schema = m_connection->Metadata(operation);
+            ASSERT_EQ(1u, schema.columns.size());
+            EXPECT_EQ(c.second, schema.columns[0].columnName);
+        }
+    }
+
     // What SQLite would run and Spark 3.5 refuses, with Spark's SQLSTATE and text.
     TEST_F(TestServerTranslationFormsTest, RefusesWhatSparkRefuses)
     {
