@@ -262,6 +262,10 @@ namespace Fenro
         /// INSERT(s, start, length, s2) from SUBSTRING and CONCAT.
         void HandleInsertFunction(SQLEngine::AEScalarFn* in_node, std::string& out_text);
 
+        /// DAYNAME(d) and MONTHNAME(d) as date_format(d, in_pattern): the English full name, which
+        /// the server's own dayname() and monthname() shorten or lack by version.
+        void HandleDateName(SQLEngine::AEScalarFn* in_node, const char* in_pattern, std::string& out_text);
+
         /// DATABASE() as the current catalog's name, a string literal.
         void HandleDatabase(std::string& out_text);
 

@@ -66,6 +66,28 @@ namespace
         ThrowFunctionError("FenroUnsupportedScalarFunction", {in_node->GetScalarFnName()});
     }
 
+    AELiteral* LiteralOrNull(AENode* in_node)
+    {
+        return (AE_NT_VX_LITERAL == in_node->GetNodeType()) ? static_cast<AELiteral*>(in_node) : nullptr;
+    }
+
+    /// A CAST or CONVERT to a type the server's casts lack, refused with the conversion named
+    /// ("CONVERT to SQL_FLOAT", "CAST to NUMERIC") so that the application sees which one.
+    [[noreturn]] void ThrowUnsupportedCastTarget(AEScalarFn* in_node)
+    {
+        AEValueList* arguments = in_node->GetArguments();
+        AELiteral* typeName = ((nullptr != arguments) && (1 < arguments->GetChildCount()))
+                                  ? LiteralOrNull(arguments->GetChild(1))
+                                  : nullptr;
+        Support::talvo_wstring name = (nullptr != typeName) ? typeName->GetLiteralValue()
+                                      : (nullptr != in_node->GetMetadata()) ? in_node->GetMetadata()->GetTypeName()
+                                                                            : Support::talvo_wstring(L"?");
+        Support::talvo_wstring construct(
+            (AE_NT_VX_CAST_FN == in_node->GetNodeType()) ? L"CAST to " : L"CONVERT to ");
+        construct += name;
+        ThrowFunctionError("FenroUntranslatableConstruct", {construct});
+    }
+
     /// 10^-n as a decimal literal when in_places is the text of a whole number n of at most 38
     /// places either way (as a literal, a negated literal or a parameter's value writes it),
     /// else empty.
@@ -156,10 +178,6 @@ namespace
                ((SQL_TYPE_TIMESTAMP == metadata->GetSqlType()) || (SQL_TIMESTAMP == metadata->GetSqlType()));
     }
 
-    AELiteral* LiteralOrNull(AENode* in_node)
-    {
-        return (AE_NT_VX_LITERAL == in_node->GetNodeType()) ? static_cast<AELiteral*>(in_node) : nullptr;
-    }
 }
 
 const std::map<std::string, std::pair<std::string, talvo_int32>> FenroSQLizer::s_intervalMap =
@@ -241,6 +259,8 @@ void FenroSQLizer::HandleScalarFn(AEScalarFn* in_node, std::string& out_text)
         // The server has it under another name in every version; CURDATE came late.
         case SE_FN_CURDATE: out_text = "CURRENT_DATE()"; break;
         case SE_FN_DATABASE: HandleDatabase(out_text); break;
+        case SE_FN_DAYNAME: HandleDateName(in_node, "'EEEE'", out_text); break;
+        case SE_FN_MONTHNAME: HandleDateName(in_node, "'MMMM'", out_text); break;
         default: SQLizerBase::HandleScalarFn(in_node, out_text); break;
     }
 }
@@ -308,6 +328,15 @@ void FenroSQLizer::HandleUser(AEScalarFn* in_node, std::string& out_text)
         ThrowUnsupportedFunction(in_node);
     }
     out_text = "CURRENT_USER()";
+}
+
+void FenroSQLizer::HandleDateName(AEScalarFn* in_node, const char* in_pattern, std::string& out_text)
+{
+    FENRO_FUNCTIONS_ENTRANCE("HandleDateName");
+    const std::vector<std::string> texts = GenerateArgumentTexts(in_node, 1, "FenroSQLizer::HandleDateName");
+    std::string text;
+    AppendPieces(text, "date_format(", texts[0], ", ", in_pattern, ")");
+    out_text.swap(text);
 }
 
 void FenroSQLizer::HandleDatabase(std::string& out_text)
@@ -432,7 +461,7 @@ void FenroSQLizer::HandleCast(AEScalarFn* in_node, std::string& out_text)
         case SQL_BIT: text += "BOOLEAN"; break;
         case SQL_TINYINT: text += "TINYINT"; break;
         case SQL_BIGINT: text += "BIGINT"; break;
-        default: ThrowFunctionError("FenroUnsupportSQLType");
+        default: ThrowUnsupportedCastTarget(in_node);
     }
     AppendPiece(text, ")");
     out_text.swap(text);

@@ -14,13 +14,18 @@ Each folder may include itself and the folders READS lists for it, nothing else 
 - Materializer/ turns algebra trees into execution trees and reads both sides; Pipeline/, which
   drives a statement through the stages, reads every folder and is read by none.
 Besides, no source outside ETree/ defines a member of a class that an ETree/ header declares,
-whatever its name, a template's (Name<T>::Member) included.
+whatever its name or the way the definition names it (a template's, a nested class's, through a
+namespace alias or a typedef, a static data member): clang's own parser reads every source outside
+ETree/ and the headers they include (python3-clang-14), so a definition is found as the compiler
+finds it, and a source clang cannot read fails the check.
 Headers outside SQLEngine/ (DSI/, Support/, ...) are free. Every include line of every source is
 read, "SQLEngine/Folder/..." and paths relative to the including file alike; a failure names the
 file, the line and the include. A folder missing from READS fails too, so a new one gets its place.
-Usage: check-sqlengine-layers.py [source root]; the root defaults to this checkout.
+Usage: check-sqlengine-layers.py [source root] [-I folder ...]; the root defaults to this checkout,
+and each -I folder (the build's generated headers) is searched for includes besides the root.
 """
 
+from concurrent.futures import ThreadPoolExecutor
 import os
 import re
 import sys
@@ -47,10 +52,6 @@ READS["Pipeline"] = set(READS)
 # table reads these headers of Relational/ and no other.
 TABLES_READ = {"ETree/Relational/ETRelationalExpr.h", "ETree/Relational/ETRelationalRetriever.h"}
 AE_NAME = re.compile(r"\bAE[A-Z][A-Za-z0-9_]*")
-# A class or struct an ETree/ header defines at namespace scope (indented at most one level; not a
-# forward declaration), whatever its name, templates included. A nested class's member is
-# defined through its outer class's name.
-CLASS = re.compile(r"^ {0,4}(?:template\s*<.*>\s*)?(?:class|struct)\s+(?:alignas\s*\([^)]*\)\s*)?(\w+)\b[^;]*$")
 DECLARED = re.compile(r"\b(?:enum(?:\s+class)?|class|struct|using|typedef)\s+(AE\w+)")
 
 
@@ -71,11 +72,102 @@ def lines(path):
         return stream.read().splitlines()
 
 
-def check(root):
+# Declarations that define a member of a class outside its body; the class kinds they belong to.
+MEMBER_KINDS = ("CXX_METHOD", "CONSTRUCTOR", "DESTRUCTOR", "CONVERSION_FUNCTION", "FUNCTION_TEMPLATE", "VAR_DECL")
+CLASS_KINDS = ("CLASS_DECL", "STRUCT_DECL", "UNION_DECL", "CLASS_TEMPLATE", "CLASS_TEMPLATE_PARTIAL_SPECIALIZATION")
+# Scopes a definition outside a class body can stand in.
+SCOPE_KINDS = ("NAMESPACE", "LINKAGE_SPEC", "UNEXPOSED_DECL")
+
+
+def in_folder(path, folder):
+    """Whether path lies below folder."""
+    return path.startswith(folder + os.sep)
+
+
+def execution_class(cursor, etree):
+    """The classes around a member (outer::inner) when an ETree/ header declares one of them, or None."""
+    classes = []
+    while cursor is not None and cursor.kind.name in CLASS_KINDS:
+        classes.insert(0, cursor)
+        cursor = cursor.semantic_parent
+    for cursor in classes:
+        # Where the class is defined; a forward declaration in ETree/ declares nothing.
+        definition = cursor.get_definition()
+        place = (definition if definition is not None else cursor.canonical).location.file
+        if place is not None and in_folder(os.path.realpath(place.name), etree):
+            return "::".join(outer.spelling for outer in classes)
+    return None
+
+
+def read_unit(job):
+    """What clang reads of one source: (the failures it finds, the files it included)."""
+    import clang.cindex as cindex
+
+    path, engine, include_dirs = job
+    etree = os.path.join(engine, "ETree")
+    arguments = ["-x", "c++", "-std=c++17"] + ["-I" + folder for folder in include_dirs]
+    try:
+        unit = cindex.Index.create().parse(path, args=arguments,
+                                           options=cindex.TranslationUnit.PARSE_SKIP_FUNCTION_BODIES)
+    except cindex.TranslationUnitLoadError as error:
+        return [(os.path.realpath(path), 0, "clang could not read it: %s" % error)], []
+    failures = [(os.path.realpath(d.location.file.name if d.location.file else path), d.location.line,
+                 "clang could not read it: %s" % d.spelling)
+                for d in unit.diagnostics if d.severity >= cindex.Diagnostic.Error]
+    pending = list(unit.cursor.get_children())
+    while pending:
+        cursor = pending.pop()
+        place = cursor.location.file
+        if cursor.kind.name in SCOPE_KINDS:
+            pending.extend(cursor.get_children())
+            continue
+        # A member declared outside its class's body is defined there (clang reports a skipped
+        # body as no definition).
+        if place is None or cursor.kind.name not in MEMBER_KINDS:
+            continue
+        file = os.path.realpath(place.name)
+        if not in_folder(file, engine) or in_folder(file, etree):
+            continue
+        owner = execution_class(cursor.semantic_parent, etree)
+        if owner:
+            line = cursor.extent.start.line
+            failures.append((file, line, "a member of %s is defined outside ETree/" % owner))
+    included = [os.path.realpath(inclusion.include.name) for inclusion in unit.get_includes()]
+    return failures, included
+
+
+def member_failures(root, engine, outside, include_dirs):
+    """The members of classes that ETree/ headers declare which sources outside ETree/ define."""
+    try:
+        import clang.cindex  # noqa: F401
+    except ImportError:
+        return ["SQLEngine/: clang's Python bindings are missing: install python3-clang-14 (scripts/install-deps.sh)"]
+    folders = [os.path.realpath(root)] + [os.path.realpath(folder) for folder in include_dirs]
+    units = [path for path in outside if not path.endswith((".h", ".hpp", ".inl"))]
+    found = []
+    # ctypes lets go of the interpreter lock while clang parses, so threads parse side by side.
+    with ThreadPoolExecutor(os.cpu_count() or 1) as pool:
+        results = list(pool.map(read_unit, [(path, engine, folders) for path in units]))
+        included = {path for _, paths in results for path in paths}
+        # A header no source includes is read on its own.
+        alone = [path for path in outside if path.endswith((".h", ".hpp", ".inl")) and path not in included]
+        results += list(pool.map(read_unit, [(path, engine, folders) for path in alone]))
+    for failures, _ in results:
+        found.extend(failures)
+    texts = {}
+    shown = []
+    for file, line, what in sorted(set(found)):
+        if file not in texts:
+            texts[file] = lines(file) if os.path.isfile(file) else []
+        text = texts[file][line - 1].strip() if 0 < line <= len(texts[file]) else ""
+        shown.append("%s:%d: %s: %s" % (os.path.relpath(file, os.path.realpath(root)), line, text, what))
+    return shown
+
+
+def check(root, include_dirs=()):
     """The failures under root/SQLEngine, one line each."""
-    engine = os.path.join(root, "SQLEngine")
+    engine = os.path.realpath(os.path.join(root, "SQLEngine"))
     failures = []
-    execution_classes = set()
     outside = []
     shared = set()
     for _, own, path in sources(engine):
@@ -108,26 +200,19 @@ def check(root):
                     if name not in shared:
                         failures.append("%s:%d: %s: ETree/ names the algebra-tree type %s" % (shown, number, text.strip(), name))
                         break
-                if path.endswith(".h"):
-                    match = CLASS.match(text)
-                    if match:
-                        execution_classes.add(match.group(1))
         else:
-            outside.append((shown, path))
-    if execution_classes:
-        # Name::Member( or, for a template, Name<T>::Member(, after a return type if any.
-        member = re.compile(r"^(?:[\w:<>,*&][\w:<>,*& ]*[\s*&])?(%s)(?:<[^()]*>)?::~?\w+\s*\("
-                            % "|".join(sorted(execution_classes)))
-        for shown, path in outside:
-            for number, text in enumerate(lines(path), 1):
-                match = member.match(text)
-                if match:
-                    failures.append("%s:%d: %s: a member of %s is defined outside ETree/" % (shown, number, text.strip(), match.group(1)))
+            outside.append(path)
+    if outside:
+        failures.extend(member_failures(root, engine, outside, include_dirs))
     return failures
 
 
 def main():
-    return run("SQLEngine", check, "includes in SQLEngine/ run down its pipeline",
+    arguments = sys.argv[1:]
+    include_dirs = [arguments[i + 1] for i, argument in enumerate(arguments[:-1]) if argument == "-I"]
+    roots = [a for i, a in enumerate(arguments) if a != "-I" and (i == 0 or arguments[i - 1] != "-I")]
+    sys.argv[1:] = roots
+    return run("SQLEngine", lambda root: check(root, include_dirs), "includes in SQLEngine/ run down its pipeline",
                "includes in SQLEngine/ must run down its pipeline (see SQLEngine/README.md)")
 
 

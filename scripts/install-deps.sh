@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   # build
   build-essential cmake ninja-build ccache bison flex pkg-config clang libclang-rt-14-dev lld
+  # the engine's layer check reads member definitions through clang's own parser
+  python3-clang-14
   # Unicode, TLS, Kerberos, SASL, HTTP
   libicu-dev libssl-dev libkrb5-dev krb5-kdc krb5-admin-server krb5-user
   libsasl2-dev libsasl2-modules libsasl2-modules-gssapi-mit sasl2-bin

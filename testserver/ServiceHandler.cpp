@@ -573,7 +573,7 @@ namespace
         }
 
         // Direct results are a Spark protocol extension; below it the request's field is unknown.
-        out_hasDirect = (nullptr != in_direct) && IsSparkProtocol(*in_session);
+        out_hasDirect = (nullptr != in_direct) && IsSparkProtocol(*in_session) && !m_config.m_isDirectResultsIgnored;
         if (!out_hasDirect)
         {
             return;
@@ -854,6 +854,12 @@ namespace
         const std::string detail = to_string(in_request.orientation) + " " + std::to_string(in_request.maxRows);
         Serve("FetchResults", UserOf(in_request.operationHandle), detail, out_reply.status, [&]() {
             std::shared_ptr<Operation> operation = RequireOperation(in_request.operationHandle);
+            if (t_isSessionToLose)
+            {
+                // Cut with its connection: the operation's session goes, and the operation with it.
+                t_isSessionToLose = false;
+                EraseSession(operation->GetSessionKey());
+            }
             if (t_isSessionToForget)
             {
                 t_isSessionToForget = false;

@@ -140,6 +140,9 @@ namespace TestServer
         std::vector<std::pair<std::string, int>> m_heldRuns;
         /// The parts of the direct results the server fills when a client asks for them.
         DirectResultParts m_directResultParts;
+        /// Requests for direct results are ignored, as Spark's own Thrift server ignores them:
+        /// every reply leaves them out and the rows come through FetchResults only.
+        bool m_isDirectResultsIgnored = false;
         /// Most rows one FetchResults or direct result carries, whatever the client asks.
         int64_t m_maxRowsPerFetch = 10000;
         /// Largest SASL frame or request accepted from a client.

@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 using namespace Talvo::Support;
@@ -262,6 +263,7 @@ namespace
     const talvo_uint32 CONVERT_DATE = 32768;
     const talvo_uint32 CONVERT_CHAR = 1;
     const talvo_uint32 CONVERT_WCHAR = 2097152;
+    const talvo_uint32 CONVERT_WVARCHAR = 0x800000;
     // What each source may become on Spark, of the targets the type level offers. CHAR(n) and
     // WCHAR(n) targets are left out: Spark's CAST to CHAR(n) does not pad to n. VARBINARY is no
     // target (Spark has no VARBINARY(n)), nor NUMERIC and FLOAT (the engine writes no CAST to
@@ -302,6 +304,59 @@ namespace
     const talvo_uint32 FN_STR_ALL = 163581;
     const talvo_uint32 FN_STR_WITHOUT_LEFT_RIGHT_CHAR = 146681;
     const talvo_int32 NATIVE_FUNCTIONS_PROTOCOL = 0xA503;
+
+    // What the default mode writes for Spark 3 and later besides the masks above: string INSERT,
+    // REPLACE, LOCATE with two arguments, SPACE and POSITION; numeric COT and TRUNCATE; NOW,
+    // CURDATE, DAYOFWEEK, DAYNAME, MONTHNAME and EXTRACT; IFNULL and DATABASE (USER from 3.2);
+    // CONVERT beside CAST; and outer joins nested, with the ON columns in any order, beside inner
+    // joins and with any comparison.
+    const talvo_uint32 FN_STR_WRITTEN = 0x2 | 0x100 | 0x10000 | 0x40000 | 0x800000;
+    const talvo_uint32 FN_NUM_WRITTEN = 0x80 | 0x800000;
+    const talvo_uint32 FN_TD_WRITTEN = 0x1 | 0x2 | 0x8 | 0x8000 | 0x10000 | 0x100000;
+    const talvo_uint32 FN_SYS_WRITTEN = 0x2 | 0x4;
+    const talvo_uint32 FN_SYS_USERNAME = 0x1;
+    const talvo_uint32 FN_CVT_CONVERT = 0x1;
+    const talvo_uint32 OJ_WRITTEN = 0x8 | 0x10 | 0x20 | 0x40;
+
+    /// SQL_DBMS_VER in ODBC's form, ##.##.#### from the first three numbers of the server's
+    /// version, followed by the server's own text where those numbers do not say all of it.
+    std::string OdbcDbmsVersion(const std::string& in_version)
+    {
+        talvo_uint32 parts[3] = {0, 0, 0};
+        size_t position = 0;
+        std::string numbers;
+        for (int i = 0; i < 3; ++i)
+        {
+            const size_t start = position;
+            while ((position < in_version.size()) && ('0' <= in_version[position]) && (in_version[position] <= '9') &&
+                   (position - start < 9))
+            {
+                parts[i] = parts[i] * 10 + static_cast<talvo_uint32>(in_version[position] - '0');
+                ++position;
+            }
+            if (start == position)
+            {
+                break;
+            }
+            numbers = in_version.substr(0, position);
+            if ((position < in_version.size()) && ('.' == in_version[position]) && (i < 2))
+            {
+                ++position;
+            }
+            else
+            {
+                break;
+            }
+        }
+        char text[40];
+        std::snprintf(text, sizeof(text), "%02u.%02u.%04u", parts[0], parts[1], parts[2]);
+        std::string result(text);
+        if (numbers != in_version)
+        {
+            result += " " + in_version;
+        }
+        return result;
+    }
 }
 
 void FenroConnection::SetStringConnectionProperty(DSIConnPropertyKey in_key, const std::string& in_text)
@@ -531,6 +586,12 @@ void FenroConnection::UpdateSQLtoSQLConversionsConnectionProperties()
     {
         mask |= isWide ? CONVERT_WCHAR : CONVERT_CHAR;
     }
+    if (!isWide && !m_settings.m_useNativeQuery)
+    {
+        // The default mode writes a WVARCHAR target as the VARCHAR it is on Spark, whose strings
+        // hold any character.
+        mask |= CONVERT_WVARCHAR;
+    }
     const auto set = [this](DSIConnPropertyKey in_key, talvo_uint32 in_value) {
         SetProperty(in_key, AttributeData::MakeNewUInt32AttributeData(in_value).Detach());
     };
@@ -682,6 +743,24 @@ void FenroConnection::SetConnectionPropertiesAfterConnect()
     set(DSI_CONN_SQL92_ROW_VALUE_CONSTRUCTOR, byVersion(0, (3 <= y) ? 3 : 0, 3));
     set(DSI_CONN_SQL92_STRING_FUNCTIONS, byVersion(0, ((3 <= y) ? 6 : 0) + ((5 <= y) ? 8 : 0), 14));
     set(DSI_CONN_SQL92_VALUE_EXPRESSIONS, byVersion(0, (3 <= y) ? 2 : 0, 2));
+    if (!s.m_useNativeQuery && (3 <= x))
+    {
+        // The default mode writes these in forms Spark 3 and later run.
+        set(DSI_CONN_STRING_FUNCTIONS, GetFNSTRValueByServerVersion() | FN_STR_WRITTEN);
+        set(DSI_CONN_NUMERIC_FUNCTIONS, GetFNNUMValueByServerVersion() | FN_NUM_WRITTEN);
+        set(DSI_CONN_TIMEDATE_FUNCTIONS, 687604 | FN_TD_WRITTEN);
+        set(DSI_CONN_SYSTEM_FUNCTIONS,
+            FN_SYS_WRITTEN | (((3 < x) || (2 <= y)) ? FN_SYS_USERNAME : 0u));
+        set(DSI_CONN_CONVERT_FUNCTIONS, 2 | FN_CVT_CONVERT);
+        set(DSI_CONN_OJ_CAPABILITIES, 7 | OJ_WRITTEN);
+    }
+    else
+    {
+        // Stored again: a connect after a disconnect keeps the properties of the one before.
+        set(DSI_CONN_SYSTEM_FUNCTIONS, 0);
+        set(DSI_CONN_CONVERT_FUNCTIONS, 2);
+        set(DSI_CONN_OJ_CAPABILITIES, 7);
+    }
 
     if (s.m_useNativeQuery)
     {
@@ -896,7 +975,7 @@ void FenroConnection::ConnectToServer(const DSSettingsMap& in_settings,
             }
         }
     }
-    SetStringConnectionProperty(DSI_CONN_DBMS_VER, s.m_serverVersion);
+    SetStringConnectionProperty(DSI_CONN_DBMS_VER, OdbcDbmsVersion(s.m_serverVersion));
 
     // 15. Protocol-dependent switches.
     s.m_enablePKFK = (0xA503 < protocolVersion);

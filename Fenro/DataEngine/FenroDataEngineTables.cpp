@@ -9,6 +9,7 @@
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroMetadataHelper.h"
 #include "Fenro/DataEngine/FenroMissingTable.h"
+#include "Fenro/DataEngine/FenroQueryExecutor.h"
 #include "Fenro/DataEngine/FenroTable.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTable.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTableManager.h"
@@ -30,6 +31,7 @@ namespace
 {
     constexpr const char* ENGINE_TABLES_LOG_NAMESPACE = "Talvo::Gravlin";
     constexpr const char* ENGINE_TABLES_LOG_CLASS = "GVDataEngine";
+    constexpr const char* ENGINE_TABLES_TEMP_SCHEMA = "#temp";
 
     std::string LowerNameUtf8(const talvo_wstring& in_name)
     {
@@ -118,7 +120,9 @@ SharedPtr<SQLEngine::DSIExtResultSet> FenroDataEngine::OpenTable(const talvo_wst
     }
     TALVO_LOG_TRACE(m_log, ENGINE_TABLES_LOG_NAMESPACE, ENGINE_TABLES_LOG_CLASS, "OpenTable", "IsTempTable");
     AutoPtr<FenroTable> serverTable;
-    if (m_settings.m_enableTempTable && FenroTemporaryTableManager::IsOdbcTempTableName(table))
+    const bool isDriverTempTable =
+        m_settings.m_enableTempTable && FenroTemporaryTableManager::IsOdbcTempTableName(table);
+    if (isDriverTempTable)
     {
         FenroTemporaryTableManager& manager = GetTemporaryTableManager();
         if (!manager.HasTempTable(schema, table))
@@ -133,12 +137,35 @@ SharedPtr<SQLEngine::DSIExtResultSet> FenroDataEngine::OpenTable(const talvo_wst
         serverTable.Attach(new FenroTable(m_statement, m_settings, m_metadataCache.Get(), catalog, m_currentCatalog,
                                           schema, table, true));
     }
+    // Named without a schema, a temporary view of the session comes before the current database's
+    // table, as the server resolves the name; it is then written without a schema.
+    const bool isUnqualified = (in_schema.IsNull() || (0 == in_schema.GetLength())) && !isDriverTempTable;
+    std::string columnsCatalog;
+    if (isUnqualified)
+    {
+        FenroUtils::RectifyCatalogName(FenroFromUtf8(catalog), m_currentCatalog, columnsCatalog, m_settings, *m_log);
+    }
     if (m_isExecutionCheck)
     {
         serverTable->ForgetCachedTable();
+        if (isUnqualified)
+        {
+            m_metadataCache->ForgetTable(columnsCatalog, ENGINE_TABLES_TEMP_SCHEMA, table);
+        }
     }
     try
     {
+        if (isUnqualified)
+        {
+            // Asked while the statement is prepared, as the table's columns are: within its query
+            // time-out.
+            m_statement.GetClient().SetStatementLimits(ReadStatementLimits(m_statement));
+        }
+        if (isUnqualified && m_metadataCache->IsTemporaryView(columnsCatalog, schema, table))
+        {
+            serverTable.Attach(new FenroTable(m_statement, m_settings, m_metadataCache.Get(), catalog,
+                                              m_currentCatalog, ENGINE_TABLES_TEMP_SCHEMA, table, true));
+        }
         serverTable->GetSelectColumns();
     }
     catch (const ErrorException& e)

@@ -369,11 +369,10 @@ const talvo_wstring& FenroMetadataCache::GetColumnRemarks(const talvo_wstring& i
     return column->second;
 }
 
-DSI::DSIResultSetColumns* FenroMetadataCache::GetTableColumns(const std::string& in_catalog,
-                                                             const std::string& in_schema,
-                                                             const std::string& in_table, talvo_int64* out_readAtMs)
+const FenroTableColumnsStore::Kept* FenroMetadataCache::FindReadColumns(const std::string& in_catalog,
+                                                                        const std::string& in_schema,
+                                                                        const std::string& in_table)
 {
-    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetTableColumns");
     const std::string key = ColumnsKey(in_catalog, in_schema, in_table);
     auto read = m_readColumns.find(key);
     if (m_readColumns.end() == read && (nullptr != m_tableColumnsStore))
@@ -388,13 +387,48 @@ DSI::DSIResultSetColumns* FenroMetadataCache::GetTableColumns(const std::string&
             read = m_readColumns.emplace(key, kept).first;
         }
     }
-    if (m_readColumns.end() != read)
+    return (m_readColumns.end() != read) ? &read->second : nullptr;
+}
+
+std::shared_ptr<DSI::DSIResultSetColumns> FenroMetadataCache::TakeTemporaryViewColumns(
+    const std::string& in_schema, DSI::DSIResultSetColumns& io_columns)
+{
+    // The server lists the session's temporary view of a table's name with the columns of every
+    // schema, under no schema (read as the temporary one): they are not the table's.
+    auto views = std::make_shared<DSI::DSIResultSetColumns>(true);
+    if (IsTempSchema(in_schema))
+    {
+        return views;
+    }
+    for (talvo_uint16 i = 0; i < io_columns.GetColumnCount();)
+    {
+        talvo_wstring schema;
+        io_columns.GetColumn(i)->GetSchemaName(schema);
+        if (IsTempSchema(ToUtf8(schema)))
+        {
+            views->AddColumn(io_columns.RemoveColumn(i));
+        }
+        else
+        {
+            ++i;
+        }
+    }
+    return views;
+}
+
+DSI::DSIResultSetColumns* FenroMetadataCache::GetTableColumns(const std::string& in_catalog,
+                                                             const std::string& in_schema,
+                                                             const std::string& in_table, talvo_int64* out_readAtMs)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "GetTableColumns");
+    const FenroTableColumnsStore::Kept* read = FindReadColumns(in_catalog, in_schema, in_table);
+    if (nullptr != read)
     {
         if (nullptr != out_readAtMs)
         {
-            *out_readAtMs = read->second.m_readAtMs;
+            *out_readAtMs = read->m_readAtMs;
         }
-        return read->second.m_columns.get();
+        return read->m_columns.get();
     }
     if (nullptr != out_readAtMs)
     {
@@ -413,11 +447,64 @@ DSI::DSIResultSetColumns* FenroMetadataCache::GetTableColumns(const std::string&
     GetColumnsMetadataFromBackend(FromUtf8(in_catalog), FromUtf8(in_schema), FromUtf8(in_table), *columns,
                                   &remarks);
     FenroUtils::RetrieveColumnRemarks(remarks, in_catalog, in_schema, in_table, metadata.m_columnRemarks);
-    FenroTableColumnsStore::Kept& kept = m_readColumns[key];
-    kept.m_columns = std::move(columns);
-    kept.m_readAtMs = FenroTableColumnsStore::NowMs();
+    const talvo_int64 readAtMs = FenroTableColumnsStore::NowMs();
+    if (!IsTempSchema(in_schema))
+    {
+        // Kept even empty: the reply shows whether the session has a view of that name.
+        KeepReadColumns(in_catalog, TEMP_SCHEMA, in_table, TakeTemporaryViewColumns(in_schema, *columns), readAtMs);
+    }
+    return KeepReadColumns(in_catalog, in_schema, in_table, std::move(columns), readAtMs);
+}
+
+DSI::DSIResultSetColumns* FenroMetadataCache::KeepReadColumns(const std::string& in_catalog,
+                                                             const std::string& in_schema,
+                                                             const std::string& in_table,
+                                                             std::shared_ptr<DSI::DSIResultSetColumns> in_columns,
+                                                             talvo_int64 in_readAtMs)
+{
+    FenroTableColumnsStore::Kept& kept = m_readColumns[ColumnsKey(in_catalog, in_schema, in_table)];
+    if (nullptr != kept.m_columns)
+    {
+        // Tables opened over the columns it replaces still read them.
+        m_forgottenColumns.push_back(std::move(kept.m_columns));
+    }
+    kept.m_columns = std::move(in_columns);
+    kept.m_readAtMs = in_readAtMs;
     KeepTableColumns(in_catalog, in_schema, in_table, kept.m_columns);
     return kept.m_columns.get();
+}
+
+bool FenroMetadataCache::IsTemporaryView(const std::string& in_catalog, const std::string& in_schema,
+                                         const std::string& in_table)
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "IsTemporaryView");
+    if (m_client.IsTableSchemaReadByStatement(in_schema))
+    {
+        // Those columns come from a DESC of the schema's table alone: the views are listed apart.
+        const FenroTableDescriptionSet& views = GetTemporaryViews(
+            m_settings.m_isServerSupportsCatalogs ? std::string() : std::string(FENRO_CATALOG));
+        const talvo_wstring wide = FromUtf8(in_table);
+        return std::any_of(views.begin(), views.end(), [&](const FenroTableDescription& in_view) {
+            return wide.IsEqual(FromUtf8(in_view.m_tableName), false);
+        });
+    }
+    if (nullptr == GetTableColumns(in_catalog, in_schema, in_table))
+    {
+        // Their request failed: it is not sent again, and the table's own open tells.
+        return false;
+    }
+    const FenroTableColumnsStore::Kept* view = FindReadColumns(in_catalog, TEMP_SCHEMA, in_table);
+    if (nullptr == view)
+    {
+        // The table's columns were kept without the reply's views: ask again.
+        DSI::DSIResultSetColumns columns(true);
+        GetColumnsMetadataFromBackend(FromUtf8(in_catalog), FromUtf8(in_schema), FromUtf8(in_table), columns,
+                                      nullptr);
+        KeepReadColumns(in_catalog, TEMP_SCHEMA, in_table, TakeTemporaryViewColumns(in_schema, columns),
+                        FenroTableColumnsStore::NowMs());
+        view = FindReadColumns(in_catalog, TEMP_SCHEMA, in_table);
+    }
+    return (nullptr != view) && (nullptr != view->m_columns) && (view->m_columns->GetColumnCount() > 0);
 }
 
 void FenroMetadataCache::KeepTableColumns(const std::string& in_catalog, const std::string& in_schema,
@@ -471,6 +558,7 @@ void FenroMetadataCache::ReadTableColumns(const std::string& in_catalog, const s
 {
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "ReadTableColumns");
     GetColumnsMetadataFromBackend(FromUtf8(in_catalog), FromUtf8(in_schema), FromUtf8(in_table), out_columns, nullptr);
+    TakeTemporaryViewColumns(in_schema, out_columns);
 }
 
 void FenroMetadataCache::GetColumnsMetadataFromBackend(const talvo_wstring& in_catalog,

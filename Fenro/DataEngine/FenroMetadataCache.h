@@ -98,6 +98,13 @@ namespace Fenro
                                                        const Support::talvo_wstring& in_column,
                                                        int in_columnIndex) override;
 
+        /// Whether in_table, named without a schema, is a temporary view of the session, which the
+        /// server finds before a table of in_schema (the current database). Learnt with the
+        /// columns of in_schema.in_table, whose reply lists the view's too; those are then kept
+        /// under the temporary schema.
+        bool IsTemporaryView(const std::string& in_catalog, const std::string& in_schema,
+                             const std::string& in_table);
+
         /// The columns of one table (held by the cache), from the connection's store or asked for
         /// once (and then kept in the store); null when that request failed. out_readAtMs, when
         /// given, receives when they were read from the server (FenroTableColumnsStore::NowMs).
@@ -172,6 +179,22 @@ namespace Fenro
         bool TruncateRemark(Support::talvo_wstring& io_remark);
 
         void MarkLoaded(bool in_isFetched);
+
+        // The columns this statement read for the table, or the connection's store kept (as
+        // m_isKeptColumnsOfAnyAge allows); null when neither has them.
+        const FenroTableColumnsStore::Kept* FindReadColumns(const std::string& in_catalog,
+                                                            const std::string& in_schema,
+                                                            const std::string& in_table);
+
+        // Takes the temporary view's columns out of io_columns, read for a table of in_schema.
+        static std::shared_ptr<DSI::DSIResultSetColumns> TakeTemporaryViewColumns(
+            const std::string& in_schema, DSI::DSIResultSetColumns& io_columns);
+
+        // Files columns just read for the table, for this statement and the connection's store.
+        DSI::DSIResultSetColumns* KeepReadColumns(const std::string& in_catalog, const std::string& in_schema,
+                                                  const std::string& in_table,
+                                                  std::shared_ptr<DSI::DSIResultSetColumns> in_columns,
+                                                  talvo_int64 in_readAtMs);
 
         FenroTableColumnsStore* m_tableColumnsStore = nullptr;
         bool m_isKeptColumnsOfAnyAge = false;

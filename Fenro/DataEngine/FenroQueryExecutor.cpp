@@ -555,13 +555,11 @@ void FenroQueryExecutor::Execute(IWarningListener* /*in_warningListener*/, DSI::
         MakeDeferredResult();
         if (m_context->m_hasFetchedRows)
         {
-            // Executed again after a fetch: a fresh result set over a fresh execution.
+            // Executed again after a fetch: a fresh result set over a fresh run, read from its
+            // first row whatever the last one left (rows unread, the end reached). The old
+            // result set joins its fetch thread before the context is reset.
             m_results.Attach(new DSI::DSIResults());
-            m_context->m_isExecuted = false;
-            m_context->m_hasFetchedRows = false;
-            FenroResultSetCurrentRowContext& position = GetResultSetClient(*m_client).GetCurrentRowContext(*m_context);
-            position.m_currentBuffer = nullptr;
-            position.m_currentRowIdx = 0;
+            m_context->ResetForNextExecution();
             m_results->AddResult(new FenroResultSet(m_context.Get(), m_statement, *m_settings));
         }
         // Otherwise a context executed early (to describe its columns) and not read yet is not

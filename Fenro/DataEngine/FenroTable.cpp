@@ -461,13 +461,8 @@ FenroSysEnvTable::FenroSysEnvTable(FenroStatement& in_statement, FenroSettings& 
     // The columns are the table's own, never the statement's.
     m_context->m_isSysEnvTable = true;
 
-    std::string serverVersion = in_settings.m_serverVersion;
-    const AttributeData* version = in_statement.GetFenroConnection().GetProperty(DSI::DSI_CONN_DBMS_VER);
-    if (nullptr != version)
-    {
-        serverVersion = version->GetWStringValue().GetAsAnsiString(ENC_UTF8);
-    }
-    m_client->AddSysEnvTableRowTorBuffer(ENV_KEY_SERVER_VERSION, serverVersion, *m_envRowsBuffer);
+    // The server's own version text: SQL_DBMS_VER holds it in ODBC's form.
+    m_client->AddSysEnvTableRowTorBuffer(ENV_KEY_SERVER_VERSION, in_settings.m_serverVersion, *m_envRowsBuffer);
     m_client->AddSysEnvTableRowTorBuffer(ENV_KEY_DISTRIBUTION_VENDOR, in_settings.m_distributionVendor,
                                          *m_envRowsBuffer);
     GetSelectColumns();

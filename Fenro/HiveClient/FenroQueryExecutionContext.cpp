@@ -353,6 +353,18 @@ FenroQueryExecutionContext::FenroQueryExecutionContext(const FenroStatementLimit
     }
 }
 
+void FenroQueryExecutionContext::ResetForNextExecution()
+{
+    m_isExecuted = false;
+    m_hasFetchedRows = false;
+    m_hasMoreRows = true;
+    if (!m_currentRowContext.IsNull())
+    {
+        m_currentRowContext->m_currentBuffer = nullptr;
+        m_currentRowContext->m_currentRowIdx = 0;
+    }
+}
+
 void FenroQueryExecutionContext::AbortFetch()
 {
     CriticalSectionLock lock(m_fetchCxnLock);
@@ -481,6 +493,44 @@ FenroHS2AutoQueryExecutionContext::~FenroHS2AutoQueryExecutionContext()
         m_heartbeatHandler->Unregister();
         m_heartbeatHandler = nullptr;
     }
+    DecideOperationClose();
+    // The handle member closes the operation as it goes.
+}
+
+void FenroHS2AutoQueryExecutionContext::ResetForNextExecution()
+{
+    m_downloadContext.ClearHandlers();
+    m_downloadContext.m_links.clear();
+    m_downloadContext.m_totalRowCount = 0;
+    m_downloadContext.m_consecutiveRetries = 0;
+    if (nullptr != m_heartbeatHandler)
+    {
+        m_heartbeatHandler->Unregister();
+        m_heartbeatHandler = nullptr;
+    }
+    // The next run is a new operation: the last one, unread rows and all, is closed now (with
+    // the connection's next call when it can wait), as it would be when the statement goes.
+    DecideOperationClose();
+    m_operationHandle.Close();
+    // Forgotten with it, so neither the statement's end nor a cancel meets it again.
+    m_executeResp = hs2::TExecuteStatementResp();
+    m_ending.Publish(m_executeResp.operationHandle);
+    m_isExecuteSent = false;
+    m_isAccepted = false;
+    m_hasDirectResultSet = false;
+    m_hasDirectCloseOperation = false;
+    m_hasDirectOperationStatus = false;
+    m_hasDirectResultSetMetadata = false;
+    m_directResults = nullptr;
+    m_nextRowOffset = 0;
+    m_hasResultLinks = false;
+    m_isPolled = false;
+    m_isClosedAfterLastRows.store(false);
+    FenroQueryExecutionContext::ResetForNextExecution();
+}
+
+void FenroHS2AutoQueryExecutionContext::DecideOperationClose()
+{
     if (m_isClosedAfterLastRows.load())
     {
         m_operationHandle.m_isCloseOnDestruction = false;
@@ -494,12 +544,13 @@ FenroHS2AutoQueryExecutionContext::~FenroHS2AutoQueryExecutionContext()
         // An application's result, read in line or closed early: its close waits on no reply.
         m_operationHandle.m_isCloseLater = m_isUserQuery;
     }
-    // The handle member closes the operation as it goes.
 }
 
-FenroAutoCloseTOperationHandle::~FenroAutoCloseTOperationHandle()
+void FenroAutoCloseTOperationHandle::Close()
 {
-    if (!m_isCloseOnDestruction || (nullptr == m_handle) || (nullptr == m_backendCxn) || m_backendCxn->IsNull() ||
+    const bool isClosing = m_isCloseOnDestruction;
+    m_isCloseOnDestruction = false;
+    if (!isClosing || (nullptr == m_handle) || (nullptr == m_backendCxn) || m_backendCxn->IsNull() ||
         (nullptr == (*m_backendCxn)->Get()))
     {
         return;

@@ -128,6 +128,11 @@ namespace Fenro
         /// false, and nothing named, when the fetch was aborted.
         bool SetFetchCxn(FenroTCLIServiceIf* in_cxn);
 
+        /// Readies the context for its statement's next execution: the last run's rows, read
+        /// position and end of rows are forgotten, so the next run is sent and read from its start.
+        /// Its result set (and fetch thread) must be gone first.
+        virtual void ResetForNextExecution();
+
         /// One per result column, made once per result (owned).
         std::vector<IFenroDataRetriever*> m_dataRetrievers;
         /// The buffer and row the retrievers read; made once the result's columns are known.
@@ -169,7 +174,10 @@ namespace Fenro
     /// working connection send it.
     struct FenroAutoCloseTOperationHandle
     {
-        ~FenroAutoCloseTOperationHandle();
+        ~FenroAutoCloseTOperationHandle() { Close(); }
+
+        /// Closes the operation now when the flag is set, and clears the flag.
+        void Close();
 
         hs2::TOperationHandle* m_handle;
         bool m_isCloseOnDestruction;
@@ -190,6 +198,9 @@ namespace Fenro
 
         /// Stops a heartbeat and closes the operation it still owns; errors are only logged.
         ~FenroHS2AutoQueryExecutionContext() override;
+
+        /// Also stops the heartbeat, the downloads and the operation of the last run on the server.
+        void ResetForNextExecution() override;
 
         /// Each thread keeps the block of the last context it freed for its next one: a block this
         /// large makes the heap merge its free chunks at every allocation.
@@ -260,6 +271,11 @@ namespace Fenro
         FenroSettings* m_settings;
         Support::ILogger* m_log;
         Support::AutoPtr<FenroPooledHS2Cxn>& m_backendCxn;
+
+    private:
+        /// Sets m_operationHandle's flag: whether the last run's operation is still open on the
+        /// server for the client to close.
+        void DecideOperationClose();
     };
 
     /// Whether the text, after leading blanks, begins with INSERT in any letter case.

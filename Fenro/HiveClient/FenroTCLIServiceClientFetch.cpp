@@ -249,6 +249,20 @@ void FenroTCLIServiceClient::FetchNRowsWithConnRetry(FenroRowSetBuffer& io_buffe
             }
             Reconnect(e, true);
             isReexecutionNeeded = !ContinueFetchAfterReconnectOrAPIRetry(io_buffer, io_context);
+            if (isReexecutionNeeded && io_context.m_hasFetchedRows)
+            {
+                // Rows were handed out, so a new run cannot stand in for the rest of this one:
+                // the result went with the connection (Spark ends a connection's sessions, and
+                // their operations, when it closes, and then answers "Invalid OperationHandle").
+                const hs2::TStatus& status = io_buffer.m_fetchResultsResp.status;
+                std::string reason = e.what();
+                if (IsFailed(status) && !status.errorMessage.empty())
+                {
+                    reason += "; the fetch could not be resumed: " + status.errorMessage;
+                }
+                // Recorded as a lost connection: "FenroConnFailedWithError" (08S01) with the reason.
+                throw TTransportException(TTransportException::NOT_OPEN, reason);
+            }
         }
         if (io_buffer.m_isRetryOccurred)
         {

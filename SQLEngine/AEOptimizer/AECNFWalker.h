@@ -4,6 +4,8 @@
 
 #include "Support/PlatformAbstraction/AutoPtr.h"
 
+#include <cstddef>
+
 namespace Talvo
 {
 namespace SQLEngine

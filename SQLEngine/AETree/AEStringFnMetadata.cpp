@@ -39,7 +39,7 @@ namespace
     // The largest result length: the largest 32-bit signed value.
     const talvo_uint64 MAX_STRING_RESULT_LENGTH = 2147483647;
 
-    // CONCAT, REPEAT and REPLACE switch to a long type above this length; CreateStringMetadata
+    // CONCAT and REPLACE switch to a long type above this length; CreateStringMetadata
     // switches only from LONG_STRING_TYPE_LENGTH on, so a length of 4097 still gives a varying type.
     const talvo_uint64 MAX_VARYING_STRING_LENGTH = 4096;
     const talvo_uint64 LONG_STRING_TYPE_LENGTH = 4098;
@@ -77,6 +77,28 @@ namespace
     talvo_uint64 GetStringLength(AEValueExpr* in_argument)
     {
         return GetStringOperand(in_argument).m_length;
+    }
+
+    // An unsigned integer literal's value, held at in_cap; false for any other expression.
+    bool ReadUnsignedLiteral(AEValueExpr* in_expression, talvo_uint64 in_cap, talvo_uint64& out_value)
+    {
+        if ((AE_NT_VX_LITERAL != in_expression->GetNodeType()) ||
+            (PS_LITERAL_USINT != in_expression->GetAsLiteral()->GetLiteralType()))
+        {
+            return false;
+        }
+        const std::string digits = in_expression->GetAsLiteral()->GetLiteralValue().GetAsAnsiString(Support::ENC_UTF8);
+        out_value = 0;
+        for (const char digit : digits)
+        {
+            if ((digit < '0') || (digit > '9'))
+            {
+                return false;
+            }
+            // Held at the cap, which also keeps it in 64 bits.
+            out_value = std::min(in_cap, out_value * 10 + static_cast<talvo_uint64>(digit - '0'));
+        }
+        return true;
     }
 
     AutoPtr<SqlTypeMetadata> StringMetadataOf(const StringOperand& in_operand)
@@ -301,26 +323,12 @@ void AEScalarFnMetadataFactory::MakeNewMetadataSubstring3(AEValueList* in_argume
                             out_argsMetadata);
     // A literal length bounds the result: SUBSTRING(w, 4990, 20) of a long w is short, so it
     // hashes and sorts as a short value.
-    AEValueExpr* length = GetArgument(in_arguments, 2);
-    if ((AE_NT_VX_LITERAL != length->GetNodeType()) || (PS_LITERAL_USINT != length->GetAsLiteral()->GetLiteralType()))
-    {
-        return;
-    }
     const StringOperand operand = GetStringOperand(GetArgument(in_arguments, 0));
-    const std::string digits = length->GetAsLiteral()->GetLiteralValue().GetAsAnsiString(Support::ENC_UTF8);
-    if (digits.size() > 18)
+    talvo_uint64 bound = 0;
+    // From the operand's length on the literal bounds nothing.
+    if (!ReadUnsignedLiteral(GetArgument(in_arguments, 2), operand.m_length, bound) || (bound >= operand.m_length))
     {
         return;
-    }
-    talvo_uint64 bound = 0;
-    for (const char digit : digits)
-    {
-        bound = bound * 10 + static_cast<talvo_uint64>(digit - '0');
-        // From the operand's length on the literal bounds nothing; that also keeps it in 64 bits.
-        if ((digit < '0') || (digit > '9') || (bound >= operand.m_length))
-        {
-            return;
-        }
     }
     out_scalarMetadata = CreateStringMetadata(operand.m_sqlType, std::max<talvo_uint64>(bound, 1));
 }
@@ -344,9 +352,19 @@ void AEScalarFnMetadataFactory::MakeNewMetadataRepeat(AEValueList* in_arguments,
 {
     CheckNumArgs(in_arguments, 2, SE_REPEAT_STR());
     AEValueExpr* argument = GetArgument(in_arguments, 0);
+    AEValueExpr* count = GetArgument(in_arguments, 1);
     const StringOperand operand = GetStringOperand(argument);
-    const bool isShort = IsParameterArgument(argument) || (operand.m_length <= MAX_VARYING_STRING_LENGTH);
-    out_scalarMetadata = CreateStringMetadata(operand.m_sqlType, isShort ? MAX_VARYING_STRING_LENGTH : MAX_STRING_RESULT_LENGTH);
+    // A literal count over an argument of known length gives the result's length; otherwise the
+    // result is long text, held to the statement's memory as it is built.
+    talvo_uint64 length = MAX_STRING_RESULT_LENGTH;
+    talvo_uint64 times = 0;
+    if (!IsParameterArgument(argument) && ReadUnsignedLiteral(count, MAX_STRING_RESULT_LENGTH, times))
+    {
+        // Held at the largest result length; a count of 0 gives the empty text.
+        const bool isHeld = (0 != times) && (operand.m_length > MAX_STRING_RESULT_LENGTH / times);
+        length = std::max<talvo_uint64>(1, isHeld ? MAX_STRING_RESULT_LENGTH : operand.m_length * times);
+    }
+    out_scalarMetadata = CreateStringMetadata(operand.m_sqlType, length);
     out_columnMetadata = CopyOperandColumnMetadata(argument);
     AppendArgMetadata(out_argsMetadata, StringMetadataOf(operand));
     AppendArgMetadata(out_argsMetadata, NewSqlTypeMetadata(SQL_INTEGER));

@@ -97,7 +97,9 @@ std::string Outcome(const std::function<std::string()>& in_write)
     catch (const Talvo::Support::ErrorException& e)
     {
         std::string error = GenerationError(e);
-        if (nullptr == dynamic_cast<const SEInvalidOperationException*>(&e))
+        // GenerationError gives the construct a refusal names already.
+        if ((nullptr == dynamic_cast<const SEInvalidOperationException*>(&e)) &&
+            ("FenroUntranslatableConstruct" != TextOf(e.GetMessageKeyOrText())))
         {
             for (const auto& param : e.GetMessageParams())
             {
@@ -211,8 +213,31 @@ TEST(FenroSQLizerFunctionsTest, FunctionsTheServerLacksOrCountsOtherwise)
           " - 1)))").c_str()},
         {"{fn CURDATE()}", SPARK16, NONE, 0, "CURRENT_DATE()"},
         {"{fn CURDATE()}", SPARK31, NONE, 0, "CURRENT_DATE()"},
+        // The English full names: Spark 3.5 has no dayname(), and 4's shortens it to three letters.
+        {"{fn DAYNAME(d)}", SPARK31, NONE, 0, ("date_format(" + D + ", 'EEEE')").c_str()},
+        {"{fn DAYNAME(ts)}", SPARK16, NONE, 0, ("date_format(" + TS + ", 'EEEE')").c_str()},
+        {"{fn MONTHNAME({fn CURDATE()})}", SPARK32, NONE, 0, "date_format(CURRENT_DATE(), 'MMMM')"},
         {"{fn USER()}", SPARK32, NONE, 0, "CURRENT_USER()"},
         {"{fn USER()}", SPARK31, NONE, 0, "error FenroUnsupportedScalarFunction USER"},
+    });
+}
+
+// A plus on text makes the text a number, as a minus does: dropped, the text came back as text.
+TEST(FenroSQLizerFunctionsTest, UnaryPlusOnTextStaysANumber)
+{
+    const std::string number = "(- (- " + C + "))";
+    ExpectCases({
+        {"+ c", SPARK31, NONE, 0, number.c_str()},
+        {"+ + c", SPARK31, NONE, 0, number.c_str()},
+        {"- - c", SPARK31, NONE, 0, number.c_str()},
+        {"+ {fn UCASE(c)}", SPARK31, NONE, 0, ("(- (- UCASE(" + C + ")))").c_str()},
+        {"+ '12'", SPARK31, NONE, 0, "(- (- '12'))"},
+        // A minus makes the number already; on numbers and number literals a plus is nothing.
+        {"- + c", SPARK31, NONE, 0, ("(- " + C + ")").c_str()},
+        {"+ - c", SPARK31, NONE, 0, ("(- " + C + ")").c_str()},
+        {"+ a", SPARK31, NONE, 0, A.c_str()},
+        {"+ d", SPARK31, NONE, 0, D.c_str()},
+        {"+ 5", SPARK31, NONE, 0, "5"},
     });
 }
 
@@ -270,11 +295,15 @@ TEST(FenroSQLizerFunctionsTest, CastsToTheServersTypes)
         {"{fn CONVERT(c, SQL_BIT)}", SPARK31, NONE, 0, ("CAST(" + C + " AS BOOLEAN)").c_str()},
         {"{fn CONVERT(c, SQL_DATE)}", SPARK31, NONE, 0, ("CAST(" + C + " AS DATE)").c_str()},
         {"{fn CONVERT(c, SQL_TIMESTAMP)}", SPARK31, NONE, 0, ("CAST(" + C + " AS TIMESTAMP)").c_str()},
-        {"CAST(p AS NUMERIC(10,2))", SPARK31, NONE, 0, "error FenroUnsupportSQLType"},
-        {"{fn CONVERT(c, SQL_FLOAT)}", SPARK31, NONE, 0, "error FenroUnsupportSQLType"},
-        {"{fn CONVERT(ts, SQL_TIME)}", SPARK31, NONE, 0, "error FenroUnsupportSQLType"},
-        {"{fn CONVERT(c, SQL_VARBINARY)}", SPARK31, NONE, 0, "error FenroUnsupportSQLType"},
-        {"{fn CONVERT(c, SQL_LONGVARCHAR)}", SPARK31, NONE, 0, "error FenroUnsupportSQLType"},
+        // Refused with the conversion named.
+        {"CAST(p AS NUMERIC(10,2))", SPARK31, NONE, 0, "error FenroUntranslatableConstruct CAST to NUMERIC"},
+        {"{fn CONVERT(c, SQL_FLOAT)}", SPARK31, NONE, 0, "error FenroUntranslatableConstruct CONVERT to SQL_FLOAT"},
+        {"{fn CONVERT(ts, SQL_TIME)}", SPARK31, NONE, 0, "error FenroUntranslatableConstruct CONVERT to SQL_TIME"},
+        {"{fn CONVERT(c, SQL_VARBINARY)}", SPARK31, NONE, 0,
+         "error FenroUntranslatableConstruct CONVERT to SQL_VARBINARY"},
+        {"{fn CONVERT(c, SQL_LONGVARCHAR)}", SPARK31, NONE, 0,
+         "error FenroUntranslatableConstruct CONVERT to SQL_LONGVARCHAR"},
+        {"{fn CONVERT(c, SQL_NUMERIC)}", SPARK31, NONE, 0, "error FenroUntranslatableConstruct CONVERT to SQL_NUMERIC"},
         // The server's CAST has no FORMAT clause: dropping it would convert the text another way.
         {"CAST(c AS TIMESTAMP(3) FORMAT 'yyyy-mm-dd')", SPARK31, NONE, 0, "error FenroUnsupportSQLType"},
     });
@@ -662,6 +691,8 @@ TEST_F(HandBuiltCallTest, MessagesNameWhatTheGeneratorRefuses)
         {SPARK14, "SELECT {fn TIMESTAMPDIFF(SQL_TSI_SECOND, ts, ts)} FROM t",
          "(100903) The server has no form of TIMESTAMPADD or TIMESTAMPDIFF for the interval 'SQL_TSI_SECOND'."},
         {SPARK31, "SELECT {fn USER()} FROM t", "(100930) The server's version has no form of the function USER."},
+        {SPARK31, "SELECT {fn CONVERT(a, SQL_FLOAT)} FROM t",
+         "(100920) The statement cannot be written for the server: CONVERT to SQL_FLOAT cannot be translated."},
         // A node the generator cannot write is named by its construct, never by the operation and
         // source file that refused it.
         {SPARK31, "SELECT a FROM t LIMIT 2, 5",

@@ -48,8 +48,13 @@ def check_info(server_version, hive, unicode):
     connection = pyodbc.connect(CONNECT, autocommit=True)
     check(connection.getinfo(pyodbc.SQL_DBMS_NAME) == "Spark SQL",
           "DBMS name %r" % connection.getinfo(pyodbc.SQL_DBMS_NAME))
-    check(connection.getinfo(pyodbc.SQL_DBMS_VER) == server_version,
-          "DBMS version %r" % connection.getinfo(pyodbc.SQL_DBMS_VER))
+    # ODBC's form, ##.##.####, then the server's own text where the numbers do not say all of it.
+    numbers = [int(part) for part in server_version.split(".")]
+    dbms_version = "%02d.%02d.%04d" % tuple((numbers + [0, 0])[:3])
+    if ".".join(str(number) for number in numbers[:3]) != server_version:
+        dbms_version += " " + server_version
+    check(connection.getinfo(pyodbc.SQL_DBMS_VER) == dbms_version,
+          "DBMS version %r, expected %r" % (connection.getinfo(pyodbc.SQL_DBMS_VER), dbms_version))
     keywords = connection.getinfo(pyodbc.SQL_KEYWORDS)
     check(keywords == expected_keywords(hive), "keywords %r for Hive %r" % (keywords, hive))
 

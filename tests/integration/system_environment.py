@@ -56,6 +56,9 @@ QUERIES = [
     ("long values", "SELECT envkey, envvalue FROM %s WHERE envkey LIKE ?" % TABLE, ("long.%",), LONG, False, 1),
     ("MAX of long values", "SELECT MAX(envvalue) FROM %s WHERE envkey LIKE ?" % TABLE, ("long.%",), [(LONG[1][1],)],
      False, 1),
+    # A short setting repeated past 4,096 characters keeps its whole length.
+    ("REPEAT past 4,096", "SELECT envkey, LENGTH(REPEAT(envkey, 700)) FROM %s WHERE envkey = ?" % TABLE, ("talvo.a",),
+     [("talvo.a", 4900)], False, 1),
     # Correlated subqueries, which read their table again for each outer row, from its first row:
     # the keys with value 1 are talvo.a and talvo.d, every other value has one key.
     ("a correlated subquery", "SELECT x.envkey, (SELECT COUNT(*) FROM %s y WHERE y.envkey LIKE 'talvo.%%' AND"

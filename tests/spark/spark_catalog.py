@@ -175,6 +175,34 @@ def main():
         # SQLStatistics may give the table's own statistics row (TYPE SQL_TABLE_STAT, 0).
         check(rows == [] or (name == "SQLStatistics" and all(row[6] == 0 for row in rows)), "%s: %r" % (name, rows))
 
+    # Temporary views: the session's under "#temp" (Spark gives them no schema), global ones under
+    # global_temp; a view of a table's name leaves the table's own rows alone, and a query finds
+    # each as Spark does.
+    cursor.execute("CREATE OR REPLACE GLOBAL TEMPORARY VIEW sb_gcat AS SELECT 1 AS g")
+    cursor.execute("CREATE OR REPLACE TEMPORARY VIEW underxscore AS SELECT 'v' AS shadow")
+    for arguments, expected in [
+            (dict(table="sb\\_gcat"), [("global_temp", "sb_gcat", "VIEW")]),
+            (dict(schema="GLOBAL%", table="%GCAT"), [("global_temp", "sb_gcat", "VIEW")]),
+            (dict(schema="#temp", table="sb_tmp"), [("#temp", "sb_tmp", "VIEW")]),
+            (dict(table="underxscore"), [(SCHEMA, "underxscore", "TABLE"), ("#temp", "underxscore", "VIEW")]),
+            (dict(schema=SCHEMA, table="underxscore"), [(SCHEMA, "underxscore", "TABLE")])]:
+        rows = rows_of(cursor.tables(**arguments))
+        check([row[1:4] for row in rows] == expected, "SQLTables, temporary views %r: %r" % (arguments, rows))
+    for arguments, expected in [
+            (dict(schema="global_temp", table="sb_gcat"), [("global_temp", "sb_gcat", "g")]),
+            (dict(table="underxscore"), [("#temp", "underxscore", "shadow"), (SCHEMA, "underxscore", "a")]),
+            (dict(schema=SCHEMA, table="underxscore"), [(SCHEMA, "underxscore", "a")]),
+            (dict(schema="#temp", table="underxscore"), [("#temp", "underxscore", "shadow")])]:
+        rows = cursor.columns(**arguments).fetchall()
+        got = [(r.table_schem, r.table_name, r.column_name) for r in rows]
+        check(got == expected, "SQLColumns, temporary views %r: %r" % (arguments, got))
+    for sql, expected in [("SELECT shadow FROM underxscore", [("v",)]), ("SELECT a FROM sb_cat.underxscore", []),
+                          ("SELECT g FROM global_temp.sb_gcat", [(1,)])]:
+        cursor.execute(sql)
+        check(rows_of(cursor) == expected, sql)
+    cursor.execute("DROP VIEW underxscore")
+    cursor.execute("DROP VIEW global_temp.sb_gcat")
+
     # Spark's functions as procedures, by pattern.
     for procedure in ["abs", "ABS"]:
         rows = rows_of(cursor.procedures(procedure=procedure))

@@ -25,7 +25,8 @@ namespace
                      "                          [--sasl-gssapi auth|auth-int|auth-conf]\n"
                      "                          [--database-dir DIR] [--schema NAME]... [--init-sql FILE] [--settings FILE]\n"
                      "                          [--builder-tables SCHEMA]\n"
-                     "                          [--running-polls N] [--max-rows-per-fetch N] [--dump-replies FILE]\n"
+                     "                          [--running-polls N] [--max-rows-per-fetch N] [--no-direct-results]\n"
+                     "                          [--dump-replies FILE]\n"
                      "                          [--result-files FOLDER URL_BASE [--result-file-rows N]\n"
                      "                           [--result-file-min-rows N] [--result-file-links N] [--expired-link-batches N]\n"
                      "                           [--result-file-link-query QUERY]]\n"
@@ -87,6 +88,11 @@ int main(int argc, char** argv)
         if (option == "--row-level-dml")
         {
             config.m_isRowLevelDml = true;
+            continue;
+        }
+        if (option == "--no-direct-results")
+        {
+            config.m_isDirectResultsIgnored = true;
             continue;
         }
         if (option == "--nosasl")

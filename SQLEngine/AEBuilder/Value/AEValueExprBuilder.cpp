@@ -33,6 +33,7 @@
 #include "SQLEngine/DSIExt/DSIExtSqlDataEngine.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 #include "Support/Exceptions/AssertHelpers.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/TDWValueErrors.h"
 #include "DSI/Client/DSIColumnMetadata.h"
@@ -294,7 +295,7 @@ void AEValueExprBuilder::BuildBinaryArithmetic(PSNonTerminalParseNode* in_node)
 
 void AEValueExprBuilder::BuildUnarySign(PSNonTerminalParseNode* in_node, bool in_isMinus)
 {
-    // Nested signs are walked in a loop too; each minus is a negation, a plus nothing.
+    // Nested signs are walked in a loop too; each minus is a negation, a plus nothing but on text.
     std::vector<bool> isMinus{in_isMinus};
     CheckOperands(in_node, 1);
     PSParseNode* child = in_node->GetChild(0);
@@ -317,12 +318,24 @@ void AEValueExprBuilder::BuildUnarySign(PSNonTerminalParseNode* in_node, bool in
         AEValueExprBuilder builder(m_queryScope);
         operand = builder.Build(child);
     }
+    // A plus on a character value makes it a number, as a minus does: two negations keep the
+    // number's value and sign, where dropping the plus kept the text. NULL and a marker have no
+    // type of their own here, and after the first sign the value is a number.
+    const Support::SqlTypeMetadata* metadata = operand->GetMetadata();
+    bool isText = (nullptr != metadata) &&
+                  Support::SqlDataTypeUtilitiesSingleton::GetInstance()->IsAnyCharacterType(metadata->GetSqlType()) &&
+                  (AE_NT_VX_NULL != operand->GetNodeType()) && (AE_NT_VX_PARAMETER != operand->GetNodeType());
     for (auto it = isMinus.rbegin(); it != isMinus.rend(); ++it)
     {
         if (*it)
         {
             operand = SharedPtr<AEValueExpr>(new AENegate(operand));
         }
+        else if (isText)
+        {
+            operand = SharedPtr<AEValueExpr>(new AENegate(SharedPtr<AEValueExpr>(new AENegate(operand))));
+        }
+        isText = false;
     }
     m_nodePtr = operand;
 }

@@ -74,6 +74,10 @@ TEST_F(FenroServerFactsTest, ServerFactsByReportedVersion)
         talvo_uint32 m_predicates;
         talvo_uint32 m_union;
         talvo_uint32 m_subqueries;
+        talvo_uint32 m_system;
+        talvo_uint32 m_convert;
+        talvo_uint32 m_outerJoins;
+        const char* m_dbmsVersion;
         // Settings.
         int m_tableNameColumn;
         int m_isTempColumn;
@@ -84,22 +88,27 @@ TEST_F(FenroServerFactsTest, ServerFactsByReportedVersion)
         const char* m_hiveVersion;
     };
     const Case cases[] = {
-        { "Spark SQL", "1.4.0", 0xA500, false, 127, 0, 8386431, 0, 496, 6662, 2, 0, 0, 1, false, false, false, 0, "0.13.1" },
-        { "Spark SQL", "1.5.1", 0xA501, false, 127, 163581, 8388479, 687604, 510, 6662, 2, 0, 0, 1, false, false, false, 30, "1.2.1" },
+        { "Spark SQL", "1.4.0", 0xA500, false, 127, 0, 8386431, 0, 496, 6662, 2, 0, 0, 2, 7, "01.04.0000", 0, 1, false, false, false, 0, "0.13.1" },
+        { "Spark SQL", "1.5.1", 0xA501, false, 127, 163581, 8388479, 687604, 510, 6662, 2, 0, 0, 2, 7, "01.05.0001", 0, 1, false, false, false, 30, "1.2.1" },
         // Native queries on a server whose protocol precedes the native scalar functions.
-        { "Spark SQL", "1.5.2", 0xA502, true, 127, 146681, 8386431, 687604, 510, 6662, 2, 0, 0, 1, false, false, false, 30, "2.3.0" },
-        { "Spark SQL", "2.0.1", 0xA503, true, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 0, 1, false, true, false, 30, "2.3.0" },
-        { "Spark SQL", "2.1", 0xA509, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "2.2", 0xA509, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "2.3", 0xA509, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "3.0.0", 0xA509, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "3.0.1", 0xA509, false, 127, 163581, 8388479, 687604, 511, 7687, 2, 23, 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "3.4.0", 0xA509, false, 127, 163581, 8388479, 687604, 511, 7687, 2, 23, 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "3.4.1", 0xA509, false, 127, 163581, 8388479, 687604, 511, 7687, 2, 23, 1, 2, true, true, true, 30, "2.3.0" },
+        { "Spark SQL", "1.5.2", 0xA502, true, 127, 146681, 8386431, 687604, 510, 6662, 2, 0, 0, 2, 7, "01.05.0002", 0, 1, false, false, false, 30, "2.3.0" },
+        { "Spark SQL", "2.0.1", 0xA503, true, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 0, 2, 7, "02.00.0001", 0, 1, false, true, false, 30, "2.3.0" },
+        { "Spark SQL", "2.1", 0xA509, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 0, 2, 7, "02.01.0000", 1, 2, true, true, false, 30, "2.3.0" },
+        { "Spark SQL", "2.2", 0xA509, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 0, 2, 7, "02.02.0000", 1, 2, true, true, false, 30, "2.3.0" },
+        { "Spark SQL", "2.3", 0xA509, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 0, 2, 7, "02.03.0000", 1, 2, true, true, false, 30, "2.3.0" },
+        { "Spark SQL", "3.0.0", 0xA509, false, 127, 8880127, 16777215, 1834495, 510, 7687, 2, 23, 6, 3, 127, "03.00.0000", 1, 2, true, true, false, 30, "2.3.0" },
+        { "Spark SQL", "3.0.1", 0xA509, false, 127, 8880127, 16777215, 1834495, 511, 7687, 2, 23, 6, 3, 127, "03.00.0001", 1, 2, true, true, false, 30, "2.3.0" },
+        { "Spark SQL", "3.4.0", 0xA509, false, 127, 8880127, 16777215, 1834495, 511, 7687, 2, 23, 7, 3, 127, "03.04.0000", 1, 2, true, true, false, 30, "2.3.0" },
+        { "Spark SQL", "3.4.1", 0xA509, false, 127, 8880127, 16777215, 1834495, 511, 7687, 2, 23, 7, 3, 127, "03.04.0001", 1, 2, true, true, true, 30, "2.3.0" },
+        { "Spark SQL", "3.5.10", 0xA509, false, 127, 8880127, 16777215, 1834495, 511, 7687, 2, 23, 7, 3, 127, "03.05.0010", 1, 2, true, true, true, 30, "2.3.0" },
+        // Native queries send the application's text: only what Spark's own SQL has.
+        { "Spark SQL", "3.5.10", 0xA509, true, 127, 163581, 8388479, 687604, 511, 7687, 2, 23, 0, 2, 7, "03.05.0010", 1, 2, true, true, true, 30, "2.3.0" },
+        // The server's own text follows where the numbers do not say all of it.
+        { "Spark SQL", "3.5.1-SNAPSHOT", 0xA509, false, 127, 8880127, 16777215, 1834495, 511, 7687, 2, 23, 7, 3, 127, "03.05.0001 3.5.1-SNAPSHOT", 1, 2, true, true, true, 30, "2.3.0" },
         // A version without digits leaves the numbers at their defaults (0.8).
-        { "Spark SQL", "release", 0xA509, false, 0, 0, 0, 0, 496, 0, 0, 0, 0, 1, false, false, false, 30, "2.3.0" },
+        { "Spark SQL", "release", 0xA509, false, 0, 0, 0, 0, 496, 0, 0, 0, 0, 2, 7, "00.00.0000 release", 0, 1, false, false, false, 30, "2.3.0" },
         // The Livy name counts as Spark; its environment is not read.
-        { "Livy JDBC", "2.4.0", 0xA500, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 1, 2, true, true, false, 30, "1.2.1" },
+        { "Livy JDBC", "2.4.0", 0xA500, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 0, 2, 7, "02.04.0000", 1, 2, true, true, false, 30, "1.2.1" },
     };
     for (const Case& c : cases)
     {
@@ -119,7 +128,10 @@ TEST_F(FenroServerFactsTest, ServerFactsByReportedVersion)
         EXPECT_EQ(c.m_predicates, UInt32(DSI_CONN_SQL92_PREDICATES));
         EXPECT_EQ(c.m_union, UInt32(DSI_CONN_UNION));
         EXPECT_EQ(c.m_subqueries, UInt32(DSI_CONN_SUBQUERIES));
-        EXPECT_EQ(c.m_version, Text(DSI_CONN_DBMS_VER));
+        EXPECT_EQ(c.m_system, UInt32(DSI_CONN_SYSTEM_FUNCTIONS));
+        EXPECT_EQ(c.m_convert, UInt32(DSI_CONN_CONVERT_FUNCTIONS));
+        EXPECT_EQ(c.m_outerJoins, UInt32(DSI_CONN_OJ_CAPABILITIES));
+        EXPECT_EQ(c.m_dbmsVersion, Text(DSI_CONN_DBMS_VER));
         const FenroSettings& s = Settings();
         EXPECT_EQ(c.m_tableNameColumn, s.m_showTablesTableNameColIdx);
         EXPECT_EQ(c.m_isTempColumn, s.m_showTablesIsTempTableColIdx);
@@ -346,6 +358,7 @@ TEST_F(FenroServerFactsTest, ConversionMasksByHiveTypeLevel)
     ASSERT_EQ("no error", Connect({}));
     struct Case
     {
+        bool m_native;
         bool m_wide;
         int m_level;
         talvo_uint32 m_integer;
@@ -360,18 +373,23 @@ TEST_F(FenroServerFactsTest, ConversionMasksByHiveTypeLevel)
     const Case cases[] = {
         // Numbers reach numbers, BIT and the variable character type; text reaches those and the
         // dates; dates reach text and dates; a DECIMAL no BIT; NUMERIC, CHAR(n) and VARBINARY nothing.
-        { false, 0, 29148, 0, 0, 29148, 0, 0, 0, 0 },
-        { false, 1, 29148, 0, 0, 160220, 0, 0, 0, 131328 },
-        { false, 2, 29148, 0, 0, 160220, 0, 0, 25052, 131328 },
-        { false, 3, 29148, 0, 0, 192988, 0, 164096, 25052, 164096 },
-        { false, 4, 29148, 192988, 0, 192988, 0, 164096, 25052, 164096 },
-        { true, 0, 8417500, 0, 0, 0, 8417500, 0, 0, 0 },
-        { true, 3, 8417500, 0, 0, 0, 8581340, 8552448, 8413404, 8552448 },
-        { true, 4, 8417500, 0, 8581340, 0, 8581340, 8552448, 8413404, 8552448 },
+        { true, false, 0, 29148, 0, 0, 29148, 0, 0, 0, 0 },
+        { true, false, 1, 29148, 0, 0, 160220, 0, 0, 0, 131328 },
+        { true, false, 2, 29148, 0, 0, 160220, 0, 0, 25052, 131328 },
+        { true, false, 3, 29148, 0, 0, 192988, 0, 164096, 25052, 164096 },
+        { true, false, 4, 29148, 192988, 0, 192988, 0, 164096, 25052, 164096 },
+        { true, true, 0, 8417500, 0, 0, 0, 8417500, 0, 0, 0 },
+        { true, true, 3, 8417500, 0, 0, 0, 8581340, 8552448, 8413404, 8552448 },
+        { true, true, 4, 8417500, 0, 8581340, 0, 8581340, 8552448, 8413404, 8552448 },
+        // The default mode writes WVARCHAR as Spark's VARCHAR for every source that reaches VARCHAR.
+        { false, false, 0, 8417756, 0, 0, 8417756, 0, 0, 0, 0 },
+        { false, false, 4, 8417756, 8581596, 0, 8581596, 0, 8552704, 8413660, 8552704 },
+        { false, true, 4, 8417500, 0, 8581340, 0, 8581340, 8552448, 8413404, 8552448 },
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(std::to_string(c.m_wide) + " level " + std::to_string(c.m_level));
+        SCOPED_TRACE(std::to_string(c.m_native) + " " + std::to_string(c.m_wide) + " level " + std::to_string(c.m_level));
+        Settings().m_useNativeQuery = c.m_native;
         Settings().m_useUnicodeSqlCharacterTypes = c.m_wide;
         Settings().m_hiveTypeLevel = c.m_level;
         m_connection->UpdateSQLtoSQLConversionsConnectionProperties();

@@ -91,6 +91,9 @@ namespace DataEngineTest
         // On the DESC road a gone table is a semantic error, or with this "STATE:message" the
         // server's own status error.
         std::string m_goneTableStatus;
+        // The session's temporary views by name, with their column names: on the GetColumns road
+        // listed under the temporary schema with the table of that name in any schema.
+        std::map<std::string, std::vector<std::string>> m_views;
 
         void Record(const std::string& in_call)
         {
@@ -358,6 +361,14 @@ namespace DataEngineTest
                             FenroColumnRemarksTable* io_remarks) override
         {
             Catalog("columns " + Utf8(in_catalog) + "." + Utf8(in_schema) + "." + Utf8(in_table));
+            const auto view = m_server.m_views.find(Utf8(in_table));
+            if ((m_server.m_views.end() != view) && !m_server.m_isSchemaReadByStatement)
+            {
+                for (const std::string& name : view->second)
+                {
+                    io_columns.AddColumn(Column(Utf8(in_catalog), "#temp", Utf8(in_table), name).Detach());
+                }
+            }
             if (0 != m_server.m_goneTables.count(Utf8(in_table)))
             {
                 if (m_server.m_isSchemaReadByStatement && !m_server.m_goneTableStatus.empty())

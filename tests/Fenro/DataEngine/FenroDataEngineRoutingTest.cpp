@@ -21,6 +21,7 @@
 #include "Support/TypedDataWrapper/SqlData.h"
 #include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "SQLEngine/Parser/PSAbstractParseTreeBuilder.h"
 #include "SQLEngine/Parser/ParseHeapPeak.h"
 #include "testserver/TestServer.h"
@@ -886,6 +887,37 @@ TEST_F(FenroDataEngineRoutingTest, TemporarySchemaNamesReachOnlyTemporaryViews)
             }
         }
         EXPECT_EQ(2u, RowsOfU());
+    }
+}
+
+// A name alone is the session's temporary view when there is one, before the current schema's
+// table (here on the DESC road, where the views are listed), and is written alone.
+TEST_F(FenroDataEngineRoutingTest, ANameAloneIsTheSessionsTemporaryView)
+{
+    Connect({{"GetColumnsWithQuery", "1"}}, "2.4.0");
+    CreateTemporaryView();
+    const struct
+    {
+        const char* text;
+        // Parts of the generated text, in order.
+        std::vector<std::string> parts;
+    } cases[] = {
+        {"SELECT {fn ABS(a)} FROM v", {"FROM `v` "}},
+        {"SELECT {fn ABS(v.a)} FROM v JOIN u ON v.a = u.a", {"FROM `v` ", "JOIN `main`.`s`.`u` "}},
+        {"SELECT {fn ABS(a)} FROM u WHERE a IN (SELECT a FROM v)", {"FROM `main`.`s`.`u` ", "IN (SELECT", "FROM `v` "}},
+        {"SELECT {fn ABS(a)} FROM s.u", {"FROM `main`.`s`.`u` "}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        const std::string road = Road(c.text);
+        EXPECT_EQ(0u, road.find("engine: ")) << road;
+        size_t at = 0;
+        for (const std::string& part : c.parts)
+        {
+            at = road.find(part, at);
+            ASSERT_NE(std::string::npos, at) << part << " in " << road;
+        }
     }
 }
 

@@ -249,6 +249,63 @@ TEST_F(FenroMetadataCacheTest, TableColumnsAreAskedForOnce)
     EXPECT_EQ(2u, m_server.Calls().size());
 }
 
+// The server lists a temporary view's columns with those of the table of its name in any schema:
+// they tell that the name alone is the view, and are no columns of the table.
+TEST_F(FenroMetadataCacheTest, TemporaryViewColumnsComeApartFromTheTables)
+{
+    m_settings.m_isServerSupportsCatalogs = false;
+    m_server.m_views = { { "v", { "x", "y" } }, { "both", { "x" } } };
+    m_server.m_goneTables = { "v" };
+    FenroTableColumnsStore store;
+    FenroMetadataCache& cache = Cache();
+    cache.SetTableColumnsStore(&store);
+    const struct
+    {
+        const char* table;
+        bool isView;
+        // The columns of sales.<table>, then of the view.
+        talvo_uint16 tableColumns;
+        talvo_uint16 viewColumns;
+    } cases[] = { { "v", true, 0, 2 }, { "both", true, 1, 1 }, { "t", false, 1, 0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.table);
+        m_server.Clear();
+        EXPECT_EQ(c.isView, cache.IsTemporaryView("SPARK", "sales", c.table));
+        EXPECT_EQ(c.tableColumns, cache.GetTableColumns("SPARK", "sales", c.table)->GetColumnCount());
+        EXPECT_EQ(c.viewColumns, cache.GetTableColumns("SPARK", "#temp", c.table)->GetColumnCount());
+        EXPECT_EQ(Strings{ std::string("columns SPARK.sales.") + c.table }, m_server.Calls()) << "one request";
+        Talvo::DSI::DSIResultSetColumns current(true);
+        cache.ReadTableColumns("SPARK", "sales", c.table, current);
+        EXPECT_EQ(c.tableColumns, current.GetColumnCount());
+    }
+
+    // Another statement learns it from the connection's store; without the view's entry it asks.
+    FenroMetadataCache& next = Cache();
+    next.SetTableColumnsStore(&store);
+    next.SetKeptColumnsOfAnyAge(true);
+    EXPECT_TRUE(next.IsTemporaryView("SPARK", "sales", "both"));
+    EXPECT_TRUE(m_server.Calls().empty());
+    store.Forget("SPARK", "#temp", "t");
+    EXPECT_FALSE(next.IsTemporaryView("SPARK", "sales", "t"));
+    EXPECT_EQ(Strings{ "columns SPARK.sales.t" }, m_server.Calls());
+
+    // A failed request is not sent again.
+    m_server.m_isCatalogFailing = true;
+    EXPECT_EQ("HY000|100|FakeCatalogFailed", TalvoTest::ErrorOf([&] { next.IsTemporaryView("SPARK", "sales", "u"); }));
+    EXPECT_FALSE(next.IsTemporaryView("SPARK", "sales", "u"));
+    EXPECT_EQ((Strings{ "columns SPARK.sales.t", "columns SPARK.sales.u" }), m_server.Calls());
+    m_server.m_isCatalogFailing = false;
+
+    // On the DESC road the session's views are listed.
+    m_server.m_isSchemaReadByStatement = true;
+    m_server.m_tempTables[{ "SPARK", "#temp" }] = { Table("V", nullptr, "VIEW") };
+    FenroMetadataCache& desc = Cache();
+    EXPECT_TRUE(desc.IsTemporaryView("SPARK", "sales", "v"));
+    EXPECT_FALSE(desc.IsTemporaryView("SPARK", "sales", "t"));
+    EXPECT_EQ((Strings{ "tables SPARK.#temp", "tables SPARK.#temp" }), m_server.Calls());
+}
+
 TEST_F(FenroMetadataCacheTest, BulkColumnLoadFillsTheTree)
 {
     m_settings.m_isServerSupportsCatalogs = true;

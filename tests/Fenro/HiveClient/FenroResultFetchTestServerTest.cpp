@@ -261,13 +261,15 @@ namespace
             return result;
         }
 
-        void AddFault(FaultAction in_action, int in_skip, int in_times)
+        /// in_isSessionLost: a dropped connection takes its session along, as Spark's server does.
+        void AddFault(FaultAction in_action, int in_skip, int in_times, bool in_isSessionLost = false)
         {
             FaultRule rule;
             rule.m_method = "FetchResults";
             rule.m_action = in_action;
             rule.m_skip = in_skip;
             rule.m_times = in_times;
+            rule.m_isSessionLost = in_isSessionLost;
             m_server->GetFaults().Add(rule);
         }
 
@@ -786,6 +788,7 @@ namespace
             const char* m_orientations;
             int m_executes;
             const char* m_error;  // expected error text, or "" for every row read
+            bool m_isSessionLost = false;  // the drop takes the connection's session along
         };
         const FaultAction drop = FaultAction::DROP_CONNECTION;
         const FaultAction forget = FaultAction::FORGET_SESSION;
@@ -819,6 +822,12 @@ namespace
               "NNNNN", 3, "" },
             { "session lost after the first block: error", true, true, true, true, 0, forget, 1, 1, 0, false, "NN",
               1, "Invalid SessionHandle" },
+            // The connection's session, and the operation, go with it: the rows handed out cannot be
+            // followed by another run's, so the lost connection is reported.
+            { "cut with its session before the first block: re-executed", true, true, true, true, 0, drop, 0, 1, 0,
+              false, "NFNNNN", 3, "", true },
+            { "cut with its session after the first block: the lost connection", true, true, true, true, 0, drop, 1,
+              1, 0, false, "NNP", 1, "08S01|100|FenroConnFailedWithError|", true },
         };
         for (const Case& c : cases)
         {
@@ -836,7 +845,7 @@ namespace
             Start();
             if (c.m_faultSkip >= 0)
             {
-                AddFault(c.m_fault, c.m_faultSkip, c.m_faultTimes);
+                AddFault(c.m_fault, c.m_faultSkip, c.m_faultTimes, c.m_isSessionLost);
             }
             AutoPtr<FenroQueryExecutionContext> context = Execute("SELECT i FROM n ORDER BY i");
             std::string error;
