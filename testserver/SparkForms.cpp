@@ -550,6 +550,18 @@ namespace
     {
         std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_sql);
         SparkTokens::RefuseDeepNesting(tokens);
+        // current_date() and current_timestamp(): SQLite knows them without brackets only.
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+        {
+            const std::size_t open = SparkTokens::NextSolid(tokens, i + 1, tokens.size());
+            const std::size_t close = SparkTokens::NextSolid(tokens, open + 1, tokens.size());
+            if ((SparkTokens::IsWord(tokens[i], "current_date") || SparkTokens::IsWord(tokens[i], "current_timestamp")) &&
+                SparkTokens::IsPunct(tokens, open, '(') && SparkTokens::IsPunct(tokens, close, ')'))
+            {
+                tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                             tokens.begin() + static_cast<std::ptrdiff_t>(close + 1));
+            }
+        }
         FormsText::RewriteProducts(tokens);
         FormsText::RewriteParenthesizedSetOperands(tokens);
         return FormsText::Render(tokens, 0, tokens.size(), in_resolver);
