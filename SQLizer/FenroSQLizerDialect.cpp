@@ -60,14 +60,8 @@ namespace
                                             Support::talvo_wstring(in_key)));
     }
 
-    /// The value escaped for a single-quoted literal and quoted.
-    std::string QuotedLiteral(const std::string& in_value)
-    {
-        std::string text;
-        FenroUtils::EscapeCharactersInString(SQLizer::SQLizerBase::SPECIAL_CHARS_MAP(), in_value, text);
-        SQLizer::SQLizerBase::SurroundWithSingleQuotes(text);
-        return text;
-    }
+    using SQLizer::SQLizerStringConstant;
+    using SQLizer::SQLizerStringLiteral;
 
     bool IsCharOrBinaryOperand(AEValueExpr* in_operand)
     {
@@ -369,23 +363,33 @@ std::string FenroSQLizer::QuotedValue(const AENode* in_node, std::string in_valu
     {
         Support::ReplaceAll(in_value, "\\", "\\\\");
     }
-    return QuotedLiteral(in_value);
+    return SQLizerStringConstant(GetSettings(), in_value);
 }
 
 void FenroSQLizer::HandleLikePredicate(AELikePredicate* in_node, std::string& out_text)
 {
     FENRO_DIALECT_ENTRANCE("HandleLikePredicate");
-    // The escape is visited first, as the generic form does.
+    const FenroSettings& settings = GetSettings();
+    const bool hasEscapeClause = 3 <= settings.m_serverMajorVersion;
+    // The escape is visited first, as the generic form does. The server's own escape, the
+    // backslash, goes without a clause where the server has none or reads literals as written
+    // (where a lone backslash has no literal).
     std::string escape;
+    bool isEscaped = false;
     if (in_node->HasEscapeCharacter())
     {
-        escape = VisitNode(in_node->GetEscapeCharacter());
-    }
-    const bool hasEscapeClause = 3 <= GetSettings().m_serverMajorVersion;
-    const bool isEscaped = !escape.empty();
-    if (isEscaped && !hasEscapeClause && ("'\\\\'" == escape))
-    {
-        escape.clear();
+        AEValueExpr* escapeNode = in_node->GetEscapeCharacter();
+        isEscaped = true;
+        const bool isBackslash = (AE_NT_VX_LITERAL == escapeNode->GetNodeType()) &&
+                                 ("\\" == SQLizer::SQLizerText(static_cast<AELiteral*>(escapeNode)->GetLiteralValue()));
+        if (!isBackslash || (hasEscapeClause && !settings.m_isEscapedStringLiterals))
+        {
+            escape = VisitNode(escapeNode);
+        }
+        if (!hasEscapeClause && (SQLizerStringConstant(settings, "\\") == escape))
+        {
+            escape.clear();
+        }
     }
     // Without an escape the server still reads a backslash as one: each is doubled, so that it
     // stands for itself as ODBC's LIKE reads it. A literal's or a parameter's value is doubled as
@@ -402,10 +406,13 @@ void FenroSQLizer::HandleLikePredicate(AELikePredicate* in_node, std::string& ou
     {
         // replace came with Spark 2.3; before, a regular expression of one backslash, whose
         // replacement text doubles backslashes too.
-        const FenroSettings& settings = GetSettings();
         const bool hasReplace = (2 < settings.m_serverMajorVersion) ||
                                 ((2 == settings.m_serverMajorVersion) && (3 <= settings.m_serverMinorVersion));
-        right = hasReplace ? "replace(" + right + ", '\\\\', '\\\\\\\\')"
+        // Read as written, a lone backslash has no literal.
+        const std::string backslashes = settings.m_isEscapedStringLiterals
+                                            ? "char(92), repeat(char(92), 2)"
+                                            : "'\\\\', '\\\\\\\\'";
+        right = hasReplace ? "replace(" + right + ", " + backslashes + ")"
                            : "regexp_replace(" + right + ", '\\\\\\\\', '\\\\\\\\\\\\\\\\')";
     }
     const AENode* parent = in_node->GetParent();
@@ -441,7 +448,7 @@ void FenroSQLizer::GenerateDateLiteral(std::string& io_value, std::string& out_t
         out_text = "DATE ";
     }
     // Escaped: a retyped text is not read, and a well-formed date does not change.
-    out_text += QuotedLiteral(io_value);
+    out_text += SQLizerStringLiteral(GetSettings(), io_value);
 }
 
 void FenroSQLizer::GenerateTimestampLiteral(std::string& io_value, std::string& out_text)
@@ -453,8 +460,8 @@ void FenroSQLizer::GenerateTimestampLiteral(std::string& io_value, std::string& 
         if (settings.m_serverMajorVersion < 2)
         {
             out_text += (0 == settings.m_hiveTypeLevel)
-                            ? "unix_timestamp(" + QuotedLiteral(io_value) + ")"
-                            : "from_utc_timestamp(" + QuotedLiteral(io_value) + ", 'UTC+00:00')";
+                            ? "unix_timestamp(" + SQLizerStringLiteral(GetSettings(), io_value) + ")"
+                            : "from_utc_timestamp(" + SQLizerStringLiteral(GetSettings(), io_value) + ", 'UTC+00:00')";
             return;
         }
         out_text = "TIMESTAMP ";
@@ -463,7 +470,7 @@ void FenroSQLizer::GenerateTimestampLiteral(std::string& io_value, std::string& 
     {
         out_text = "TIMESTAMP ";
     }
-    out_text += QuotedLiteral(io_value);
+    out_text += SQLizerStringLiteral(GetSettings(), io_value);
 }
 
 bool FenroSQLizer::IsTypedInInsertValues() const
@@ -475,7 +482,7 @@ bool FenroSQLizer::IsTypedInInsertValues() const
 
 void FenroSQLizer::GenerateBinaryLiteral(const std::string& in_hexDigits, std::string& out_text)
 {
-    std::string digits = QuotedLiteral(in_hexDigits);
+    std::string digits = SQLizerStringLiteral(GetSettings(), in_hexDigits);
     Support::StrToUpper(digits);
     // X'..' is the typed literal of Spark 2 and later; before, unhex gives the same bytes.
     out_text = (2 <= GetSettings().m_serverMajorVersion) ? "X" + digits : "unhex(" + digits + ")";

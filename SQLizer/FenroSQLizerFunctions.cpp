@@ -352,10 +352,7 @@ void FenroSQLizer::HandleDatabase(std::string& out_text)
         return;
     }
     const std::string name = SQLizer::SQLizerText(catalog->GetWStringValue());
-    std::string text;
-    FenroUtils::EscapeCharactersInString(SPECIAL_CHARS_MAP(), name, text);
-    SurroundWithSingleQuotes(text);
-    out_text.swap(text);
+    out_text = SQLizer::SQLizerStringConstant(GetSettings(), name);
 }
 
 void FenroSQLizer::HandleAtan2(AEScalarFn* in_node, std::string& out_text)

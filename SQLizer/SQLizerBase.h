@@ -301,9 +301,6 @@ namespace SQLizer
 
         static void AddSpaceAfter(std::string& io_text);
 
-        /// The eight characters a string literal escapes, each with its two-character escape.
-        static const std::map<char, std::string>& SPECIAL_CHARS_MAP();
-
         /// Back-quotes in_name, each back quote inside doubled, unless it is a plain identifier
         /// (an ASCII letter or underscore, then letters, digits and underscores).
         static void BackQuoteUnlessPlain(std::string& io_name);

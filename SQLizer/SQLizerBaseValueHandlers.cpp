@@ -423,15 +423,13 @@ void SQLizerBase::WriteLiteral(AELiteral* in_node, const std::string& in_value, 
         case PS_LITERAL_CHARSTR:
         case PS_LITERAL_GUID:
             // A GUID is a string to the server; bare, its digits and dashes would be arithmetic.
-            Fenro::FenroUtils::EscapeCharactersInString(SQLizerBase::SPECIAL_CHARS_MAP(), in_value, text);
-            SurroundWithSingleQuotes(text);
+            text = SQLizerStringConstant(GetSettings(), in_value);
             break;
         case PS_LITERAL_BINARY:
             // The value is the digits without their prefix: bare, 0x12 would reach the server
             // as the number 12. The digits are upper-cased so that one value has one text.
-            Fenro::FenroUtils::EscapeCharactersInString(SQLizerBase::SPECIAL_CHARS_MAP(), in_value, text);
+            text = SQLizerStringLiteral(GetSettings(), in_value);
             Support::StrToUpper(text);
-            SurroundWithSingleQuotes(text);
             text.insert(0, "X");
             break;
         case PS_LITERAL_APPROXNUM:
@@ -453,9 +451,7 @@ void SQLizerBase::HandleIntervalLiteral(AEIntervalLiteral* in_node, std::string&
         SE_THROW_INVALID_OPR("SQLizerBase::HandleIntervalLiteral");
     }
     // The text is not read when the literal is retyped: escaped, a stray quote stays inside it.
-    std::string value;
-    Fenro::FenroUtils::EscapeCharactersInString(SQLizerBase::SPECIAL_CHARS_MAP(), SQLizerText(in_node->GetLiteralValue()), value);
-    SurroundWithSingleQuotes(value);
+    const std::string value = SQLizerStringLiteral(GetSettings(), SQLizerText(in_node->GetLiteralValue()));
     out_text = "INTERVAL" + SQLizerSyntax<PS_SPACE_STR>() + value + SQLizerSyntax<PS_SPACE_STR>() + *qualifier;
 }
 

@@ -2,6 +2,9 @@
 
 #include "SQLizer/SQLizerBase.h"
 
+#include "Fenro/Utils/FenroSettings.h"
+#include "Fenro/Utils/FenroUtils.h"
+
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Parser/PSSqlSyntax.h"
 
@@ -27,15 +30,28 @@ namespace
         SQLEngine::PS_LITERAL_INTERVAL_SECOND - SQLEngine::PS_LITERAL_INTERVAL_YEAR + 1;
 }
 
-const std::map<char, std::string>& SQLizerBase::SPECIAL_CHARS_MAP()
+std::string SQLizerStringConstant(const Fenro::FenroSettings& in_settings, const std::string& in_value)
 {
-    // NUL as a Unicode escape: the server reads a backslash and up to three octal digits as one
-    // character, so \0 before two digits would stand for another.
-    static const std::map<char, std::string> specialChars = {
-        {'\0', "\\u0000"}, {'\b', "\\b"}, {'\t', "\\t"}, {'\n', "\\n"},
-        {'\r', "\\r"}, {'"', "\\\""}, {'\'', "\\'"}, {'\\', "\\\\"},
-    };
-    return specialChars;
+    std::string text;
+    // Raw literals came with Spark 3.3.
+    const bool hasRawLiterals = (3 < in_settings.m_serverMajorVersion) ||
+                                ((3 == in_settings.m_serverMajorVersion) && (3 <= in_settings.m_serverMinorVersion));
+    if (hasRawLiterals || in_settings.m_isEscapedStringLiterals)
+    {
+        Fenro::FenroUtils::WriteStringConstant(in_value, in_settings.m_isEscapedStringLiterals, text);
+    }
+    else
+    {
+        Fenro::FenroUtils::WriteStringLiteral(in_value, false, text);
+    }
+    return text;
+}
+
+std::string SQLizerStringLiteral(const Fenro::FenroSettings& in_settings, const std::string& in_value)
+{
+    std::string text;
+    Fenro::FenroUtils::WriteStringLiteral(in_value, in_settings.m_isEscapedStringLiterals, text);
+    return text;
 }
 
 const std::string* SQLizerIntervalQualifier(PSLiteralType in_literalType)

@@ -1,6 +1,6 @@
 #pragma once
 // The SQL generator's constant tables (the qualifiers of interval literals, the identifier quote;
-// the escapes of string literals are SQLizerBase::SPECIAL_CHARS_MAP, defined with them), the
+// string literals are written by FenroUtils::WriteStringLiteral), the
 // bound on the length of a generated text, and the literal forms the generic generator and the
 // dialect share. Each table is a function-local static, built on first use, so tables of other
 // files may read it at load time.
@@ -12,6 +12,11 @@
 
 namespace Talvo
 {
+namespace Fenro
+{
+    class FenroSettings;
+}
+
 namespace SQLizer
 {
     /// The qualifier written after an interval literal of the kind (YEAR, DAY TO HOUR, ...);
@@ -38,5 +43,14 @@ namespace SQLizer
     /// optionally signed) becomes CAST('NaN' AS DOUBLE), CAST('Infinity' AS DOUBLE) or
     /// CAST('-Infinity' AS DOUBLE): a server reads the bare words as names. Other texts stay.
     void SQLizerWriteNonFiniteDouble(std::string& io_text);
+
+    /// The value as a string constant of an expression for the server of in_settings: literals
+    /// without an escape (FenroUtils::WriteStringConstant) from Spark 3.3 on (raw ones) or where
+    /// the session reads literals as written; before, one literal with escapes
+    /// (FenroUtils::WriteStringLiteral).
+    std::string SQLizerStringConstant(const Fenro::FenroSettings& in_settings, const std::string& in_value);
+
+    /// The value as one string literal, for a typed literal (FenroUtils::WriteStringLiteral).
+    std::string SQLizerStringLiteral(const Fenro::FenroSettings& in_settings, const std::string& in_value);
 }
 }

@@ -25,7 +25,7 @@ Usage: check-sqlengine-layers.py [source root] [-I folder ...]; the root default
 and each -I folder (the build's generated headers) is searched for includes besides the root.
 """
 
-from concurrent.futures import ThreadPoolExecutor
+import multiprocessing
 import os
 import re
 import sys
@@ -114,19 +114,28 @@ def read_unit(job):
     failures = [(os.path.realpath(d.location.file.name if d.location.file else path), d.location.line,
                  "clang could not read it: %s" % d.spelling)
                 for d in unit.diagnostics if d.severity >= cindex.Diagnostic.Error]
+    # A definition lies in the file of the scope around it, so only the scopes of the engine's
+    # sources outside ETree/ are walked (not the standard library's, nor other libraries').
+    outside = {}
     pending = list(unit.cursor.get_children())
     while pending:
         cursor = pending.pop()
         place = cursor.location.file
-        if cursor.kind.name in SCOPE_KINDS:
+        if place is None:
+            continue
+        if place.name not in outside:
+            file = os.path.realpath(place.name)
+            outside[place.name] = file if in_folder(file, engine) and not in_folder(file, etree) else None
+        file = outside[place.name]
+        if file is None:
+            continue
+        kind = cursor.kind.name
+        if kind in SCOPE_KINDS:
             pending.extend(cursor.get_children())
             continue
         # A member declared outside its class's body is defined there (clang reports a skipped
         # body as no definition).
-        if place is None or cursor.kind.name not in MEMBER_KINDS:
-            continue
-        file = os.path.realpath(place.name)
-        if not in_folder(file, engine) or in_folder(file, etree):
+        if kind not in MEMBER_KINDS:
             continue
         owner = execution_class(cursor.semantic_parent, etree)
         if owner:
@@ -145,13 +154,13 @@ def member_failures(root, engine, outside, include_dirs):
     folders = [os.path.realpath(root)] + [os.path.realpath(folder) for folder in include_dirs]
     units = [path for path in outside if not path.endswith((".h", ".hpp", ".inl"))]
     found = []
-    # ctypes lets go of the interpreter lock while clang parses, so threads parse side by side.
-    with ThreadPoolExecutor(os.cpu_count() or 1) as pool:
-        results = list(pool.map(read_unit, [(path, engine, folders) for path in units]))
+    # One process a core: the walk of each unit holds the interpreter's lock.
+    with multiprocessing.get_context("fork").Pool(os.cpu_count() or 1) as pool:
+        results = pool.map(read_unit, [(path, engine, folders) for path in units], chunksize=4)
         included = {path for _, paths in results for path in paths}
         # A header no source includes is read on its own.
         alone = [path for path in outside if path.endswith((".h", ".hpp", ".inl")) and path not in included]
-        results += list(pool.map(read_unit, [(path, engine, folders) for path in alone]))
+        results += pool.map(read_unit, [(path, engine, folders) for path in alone])
     for failures, _ in results:
         found.extend(failures)
     texts = {}

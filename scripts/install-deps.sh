@@ -40,6 +40,12 @@ PACKAGES=(
   openjdk-17-jre-headless openjdk-17-jdk-headless python3-pip
 )
 
+# node and npm write the Arrow fixtures and check the statements the tests sent against Spark
+# SQL's grammar (tests/scripts/npm_install_pinned.sh): Debian's, where the machine has none of its
+# own (a node installed in /usr/local or from another repository stays as it is).
+command -v node > /dev/null || PACKAGES+=(nodejs)
+command -v npm > /dev/null || PACKAGES+=(npm)
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

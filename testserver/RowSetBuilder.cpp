@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
@@ -111,6 +112,30 @@ namespace
         return CanonicalTimestamp(text, canonical) ? canonical : text;
     }
 
+    // A whole number of an integral column. SQLite makes a sum or product past 64 bits a double;
+    // Spark's arithmetic wraps, so such a double is taken modulo 2^64.
+    int64_t IntegralValue(sqlite3_stmt* in_statement, int in_column)
+    {
+        if (SQLITE_FLOAT != sqlite3_column_type(in_statement, in_column))
+        {
+            return sqlite3_column_int64(in_statement, in_column);
+        }
+        const double value = std::trunc(sqlite3_column_double(in_statement, in_column));
+        const double TWO_TO_63 = 9223372036854775808.0;
+        if ((-TWO_TO_63 <= value) && (value < TWO_TO_63))
+        {
+            return static_cast<int64_t>(value);
+        }
+        if (!std::isfinite(value))
+        {
+            return 0;
+        }
+        const double TWO_TO_64 = 18446744073709551616.0;
+        double wrapped = std::fmod(value, TWO_TO_64);
+        wrapped = (wrapped < 0) ? wrapped + TWO_TO_64 : wrapped;
+        return (wrapped >= TWO_TO_64) ? 0 : static_cast<int64_t>(static_cast<uint64_t>(wrapped));
+    }
+
     bool BoolValue(sqlite3_stmt* in_statement, int in_column)
     {
         if (SQLITE_TEXT == sqlite3_column_type(in_statement, in_column))
@@ -150,18 +175,18 @@ namespace
                 return 1;
             case WireKind::BYTE:
                 io_column.byteVal.values.push_back(
-                    in_null ? 0 : static_cast<int8_t>(sqlite3_column_int64(in_statement, in_column)));
+                    in_null ? 0 : static_cast<int8_t>(IntegralValue(in_statement, in_column)));
                 return 1;
             case WireKind::I16:
                 io_column.i16Val.values.push_back(
-                    in_null ? 0 : static_cast<int16_t>(sqlite3_column_int64(in_statement, in_column)));
+                    in_null ? 0 : static_cast<int16_t>(IntegralValue(in_statement, in_column)));
                 return 2;
             case WireKind::I32:
                 io_column.i32Val.values.push_back(
-                    in_null ? 0 : static_cast<int32_t>(sqlite3_column_int64(in_statement, in_column)));
+                    in_null ? 0 : static_cast<int32_t>(IntegralValue(in_statement, in_column)));
                 return 4;
             case WireKind::I64:
-                io_column.i64Val.values.push_back(in_null ? 0 : sqlite3_column_int64(in_statement, in_column));
+                io_column.i64Val.values.push_back(in_null ? 0 : IntegralValue(in_statement, in_column));
                 return 8;
             case WireKind::DOUBLE:
                 io_column.doubleVal.values.push_back(in_null ? 0.0 : sqlite3_column_double(in_statement, in_column));
@@ -203,7 +228,7 @@ namespace
             case WireKind::I16:
             case WireKind::I32:
             case WireKind::I64:
-                return std::to_string(sqlite3_column_int64(in_statement, in_column));
+                return std::to_string(IntegralValue(in_statement, in_column));
             case WireKind::DOUBLE:
                 return TextValue(in_statement, in_column);
             case WireKind::STRING:

@@ -22,6 +22,7 @@
 #include "testserver/Session.h"
 #include "testserver/SessionTables.h"
 #include "testserver/SqlError.h"
+#include "testserver/VariableSubstitution.h"
 
 #include <sqlite3.h>
 
@@ -625,19 +626,20 @@ namespace
         }
         Serve("ExecuteStatement", UserOf(in_request.sessionHandle), in_request.statement, out_reply.status, [&]() {
             std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
+            const std::string substituted = SubstituteVariables(in_request.statement, *session);
             // Below the protocol that brought them, the parameters are a field the server does
             // not know, and a marker stays unbound.
             const bool isParameterized = !in_request.parameters.empty() &&
                 (TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V7 <= session->GetProtocolVersion());
             if (!isParameterized)
             {
-                RefuseUnboundMarkers(in_request.statement, m_config.m_dbmsVersion);
+                RefuseUnboundMarkers(substituted, m_config.m_dbmsVersion);
             }
-            CheckQuotedIdentifiers(in_request.statement, *session);
-            RefuseWhatSparkRefuses(in_request.statement, session->GetCurrentSchema(), m_config.m_isRowLevelDml);
+            CheckQuotedIdentifiers(substituted, *session);
+            RefuseWhatSparkRefuses(substituted, session->GetCurrentSchema(), m_config.m_isRowLevelDml);
             std::optional<TableFormat> format;
             const std::string statement =
-                ReadTableDefinition(in_request.statement, *session, m_config.m_temporaryTables, format);
+                ReadTableDefinition(substituted, *session, m_config.m_temporaryTables, format);
             if (format)
             {
                 m_formats.Set(*format);

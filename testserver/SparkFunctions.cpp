@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -1237,6 +1238,81 @@ namespace
         sqlite3_result_double(io_context, std::log(value));
     }
 
+    // round(x[, d]): half away from zero at d digits after the point, d below 0 rounding to tens,
+    // hundreds and so on; a whole number stays one, a double is rounded as its shortest decimal text.
+    void Round(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        const int64_t digits = (2 == in_count) ? sqlite3_value_int64(in_values[1]) : 0;
+        if (SQLITE_INTEGER == sqlite3_value_type(in_values[0]))
+        {
+            const int64_t value = sqlite3_value_int64(in_values[0]);
+            if ((0 <= digits) || (digits < -18))
+            {
+                sqlite3_result_int64(io_context, (0 <= digits) ? value : 0);
+                return;
+            }
+            int64_t unit = 1;
+            for (int64_t i = 0; i < -digits; ++i)
+            {
+                unit *= 10;
+            }
+            const int64_t rest = value % unit;
+            __int128 rounded = static_cast<__int128>(value) - rest;
+            if ((2 * static_cast<__int128>(rest < 0 ? -rest : rest)) >= unit)
+            {
+                rounded += (value < 0) ? -unit : unit;
+            }
+            // Past the type's range the result wraps, as Spark's does.
+            sqlite3_result_int64(io_context, static_cast<int64_t>(static_cast<uint64_t>(rounded)));
+            return;
+        }
+        const double value = sqlite3_value_double(in_values[0]);
+        if (!std::isfinite(value) || (digits > 300) || (digits < -300))
+        {
+            sqlite3_result_double(io_context, (digits < -300) ? 0.0 : value);
+            return;
+        }
+        char text[64];
+        for (int precision = 1; precision <= 17; ++precision)
+        {
+            std::snprintf(text, sizeof(text), "%.*e", precision - 1, value);
+            if (std::strtod(text, nullptr) == value)
+            {
+                break;
+            }
+        }
+        // The shortest text's digits and exponent, rounded at the wanted digit.
+        const std::string shortest = text;
+        const std::size_t e = shortest.find('e');
+        const bool negative = ('-' == shortest[0]);
+        std::string mantissa = shortest.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
+        mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
+        const int64_t exponent = std::strtoll(shortest.c_str() + e + 1, nullptr, 10);
+        // Digits kept: those whose place is at least 10^-digits.
+        const int64_t kept = exponent + 1 + digits;
+        double rounded = 0.0;
+        if (kept >= static_cast<int64_t>(mantissa.size()))
+        {
+            rounded = value;
+        }
+        else if (kept >= 0)
+        {
+            std::string head = mantissa.substr(0, static_cast<std::size_t>(kept));
+            const bool up = mantissa[static_cast<std::size_t>(kept)] >= '5';
+            const std::string scaled = (head.empty() ? std::string("0") : head) + "e" + std::to_string(-digits);
+            rounded = std::strtod(scaled.c_str(), nullptr);
+            if (up)
+            {
+                rounded += std::pow(10.0, static_cast<double>(-digits));
+                // The sum is read back as the nearest double of its decimal text.
+                std::snprintf(text, sizeof(text), "%.*f", static_cast<int>(std::max<int64_t>(digits, 0)), rounded);
+                rounded = std::strtod(text, nullptr);
+            }
+            rounded = negative ? -rounded : rounded;
+        }
+        sqlite3_result_double(io_context, rounded);
+    }
+
     struct Registration
     {
         const char* m_name;
@@ -1266,6 +1342,8 @@ namespace
         {"rand", 0, &Rand, false},
         {"rand", 1, &Rand, false},
         {"log", 1, &NullSafe<NaturalLog>, true},
+        {"round", 1, &NullSafe<Round>, true},
+        {"round", 2, &NullSafe<Round>, true},
         {"chr", 1, &NullSafe<Chr>, true},
         {"ucase", 1, &NullSafe<ChangeCase<true>>, true},
         {"lcase", 1, &NullSafe<ChangeCase<false>>, true},

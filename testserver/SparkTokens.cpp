@@ -69,6 +69,13 @@ namespace
                 j = (std::string::npos == end) ? size : end + 2;
                 kind = Kind::SPACE;
             }
+            else if ((('r' == c) || ('R' == c)) && (j < size) && (('\'' == in_sql[j]) || ('"' == in_sql[j])))
+            {
+                // A raw literal: its body holds no escape.
+                const std::size_t end = in_sql.find(in_sql[j], j + 1);
+                j = (std::string::npos == end) ? size : end + 1;
+                kind = Kind::STRING;
+            }
             else if (('\'' == c) || ('"' == c))
             {
                 while ((j < size) && (in_sql[j] != c))

@@ -40,16 +40,16 @@ namespace
         /// An integer literal: decimal arithmetic gives it only the precision of its digits.
         bool m_isIntegerLiteral = false;
         int m_literalDigits = 0;
-        /// The expression is one of the forms whose type the server fixes.
-        bool m_isSparkForm = false;
+        /// A whole number written as a literal, with or without a sign: ROUND's digits.
+        bool m_isWholeConstant = false;
+        long long m_wholeValue = 0;
     };
 
-    Typed Known(TTypeId::type in_typeId, bool in_isSparkForm = false)
+    Typed Known(TTypeId::type in_typeId)
     {
         Typed typed;
         typed.m_isKnown = true;
         typed.m_type.m_typeId = in_typeId;
-        typed.m_isSparkForm = in_isSparkForm;
         return typed;
     }
 
@@ -250,7 +250,8 @@ namespace
             wider = Known((IntegralRank(a) >= IntegralRank(b)) ? a : b);
         }
         wider.m_isIntegerLiteral = false;
-        return wider;
+        // CHAR and VARCHAR hold only in a table's columns.
+        return IsStringLike(wider.m_type.m_typeId) ? Known(TTypeId::STRING_TYPE) : wider;
     }
 
     // A number literal as Spark types it: a suffix names the type; an exponent makes a double, a
@@ -314,6 +315,8 @@ namespace
         }
         typed.m_isIntegerLiteral = true;
         typed.m_literalDigits = precision;
+        typed.m_isWholeConstant = true;
+        typed.m_wholeValue = std::strtoll(unscaled.c_str(), nullptr, 10);
         return typed;
     }
 
@@ -343,6 +346,39 @@ namespace
         {"year", TTypeId::INT_TYPE},
     };
 
+    // Functions whose result has the type of their first argument.
+    constexpr const char* SAME_TYPE_FUNCTIONS[] = {"abs", "any_value", "first", "first_value", "last", "last_value",
+                                                   "max", "min", "negative", "positive"};
+
+    // The string and numeric functions of a fixed result type.
+    constexpr FunctionRow FIXED_FUNCTIONS[] = {
+        {"acos", TTypeId::DOUBLE_TYPE}, {"ascii", TTypeId::INT_TYPE}, {"asin", TTypeId::DOUBLE_TYPE},
+        {"atan", TTypeId::DOUBLE_TYPE}, {"bit_length", TTypeId::INT_TYPE}, {"cbrt", TTypeId::DOUBLE_TYPE},
+        {"char_length", TTypeId::INT_TYPE}, {"character_length", TTypeId::INT_TYPE}, {"concat_ws", TTypeId::STRING_TYPE},
+        {"cos", TTypeId::DOUBLE_TYPE}, {"count", TTypeId::BIGINT_TYPE}, {"degrees", TTypeId::DOUBLE_TYPE},
+        {"exp", TTypeId::DOUBLE_TYPE}, {"initcap", TTypeId::STRING_TYPE}, {"lcase", TTypeId::STRING_TYPE},
+        {"left", TTypeId::STRING_TYPE}, {"length", TTypeId::INT_TYPE}, {"ln", TTypeId::DOUBLE_TYPE},
+        {"locate", TTypeId::INT_TYPE}, {"log", TTypeId::DOUBLE_TYPE}, {"log10", TTypeId::DOUBLE_TYPE},
+        {"log2", TTypeId::DOUBLE_TYPE}, {"lower", TTypeId::STRING_TYPE}, {"lpad", TTypeId::STRING_TYPE},
+        {"ltrim", TTypeId::STRING_TYPE}, {"octet_length", TTypeId::INT_TYPE}, {"pi", TTypeId::DOUBLE_TYPE},
+        {"pow", TTypeId::DOUBLE_TYPE}, {"power", TTypeId::DOUBLE_TYPE}, {"radians", TTypeId::DOUBLE_TYPE},
+        {"repeat", TTypeId::STRING_TYPE}, {"replace", TTypeId::STRING_TYPE}, {"reverse", TTypeId::STRING_TYPE},
+        {"right", TTypeId::STRING_TYPE}, {"rpad", TTypeId::STRING_TYPE}, {"rtrim", TTypeId::STRING_TYPE},
+        {"sign", TTypeId::DOUBLE_TYPE}, {"signum", TTypeId::DOUBLE_TYPE}, {"sin", TTypeId::DOUBLE_TYPE},
+        {"space", TTypeId::STRING_TYPE}, {"sqrt", TTypeId::DOUBLE_TYPE}, {"stddev", TTypeId::DOUBLE_TYPE},
+        {"stddev_pop", TTypeId::DOUBLE_TYPE}, {"stddev_samp", TTypeId::DOUBLE_TYPE}, {"substr", TTypeId::STRING_TYPE},
+        {"substring", TTypeId::STRING_TYPE}, {"tan", TTypeId::DOUBLE_TYPE}, {"translate", TTypeId::STRING_TYPE},
+        {"trim", TTypeId::STRING_TYPE}, {"ucase", TTypeId::STRING_TYPE}, {"upper", TTypeId::STRING_TYPE},
+        {"var_pop", TTypeId::DOUBLE_TYPE}, {"var_samp", TTypeId::DOUBLE_TYPE}, {"variance", TTypeId::DOUBLE_TYPE},
+    };
+
+    template <std::size_t N>
+    bool IsOneOf(const std::string& in_name, const char* const (&in_names)[N])
+    {
+        return std::find_if(std::begin(in_names), std::end(in_names),
+                            [&](const char* in_candidate) { return in_name == in_candidate; }) != std::end(in_names);
+    }
+
     // EXTRACT's fields that give an INT; SECOND and its synonyms give DECIMAL(8,6).
     constexpr const char* INT_FIELDS[] = {
         "d", "day", "days", "dayofweek", "dayofweek_iso", "dow", "dow_iso", "doy", "h", "hour", "hours", "hr", "hrs",
@@ -363,30 +399,51 @@ namespace
     class ExpressionTyper
     {
     public:
+        /// The type of the column, or of a scalar subquery's one column, whose text spans in_begin to in_end.
         using ColumnOf = std::function<Typed(std::size_t in_begin, std::size_t in_end)>;
 
-        ExpressionTyper(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end, const ColumnOf& in_column)
-            : m_tokens(in_tokens), m_end(in_end), m_at(NextSolid(in_tokens, in_begin, in_end)), m_column(in_column)
+        ExpressionTyper(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end, const ColumnOf& in_column,
+                        const ColumnOf& in_subquery)
+            : m_tokens(in_tokens), m_end(in_end), m_at(NextSolid(in_tokens, in_begin, in_end)), m_column(in_column),
+              m_subquery(in_subquery)
         {
         }
 
         /// The item's type: its expression, then an optional alias, then nothing.
         Typed Item()
         {
+            const std::size_t begin = m_at;
             Typed typed = Expression();
+            const std::size_t expressionEnd = m_at;
             if (IsWordAt("as"))
             {
                 Advance();
             }
             if ((m_at < m_end) && ((Kind::WORD == m_tokens[m_at].m_kind) || (Kind::NAME == m_tokens[m_at].m_kind)))
             {
+                m_name = Lower(NameText(m_tokens[m_at]));
                 Advance();
+            }
+            else if ((expressionEnd > begin) && IsNameToken(PreviousSolid(m_tokens, expressionEnd - 1)) &&
+                     ((begin == PreviousSolid(m_tokens, expressionEnd - 1)) ||
+                      IsPunct(m_tokens, PreviousSolid(m_tokens, PreviousSolid(m_tokens, expressionEnd - 1) - 1), '.')))
+            {
+                // A column keeps its name.
+                m_name = Lower(NameText(m_tokens[PreviousSolid(m_tokens, expressionEnd - 1)]));
             }
             return (m_isFailed || (m_at < m_end)) ? Typed() : typed;
         }
 
+        /// The item's name after Item(): its alias, or its column's name; empty for another expression.
+        const std::string& Name() const { return m_name; }
+
     private:
         bool IsWordAt(const char* in_word) const { return (m_at < m_end) && IsWord(m_tokens[m_at], in_word); }
+
+        bool IsNameToken(std::size_t in_index) const
+        {
+            return (in_index < m_end) && ((Kind::WORD == m_tokens[in_index].m_kind) || (Kind::NAME == m_tokens[in_index].m_kind));
+        }
 
         bool IsPunctAt(char in_c) const { return (m_at < m_end) && IsPunct(m_tokens, m_at, in_c); }
 
@@ -425,7 +482,7 @@ namespace
             {
                 Advance();
                 And();
-                typed = Known(TTypeId::BOOLEAN_TYPE, true);
+                typed = Known(TTypeId::BOOLEAN_TYPE);
             }
             return typed;
         }
@@ -437,7 +494,7 @@ namespace
             {
                 Advance();
                 Not();
-                typed = Known(TTypeId::BOOLEAN_TYPE, true);
+                typed = Known(TTypeId::BOOLEAN_TYPE);
             }
             return typed;
         }
@@ -448,7 +505,7 @@ namespace
             {
                 Advance();
                 Not();
-                return Known(TTypeId::BOOLEAN_TYPE, true);
+                return Known(TTypeId::BOOLEAN_TYPE);
             }
             return Comparison();
         }
@@ -523,7 +580,7 @@ namespace
                 {
                     break;
                 }
-                typed = Known(TTypeId::BOOLEAN_TYPE, true);
+                typed = Known(TTypeId::BOOLEAN_TYPE);
             }
             return typed;
         }
@@ -565,7 +622,6 @@ namespace
                 const char op = IsWordAt("div") ? 'd' : m_tokens[m_at].m_text[0];
                 Advance();
                 typed = Arithmetic(op, typed, Unary());
-                typed.m_isSparkForm = ('*' != op);
             }
             return typed;
         }
@@ -575,12 +631,51 @@ namespace
             if (IsPunctAt('-') || IsPunctAt('+') || IsPunctAt('~'))
             {
                 const bool isBitwise = IsPunctAt('~');
+                const bool isMinus = IsPunctAt('-');
                 Advance();
+                if (isMinus && (m_at < m_end) && (Kind::OTHER == m_tokens[m_at].m_kind) &&
+                    std::isdigit(static_cast<unsigned char>(m_tokens[m_at].m_text[0])))
+                {
+                    // A signed number is one literal: -2147483648 is an INT.
+                    return NegativeNumber();
+                }
                 Typed typed = Unary();
-                typed.m_isSparkForm = false;
-                return isBitwise ? Typed() : typed;
+                typed.m_isIntegerLiteral = false;
+                typed.m_isWholeConstant = typed.m_isWholeConstant && !isBitwise;
+                typed.m_wholeValue = isMinus ? -typed.m_wholeValue : typed.m_wholeValue;
+                if (!typed.m_isKnown)
+                {
+                    return typed;
+                }
+                if (isBitwise)
+                {
+                    return (0 < IntegralRank(typed.m_type.m_typeId)) ? typed : Typed();
+                }
+                // Text is read as a number.
+                return IsStringLike(typed.m_type.m_typeId) ? Known(TTypeId::DOUBLE_TYPE)
+                       : IsNumeric(typed.m_type.m_typeId)  ? typed
+                                                           : Typed();
             }
             return Postfix();
+        }
+
+        Typed NegativeNumber()
+        {
+            const std::string text = m_tokens[m_at].m_text;
+            Advance();
+            Typed typed = NumberType(text);
+            if (typed.m_isWholeConstant && (typed.m_wholeValue == 2147483648LL) && (TTypeId::BIGINT_TYPE == typed.m_type.m_typeId))
+            {
+                typed.m_type.m_typeId = TTypeId::INT_TYPE;
+            }
+            if ("9223372036854775808" == text)
+            {
+                typed = Known(TTypeId::BIGINT_TYPE);
+                typed.m_isIntegerLiteral = true;
+                typed.m_literalDigits = 19;
+            }
+            typed.m_wholeValue = -typed.m_wholeValue;
+            return typed;
         }
 
         Typed Postfix()
@@ -672,7 +767,7 @@ namespace
                     {
                         SkipGroup();
                     }
-                    return Known(("current_date" == word) ? TTypeId::DATE_TYPE : TTypeId::TIMESTAMP_TYPE, true);
+                    return Known(("current_date" == word) ? TTypeId::DATE_TYPE : TTypeId::TIMESTAMP_TYPE);
                 }
                 if (("interval" == word) || IsClauseWord(token))
                 {
@@ -694,16 +789,18 @@ namespace
             return Typed();
         }
 
-        // (expression), or a subquery or a tuple, whose types are not followed.
+        // (expression), a scalar subquery, or a tuple, whose types are not followed.
         Typed Group()
         {
             const std::size_t open = m_at;
             Advance();
             if (IsWordAt("select") || IsWordAt("with"))
             {
+                const std::size_t begin = m_at;
                 m_at = open;
                 SkipGroup();
-                return Typed();
+                const std::size_t close = PreviousSolid(m_tokens, m_at - 1);
+                return m_isFailed ? Typed() : m_subquery(begin, close);
             }
             Typed typed = Expression();
             if (IsPunctAt(','))
@@ -768,7 +865,6 @@ namespace
                 return Typed();
             }
             Advance();
-            typed.m_isSparkForm = true;
             return typed;
         }
 
@@ -786,6 +882,11 @@ namespace
             }
             Advance();
             Typed typed;
+            if (IsWordAt("select") || IsWordAt("with"))
+            {
+                m_at = NextSolid(m_tokens, close + 1, m_end);
+                return ("exists" == in_name) ? Known(TTypeId::BOOLEAN_TYPE) : Typed();
+            }
             if (("cast" == in_name) || ("try_cast" == in_name))
             {
                 Expression();
@@ -798,6 +899,11 @@ namespace
                     }
                     typed = Known(TTypeId::STRING_TYPE);
                     typed.m_type = MapDeclaredType(type);
+                    if (IsStringLike(typed.m_type.m_typeId))
+                    {
+                        // A cast to CHAR or VARCHAR gives a STRING.
+                        typed = Known(TTypeId::STRING_TYPE);
+                    }
                 }
             }
             else if ("extract" == in_name)
@@ -805,14 +911,13 @@ namespace
                 const std::string field = (m_at < close) ? Lower(m_tokens[m_at].m_text) : std::string();
                 for (const char* name : INT_FIELDS)
                 {
-                    typed = (field == name) ? Known(TTypeId::INT_TYPE, true) : typed;
+                    typed = (field == name) ? Known(TTypeId::INT_TYPE) : typed;
                 }
                 for (const char* name : SECOND_FIELDS)
                 {
                     if (field == name)
                     {
                         typed = Decimal(8, 6);
-                        typed.m_isSparkForm = true;
                     }
                 }
             }
@@ -854,6 +959,73 @@ namespace
             return typed;
         }
 
+        // SUM and AVG by their operand's type.
+        static Typed Aggregate(const std::string& in_name, const Typed& in_argument)
+        {
+            if (!in_argument.m_isKnown)
+            {
+                return Typed();
+            }
+            const TTypeId::type argument = in_argument.m_type.m_typeId;
+            if (TTypeId::DECIMAL_TYPE == argument)
+            {
+                const int p = in_argument.m_type.m_precision;
+                const int s = in_argument.m_type.m_scale;
+                return ("sum" == in_name) ? Bounded(p + 10, s) : Bounded(p + 4, s + 4);
+            }
+            if (("sum" == in_name) && (0 < IntegralRank(argument)))
+            {
+                return Known(TTypeId::BIGINT_TYPE);
+            }
+            return (IsNumeric(argument) || IsStringLike(argument) || (TTypeId::NULL_TYPE == argument)) ? Known(TTypeId::DOUBLE_TYPE)
+                                                                                                        : Typed();
+        }
+
+        // ROUND(x, d): x's type; a decimal keeps its whole digits and one more, at scale d.
+        static Typed RoundType(const Typed& in_value, const Typed& in_digits)
+        {
+            const TTypeId::type value = in_value.m_type.m_typeId;
+            if (!in_value.m_isKnown || !in_digits.m_isKnown)
+            {
+                return Typed();
+            }
+            if (TTypeId::NULL_TYPE == value)
+            {
+                return Known(TTypeId::DOUBLE_TYPE);
+            }
+            if (TTypeId::DECIMAL_TYPE != value)
+            {
+                return IsNumeric(value) ? in_value : Typed();
+            }
+            if (!in_digits.m_isWholeConstant)
+            {
+                return Typed();
+            }
+            const long long digits = in_digits.m_wholeValue;
+            const int whole = in_value.m_type.m_precision - in_value.m_type.m_scale + 1;
+            if (digits < 0)
+            {
+                return Bounded(static_cast<int>(std::max<long long>(whole, std::min<long long>(1 - digits, MAX_PRECISION))), 0);
+            }
+            const int scale = static_cast<int>(std::min<long long>(in_value.m_type.m_scale, digits));
+            return Bounded(whole + scale, scale);
+        }
+
+        // CEIL and FLOOR: a whole number, a decimal keeping its whole digits and one more.
+        static Typed Rounded(const Typed& in_argument)
+        {
+            const TTypeId::type argument = in_argument.m_type.m_typeId;
+            if (!in_argument.m_isKnown || !IsNumeric(argument))
+            {
+                return Typed();
+            }
+            if (TTypeId::DECIMAL_TYPE == argument)
+            {
+                return Bounded(in_argument.m_type.m_precision - in_argument.m_type.m_scale + 1, 0);
+            }
+            return Known(TTypeId::BIGINT_TYPE);
+        }
+
         static Typed CallType(const std::string& in_name, const std::vector<Typed>& in_arguments)
         {
             Typed typed;
@@ -882,13 +1054,49 @@ namespace
             {
                 typed = Arithmetic('p', in_arguments[0], in_arguments[1]);
             }
+            else if ("concat" == in_name)
+            {
+                // Bytes joined stay bytes.
+                const bool isBinary = (0 < count) && std::all_of(in_arguments.begin(), in_arguments.end(), [](const Typed& in_a) {
+                    return in_a.m_isKnown && (TTypeId::BINARY_TYPE == in_a.m_type.m_typeId);
+                });
+                typed = Known(isBinary ? TTypeId::BINARY_TYPE : TTypeId::STRING_TYPE);
+            }
+            else if (("mod" == in_name) && (2 == count))
+            {
+                typed = Arithmetic('%', in_arguments[0], in_arguments[1]);
+            }
             else if (("datediff" == in_name) && (3 == count))
             {
                 typed = Known(TTypeId::BIGINT_TYPE);
             }
+            else if ((1 <= count) && IsOneOf(in_name, SAME_TYPE_FUNCTIONS))
+            {
+                typed = in_arguments[0];
+                if (typed.m_isKnown && IsStringLike(typed.m_type.m_typeId))
+                {
+                    typed = Known(("abs" == in_name) ? TTypeId::DOUBLE_TYPE : TTypeId::STRING_TYPE);
+                }
+            }
+            else if ((1 == count) && (("sum" == in_name) || ("avg" == in_name) || ("mean" == in_name)))
+            {
+                typed = Aggregate(in_name, in_arguments[0]);
+            }
+            else if ((1 <= count) && (("ceil" == in_name) || ("ceiling" == in_name) || ("floor" == in_name)))
+            {
+                typed = Rounded(in_arguments[0]);
+            }
+            else if ((1 <= count) && (count <= 2) && ("round" == in_name))
+            {
+                typed = RoundType(in_arguments[0], (2 == count) ? in_arguments[1] : NumberType("0"));
+            }
             else
             {
                 for (const FunctionRow& row : DATE_FUNCTIONS)
+                {
+                    typed = (in_name == row.m_name) ? Known(row.m_typeId) : typed;
+                }
+                for (const FunctionRow& row : FIXED_FUNCTIONS)
                 {
                     typed = (in_name == row.m_name) ? Known(row.m_typeId) : typed;
                 }
@@ -897,7 +1105,6 @@ namespace
                     return Typed();
                 }
             }
-            typed.m_isSparkForm = true;
             typed.m_isIntegerLiteral = false;
             return typed;
         }
@@ -906,7 +1113,9 @@ namespace
         const std::size_t m_end;
         std::size_t m_at;
         const ColumnOf& m_column;
+        const ColumnOf& m_subquery;
         bool m_isFailed = false;
+        std::string m_name;
     };
 
     // The index of the first solid token from in_from at bracket depth 0 that satisfies in_is, or in_end.
@@ -955,6 +1164,202 @@ namespace
         }
         return text;
     }
+
+    struct Item
+    {
+        std::string m_name;
+        Typed m_typed;
+    };
+
+    struct DerivedTable
+    {
+        std::size_t m_open = 0;
+        std::size_t m_close = 0;
+        std::string m_alias;
+    };
+
+    std::vector<Item> QueryItems(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
+                                 const std::string& in_prefix, const ColumnTypeProbe& in_probe, int in_depth);
+
+    // The derived tables "(SELECT ...) [AS] alias" of a FROM clause, outside brackets.
+    std::vector<DerivedTable> DerivedTables(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end)
+    {
+        std::vector<DerivedTable> tables;
+        for (std::size_t i = in_begin; i < in_end; ++i)
+        {
+            if (!IsPunct(in_tokens, i, '('))
+            {
+                continue;
+            }
+            const std::size_t close = MatchingClose(in_tokens, i, in_end);
+            if (std::string::npos == close)
+            {
+                break;
+            }
+            const std::size_t first = NextSolid(in_tokens, i + 1, close);
+            std::size_t alias = NextSolid(in_tokens, close + 1, in_end);
+            if ((alias < in_end) && IsWord(in_tokens[alias], "as"))
+            {
+                alias = NextSolid(in_tokens, alias + 1, in_end);
+            }
+            if ((first < close) && (IsWord(in_tokens[first], "select") || IsWord(in_tokens[first], "with")) && (alias < in_end) &&
+                ((Kind::WORD == in_tokens[alias].m_kind) || (Kind::NAME == in_tokens[alias].m_kind)) && !IsClauseWord(in_tokens[alias]))
+            {
+                tables.push_back({i, close, Lower(NameText(in_tokens[alias]))});
+            }
+            i = close;
+        }
+        return tables;
+    }
+
+    // The items of one SELECT (no set operation at its level) from in_begin, its SELECT word.
+    std::vector<Item> SelectItems(const std::vector<Token>& in_tokens, std::size_t in_select, std::size_t in_end,
+                                  const std::string& in_prefix, const ColumnTypeProbe& in_probe, int in_depth)
+    {
+        const std::size_t from = FindAtDepthZero(in_tokens, in_select + 1, in_end, [](const std::vector<Token>& in_t, std::size_t in_i) {
+            return IsWord(in_t[in_i], "from") || EndsFromClause(in_t, in_i);
+        });
+        const bool hasFrom = (from < in_end) && IsWord(in_tokens[from], "from");
+        const std::size_t fromEnd = hasFrom ? FindAtDepthZero(in_tokens, from + 1, in_end, EndsFromClause) : from;
+        const std::string fromText = hasFrom ? TextOf(in_tokens, from, fromEnd) : std::string();
+        const std::vector<DerivedTable> derived = hasFrom ? DerivedTables(in_tokens, from + 1, fromEnd) : std::vector<DerivedTable>();
+        const ExpressionTyper::ColumnOf column = [&](std::size_t in_begin, std::size_t in_end) {
+            Typed typed;
+            const std::optional<ColumnType> declared =
+                hasFrom ? in_probe(in_prefix + "SELECT " + TextOf(in_tokens, in_begin, in_end) + " " + fromText) : std::nullopt;
+            if (declared)
+            {
+                typed.m_isKnown = true;
+                typed.m_type = *declared;
+                return typed;
+            }
+            // A derived table's computed column, by its own select list.
+            const std::size_t last = PreviousSolid(in_tokens, in_end - 1);
+            const std::string name = Lower(NameText(in_tokens[last]));
+            const std::string qualifier = (last > in_begin) ? Lower(NameText(in_tokens[in_begin])) : std::string();
+            for (const DerivedTable& table : derived)
+            {
+                if ((in_depth < 8) && (qualifier.empty() || (qualifier == table.m_alias)))
+                {
+                    for (const Item& item : QueryItems(in_tokens, NextSolid(in_tokens, table.m_open + 1, table.m_close), table.m_close,
+                                                       in_prefix, in_probe, in_depth + 1))
+                    {
+                        if (item.m_name == name)
+                        {
+                            return item.m_typed;
+                        }
+                    }
+                }
+            }
+            return typed;
+        };
+        const ExpressionTyper::ColumnOf subquery = [&](std::size_t in_begin, std::size_t in_end) {
+            const std::vector<Item> columns =
+                (in_depth < 8) ? QueryItems(in_tokens, in_begin, in_end, in_prefix, in_probe, in_depth + 1) : std::vector<Item>();
+            if ((1 != columns.size()) || !columns[0].m_typed.m_isKnown)
+            {
+                return Typed();
+            }
+            // CHAR and VARCHAR hold only in a table's columns.
+            return IsStringLike(columns[0].m_typed.m_type.m_typeId) ? Known(TTypeId::STRING_TYPE) : columns[0].m_typed;
+        };
+        std::vector<Item> items;
+        std::size_t item = NextSolid(in_tokens, in_select + 1, from);
+        if ((item < from) && (IsWord(in_tokens[item], "distinct") || IsWord(in_tokens[item], "all")))
+        {
+            ++item;
+        }
+        while (item < from)
+        {
+            const std::size_t comma = FindAtDepthZero(in_tokens, item, from, [](const std::vector<Token>& in_t, std::size_t in_i) {
+                return IsPunct(in_t, in_i, ',');
+            });
+            const std::size_t last = PreviousSolid(in_tokens, comma - 1);
+            if ((std::string::npos == last) || (last < item) || IsPunct(in_tokens, last, '*'))
+            {
+                // "*" and "t.*": the columns after them are not counted.
+                items.push_back(Item());
+                break;
+            }
+            ExpressionTyper typer(in_tokens, item, comma, column, subquery);
+            const Typed typed = typer.Item();
+            items.push_back({typer.Name(), typed});
+            item = comma + 1;
+        }
+        return items;
+    }
+
+    // The items of a query from in_begin (SELECT, WITH or a bracket) to in_end: a set operation's
+    // columns have the wider type of its operands' columns, and its first operand's names.
+    std::vector<Item> QueryItems(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
+                                 const std::string& in_prefix, const ColumnTypeProbe& in_probe, int in_depth)
+    {
+        std::vector<Item> items;
+        bool isFirst = true;
+        std::size_t at = in_begin;
+        while (at < in_end)
+        {
+            const std::size_t operation = FindAtDepthZero(in_tokens, at, in_end, IsSetOperation);
+            std::size_t begin = NextSolid(in_tokens, at, operation);
+            std::size_t end = operation;
+            std::vector<Item> operand;
+            if ((begin < end) && IsPunct(in_tokens, begin, '('))
+            {
+                const std::size_t close = MatchingClose(in_tokens, begin, end);
+                if (std::string::npos == close)
+                {
+                    return {};
+                }
+                operand = QueryItems(in_tokens, NextSolid(in_tokens, begin + 1, close), close, in_prefix, in_probe, in_depth + 1);
+            }
+            else if ((begin < end) && IsWord(in_tokens[begin], "with"))
+            {
+                const std::size_t select = FindAtDepthZero(in_tokens, begin, end, [](const std::vector<Token>& in_t, std::size_t in_i) {
+                    return IsWord(in_t[in_i], "select");
+                });
+                operand = (select < end) ? SelectItems(in_tokens, select, end, in_prefix + TextOf(in_tokens, begin, select), in_probe,
+                                                       in_depth)
+                                         : std::vector<Item>();
+            }
+            else if ((begin < end) && IsWord(in_tokens[begin], "select"))
+            {
+                operand = SelectItems(in_tokens, begin, end, in_prefix, in_probe, in_depth);
+            }
+            else
+            {
+                return {};
+            }
+            if (isFirst)
+            {
+                items = operand;
+            }
+            else
+            {
+                const std::size_t count = std::min(items.size(), operand.size());
+                items.resize(count);
+                for (std::size_t i = 0; i < count; ++i)
+                {
+                    const Typed& first = items[i].m_typed;
+                    const Typed& next = operand[i].m_typed;
+                    // Text keeps the first operand's column, with its declared length.
+                    const bool isText = first.m_isKnown && next.m_isKnown && IsStringLike(first.m_type.m_typeId) &&
+                                        IsStringLike(next.m_type.m_typeId);
+                    items[i].m_typed = isText ? first : Wider(first, next);
+                }
+            }
+            isFirst = false;
+            if (operation >= in_end)
+            {
+                break;
+            }
+            at = NextSolid(in_tokens, operation + 1, in_end);
+            if ((at < in_end) && (IsWord(in_tokens[at], "all") || IsWord(in_tokens[at], "distinct")))
+            {
+                ++at;
+            }
+        }
+        return items;
+    }
 }
 }
 
@@ -964,7 +1369,8 @@ namespace
         // Only a query has result columns: a long INSERT is not read again here.
         const std::size_t start = in_sql.find_first_not_of(" \t\r\n");
         const std::string head = Lower(in_sql.substr((std::string::npos == start) ? in_sql.size() : start, 6));
-        if ((0 != head.compare(0, 6, "select")) && (0 != head.compare(0, 4, "with")) && ('-' != head[0]) && ('/' != head[0]))
+        if ((0 != head.compare(0, 6, "select")) && (0 != head.compare(0, 4, "with")) && ('-' != head[0]) && ('/' != head[0]) &&
+            ('(' != head[0]))
         {
             return {};
         }
@@ -973,50 +1379,9 @@ namespace
         const std::size_t end = tokens.size();
         const std::size_t first = NextSolid(tokens, 0, end);
         std::vector<std::optional<ColumnType>> types;
-        if ((first >= end) || !(IsWord(tokens[first], "select") || IsWord(tokens[first], "with")) ||
-            (end != FindAtDepthZero(tokens, first, end, IsSetOperation)))
+        for (const Item& item : QueryItems(tokens, first, end, std::string(), in_probe, 0))
         {
-            return types;
-        }
-        const std::size_t select = FindAtDepthZero(tokens, first, end, [](const std::vector<Token>& in_tokens, std::size_t in_i) {
-            return IsWord(in_tokens[in_i], "select");
-        });
-        const std::size_t from = FindAtDepthZero(tokens, select + 1, end, [](const std::vector<Token>& in_tokens, std::size_t in_i) {
-            return IsWord(in_tokens[in_i], "from") || EndsFromClause(in_tokens, in_i);
-        });
-        const bool hasFrom = (from < end) && IsWord(tokens[from], "from");
-        const std::size_t fromEnd = hasFrom ? FindAtDepthZero(tokens, from + 1, end, EndsFromClause) : from;
-        const std::string prefix = TextOf(tokens, 0, select);
-        const std::string fromText = hasFrom ? TextOf(tokens, from, fromEnd) : std::string();
-        const ExpressionTyper::ColumnOf column = [&](std::size_t in_begin, std::size_t in_end) {
-            Typed typed;
-            const std::optional<ColumnType> declared =
-                hasFrom ? in_probe(prefix + "SELECT " + TextOf(tokens, in_begin, in_end) + " " + fromText) : std::nullopt;
-            if (declared)
-            {
-                typed.m_isKnown = true;
-                typed.m_type = *declared;
-            }
-            return typed;
-        };
-        std::size_t item = NextSolid(tokens, select + 1, from);
-        if ((item < from) && (IsWord(tokens[item], "distinct") || IsWord(tokens[item], "all")))
-        {
-            ++item;
-        }
-        while (item < from)
-        {
-            const std::size_t comma = FindAtDepthZero(tokens, item, from, [](const std::vector<Token>& in_tokens, std::size_t in_i) {
-                return IsPunct(in_tokens, in_i, ',');
-            });
-            const std::size_t last = PreviousSolid(tokens, comma - 1);
-            if ((std::string::npos == last) || (last < item) || IsPunct(tokens, last, '*'))
-            {
-                break; // "*" and "t.*": the columns after them are not counted
-            }
-            const Typed typed = ExpressionTyper(tokens, item, comma, column).Item();
-            types.push_back((typed.m_isKnown && typed.m_isSparkForm) ? std::optional<ColumnType>(typed.m_type) : std::nullopt);
-            item = comma + 1;
+            types.push_back(item.m_typed.m_isKnown ? std::optional<ColumnType>(item.m_typed.m_type) : std::nullopt);
         }
         return types;
     }

@@ -128,6 +128,10 @@ namespace DSI
 
         virtual void Disconnect() = 0;
 
+        /// Called when a disconnect begins, before the connection's statements are closed for it:
+        /// the data store may bound the whole teardown from here.
+        virtual void BeginDisconnect() {}
+
         /// The data store's own attribute in_key, still owned by the connection.
         virtual const Support::AttributeData* GetCustomProperty(talvo_int32 in_key) = 0;
 

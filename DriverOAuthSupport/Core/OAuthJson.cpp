@@ -1,7 +1,6 @@
 #include "DriverOAuthSupport/Core/OAuthJson.h"
 
-#include "DriverOAuthSupport/Core/OAuthForm.h"
-#include "DriverSupport/GeneralUtils/DSEncryptionUtils.h"
+#include "DriverSupport/GeneralUtils/DSSecretMask.h"
 #include "DriverSupport/GeneralUtils/DSStringUtils.h"
 
 #include <rapidjson/encodedstream.h>
@@ -27,47 +26,6 @@ namespace
     constexpr talvo_uint32 DEFAULT_REFRESH_INTERVAL = 3600;
     constexpr size_t MAX_LOGGED_BODY_BYTES = 1024;
     const char* const MASK = "*****";
-
-    /// A run of a secret this long at its start is masked wherever it stands: a peer that cuts
-    /// the secret short still shows most of it.
-    constexpr size_t MASKED_PREFIX_BYTES = 8;
-
-    /// The forms in which a peer may echo a secret: as written, form-encoded, JSON-escaped (by
-    /// RapidJSON's writer, and with "/" escaped too) and in Base64.
-    std::vector<std::string> SecretForms(const std::string& in_secret)
-    {
-        rapidjson::StringBuffer buffer;
-        rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-        writer.String(in_secret.data(), static_cast<rapidjson::SizeType>(in_secret.size()));
-        const std::string json(buffer.GetString() + 1, buffer.GetSize() - 2);
-        std::string slashes;
-        for (const char c : json)
-        {
-            slashes += ('/' == c) ? std::string("\\/") : std::string(1, c);
-        }
-        std::string base64;
-        DriverSupport::DSEncryptionUtils::Base64Encode(reinterpret_cast<const unsigned char*>(in_secret.data()),
-                                                       static_cast<talvo_uint32>(in_secret.size()), base64);
-        return { in_secret, OAuthFormEncode(in_secret), json, slashes, base64 };
-    }
-
-    bool IsSameLetter(char in_a, char in_b)
-    {
-        return std::tolower(static_cast<unsigned char>(in_a)) == std::tolower(static_cast<unsigned char>(in_b));
-    }
-
-    /// How many bytes of in_form stand at in_text[in_at], in any letter case: 0 unless the whole
-    /// form or at least MASKED_PREFIX_BYTES of its start do.
-    size_t MatchedForm(const std::string& in_text, size_t in_at, const std::string& in_form)
-    {
-        size_t length = 0;
-        while ((length < in_form.size()) && (in_at + length < in_text.size()) &&
-               IsSameLetter(in_text[in_at + length], in_form[length]))
-        {
-            ++length;
-        }
-        return (length < std::min(in_form.size(), MASKED_PREFIX_BYTES)) ? 0 : length;
-    }
 
     const rapidjson::Value* FindMember(const rapidjson::Document& in_document, const char* in_name)
     {
@@ -347,46 +305,6 @@ std::string MaskForm(const std::string& in_text, const char* in_mask)
     return masked;
 }
 
-std::string MaskSecrets(const std::string& in_text, const std::vector<std::string>& in_secrets)
-{
-    std::vector<std::string> forms;
-    for (const std::string& secret : in_secrets)
-    {
-        if (!secret.empty())
-        {
-            const std::vector<std::string> more = SecretForms(secret);
-            forms.insert(forms.end(), more.begin(), more.end());
-        }
-    }
-    if (forms.empty())
-    {
-        return in_text;
-    }
-    // At each byte the longest form that stands there, so one form's start never leaves the
-    // rest of another behind.
-    std::string masked;
-    size_t copied = 0;
-    for (size_t at = 0; at < in_text.size();)
-    {
-        size_t longest = 0;
-        for (const std::string& form : forms)
-        {
-            longest = std::max(longest, MatchedForm(in_text, at, form));
-        }
-        if (0 == longest)
-        {
-            ++at;
-            continue;
-        }
-        masked.append(in_text, copied, at - copied);
-        masked += MASK;
-        at += longest;
-        copied = at;
-    }
-    masked.append(in_text, copied, std::string::npos);
-    return masked;
-}
-
 std::string MaskBody(const std::string& in_body, const std::vector<std::string>& in_secrets)
 {
     rapidjson::StringBuffer buffer;
@@ -408,7 +326,8 @@ std::string MaskBody(const std::string& in_body, const std::vector<std::string>&
     // carry them as fields. The connection's secrets go before the cut, which could leave a part.
     const std::string masked =
         handler.Masked() ? std::string(buffer.GetString(), buffer.GetSize()) : MaskForm(in_body, MASK);
-    return DriverSupport::DSStringUtils::CutAndEscape(MaskSecrets(masked, in_secrets), MAX_LOGGED_BODY_BYTES);
+    return DriverSupport::DSStringUtils::CutAndEscape(DriverSupport::DSSecretMask::MaskSecrets(masked, in_secrets),
+                                                      MAX_LOGGED_BODY_BYTES);
 }
 }
 }

@@ -40,15 +40,10 @@ namespace OAuthJson
     /// every credential field (up to the next "&") becomes in_mask.
     std::string MaskForm(const std::string& in_text, const char* in_mask);
 
-    /// in_text with every occurrence of one of in_secrets (the connection's own, which a peer may
-    /// echo anywhere) as "*****": as written, form-encoded, JSON-escaped or in Base64, in any
-    /// letter case, and its first 8 bytes or more where the peer cut it short.
-    std::string MaskSecrets(const std::string& in_text, const std::vector<std::string>& in_secrets);
-
     /// The body as it may be logged or put into an error: the values of credential members of
     /// JSON, or else of credential fields of form text, become "*****", and so do in_secrets as
-    /// MaskSecrets masks them; the text is cut at 1 KiB and its control characters are escaped.
-    /// A body without such members keeps its text.
+    /// DSSecretMask::MaskSecrets masks them; the text is cut at 1 KiB and its control
+    /// characters are escaped. A body without such members keeps its text.
     std::string MaskBody(const std::string& in_body,
                          const std::vector<std::string>& in_secrets = std::vector<std::string>());
 }

@@ -427,17 +427,8 @@ std::string OAuthProvider::MaskedPeerText(const std::string& in_text) const
 
 std::vector<std::string> OAuthProvider::ConfiguredSecrets() const
 {
-    std::vector<std::string> secrets = { m_clientSecret,
-                                         m_accessToken,
-                                         m_refreshToken,
-                                         m_settings.m_clientCredentials.m_pwd,
-                                         m_settings.m_accessTokenCredentials.m_pwd,
-                                         m_settings.m_authorizationCode };
-    for (const wchar_t* key : { L"Auth_Client_Secret", L"Auth_AccessToken", L"Auth_RefreshToken", L"Auth_Token_Secret",
-                                CONN_AUTH_JWT_KEY_FILE_PASSPHRASE_KEY })
-    {
-        secrets.push_back(GetLoadedValue(key));
-    }
+    std::vector<std::string> secrets = OAuthUtils::GetSettingsSecrets(m_settings);
+    secrets.insert(secrets.end(), { m_clientSecret, m_accessToken, m_refreshToken });
     if (!m_clientSecret.empty())
     {
         // The Base64 of an Authorization: Basic line's pair, which a peer may echo: form-encoded

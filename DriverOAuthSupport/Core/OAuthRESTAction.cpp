@@ -1,6 +1,6 @@
 #include "DriverOAuthSupport/Core/OAuthRESTAction.h"
 
-#include "DriverOAuthSupport/Core/OAuthJson.h"
+#include "DriverSupport/GeneralUtils/DSSecretMask.h"
 #include "DriverSupport/Network/Uri.h"
 #include "DriverSupport/Product/DSProductHelper.h"
 #include "Support/Exceptions/AssertHelpers.h"
@@ -165,7 +165,7 @@ OAuthRESTAction::OAuthRESTAction(
         {
             secrets.push_back(m_authorizationHeader.substr(blank + 1));
         }
-        return OAuthJson::MaskSecrets(in_text, secrets);
+        return DriverSupport::DSSecretMask::MaskSecrets(in_text, secrets);
     };
     try
     {

@@ -64,7 +64,7 @@ namespace DriverOAuthSupport
         void SetAuthorizationHeader(const std::string& in_value);
 
         /// The connection's secrets, masked in the debug trace in every form a peer may echo them
-        /// in (OAuthJson::MaskSecrets), with the credentials of the Authorization line.
+        /// in (DSSecretMask::MaskSecrets), with the credentials of the Authorization line.
         void SetSecrets(std::vector<std::string> in_secrets) { m_secrets = std::move(in_secrets); }
 
         /// Complete header lines ("Name: value"), replacing the earlier ones.

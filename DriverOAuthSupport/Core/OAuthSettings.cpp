@@ -380,6 +380,22 @@ DriverSupport::DSUidPwdProperties OAuthUtils::GetAccessTokenProps(
                                              talvo_wstring::Empty(), in_fallback);
 }
 
+std::vector<std::string> OAuthUtils::GetSettingsSecrets(const OAuthSettings& in_settings)
+{
+    std::vector<std::string> secrets = { in_settings.m_clientCredentials.m_pwd, in_settings.m_accessTokenCredentials.m_pwd,
+                                         in_settings.m_authorizationCode };
+    for (const wchar_t* key : { L"Auth_Client_Secret", L"Auth_AccessToken", L"Auth_RefreshToken", L"Auth_Token_Secret",
+                                CONN_AUTH_JWT_KEY_FILE_PASSPHRASE_KEY })
+    {
+        const auto found = in_settings.m_settings.find(talvo_wstring(key));
+        if (in_settings.m_settings.end() != found)
+        {
+            secrets.push_back(DriverSupport::DSToUTF8(found->second));
+        }
+    }
+    return secrets;
+}
+
 std::set<Support::SQLState> OAuthUtils::GetOAuthErrSQLStates()
 {
     return { Support::SQLState("28000"), Support::SQLState(SQLSTATE_CONN_FAILURE) };

@@ -15,6 +15,8 @@
 #include "Support/PlatformAbstraction/talvo_wstring.h"
 
 #include <map>
+#include <string>
+#include <vector>
 #include <set>
 #include <string>
 #include <vector>
@@ -155,6 +157,10 @@ namespace DriverOAuthSupport
         static DriverSupport::DSUidPwdProperties GetAccessTokenProps(
             const DriverSupport::DSEncryptionProperties& in_encryption,
             const DriverSupport::DSUidPwdProperties* in_fallback);
+
+        /// The secrets the settings hold (the client secret, the tokens and the key pass phrase
+        /// given), which a peer that knows them may echo: masked in what it sends back.
+        static std::vector<std::string> GetSettingsSecrets(const OAuthSettings& in_settings);
 
         /// The SQLSTATEs "OAuthErrorSQLStates" may choose.
         static std::set<Support::SQLState> GetOAuthErrSQLStates();

@@ -23,7 +23,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 
 using namespace Talvo::Support;
 using Talvo::DriverSupport::DSConnectionSettingProperties;
@@ -268,6 +270,17 @@ void FenroConnection::CleanUpConnEstablishThread()
     m_connectThread->Stop();
     m_connectThread->Join();
     m_connectThread.Attach(nullptr);
+}
+
+void FenroConnection::BeginDisconnect()
+{
+    if (!m_clientFactory.IsNull())
+    {
+        const talvo_int64 now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::steady_clock::now().time_since_epoch())
+                                    .count();
+        m_clientFactory->BeginTeardown(now + static_cast<talvo_int64>(std::max(1, m_settings.m_cancelTimeout)) * 1000);
+    }
 }
 
 void FenroConnection::Disconnect()

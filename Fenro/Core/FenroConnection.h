@@ -41,6 +41,10 @@ namespace Fenro
         /// backend objects and returns the settings to their defaults.
         void Disconnect() override;
 
+        /// The whole teardown (the statements' endings, the session's close) waits for a server
+        /// that froze at most the cancel time-out.
+        void BeginDisconnect() override;
+
         const Support::AttributeData* GetCustomProperty(talvo_int32 in_key) override;
         Support::AttributeType GetCustomPropertyType(talvo_int32 in_key) override;
         bool IsCustomProperty(talvo_int32 in_key) override;

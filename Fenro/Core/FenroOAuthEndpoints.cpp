@@ -4,7 +4,9 @@
 #include "Fenro/Core/FenroConnection.h"
 #include "Fenro/Core/FenroOIDCDiscoveryDocument.h"
 
+#include "DriverOAuthSupport/Core/OAuthJson.h"
 #include "DriverOAuthSupport/Core/OAuthRESTAction.h"
+#include "DriverOAuthSupport/Core/OAuthSettings.h"
 #include "DriverSupport/Core/DSConnectionUtils.h"
 #include "DriverSupport/Core/DSDriverSupportError.h"
 #include "DriverSupport/GeneralUtils/DSStringUtils.h"
@@ -66,6 +68,7 @@ namespace
         try
         {
             DriverOAuthSupport::OAuthRESTAction action(in_url, rest, in_settings.m_sslSettings, &in_log);
+            action.SetSecrets(DriverOAuthSupport::OAuthUtils::GetSettingsSecrets(in_settings.m_oauthSettings));
             std::string body;
             action.Get(body);
             if ((action.m_responseCode < 200) || (299 < action.m_responseCode))
@@ -119,7 +122,12 @@ bool FenroConnection::DiscoverOIDCParameters(const std::string& in_discoveryUrl,
         TALVO_LOG_DEBUG(log, LOG_NAMESPACE, LOG_CLASS, function, "Discovery failure: %s", error.c_str());
         return false;
     }
-    TALVO_LOG_DEBUG(log, LOG_NAMESPACE, LOG_CLASS, function, "OIDC discovery endpoint response: %s", body.c_str());
+    // The identity provider knows the client's secret and its tokens: its text is masked as a
+    // token reply is.
+    TALVO_LOG_DEBUG(log, LOG_NAMESPACE, LOG_CLASS, function, "OIDC discovery endpoint response: %s",
+                    DriverOAuthSupport::OAuthJson::MaskBody(
+                        body, DriverOAuthSupport::OAuthUtils::GetSettingsSecrets(in_settings.m_oauthSettings))
+                        .c_str());
     return ParseOIDCDiscoveryDocument(body, in_log, out_authorizationEndpoint, out_tokenEndpoint);
 }
 

@@ -63,6 +63,10 @@ namespace Fenro
         /// socket to after the connection test has returned.
         virtual void BeginEstablishment() {}
         virtual void EndEstablishment() {}
+
+        /// A disconnect begins: every exchange its teardown makes ends by the steady-clock time
+        /// in_deadlineMs (milliseconds).
+        virtual void BeginTeardown(talvo_int64 /*in_deadlineMs*/) {}
     };
 
     /// What a client factory is built with; everything is owned by the connection.

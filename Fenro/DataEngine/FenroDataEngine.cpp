@@ -509,8 +509,8 @@ namespace
         }
         LTrim(io_text);
 
-        // SET statements name server properties, among them spark.* keys.
-        if (!DoesStringBeginWithCI(io_text, "set "))
+        // SET and RESET statements name server properties, among them spark.* keys.
+        if (!DoesStringBeginWithCI(io_text, "set ") && !DoesStringBeginWithCI(io_text, "reset "))
         {
             if (in_settings.m_useLegacyCatalogAndTempSchemaRemovalLogic)
             {
@@ -528,14 +528,14 @@ namespace
     // in_text, the application's SQL, in the server's quoting (RequoteForServer); false when it has
     // none. The server takes the rest of a SET statement as its value, quotes and backslashes
     // included, so such a text goes as it stands.
-    bool WriteForServer(const std::string& in_text, std::string& out_text)
+    bool WriteForServer(const std::string& in_text, const FenroSettings& in_settings, std::string& out_text)
     {
         if (DoesStringBeginWithCI(in_text, "set "))
         {
             out_text = in_text;
             return true;
         }
-        return RequoteForServer(in_text, out_text);
+        return RequoteForServer(in_text, out_text, in_settings.m_isEscapedStringLiterals);
     }
 
     // Whether one of the words among the tokens in_from to in_to (excluded) holds in_text.
@@ -938,7 +938,7 @@ void FenroDataEngine::WriteFallbackText()
     m_mayFallBack = false;
     // The server reads literals and quoted names by its own rules: the text it gets in place of
     // a generated one must mean what the application's did.
-    m_isFallbackWritten = WriteForServer(m_passThroughText, m_fallbackText);
+    m_isFallbackWritten = WriteForServer(m_passThroughText, m_settings, m_fallbackText);
     if (!m_isFallbackWritten)
     {
         m_fallbackText.clear();
@@ -1020,7 +1020,7 @@ bool FenroDataEngine::SplitInsertSelect(const std::string& in_text, std::string&
             head += ' ';
         }
         if (IsInWords(headTokens, 0, headTokens.size(), "--") || IsInWords(headTokens, 0, headTokens.size(), "/*") ||
-            !RequoteForServer(head + " ", m_insertClause))
+            !RequoteForServer(head + " ", m_insertClause, m_settings.m_isEscapedStringLiterals))
         {
             m_insertClause.clear();
             return false;
@@ -1039,7 +1039,7 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::MakePassThroughExecutor(std::strin
     {
         text = std::move(in_text);
     }
-    else if (!WriteForServer(in_text, text))
+    else if (!WriteForServer(in_text, m_settings, text))
     {
         TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
                        "Not sent as written: the server would read a literal, a quoted name, a comment or an "

@@ -511,11 +511,20 @@ void FenroMetadataCache::KeepTableColumns(const std::string& in_catalog, const s
                                           const std::string& in_table,
                                           std::shared_ptr<DSI::DSIResultSetColumns> in_columns)
 {
-    if (nullptr != m_tableColumnsStore)
+    if (nullptr == m_tableColumnsStore)
     {
-        m_tableColumnsStore->Keep(in_catalog, in_schema, in_table, std::move(in_columns),
-                                  FenroTableColumnsStore::NowMs());
+        return;
     }
+    // No columns: the server has no such table now (or the request failed). Kept, the absence
+    // would stand for the connection's next statements after another connection makes the table.
+    // A temporary view's absence is kept: only this connection's own statements make one, and
+    // those statements forget the store.
+    if (((nullptr == in_columns) || (0 == in_columns->GetColumnCount())) && !IsTempSchema(in_schema))
+    {
+        m_tableColumnsStore->Forget(in_catalog, in_schema, in_table);
+        return;
+    }
+    m_tableColumnsStore->Keep(in_catalog, in_schema, in_table, std::move(in_columns), FenroTableColumnsStore::NowMs());
 }
 
 void FenroMetadataCache::ForgetTableColumns(const std::string& in_catalog, const std::string& in_schema,

@@ -119,7 +119,8 @@ namespace Fenro
         void SetKeptColumnsOfAnyAge(bool in_isAnyAge) { m_isKeptColumnsOfAnyAge = in_isAnyAge; }
 
         /// Keeps columns just read from the server for the table in the connection's store (those
-        /// handed out here stay as they are: statements are built over them).
+        /// handed out here stay as they are: statements are built over them); none (no such
+        /// table) makes the store forget the table instead.
         void KeepTableColumns(const std::string& in_catalog, const std::string& in_schema, const std::string& in_table,
                               std::shared_ptr<DSI::DSIResultSetColumns> in_columns);
 

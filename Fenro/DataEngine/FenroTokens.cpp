@@ -1,6 +1,8 @@
 #include "Fenro/DataEngine/FenroTokens.h"
 
 #include "Fenro/Utils/FenroText.h"
+#include "Fenro/Utils/FenroUtils.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include <algorithm>
@@ -144,22 +146,52 @@ namespace
         return 0;
     }
 
-    // The literal from in_from to its closing apostrophe at in_close with the server's escapes: a
-    // doubled apostrophe and a backslash each get a backslash.
-    void AppendServerLiteral(const std::string& in_text, size_t in_from, size_t in_close, std::string& io_output)
+    // The literal from in_from to its closing apostrophe at in_close, its doubled apostrophes
+    // read as one, as the server reads the same value (FenroUtils::WriteStringLiteral); false
+    // where it has no such literal.
+    bool AppendServerLiteral(const std::string& in_text, size_t in_from, size_t in_close, bool in_isEscapedStringLiterals,
+                             std::string& io_output)
     {
-        io_output += '\'';
+        if (!in_isEscapedStringLiterals)
+        {
+            // Written in place: the literal may be most of a long text.
+            io_output += '\'';
+            for (size_t at = in_from + 1; at < in_close; ++at)
+            {
+                const char c = in_text[at];
+                if (('$' == c) && ('{' == in_text[at + 1]))
+                {
+                    io_output += "\\u0024";
+                    continue;
+                }
+                if (('\'' == c) || ('\\' == c))
+                {
+                    io_output += '\\';
+                }
+                io_output += c;
+                at += ('\'' == c) ? 1 : 0;
+            }
+            io_output += '\'';
+            return true;
+        }
+        std::string value;
+        value.reserve(in_close - in_from);
         for (size_t at = in_from + 1; at < in_close; ++at)
         {
-            const char c = in_text[at];
-            if (('\'' == c) || ('\\' == c))
-            {
-                io_output += '\\';
-            }
-            io_output += c;
-            at += ('\'' == c) ? 1 : 0;
+            value += in_text[at];
+            at += ('\'' == in_text[at]) ? 1 : 0;
         }
-        io_output += '\'';
+        std::string literal;
+        try
+        {
+            FenroUtils::WriteStringLiteral(value, true, literal);
+        }
+        catch (const ErrorException&)
+        {
+            return false;
+        }
+        io_output += literal;
+        return true;
     }
 
     void RemoveTrailingBlanks(std::string& io_text)
@@ -318,7 +350,7 @@ size_t QuotedEnd(const std::string& in_text, size_t in_from, bool in_isBackslash
     return in_text.size();
 }
 
-bool RequoteForServer(const std::string& in_text, std::string& out_text)
+bool RequoteForServer(const std::string& in_text, std::string& out_text, bool in_isEscapedStringLiterals)
 {
     out_text.clear();
     out_text.reserve(in_text.size() + in_text.size() / 8);
@@ -344,10 +376,18 @@ bool RequoteForServer(const std::string& in_text, std::string& out_text)
                 {
                     return false;
                 }
-                AppendServerLiteral(in_text, at, close, out_text);
+                if (!AppendServerLiteral(in_text, at, close, in_isEscapedStringLiterals, out_text))
+                {
+                    return false;
+                }
             }
             else
             {
+                // The server substitutes ${...} inside any quoting.
+                if (in_text.find("${", at) < close)
+                {
+                    return false;
+                }
                 // The parser reads "[[" inside brackets as one "[" too: no form is sure.
                 if (('[' == c) && (in_text.find('[', at + 1) < close))
                 {

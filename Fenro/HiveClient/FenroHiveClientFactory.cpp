@@ -179,6 +179,15 @@ IFenroInitialNamespace* FenroHiveClientFactory::GetInitialNamespace()
     return m_sessionManager.Get();
 }
 
+void FenroHiveClientFactory::BeginTeardown(talvo_int64 in_deadlineMs)
+{
+    CriticalSectionLock lock(m_lock);
+    if (!m_pool.IsNull())
+    {
+        m_pool->SetTeardownDeadline(in_deadlineMs);
+    }
+}
+
 void FenroHiveClientFactory::AbortPendingEstablishment()
 {
     CriticalSectionLock lock(m_lock);

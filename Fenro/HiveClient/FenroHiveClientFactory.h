@@ -33,6 +33,7 @@ namespace Fenro
         void AbortPendingEstablishment() override;
         void BeginEstablishment() override;
         void EndEstablishment() override;
+        void BeginTeardown(talvo_int64 in_deadlineMs) override;
 
         IFenroInitialNamespace* GetInitialNamespace() override;
 

@@ -43,6 +43,7 @@ namespace
     const char* const LOG_CLASS = "GVHiveCxnFactory";
 
     thread_local int t_socketTimeoutCapMs = 0;
+    thread_local FenroSocketWatch* t_socketWatch = nullptr;
 
     std::shared_ptr<TSocket> CreateTSocket(FenroHiveCxnFactory& in_factory, FenroSettings& in_settings,
                                            ILogger& in_log)
@@ -77,6 +78,7 @@ namespace
         socket->setSendTimeout(timeoutMs);
         socket->setConfiguration(Protocol::MakeProtocolConfiguration(in_settings.m_thriftMaxMessageSize));
         in_factory.TrackSocket(socket);
+        FenroSocketWatch::Keep(socket);
         if (isPlainTunnel && (ThriftExtension::TE_TRANSPORT_HTTP != in_settings.m_transportMode))
         {
             socket->open();
@@ -130,6 +132,45 @@ FenroSocketTimeoutCap::~FenroSocketTimeoutCap()
 int FenroSocketTimeoutCap::Get()
 {
     return t_socketTimeoutCapMs;
+}
+
+FenroSocketWatch::FenroSocketWatch() : m_isAborted(false), m_outer(t_socketWatch)
+{
+    t_socketWatch = this;
+}
+
+FenroSocketWatch::~FenroSocketWatch()
+{
+    t_socketWatch = m_outer;
+}
+
+void FenroSocketWatch::Abort()
+{
+    CriticalSectionLock lock(m_lock);
+    m_isAborted = true;
+    for (const std::weak_ptr<ThriftExtension::TETSocket>& kept : m_sockets)
+    {
+        if (std::shared_ptr<ThriftExtension::TETSocket> socket = kept.lock())
+        {
+            socket->Abort();
+        }
+    }
+}
+
+void FenroSocketWatch::Keep(const std::shared_ptr<ThriftExtension::TETSocket>& in_socket)
+{
+    FenroSocketWatch* watch = t_socketWatch;
+    if (nullptr == watch)
+    {
+        return;
+    }
+    CriticalSectionLock lock(watch->m_lock);
+    if (watch->m_isAborted)
+    {
+        in_socket->Abort();
+        return;
+    }
+    watch->m_sockets.push_back(in_socket);
 }
 
 FenroHiveCxnFactory::FenroHiveCxnFactory(FenroSettings& in_settings, ILogger& in_log, DSI::ICredentials* in_credentials,

@@ -88,6 +88,30 @@ namespace Fenro
         int m_outer;
     };
 
+    /// While one lives, the sockets its thread makes for a new connection are kept in it, so that
+    /// another thread can shut them down: a cancel of a call that waits on a new connection's
+    /// handshake with a server that froze.
+    class FenroSocketWatch
+    {
+    public:
+        FenroSocketWatch();
+        ~FenroSocketWatch();
+        FenroSocketWatch(const FenroSocketWatch&) = delete;
+        FenroSocketWatch& operator=(const FenroSocketWatch&) = delete;
+
+        /// From any thread: shuts down the sockets kept, and every one made later in its life.
+        void Abort();
+
+        /// Keeps in_socket in the calling thread's watch, if one lives.
+        static void Keep(const std::shared_ptr<ThriftExtension::TETSocket>& in_socket);
+
+    private:
+        Support::CriticalSection m_lock;
+        std::vector<std::weak_ptr<ThriftExtension::TETSocket>> m_sockets;
+        bool m_isAborted;
+        FenroSocketWatch* m_outer;
+    };
+
     class FenroHiveCxnFactory
     {
     public:

@@ -325,6 +325,16 @@ void FenroHiveCxnPool::CloseIdleConnections()
     m_idleHS2Cxns.clear();
 }
 
+void FenroHiveCxnPool::AbortHS2Cxns()
+{
+    TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "AbortHS2Cxns");
+    CriticalSectionLock lock(m_lock);
+    for (FenroTCLIServiceIf* cxn : m_allHS2Cxns)
+    {
+        cxn->AbortTransport();
+    }
+}
+
 void FenroHiveCxnPool::SetSessionOpeningCxn(FenroTCLIServiceIf& in_cxn)
 {
     CriticalSectionLock lock(m_lock);

@@ -7,6 +7,7 @@
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <set>
@@ -69,6 +70,15 @@ namespace Fenro
 
         /// Deletes every idle connection; lent ones stay.
         void CloseIdleConnections();
+
+        /// The steady-clock time (milliseconds) by which a disconnect's teardown must end, from
+        /// any thread; 0: no disconnect under way.
+        void SetTeardownDeadline(talvo_int64 in_deadlineMs) { m_teardownDeadlineMs.store(in_deadlineMs); }
+        talvo_int64 GetTeardownDeadline() const { return m_teardownDeadlineMs.load(); }
+
+        /// Shuts down the transport of every connection, lent or idle, so that closing them waits
+        /// for nothing from a server that stopped answering.
+        void AbortHS2Cxns();
 
         void SetSessionOpeningCxn(FenroTCLIServiceIf& in_cxn);
 
@@ -153,6 +163,7 @@ namespace Fenro
         /// Every HiveServer1 connection, with the database change count it was last set to.
         std::map<Apache::Hadoop::Hive::ThriftHiveIf*, talvo_uint64> m_allHS1Cxns;
         std::set<FenroTCLIServiceIf*> m_allHS2Cxns;
+        std::atomic<talvo_int64> m_teardownDeadlineMs{ 0 };
         Support::CriticalSection m_lock;
         FenroTCLIServiceIf* m_sessionOpeningCxn;
         CxnMaker m_cxnMaker;

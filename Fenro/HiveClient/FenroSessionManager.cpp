@@ -4,6 +4,7 @@
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/Core/FenroSSPropertyManager.h"
 #include "Fenro/Core/FenroTCLIServiceUtils.h"
+#include "Fenro/HiveClient/FenroHiveCxnFactory.h"
 #include "Fenro/HiveClient/FenroHiveCxnPool.h"
 #include "Fenro/HiveClient/FenroTCLIServiceIf.h"
 #include "Fenro/Utils/FenroSettings.h"
@@ -20,6 +21,7 @@
 #include <thrift/protocol/TProtocolException.h>
 #include <thrift/transport/TTransportException.h>
 
+#include <algorithm>
 #include <cctype>
 
 using namespace Talvo::Support;
@@ -39,6 +41,26 @@ namespace
     const char* const DEFAULT_DATABASE = "default";
     const talvo_int32 MAX_CLIENT_PROTOCOL = hs2::TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V8;
 
+
+    // CloseSession waits for a server that froze at most the cancel time-out, or what is left of
+    // the disconnect under way (at least a millisecond: 0 is no bound); the socket's own bound
+    // (none after connect) is given back after it.
+    int CloseBound(const FenroSettings& in_settings, const FenroHiveCxnPool& in_pool)
+    {
+        const int own = std::max(1, in_settings.m_cancelTimeout) * 1000;
+        const talvo_int64 teardown = in_pool.GetTeardownDeadline();
+        if (0 == teardown)
+        {
+            return own;
+        }
+        const talvo_int64 left = teardown - FenroTCLIServiceIf::SteadyNowMilliseconds();
+        return static_cast<int>(std::max<talvo_int64>(1, std::min<talvo_int64>(own, left)));
+    }
+
+    int RestoredBound(const FenroSettings& in_settings)
+    {
+        return std::max(0, in_settings.m_socketTimeout) * 1000;
+    }
 
     [[noreturn]] void ThrowTE(const wchar_t* in_key, std::vector<talvo_wstring> in_parameters = {})
     {
@@ -214,11 +236,30 @@ FenroSessionManager::~FenroSessionManager()
     }
     try
     {
-        AutoPtr<FenroPooledHS2Cxn> cxn(m_pool.GetHS2Cxn());
-        CleanUp(*cxn->Get());
+        // The connection that opened the session closes it: a new one would wait on a server
+        // that froze, each of its exchanges the cancel time-out at most.
+        bool isBroken = false;
+        if (FenroTCLIServiceIf* opening = m_pool.GetCurrentSessionCxn())
+        {
+            isBroken = CleanUp(*opening);
+        }
+        else
+        {
+            FenroSocketTimeoutCap cap(CloseBound(m_settings, m_pool));
+            AutoPtr<FenroPooledHS2Cxn> cxn(m_pool.GetHS2Cxn());
+            isBroken = CleanUp(*cxn->Get());
+        }
+        // A server that did not answer the close is not waited for again as each connection
+        // closes (a TLS close waits for the server's close notification).
+        if (isBroken)
+        {
+            m_pool.AbortHS2Cxns();
+        }
     }
     catch (...)
     {
+        // No connection could carry the close: the server is not waited for either.
+        m_pool.AbortHS2Cxns();
     }
 }
 
@@ -302,28 +343,31 @@ void FenroSessionManager::CloseSession(FenroTCLIServiceIf& in_cxn)
     CleanUp(in_cxn);
 }
 
-void FenroSessionManager::CleanUp(FenroTCLIServiceIf& in_cxn)
+bool FenroSessionManager::CleanUp(FenroTCLIServiceIf& in_cxn)
 {
     if (m_openSessionResp.IsNull())
     {
-        return;
+        return false;
     }
     FenroTCLIServiceIf* opening = m_pool.GetCurrentSessionCxn();
     FenroTCLIServiceIf* target = (nullptr != opening) ? opening : &in_cxn;
     try
     {
+        const FenroRpcTimeoutScope bound(*target, CloseBound(m_settings, m_pool), RestoredBound(m_settings));
         FenroTCLIServiceUtils::CloseSession(m_openSessionResp->sessionHandle, *target);
     }
     catch (...)
     {
         TALVO_LOG_TRACE(&m_log, LOG_NAMESPACE, LOG_CLASS, "CleanUp", "Error occurred while closing session.");
     }
+    const bool isBroken = target->IsBroken();
     if (nullptr != opening)
     {
         m_pool.ClearCurrentSessionCxn();
     }
     m_openSessionResp.Attach(nullptr);
     m_isReinitialize.store(false);
+    return isBroken;
 }
 
 void FenroSessionManager::AbandonSession(FenroTCLIServiceIf& in_cxn)
@@ -334,6 +378,7 @@ void FenroSessionManager::AbandonSession(FenroTCLIServiceIf& in_cxn)
     }
     try
     {
+        const FenroRpcTimeoutScope bound(in_cxn, CloseBound(m_settings, m_pool), RestoredBound(m_settings));
         FenroTCLIServiceUtils::CloseSession(m_openSessionResp->sessionHandle, in_cxn);
     }
     catch (...)
@@ -484,20 +529,98 @@ hs2::TSessionHandle& FenroSessionManager::GetSession(FenroTCLIServiceIf& in_cxn)
         m_isServerInfoRetrieved = true;
     }
     InitializeHS2Session(in_cxn);
+    if (m_isSessionLost)
+    {
+        RestoreAfterLoss(in_cxn);
+    }
     return m_openSessionResp->sessionHandle;
 }
 
-void FenroSessionManager::OpenNewSession(hs2::TSessionHandle& io_handle, FenroTCLIServiceIf& in_cxn)
+void FenroSessionManager::OpenNewSession(hs2::TSessionHandle& io_handle, FenroTCLIServiceIf& in_cxn,
+                                         IWarningListener* in_listener)
 {
     TALVO_LOG_FUNCTION_ENTRANCE(&m_log, LOG_NAMESPACE, LOG_CLASS, "OpenNewSession");
     {
         CriticalSectionLock lock(m_lock);
         if (!m_openSessionResp.IsNull() && IsSameSession(m_openSessionResp->sessionHandle, io_handle))
         {
+            TALVO_LOG_WARNING(&m_log, LOG_NAMESPACE, LOG_CLASS, "OpenNewSession",
+                              "The server no longer knows the session; a new one is opened.");
             CleanUp(in_cxn);
+            m_isSessionLost = true;
         }
     }
     io_handle = GetSession(in_cxn);
+    PostSessionLoss(in_listener);
+}
+
+void FenroSessionManager::NoteStatement(const std::string& in_statement)
+{
+    m_changes.NoteStatement(in_statement);
+}
+
+void FenroSessionManager::RestoreAfterLoss(FenroTCLIServiceIf& in_cxn)
+{
+    m_isSessionLost = false;
+    SessionLoss loss;
+    loss.m_isPending = true;
+    loss.m_lostObjects = m_changes.GetTemporaryObjects();
+    for (const std::pair<std::string, std::string>& setting : m_changes.GetSettings())
+    {
+        // Values can be credentials: the log names the key only.
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "RestoreAfterLoss", "Setting again: %s=*****",
+                        setting.first.c_str());
+        (RunSessionStatement(in_cxn, setting.second) ? loss.m_setAgain : loss.m_refused).push_back(setting.first);
+    }
+    m_changes.StartNewSession(loss.m_refused);
+    m_loss = loss;
+    m_isLossPending.store(true);
+}
+
+void FenroSessionManager::PostSessionLoss(IWarningListener* in_listener)
+{
+    if (!m_isLossPending.load())
+    {
+        return;
+    }
+    SessionLoss loss;
+    {
+        CriticalSectionLock lock(m_lock);
+        std::swap(loss, m_loss);
+        m_isLossPending.store(false);
+    }
+    IWarningListener* listener = (nullptr != in_listener) ? in_listener : m_warningListener;
+    if (!loss.m_isPending || (nullptr == listener))
+    {
+        return;
+    }
+    const auto post = [listener](const wchar_t* in_key, const std::vector<std::string>& in_names) {
+        std::string list;
+        for (const std::string& name : in_names)
+        {
+            list += (list.empty() ? "" : ", ") + name;
+        }
+        std::vector<talvo_wstring> parameters;
+        if (!list.empty())
+        {
+            parameters.push_back(Wide(list));
+        }
+        listener->PostWarning(DIAG_GENERAL_WARNING, FENRO_ERROR, talvo_wstring(in_key), parameters, NO_ROW_NUMBER,
+                              NO_COLUMN_NUMBER);
+    };
+    post(L"FenroSessionReopened", {});
+    if (!loss.m_setAgain.empty())
+    {
+        post(L"FenroSessionSettingsSetAgain", loss.m_setAgain);
+    }
+    if (!loss.m_refused.empty())
+    {
+        post(L"FenroSessionSettingsRefused", loss.m_refused);
+    }
+    if (!loss.m_lostObjects.empty())
+    {
+        post(L"FenroSessionObjectsLost", loss.m_lostObjects);
+    }
 }
 
 void FenroSessionManager::CheckMultipleCatalogsSupport()
@@ -552,6 +675,13 @@ void FenroSessionManager::InitializeHS2Session(FenroTCLIServiceIf& in_cxn)
         }
     } clearFlag{ m_isReinitialize, isReinitializing };
 
+    // A new session knows only the server-side properties (whose keys may reach the server in
+    // lower case, where this one is another key).
+    m_settings.m_isEscapedStringLiterals = false;
+    for (const auto& property : m_settings.m_serverSideProperties)
+    {
+        FenroUtils::NoteSessionSetting("set " + property.first + "=" + property.second, m_settings);
+    }
     if (m_settings.m_isApplySSPWithQueries)
     {
         ApplyServerSidePropertiesWithQueries(in_cxn);
@@ -574,10 +704,6 @@ void FenroSessionManager::ApplyServerSidePropertiesWithQueries(FenroTCLIServiceI
 {
     TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
                     "Apply SSP with 'Set <key>=<value>' query.");
-    hs2::TExecuteStatementReq request;
-    FenroTCLIServiceUtils::InitializeExecStmtReq(request, m_settings.m_isUseDirectResults,
-                                                 m_settings.m_rowsFetchedPerBlock, &m_log);
-    request.sessionHandle = m_openSessionResp->sessionHandle;
     for (const auto& property : m_settings.m_serverSideProperties)
     {
         if (m_settings.m_isForceVelmoraCatalogSspToConfOverlay && IsEqualCI(property.first, SSP_CATALOG_KEY))
@@ -587,13 +713,10 @@ void FenroSessionManager::ApplyServerSidePropertiesWithQueries(FenroTCLIServiceI
                             "TOpenSessionReq.");
             continue;
         }
-        request.statement = "set " + property.first + "=" + property.second;
         // Values can be credentials: the log names the key only.
         TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session", "Apply SSP with query: set %s=*****",
                         property.first.c_str());
-        hs2::TExecuteStatementResp reply;
-        in_cxn.ExecuteStatement(reply, request);
-        if (hs2::TStatusCode::SUCCESS_WITH_INFO_STATUS < reply.status.statusCode)
+        if (!RunSessionStatement(in_cxn, "set " + property.first + "=" + property.second))
         {
             TALVO_LOG_WARNING(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
                               "The server refused the server-side property %s.", property.first.c_str());
@@ -605,13 +728,25 @@ void FenroSessionManager::ApplyServerSidePropertiesWithQueries(FenroTCLIServiceI
                                                NO_COLUMN_NUMBER);
             }
         }
-        const bool isClosedByServer = m_settings.m_isUseDirectResults && reply.__isset.directResults &&
-                                      reply.directResults.__isset.closeOperation;
-        if (!isClosedByServer && !reply.operationHandle.operationId.guid.empty())
-        {
-            FenroTCLIServiceUtils::CloseOperation(reply.operationHandle, in_cxn);
-        }
     }
+}
+
+bool FenroSessionManager::RunSessionStatement(FenroTCLIServiceIf& in_cxn, const std::string& in_statement)
+{
+    hs2::TExecuteStatementReq request;
+    FenroTCLIServiceUtils::InitializeExecStmtReq(request, m_settings.m_isUseDirectResults,
+                                                 m_settings.m_rowsFetchedPerBlock, &m_log);
+    request.sessionHandle = m_openSessionResp->sessionHandle;
+    request.statement = in_statement;
+    hs2::TExecuteStatementResp reply;
+    in_cxn.ExecuteStatement(reply, request);
+    const bool isClosedByServer = m_settings.m_isUseDirectResults && reply.__isset.directResults &&
+                                  reply.directResults.__isset.closeOperation;
+    if (!isClosedByServer && !reply.operationHandle.operationId.guid.empty())
+    {
+        FenroTCLIServiceUtils::CloseOperation(reply.operationHandle, in_cxn);
+    }
+    return hs2::TStatusCode::SUCCESS_WITH_INFO_STATUS >= reply.status.statusCode;
 }
 
 void FenroSessionManager::InitializeCatalog(FenroTCLIServiceIf& in_cxn, bool in_isReinitializing)

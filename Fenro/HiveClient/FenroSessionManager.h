@@ -4,6 +4,7 @@
 // the session's initial state (server-side properties, catalog, schema).
 
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
+#include "Fenro/HiveClient/FenroSessionChanges.h"
 #include "Support/PlatformAbstraction/AutoPtr.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/PlatformAbstraction/talvo_wstring.h"
@@ -76,8 +77,19 @@ namespace Fenro
         apache::hive::service::cli::thrift::TSessionHandle& GetSession(FenroTCLIServiceIf& in_cxn);
 
         /// For a caller whose session is gone: closes it when it is still the current one, then
-        /// opens a new one into io_handle.
-        void OpenNewSession(apache::hive::service::cli::thrift::TSessionHandle& io_handle, FenroTCLIServiceIf& in_cxn);
+        /// opens a new one into io_handle. The caller that finds the current session gone is told
+        /// through in_listener (the connection's listener when null) what the new session lacks:
+        /// a 01000 warning, then the settings set again, those refused and the temporary objects
+        /// lost (PostSessionLoss).
+        void OpenNewSession(apache::hive::service::cli::thrift::TSessionHandle& io_handle, FenroTCLIServiceIf& in_cxn,
+                            Support::IWarningListener* in_listener = nullptr);
+
+        /// Notes a statement of the application the server ran in the session, so a new session
+        /// that replaces a lost one gets its settings again (FenroSessionChanges).
+        void NoteStatement(const std::string& in_statement);
+
+        /// Posts the warnings of a lost session replaced since they were last posted, if any.
+        void PostSessionLoss(Support::IWarningListener* in_listener);
 
         /// The server's version while a session is open, else the version the request asks for.
         talvo_int32 GetProtocolVersion();
@@ -112,7 +124,8 @@ namespace Fenro
                                          FenroCurrentDatabaseManager& in_manager, Support::ILogger& in_log);
 
     private:
-        void CleanUp(FenroTCLIServiceIf& in_cxn);
+        /// Closes the session; true when the connection that carried the close broke on it.
+        bool CleanUp(FenroTCLIServiceIf& in_cxn);
 
         /// Sends OpenSession into a new reply and checks it; on any failure the session the
         /// server may have opened is closed and no session counts as open.
@@ -135,6 +148,23 @@ namespace Fenro
         /// Closes the session the server opened and forgets it; errors are ignored.
         void AbandonSession(FenroTCLIServiceIf& in_cxn);
 
+        /// Sends in_statement in the open session over in_cxn and closes its operation; false
+        /// when the server refuses it. Transport failures propagate.
+        bool RunSessionStatement(FenroTCLIServiceIf& in_cxn, const std::string& in_statement);
+
+        /// In a new session that replaces a lost one: the application's settings sent again, and
+        /// what the warnings of the loss will say.
+        void RestoreAfterLoss(FenroTCLIServiceIf& in_cxn);
+
+        /// What a new session that replaced a lost one lacks, until it is posted.
+        struct SessionLoss
+        {
+            bool m_isPending = false;
+            std::vector<std::string> m_setAgain;
+            std::vector<std::string> m_refused;
+            std::vector<std::string> m_lostObjects;
+        };
+
         Support::ILogger& m_log;
         FenroSettings& m_settings;
         FenroHiveCxnPool& m_pool;
@@ -151,6 +181,11 @@ namespace Fenro
         bool m_isProtocolFixed;
         std::atomic<bool> m_isReinitialize;
         bool m_isServerInfoRetrieved;
+        FenroSessionChanges m_changes;
+        /// The current session was found gone: the next one opened restores what it can.
+        bool m_isSessionLost = false;
+        SessionLoss m_loss;
+        std::atomic<bool> m_isLossPending{ false };
     };
 }
 }

@@ -164,6 +164,10 @@ void FenroTCLIServiceClient::AbortCall()
     {
         m_backendCxn->Get()->AbortTransport();
     }
+    if (nullptr != m_establishing)
+    {
+        m_establishing->Abort();
+    }
 }
 
 void FenroTCLIServiceClient::ClearCallAbort()
@@ -215,18 +219,30 @@ namespace
                         "Error occurred while ending operation. Error message: %s", in_text);
     }
 
-    // Cancels, then closes, over in_cxn; each exchange waits at most in_bound milliseconds.
+    // What is left until the steady-clock time in_deadlineMs, in milliseconds: at least 1, as a
+    // socket bound of 0 is none.
+    int RemainingMilliseconds(talvo_int64 in_deadlineMs)
+    {
+        return static_cast<int>(std::max<talvo_int64>(1, in_deadlineMs - NowMilliseconds()));
+    }
+
+    // The end of an ending begun now: the cancel time-out (at least a second) from now, or the
+    // end of the disconnect under way when that comes first.
+    talvo_int64 EndingDeadline(const FenroSettings& in_settings, const FenroHiveCxnPool& in_pool)
+    {
+        const talvo_int64 own =
+            NowMilliseconds() + static_cast<talvo_int64>(std::max(1, in_settings.m_cancelTimeout)) * 1000;
+        const talvo_int64 teardown = in_pool.GetTeardownDeadline();
+        return ((0 != teardown) && (teardown < own)) ? teardown : own;
+    }
+
+    // Cancels, then closes, over in_cxn; both exchanges end by the steady-clock time in_deadlineMs.
     void SendEnding(FenroTCLIServiceIf& in_cxn, const hs2::TOperationHandle& in_handle, bool in_isCancel,
-                    bool in_isClose, int in_bound, const FenroSettings& in_settings, ILogger& in_log)
+                    bool in_isClose, talvo_int64 in_deadlineMs, const FenroSettings& in_settings, ILogger& in_log)
     {
         // A server that froze gets the cancel time-out, not the socket's (0 after connect: none).
-        struct BoundRestore
-        {
-            FenroTCLIServiceIf& m_cxn;
-            int m_restored;
-            ~BoundRestore() { m_cxn.SetRpcTimeout(m_restored); }
-        } restore{ in_cxn, std::max(0, in_settings.m_socketTimeout) * 1000 };
-        in_cxn.SetRpcTimeout(in_bound);
+        const FenroRpcTimeoutScope bound(in_cxn, RemainingMilliseconds(in_deadlineMs),
+                                         std::max(0, in_settings.m_socketTimeout) * 1000);
         if (in_isCancel)
         {
             // A failed cancel still leaves the close to send: it ends the operation too.
@@ -248,6 +264,7 @@ namespace
         }
         if (in_isClose && !in_cxn.IsBroken())
         {
+            in_cxn.SetRpcTimeout(RemainingMilliseconds(in_deadlineMs));
             FenroTCLIServiceClient::CloseOperationNoThrow(in_handle, in_cxn, in_log);
         }
     }
@@ -259,11 +276,13 @@ namespace
                                        FenroTCLIServiceClient::EndingRoute in_route,
                                        const FenroSettings& in_settings, ILogger& in_log)
     {
+        // One cancel time-out for both tries: the second goes later once the first used it up.
+        const talvo_int64 deadline = EndingDeadline(in_settings, in_pool);
         if (!FenroTCLIServiceClient::EndOperationNoThrow(in_handle, in_isCancel, in_isClose, in_held, in_pool,
-                                                         in_route, in_settings, in_log))
+                                                         in_route, in_settings, in_log, deadline))
         {
             FenroTCLIServiceClient::EndOperationNoThrow(in_handle, false, true, AutoPtr<FenroPooledHS2Cxn>(), in_pool,
-                                                        in_route, in_settings, in_log);
+                                                        in_route, in_settings, in_log, deadline);
         }
     }
 
@@ -284,8 +303,13 @@ namespace
         {
             if (m_ending.EndCancel())
             {
+                // A cancel the server did not answer leaves the close to the next request that
+                // holds a working connection: SQLCancel waits no longer for a server that froze.
+                const bool isAnswered = !m_cxn.IsNull() && !m_cxn->Get()->IsBroken();
                 EndOperationResendingCutClose(m_handle, false, true, m_cxn, m_pool,
-                                              FenroTCLIServiceClient::EndingRoute::NEW_CXN, m_settings, m_log);
+                                              isAnswered ? FenroTCLIServiceClient::EndingRoute::NEW_CXN
+                                                         : FenroTCLIServiceClient::EndingRoute::LATER,
+                                              m_settings, m_log);
             }
         }
 
@@ -324,36 +348,40 @@ void FenroTCLIServiceClient::EndOperation(hs2::TOperationHandle& io_handle, Endi
 bool FenroTCLIServiceClient::EndOperationNoThrow(const hs2::TOperationHandle& in_handle, bool in_isCancel,
                                                  bool in_isClose, const AutoPtr<FenroPooledHS2Cxn>& in_held,
                                                  FenroHiveCxnPool& in_pool, EndingRoute in_route,
-                                                 const FenroSettings& in_settings, ILogger& in_log)
+                                                 const FenroSettings& in_settings, ILogger& in_log,
+                                                 talvo_int64 in_deadlineMs)
 {
     if (in_handle.operationId.guid.empty() || (!in_isCancel && !in_isClose))
     {
         return true;
     }
-    const int bound = std::max(1, in_settings.m_cancelTimeout) * 1000;
+    const talvo_int64 deadline = (0 != in_deadlineMs) ? in_deadlineMs : EndingDeadline(in_settings, in_pool);
     try
     {
         AutoPtr<FenroPooledHS2Cxn> other;
         FenroTCLIServiceIf* cxn = in_held.IsNull() ? nullptr : in_held->Get();
         if ((nullptr == cxn) || cxn->IsBroken())
         {
-            if (EndingRoute::NEW_CXN == in_route)
+            // A time-out used up leaves the ending to the next working connection.
+            if ((EndingRoute::NEW_CXN == in_route) && (NowMilliseconds() < deadline))
             {
-                FenroSocketTimeoutCap cap(bound);
+                FenroSocketTimeoutCap cap(RemainingMilliseconds(deadline));
                 other = in_pool.GetHS2Cxn();
             }
             if (other.IsNull())
             {
                 const FenroSettings* settings = &in_settings;
+                const FenroHiveCxnPool* pool = &in_pool;
                 ILogger* log = &in_log;
                 in_pool.Defer([=](FenroTCLIServiceIf& in_cxn) {
-                    SendEnding(in_cxn, in_handle, in_isCancel, in_isClose, bound, *settings, *log);
+                    SendEnding(in_cxn, in_handle, in_isCancel, in_isClose, EndingDeadline(*settings, *pool), *settings,
+                               *log);
                 });
                 return true;
             }
             cxn = other->Get();
         }
-        SendEnding(*cxn, in_handle, in_isCancel, in_isClose, bound, in_settings, in_log);
+        SendEnding(*cxn, in_handle, in_isCancel, in_isClose, deadline, in_settings, in_log);
         return !(in_isClose && cxn->IsBroken());
     }
     catch (const ErrorException& e)
@@ -436,8 +464,26 @@ FenroTCLIServiceIf* FenroTCLIServiceClient::BorrowBackendCxn()
 {
     if (m_backendCxn.IsNull())
     {
-        // A new connection's handshake counts against the deadline like any RPC.
+        // A new connection's handshake counts against the deadline like any RPC, and a cancel
+        // shuts its sockets down.
         FenroSocketTimeoutCap cap(static_cast<int>(RemainingRpcMilliseconds()));
+        FenroSocketWatch watch;
+        struct Watched
+        {
+            FenroTCLIServiceClient& m_client;
+            Watched(FenroTCLIServiceClient& in_client, FenroSocketWatch& in_watch) : m_client(in_client)
+            {
+                CriticalSectionLock lock(m_client.m_abortLock);
+                m_client.m_establishing = &in_watch;
+            }
+            ~Watched()
+            {
+                CriticalSectionLock lock(m_client.m_abortLock);
+                m_client.m_establishing = nullptr;
+            }
+        } watched(*this, watch);
+        // An abort that came before the watch was seen ends the call before anything is sent.
+        ThrowIfCallAborted();
         try
         {
             SwapBackendCxn(m_cxnPool.GetHS2Cxn());
@@ -445,6 +491,7 @@ FenroTCLIServiceIf* FenroTCLIServiceClient::BorrowBackendCxn()
         catch (...)
         {
             ThrowIfRpcDeadlinePassed();
+            ThrowIfCallAborted();
             throw;
         }
         SendDeferred();
@@ -560,6 +607,7 @@ void FenroTCLIServiceClient::Execute(FenroQueryExecutionContext& io_context)
         return;
     }
     ExecuteBase(context);
+    FenroUtils::NoteSessionSetting(context.m_executeReq.statement, *m_settings);
     if (context.m_isUserQuery)
     {
         if (IsStagingOperation(context))
@@ -755,11 +803,17 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
             {
                 ThrowIfUnsafeToResend(io_context);
             }
-            m_sessionManager->OpenNewSession(request.sessionHandle, *GetBackendCxn());
+            m_sessionManager->OpenNewSession(request.sessionHandle, *GetBackendCxn(), GetWarningTarget());
             ExecuteWithFallback(io_context, false);
         }
+        // A lost session another call replaced is told to the statement that runs in the new one.
+        m_sessionManager->PostSessionLoss(GetWarningTarget());
         FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "ExecuteStatement", *m_log, *m_settings,
                                                  io_context.GetWithheldStatementText());
+        if (io_context.m_isUserQuery)
+        {
+            m_sessionManager->NoteStatement(request.statement);
+        }
         io_context.m_fetchReq.operationHandle = reply.operationHandle;
         io_context.m_metadataReq.operationHandle = reply.operationHandle;
         io_context.m_isExecuted = true;
@@ -1114,6 +1168,7 @@ void FenroTCLIServiceClient::AsyncCancelQuery(FenroQueryExecutionContext& io_con
     TALVO_LOG_FUNCTION_ENTRANCE(m_log, LOG_NAMESPACE, LOG_CLASS, "AsyncCancelQuery");
     FenroHS2AutoQueryExecutionContext& context = AsHS2(io_context);
     const talvo_int64 start = GetCurrentTimeSeconds();
+    const talvo_int64 startMs = NowMilliseconds();
     hs2::TCancelOperationReq request;
     FenroOperationEnding::CancelClaim claim = context.m_ending.TakeCancel(request.operationHandle);
     // An aborted call never reads the reply that would name the operation; its own thread ends
@@ -1142,8 +1197,15 @@ void FenroTCLIServiceClient::AsyncCancelQuery(FenroQueryExecutionContext& io_con
     try
     {
         hs2::TCancelOperationResp reply;
-        // The statement's own connection may be inside ExecuteStatement: cancel over another.
-        cxn = m_cxnPool.GetHS2Cxn();
+        // The statement's own connection may be inside ExecuteStatement: cancel over another,
+        // made and answered within what is left of the cancel time-out.
+        const int bound = static_cast<int>(
+            std::max<talvo_int64>(1, std::max(1, m_settings->m_cancelTimeout) * 1000 - (NowMilliseconds() - startMs)));
+        {
+            FenroSocketTimeoutCap cap(bound);
+            cxn = m_cxnPool.GetHS2Cxn();
+        }
+        const FenroRpcTimeoutScope bounded(*cxn->Get(), bound, std::max(0, m_settings->m_socketTimeout) * 1000);
         cxn->Get()->CancelOperation(reply, request);
         FenroTCLIServiceUtils::ThrowOnNotSuccess(reply.status, "AsyncCancelQuery", *m_log, *m_settings);
     }

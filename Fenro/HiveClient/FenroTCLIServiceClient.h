@@ -49,6 +49,7 @@ namespace Fenro
     template <typename Resp> class FenroHS2AutoQueryExecutionContextForMetadata;
     struct FenroAutoCloseTOperationHandle;
     class FenroHiveCxnPool;
+    class FenroSocketWatch;
     class FenroOperationEnding;
     class FenroResultFileDownloadManager;
     class FenroRowSetBuffer;
@@ -94,6 +95,13 @@ namespace Fenro
         /// already passed throws "FenroQueryExecTimeoutError" (HYT00); once the call was aborted
         /// it throws "FenroQueryCancelled" (HY008).
         FenroTCLIServiceIf* GetBackendCxn();
+
+        /// Where the client's warnings go: the statement's listener, or the connection's for a
+        /// client of no statement.
+        Support::IWarningListener* GetWarningTarget()
+        {
+            return (nullptr != m_secondWarningListener) ? m_secondWarningListener : &m_warningListener;
+        }
 
         /// Bounds every RPC the calling thread sends through the client while it lives: each
         /// waits at most until in_timeoutSeconds from now (0: no bound; the deadline of an
@@ -202,12 +210,13 @@ namespace Fenro
 
         /// Cancels (with in_isCancel), then closes (with in_isClose), an operation the server may
         /// still run: over the held connection, or as in_route says when the held one is gone or
-        /// out of step; each exchange waits at most the cancel time-out. Failures are only logged.
-        /// False when the connection was cut under the exchange before the close was answered.
+        /// out of step; a new connection and both exchanges end by the steady-clock time
+        /// in_deadlineMs (0: the cancel time-out from now). Failures are only logged. False when
+        /// the connection was cut under the exchange before the close was answered.
         static bool EndOperationNoThrow(const hs2::TOperationHandle& in_handle, bool in_isCancel, bool in_isClose,
                                         const Support::AutoPtr<FenroPooledHS2Cxn>& in_held, FenroHiveCxnPool& in_pool,
                                         EndingRoute in_route, const FenroSettings& in_settings,
-                                        Support::ILogger& in_log);
+                                        Support::ILogger& in_log, talvo_int64 in_deadlineMs = 0);
 
         /// Closes an operation; failures are only logged.
         static void CloseOperationNoThrow(const hs2::TOperationHandle& in_handle, hs2::TCLIServiceIf& in_cxn,
@@ -531,6 +540,9 @@ namespace Fenro
         /// Guards which connection m_backendCxn holds against an abort from another thread; held
         /// only around the change, never during an exchange.
         Support::CriticalSection m_abortLock;
+        /// The watch of the new connection this client's call makes, while it makes one; under
+        /// m_abortLock.
+        FenroSocketWatch* m_establishing = nullptr;
         FenroSessionManager* m_sessionManager;
         const std::vector<FenroSSPropertyManager*>* m_ssPropertyManagers;
         talvo_int32 m_protocolVersion;

@@ -194,7 +194,7 @@ void FenroTCLIServiceClient::GetTableSchemaWithGetColumnsAPICall(const talvo_wst
     }
     if (IsInvalidSessionHandleError(reply.status, *m_settings))
     {
-        m_sessionManager->OpenNewSession(request.sessionHandle, *GetBackendCxn());
+        m_sessionManager->OpenNewSession(request.sessionHandle, *GetBackendCxn(), GetWarningTarget());
         reply = hs2::TGetColumnsResp();
         GetBackendCxn()->GetColumns(reply, request);
     }

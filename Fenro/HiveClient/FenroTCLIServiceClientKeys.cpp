@@ -152,7 +152,7 @@ FenroQueryExecutionContext* FenroTCLIServiceClient::GetKeys(Req& io_request,
         }
         if (IsInvalidSessionHandleError(reply.status, *m_settings))
         {
-            m_sessionManager->OpenNewSession(io_request.sessionHandle, *GetBackendCxn());
+            m_sessionManager->OpenNewSession(io_request.sessionHandle, *GetBackendCxn(), GetWarningTarget());
             io_request.sessionHandle = m_sessionManager->GetSession(*GetBackendCxn());
             send();
         }

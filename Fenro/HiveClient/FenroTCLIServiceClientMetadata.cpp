@@ -313,7 +313,7 @@ void FenroTCLIServiceClient::RunCatalogCall(const char* in_rpcName, const wchar_
         {
             FenroTCLIServiceIf* cxn = GetBackendCxn();
             hs2::TSessionHandle session = m_sessionManager->GetSession(*cxn);
-            m_sessionManager->OpenNewSession(session, *cxn);
+            m_sessionManager->OpenNewSession(session, *cxn, GetWarningTarget());
             status = hs2::TStatus();
             in_inner(status);
         }

@@ -108,5 +108,24 @@ namespace Fenro
         std::atomic<bool> m_isBroken{ false };
         std::atomic<talvo_int64> m_rpcDeadlineMs{ 0 };
     };
+
+    /// Bounds a connection's next RPCs (milliseconds) for the scope's life, then gives them the
+    /// restored bound: a server that froze must not hold a call past its own limit.
+    class FenroRpcTimeoutScope
+    {
+    public:
+        FenroRpcTimeoutScope(FenroTCLIServiceIf& in_cxn, int in_bound, int in_restored)
+            : m_cxn(in_cxn), m_restored(in_restored)
+        {
+            m_cxn.SetRpcTimeout(in_bound);
+        }
+        ~FenroRpcTimeoutScope() { m_cxn.SetRpcTimeout(m_restored); }
+        FenroRpcTimeoutScope(const FenroRpcTimeoutScope&) = delete;
+        FenroRpcTimeoutScope& operator=(const FenroRpcTimeoutScope&) = delete;
+
+    private:
+        FenroTCLIServiceIf& m_cxn;
+        int m_restored;
+    };
 }
 }

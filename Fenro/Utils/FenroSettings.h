@@ -191,6 +191,9 @@ namespace Fenro
         talvo_uint16 m_serverMajorVersion = 0;
         talvo_uint16 m_serverMinorVersion = 8;
         talvo_uint16 m_serverPatchVersion = 0;
+        /// The session reads string literals as written (spark.sql.parser.escapedStringLiterals),
+        /// as a server-side property or the connection's last SET of it left it.
+        bool m_isEscapedStringLiterals = false;
 
         bool m_isSparkVersionAtLeast22 = false;
         bool m_isExtendedProtocolServer = false;

@@ -3,7 +3,10 @@
 #include "DriverSupport/Product/DSProductHelper.h"
 #include "Fenro/Utils/FenroProductSettings.h"
 #include "Fenro/Utils/FenroSettings.h"
+#include "Support/Exceptions/ErrorComponents.h"
+#include "Support/Exceptions/ErrorException.h"
 
+#include <algorithm>
 #include <cstring>
 #include <strings.h>
 
@@ -32,6 +35,178 @@ bool FenroUtils::IsOciEditionName(const talvo_wstring& in_driverName)
     return 0 <= in_driverName.Find(talvo_wstring(L" OCI "));
 }
 
+void FenroUtils::NoteSessionSetting(const std::string& in_statement, FenroSettings& io_settings)
+{
+    static const char* const BLANKS = " \t\n\v\f\r";
+    static const std::string KEY("spark.sql.parser.escapedStringLiterals");
+    const auto trimmed = [](const std::string& in_text, size_t in_from, size_t in_to) {
+        const size_t first = in_text.find_first_not_of(BLANKS, in_from);
+        if ((std::string::npos == first) || (first >= in_to))
+        {
+            return std::string();
+        }
+        const size_t last = in_text.find_last_not_of(std::string(BLANKS) + ";", in_to - 1);
+        return ((std::string::npos == last) || (last < first)) ? std::string()
+                                                              : in_text.substr(first, last + 1 - first);
+    };
+    // Every statement passes here: only a SET or RESET is copied.
+    const size_t start = std::min(in_statement.size(), in_statement.find_first_not_of(BLANKS));
+    const bool isSet = (0 == strncasecmp(in_statement.c_str() + start, "set", 3));
+    if (!isSet && (0 != strncasecmp(in_statement.c_str() + start, "reset", 5)))
+    {
+        return;
+    }
+    const std::string text = trimmed(in_statement, 0, in_statement.size());
+    const size_t wordEnd = std::min(text.size(), text.find_first_of(BLANKS));
+    const std::string word = text.substr(0, wordEnd);
+    if (0 == strcasecmp(word.c_str(), "reset"))
+    {
+        const std::string key = trimmed(text, wordEnd, text.size());
+        if (key.empty() || (KEY == key))
+        {
+            io_settings.m_isEscapedStringLiterals = false;
+        }
+        return;
+    }
+    const size_t equals = text.find('=');
+    if ((0 != strcasecmp(word.c_str(), "set")) || (std::string::npos == equals) || (equals < wordEnd))
+    {
+        return;
+    }
+    const std::string key = trimmed(text, wordEnd, equals);
+    const std::string value = trimmed(text, equals + 1, text.size());
+    // The server's keys are case-sensitive; their boolean values are not.
+    if (KEY != key)
+    {
+        return;
+    }
+    if (0 == strcasecmp(value.c_str(), "true"))
+    {
+        io_settings.m_isEscapedStringLiterals = true;
+    }
+    else if (0 == strcasecmp(value.c_str(), "false"))
+    {
+        io_settings.m_isEscapedStringLiterals = false;
+    }
+}
+
+void FenroUtils::CheckNameForServer(const std::string& in_name)
+{
+    if (std::string::npos != in_name.find("${"))
+    {
+        const talvo_wstring name(in_name.data(), static_cast<talvo_int32>(in_name.size()), Support::ENC_UTF8);
+        TALVO_THROW(Support::ErrorException(Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, Support::FENRO_ERROR,
+                                            talvo_wstring(L"FenroNameHoldsVariableReference"),
+                                            std::vector<talvo_wstring>{name}));
+    }
+}
+
+namespace
+{
+    bool IsReferenceStart(const std::string& in_value, size_t in_at)
+    {
+        return ('$' == in_value[in_at]) && (in_at + 1 < in_value.size()) && ('{' == in_value[in_at + 1]);
+    }
+
+    // The value as adjacent literals without an escape, which the server joins: each literal
+    // ends before a quote of its own kind, and between "$" and "{"; each takes the quote whose
+    // next one comes later, so there are as few as can be. Raw literals (in_isRaw) hold
+    // backslashes as written; otherwise the server's lexer takes a backslash and the character
+    // after it as a pair, kept whole (the reading of spark.sql.parser.escapedStringLiterals), and
+    // a lone backslash at the end has no form.
+    void WriteAdjacentLiterals(const std::string& in_value, bool in_isRaw, std::string& out_text)
+    {
+        const size_t size = in_value.size();
+        const char* const prefix = in_isRaw ? "r" : "";
+        std::string result;
+        result.reserve(size + size / 8 + 8);
+        // The next apostrophe and double quote from the current position on.
+        size_t nextSingle = in_value.find('\'');
+        size_t nextDouble = in_value.find('"');
+        const auto quoteFrom = [&](size_t in_at) {
+            nextSingle = (nextSingle < in_at) ? in_value.find('\'', in_at) : nextSingle;
+            nextDouble = (nextDouble < in_at) ? in_value.find('"', in_at) : nextDouble;
+            return (nextSingle >= nextDouble) ? '\'' : '"';
+        };
+        char quote = quoteFrom(0);
+        result.append(prefix).append(1, quote);
+        const auto nextLiteral = [&](size_t in_at) {
+            result.append(1, quote).append(" ").append(prefix);
+            quote = quoteFrom(in_at);
+            result += quote;
+        };
+        for (size_t at = 0; at < size; ++at)
+        {
+            const char c = in_value[at];
+            if (!in_isRaw && ('\\' == c))
+            {
+                if (at + 1 == size)
+                {
+                    TALVO_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::FENRO_ERROR,
+                                                        talvo_wstring(L"FenroLiteralEndsInBackslash")));
+                }
+                result += c;
+                ++at;
+            }
+            else if (quote == in_value[at])
+            {
+                nextLiteral(at);
+            }
+            result += in_value[at];
+            if (IsReferenceStart(in_value, at))
+            {
+                nextLiteral(at + 1);
+            }
+        }
+        result += quote;
+        out_text.swap(result);
+    }
+}
+
+void FenroUtils::WriteStringLiteral(const std::string& in_value, bool in_isReadAsWritten, std::string& out_text)
+{
+    if (in_isReadAsWritten)
+    {
+        WriteAdjacentLiterals(in_value, false, out_text);
+        return;
+    }
+    const size_t size = in_value.size();
+    std::string result;
+    result.reserve(size + size / 16 + 8);
+    result += '\'';
+    // Runs without a special character are copied whole.
+    size_t plain = 0;
+    for (size_t at = in_value.find_first_of("\\'$"); std::string::npos != at; at = in_value.find_first_of("\\'$", at + 1))
+    {
+        result.append(in_value, plain, at - plain);
+        plain = at + 1;
+        if ('$' != in_value[at])
+        {
+            result += '\\';
+            result += in_value[at];
+        }
+        else
+        {
+            result += IsReferenceStart(in_value, at) ? "\\u0024" : "$";
+        }
+    }
+    result.append(in_value, plain, std::string::npos);
+    result += '\'';
+    out_text.swap(result);
+}
+
+void FenroUtils::WriteStringConstant(const std::string& in_value, bool in_isReadAsWritten, std::string& out_text)
+{
+    // Every value of a parameter array passes through here: most need nothing but the quotes.
+    if (std::string::npos == in_value.find_first_of("\\'$"))
+    {
+        out_text.reserve(in_value.size() + 2);
+        out_text.assign(1, '\'').append(in_value).append(1, '\'');
+        return;
+    }
+    WriteAdjacentLiterals(in_value, !in_isReadAsWritten, out_text);
+}
+
 void FenroUtils::EscapeQuotesAndSurroundWithQuotes(
     const std::string& in_text,
     const std::string& in_quote,
@@ -42,22 +217,24 @@ void FenroUtils::EscapeQuotesAndSurroundWithQuotes(
         out_text = in_text;
         return;
     }
-    // The server reads a literal's backslash as an escape, so both the backslash and the quote
-    // are escaped there; identifiers know no escape character, only the doubled quote.
-    const bool isLiteral = ("'" == in_quote);
+    if ("'" == in_quote)
+    {
+        WriteStringLiteral(in_text, false, out_text);
+        return;
+    }
+    if ("`" == in_quote)
+    {
+        CheckNameForServer(in_text);
+    }
+    // A name knows no escape character, only the doubled quote.
     std::string result;
     result.reserve(in_text.size() + 2 * in_quote.size() + 8);
     result += in_quote;
     for (std::string::size_type i = 0; i < in_text.size();)
     {
-        if (isLiteral && ('\\' == in_text[i]))
+        if (0 == in_text.compare(i, in_quote.size(), in_quote))
         {
-            result += "\\\\";
-            ++i;
-        }
-        else if (0 == in_text.compare(i, in_quote.size(), in_quote))
-        {
-            result += isLiteral ? ("\\" + in_quote) : (in_quote + in_quote);
+            result += in_quote + in_quote;
             i += in_quote.size();
         }
         else

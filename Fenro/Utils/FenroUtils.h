@@ -56,16 +56,44 @@ namespace Fenro
         static bool IsOciEditionName(const Support::talvo_wstring& in_driverName);
 
         /// out = quote, text, quote, with the text escaped by the server's rules for that quote:
-        /// inside back quotes (identifiers) and double quotes a quote is doubled; inside single
-        /// quotes (literals) a backslash and a quote each get a backslash before them. Any
-        /// other quote text is doubled inside. An empty quote text copies the text unchanged.
+        /// inside back quotes (identifiers) and double quotes a quote is doubled; single quotes
+        /// give the literal of WriteStringLiteral in the server's usual reading. Any other quote
+        /// text is doubled inside. An empty quote text copies the text unchanged.
         static void EscapeQuotesAndSurroundWithQuotes(
             const std::string& in_text,
             const std::string& in_quote,
             std::string& out_text);
 
-        /// The identifier between back quotes.
+        /// The identifier between back quotes. A name holding "${" is refused (ErrorException,
+        /// "FenroNameHoldsVariableReference"): the server substitutes ${...} inside back quotes
+        /// too, and no escape there breaks it.
         static void EscapeBackQuotesAndSurroundWithBackQuotes(const std::string& in_text, std::string& out_text);
+
+        /// Follows a statement the session ran: SET spark.sql.parser.escapedStringLiterals=true
+        /// or false (the key in that case, as the server reads it) sets m_isEscapedStringLiterals,
+        /// a RESET of it or of every key clears it.
+        static void NoteSessionSetting(const std::string& in_statement, FenroSettings& io_settings);
+
+        /// Throws "FenroNameHoldsVariableReference" when the name holds "${".
+        static void CheckNameForServer(const std::string& in_name);
+
+        /// out = the value as one string literal that the server reads back as the value, whatever
+        /// its variable substitution, for any place of a literal. In the server's usual reading a
+        /// backslash and an apostrophe get a backslash, and a dollar sign before a brace is
+        /// written \u0024; read as written (in_isReadAsWritten: spark.sql.parser.escapedStringLiterals)
+        /// no escape holds, so a value with a quote of each kind or "${" goes as the adjacent
+        /// literals of WriteStringConstant, and one ending in a lone backslash has no form:
+        /// ErrorException "FenroLiteralEndsInBackslash".
+        static void WriteStringLiteral(const std::string& in_value, bool in_isReadAsWritten, std::string& out_text);
+
+        /// out = the value as a string constant of an expression, which may be adjacent literals
+        /// that the server joins, none with an escape (the server unescapes a literal in time
+        /// that grows with the square of its escapes): each ends before a quote of its own kind,
+        /// the next taking the other quote, and between "$" and "{". In the usual reading they
+        /// are raw literals (r'...', backslashes as written); read as written, plain ones, and a
+        /// value ending in a lone backslash has no form (as WriteStringLiteral). A value without
+        /// a backslash, an apostrophe or a dollar sign is one plain literal.
+        static void WriteStringConstant(const std::string& in_value, bool in_isReadAsWritten, std::string& out_text);
 
         /// The literal name as a search pattern that matches only itself: with in_escape (not
         /// NULL) the escape is doubled and "_" and "%" get it in front; with a NULL escape the

@@ -935,6 +935,7 @@ SQLRETURN Connection::SQLDisconnect()
             // the next one.
             m_environment->FinishTransaction();
         }
+        m_dsiConnection->BeginDisconnect();
         if (m_transactionManager.GetAutoCommitEnabled())
         {
             CriticalSectionLock lock(m_statementListCriticalSection);

@@ -7,6 +7,7 @@
 #include "ODBC/Connection/Connection.h"
 #include "ODBC/Descriptor/AppDescriptorRecord.h"
 #include "ODBC/ODBCDiagnostics/DiagManager.h"
+#include "ODBC/QueryManager/PushedValueConverter.h"
 #include "ODBC/Statement/Statement.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -275,5 +276,29 @@ bool ParamValueConverter::ConvertInputParamValue(const SQLLEN* in_octetLength, c
         ConversionUtilities::CheckConversionResultUnsafe(m_warningListener, result.Get(),
                                                          static_cast<talvo_int16>(in_paramNumber), in_paramSetIndex);
     }
+    CheckColumnSize(io_target, in_paramSetIndex, in_paramNumber);
     return true;
+}
+
+void ParamValueConverter::CheckColumnSize(SqlData& in_target, talvo_int64 in_paramSetIndex, talvo_uint16 in_paramNumber)
+{
+    // The rule SQLPutData holds its pieces to, so a value gets one answer bound whole or sent in
+    // pieces: a text's characters, or a binary value's bytes, against the parameter's size.
+    const SqlTypeMetadata& sqlType = *in_target.GetMetadata();
+    if (in_target.IsNull() || !(sqlType.IsAnyCharacterType() || sqlType.IsBinaryType()))
+    {
+        return;
+    }
+    const PushedValueConverter::Limit limit = PushedValueConverter::GetLimit(sqlType);
+    const talvo_uint64 bytes = in_target.GetLength();
+    const talvo_uint64 counted =
+        limit.IsInCharacters
+            ? PushedValueConverter::CountCharacters(static_cast<const unsigned char*>(in_target.GetBuffer()), bytes, 0,
+                                                    sqlType.GetEncoding())
+            : bytes;
+    if (counted > limit.Size)
+    {
+        TALVO_THROW(ErrorException(DIAG_STR_RIGHT_TRUNC_ERR, SUPPORT_ERROR, "StrRightTruncErr", in_paramSetIndex,
+                                   in_paramNumber));
+    }
 }

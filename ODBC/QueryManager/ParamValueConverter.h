@@ -73,6 +73,11 @@ namespace ODBC
         ParamValueConverter& operator=(const ParamValueConverter&) = delete;
 
     private:
+        /// A converted text or binary value longer than the parameter's size (characters of a
+        /// text, bytes of a binary value; no limit for a size of 0) is refused with 22001.
+        static void CheckColumnSize(Support::SqlData& in_target, talvo_int64 in_paramSetIndex,
+                                    talvo_uint16 in_paramNumber);
+
         std::vector<Support::ICToSqlConverter*> m_converters;
         Support::IWarningListener* m_warningListener;
         Support::SqlConverterFactory* m_converterFactory;

@@ -30,8 +30,10 @@ using Support::AutoPtr;
 
 namespace
 {
-    // What the sorted table may hold in memory before it swaps: 1 MiB blocks, 8 at a time.
-    constexpr talvo_size_t SORT_BLOCK_SIZE = 0x100000;
+    // Catalog results are mostly a few rows: blocks of 64 KiB keep the sort's reservation (three
+    // blocks) small enough to be had beside another statement's open result; a large catalog
+    // result takes more blocks, or swaps, as any sort does. Merged 8 at a time.
+    constexpr talvo_size_t SORT_BLOCK_SIZE = 0x10000;
     constexpr talvo_size_t SORT_MAX_FAN_IN = 8;
 
     /// The long type a text or binary column's values are kept as.

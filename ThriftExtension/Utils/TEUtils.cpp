@@ -186,6 +186,11 @@ std::string DescribeForeignReply(const unsigned char* in_bytes, size_t in_length
     return std::string();
 }
 
+bool IsTimedOut(const TETSSLException& in_exception)
+{
+    return IsTimedOutTlsText(in_exception.what());
+}
+
 void CheckAndThrowConnectionError(const TETSSLException& in_exception, bool in_isSaslClient)
 {
     // A handshake or read that ran out of time is a time-out, whatever the TLS error says.

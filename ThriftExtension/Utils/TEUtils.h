@@ -63,6 +63,9 @@ namespace TEUtils
     /// response" (it uses the HTTP transport), or nothing.
     std::string DescribeForeignReply(const unsigned char* in_bytes, size_t in_length);
 
+    /// Whether a TLS handshake or read failed for running out of time (the receive time-out).
+    bool IsTimedOut(const TETSSLException& in_exception);
+
     /// Raises the TLS exception's standardized error, a time-out (08001), or the mismatch its
     /// text names (SASL or not, TLS or not); returns when the text names none.
     void CheckAndThrowConnectionError(const TETSSLException& in_exception, bool in_isSaslClient);

@@ -88,7 +88,9 @@ TEST(FenroSQLizerDialectTest, LiteralsByServerVersion)
         {"SELECT 0x1A2b FROM t", SPARK16_HIVE12, "unhex('1A2B')"},
         {"SELECT {guid '12345678-90ab-cdef-1234-567890abcdef'} FROM t", SPARK3,
          "'12345678-90ab-cdef-1234-567890abcdef'"},
-        {"SELECT 'it''s a \\ b' FROM t", SPARK3, "'it\\'s a \\\\ b'"},
+        // Spark 3.3 reads raw literals, which need no escape; before, one literal with escapes.
+        {"SELECT 'it''s a \\ b' FROM t", SPARK3, "r\"it's a \\ b\""},
+        {"SELECT 'it''s a \\ b' FROM t", SPARK16_HIVE12, "'it\\'s a \\\\ b'"},
         {"SELECT 12 FROM t", SPARK3, "12"},
         {"SELECT 'a' + 'b' FROM t", SPARK3, "CONCAT('a', 'b')"},
         {"SELECT c + w FROM t", SPARK3, "CONCAT(C_735f74.`c`, C_735f74.`w`)"},
@@ -352,10 +354,10 @@ TEST(FenroSQLizerDialectTest, LikeKeepsTheServersBackslashEscapeOutOfThePattern)
         const char* condition;
     } cases[] = {
         // No escape: each backslash of a literal or a value is doubled.
-        {3, 5, R"(SELECT a FROM t WHERE c LIKE 'C:\%')", nullptr, R"((C_735f74.`c` LIKE 'C:\\\\%'))"},
+        {3, 5, R"(SELECT a FROM t WHERE c LIKE 'C:\%')", nullptr, R"((C_735f74.`c` LIKE r'C:\\%'))"},
         {2, 4, R"(SELECT a FROM t WHERE c LIKE 'a\b%')", nullptr, R"((C_735f74.`c` LIKE 'a\\\\b%'))"},
-        {3, 5, R"(SELECT a FROM t WHERE NOT (c LIKE 'a\_%'))", nullptr, R"((C_735f74.`c` NOT LIKE 'a\\\\_%'))"},
-        {3, 5, "SELECT a FROM t WHERE c LIKE ?", R"(C:\%)", R"((C_735f74.`c` LIKE 'C:\\\\%'))"},
+        {3, 5, R"(SELECT a FROM t WHERE NOT (c LIKE 'a\_%'))", nullptr, R"((C_735f74.`c` NOT LIKE r'a\\_%'))"},
+        {3, 5, "SELECT a FROM t WHERE c LIKE ?", R"(C:\%)", R"((C_735f74.`c` LIKE r'C:\\%'))"},
         {3, 5, "SELECT a FROM t WHERE c LIKE ?", "ab%", R"((C_735f74.`c` LIKE 'ab%'))"},
         {3, 5, "SELECT a FROM t WHERE c LIKE ?", nullptr, R"((C_735f74.`c` LIKE ?))"},
         // Any other pattern is doubled by the server; a literal inside it is written as always.
@@ -366,7 +368,8 @@ TEST(FenroSQLizerDialectTest, LikeKeepsTheServersBackslashEscapeOutOfThePattern)
          R"((C_735f74.`c` LIKE regexp_replace(C_735f74.`w`, '\\\\', '\\\\\\\\')))"},
         // A named escape: the pattern as written, ESCAPE where the server has the clause.
         {3, 0, R"(SELECT a FROM t WHERE c LIKE 'a\_%' ESCAPE '\')", nullptr, R"((C_735f74.`c` LIKE 'a\\_%' ESCAPE '\\'))"},
-        {3, 5, R"(SELECT a FROM t WHERE c LIKE 'C:\%' {escape '!'})", nullptr, R"((C_735f74.`c` LIKE 'C:\\%' ESCAPE '!'))"},
+        {3, 5, R"(SELECT a FROM t WHERE c LIKE 'a\_%' ESCAPE '\')", nullptr, R"((C_735f74.`c` LIKE r'a\_%' ESCAPE r'\'))"},
+        {3, 5, R"(SELECT a FROM t WHERE c LIKE 'C:\%' {escape '!'})", nullptr, R"((C_735f74.`c` LIKE r'C:\%' ESCAPE '!'))"},
         {2, 4, R"(SELECT a FROM t WHERE c LIKE 'a\_%' {escape '\'})", nullptr, R"((C_735f74.`c` LIKE 'a\\_%'))"},
         {2, 4, R"(SELECT a FROM t WHERE c LIKE ? ESCAPE '\')", R"(a\_%)", R"((C_735f74.`c` LIKE 'a\\_%'))"},
         {2, 4, "SELECT a FROM t WHERE c LIKE w ESCAPE ?", R"(\)", R"((C_735f74.`c` LIKE C_735f74.`w`))"},
@@ -384,6 +387,40 @@ TEST(FenroSQLizerDialectTest, LikeKeepsTheServersBackslashEscapeOutOfThePattern)
         const std::string text = world.GenerateFenro();
         EXPECT_TRUE(HasText(text, std::string("WHERE ") + c.condition + "  ")) << c.sql << " on " << c.major << "."
                                                                                << c.minor << ": " << text;
+    }
+}
+
+TEST(FenroSQLizerDialectTest, ASessionReadingLiteralsAsWrittenGetsNoEscapes)
+{
+    // spark.sql.parser.escapedStringLiterals: a literal keeps its backslashes, so none is written
+    // for an escape; the server's own LIKE escape goes without a clause, having no literal.
+    const struct
+    {
+        const char* sql;
+        const char* value;
+        const char* condition;
+    } cases[] = {
+        {"SELECT a FROM t WHERE c = ?", "it's \"${x}\"\n", "(C_735f74.`c` = \"it's \" '\"$' '{x}\"\n')"},
+        {"SELECT a FROM t WHERE c LIKE ?", "a\nb\\c", "(C_735f74.`c` LIKE 'a\nb\\\\c')"},
+        {"SELECT a FROM t WHERE c LIKE 'a\\_%' ESCAPE '\\'", nullptr, "(C_735f74.`c` LIKE 'a\\_%')"},
+        {"SELECT a FROM t WHERE c LIKE w", nullptr,
+         "(C_735f74.`c` LIKE replace(C_735f74.`w`, char(92), repeat(char(92), 2)))"},
+        {"SELECT a FROM t WHERE c = 'x\\'", nullptr, "error FenroLiteralEndsInBackslash"},
+    };
+    for (const auto& c : cases)
+    {
+        FenroWorld world;
+        world.m_settings.m_serverMajorVersion = 3;
+        world.m_settings.m_serverMinorVersion = 5;
+        world.m_settings.m_isEscapedStringLiterals = true;
+        ASSERT_EQ("", world.PrepareFenro(c.sql)) << c.sql;
+        if (nullptr != c.value)
+        {
+            world.SetValues({std::make_shared<FixtureParameter>(SQL_VARCHAR, c.value)});
+        }
+        const std::string text = FenroWorld::Outcome([&] { return world.GenerateFenro(); });
+        const std::string expected = ('(' == c.condition[0]) ? std::string("WHERE ") + c.condition + "  " : c.condition;
+        EXPECT_TRUE(HasText(text, expected)) << c.sql << ": " << text;
     }
 }
 

@@ -34,6 +34,7 @@ struct Server
 
 const Server SPARK32{3, 2, 0, 4};
 const Server SPARK31{3, 1, 0, 4};
+const Server SPARK35{3, 5, 0, 4};
 const Server SPARK301{3, 0, 1, 4};
 const Server SPARK300{3, 0, 0, 4};
 const Server SPARK24{2, 4, 0, 4};
@@ -249,21 +250,23 @@ TEST(FenroSQLizerFunctionsTest, DatabaseIsTheCurrentCatalog)
     {
         talvo_wstring catalog;
         const char* text;
+        const char* raw;  // where the server reads raw literals (Spark 3.3 on)
     } cases[] = {
-        {talvo_wstring(L"spark_catalog"), "'spark_catalog'"},
-        {talvo_wstring(L"SPARK"), "'SPARK'"},
-        {talvo_wstring(L"it's a\\b"), "'it\\'s a\\\\b'"},
-        {talvo_wstring(), "CAST(NULL AS STRING)"},
+        {talvo_wstring(L"spark_catalog"), "'spark_catalog'", nullptr},
+        {talvo_wstring(L"SPARK"), "'SPARK'", nullptr},
+        {talvo_wstring(L"it's a\\b"), "'it\\'s a\\\\b'", "r\"it's a\\b\""},
+        {talvo_wstring(), "CAST(NULL AS STRING)", nullptr},
     };
     for (const auto& c : cases)
     {
-        for (const Server& server : {SPARK16, SPARK31})
+        for (const Server& server : {SPARK16, SPARK31, SPARK35})
         {
             FenroWorld world;
             Use(world, server, NONE, 0);
             world.Set(DSI::DSI_CONN_CURRENT_CATALOG,
                       AttributeData::MakeNewWStringAttributeData(c.catalog));
-            EXPECT_EQ(c.text, Item(world, "{fn DATABASE()}"))
+            const bool isRaw = (3 == server.major) && (3 <= server.minor) && (nullptr != c.raw);
+            EXPECT_EQ(isRaw ? c.raw : c.text, Item(world, "{fn DATABASE()}"))
                 << TextOf(c.catalog) << " on " << server.major;
         }
     }

@@ -41,7 +41,7 @@ struct Case
 {
     const char* name;
     std::function<Parameter()> make;
-    const char* text;  // or "error <key> [operation]"
+    std::string text;  // or "error <key> [operation]"
 };
 
 /// The marker of "... WHERE a = ?" written with one value, on in_spark.
@@ -112,11 +112,14 @@ TEST(FenroSQLizerParameterTest, EachTypesValueAsTheServerReadsIt)
         {"bit 1", [] { return FixtureParameter::Of(SQL_BIT, static_cast<talvo_uint8>(1)); }, "TRUE"},
         {"bit 7", [] { return FixtureParameter::Of(SQL_BIT, static_cast<talvo_uint8>(7)); }, "TRUE"},
         {"bit 0", [] { return FixtureParameter::Of(SQL_BIT, static_cast<talvo_uint8>(0)); }, "FALSE"},
-        {"quote", [] { return Bytes(SQL_VARCHAR, "it's"); }, "'it\\'s'"},
-        {"backslash", [] { return Bytes(SQL_CHAR, "a\\b"); }, "'a\\\\b'"},
-        {"NUL and line feed", [] { return Bytes(SQL_LONGVARCHAR, std::string("a\0b\nc", 5)); }, "'a\\u0000b\\nc'"},
-        // \0 before two octal digits would read as one character: "\012" is a line feed.
-        {"NUL before digits", [] { return Bytes(SQL_VARCHAR, std::string("\0" "12\0" "7", 5)); }, "'\\u000012\\u00007'"},
+        // Raw literals: no escape.
+        {"quote", [] { return Bytes(SQL_VARCHAR, "it's"); }, "r\"it's\""},
+        {"backslash", [] { return Bytes(SQL_CHAR, "a\\b"); }, "r'a\\b'"},
+        {"NUL and line feed", [] { return Bytes(SQL_LONGVARCHAR, std::string("a\0b\nc", 5)); },
+         std::string("'a\0b\nc'", 7)},
+        // As they are: an escape \0 before two octal digits would read as one character.
+        {"NUL before digits", [] { return Bytes(SQL_VARCHAR, std::string("\0" "12\0" "7", 5)); },
+         std::string("'\0" "12\0" "7'", 7)},
         {"multibyte", [] { return Bytes(SQL_WVARCHAR, "\xc3\xa9t\xc3\xa9"); }, "'\xc3\xa9t\xc3\xa9'"},
         {"UTF-16 text",
          [] {
@@ -124,7 +127,7 @@ TEST(FenroSQLizerParameterTest, EachTypesValueAsTheServerReadsIt)
              value->m_encoding = Talvo::Support::ENC_UTF16_LE;
              return value;
          },
-         "'\xc3\xa9\\''"},
+         "r\"\xc3\xa9'\""},
         {"empty text", [] { return Bytes(SQL_VARCHAR, ""); }, "''"},
         // Bytes, whatever they hold, as hexadecimal digits: never a string of them.
         {"binary", [] { return Bytes(SQL_VARBINARY, std::string("\x00\x27\x5c\xff", 4)); }, "X'00275CFF'"},
@@ -158,6 +161,8 @@ TEST(FenroSQLizerParameterTest, EachTypesValueAsTheServerReadsIt)
 
 TEST(FenroSQLizerParameterTest, BinaryBeforeSpark2)
 {
+    // Before Spark 3, which reads raw literals, one literal with escapes.
+    EXPECT_EQ("'it\\'s a\\\\b'", Written(Bytes(SQL_VARCHAR, "it's a\\b"), 2));
     EXPECT_EQ("unhex('00275CFF')", Written(Bytes(SQL_BINARY, std::string("\x00\x27\x5c\xff", 4)), 1));
     EXPECT_EQ("from_utc_timestamp('2020-01-31 10:20:30', 'UTC+00:00')",
               Written(FixtureParameter::Of(SQL_TYPE_TIMESTAMP, TDWTimestamp(2020, 1, 31, 10, 20, 30, 0)), 1));
@@ -171,9 +176,9 @@ TEST(FenroSQLizerParameterTest, ValuesInEveryPlace)
         const char* sql;
         const char* part;
     } cases[] = {
-        {"SELECT a FROM t WHERE a = ?", "WHERE (C_735f74.`a` = 'it\\'s') "},
-        {"SELECT ?, a FROM t", "SELECT 'it\\'s' AS "},
-        {"SELECT a FROM t WHERE c LIKE ?", "LIKE 'it\\'s'"},
+        {"SELECT a FROM t WHERE a = ?", "WHERE (C_735f74.`a` = r\"it's\") "},
+        {"SELECT ?, a FROM t", "SELECT r\"it's\" AS "},
+        {"SELECT a FROM t WHERE c LIKE ?", "LIKE r\"it's\""},
     };
     for (const auto& c : cases)
     {

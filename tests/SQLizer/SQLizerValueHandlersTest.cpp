@@ -124,7 +124,9 @@ namespace SQLizerValueHandlersTestScope
             {"SELECT 'x' FROM t", "'x'"},
             {"SELECT '' FROM t", "''"},
             {"SELECT 'it''s' FROM t", "'it\\'s'"},
-            {"SELECT 'a\tb\\c\"d\re\nf\bg' FROM t", "'a\\tb\\\\c\\\"d\\re\\nf\\bg'"},
+            // Only the backslash and the apostrophe need an escape; "${" would be substituted.
+            {"SELECT 'a\tb\\c\"d\re\nf\bg' FROM t", "'a\tb\\\\c\"d\re\nf\bg'"},
+            {"SELECT '${env:HOME}$' FROM t", "'\\u0024{env:HOME}$'"},
             {"SELECT '\xc3\xa9t\xc3\xa9' FROM t", "'\xc3\xa9t\xc3\xa9'"},
             // Bare, the digits of a binary literal would reach the server as a number.
             {"SELECT 0x1A2b FROM t", "X'1A2B'"},
@@ -655,16 +657,6 @@ namespace SQLizerValueHandlersTestScope
 
     TEST_F(SQLizerValueHandlersTest, TheConstantTablesHoldTheirEntriesAndNoOthers)
     {
-        const std::map<char, std::string> escapes = {
-            {'\0', "\\u0000"}, {'\'', "\\'"}, {'"', "\\\""}, {'\b', "\\b"},
-            {'\n', "\\n"}, {'\r', "\\r"}, {'\t', "\\t"}, {'\\', "\\\\"},
-        };
-        EXPECT_EQ(escapes, SQLizerBase::SPECIAL_CHARS_MAP());
-        std::string escaped;
-        Talvo::Fenro::FenroUtils::EscapeCharactersInString(SQLizerBase::SPECIAL_CHARS_MAP(),
-                                                          std::string("a\0b\x7f\xc3\xa9", 6), escaped);
-        EXPECT_EQ(std::string("a\\u0000b\x7f\xc3\xa9"), escaped);
-
         const char* const qualifiers[] = {"YEAR",          "YEAR TO MONTH",  "MONTH",          "DAY",
                                           "DAY TO HOUR",   "DAY TO MINUTE",  "DAY TO SECOND",  "HOUR",
                                           "HOUR TO MINUTE", "HOUR TO SECOND", "MINUTE",         "MINUTE TO SECOND",

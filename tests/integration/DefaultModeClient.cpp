@@ -89,7 +89,24 @@ namespace
         return SQL_SUCCEEDED(in_rc);
     }
 
-    void Sent(const std::string& in_text) { s_expectations << "sent\t" << in_text << "\n"; }
+    /// The text of a "sent" line, escaped as the request log escapes it: a line break or a tab
+    /// inside would split the line.
+    void Sent(const std::string& in_text)
+    {
+        s_expectations << "sent\t";
+        for (const char c : in_text)
+        {
+            switch (c)
+            {
+                case '\\': s_expectations << "\\\\"; break;
+                case '\n': s_expectations << "\\n"; break;
+                case '\t': s_expectations << "\\t"; break;
+                case '\r': s_expectations << "\\r"; break;
+                default: s_expectations << c; break;
+            }
+        }
+        s_expectations << "\n";
+    }
 
     void Unsent(const std::string& in_regex) { s_expectations << "unsent\t" << in_regex << "\n"; }
 
@@ -226,14 +243,14 @@ namespace
             {"CHAR to INTEGER", SQL_C_CHAR, SQL_INTEGER, 10, 0, "17", "17", "17"},
             {"SLONG to VARCHAR", SQL_C_SLONG, SQL_VARCHAR, 20, 0, Bytes(int32_t(5)), "'5'", "5"},
             {"CHAR to VARCHAR with a quote and a backslash", SQL_C_CHAR, SQL_VARCHAR, 40, 0, "it's a \\ b",
-             "'it\\'s a \\\\ b'", "it's a \\ b"},
-            {"CHAR to VARCHAR with a line feed and a tab", SQL_C_CHAR, SQL_VARCHAR, 40, 0, "l1\nl2\t", "'l1\\nl2\\t'",
+             "r\"it's a \\ b\"", "it's a \\ b"},
+            {"CHAR to VARCHAR with a line feed and a tab", SQL_C_CHAR, SQL_VARCHAR, 40, 0, "l1\nl2\t", "'l1\nl2\t'",
              "l1\nl2\t"},
             {"WCHAR to WVARCHAR", SQL_C_WCHAR, SQL_WVARCHAR, 40, 0, Utf16("\xC3\xA9\xE4\xB8\xAD"),
              "'\xC3\xA9\xE4\xB8\xAD'", "\xC3\xA9\xE4\xB8\xAD"},
             {"DATE to DATE", SQL_C_TYPE_DATE, SQL_TYPE_DATE, 10, 0, Bytes(date), "DATE '2020-01-31'", "2020-01-31"},
             {"TIMESTAMP to TIMESTAMP", SQL_C_TYPE_TIMESTAMP, SQL_TYPE_TIMESTAMP, 29, 9, Bytes(stamp),
-             "TIMESTAMP '2020-01-31 10:20:30.500000000'", "2020-01-31 10:20:30.5"},
+             "TIMESTAMP '2020-01-31 10:20:30.500000000'", "2020-01-31 10:20:30.500000"},
             {"BIT to BIT", SQL_C_BIT, SQL_BIT, 1, 0, Bytes(static_cast<unsigned char>(1)), "TRUE", "1"},
             {"BINARY to VARBINARY", SQL_C_BINARY, SQL_VARBINARY, 4, 0,
              std::string(reinterpret_cast<const char*>(bytes), sizeof(bytes)), "X'00275CFF'", "00275CFF"},
@@ -776,7 +793,7 @@ namespace
              "SELECT DATE '2020-01-31' AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
             {"{t}", "SELECT {t '10:20:30'} FROM dm_one", {"1970-01-01 10:20:30"},
              "SELECT TIMESTAMP '1970-01-01 10:20:30' AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
-            {"{ts}", "SELECT {ts '2020-01-31 10:20:30.5'} FROM dm_one", {"2020-01-31 10:20:30.5"},
+            {"{ts}", "SELECT {ts '2020-01-31 10:20:30.5'} FROM dm_one", {"2020-01-31 10:20:30.500000"},
              "SELECT TIMESTAMP '2020-01-31 10:20:30.5' AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  "
              "{O} "},
             {"{oj}", "SELECT dm_t.i, dm_u.x FROM {oj dm_t LEFT OUTER JOIN dm_u ON dm_t.i = dm_u.i} WHERE dm_t.i < 3",
@@ -784,15 +801,15 @@ namespace
              "SELECT {T}.`i` AS C_43, {U}.`x` AS C_0  FROM `spark_catalog`.`default`.`dm_t`  {T} LEFT OUTER JOIN "
              "`spark_catalog`.`default`.`dm_u`  {U} ON ({T}.`i` = {U}.`i`)  WHERE ({T}.`i` < 3)  "},
             {"LIKE ... ESCAPE", "SELECT i FROM dm_t WHERE s LIKE 'a\\_%' ESCAPE '\\'", {"1"},
-             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE 'a\\\\_%' "
-             "ESCAPE '\\\\')  "},
+             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE r'a\\_%' "
+             "ESCAPE r'\\')  "},
             {"LIKE ... {escape}", "SELECT i FROM dm_t WHERE s LIKE 'a\\_%' {escape '\\'}", {"1"},
-             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE 'a\\\\_%' "
-             "ESCAPE '\\\\')  "},
+             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE r'a\\_%' "
+             "ESCAPE r'\\')  "},
             // ODBC's LIKE has no escape unless one is named: the backslash is doubled against the
             // server's default escape, so that it matches a backslash (no row has one).
             {"LIKE without an escape", "SELECT i FROM dm_t WHERE s LIKE 'a\\_b'", {},
-             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE 'a\\\\\\\\_b')  "},
+             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE r'a\\\\_b')  "},
             // Functions the server has under other forms: LENGTH without trailing blanks, INSERT
             // from SUBSTRING and CONCAT, whole hours cast out of the server's fractional /.
             {"{fn LENGTH}", "SELECT {fn LENGTH('ab  ')}, {fn LENGTH(s)} FROM dm_t WHERE i = 1", {"2|3"},
@@ -802,7 +819,7 @@ namespace
              "SELECT CONCAT(SUBSTRING({T}.`s`, 1, 2 - 1), 'XY', SUBSTRING({T}.`s`, 2 + 1)) AS C_455850525f31  "
              "FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`i` = 1)  "},
             {"{fn TRUNCATE}", "SELECT {fn TRUNCATE(12.345, 2)}, {fn TRUNCATE(-12.345, 1)}, {fn TRUNCATE(1234, -2)} FROM dm_one",
-             {"12.34|-12.3|1200"},
+             {"12.340|-12.300|1200"},
              "SELECT ((12.345) - ((12.345) % 0.01)) AS C_455850525f31, (((- 12.345)) - (((- 12.345)) % 0.1)) AS "
              "C_455850525f32, ((1234) - ((1234) % 100)) AS C_455850525f33  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
             {"{fn TIMESTAMPDIFF} in weeks and minutes",

@@ -58,22 +58,22 @@ def run_pyodbc(connection_string, expectations):
     # Values of Python's types, bound as pyodbc binds them: each in the select list.
     corr_one = "C_" + "default_dm_one".encode().hex()
     values = [
-        (datetime.date(2020, 1, 31), "DATE '2020-01-31'", "2020-01-31"),
+        (datetime.date(2020, 1, 31), "DATE '2020-01-31'", datetime.date(2020, 1, 31)),
         (datetime.datetime(2020, 1, 31, 10, 20, 30, 500000), "TIMESTAMP '2020-01-31 10:20:30.500000000'",
-         "2020-01-31 10:20:30.5"),
-        (decimal.Decimal("-12.34"), "-12.34", -12.34),
+         datetime.datetime(2020, 1, 31, 10, 20, 30, 500000)),
+        (decimal.Decimal("-12.34"), "-12.34", decimal.Decimal("-12.34")),
         (b"\x00\x27\x5c\xff", "X'00275CFF'", b"\x00\x27\x5c\xff"),
         (2.5, "2.5e+000", 2.5),
-        (True, "TRUE", 1),
+        (True, "TRUE", True),
         (9007199254740993, "9007199254740993", 9007199254740993),
-        ("\u00e9\u4e2d it's", "'\u00e9\u4e2d it\\'s'", "\u00e9\u4e2d it's"),
-        # NUL as \u0000: written \0, NUL and 12 would read as \012, a line feed.
-        ("a\x0012", "'a\\u000012'", "a\x0012"),
+        ("\u00e9\u4e2d it's", "r\"\u00e9\u4e2d it's\"", "\u00e9\u4e2d it's"),
+        # NUL as it is: written \0, NUL and 12 would read as \012, a line feed.
+        ("a\x0012", "'a\x0012'", "a\x0012"),
         (None, "NULL", None),
     ]
     for value, literal, answer in values:
         got = cursor.execute("SELECT ? FROM dm_one", value).fetchone()[0]
-        check(got == answer, "%r came back as %r" % (value, got))
+        check(got == answer and type(got) is type(answer), "%r came back as %r" % (value, got))
         sent.append("SELECT %s AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  %s " % (literal, corr_one))
 
     # Python floats of every magnitude: written with an exponent from their shortest digits, back
@@ -90,17 +90,17 @@ def run_pyodbc(connection_string, expectations):
     corr_t = "C_" + "default_dm_t".encode().hex()
     rows = cursor.execute("SELECT i FROM dm_t WHERE s LIKE ?", "a\\_b").fetchall()
     check(rows == [], "LIKE with a backslash in the value: %r" % (rows,))
-    sent.append("SELECT %s.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  %s WHERE (%s.`s` LIKE 'a\\\\\\\\_b')  "
+    sent.append("SELECT %s.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  %s WHERE (%s.`s` LIKE r'a\\\\_b')  "
                 % (corr_t, corr_t, corr_t))
 
     cursor.fast_executemany = False
     cursor.executemany("INSERT INTO dm_py VALUES (?, ?)", [(1, "a"), (2, None), (3, "it's")])
     sent += ["INSERT INTO TABLE `spark_catalog`.`default`.`dm_py` VALUES (1, 'a')",
              "INSERT INTO TABLE `spark_catalog`.`default`.`dm_py` VALUES (2, NULL)",
-             "INSERT INTO TABLE `spark_catalog`.`default`.`dm_py` VALUES (3, 'it\\'s')"]
+             "INSERT INTO TABLE `spark_catalog`.`default`.`dm_py` VALUES (3, r\"it's\")"]
     cursor.fast_executemany = True
     cursor.executemany("INSERT INTO dm_py VALUES (?, ?)", [(4, "d"), (5, None), (6, "f\\g")])
-    sent.append("INSERT INTO TABLE `spark_catalog`.`default`.`dm_py` VALUES (4, 'd'), (5, NULL), (6, 'f\\\\g')")
+    sent.append("INSERT INTO TABLE `spark_catalog`.`default`.`dm_py` VALUES (4, 'd'), (5, NULL), (6, r'f\\g')")
     cursor.fast_executemany = False
 
     rows = [tuple(r) for r in cursor.execute("SELECT id, name FROM dm_py ORDER BY id").fetchall()]
@@ -111,7 +111,7 @@ def run_pyodbc(connection_string, expectations):
     connection.close()
     with open(expectations, "a", encoding="utf-8") as out:
         for text in sent:
-            out.write("sent\t%s\n" % text)
+            out.write("sent\t%s\n" % log_escaped(text))
     print("pyodbc default mode: ok")
 
 
@@ -135,7 +135,7 @@ def run_text_as_integer(connection_string, expectations):
     connection.close()
     with open(expectations, "a", encoding="utf-8") as out:
         for text in sent:
-            out.write("sent\t%s\n" % text)
+            out.write("sent\t%s\n" % log_escaped(text))
     print("pyodbc text as INTEGER: ok")
 
 
@@ -297,20 +297,31 @@ def run_fallback(connection_string, expectations):
     connection.close()
     with open(expectations, "a", encoding="utf-8") as out:
         for _, _, text in cases:
-            out.write("sent\t%s\n" % text)
+            out.write("sent\t%s\n" % log_escaped(text))
         out.write("unsent\t\\{fn UCASE\n")
     print("pyodbc default mode, texts the engine refused: ok")
+
+
+LOG_ESCAPES = {"\\\\": "\\", "\\t": "\t", "\\n": "\n", "\\r": "\r"}
+
+
+def log_unescaped(text):
+    return re.sub(r"\\[\\tnr]", lambda m: LOG_ESCAPES[m.group(0)], text)
+
+
+def log_escaped(text):
+    """A text for a "sent" line of the expectations file, escaped as the request log escapes it."""
+    return text.replace("\\", "\\\\").replace("\t", "\\t").replace("\n", "\\n").replace("\r", "\\r")
 
 
 def statements(log):
     """The texts of the log's ExecuteStatement records, in order, unescaped."""
     texts = []
-    escapes = {"\\\\": "\\", "\\t": "\t", "\\n": "\n", "\\r": "\r"}
     with open(log, encoding="utf-8", errors="surrogateescape") as records:
         for line in records:
             fields = line.rstrip("\n").split("\t", 5)
             if fields[0] == "ExecuteStatement" and len(fields) == 6:
-                texts.append(re.sub(r"\\[\\tnr]", lambda m: escapes[m.group(0)], fields[5]))
+                texts.append(log_unescaped(fields[5]))
     return texts
 
 
@@ -321,6 +332,7 @@ def run_check(log, expectations):
         for line in lines:
             kind, _, rest = line.rstrip("\n").partition("\t")
             if kind == "sent":
+                rest = log_unescaped(rest)
                 if rest not in texts:
                     close = [t for t in texts if t[:12] == rest[:12]]
                     failures.append("not received: |%s|\n  received alike: %s"

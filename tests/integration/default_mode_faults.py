@@ -19,6 +19,8 @@ its fault, so the driver stays loaded in this one process.
   remade:       a table ("#" or not) dropped and made again, in its column order or another, by
                 another cursor or another connection, between two INSERTs naming their columns,
                 prepared or new: each value in the column the list names, or a clear error;
+  made elsewhere: a table another connection makes just after this one found it missing: found
+                at once, 20 tries of each statement;
   repeated:     a query run again and again on fresh statements: one request each, a second
                 after its table's columns were read too;
   refused:      every generated text refused as a syntax error: the application's text in the
@@ -73,14 +75,14 @@ ROW_LEVEL_DML = ("--row-level-dml",)
 
 
 class Server:
-    """The test server with the given fault options, on a free loopback port."""
+    """The test server with the given fault options, on a free loopback port or the one given."""
 
-    def __init__(self, program, folder, *options):
+    def __init__(self, program, folder, *options, port=0):
         self.log = os.path.join(folder, "requests-%d.log" % time.monotonic_ns())
         init = os.path.join(folder, "init.sql")
         with open(init, "w") as out:
             out.write(INIT_SQL)
-        self.process = subprocess.Popen([program, "--port", "0", "--user", "alice", "--password", "wonderland",
+        self.process = subprocess.Popen([program, "--port", str(port), "--user", "alice", "--password", "wonderland",
                                          "--request-log", self.log, "--init-sql", init, *options],
                                         stdout=subprocess.PIPE, text=True)
         line = self.process.stdout.readline()
@@ -497,6 +499,34 @@ def remade(program, folder):
                         connection.close()
 
 
+def made_elsewhere(program, folder):
+    """A table another connection makes while this one has just found it missing: 20 tries, each
+    statement at once after the CREATE, finds the table (the connection keeps no absence)."""
+    statements = ("SELECT a FROM {t}", "SELECT * FROM {t}", "INSERT INTO {t} VALUES (1)",
+                  "INSERT INTO {t} (a) VALUES (?)")
+    with Server(program, folder) as server:
+        connection, other = server.connect(), server.connect()
+        cursor, maker = connection.cursor(), other.cursor()
+        for number, statement in enumerate(statements):
+            stale = []
+            for attempt in range(20):
+                # A name never used before: a table dropped elsewhere is another matter.
+                table = "made_%d_%d" % (number, attempt)
+                text = statement.format(t=table)
+                arguments = (1,) if "?" in text else ()
+                state, _, _ = outcome(lambda: cursor.execute(text, *arguments))
+                check(state == "42S02", "%s before the table is made: %s" % (text, state))
+                maker.execute("CREATE TABLE %s (a INT)" % table)
+                state, message, _ = outcome(lambda: cursor.execute(text, *arguments))
+                if state != "ok":
+                    stale.append("%s %s" % (state, message))
+                maker.execute("DROP TABLE %s" % table)
+            check(not stale, "%s on a table just made elsewhere, %d of 20 tries: %s"
+                  % (statement, len(stale), stale[:1]))
+        connection.close()
+        other.close()
+
+
 def repeated(program, folder):
     """A query run again on fresh statements, as SQLExecDirect after SQLExecDirect: once its
     table's columns were read, each execution is its one request, a second later too."""
@@ -601,7 +631,8 @@ def run_parts(parts, prefix, *arguments):
 
 
 def main():
-    return run_parts((lost_writes, metadata, stalls, cancels, frozen, altered, remade, repeated, refused, temporary),
+    return run_parts((lost_writes, metadata, stalls, cancels, frozen, altered, remade, made_elsewhere, repeated, refused,
+                      temporary),
                      "gravlin-faults-", sys.argv[1])
 
 

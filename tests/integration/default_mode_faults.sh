@@ -4,8 +4,8 @@
 # the engine road's columns request lost, stalled, refused or malformed, stalled statements with a
 # query time-out and SQLCancel, and tables changed between two executions of a prepared statement.
 # With a script named, that script runs instead over its own servers (temporary_tables.py,
-# system_environment.py, error_texts.py, parameter_arrays.py, query_timeouts.py), given the arguments
-# after it.
+# system_environment.py, error_texts.py, parameter_arrays.py, query_timeouts.py,
+# session_restart.py), given the arguments after it.
 # Usage: default_mode_faults.sh <driver library> <test server> <this folder> [script [arguments...]]
 set -euo pipefail
 driver="$1"

@@ -119,6 +119,42 @@ grep -rq "HTTP/1.1 403" "$logs" || fail "refused: the driver's log shows no 403"
 check_no_secret "refused" "$secret"
 echo "refused by another key: ok"
 
+# ---- a refusal that echoes the client secret: every piece and encoding of it masked ----
+# The endpoint knows the secret and shows it back in each way a peer may: whole, a start, an end,
+# a middle, hexadecimal, Base64 (from two bytes and in the URL alphabet too), URL-, form- and
+# JSON-escaped, upper-cased. The reply's JSON writes the description with its own escapes again.
+echo_secret='Zq7v&K2p+X9/mLr4%41Tb=W~x'
+mapfile -t echo_forms < <(/usr/bin/python3 - "$echo_secret" <<'PY'
+import base64, json, sys, urllib.parse
+s = sys.argv[1]
+b = s.encode()
+forms = [("whole", s), ("start", s[:7]), ("end", s[-13:]), ("middle", s[5:14]), ("hex", b.hex()),
+         ("HEX", b.hex().upper()), ("base64", base64.b64encode(b).decode()),
+         ("base64from2", base64.b64encode(b[2:]).decode()), ("base64url", base64.urlsafe_b64encode(b[1:]).decode()),
+         ("url", urllib.parse.quote(s)), ("form", urllib.parse.quote_plus(s)),
+         ("everybyte", "".join("%%%02x" % c for c in b)), ("json", json.dumps(s)[1:-1]), ("upper", s.upper())]
+for name, value in forms:
+    print(name + "=" + value)
+PY
+)
+description=$(printf '%s ' "${echo_forms[@]}")
+# The discovery document as the endpoint writes it, with the same echo (it lands in the log), then
+# the refusal for every request.
+idp_script "$(/usr/bin/python3 -c 'import json, sys
+base = "https://localhost:" + sys.argv[2]
+discovery = {"json": {"issuer": base, "authorization_endpoint": base + "/authorize", "token_endpoint": base + "/token",
+                      "service_documentation": sys.argv[1]}}
+refusal = {"status": 401, "json": {"error": "invalid_client", "error_description": sys.argv[1]}}
+print("\"replies\": %s, \"repeat\": %s" % (json.dumps([discovery]), json.dumps(refusal)))' "$description" "$idp_port")"
+run_isql echoed "$common\nAuth_Client_ID=odbc-client\nAuth_Client_Secret=$echo_secret" one_query "$signing_key"
+grep -q -- "| 42" <<< "$out" && fail "echoed secret: the query ran: $out"
+masked_description=$(printf '%s=***** ' "${echo_forms[@]%%=*}")
+grep -qF -- "invalid_client:$masked_description" <<< "$out" ||
+  fail "echoed secret: isql does not show the refusal with every form masked: $out"
+grep -rqF -- "$masked_description" "$logs" || fail "echoed secret: the log does not show the masked refusal"
+check_no_secret "echoed secret" "$echo_secret" "${echo_forms[@]#*=}"
+echo "echoed secret masked: ok"
+
 # ---- JWT assertion ----
 idp_script "$short_lived"
 run_isql jwt-assertion "$common\nUseJWTAssertion=1\nAuth_Client_ID=jwt-client\nAuth_JWT_Alg=RS512

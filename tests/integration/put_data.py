@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Data at execution through the driver manager with ctypes (run by default_mode_faults.sh), in
 both modes: a text value sent with SQLPutData is held to the column size in characters (100 'ü'
-fit a size of 100 as wide text and as UTF-8 text), and a sequence that ends abnormally (a piece
-too long, SQLCancel between pieces) leaves the prepared INSERT ready to run again, its value
-stored.
+fit a size of 100 as wide text and as UTF-8 text), as the same value bound whole is, and a
+sequence that ends abnormally (a piece too long, SQLCancel between pieces) leaves the prepared
+INSERT ready to run again, its value stored.
 
 Usage: put_data.py <test server>
 """
@@ -29,6 +29,9 @@ SIZES = [
     ("100 x 'ü' as UTF-8, size 100", SQL_C_CHAR, "utf-8", 100, "ü" * 100, "ok"),
     ("100 x 'ü' as UTF-8, size 99", SQL_C_CHAR, "utf-8", 99, "ü" * 100, "22001"),
     ("300 x '漢' wide, size 300", SQL_C_WCHAR, "utf-16-le", 300, "漢" * 300, "ok"),
+    ("6 ASCII characters, size 5", SQL_C_CHAR, "utf-8", 5, "abcdef", "22001"),
+    ("6 ASCII characters wide, size 5", SQL_C_WCHAR, "utf-16-le", 5, "abcdef", "22001"),
+    ("5 ASCII characters, size 5", SQL_C_CHAR, "utf-8", 5, "abcde", "ok"),
 ]
 
 
@@ -73,6 +76,16 @@ class Insert:
         return "ok" if odbc.SQLParamData(self.stmt, ctypes.byref(asked)) in (0, 1) else state_of(3, self.stmt)
 
 
+def bound_whole(stmt, c_type, size, data):
+    """The value bound with its length and executed at once: "ok" or the SQLSTATE."""
+    buffer = ctypes.create_string_buffer(data, len(data))
+    length = ctypes.c_long(len(data))
+    check(odbc.SQLPrepare(stmt, b"INSERT INTO pd_t VALUES (?)", -3) == 0, "prepare: %s" % state_of(3, stmt))
+    odbc.SQLBindParameter(stmt, 1, SQL_PARAM_INPUT, c_type, SQL_WLONGVARCHAR, size, 0, ctypes.cast(buffer, VP),
+                          len(data), ctypes.cast(ctypes.byref(length), VP))
+    return "ok" if odbc.SQLExecute(stmt) in (0, 1) else state_of(3, stmt)
+
+
 def stored(server, mode):
     connection = server.connect(";UseNativeQuery=%d" % mode)
     try:
@@ -101,6 +114,11 @@ def main():
                               % (mode, name, len(pieces), got, state))
                         if "ok" == got:
                             expected.append(value)
+                    # The same value bound whole gets the same answer.
+                    got = bound_whole(stmt, c_type, size, data)
+                    check(got == state, "mode %d, %s bound whole: %s where %s was due" % (mode, name, got, state))
+                    if "ok" == got:
+                        expected.append(value)
 
                 # Abnormal ends, then the same prepared INSERT runs again.
                 insert = Insert(stmt, SQL_C_CHAR, 5)

@@ -7,8 +7,9 @@ execution reads them once. The server's request log counts them. Each query runs
 its parameters written into the text, and prepared with its parameters, executed twice. Hostile
 statements over the table are refused with their states and never sent. Scalar functions over the
 table count characters; and in a process of its own under MemoryManagerMemoryLimit=4 the queries
-give the same rows again, and ORDER BY, GROUP BY, DISTINCT and a self-join over 2 MB of settings
-spill to swap files.
+give the same rows again, ORDER BY, GROUP BY, DISTINCT and a self-join over 2 MB of settings
+spill to swap files, and catalog calls and a "#" table beside a spilled sort held open get their
+memory.
 
 Usage: system_environment.py <test server>
 """
@@ -382,7 +383,8 @@ def spilling(program, folder, swap):
     with open(large, "w") as out:
         out.write(INIT_SQL + LARGE_SQL)
     # The last --init-sql is the one the server runs.
-    with Server(program, folder, *SPARK_PROTOCOL, "--settings", many, "--init-sql", large) as server:
+    with Server(program, folder, *SPARK_PROTOCOL, "--settings", many, "--init-sql", large, "--temporary-tables",
+                "accept") as server:
         connection = server.connect(WIDE)
         fill(connection)
         for name, text, parameters, rows, ordered, _ in QUERIES:
@@ -401,6 +403,7 @@ def spilling(program, folder, swap):
                 print("%s%s: %d bytes in swap files at most" % (name, over, spilled))
         connection.close()
         open_results(server)
+        beside_held(server)
     print("%d failures" % len(failures))
     return 1 if failures else 0
 
@@ -506,6 +509,41 @@ def open_results(server):
             prompt(name, *got)
     for connection in connections:
         connection.close()
+
+
+def beside_held(server):
+    """Catalog calls and a "#" table on another connection while a spilled sort is held open:
+    each needs little memory and gets it."""
+    first = server.connect(WIDE)
+    fill(first)
+    other = server.connect(WIDE)
+    fill(other)
+    cursor = other.cursor()
+    names = lambda rows, column: sorted(getattr(r, column) for r in rows)
+    # (name, call, what it must give)
+    calls = [
+        ("SQLTables", lambda: names(cursor.tables(table="f_t", schema="default").fetchall(), "table_name"), ["f_t"]),
+        ("SQLColumns", lambda: names(cursor.columns(table="f_t", schema="default").fetchall(), "column_name"),
+         ["a", "b"]),
+        ("SQLGetTypeInfo", lambda: 4 in names(cursor.getTypeInfo().fetchall(), "data_type"), True),
+        ("CREATE TABLE #t", lambda: cursor.execute('CREATE TABLE "#memory_t" (a INT, b VARCHAR(10))').rowcount, -1),
+        ("SELECT FROM #t", lambda: cursor.execute('SELECT a, b FROM "#memory_t"').fetchall(), []),
+        ("DROP TABLE #t", lambda: cursor.execute('DROP TABLE "#memory_t"').rowcount, -1),
+    ]
+    sort = held(first)
+    if check(not isinstance(sort, str), "beside a held sort: the held sort: %s" % (sort,)):
+        for name, call, expected in calls:
+            state, got, _ = outcome(call)
+            check(state == "ok" and got == expected, "%s beside a held sort: %s %r" % (name, state, got))
+        # A grouping beside it gives its groups, or a refusal that names the limit to raise.
+        state, got, _ = outcome(lambda: cursor.execute(GROUPING).fetchall())
+        check((state == "ok" and sorted(tuple(r) for r in got) == GROUPS) or
+              (state == "HY000" and "raise MemoryManagerMemoryLimit" in got),
+              "a grouping beside a held sort: %s %r" % (state, got[:3] if state == "ok" else got))
+        read_on("beside a held sort", sort)
+        sort.close()
+    first.close()
+    other.close()
 
 
 def small_memory(program, folder):

@@ -5,7 +5,8 @@
 # never answering, against the stall limit (SocketTimeout), the query time-out and a cancel; a
 # token endpoint that never answers or answers 503 with a Retry-After of a day, against the login
 # time-out; a browser (the stand-in of tests/fixtures/browser) that never signs in, with and
-# without a login time-out.
+# without a login time-out. Then a server that stops answering after the connect, over the binary,
+# HTTP, TLS and HTTPS stacks.
 # Usage: waits.sh <driver library> <test server> <this folder>
 set -euo pipefail
 driver="$1"
@@ -59,4 +60,30 @@ PATH="$TALVO_TEST_SOURCE_DIR/tests/fixtures/browser:$PATH" TALVO_BROWSER_MODE=no
   run_client /usr/bin/python3 -u "$here/waits.py" browser "$browser_text" "never signs in" ||
   fail "browser sign-in waits"
 stop_test_server
+
+# A server stopped (SIGSTOP) after the connect, on each stack (stopped_server.py): SQLDisconnect,
+# SQLFreeHandle and SQLCancel within the cancel time-out, a query time-out within itself plus it,
+# a login time-out within itself plus a second.
+mkdir "$work/certs"
+bash "$TALVO_TEST_SOURCE_DIR/tests/fixtures/make-tls-certs.sh" "$work/certs" > /dev/null 2>&1 ||
+  fail "the TLS certificates could not be made"
+tls_server=(--tls-cert "$work/certs/good.pem" --tls-key "$work/certs/good.key")
+stopped_login="DRIVER={Gravlin};AuthMech=3;UID=alice;PWD=wonderland"
+for stack in "binary:Host=127.0.0.1;ThriftTransport=1;SSL=0:" \
+  "HTTP:Host=127.0.0.1;ThriftTransport=2;HTTPPath=/cliservice;SSL=0:--http" \
+  "TLS:Host=localhost;ThriftTransport=1;SSL=1;TrustedCerts=$work/certs/ca.pem:tls" \
+  "HTTPS:Host=localhost;ThriftTransport=2;HTTPPath=/cliservice;SSL=1;TrustedCerts=$work/certs/ca.pem:--http tls"; do
+  name="${stack%%:*}" keys="${stack#*:}" options="${stack##*:}"
+  keys="${keys%:*}"
+  server_options=()
+  for option in $options; do
+    if [ tls = "$option" ]; then server_options+=("${tls_server[@]}"); else server_options+=("$option"); fi
+  done
+  # The slow statement runs for a minute, polled; a result comes 100 rows a fetch, so one left
+  # open still has its operation on the server, as on Spark.
+  start_test_server "$work" "$server" "${server_options[@]}" --run-text q_slow:60000 --max-rows-per-fetch 100
+  run_client /usr/bin/python3 -u "$here/stopped_server.py" "$server_pid" "SELECT num FROM generate_rows(5000)" \
+    "SELECT 'q_slow'" "$name" "$stopped_login;$keys;Port=$port" || fail "waits on a stopped server, $name"
+  stop_test_server
+done
 echo "waits: ok"

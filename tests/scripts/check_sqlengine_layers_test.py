@@ -6,6 +6,7 @@ place fail, named by file, line and text; includes down the pipeline or outside 
 
 import importlib.util
 import os
+import sys
 import tempfile
 import unittest
 
@@ -13,6 +14,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 SPEC = importlib.util.spec_from_file_location("check_sqlengine_layers",
                                               os.path.join(ROOT, "scripts", "check-sqlengine-layers.py"))
 check_sqlengine_layers = importlib.util.module_from_spec(SPEC)
+# Known by name, so the check's worker processes find its functions.
+sys.modules[SPEC.name] = check_sqlengine_layers
 SPEC.loader.exec_module(check_sqlengine_layers)
 
 # (files under SQLEngine/ and their text, the failures expected as (file, line, text in the failure))

@@ -72,13 +72,14 @@ for name, server, keys, password, refusal in CASES:
     keys = keys % {"pem": pem if os.path.exists(pem) else "/etc/ssl/certs/ca-certificates.crt"}
     for native in MODES:
         what = "%s (UseNativeQuery=%d)" % (name, native)
-        text = "DSN=GravlinDSN;Host=127.0.0.1;Port=%s;%s;UID=%s;PWD=%s;UseNativeQuery=%d;LoginTimeout=30" % (
+        text = "DSN=GravlinDSN;Host=127.0.0.1;Port=%s;%s;UID=%s;PWD=%s;UseNativeQuery=%d" % (
             port, keys, USER, password, native)
         began = time.monotonic()
         rows = []
 
         def run():
-            connection = pyodbc.connect(text, autocommit=True)
+            # The login time-out is the connection's attribute (pyodbc's timeout=): no key sets it.
+            connection = pyodbc.connect(text, autocommit=True, timeout=30)
             rows.extend(connection.cursor().execute("SELECT 6 * 7").fetchall())
             connection.close()
 

@@ -5,12 +5,16 @@ other error. Spark logs each statement as "Submitting query '<text>' with <id>" 
 "Error executing query with <id>"; any other ERROR line is a fault of its own, except the two that
 Spark writes for every session that ends (listed below).
 
+Tests that send many statements to fail by design (the fidelity check) list them, one JSON text a
+line, in files *.jsonl of the folder expected-failures beside the log: those are expected too.
+
 With --mismatches (a server the connect tests sent mismatched traffic to) the SASL negotiations
 and HTTP sign-ins that failed and the Thrift errors of connections that were refused are expected
 too.
 
 Usage: server_log.py [--mismatches] <server log> [expected failures file]
 """
+import json
 import os
 import re
 import sys
@@ -19,6 +23,12 @@ SUBMITTED = re.compile(r"Submitting query '(.*?)' with ([0-9a-f-]{36})", re.S)
 FAILED = re.compile(r"ERROR SparkExecuteStatementOperation: Error executing query with ([0-9a-f-]{36})")
 ERROR_LINE = re.compile(r"^\d\d/\d\d/\d\d \d\d:\d\d:\d\d ERROR (\S+): (.*)$", re.M)
 
+# A statement that fails on a value in its data (a zero divisor under an interval) fails its task.
+DATA_ERROR = [
+    ("Executor", re.compile(r"^Exception in task ")),
+    ("TaskSetManager", re.compile(r"^Task \S+ in stage \S+ failed 1 times; aborting job$")),
+]
+DATA_ERROR_CAUSE = re.compile(r"\norg\.apache\.spark\.Spark(Arithmetic|Runtime|DateTime|NumberFormat)Exception: \[")
 # Spark writes these when a session ends: its operation-log folder is gone, and (3.5, Thrift 0.12)
 # the end of the stream at a message boundary when the client closes its socket.
 # A write stopped by a cancel or a time-out aborts its job and tasks (cancel.py's timed-out INSERT).
@@ -45,13 +55,20 @@ def main():
     expected = [re.compile(line.rstrip("\n"), re.S | re.I) for line in open(expected_path, encoding="utf-8")
                 if line.strip() and not line.startswith("#")]
 
+    listed = set()
+    folder = os.path.join(os.path.dirname(log_path), "expected-failures")
+    for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+        if name.endswith(".jsonl"):
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                listed.update(json.loads(line) for line in f if line.strip())
+
     statements = {m.group(2): m.group(1) for m in SUBMITTED.finditer(text)}
     faults = []
     for m in FAILED.finditer(text):
         statement = statements.get(m.group(1))
         if statement is None:
             faults.append("a statement failed that the log never showed: %s" % m.group(1))
-        elif not any(p.search(statement) for p in expected):
+        elif statement not in listed and not any(p.search(statement) for p in expected):
             detail = text[m.end():m.end() + 600].strip().split("\n\tat ")[0]
             faults.append("Spark refused %r:\n    %s" % (statement, detail.replace("\n", "\n    ")))
     # Spark ends a session whose socket closed before CloseSession: a client that never
@@ -66,6 +83,10 @@ def main():
         if source == "HiveSessionImpl" and SESSION_END[0][1].search(message):
             continue
         if any(source == name and pattern.search(message) for name, pattern in WRITE_ABORTED):
+            continue
+        if source == "Executor" and DATA_ERROR[0][1].search(message) and DATA_ERROR_CAUSE.match(text, m.end()):
+            continue
+        if source == "TaskSetManager" and DATA_ERROR[1][1].search(message):
             continue
         if source == "TThreadPoolServer" and SESSION_END[1][1].search(message) and \
                 (mismatches or STREAM_END_AT_MESSAGE.match(text, m.end() + 1)):

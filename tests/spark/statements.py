@@ -3,7 +3,9 @@
 SELECT), INSERT with markers one row at a time and as parameter arrays (fast_executemany binds
 SQL_ATTR_PARAMSET_SIZE arrays; the default mode only, as Spark's Thrift server takes no parameters
 and the native mode sends the text as written), UPDATE and DELETE that Spark refuses for such tables (its error
-reaches the application), SET, USE, a session of many statements, and several connections at once.
+reaches the application), SET, USE, a session of many statements, and several connections at once; in the default mode,
+values, literals and names that Spark's variable substitution and its reading of literals would
+change (literal_values.py).
 Each mode works in a database of its own, dropped at the end.
 """
 import datetime
@@ -12,6 +14,7 @@ import threading
 
 import pyodbc
 
+import literal_values
 from spark_cases import MODES, Failures, connect, error_of
 
 failures = Failures()
@@ -86,6 +89,13 @@ def session(native, database):
         failures.check(outcome is not None and ("UNSUPPORTED" in outcome[1] or "not supported" in outcome[1]),
                        "%s: %s: %r" % (what, statement, outcome))
     failures.check(rows_of(cursor, "SELECT name FROM items WHERE id = 1") == [("one",)], "%s: after UPDATE" % what)
+
+    if not native:
+        def in_database(extra):
+            opened = connect(native, extra)
+            opened.cursor().execute("USE %s" % database)
+            return opened
+        literal_values.check_values(in_database, failures.check, "literal_values")
 
     # SET changes the session, and a SET of a key alone reads it back.
     cursor.execute("SET spark.sql.shuffle.partitions=3")

@@ -1,8 +1,11 @@
 // Statement text read by the server's rules before SQLite: literals with backslash escapes in
-// either quote, back-quoted identifiers, comments untouched.
+// either quote, back-quoted identifiers, comments untouched; variables substituted first.
 
+#include "testserver/Session.h"
+#include "testserver/SparkForms.h"
 #include "testserver/SparkSqlText.h"
 #include "testserver/SqlError.h"
+#include "testserver/VariableSubstitution.h"
 
 #include <gtest/gtest.h>
 
@@ -73,5 +76,40 @@ TEST(SparkSqlTextTest, Escapes)
     EXPECT_EQ("\\%\\_", UnescapeSparkString("\\%\\_"));
     EXPECT_EQ("qu", UnescapeSparkString("\\q\\u"));
     EXPECT_EQ("end\\", UnescapeSparkString("end\\"));
+}
+}
+
+namespace
+{
+// As Spark 3.5 and 4.3 substitute (measured), with the stand-ins of the environment and system.
+TEST(SparkSqlTextTest, VariablesAreSubstitutedAsSparkDoes)
+{
+    Talvo::TestServer::Session session(apache::hive::service::cli::thrift::THandleIdentifier(), "u", 0, nullptr);
+    session.SetConfigurationValue("x", "five");
+    const struct
+    {
+        const char* statement;
+        const char* substituted;
+    } cases[] = {
+        {"SELECT '${x}', `${hiveconf:x}`, ${hivevar:x}, '${spark:x}'", "SELECT 'five', `five`, five, 'five'"},
+        {"SELECT '${y}', '${a$b}'", "SELECT '', ''"},
+        {"SELECT '${env:HOME}', '${system:user.name}'", "SELECT 'testserver-env-HOME', 'testserver-system-user.name'"},
+        // An unknown prefix, a blank, an empty or unclosed reference stay.
+        {"SELECT '${foo:x}', '${ x}', '${x }', '${}', '${x'", "SELECT '${foo:x}', '${ x}', '${x }', '${}', '${x'"},
+        {"SELECT '$${x}}', '\\${x}', '$ {x}'", "SELECT '$five}', '\\five', '$ {x}'"},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_EQ(c.substituted, Talvo::TestServer::SubstituteVariables(c.statement, session)) << c.statement;
+    }
+    session.SetConfigurationValue("spark.sql.variable.substitute", "false");
+    EXPECT_EQ("SELECT '${x}'", Talvo::TestServer::SubstituteVariables("SELECT '${x}'", session));
+}
+
+// A raw literal's backslash escapes nothing: a marker after one ending in a backslash is a marker.
+TEST(SparkSqlTextTest, MarkersAfterRawLiterals)
+{
+    EXPECT_NO_THROW(Talvo::TestServer::RefuseUnboundMarkers("SELECT r'a\\' || '?', r\"?\"", "3.5.0"));
+    EXPECT_THROW(Talvo::TestServer::RefuseUnboundMarkers("SELECT r'a\\', ?", "3.5.0"), Talvo::TestServer::SqlError);
 }
 }

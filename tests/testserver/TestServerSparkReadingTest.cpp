@@ -28,7 +28,7 @@ namespace TestServerSparkReadingTestScope
         }
 
         // "value TYPE" of a statement's one row and column ("DECIMAL(14,6)" with its qualifiers),
-        // or "error SQLSTATE message".
+        // "no row TYPE" when it has none, or "error SQLSTATE message".
         std::string Answer(const std::string& in_sql)
         {
             const hs2::TExecuteStatementResp reply = m_connection->Execute(m_session, in_sql);
@@ -38,7 +38,7 @@ namespace TestServerSparkReadingTestScope
             }
             const hs2::TTableSchema schema = m_connection->Metadata(reply.operationHandle);
             const std::vector<std::string> rows = FetchAllRows(*m_connection, reply.operationHandle);
-            if ((1 != rows.size()) || (1 != schema.columns.size()))
+            if ((1 < rows.size()) || (1 != schema.columns.size()))
             {
                 return std::to_string(rows.size()) + " rows of " + std::to_string(schema.columns.size()) + " columns";
             }
@@ -50,7 +50,7 @@ namespace TestServerSparkReadingTestScope
                 type += "(" + std::to_string(qualifiers.at("precision").i32Value) + "," +
                         std::to_string(qualifiers.at("scale").i32Value) + ")";
             }
-            return rows[0] + " " + type;
+            return (rows.empty() ? std::string("no row") : rows[0]) + " " + type;
         }
 
         void Expect(const std::vector<std::pair<std::string, std::string>>& in_cases)
@@ -116,7 +116,7 @@ namespace TestServerSparkReadingTestScope
             {"SELECT 7.5 % 2", "1.5 DECIMAL(2,1)"},
             {"SELECT pmod(-7.5, 2)", "0.5 DECIMAL(2,1)"},
             {"SELECT p % 3 FROM n", "1.50 DECIMAL(3,2)"},
-            {"SELECT i % 4 + 1 FROM n", "4 BIGINT"},
+            {"SELECT i % 4 + 1 FROM n", "4 INT"},
         });
     }
 
@@ -207,6 +207,72 @@ namespace TestServerSparkReadingTestScope
             // Stored columns and other expressions keep their types.
             {"SELECT i FROM n", "7 INT"},
             {"SELECT d AS `day` FROM n", "2020-02-29 DATE"},
+        });
+    }
+
+    // Every expression is typed as Spark types it, whatever SQLite's values: arithmetic keeps its
+    // operands' integer type (and wraps as Spark does without ANSI mode), literals, casts,
+    // aggregates and functions have Spark's result types, also for a result without rows, a NULL
+    // first row or a derived table's computed column; a set operation has its operands' wider
+    // type. The expected answers are Spark 3.5's.
+    TEST_F(TestServerSparkReadingTest, EveryExpressionHasSparkTypes)
+    {
+        Expect({
+            {"SELECT 1 + 2", "3 INT"},
+            {"SELECT i * 3 - 1 FROM n", "20 INT"},
+            {"SELECT 2147483647 + 1", "-2147483648 INT"},
+            {"SELECT -2147483648", "-2147483648 INT"},
+            {"SELECT 2147483648", "2147483648 BIGINT"},
+            {"SELECT 9000000000000000000 + 9000000000000000000", "-446744073709551616 BIGINT"},
+            {"SELECT 9223372036854775807 + 1", "-9223372036854775808 BIGINT"},
+            {"SELECT -s FROM n", "-7 SMALLINT"},
+            {"SELECT s + 1 FROM n", "8 INT"},
+            {"SELECT b * 2 FROM n", "14 BIGINT"},
+            {"SELECT i + 1 FROM n WHERE i > 100", "no row INT"},
+            {"SELECT CAST(NULL AS INTEGER) * 3", "NULL INT"},
+            {"SELECT CAST(NULL AS INT) + i FROM n", "NULL INT"},
+            {"SELECT 1.5 * 2", "3.0 DECIMAL(4,1)"},
+            {"SELECT i * 1.5 FROM n", "10.5 DECIMAL(13,1)"},
+            {"SELECT p + 1 FROM n", "11.50 DECIMAL(11,2)"},
+            {"SELECT 2 * COALESCE(-71, 4 / 66)", "-142 DOUBLE"},
+            {"SELECT f + i FROM n", "9.5 DOUBLE"},
+            {"SELECT true", "true BOOLEAN"},
+            {"SELECT DATE '2020-01-01'", "2020-01-01 DATE"},
+            {"SELECT CAST('a' AS VARCHAR(12))", "a STRING"},
+            {"SELECT CAST(i AS SMALLINT) FROM n", "7 SMALLINT"},
+            {"SELECT COUNT(*) FROM n", "1 BIGINT"},
+            {"SELECT COUNT(*) FROM n WHERE i > 100", "0 BIGINT"},
+            {"SELECT SUM(i) FROM n", "7 BIGINT"},
+            {"SELECT SUM(i) FROM n WHERE i > 100", "NULL BIGINT"},
+            {"SELECT AVG(i) FROM n", "7 DOUBLE"},
+            {"SELECT SUM(p) FROM n", "10.50 DECIMAL(20,2)"},
+            {"SELECT AVG(p) FROM n", "10.500000 DECIMAL(14,6)"},
+            {"SELECT MIN(s) FROM n", "7 SMALLINT"},
+            {"SELECT MAX(str) FROM n", "x STRING"},
+            {"SELECT length(str) FROM n", "1 INT"},
+            {"SELECT upper(str) FROM n", "X STRING"},
+            {"SELECT abs(-i) FROM n", "7 INT"},
+            {"SELECT round(125, -1)", "130 INT"},
+            {"SELECT round(-125, -1)", "-130 INT"},
+            {"SELECT round(1234.5, -2)", "1200 DECIMAL(5,0)"},
+            {"SELECT round(-2.5)", "-3 DECIMAL(2,0)"},
+            {"SELECT round(f) FROM n", "3 DOUBLE"},
+            {"SELECT round(CAST(0.125 AS DOUBLE), 2)", "0.13 DOUBLE"},
+            {"SELECT ceiling(-f) FROM n", "-2 BIGINT"},
+            {"SELECT floor(-f) FROM n", "-3 BIGINT"},
+            {"SELECT floor(p) FROM n", "10 DECIMAL(9,0)"},
+            {"SELECT x.k + 1 FROM (SELECT i * 2 AS k FROM n) x", "15 INT"},
+            {"SELECT k FROM (SELECT x.k * 2 AS k FROM (SELECT s + 1 AS k FROM n) x) y", "16 INT"},
+            {"SELECT i FROM n UNION ALL SELECT f FROM n WHERE f > 100", "7 DOUBLE"},
+            {"SELECT str FROM n UNION SELECT 'y' FROM n WHERE i > 100", "x STRING"},
+            {"SELECT str FROM n UNION ALL SELECT CAST('abc' AS VARCHAR(12)) FROM n WHERE i > 100", "x STRING"},
+            {"SELECT (SELECT MAX(i) FROM n) + 1", "8 INT"},
+            {"SELECT (SELECT COUNT(*) FROM n WHERE i > 100)", "0 BIGINT"},
+            {"SELECT (SELECT MIN(p) FROM n WHERE i > 100)", "NULL DECIMAL(10,2)"},
+            {"SELECT CASE WHEN EXISTS (SELECT 1 FROM n) THEN -3 END", "-3 INT"},
+            {"SELECT mod(i, 4) FROM n", "3 INT"},
+            {"SELECT mod(f, 0) FROM n", "NULL DOUBLE"},
+            {"SELECT ascii(str) FROM n", "120 INT"},
         });
     }
 }

@@ -446,7 +446,7 @@ namespace TestServerTranslationFormsTestScope
             {"CAST('1e3' AS DOUBLE)", "1000"},
             {"CAST(1.25 AS DECIMAL(3,1))", "1.3"},
             {"CAST(123.4 AS DECIMAL(3,1))", "NULL"},
-            {"CAST('yes' AS BOOLEAN)", "1"},
+            {"CAST('yes' AS BOOLEAN)", "true"},
             {"CAST('maybe' AS BOOLEAN)", "NULL"},
             {"DATE '2020-1-5'", "2020-01-05"},
             {"TIMESTAMP '2020-01-31 10:20:30.500'", "2020-01-31 10:20:30.5"},

@@ -4,6 +4,7 @@
 
 #include "ThriftExtension/thrift/transport/TETCLIServiceWebBasedAuthClient.h"
 
+#include "DriverSupport/GeneralUtils/DSSecretMask.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/DiagState.h"
 #include "Support/Exceptions/ErrorComponents.h"
@@ -260,7 +261,17 @@ bool TETCLIServiceWebBasedAuthClient::BrowserAuthenticationOAuth()
     }
     if (server->HasError())
     {
-        ThrowOAuthError(L"TEOAuth2AuthorizationFailed", { talvo_wstring(server->GetErrorMessage()) });
+        // The identity provider knows the client's secret and the tokens it issued, and may echo
+        // them in its description.
+        const std::vector<std::string> secrets = { LoadedValue(oauth, L"Auth_Client_Secret"),
+                                                   oauth.m_clientCredentials.m_pwd,
+                                                   LoadedValue(oauth, L"Auth_AccessToken"),
+                                                   LoadedValue(oauth, L"Auth_RefreshToken"),
+                                                   m_settings.m_accessToken,
+                                                   m_settings.m_password,
+                                                   verifier };
+        ThrowOAuthError(L"TEOAuth2AuthorizationFailed",
+                        { talvo_wstring(DriverSupport::DSSecretMask::MaskSecrets(server->GetErrorMessage(), secrets)) });
     }
     oauth.m_authorizationCode = server->GetToken();
     SetLoadedValue(oauth, L"Auth_Token_Secret", verifier);

@@ -368,12 +368,14 @@ namespace transport
             }
             m_transport->flush();
         }
-        catch (const TETSSLException&)
+        catch (const TETSSLException& e)
         {
             // Sent again only when the TLS layer failed before the head was complete (the handshake
             // of a fresh connection, or a connection the server had closed): without its body no
-            // server has run the call. Later failures may follow a call that ran, and are reported.
-            if (isHeadWritten)
+            // server has run the call. Later failures may follow a call that ran, and are reported;
+            // so is a server that did not answer within the time allowed, which a new connection
+            // would wait for as long again.
+            if (isHeadWritten || TEUtils::IsTimedOut(e))
             {
                 throw;
             }

@@ -283,7 +283,7 @@ void TETSSLSocket::close()
     {
         ERR_clear_error();
         int result = SSL_shutdown(m_ssl);
-        if ((0 == result) && m_teSettings.m_isTwoWaySslShutdown && TSocket::isOpen())
+        if ((0 == result) && m_teSettings.m_isTwoWaySslShutdown && !m_isReadFailed && TSocket::isOpen())
         {
             BoundedReceive bound(getSocketFD(), CLOSE_NOTIFY_WAIT_MS);
             result = SSL_shutdown(m_ssl);
@@ -307,6 +307,7 @@ void TETSSLSocket::FreeSession()
         m_ssl = nullptr;
     }
     m_handshakeSettings.reset();
+    m_isReadFailed = false;
     ERR_clear_error();
 }
 
@@ -372,6 +373,7 @@ uint32_t TETSSLSocket::read(uint8_t* out_buffer, uint32_t in_length, Support::IL
             break;
         }
     }
+    m_isReadFailed = true;
     if (maxRecvRetries_ <= 0)
     {
         return 0;

@@ -94,6 +94,9 @@ namespace ThriftExtension
         std::unique_ptr<DriverSupport::DSSSLSettings> m_handshakeSettings;
         std::shared_ptr<apache::thrift::transport::AccessManager> m_access;
         bool m_server;
+        /// A read of this session failed (timed out, cut, shut down): the peer is not waited
+        /// for at close, since its close notification may never come.
+        bool m_isReadFailed = false;
     };
 
     /// The TLS socket that logs its traffic for diagnosis: counts, HTTP request and status lines and

@@ -8,6 +8,7 @@
 #include "Support/Exceptions/DSIException.h"
 #include "Support/Exceptions/InvalidArgumentException.h"
 #include "Support/Exceptions/OperationCanceledException.h"
+#include "Support/Messages/DSIMessageSource.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 #include "common/ErrorText.h"
 
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <future>
 #include <limits>
 #include <memory>
@@ -863,5 +865,30 @@ namespace
             thread.join();
         }
         EXPECT_EQ(0u, manager.GetAllocatedMemorySize());
+    }
+
+    TEST(MemoryManagerTest, ARefusalNamesTheSettingToRaise)
+    {
+        const char* root = std::getenv("TALVO_TEST_SOURCE_DIR");
+        ASSERT_NE(nullptr, root);
+        ::setenv("ERRORMESSAGESPATH", (std::string(root) + "/Support/Messages/xml").c_str(), 1);
+        Talvo::DSI::DSIMessageSource messages(false);
+        messages.RegisterMessages("ODBCMessages", Talvo::Support::DSI_ERROR);
+        MemoryManager manager(Settings(1000));
+        TestMemoryContext query;
+        MemoryTokenGuard token(manager);
+        std::string text;
+        try
+        {
+            manager.ReserveBlocks(query, token.Get(), 1, 1001);
+        }
+        catch (const Talvo::Support::ErrorException& e)
+        {
+            talvo_int32 native = 0;
+            text = e.GetMessageText(&messages, "en-US", native).GetAsAnsiString(Talvo::Support::ENC_UTF8);
+            EXPECT_EQ(2036, native);
+        }
+        ::unsetenv("ERRORMESSAGESPATH");
+        EXPECT_NE(std::string::npos, text.find("raise MemoryManagerMemoryLimit")) << text;
     }
 }

@@ -294,8 +294,10 @@ TEST_F(OAuthFlowSecretsTest, NoSecretOfAFormReplyReachesALogOrAnError)
         "body": ")" + form + R"("}])";
     std::map<talvo_uint16, std::string> results;
     Set(CONN_AUTH_FALLBACK_TO_ORIGINAL_TOKEN_KEY, "0");
-    Set(L"Auth_RefreshToken", "r3fr3sh-token-one");
-    Collect("r3fr3sh-token-one");
+    // The connection's own secrets hold no word of the texts looked for below: any piece of them
+    // in a text is masked.
+    Set(L"Auth_RefreshToken", "r3fr3sh-t0k3n-one");
+    Collect("r3fr3sh-t0k3n-one");
     m_settings.m_browserClientId = "pkce-client";
     m_settings.m_authorizationCode = "c0de-of-the-sign-in";
     Collect(m_settings.m_authorizationCode);
@@ -305,7 +307,7 @@ TEST_F(OAuthFlowSecretsTest, NoSecretOfAFormReplyReachesALogOrAnError)
     Run([&] { refreshed.DoAuth(results); }, true);
     m_endpoint.Script(reply);
     TalvoTest::BareOAuthProvider bare(m_settings, NO_REFRESH, &m_log);
-    bare.m_accessToken = "0riginal-access-token";
+    bare.m_accessToken = "0riginal-4cc3ss-t0k3n";
     Collect(bare.m_accessToken);
     bare.EnableMandatoryTokenExchange();
     Run([&] { bare.ExchangeTokenIfNeeded(ExchangeHost()); }, true);

@@ -142,41 +142,6 @@ TEST(OAuthJsonTest, MaskBody)
     }
 }
 
-// The connection's secrets in the forms a peer sends them back in: whole or cut short, in any
-// letter case, form-encoded, JSON-escaped, and the Base64 of a client's id and secret in an
-// echoed Authorization line; text that only shares a few bytes with a secret stays.
-TEST(OAuthJsonTest, MaskSecrets)
-{
-    const std::string secret = "Sup3r/Secret-Value";
-    // The Base64 of "client-one:" and the secret, as the provider lists it.
-    const std::vector<std::string> secrets = { secret, "Y2xpZW50LW9uZTpTdXAzci9TZWNyZXQtVmFsdWU=", "sh0rt" };
-    const struct
-    {
-        const char* m_name;
-        std::string m_text;
-        std::string m_masked;
-    } cases[] = {
-        { "as written", "bad secret " + secret + "!", "bad secret *****!" },
-        { "upper-cased", "BAD SECRET SUP3R/SECRET-VALUE", "BAD SECRET *****" },
-        { "lower-cased", "bad secret sup3r/secret-value.", "bad secret *****." },
-        { "cut short", "secret Sup3r/Secr... is wrong", "secret *****... is wrong" },
-        { "its first eight bytes", "Sup3r/Se", "*****" },
-        { "seven bytes stay", "Sup3r/S and x", "Sup3r/S and x" },
-        { "form-encoded", "secret=Sup3r%2FSecret-Value&x=1", "secret=*****&x=1" },
-        { "JSON-escaped", R"({"d": "Sup3r\/Secret-Value"})", R"({"d": "*****"})" },
-        { "Base64 of the pair in an echoed Authorization line",
-          "Authorization: Basic Y2xpZW50LW9uZTpTdXAzci9TZWNyZXQtVmFsdWU=", "Authorization: Basic *****" },
-        { "a short secret whole, in any case", "SH0RT and sh0r", "***** and sh0r" },
-        { "twice", secret + secret, "**********" },
-        { "nothing of it, nor the client's id", "invalid_client client-one", "invalid_client client-one" },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(c.m_name);
-        EXPECT_EQ(c.m_masked, OAuthJson::MaskSecrets(c.m_text, secrets));
-    }
-}
-
 TEST(OAuthJsonTest, MaskForm)
 {
     const struct

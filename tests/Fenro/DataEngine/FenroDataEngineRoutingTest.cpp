@@ -1094,7 +1094,7 @@ TEST_F(FenroDataEngineRoutingTest, TheDefaultSchemaQuotedOnlyWhereItQualifies)
          // The alias is written as the hexadecimal of its name.
          "engine: AS C_737061726b2e64656661756c742e78 "},
         {"SELECT a FROM \"SPARK\".default.t WHERE c = 'it''s spark.default.'",
-         "SELECT a FROM `default`.t WHERE c = 'it''s spark.default.'", "engine: 'it\\'s spark.default.'"},
+         "SELECT a FROM `default`.t WHERE c = 'it''s spark.default.'", "engine: r\"it's spark.default.\""},
         {"SELECT a FROM myspark.default.t", "SELECT a FROM myspark.default.t",
          "pass-through: SELECT a FROM myspark.default.t"},
     };

@@ -483,7 +483,7 @@ TEST_F(FenroQueryExecutorEngineFormTest, InsertValuesSendsEverySetInOneStatement
               Prepare("INSERT INTO s.t (a, c) VALUES (?, ?)"));
     Sets sets({{Int(7), Text("x")}, {Null(), Text("it's")}, {Int(9), Text("z")}});
     ASSERT_EQ("no error", Execute(&sets));
-    EXPECT_EQ(Strings{"INSERT INTO TABLE `main`.`s`.`t` (`a`, `c`) VALUES (7, 'x'), (NULL, 'it\\'s'), (9, 'z')"},
+    EXPECT_EQ(Strings{"INSERT INTO TABLE `main`.`s`.`t` (`a`, `c`) VALUES (7, 'x'), (NULL, r\"it's\"), (9, 'z')"},
               Sent());
     EXPECT_EQ(Strings{"count"}, ResultsRead());
     for (size_t i = 1; i <= 3; ++i)

@@ -308,6 +308,37 @@ namespace
         return true;
     }
 
+    // Whether the literal or back-quoted name opening at in_at holds "${".
+    bool HoldsVariableReference(const std::string& in_text, size_t in_at)
+    {
+        const char quote = in_text[in_at];
+        for (size_t at = in_at + 1; at < in_text.size(); ++at)
+        {
+            if (0 == in_text.compare(at, 2, "${"))
+            {
+                return true;
+            }
+            if (('`' != quote) && ('\\' == in_text[at]))
+            {
+                // Substitution comes before the lexer: a backslash before "${" does not hide it.
+                if (0 == in_text.compare(at + 1, 2, "${"))
+                {
+                    return true;
+                }
+                ++at;
+            }
+            else if (quote == in_text[at])
+            {
+                if (('`' != quote) || (at + 1 >= in_text.size()) || ('`' != in_text[at + 1]))
+                {
+                    return false;
+                }
+                ++at;
+            }
+        }
+        return false;
+    }
+
     // in_text as Spark's lexer reads it: backslash escapes in literals, double quotes a string, a
     // lone r before a quote a raw string, line comments ended by a carriage return too and
     // continued past a backslash and a line break, nested comments, a hint's content read as
@@ -354,6 +385,11 @@ namespace
                     io_at += (isOpen || isClose) ? 2 : 1;
                 } while (0 < depth);
             }
+            else if ((('\'' == c) || ('"' == c) || ('`' == c)) && HoldsVariableReference(in_text, io_at))
+            {
+                // The server's variable substitution would replace it before the lexer reads it.
+                return false;
+            }
             else if (('\'' == c) || ('"' == c))
             {
                 std::string value;
@@ -375,7 +411,15 @@ namespace
                             return false;
                         }
                         d = in_text[io_at];
-                        d = ('n' == d) ? '\n' : ('r' == d) ? '\r' : d;
+                        if (('u' == d) && (io_at + 4 < in_text.size()))
+                        {
+                            d = static_cast<char>(std::stoi(in_text.substr(io_at + 1, 4), nullptr, 16));
+                            io_at += 4;
+                        }
+                        else
+                        {
+                            d = ('n' == d) ? '\n' : ('r' == d) ? '\r' : d;
+                        }
                     }
                     value += d;
                 }

@@ -476,6 +476,76 @@ namespace
         }
     }
 
+    // A server restarted under the connection: the next statement finds its connection cut and
+    // its session unknown. The new session gets the application's SET statements again (one it
+    // refuses is named), the statement that found it is told what went with the old session, and
+    // only that statement.
+    TEST_F(ClientTest, NewSessionAfterALostOneGetsTheSettingsAgainAndTellsWhatIsGone)
+    {
+        Start();
+        // The restart comes at the first statement after a DROP VIEW.
+        FaultRule restart;
+        restart.m_method = "ExecuteStatement";
+        restart.m_afterText = "DROP VIEW";
+        restart.m_action = FaultAction::DROP_CONNECTION;
+        restart.m_isSessionLost = true;
+        m_server->GetFaults().Add(restart);
+        for (const char* statement :
+             { "SET spark.sql.ansi.enabled=true", "SET gravlin.test.refused = 1", "SET spark.sql.shuffle.partitions=3",
+               "SET spark.sql.shuffle.partitions=4", "CREATE TEMPORARY VIEW lost_v AS SELECT 1 AS a",
+               "CREATE TEMPORARY VIEW dropped_v AS SELECT 1 AS a", "DROP VIEW dropped_v" })
+        {
+            ASSERT_EQ("", Run(statement)) << statement;
+        }
+        FaultRule refused;
+        refused.m_method = "ExecuteStatement";
+        refused.m_textContains = "gravlin.test.refused";
+        m_server->GetFaults().Add(refused);
+        m_warnings.m_records.clear();
+
+        EXPECT_EQ("", Run("SELECT 1"));
+        EXPECT_EQ(2u, ServerCount("OpenSession"));
+        const std::vector<std::string> told = {
+            "W 01000 FenroSessionReopened r-1 c-1",
+            "W 01000 FenroSessionSettingsSetAgain (spark.sql.ansi.enabled, spark.sql.shuffle.partitions) r-1 c-1",
+            "W 01000 FenroSessionSettingsRefused (gravlin.test.refused) r-1 c-1",
+            "W 01000 FenroSessionObjectsLost (temporary view lost_v) r-1 c-1",
+        };
+        EXPECT_EQ(told, m_warnings.m_records);
+        // In the new session, in the order last set, the last value of each key.
+        std::vector<std::string> sent;
+        size_t opened = 0;
+        for (const auto& entry : m_server->GetRequestLog().Entries())
+        {
+            opened += ("OpenSession" == entry.m_method) ? 1 : 0;
+            if (("ExecuteStatement" == entry.m_method) && (0 == entry.m_detail.find("SET ")))
+            {
+                sent.push_back(((1 < opened) ? "new: " : "old: ") + entry.m_detail);
+            }
+        }
+        const std::vector<std::string> expected = {
+            "old: SET spark.sql.ansi.enabled=true", "old: SET gravlin.test.refused = 1",
+            "old: SET spark.sql.shuffle.partitions=3", "old: SET spark.sql.shuffle.partitions=4",
+            "new: SET spark.sql.ansi.enabled=true", "new: SET gravlin.test.refused = 1",
+            "new: SET spark.sql.shuffle.partitions=4",
+        };
+        EXPECT_EQ(expected, sent);
+
+        m_warnings.m_records.clear();
+        EXPECT_EQ("", Run("SELECT 2"));
+        EXPECT_TRUE(m_warnings.m_records.empty());
+        // What the new session refused and what it never held are not told of again.
+        m_server->GetFaults().Add(restart);
+        ASSERT_EQ("", Run("DROP VIEW IF EXISTS lost_v"));
+        EXPECT_EQ("", Run("SELECT 3"));
+        EXPECT_EQ(3u, ServerCount("OpenSession"));
+        const std::vector<std::string> toldAgain = {
+            "W 01000 FenroSessionReopened r-1 c-1",
+            "W 01000 FenroSessionSettingsSetAgain (spark.sql.ansi.enabled, spark.sql.shuffle.partitions) r-1 c-1",
+        };
+        EXPECT_EQ(toldAgain, m_warnings.m_records);
+    }
+
     TEST_F(ClientTest, QueryTimeOutFailsOnlyAfterMoreThanItsWholeSeconds)
     {
         m_serverConfig.m_runningPolls = 1000;

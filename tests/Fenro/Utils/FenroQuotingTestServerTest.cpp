@@ -33,4 +33,31 @@ TEST_F(FenroQuotingTestServerTest, QuotedTextRoundTrips)
         EXPECT_EQ(text, schema.columns[0].columnName);
     }
 }
+
+// The server substitutes ${...} in the whole text before it reads it, inside literals too.
+TEST_F(FenroQuotingTestServerTest, LiteralsKeepTheirValueWhereTheServerSubstitutesVariables)
+{
+    StartServer();
+    std::unique_ptr<TalvoTest::Hs2Connection> connection = Connect();
+    const TalvoTest::hs2::TSessionHandle session = connection->OpenSession();
+    const auto run = [&](const std::string& in_sql) {
+        return TalvoTest::FetchAllRows(*connection, connection->Run(session, in_sql));
+    };
+    const std::string values[] = { "${env:HOME}", "${system:user.name}", "${spark:x}", "${hiveconf:x}", "${hivevar:x}",
+                                   "${x}",        "$",                   "$$",         "{",             "}",
+                                   "\\$",       "\\${x}",            "ends in $",  "$${x}}",        "it's ${x}" };
+    for (const bool isSubstituting : { true, false })
+    {
+        run(std::string("SET spark.sql.variable.substitute=") + (isSubstituting ? "true" : "false"));
+        // The stand-in substitutes as the server does.
+        EXPECT_EQ(std::vector<std::string>{ isSubstituting ? "" : "${x}" }, run("SELECT '${x}'"));
+        for (const std::string& value : values)
+        {
+            SCOPED_TRACE(value);
+            std::string literal;
+            FenroUtils::WriteStringLiteral(value, false, literal);
+            EXPECT_EQ(std::vector<std::string>{ value }, run("SELECT " + literal));
+        }
+    }
+}
 }

@@ -7,6 +7,7 @@
 #include "Fenro/Utils/FenroSettings.h"
 #include "Fenro/Utils/FenroText.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/Exceptions/ErrorException.h"
 #include "common/RecordingLogger.h"
 
 #include <gtest/gtest.h>
@@ -109,6 +110,234 @@ TEST(FenroUtilsTest, QuotedTextIsExactlyOneTokenOfTheServersSql)
     EXPECT_EQ("a`b", same);
     FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes("", same);
     EXPECT_EQ("``", same);
+}
+
+/// The value of a text of adjacent string literals as Spark reads it: in its usual reading a
+/// backslash escapes the next character and \uXXXX is that character; read as written
+/// (in_isAsWritten) a backslash keeps the character after it inside and both stay. A raw literal
+/// (r before the quote, the usual reading only) ends at its quote and holds no escape. Literals
+/// are in single or double quotes, one blank apart. False when the text is not such literals alone.
+bool ReadSparkLiterals(const std::string& in_sql, bool in_isAsWritten, std::string& out_value, size_t& out_count)
+{
+    out_value.clear();
+    out_count = 0;
+    size_t i = 0;
+    while (i < in_sql.size())
+    {
+        ++out_count;
+        if (('r' == in_sql[i]) && !in_isAsWritten)
+        {
+            const size_t close = (i + 1 < in_sql.size()) ? in_sql.find(in_sql[i + 1], i + 2) : std::string::npos;
+            if ((std::string::npos == close) || (('\'' != in_sql[i + 1]) && ('"' != in_sql[i + 1])))
+            {
+                return false;
+            }
+            out_value.append(in_sql, i + 2, close - i - 2);
+            i = close + 1;
+            if ((i < in_sql.size()) && (' ' == in_sql[i++]) && (i == in_sql.size()))
+            {
+                return false;
+            }
+            continue;
+        }
+        const char quote = in_sql[i];
+        if (('\'' != quote) && ('"' != quote))
+        {
+            return false;
+        }
+        for (++i;; ++i)
+        {
+            if (i >= in_sql.size())
+            {
+                return false;
+            }
+            const char c = in_sql[i];
+            if (c == quote)
+            {
+                ++i;
+                break;
+            }
+            if ('\\' != c)
+            {
+                out_value += c;
+                continue;
+            }
+            if (i + 1 >= in_sql.size())
+            {
+                return false;
+            }
+            if (in_isAsWritten)
+            {
+                out_value += c;
+                out_value += in_sql[++i];
+            }
+            else if (('u' == in_sql[i + 1]) && (i + 5 < in_sql.size()))
+            {
+                out_value += static_cast<char>(std::stoi(in_sql.substr(i + 2, 4), nullptr, 16));
+                i += 5;
+            }
+            else
+            {
+                out_value += in_sql[++i];
+            }
+        }
+        if ((i < in_sql.size()) && (' ' == in_sql[i]))
+        {
+            ++i;
+            if (i == in_sql.size())
+            {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+TEST(FenroUtilsTest, StringLiteralsReadBackAsTheValueAndHoldNoVariableReference)
+{
+    const std::string values[] = { "",          "${env:HOME}", "${system:user.name}", "${spark:x}", "${hiveconf:x}",
+                                   "${hivevar:x}", "${x}",     "$",                   "$$",         "{",
+                                   "}",         "\\$",         "\\${x}",              "ends in $",  "$${x}}",
+                                   "a\nb",      "it's",        "\\",                  "say \"hi\"", "'\"'\"",
+                                   "\\'",       "C:\\new",     std::string("nul\0byte", 8),          "Zürich 東京" };
+    std::mt19937 random(20270101);
+    const std::string alphabet = "${}'\"\\ a\n";
+    std::vector<std::string> cases(std::begin(values), std::end(values));
+    for (int round = 0; round < 3000; ++round)
+    {
+        std::string text;
+        const size_t length = random() % 10;
+        for (size_t i = 0; i < length; ++i)
+        {
+            text += alphabet[random() % alphabet.size()];
+        }
+        cases.push_back(text);
+    }
+    for (const std::string& value : cases)
+    {
+        for (const bool isAsWritten : { false, true })
+        {
+            SCOPED_TRACE(value + (isAsWritten ? " (as written)" : ""));
+            // Read as written, a backslash pairs with the character after it.
+            size_t last = 0;
+            while ((last < value.size()) && (last + 1 != value.size()))
+            {
+                last += ('\\' == value[last]) ? 2 : 1;
+            }
+            if (isAsWritten && (last + 1 == value.size()) && ('\\' == value[last]))
+            {
+                std::string unchanged = "unchanged";
+                EXPECT_THROW(FenroUtils::WriteStringLiteral(value, true, unchanged), Talvo::Support::ErrorException);
+                EXPECT_THROW(FenroUtils::WriteStringConstant(value, true, unchanged), Talvo::Support::ErrorException);
+                EXPECT_EQ("unchanged", unchanged);
+                continue;
+            }
+            for (const bool isConstant : { false, true })
+            {
+                std::string literal;
+                (isConstant ? FenroUtils::WriteStringConstant : FenroUtils::WriteStringLiteral)(value, isAsWritten,
+                                                                                                literal);
+                EXPECT_EQ(std::string::npos, literal.find("${")) << literal;
+                std::string read;
+                size_t count = 0;
+                ASSERT_TRUE(ReadSparkLiterals(literal, isAsWritten, read, count)) << literal;
+                EXPECT_EQ(value, read) << literal;
+                if (!isConstant && !isAsWritten)
+                {
+                    // One literal, which every place of a literal takes.
+                    EXPECT_EQ(1u, count) << literal;
+                }
+                if (isConstant)
+                {
+                    // No escape: the server's unescaping grows with the square of their count.
+                    EXPECT_TRUE(isAsWritten || (std::string::npos == literal.find("\\u"))) << literal;
+                }
+            }
+        }
+    }
+}
+
+TEST(FenroUtilsTest, StringLiteralsEscapeOnlyWhatTheServerNeeds)
+{
+    struct Case
+    {
+        std::string m_value;
+        bool m_isAsWritten;
+        std::string m_literal;
+        std::string m_constant;
+    };
+    const Case cases[] = {
+        { "a\nb\tc\r\"d", false, "'a\nb\tc\r\"d'", "'a\nb\tc\r\"d'" },
+        { "it's \\", false, "'it\\'s \\\\'", "r\"it's \\\"" },
+        { "${env:HOME} $x $", false, "'\\u0024{env:HOME} $x $'", "r'$' r'{env:HOME} $x $'" },
+        { "'a\"b'", false, "'\\'a\"b\\''", "r\"'a\" r'\"b' r\"'\"" },
+        { "a\\b\n", true, "'a\\b\n'", "'a\\b\n'" },
+        { "it's", true, "\"it's\"", "\"it's\"" },
+        { "say \"x\"", true, "'say \"x\"'", "'say \"x\"'" },
+        { "'\"", true, "\"'\" '\"'", "\"'\" '\"'" },
+        { "${x}", true, "'$' '{x}'", "'$' '{x}'" },
+        { "\\${x}", true, "'\\$' '{x}'", "'\\$' '{x}'" },
+    };
+    for (const Case& c : cases)
+    {
+        std::string literal;
+        FenroUtils::WriteStringLiteral(c.m_value, c.m_isAsWritten, literal);
+        EXPECT_EQ(c.m_literal, literal) << c.m_value;
+        FenroUtils::WriteStringConstant(c.m_value, c.m_isAsWritten, literal);
+        EXPECT_EQ(c.m_constant, literal) << c.m_value;
+    }
+}
+
+TEST(FenroUtilsTest, ANameHoldingAVariableReferenceIsRefused)
+{
+    std::string quoted = "unchanged";
+    for (const char* name : { "${system:user.name}", "a${x}", "${" })
+    {
+        EXPECT_THROW(FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes(name, quoted), Talvo::Support::ErrorException)
+            << name;
+        EXPECT_EQ("unchanged", quoted);
+    }
+    for (const char* name : { "$", "a$", "{x}", "$ {x}", "}$", "{$" })
+    {
+        FenroUtils::EscapeBackQuotesAndSurroundWithBackQuotes(name, quoted);
+        EXPECT_EQ("`" + std::string(name) + "`", quoted);
+    }
+}
+
+TEST(FenroUtilsTest, TheSessionsReadingOfLiteralsFollowsItsSetAndResetStatements)
+{
+    struct Case
+    {
+        const char* m_statement;
+        bool m_isBefore;
+        bool m_isAfter;
+    };
+    const Case cases[] = {
+        { "SET spark.sql.parser.escapedStringLiterals=true", false, true },
+        { "  set spark.sql.parser.escapedStringLiterals = TRUE ;", false, true },
+        // The server's keys are case-sensitive: that is another key.
+        { "SET SPARK.SQL.PARSER.ESCAPEDSTRINGLITERALS=true", false, false },
+        { "RESET spark.sql.parser.escapedstringliterals", true, true },
+        { "SET spark.sql.parser.escapedStringLiterals=false", true, false },
+        { "SET spark.sql.parser.escapedStringLiterals=maybe", true, true },
+        { "SET spark.sql.parser.escapedStringLiterals", false, false },
+        { "SET spark.sql.parser.escapedStringLiteralsX=true", false, false },
+        { "SET other=spark.sql.parser.escapedStringLiterals=true", false, false },
+        { "SELECT 'SET spark.sql.parser.escapedStringLiterals=true'", false, false },
+        { "RESET", true, false },
+        { "RESET;", true, false },
+        { "RESET spark.sql.parser.escapedStringLiterals", true, false },
+        { "RESET spark.sql.ansi.enabled", true, true },
+        { "RESETX", true, true },
+    };
+    Talvo::Support::CriticalSection a, b, d;
+    Talvo::Fenro::FenroSettings settings(&a, &b, &d);
+    for (const Case& c : cases)
+    {
+        settings.m_isEscapedStringLiterals = c.m_isBefore;
+        FenroUtils::NoteSessionSetting(c.m_statement, settings);
+        EXPECT_EQ(c.m_isAfter, settings.m_isEscapedStringLiterals) << c.m_statement;
+    }
 }
 
 TEST(FenroUtilsTest, CatalogSearchArguments)

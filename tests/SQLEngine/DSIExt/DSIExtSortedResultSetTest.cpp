@@ -5,6 +5,8 @@
 
 #include "DSI/Client/IColumn.h"
 #include "DSI/Client/IColumns.h"
+#include "DSI/Memory/MemoryManager.h"
+#include "DSI/Memory/TestMemoryContext.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/EngineTestSupport.h"
 #include "Support/PlatformAbstraction/Platform.h"
@@ -163,5 +165,30 @@ TEST_F(DSIExtSortedResultSetTest, AValueLongerThanItsColumnIsSortedWhole)
                      TableRow(Str("main"), "s", "m", "TABLE", (remark + remark).c_str())};
     AutoPtr<IResult> result = Tables(engine);
     EXPECT_EQ((std::vector<std::string>{"x", remark + remark, remark}), Walk(*result, 4));
+}
+
+TEST_F(DSIExtSortedResultSetTest, ACatalogResultFitsBesideRowsAnotherQueryHolds)
+{
+    // Another query, between its calls, holds all but 1 MiB of the memory limit: a catalog
+    // result of a few rows is still made and sorted, and it holds only a little of that MiB.
+    MemoryManager& manager = MemoryManager::GetInstance();
+    TalvoTest::TestMemoryContext idle;
+    std::vector<std::string> remarks;
+    std::string error;
+    {
+        MemoryTokenGuard holder(manager);
+        const talvo_uint64 free = manager.GetMaximumMemorySize() - manager.GetAllocatedMemorySize();
+        ASSERT_EQ(1u, manager.AllocateBlocks(idle, holder.Get(), 1, free - (1u << 20), false));
+        TalvoTest::MemoryEngine engine(&m_statement);
+        engine.m_rows = {TableRow(Str("main"), "s", "b", "TABLE", "b"), TableRow(Str("main"), "s", "a", "TABLE", "a")};
+        error = TalvoTest::ErrorOf([&] {
+            AutoPtr<IResult> result = Tables(engine);
+            EXPECT_LE(manager.GetQueryMemoryUsage(engine.GetContext()->GetQuerySpecificID()), 256u << 10);
+            remarks = Walk(*result, 4);
+        });
+    }
+    manager.CleanupMemoryRecords(&idle);
+    EXPECT_EQ("no error", error);
+    EXPECT_EQ((std::vector<std::string>{"a", "b"}), remarks);
 }
 }

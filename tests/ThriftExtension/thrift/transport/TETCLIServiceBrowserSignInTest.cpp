@@ -31,6 +31,7 @@
 #include <openssl/hmac.h>
 #include <thrift/protocol/TBinaryProtocol.h>
 
+#include <cstdio>
 #include <ctime>
 #include <deque>
 #include <functional>
@@ -756,13 +757,27 @@ TEST_F(OAuthSignInTest, FailuresOfTheSignIn)
         bool m_isRandomBroken;
         std::string m_error;
         bool m_isBrowserOpened;
+        std::string m_description;  // of the error redirect; empty: the endpoint's own
     };
+    // The identity provider knows the client's secret; the cache pass phrase is the connection's.
+    const std::string secret = "Zq7v&K2p+X9/mLr4%41Tb=W~x";
+    std::string passPhraseHex;
+    for (const char c : std::string("cache pass phrase"))
+    {
+        char digits[3];
+        std::snprintf(digits, sizeof(digits), "%02x", static_cast<unsigned char>(c));
+        passPhraseHex += digits;
+    }
     const std::vector<FailureCase> cases = {
         // With a timeout the failure page shows and the wait runs to its end.
         { "identity provider refuses", "refuse", "2", false, "TESSOFailedGetToken|", true },
         // Without one the error redirect ends the wait, and its description is the error.
         { "identity provider refuses, no timeout", "refuse", "0", false,
           "TEOAuth2AuthorizationFailed|The user said no", true },
+        { "identity provider refuses, echoing secrets", "refuse", "0", false,
+          "TEOAuth2AuthorizationFailed|secret ends with *****, starts with *****; key *****", true,
+          "secret ends with " + secret.substr(secret.size() - 13) + ", starts with " + secret.substr(0, 7) +
+              "; key " + passPhraseHex },
         { "wrong state", "wrong_state", "2", false, "TESSOFailedGetToken|Error from connection #0", true },
         { "no redirect", "no_redirect", "2", false, "TEWebServerNoConnection|2", true },
         { "random generator fails", "", "2", true, "TEOAuthRandomBytesFailed", false },
@@ -771,8 +786,13 @@ TEST_F(OAuthSignInTest, FailuresOfTheSignIn)
     {
         SCOPED_TRACE(c.m_name);
         m_extraScript = std::string(", \"authorize\": \"") + c.m_authorize + "\"";
+        if (!c.m_description.empty())
+        {
+            m_extraScript += ", \"authorize_description\": \"" + c.m_description + "\"";
+        }
         TESettings& settings = Keep(OAuthSettings(std::string("failing-") + c.m_name, false));
         m_extraScript.clear();
+        Set(settings, L"Auth_Client_Secret", secret);
         Set(settings, L"OAuthWebserverTimeout", c.m_timeout);
         SignInClient& client = Connect(settings);
         client.m_isRandomBroken = c.m_isRandomBroken;

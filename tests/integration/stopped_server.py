@@ -1,0 +1,205 @@
+"""Waits against a server process that stops answering (SIGSTOP) after the connect, through pyodbc
+under unixODBC: each row connects while the server runs, the server is then stopped, and the row's
+call must return within its bound with its SQLSTATE, however long the server stays stopped:
+  SQLDisconnect and SQLFreeHandle (idle, or with a result open) within the cancel time-out, and
+  the process ends (nothing of the connection is left waiting);
+  SQLCancel of a running statement within the cancel time-out, the statement ending with it;
+  a query time-out of N s with HYT00 within N plus the cancel time-out;
+  the last two both for a statement sent once the server stopped and for the slow query, begun
+  before the stop (the server answered it and the driver polls it);
+  a login time-out of N s (a connect begun while the server is stopped) with HYT00 within N + 1 s.
+Each row runs in a process of its own (the driver manager serialises calls into one driver within
+a process); the server is let go again once every row ended or was killed as hanging.
+Usage: stopped_server.py <server pid> <query of many rows> <slow query> <name> <connection string>
+           [<name> <connection string> ...]
+       stopped_server.py row <row name> <query of many rows> <slow query> <connection string>
+"""
+import json
+import os
+import signal
+import subprocess
+import sys
+import threading
+import time
+
+import pyodbc
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import connect_deadline  # noqa: E402  (the ctypes connect)
+
+CANCEL_TIMEOUT = 2
+QUERY_TIMEOUT = 2
+LOGIN_TIMEOUT = 2
+# Slack over each bound: the sanitizers' build on a loaded machine.
+SLACK = 1.0
+# A row still running this long after the server stopped is reported as hanging.
+HANG = 40.0
+# The cancel comes this long after the server stopped.
+CANCEL_AFTER = 1.0
+# A polled statement runs this long before the server stops.
+POLLED_AFTER = 1.0
+
+# (row, its bound in seconds, the SQLSTATE of its call or None for success). Every call after it
+# (SQLDisconnect, SQLFreeHandle of the connection, the cancelled statement's end) is bounded by
+# the cancel time-out, with success but for the cancelled statement (HY008).
+ROWS = [
+    ("SQLDisconnect, idle", CANCEL_TIMEOUT, None),
+    ("SQLDisconnect, a result open", CANCEL_TIMEOUT, None),
+    ("SQLFreeHandle of a statement, a result open", CANCEL_TIMEOUT, None),
+    ("SQLCancel of a running statement", CANCEL_TIMEOUT, None),
+    ("SQLCancel of a polled statement", CANCEL_TIMEOUT, None),
+    ("query time-out", QUERY_TIMEOUT + CANCEL_TIMEOUT, "HYT00"),
+    ("query time-out of a polled statement", QUERY_TIMEOUT + CANCEL_TIMEOUT, "HYT00"),
+    ("login time-out", LOGIN_TIMEOUT + SLACK, "HYT00"),
+]
+
+
+# When the row learnt that the server stopped: the cancelled statement is timed from there.
+STOPPED = {}
+
+
+def timed(step, call):
+    """Runs call and prints the step as a line of JSON: [step, None or its SQLSTATE, seconds]; the
+    seconds of the cancelled statement count from the server's stop."""
+    began = time.monotonic()
+    try:
+        call()
+        state = None
+    except pyodbc.Error as error:
+        state = error.args[0]
+    if "the cancelled statement" == step:
+        began = STOPPED.get("at", began)
+    print(json.dumps([step, state, time.monotonic() - began]), flush=True)
+
+
+def run_row(row, query, slow, text):
+    """One row: connects (unless it times the connect), prints "ready", waits for a line on stdin,
+    begins a polled statement, prints "begun", waits for a line (the server is stopped then), and
+    runs and times its calls."""
+    text += ";CancelTimeout=%d" % CANCEL_TIMEOUT
+    connection = None
+    cursor = None
+    runner = None
+    if "login time-out" != row:
+        connection = pyodbc.connect(text, autocommit=True)
+        if "query time-out" in row:
+            # pyodbc gives the time-out to the cursors made after it is set.
+            connection.timeout = QUERY_TIMEOUT
+        cursor = connection.cursor()
+        if "a result open" in row:
+            cursor.execute(query)
+            cursor.fetchone()
+    print("ready", flush=True)
+    sys.stdin.readline()
+    if "polled" in row:
+        # Begun before the server stops: it runs there, and the driver polls it.
+        step = "the cancelled statement" if row.startswith("SQLCancel") else row
+        runner = threading.Thread(target=timed, args=(step, lambda: cursor.execute(slow).fetchall()), daemon=True)
+        runner.start()
+        time.sleep(POLLED_AFTER)
+    print("begun", flush=True)
+    sys.stdin.readline()
+    STOPPED["at"] = time.monotonic()
+    if "login time-out" == row:
+        # The driver's own call: pyodbc tries a failed wide connect again with the ANSI one, which
+        # doubles its users' wait.
+        rc, state, _, connecting, freeing = connect_deadline.connect(text, LOGIN_TIMEOUT)
+        print(json.dumps([row, state if 0 > rc else None, connecting]))
+        print(json.dumps(["SQLFreeHandle", None, freeing]))
+        return
+    if row.startswith("SQLDisconnect"):
+        timed(row, connection.close)
+        return
+    if row.startswith("SQLFreeHandle"):
+        timed(row, cursor.close)
+    elif row.startswith("SQLCancel"):
+        if runner is None:
+            runner = threading.Thread(target=timed, args=("the cancelled statement",
+                                                           lambda: cursor.execute(query).fetchall()), daemon=True)
+            runner.start()
+        time.sleep(CANCEL_AFTER)
+        timed(row, cursor.cancel)
+        runner.join(HANG)
+    elif runner is not None:
+        runner.join(HANG)
+    else:
+        timed(row, lambda: cursor.execute(query).fetchall())
+    timed("SQLDisconnect", connection.close)
+
+
+def check(what, steps, bound, expected):
+    """The failures of one row's steps: the row's call first, then what follows it."""
+    failures = []
+    for step, state, seconds in steps:
+        if step == what.split(", ", 1)[1]:
+            step_bound, step_state = bound, expected
+        elif "the cancelled statement" == step:
+            # Measured from the server's stop: the cancel comes CANCEL_AFTER later.
+            step_bound, step_state = CANCEL_AFTER + CANCEL_TIMEOUT, "HY008"
+        else:
+            step_bound, step_state = CANCEL_TIMEOUT, None
+        label = "the call" if step == what.split(", ", 1)[1] else step
+        print("%-56s %-24s %6.2f s (bound %4.1f s): %s" % (what, label, seconds, step_bound, state or "ok"))
+        if state != step_state:
+            failures.append("%s: %s gave %s, not %s" % (what, step, state, step_state or "success"))
+        if seconds > step_bound + SLACK:
+            failures.append("%s: %s took %.2f s" % (what, step, seconds))
+    return failures
+
+
+def tell(children):
+    """The next step, to every row still running."""
+    for _, _, _, child in children:
+        if child.poll() is None:
+            child.stdin.write("go\n")
+            child.stdin.flush()
+
+
+def main():
+    pid, query, slow = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+    stacks = list(zip(sys.argv[4::2], sys.argv[5::2]))
+    children = []
+    for stack, text in stacks:
+        for row, bound, expected in ROWS:
+            child = subprocess.Popen([sys.executable, "-u", __file__, "row", row, query, slow, text],
+                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+            children.append(("%s, %s" % (stack, row), bound, expected, child))
+    failures = []
+    # Every row connected, then every polled statement begun: the server stops as one row's
+    # statement has run POLLED_AFTER, long before its time-out.
+    for word in ("ready", "begun"):
+        for what, _, _, child in children:
+            line = child.stdout.readline().strip()
+            if word != line:
+                failures.append("%s: not %s: %r" % (what, word, line))
+        if "ready" == word:
+            tell(children)
+    os.kill(pid, signal.SIGSTOP)
+    try:
+        stopped = time.monotonic()
+        tell(children)
+        for what, bound, expected, child in children:
+            try:
+                out, _ = child.communicate(timeout=max(0.0, stopped + HANG - time.monotonic()))
+            except subprocess.TimeoutExpired:
+                child.kill()
+                out, _ = child.communicate()
+                failures.append("%s: still running %.0f s after the server stopped" % (what, HANG))
+            steps = [json.loads(line) for line in out.splitlines() if line.startswith("[")]
+            failures += check(what, steps, bound, expected)
+            row = what.split(", ", 1)[1]
+            for step in [row] + (["the cancelled statement"] if row.startswith("SQLCancel") else []):
+                if step not in [s[0] for s in steps]:
+                    failures.append("%s: %s never returned (exit %s)" % (what, step, child.returncode))
+    finally:
+        os.kill(pid, signal.SIGCONT)
+    for failure in failures:
+        print("FAIL:", failure)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    if "row" == sys.argv[1]:
+        run_row(*sys.argv[2:6])
+    else:
+        sys.exit(main())
