@@ -2,6 +2,7 @@
 
 #include "testserver/SparkTokens.h"
 #include "testserver/SqlError.h"
+#include "testserver/VersionFunction.h"
 
 #include <cstdio>
 #include <vector>
@@ -11,17 +12,6 @@ namespace Talvo
 namespace TestServer
 {
 using namespace SparkTokens;
-
-namespace
-{
-    /// major * 100 + minor of a version text; 0 when it reads as none.
-    int VersionNumber(const std::string& in_version)
-    {
-        int major = 0;
-        int minor = 0;
-        return (2 == std::sscanf(in_version.c_str(), "%d.%d", &major, &minor)) ? (major * 100 + minor) : 0;
-    }
-}
 
 void RefuseInsertColumnList(const std::string& in_sql, const std::string& in_version,
                             const TableColumnCounter& in_countColumns)

@@ -67,9 +67,12 @@ namespace TestServer
         }
         if (TOperationState::ERROR_STATE == m_state && m_error)
         {
-            out_status.__set_sqlState(m_error->GetSqlState());
+            if (!m_error->GetSqlState().empty())
+            {
+                out_status.__set_sqlState(m_error->GetSqlState());
+            }
             out_status.__set_errorCode(m_error->GetErrorCode());
-            out_status.__set_errorMessage(m_error->what());
+            out_status.__set_errorMessage(m_error->StatusMessage());
         }
     }
 

@@ -9,6 +9,7 @@
 #include "testserver/ValuesQuery.h"
 
 #include <cctype>
+#include <map>
 #include <vector>
 
 namespace Talvo
@@ -156,13 +157,81 @@ namespace
         }
     }
 
+    /// A setting Spark defines, as SET -v lists it.
+    struct DefinedSetting
+    {
+        const char* m_key;
+        const char* m_default;
+        const char* m_meaning;
+        const char* m_since;
+    };
+
+    // In key order. A client learns from spark.sql.hive.version that it talks to Spark SQL.
+    const DefinedSetting DEFINED_SETTINGS[] = {
+        {"spark.sql.ansi.enabled", "false",
+         "When true, Spark SQL uses an ANSI compliant dialect instead of being Hive compliant. For example, Spark "
+         "will throw an exception at runtime instead of returning null results when the inputs to a SQL "
+         "operator/function are invalid.For full details of this dialect, you can find them in the section \"ANSI "
+         "Compliance\" of Spark's documentation. Some ANSI dialect features may be not from the ANSI SQL standard "
+         "directly, but their behaviors align with ANSI SQL's style",
+         "3.0.0"},
+        {"spark.sql.hive.version", "2.3.9",
+         "The compiled, a.k.a, builtin Hive version of the Spark distribution bundled with. Note that, this a "
+         "read-only conf and only used to report the built-in hive version. If you want a different metastore client "
+         "for Spark to call, please refer to spark.sql.hive.metastore.version.",
+         "1.1.1"},
+        {"spark.sql.session.timeZone", "Etc/UTC",
+         "The ID of session local timezone in the format of either region-based zone IDs or zone offsets. Region IDs "
+         "must have the form 'area/city', such as 'America/Los_Angeles'. Zone offsets must be in the format "
+         "'(+|-)HH', '(+|-)HH:mm' or '(+|-)HH:mm:ss', e.g '-08', '+01:00' or '-13:33:33'. Also 'UTC' and 'Z' are "
+         "supported as aliases of '+00:00'. Other short names are not recommended to use because they can be "
+         "ambiguous.",
+         "2.2.0"},
+    };
+
+    /// SET -v: Spark's key, value, meaning and version columns, the defined settings with the
+    /// session's values, and the session's other settings (which Spark leaves out) among them.
+    QuerySpec ListSettingsVerbosely(Session& in_session)
+    {
+        const std::vector<ResultColumn> columns = {MakeColumn("key", "STRING"), MakeColumn("value", "STRING"),
+                                                   MakeColumn("meaning", "STRING"),
+                                                   MakeColumn("Since version", "STRING")};
+        std::map<std::string, std::vector<BindValue>> rows;
+        for (const auto& entry : in_session.GetConfiguration())
+        {
+            rows[entry.first] = {BindValue::Text(entry.first), BindValue::Text(entry.second), BindValue::Text(""),
+                                 BindValue::Text("")};
+        }
+        for (const DefinedSetting& setting : DEFINED_SETTINGS)
+        {
+            std::string value;
+            if (!in_session.GetConfigurationValue(setting.m_key, value))
+            {
+                value = setting.m_default;
+            }
+            rows[setting.m_key] = {BindValue::Text(setting.m_key), BindValue::Text(value),
+                                   BindValue::Text(setting.m_meaning), BindValue::Text(setting.m_since)};
+        }
+        std::vector<std::vector<BindValue>> ordered;
+        for (auto& row : rows)
+        {
+            ordered.push_back(std::move(row.second));
+        }
+        return MakeValuesQuery(columns, ordered);
+    }
+
     ServerCommand Set(const std::vector<Token>& in_tokens, Session& io_session)
     {
         ServerCommand command;
         command.m_handled = true;
         const std::vector<ResultColumn> columns = {MakeColumn("key", "STRING"), MakeColumn("value", "STRING")};
         std::vector<std::vector<BindValue>> rows;
-        if (in_tokens.size() == 1 || (in_tokens.size() == 2 && in_tokens[1].m_text == "-v"))
+        if (in_tokens.size() == 2 && in_tokens[1].m_text == "-v")
+        {
+            command.m_query = ListSettingsVerbosely(io_session);
+            return command;
+        }
+        if (in_tokens.size() == 1)
         {
             for (const auto& entry : io_session.GetConfiguration())
             {

@@ -13,6 +13,8 @@
 #include "testserver/RequestFields.h"
 #include "testserver/RequestLog.h"
 #include "testserver/SparkForms.h"
+#include "testserver/SparkNames.h"
+#include "testserver/SparkRefusals.h"
 #include "testserver/RowSetBuilder.h"
 #include "testserver/ServerCommands.h"
 #include "testserver/SparkSqlText.h"
@@ -45,6 +47,13 @@ namespace
         explicit InvalidHandleError(const std::string& in_message) : SqlError("HY000", 0, in_message) {}
     };
 
+    // The session speaks one of the Spark protocols, with their extensions (direct results,
+    // Arrow); Spark's own Thrift server speaks Hive's.
+    bool IsSparkProtocol(const Session& in_session)
+    {
+        return TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V1 <= in_session.GetProtocolVersion();
+    }
+
     std::string KeyOf(const THandleIdentifier& in_id)
     {
         return in_id.guid;
@@ -54,7 +63,11 @@ namespace
                   const std::string& in_message)
     {
         out_status.__set_statusCode(in_code);
-        out_status.__set_sqlState(in_sqlState);
+        // Spark's errors without a SQLSTATE (its legacy ones) leave it out.
+        if (!in_sqlState.empty())
+        {
+            out_status.__set_sqlState(in_sqlState);
+        }
         out_status.__set_errorCode(in_errorCode);
         out_status.__set_errorMessage(in_message);
     }
@@ -209,7 +222,7 @@ namespace
             }
             catch (const SqlError& e)
             {
-                SetError(io_status, TStatusCode::ERROR_STATUS, e.GetSqlState(), e.GetErrorCode(), e.what());
+                SetError(io_status, TStatusCode::ERROR_STATUS, e.GetSqlState(), e.GetErrorCode(), e.StatusMessage());
             }
             catch (const std::exception& e)
             {
@@ -560,12 +573,9 @@ namespace
             m_operations[key] = operation;
         }
 
-        if (m_config.m_isDirectResultsIgnored)
-        {
-            in_direct = nullptr;
-        }
-        out_hasDirect = nullptr != in_direct;
-        if (!in_direct)
+        // Direct results are a Spark protocol extension; below it the request's field is unknown.
+        out_hasDirect = (nullptr != in_direct) && IsSparkProtocol(*in_session) && !m_config.m_isDirectResultsIgnored;
+        if (!out_hasDirect)
         {
             return;
         }
@@ -617,11 +627,16 @@ namespace
         Serve("ExecuteStatement", UserOf(in_request.sessionHandle), in_request.statement, out_reply.status, [&]() {
             std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
             const std::string substituted = SubstituteVariables(in_request.statement, *session);
-            if (in_request.parameters.empty())
+            // Below the protocol that brought them, the parameters are a field the server does
+            // not know, and a marker stays unbound.
+            const bool isParameterized = !in_request.parameters.empty() &&
+                (TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V7 <= session->GetProtocolVersion());
+            if (!isParameterized)
             {
-                RefuseUnboundMarkers(substituted);
+                RefuseUnboundMarkers(substituted, m_config.m_dbmsVersion);
             }
             CheckQuotedIdentifiers(substituted, *session);
+            RefuseWhatSparkRefuses(substituted, session->GetCurrentSchema(), m_config.m_isRowLevelDml);
             std::optional<TableFormat> format;
             const std::string statement =
                 ReadTableDefinition(substituted, *session, m_config.m_temporaryTables, format);
@@ -674,7 +689,7 @@ namespace
                     sqlite3_finalize(prepared);
                     return count;
                 });
-                command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(statement, resolve));
+                command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(WithSparkColumnNames(statement), resolve));
                 command.m_query.m_resultTypes = SparkResultTypes(statement, [&](const std::string& in_query) {
                     try
                     {
@@ -685,7 +700,7 @@ namespace
                         return std::optional<ColumnType>();
                     }
                 });
-                for (std::size_t i = 0; i < in_request.parameters.size(); ++i)
+                for (std::size_t i = 0; isParameterized && (i < in_request.parameters.size()); ++i)
                 {
                     command.m_query.m_binds.push_back(ToBindValue(in_request.parameters[i], i));
                 }
@@ -695,7 +710,8 @@ namespace
                 command.m_query.m_rowLimit = in_request.resultRowLimit;
             }
             ArrowResultForm form;
-            form.m_isArrow = in_request.__isset.canReadArrowResult && in_request.canReadArrowResult;
+            form.m_isArrow = IsSparkProtocol(*session) && in_request.__isset.canReadArrowResult &&
+                in_request.canReadArrowResult;
             form.m_isLz4Compressed =
                 form.m_isArrow && in_request.__isset.canDecompressLZ4Result && in_request.canDecompressLZ4Result;
             form.m_isResultFiles = form.m_isArrow && in_request.__isset.canDownloadResult &&

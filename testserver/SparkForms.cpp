@@ -2,6 +2,7 @@
 
 #include "testserver/SparkTokens.h"
 #include "testserver/SqlError.h"
+#include "testserver/VersionFunction.h"
 
 #include <cctype>
 #include <vector>
@@ -515,7 +516,7 @@ namespace
         return std::string::npos;
     }
 
-    void RefuseUnboundMarkers(const std::string& in_sql)
+    void RefuseUnboundMarkers(const std::string& in_sql, const std::string& in_version)
     {
         const std::size_t at = FindParameterMarker(in_sql);
         if (std::string::npos == at)
@@ -532,15 +533,35 @@ namespace
                 lineStart = i + 1;
             }
         }
-        throw SqlError("42601", 0,
-                       "[PARSE_SYNTAX_ERROR] Syntax error at or near '?'.(line " + std::to_string(line) + ", pos " +
-                           std::to_string(at - lineStart) + ")");
+        const std::string pos = std::to_string(at - lineStart);
+        if (VersionNumber(in_version) < 305)
+        {
+            throw SqlError("42601", 0,
+                           "[PARSE_SYNTAX_ERROR] Syntax error at or near '?'.(line " + std::to_string(line) + ", pos " +
+                               pos + ")");
+        }
+        throw SqlError("42P02", 0,
+                       "[UNBOUND_SQL_PARAMETER] Found the unbound parameter: _" + std::to_string(at) +
+                           ". Please, fix `args` and provide a mapping of the parameter to a SQL literal.; line " +
+                           std::to_string(line) + " pos " + pos);
     }
 
     std::string SparkFormsToSqlite(const std::string& in_sql, const SchemaResolver& in_resolver)
     {
         std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_sql);
         SparkTokens::RefuseDeepNesting(tokens);
+        // current_date() and current_timestamp(): SQLite knows them without brackets only.
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+        {
+            const std::size_t open = SparkTokens::NextSolid(tokens, i + 1, tokens.size());
+            const std::size_t close = SparkTokens::NextSolid(tokens, open + 1, tokens.size());
+            if ((SparkTokens::IsWord(tokens[i], "current_date") || SparkTokens::IsWord(tokens[i], "current_timestamp")) &&
+                SparkTokens::IsPunct(tokens, open, '(') && SparkTokens::IsPunct(tokens, close, ')'))
+            {
+                tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                             tokens.begin() + static_cast<std::ptrdiff_t>(close + 1));
+            }
+        }
         FormsText::RewriteProducts(tokens);
         FormsText::RewriteParenthesizedSetOperands(tokens);
         return FormsText::Render(tokens, 0, tokens.size(), in_resolver);

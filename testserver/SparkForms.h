@@ -17,10 +17,12 @@ namespace TestServer
     /// npos when the text holds none.
     std::size_t FindParameterMarker(const std::string& in_sql);
 
-    /// Refuses a statement holding a parameter marker when the request carries no parameters,
-    /// as Spark's parser does: SqlError 42601 "[PARSE_SYNTAX_ERROR] Syntax error at or near
-    /// '?'.(line L, pos P)", the line counted from 1 and the position from 0 within it.
-    void RefuseUnboundMarkers(const std::string& in_sql);
+    /// Refuses a statement holding a parameter marker when the request carries no parameters, as
+    /// Spark of version in_version does: from 3.5 SqlError 42P02 "[UNBOUND_SQL_PARAMETER] Found the
+    /// unbound parameter: _N. ...; line L pos P" (N the marker's offset in the text), before it
+    /// its parser's 42601 "[PARSE_SYNTAX_ERROR] Syntax error at or near '?'.(line L, pos P)"; the
+    /// line counted from 1 and the position from 0 within it.
+    void RefuseUnboundMarkers(const std::string& in_sql, const std::string& in_version);
 
     /// Finds the SQLite schema of a server schema (of the current catalog when in_catalog is
     /// empty); false when there is no such schema. in_table is the name that follows; a resolver

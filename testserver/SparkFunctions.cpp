@@ -1199,6 +1199,19 @@ namespace
         ResultText(io_context, result);
     }
 
+    // space(n): n blanks; none for n below 1.
+    void Space(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const int64_t count = sqlite3_value_int64(in_values[0]);
+        ResultText(io_context, std::string(static_cast<std::size_t>(std::max<int64_t>(0, count)), ' '));
+    }
+
+    // char_length(text): its characters, not its bytes.
+    void CharLength(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        sqlite3_result_int64(io_context, static_cast<int64_t>(CodePoints(TextOf(in_values[0])).size()));
+    }
+
     // ascii(text): the code of the first character (0 for the empty text), as Spark gives it.
     void Ascii(sqlite3_context* io_context, int, sqlite3_value** in_values)
     {
@@ -1323,6 +1336,9 @@ namespace
         {"char", 1, &NullSafe<Chr>, true},
         {"repeat", 2, &NullSafe<Repeat>, true},
         {"ascii", 1, &NullSafe<Ascii>, true},
+        {"space", 1, &NullSafe<Space>, true},
+        {"char_length", 1, &NullSafe<CharLength>, true},
+        {"character_length", 1, &NullSafe<CharLength>, true},
         {"rand", 0, &Rand, false},
         {"rand", 1, &Rand, false},
         {"log", 1, &NullSafe<NaturalLog>, true},

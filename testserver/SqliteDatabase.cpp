@@ -96,11 +96,74 @@ namespace
     }
 }
 
+    SqlError SparkFormOfError(int in_code, int in_extended, const std::string& in_message)
+    {
+        if (SQLITE_ERROR != (in_code & 0xFF))
+        {
+            return SqlError(SqlStateOf(in_code), in_extended, in_message);
+        }
+        const auto startsWith = [&in_message](const std::string& in_prefix) {
+            return 0 == in_message.compare(0, in_prefix.size(), in_prefix);
+        };
+        // Spark's error number is 0. "main.t" is the default schema's t; each part of the name is written back-quoted.
+        const auto quotedName = [&in_message](std::size_t in_from) {
+            std::string name = in_message.substr(in_from);
+            if (0 == name.compare(0, 5, "main."))
+            {
+                name.replace(0, 4, "default");
+            }
+            std::string quoted = "`";
+            for (char c : name)
+            {
+                quoted += ('.' == c) ? std::string("`.`") : std::string(1, c);
+            }
+            return quoted + "`";
+        };
+        static const std::string NO_TABLE = "no such table: ";
+        static const std::string NO_COLUMN = "no such column: ";
+        static const std::string NO_FUNCTION = "no such function: ";
+        static const std::string NEAR = "near \"";
+        static const std::string SYNTAX_ERROR = "\": syntax error";
+        if (startsWith(NO_TABLE))
+        {
+            return SqlError("42P01", 0,
+                            "[TABLE_OR_VIEW_NOT_FOUND] The table or view " + quotedName(NO_TABLE.size()) +
+                                " cannot be found. Verify the spelling and correctness of the schema and catalog.\n"
+                                "If you did not qualify the name with a schema, verify the current_schema() output, or "
+                                "qualify the name with the correct schema and catalog.\n"
+                                "To tolerate the error on drop use DROP VIEW IF EXISTS or DROP TABLE IF EXISTS.");
+        }
+        if (startsWith(NO_COLUMN))
+        {
+            return SqlError("42703", 0,
+                            "[UNRESOLVED_COLUMN.WITHOUT_SUGGESTION] A column or function parameter with name " +
+                                quotedName(NO_COLUMN.size()) + " cannot be resolved.");
+        }
+        if (startsWith(NO_FUNCTION))
+        {
+            return SqlError("42883", 0,
+                            "[UNRESOLVED_ROUTINE] Cannot resolve function " + quotedName(NO_FUNCTION.size()) +
+                                " on search path [`system`.`builtin`, `system`.`session`, `spark_catalog`.`default`].");
+        }
+        const std::size_t nearEnd = in_message.rfind(SYNTAX_ERROR);
+        if (startsWith(NEAR) && (std::string::npos != nearEnd) && (nearEnd + SYNTAX_ERROR.size() == in_message.size()))
+        {
+            return SqlError("42601", 0,
+                            "[PARSE_SYNTAX_ERROR] Syntax error at or near '" +
+                                in_message.substr(NEAR.size(), nearEnd - NEAR.size()) + "'.");
+        }
+        if ("incomplete input" == in_message)
+        {
+            return SqlError("42601", 0, "[PARSE_SYNTAX_ERROR] Syntax error at or near end of input.");
+        }
+        return SqlError(SqlStateOf(in_code), in_extended, in_message);
+    }
+
     void ThrowSqliteError(sqlite3* in_db, int in_code)
     {
         const int extended = in_db ? sqlite3_extended_errcode(in_db) : in_code;
         const std::string message = in_db ? sqlite3_errmsg(in_db) : sqlite3_errstr(in_code);
-        throw SqlError(SqlStateOf(in_code), extended, message);
+        throw SparkFormOfError(in_code, extended, message);
     }
 
     bool IsLockConflict(const SqlError& in_error)
@@ -336,7 +399,7 @@ namespace
         {
             const std::string text = message ? message : sqlite3_errstr(rc);
             sqlite3_free(message);
-            throw SqlError(SqlStateOf(rc), rc, text);
+            throw SparkFormOfError(rc, rc, text);
         }
     }
 
@@ -390,8 +453,17 @@ namespace
             {
                 if (!std::isspace(static_cast<unsigned char>(*tail)) && *tail != ';')
                 {
+                    // One statement per request: Spark's parser stops at the next one's first word.
                     sqlite3_finalize(m_statement);
-                    throw SqlError("42000", 0, "Only one statement may be run per request");
+                    const char* end = tail;
+                    while (*end && !std::isspace(static_cast<unsigned char>(*end)) && *end != ';')
+                    {
+                        ++end;
+                    }
+                    const std::string word(tail, end);
+                    throw SqlError("42601", 0,
+                                   "[PARSE_SYNTAX_ERROR] Syntax error at or near '" + word + "': extra input '" + word +
+                                       "'.");
                 }
             }
             if (0 == sqlite3_stmt_readonly(m_statement))

@@ -3,6 +3,7 @@
 // catalog helper functions registered; and the cursor that walks one query's rows.
 
 #include "testserver/QuerySpec.h"
+#include "testserver/SqlError.h"
 
 #include <map>
 #include <memory>
@@ -107,6 +108,10 @@ namespace TestServer
         /// Oldest first.
         std::vector<std::pair<std::string, sqlite3_stmt*>> m_kept;
     };
+
+    /// An error of SQLite in the form Spark reports the same fault: a missing table, column or
+    /// function and a syntax error get Spark's SQLSTATE and error class; others keep SQLite's text.
+    SqlError SparkFormOfError(int in_code, int in_extended, const std::string& in_message);
 
     /// The error of the last call on the connection, as the server reports it.
     [[noreturn]] void ThrowSqliteError(sqlite3* in_db, int in_code);

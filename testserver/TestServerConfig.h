@@ -78,6 +78,9 @@ namespace TestServer
         std::string m_hiveVersion = "0.13";
         /// --temporary-tables accept|refuse.
         TemporaryTableMode m_temporaryTables = TemporaryTableMode::SQLITE;
+        /// --row-level-dml: UPDATE and DELETE run, as on a table that takes them (Delta); by
+        /// default refused as on Spark's plain tables.
+        bool m_isRowLevelDml = false;
         /// --hdfs-root: the folder of HDFS "/" in the WebHDFS stand-in's store, from which LOAD
         /// DATA INPATH moves files into tables; empty refuses LOAD DATA.
         std::string m_hdfsRoot;
@@ -94,8 +97,10 @@ namespace TestServer
         std::string m_krbHost = "localhost";
         std::string m_saslQop = "auth";
 
-        /// Highest protocol version the server speaks (a TProtocolVersion value).
-        int32_t m_protocolVersion = 0xA508;
+        /// Highest protocol version the server speaks (a TProtocolVersion value): Hive's V10 by
+        /// default, as Spark's Thrift server; the Spark versions above it bring direct results,
+        /// Arrow and native parameters.
+        int32_t m_protocolVersion = 9;
         std::string m_serverName = "Gravlin test server";
         std::string m_dbmsName = "Spark SQL";
         std::string m_dbmsVersion = "3.5.0";

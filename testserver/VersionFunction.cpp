@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
 namespace Talvo
 {
 namespace TestServer
@@ -19,6 +21,13 @@ namespace
     {
         sqlite3_create_function(in_db, "version", 0, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                 const_cast<std::string*>(&in_version), &Version, nullptr, nullptr);
+    }
+
+    int VersionNumber(const std::string& in_version)
+    {
+        int major = 0;
+        int minor = 0;
+        return (2 == std::sscanf(in_version.c_str(), "%d.%d", &major, &minor)) ? (major * 100 + minor) : 0;
     }
 }
 }

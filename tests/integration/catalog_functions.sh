@@ -21,7 +21,8 @@ CREATE TABLE cat_lines (line INTEGER, order_id INTEGER REFERENCES cat_orders(id)
 CREATE VIEW cat_big_orders AS SELECT id, amount FROM cat_orders WHERE amount > 100;
 CREATE TABLE sales.returns (id BIGINT, reason STRING);
 SQL
-start_test_server "$work" "$server" --schema sales --init-sql "$work/init.sql"
+# Keys and catalogs come with the Spark protocols.
+start_test_server "$work" "$server" --protocol-version 0xA508 --schema sales --init-sql "$work/init.sql"
 for catalogs in 0 1; do
   echo "EnableMultipleCatalogsSupport=$catalogs"
   write_gravlin_dsn "$work" "$driver" UseNativeQuery=1 MixedCaseIdentifier=0 EnableMultipleCatalogsSupport=$catalogs

@@ -27,7 +27,7 @@ stack() {
   local folder="$work/$name" login=1
   [[ "$lines" == *AuthMech=0* ]] && login=0
   mkdir -p "$folder"
-  start_test_server "$folder" "$server" --catalog other_cat --server-version "$version" "$@"
+  start_test_server "$folder" "$server" --protocol-version 0xA508 --catalog other_cat --server-version "$version" "$@"
   DSN_STACK="$lines" write_gravlin_dsn "$folder" "$driver" UseNativeQuery=1 EnableMultipleCatalogsSupport=1 \
     "UseUnicodeSqlCharacterTypes=$unicode"
 

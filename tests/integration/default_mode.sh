@@ -47,7 +47,8 @@ INSERT INTO dm_s VALUES (1, 'x'), (2, 'it''s'), (3, 'z');
 CREATE TABLE dm_astral (id INT, v STRING);
 CREATE TABLE dm_astral_py (id INT, v STRING);
 SQL
-start_test_server "$work" "$server" --init-sql "$work/init.sql"
+# The native mode's cases bind native parameters, which come with the Spark protocols.
+start_test_server "$work" "$server" --protocol-version 0xA508 --row-level-dml --init-sql "$work/init.sql"
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=0
 credentials="UID=alice;PWD=wonderland"
 
@@ -128,7 +129,7 @@ done
 # A server's error message that echoes a bound value: in the diagnostic, in the driver's logs (its
 # own and the connection's) only with EnableLogParameters.
 secret=hunter2_S55
-start_test_server "$work" "$server" --init-sql "$work/init.sql" \
+start_test_server "$work" "$server" --row-level-dml --init-sql "$work/init.sql" \
   --fail-text "ExecuteStatement:$secret:42601:[PARSE_SYNTAX_ERROR] Syntax error at or near '$secret'"
 write_gravlin_dsn "$work" "$driver"
 for values in 0 1; do

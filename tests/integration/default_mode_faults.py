@@ -67,6 +67,13 @@ def check(condition, what):
     return condition
 
 
+# The Spark protocols above Spark's own V10, for the tests of their paths: native parameters and
+# direct results, and a connect without the "set -v" that V10 costs (the fault counts leave it out).
+SPARK_PROTOCOL = ("--protocol-version", "0xA508")
+# Tables that take UPDATE and DELETE, as Delta tables do; Spark's plain tables refuse them.
+ROW_LEVEL_DML = ("--row-level-dml",)
+
+
 class Server:
     """The test server with the given fault options, on a free loopback port or the one given."""
 
@@ -210,7 +217,7 @@ INSERT_SENT = r"^INSERT INTO TABLE `spark_catalog`\.`default`\.`f_rows` VALUES "
 
 def lost_writes(program, folder):
     # One INSERT with markers: an error, the row there once, and the connection goes on.
-    with Server(program, folder, "--drop", "ExecuteStatement") as server:
+    with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML, "--drop", "ExecuteStatement") as server:
         connection = server.connect()
         cursor = connection.cursor()
         state, message, _ = outcome(lambda: cursor.execute(INSERT, 1, "a"))
@@ -227,7 +234,7 @@ def lost_writes(program, folder):
     three = [(1, "a"), (2, "b"), (3, "c")]
     for fast, fault, rows, sent in ((False, ["--drop-after", "ExecuteStatement:1"], three[:2], 2),
                                     (True, ["--drop", "ExecuteStatement"], three, 1)):
-        with Server(program, folder, *fault) as server:
+        with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML, *fault) as server:
             connection = server.connect()
             cursor = connection.cursor()
             cursor.fast_executemany = fast
@@ -246,7 +253,7 @@ def lost_writes(program, folder):
     for fault, state, extra in ((["--drop-after", "ExecuteStatement:1"], "08S01", ""),
                                 (["--drop-after", "ExecuteStatement:1"], "08S01", ";AutoReconnect=0"),
                                 (["--fail-after", "ExecuteStatement:1:42000:refused"], "42000", "")):
-        with Server(program, folder, *fault) as server:
+        with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML, *fault) as server:
             rc, statuses, processed, records = execute_array(
                 server.text(extra), "UPDATE f_t SET a = ? WHERE b = ?", [(10, "x"), (20, "y"), (30, "z")])
             what = "UPDATE of three sets, %s%s on the second: rc %d, statuses %r, processed %d, %r" % (
@@ -260,7 +267,7 @@ def lost_writes(program, folder):
                 rows = sorted(server.rows("f_t"))
                 check(rows == [(3, "z"), (10, "x"), (20, "y")], what + ": rows %r" % (rows,))
     # One INSERT of three sets that the server refuses: the three failed as one, none told apart.
-    with Server(program, folder, "--fail", "ExecuteStatement:42000:refused") as server:
+    with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML, "--fail", "ExecuteStatement:42000:refused") as server:
         rc, statuses, processed, records = execute_array(server.text(), INSERT, [(1, "a"), (2, "b"), (3, "c")])
         what = "INSERT of three sets refused: rc %d, statuses %r, processed %d, %r" % (rc, statuses, processed, records)
         check(rc == -1 and statuses == [SQL_PARAM_DIAG_UNAVAILABLE] * 3 and processed == 3, what)
@@ -272,7 +279,7 @@ SELECT_LITERAL = "SELECT a, b FROM f_t WHERE a = 1"
 
 def metadata(program, folder):
     # Lost: GetColumns cannot change data, so it is asked again on a new connection.
-    with Server(program, folder, "--drop", "GetColumns") as server:
+    with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML, "--drop", "GetColumns") as server:
         connection = server.connect()
         state, rows, _ = outcome(lambda: [tuple(r) for r in connection.cursor().execute(SELECT, 1)])
         check(state == "ok" and rows == [(1, "x")], "GetColumns lost: %s %r" % (state, rows))
@@ -281,7 +288,7 @@ def metadata(program, folder):
     # Stalled past the query time-out, in the columns request or while its rows come: HYT00 in
     # time, and the untranslated text is not sent after the time is spent.
     for fault in ("GetColumns", "FetchResults"):
-        with Server(program, folder, "--delay", "%s:%d" % (fault, STALL_MS)) as server:
+        with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML, "--delay", "%s:%d" % (fault, STALL_MS)) as server:
             connection = server.connect(";EnableDirectResults=0")
             connection.timeout = TIMEOUT
             for statement, parameters in ((SELECT, (1,)), (SELECT_LITERAL, ()), (INSERT, (1, "a"))):
@@ -302,7 +309,7 @@ def metadata(program, folder):
         (["--malformed", "GetColumns"], "HY000", ""),
     )
     for fault, state, words in cases:
-        with Server(program, folder, *fault) as server:
+        with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML, *fault) as server:
             connection = server.connect()
             got, message, _ = outcome(lambda: connection.cursor().execute(SELECT, 1).fetchall())
             check(got == state and words in message, "%s, with a marker: expected %s naming %r, got %s %s"
@@ -319,7 +326,7 @@ def stalls(program, folder):
     # ExecuteStatement itself stalled, and a statement the server keeps running.
     for fault in (["--delay", "ExecuteStatement:%d" % STALL_MS],
                   ["--running-polls", "100000", "--delay", "GetOperationStatus:20"]):
-        with Server(program, folder, *fault) as server:
+        with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML, *fault) as server:
             connection = server.connect()
             connection.timeout = TIMEOUT
             for statement, parameters in ((SELECT, (1,)), (SELECT_LITERAL, ()), (INSERT, (1, "a"))):
@@ -353,7 +360,7 @@ def cancels(program, folder):
             ("GetColumns", "", lambda cursor: cursor.columns(table="f_t").fetchall()),
             ("GetColumns", ";UseNativeQuery=1", lambda cursor: cursor.columns(table="f_t").fetchall())):
         # Longer than the cancel's bound; the next statement waits it out too.
-        with Server(program, folder, "--delay", "%s:%d" % (method, CANCEL_STALL_MS)) as server:
+        with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML, "--delay", "%s:%d" % (method, CANCEL_STALL_MS)) as server:
             connection = server.connect(mode)
             cursor = connection.cursor()
             canceller = threading.Timer(0.5, cursor.cancel)
@@ -377,7 +384,7 @@ def frozen(program, folder):
     # The server stopped (SIGSTOP) while a statement is polled: SQLCancel frees the call at once,
     # and closing the connection does not wait for the server either.
     for mode in ("", ";UseNativeQuery=1"):
-        with Server(program, folder, "--running-polls", "100000", "--delay", "GetOperationStatus:20") as server:
+        with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML, "--running-polls", "100000", "--delay", "GetOperationStatus:20") as server:
             connection = server.connect(mode)
             cursor = connection.cursor()
 
@@ -408,7 +415,7 @@ def changed(state, message):
 
 
 def altered(program, folder):
-    with Server(program, folder) as server:
+    with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML) as server:
         other = pyodbc.connect(server.text(";UseNativeQuery=1"), autocommit=True).cursor()
         other.execute("CREATE TABLE g (a INT, b STRING, c STRING)")
         other.execute("INSERT INTO g VALUES (1, 'bee', 'sea')")
@@ -462,7 +469,7 @@ REMADE_INSERTS = [
 def remade(program, folder):
     """See the module's text. Within the second in which the connection takes the columns it
     read as current; pyodbc runs the same text again on its cursor's prepared statement."""
-    with Server(program, folder, "--temporary-tables", "accept") as server:
+    with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML, "--temporary-tables", "accept") as server:
         for table in ('"#q"', "q"):
             for name, listed, layout, row in REMADE_INSERTS:
                 for prepared in (True, False):
@@ -524,7 +531,7 @@ def repeated(program, folder):
     """A query run again on fresh statements, as SQLExecDirect after SQLExecDirect: once its
     table's columns were read, each execution is its one request, a second later too."""
     star = "SELECT * FROM f_t WHERE a = ?"
-    with Server(program, folder) as server:
+    with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML) as server:
         connection = server.connect()
         for _ in range(2):
             check([tuple(r) for r in connection.cursor().execute(star, 2)] == [(2, "y")], "first %s" % star)
@@ -543,7 +550,7 @@ def refused(program, folder):
     it cannot read: its client sends the application's text instead, in the server's quoting, and
     the rows are those the application's SQL means; a text with no such form is not sent."""
     generated = "`spark_catalog`.`default`.`f_rows`"
-    with Server(program, folder, "--fail-text",
+    with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML, "--fail-text",
                 "ExecuteStatement:%s:42000:[PARSE_SYNTAX_ERROR] Syntax error" % generated) as server:
         connection = server.connect()
         cursor = connection.cursor()
@@ -576,7 +583,7 @@ def temporary(program, folder):
     """See the module's text. The backend name: "TMP_", the connection's 32-digit identifier, then
     "default#t" in hexadecimal."""
     refusal = "CREATE TEMPORARY TABLE is not supported yet. Please use CREATE TEMPORARY VIEW as an alternative."
-    with Server(program, folder, "--fail-text",
+    with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML, "--fail-text",
                 "ExecuteStatement:CREATE TEMPORARY TABLE:42000:Operation not allowed: " + refusal) as server:
         connections = [server.connect(), server.connect()]
         for connection in connections:

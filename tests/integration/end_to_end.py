@@ -91,7 +91,9 @@ def statements(connection_string):
         cursor.execute("SELECT * FROM no_such_table")
         raise AssertionError("a missing table was found")
     except pyodbc.Error as error:
-        check(error.args[0] == "42000" and "no such table" in error.args[1], "the server's error: %r" % (error.args,))
+        # As Spark 3.5 answers it.
+        check(error.args[0] == "42P01" and "[TABLE_OR_VIEW_NOT_FOUND] The table or view `no_such_table` cannot be found"
+              in error.args[1], "the server's error: %r" % (error.args,))
     # The connection goes on.
     check(cursor.execute("SELECT COUNT(*) FROM sales.e2e_parameters").fetchone()[0] == 3, "the count in sales")
     connection.close()

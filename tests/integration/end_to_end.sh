@@ -25,7 +25,8 @@ cat > "$work/init.sql" <<'SQL'
 CREATE TABLE void_ltz (k INT, t TIMESTAMP_LTZ, v VOID);
 INSERT INTO void_ltz VALUES (1, '2024-02-29 23:59:59.123456', NULL), (2, NULL, NULL);
 SQL
-start_test_server "$work" "$server" --schema sales --init-sql "$work/init.sql"
+# Native parameters and Arrow come with the Spark protocols.
+start_test_server "$work" "$server" --protocol-version 0xA508 --schema sales --init-sql "$work/init.sql"
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=1
 # isql and iusql connect by DSN only: one DSN per result form.
 forms=(GravlinColumns GravlinArrow GravlinArrowLZ4)
@@ -127,7 +128,7 @@ fetch_failure() { # expected SQLSTATE, text the message holds, server options...
   shift 2
   for settings in "${form_settings[@]}"; do
     # A fresh server each time: the fault counts the calls it lets through.
-    start_test_server "$work" "$server" --max-rows-per-fetch 5 "$@"
+    start_test_server "$work" "$server" --protocol-version 0xA508 --max-rows-per-fetch 5 "$@"
     run_client "$client" "$unixodbc" 2 \
       "DRIVER={Gravlin};Host=127.0.0.1;Port=$port;AuthMech=3;ThriftTransport=1;SSL=0;UseNativeQuery=1;$credentials;RowsFetchedPerBlock=5;EnableDirectResults=0;AutoReconnect=0;$settings" \
       getdata "$query" > "$work/out" && fail "the failed fetch succeeded ($settings): $(cat "$work/out")"

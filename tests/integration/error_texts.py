@@ -11,7 +11,7 @@ import ctypes
 import sys
 import tempfile
 
-from default_mode_faults import Server, VP, check, failures, odbc
+from default_mode_faults import SPARK_PROTOCOL, Server, VP, check, failures, odbc
 
 SQL_PARAM_INPUT, SQL_C_SLONG, SQL_INTEGER = 1, -16, 4
 UNBOUND = ("has no value bound; bind one to every parameter marker (SQLBindParameter) before the"
@@ -66,7 +66,7 @@ def run(connection, statement, bound):
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory(prefix="gravlin-error-texts-") as folder:
-        with Server(program, folder, "--temporary-tables", "accept") as server:
+        with Server(program, folder, *SPARK_PROTOCOL, "--temporary-tables", "accept") as server:
             for name, mode, steps in CASES:
                 env, dbc = VP(), VP()
                 odbc.SQLAllocHandle(1, None, ctypes.byref(env))

@@ -36,7 +36,8 @@ def statements(connection_string):
         cursor.execute("SELECT * FROM no_such_table")
         raise AssertionError("a missing table was found")
     except pyodbc.Error as error:
-        check(error.args[0] == "HY000" and "no such table" in error.args[1], "the server's error: %r" % (error.args,))
+        check(error.args[0] == "HY000" and "`no_such_table` cannot be found" in error.args[1],
+              "the server's error: %r" % (error.args,))
 
     # USE on one statement; another statement of the connection sees the database.
     cursor.execute("USE sales")

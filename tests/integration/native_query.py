@@ -69,7 +69,8 @@ def main():
         cursor.execute("USE no_such_schema")
         raise AssertionError("USE of a missing schema succeeded")
     except pyodbc.Error as error:
-        check(error.args[0] == "42704", "the server's SQLSTATE: %r" % (error.args,))
+        # As from Spark: its NoSuchDatabaseException is a syntax or access error.
+        check(error.args[0] == "42000", "the SQLSTATE: %r" % (error.args,))
         check("SCHEMA_NOT_FOUND" in error.args[1], "the server's message: %r" % (error.args,))
 
     # The connection goes on after the server's error.

@@ -12,7 +12,8 @@ source "$here/client_env.sh"
 source "$here/test_server_env.sh"
 make_work gravlin-native
 
-start_test_server "$work" "$server"
+# Native parameters come with the Spark protocols.
+start_test_server "$work" "$server" --protocol-version 0xA508
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=1 UseSqlStateFromServer=1
 
 # isql runs one statement per line; the last one fails on the server and isql prints its error.
@@ -22,7 +23,8 @@ echo "$out"
 grep -q "SQLRowCount returns -1" <<< "$out" || fail "isql saw no row-count result: $out"
 grep -q "| 42 " <<< "$out" || fail "isql did not show the selected row: $out"
 grep -q "1 rows fetched" <<< "$out" || fail "isql fetched no row: $out"
-grep -q "42704" <<< "$out" || fail "isql did not report the server's SQLSTATE 42704: $out"
+# As from Spark: its NoSuchDatabaseException is a syntax or access error (ODBC 2's 37000 to isql).
+grep -q "37000" <<< "$out" || fail "isql did not report a syntax or access error: $out"
 grep -q "SCHEMA_NOT_FOUND" <<< "$out" || fail "isql did not show the server's message: $out"
 
 run_client /usr/bin/python3 "$here/native_query.py" || fail "pyodbc"

@@ -22,7 +22,7 @@ import time
 
 import pyodbc
 
-from default_mode_faults import (SQL_PARAM_DIAG_UNAVAILABLE, SQL_PARAM_ERROR, SQL_PARAM_SUCCESS,
+from default_mode_faults import (ROW_LEVEL_DML, SPARK_PROTOCOL, SQL_PARAM_DIAG_UNAVAILABLE, SQL_PARAM_ERROR, SQL_PARAM_SUCCESS,
                                  SQL_PARAM_UNUSED, Server, check, outcome, run_parts)
 
 BULK_ROWS = 60000
@@ -68,7 +68,7 @@ def bulk(program, folder, client):
 
 def bulk_arrays(program, folder, client):
     rows = [(i, bulk_text(i)) for i in range(BULK_ROWS)]
-    with Server(program, folder) as server:
+    with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML) as server:
         connection = server.connect()
         cursor = connection.cursor()
         for table in ("pa_py", "pa_c", "pa_small"):
@@ -103,7 +103,7 @@ def bulk_arrays(program, folder, client):
 
 def too_long(program, folder, client):
     long_text = "x" * 100000
-    with Server(program, folder) as server:
+    with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML) as server:
         connection = server.connect(";MaxBytesPerInsert=64K")
         cursor = connection.cursor()
         cursor.execute("CREATE TABLE pa_long (id INT, s STRING)")
@@ -157,7 +157,7 @@ def array_row(number, bad, refused):
 
 
 def statuses(program, folder, client):
-    with Server(program, folder, "--fail-text", "ExecuteStatement:%s:42000:refused" % REFUSED) as server:
+    with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML, "--fail-text", "ExecuteStatement:%s:42000:refused" % REFUSED) as server:
         connection = server.connect()
         cursor = connection.cursor()
         number = 0
@@ -204,7 +204,7 @@ def statuses(program, folder, client):
 
 def too_large(program, folder, client):
     # Sent as written: the size is the application's text.
-    with Server(program, folder) as server:
+    with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML) as server:
         for statement in ("SELECT LENGTH('%s')", "INSERT INTO f_rows VALUES (1, '%s')"):
             text = statement % ("y" * (SERVER_LIMIT + 1000))
             connection = pyodbc.connect(in_mode(server.text(), 1), autocommit=True)

@@ -11,7 +11,7 @@ import ctypes
 import sys
 import tempfile
 
-from default_mode_faults import Server, VP, check, failures, odbc, open_statement, close_statement
+from default_mode_faults import SPARK_PROTOCOL, Server, VP, check, failures, odbc, open_statement, close_statement
 
 SQL_PARAM_INPUT, SQL_C_CHAR, SQL_C_WCHAR, SQL_WLONGVARCHAR = 1, 1, -8, -10
 SQL_DATA_AT_EXEC, SQL_NEED_DATA = -2, 99
@@ -98,7 +98,7 @@ def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory(prefix="gravlin-put-data-") as folder:
         for mode in (0, 1):
-            with Server(program, folder) as server:
+            with Server(program, folder, *SPARK_PROTOCOL) as server:
                 text = server.text().replace("UseNativeQuery=0", "UseNativeQuery=%d" % mode)
                 env, dbc, stmt = open_statement(text)
                 odbc.SQLExecDirect(stmt, b"CREATE TABLE pd_t (v STRING)", -3)

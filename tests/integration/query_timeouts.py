@@ -31,7 +31,7 @@ import time
 
 import pyodbc
 
-from default_mode_faults import Server, outcome
+from default_mode_faults import ROW_LEVEL_DML, SPARK_PROTOCOL, Server, outcome
 
 TIMEOUT = 1
 # Slack over the time-out: the sanitizers' build on a loaded machine.
@@ -114,7 +114,7 @@ def run_group(program, index):
         with open(init, "w") as out:
             out.write(INIT_SQL)
         extra = ["--http"] if transport == "http" else []
-        with Server(program, folder, "--init-sql", init, *extra, *options) as server:
+        with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML, "--init-sql", init, *extra, *options) as server:
             text = connection_text(server, mode, transport)
             checker = pyodbc.connect(text.replace("UseNativeQuery=0", "UseNativeQuery=1"), autocommit=True)
             for kind, statement, parameters in cases:
@@ -165,7 +165,7 @@ def run_ending_group(program, late):
         with open(init, "w") as out:
             out.write(INIT_SQL)
         options = ["--delay-text", "ExecuteStatement:q_late:%d" % late_ms, "--run-text", "q_late:%d" % STALLED_RUN_MS]
-        with Server(program, folder, "--init-sql", init, *options) as server:
+        with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML, "--init-sql", init, *options) as server:
             text = connection_text(server, "0", "binary") + ";CancelTimeout=%d" % CANCEL_TIMEOUT
             checker = pyodbc.connect(text.replace("UseNativeQuery=0", "UseNativeQuery=1"), autocommit=True)
             for ending in ENDINGS:

@@ -15,8 +15,9 @@ source "$here/client_env.sh"
 source "$here/test_server_env.sh"
 make_work gravlin-reexecute
 for answers in no-direct-results direct-results; do
-  options=()
-  [ "$answers" = direct-results ] || options=(--no-direct-results)
+  # Native parameters come with the Spark protocols; without direct results as Spark's own server.
+  options=(--protocol-version 0xA508)
+  [ "$answers" = direct-results ] || options+=(--no-direct-results)
   start_test_server "$work" "$server" "${options[@]}"
   write_gravlin_dsn "$work" "$driver"
   for native in 0 1; do

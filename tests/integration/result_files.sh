@@ -24,7 +24,8 @@ start_file_server "$files"
 # The test server speaks TLS with a leaf for 127.0.0.1 from the same test CA.
 links="https://localhost:$https_port/files/"
 serve() { # test server options...
-  start_test_server "$work" "$server" --tls-cert "$files/ipsan.pem" --tls-key "$files/ipsan.key" \
+  # Result files come with the Spark protocols.
+  start_test_server "$work" "$server" --protocol-version 0xA508 --tls-cert "$files/ipsan.pem" --tls-key "$files/ipsan.key" \
     --result-files "$files/files" "$links" --result-file-rows 700 \
     --result-file-links 3 --result-file-min-rows 100 "$@"
 }

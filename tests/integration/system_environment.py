@@ -21,7 +21,7 @@ import tempfile
 import threading
 import time
 
-from default_mode_faults import INIT_SQL, SLACK, Server, check, close_statement, failures, odbc, open_statement, \
+from default_mode_faults import SPARK_PROTOCOL, INIT_SQL, SLACK, Server, check, close_statement, failures, odbc, open_statement, \
     outcome
 
 TABLE = "SPARK.spark_system.spark_system"
@@ -118,7 +118,7 @@ def fill(connection):
 def queries(program, folder, extra):
     """Each query, executed directly: exact rows, and one "set -v" for each table it reads."""
     expected_reads = 0
-    with Server(program, folder) as server:
+    with Server(program, folder, *SPARK_PROTOCOL) as server:
         connection = server.connect(extra)
         fill(connection)
         for name, text, parameters, rows, ordered, tables in QUERIES:
@@ -136,7 +136,7 @@ def prepared_queries(program, folder, extra):
     """Each query prepared with its parameters and executed twice on one cursor: the same exact
     rows both times, and for each table it reads one "set -v" at prepare and one per execution."""
     expected_reads = 0
-    with Server(program, folder) as server:
+    with Server(program, folder, *SPARK_PROTOCOL) as server:
         connection = server.connect(extra)
         fill(connection)
         for name, text, parameters, rows, ordered, tables in QUERIES:
@@ -175,7 +175,7 @@ JOIN_SHAPES = [
 
 def join_shapes(program, folder, extra):
     """Each side without a needed column still counts its rows: n rows crossed give n * n."""
-    with Server(program, folder) as server:
+    with Server(program, folder, *SPARK_PROTOCOL) as server:
         connection = server.connect(extra)
         fill(connection)
         state, got, _ = outcome(lambda: connection.cursor().execute("SELECT COUNT(*) FROM %s" % TABLE).fetchall())
@@ -190,7 +190,7 @@ def join_shapes(program, folder, extra):
 def prepared(program, folder, extra):
     """A prepared statement executed twice on one cursor: the second execution reads the settings
     again and sees a value changed in between; one "set -v" at prepare and one per execution."""
-    with Server(program, folder) as server:
+    with Server(program, folder, *SPARK_PROTOCOL) as server:
         connection = server.connect(extra)
         fill(connection)
         cursor = connection.cursor()
@@ -304,7 +304,7 @@ def narrow_outcome(text, statement):
 def hostile(program, folder, extra):
     """Each hostile statement refused as HOSTILE says, none sent; a refusal of deep nesting takes
     time in proportion to the text (20,000 and 100,000 parentheses had taken 1.0 and 22 s)."""
-    with Server(program, folder) as server:
+    with Server(program, folder, *SPARK_PROTOCOL) as server:
         connection = server.connect(extra)
         for name, text, state, part in HOSTILE:
             got, message, _ = outcome(lambda: connection.cursor().execute(text).fetchall())
@@ -331,7 +331,7 @@ def compare(name, state, got, rows, ordered):
 
 def scalar_functions(program, folder, extra):
     """Scalar functions over the settings, executed directly: exact rows."""
-    with Server(program, folder) as server:
+    with Server(program, folder, *SPARK_PROTOCOL) as server:
         connection = server.connect(extra)
         fill(connection)
         for name, text, rows, ordered in SCALAR_QUERIES:
@@ -383,7 +383,8 @@ def spilling(program, folder, swap):
     with open(large, "w") as out:
         out.write(INIT_SQL + LARGE_SQL)
     # The last --init-sql is the one the server runs.
-    with Server(program, folder, "--settings", many, "--init-sql", large, "--temporary-tables", "accept") as server:
+    with Server(program, folder, *SPARK_PROTOCOL, "--settings", many, "--init-sql", large, "--temporary-tables",
+                "accept") as server:
         connection = server.connect(WIDE)
         fill(connection)
         for name, text, parameters, rows, ordered, _ in QUERIES:
@@ -583,7 +584,7 @@ def time_out(program, folder):
     settings = os.path.join(folder, "crossed.settings")
     with open(settings, "w") as out:
         out.writelines("crossed.%04d=%04d\n" % (i, (i * 7) % 1200) for i in range(1200))
-    with Server(program, folder, "--settings", settings) as server:
+    with Server(program, folder, *SPARK_PROTOCOL, "--settings", settings) as server:
         for how, extra, attribute in (("SQL_ATTR_QUERY_TIMEOUT", "", 1),
                                       ("QueryTimeoutOverride", ";QueryTimeoutOverride=1", 0)):
             connection = server.connect(extra)
@@ -601,7 +602,8 @@ def time_out(program, folder):
                 check(state == "HYT00" and "time-out" in got and stage[0] == call and 0.9 <= seconds <= 1 + SLACK,
                       "%s, %s: %s in the %s after %.1f s %s" % (name, how, state, stage[0], seconds, repr(got)[:200]))
                 state, got, _ = outcome(lambda: cursor.execute("SELECT COUNT(*) FROM %s" % TABLE).fetchall())
-                check(state == "ok" and got[0][0] == 1202, "%s, %s: the next query: %s %r" % (name, how, state, got))
+                # The 1,200, the two the driver sets at open, and the three settings Spark defines.
+                check(state == "ok" and got[0][0] == 1205, "%s, %s: the next query: %s %r" % (name, how, state, got))
             connection.close()
 
 

@@ -12,7 +12,7 @@ import re
 import sys
 import tempfile
 
-from default_mode_faults import Server, check, failures, outcome
+from default_mode_faults import ROW_LEVEL_DML, Server, check, failures, outcome
 
 CREATE = 'CREATE TABLE "#t" (i INT, v VARCHAR(40), b BOOLEAN, d DECIMAL(10,2), ts TIMESTAMP)'
 
@@ -135,7 +135,7 @@ def lost_session(program, folder):
     table, so the next statement on "#t" gives 42S02 and "#t" can be made again. On the GetColumns
     road the lost call is the columns request; on the DESC road (GetColumnsWithQuery=1) the DESC."""
     for extra, lost in (("", "GetColumns"), (";GetColumnsWithQuery=1", "ExecuteStatement")):
-        with Server(program, folder, "--temporary-tables", "accept",
+        with Server(program, folder, *ROW_LEVEL_DML, "--temporary-tables", "accept",
                     "--drop-after-text", lost + ":CREATE TEMPORARY TABLE") as server:
             connection = server.connect(extra)
             cursor = connection.cursor()
@@ -157,7 +157,7 @@ def lost_session(program, folder):
 def refused(program, folder):
     """A server that refuses the DDL, as Spark from 2.0: the refusal reaches the application, saying
     which table it is, why and what to do instead."""
-    with Server(program, folder, "--temporary-tables", "refuse") as server:
+    with Server(program, folder, *ROW_LEVEL_DML, "--temporary-tables", "refuse") as server:
         connection = server.connect()
         cursor = connection.cursor()
         state, message, _ = outcome(lambda: cursor.execute(CREATE))
@@ -190,7 +190,7 @@ def remade(program, folder):
     """ "#r" dropped and made again at once, with another layout or the same, each with markers
     and without, read before the DROP or not: the INSERT's column list puts each value in its
     column, and SQLColumns lists the new layout."""
-    with Server(program, folder, "--temporary-tables", "accept") as server:
+    with Server(program, folder, *ROW_LEVEL_DML, "--temporary-tables", "accept") as server:
         for name, first, second, values, read, row, columns in REMADE:
             for markers in (False, True):
                 for read_between in (False, True):
@@ -226,7 +226,7 @@ def remade(program, folder):
 def refused_drop(program, folder):
     """A server that refuses the DROP of the backend table: the application gets the server's
     error, and "#t" is still there, with its rows, for every statement after it."""
-    with Server(program, folder, "--temporary-tables", "accept",
+    with Server(program, folder, *ROW_LEVEL_DML, "--temporary-tables", "accept",
                 "--fail-text", "ExecuteStatement:DROP TABLE:42000:the drop is refused") as server:
         connection = server.connect()
         cursor = connection.cursor()
@@ -247,7 +247,7 @@ def refused_drop(program, folder):
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory(prefix="gravlin-temporary-") as folder:
-        with Server(program, folder, "--temporary-tables", "accept") as server:
+        with Server(program, folder, *ROW_LEVEL_DML, "--temporary-tables", "accept") as server:
             for part in (round_trip, listed, gone_with_the_session, None):
                 before = len(failures)
                 if part is None:

@@ -10,7 +10,8 @@ source "$here/client_env.sh"
 source "$here/test_server_env.sh"
 make_work gravlin-types
 
-start_test_server "$work" "$server"
+# The native mode's markers are bound on the server, from the Spark protocols on.
+start_test_server "$work" "$server" --protocol-version 0xA508
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=1
 run_client /usr/bin/python3 "$here/type_metadata.py" native || fail "type metadata, native-query mode"
 write_gravlin_dsn "$work" "$driver" UseNativeQuery=0

@@ -24,7 +24,7 @@ unixodbc_text="DRIVER={Gravlin};Host=127.0.0.1;AuthMech=3;ThriftTransport=1;SSL=
 
 # Every link of the result carries the stall point in its query.
 for stall in "mid-body:stall=100&stall_ms=30000" "no answer:delay=30000"; do
-  start_test_server "$work" "$server" --tls-cert "$files/ipsan.pem" --tls-key "$files/ipsan.key" \
+  start_test_server "$work" "$server" --protocol-version 0xA508 --tls-cert "$files/ipsan.pem" --tls-key "$files/ipsan.key" \
     --result-files "$files/files" "https://localhost:$https_port/files/" --result-file-rows 700 \
     --result-file-links 3 --result-file-min-rows 100 --result-file-link-query "${stall#*:}"
   write_gravlin_dsn "$work" "$driver" UseNativeQuery=1

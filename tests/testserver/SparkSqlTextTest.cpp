@@ -109,7 +109,7 @@ TEST(SparkSqlTextTest, VariablesAreSubstitutedAsSparkDoes)
 // A raw literal's backslash escapes nothing: a marker after one ending in a backslash is a marker.
 TEST(SparkSqlTextTest, MarkersAfterRawLiterals)
 {
-    EXPECT_NO_THROW(Talvo::TestServer::RefuseUnboundMarkers("SELECT r'a\\' || '?', r\"?\""));
-    EXPECT_THROW(Talvo::TestServer::RefuseUnboundMarkers("SELECT r'a\\', ?"), Talvo::TestServer::SqlError);
+    EXPECT_NO_THROW(Talvo::TestServer::RefuseUnboundMarkers("SELECT r'a\\' || '?', r\"?\"", "3.5.0"));
+    EXPECT_THROW(Talvo::TestServer::RefuseUnboundMarkers("SELECT r'a\\', ?", "3.5.0"), Talvo::TestServer::SqlError);
 }
 }

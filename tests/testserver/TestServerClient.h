@@ -47,8 +47,16 @@ namespace TalvoTest
         hs2::TCLIServiceClient& operator*() { return *m_client; }
         hs2::TCLIServiceClient* operator->() { return m_client.get(); }
 
+        /// An OpenSession request offering the highest Spark protocol, as the driver does.
+        static hs2::TOpenSessionReq SparkClientRequest()
+        {
+            hs2::TOpenSessionReq request;
+            request.__set_client_protocol(hs2::TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V8);
+            return request;
+        }
+
         /// Opens a session with the request's defaults; fails the test unless it succeeds.
-        hs2::TSessionHandle OpenSession(hs2::TOpenSessionReq in_request = hs2::TOpenSessionReq())
+        hs2::TSessionHandle OpenSession(hs2::TOpenSessionReq in_request = SparkClientRequest())
         {
             hs2::TOpenSessionResp reply;
             m_client->OpenSession(reply, in_request);
@@ -202,6 +210,20 @@ namespace TalvoTest
         }
     }
 
+    /// An error status's text without the exceptions' names that lead a Spark-form error.
+    inline std::string SparkErrorText(const std::string& in_message)
+    {
+        static const std::string HEAD = "org.apache.hive.service.cli.HiveSQLException: Error running query: ";
+        static const std::string THROWN = "Exception: ";
+        const std::size_t thrown = in_message.find(THROWN, HEAD.size());
+        if ((0 != in_message.compare(0, HEAD.size(), HEAD)) || (std::string::npos == thrown))
+        {
+            return in_message;
+        }
+        const std::size_t text = thrown + THROWN.size();
+        return in_message.substr(('\n' == in_message[text]) ? text + 1 : text);
+    }
+
     /// A server on a port chosen at run time, started for one test and stopped after it.
     class TestServerFixture : public testing::Test
     {
@@ -217,6 +239,9 @@ namespace TalvoTest
             Talvo::TestServer::TestServerConfig config;
             config.m_user = USER;
             config.m_password = PASSWORD;
+            // Most of these tests read the Spark protocol extensions (direct results, Arrow,
+            // parameters); those of Spark's own server's forms set Hive's V10.
+            config.m_protocolVersion = hs2::TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V8;
             return config;
         }
 

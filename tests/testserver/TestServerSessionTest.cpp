@@ -5,6 +5,8 @@
 
 #include <thrift/transport/TTransportException.h>
 
+#include <algorithm>
+
 using namespace TalvoTest;
 
 namespace
@@ -307,7 +309,7 @@ namespace
         };
         const Case CASES[] = {
             {"SELECT 1", hs2::TOperationState::FINISHED_STATE, ""},
-            {"SELECT * FROM missing_table", hs2::TOperationState::ERROR_STATE, "42000"},
+            {"SELECT * FROM missing_table", hs2::TOperationState::ERROR_STATE, "42P01"},
         };
         for (const Case& c : CASES)
         {
@@ -423,6 +425,50 @@ namespace
         }
     }
 
+    // By default the server answers as Spark's own Thrift server: Hive's V10 whatever the client
+    // offers, and the Spark extensions a client asks for are fields it does not know.
+    TEST_F(TestServerSessionTest, DefaultServerSpeaksSparksOwnProtocol)
+    {
+        m_config = Talvo::TestServer::TestServerConfig();
+        m_config.m_user = USER;
+        m_config.m_password = PASSWORD;
+        StartServer();
+        auto connection = Connect();
+        hs2::TOpenSessionResp opened;
+        (*connection)->OpenSession(opened, Hs2Connection::SparkClientRequest());
+        ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, opened.status.statusCode) << opened.status.errorMessage;
+        EXPECT_EQ(hs2::TProtocolVersion::HIVE_CLI_SERVICE_PROTOCOL_V10, opened.serverProtocolVersion);
+
+        hs2::TExecuteStatementReq request;
+        request.sessionHandle = opened.sessionHandle;
+        request.statement = "SELECT id FROM generate_rows(3)";
+        hs2::TSparkGetDirectResults direct;
+        direct.maxRows = 10;
+        request.__set_getDirectResults(direct);
+        request.__set_canReadArrowResult(true);
+        hs2::TExecuteStatementResp reply;
+        (*connection)->ExecuteStatement(reply, request);
+        ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
+        EXPECT_FALSE(reply.__isset.directResults);
+        hs2::TGetResultSetMetadataReq metadataRequest;
+        metadataRequest.operationHandle = reply.operationHandle;
+        hs2::TGetResultSetMetadataResp metadata;
+        (*connection)->GetResultSetMetadata(metadata, metadataRequest);
+        EXPECT_NE(hs2::TSparkRowSetType::ARROW_BASED_SET, metadata.resultFormat);
+        EXPECT_EQ((std::vector<std::string>{"0", "1", "2"}), FetchAllRows(*connection, reply.operationHandle));
+
+        // SET -v: Spark's columns, and the version a client reads to know Spark SQL.
+        const hs2::TOperationHandle settings = connection->Run(opened.sessionHandle, "SET -v");
+        const hs2::TTableSchema schema = connection->Metadata(settings);
+        ASSERT_EQ(4u, schema.columns.size());
+        EXPECT_EQ("meaning", schema.columns[2].columnName);
+        EXPECT_EQ("Since version", schema.columns[3].columnName);
+        const std::vector<std::string> rows = FetchAllRows(*connection, settings);
+        EXPECT_NE(rows.end(), std::find_if(rows.begin(), rows.end(), [](const std::string& in_row) {
+                      return 0 == in_row.compare(0, 29, "spark.sql.hive.version|2.3.9|");
+                  }));
+    }
+
     TEST_F(TestServerSessionTest, BindsParametersByPositionAndName)
     {
         StartServer();
@@ -465,18 +511,29 @@ namespace
         auto connection = Connect();
         const hs2::TSessionHandle session = connection->OpenSession();
 
+        // As Spark 3.5 answers: its SQLSTATE, and its error class and text leading the message.
         struct Case
         {
             const char* m_sql;
             const char* m_sqlState;
+            const char* m_message;
         };
         const Case CASES[] = {
-            {"SELEC 1", "42000"},
-            {"SELECT * FROM no_such_table", "42000"},
-            {"SELECT 1; SELECT 2", "42000"},
-            {"USE nowhere", "42704"},
-            {"DESC no_such_table", "42P01"},
-            {"SHOW TABLES IN nowhere", "42704"},
+            {"SELEC 1", "42601", "[PARSE_SYNTAX_ERROR] Syntax error at or near 'SELEC'."},
+            {"SELECT (1", "42601", "[PARSE_SYNTAX_ERROR] Syntax error at or near end of input."},
+            {"SELECT * FROM no_such_table", "42P01",
+             "[TABLE_OR_VIEW_NOT_FOUND] The table or view `no_such_table` cannot be found. Verify the spelling"},
+            {"SELECT * FROM default.no_such_table", "42P01",
+             "[TABLE_OR_VIEW_NOT_FOUND] The table or view `default`.`no_such_table` cannot be found."},
+            {"SELECT nocol FROM (SELECT 1 AS a) t", "42703",
+             "[UNRESOLVED_COLUMN.WITHOUT_SUGGESTION] A column or function parameter with name `nocol` cannot be"
+             " resolved."},
+            {"SELECT no_such_function(1)", "42883",
+             "[UNRESOLVED_ROUTINE] Cannot resolve function `no_such_function` on search path"},
+            {"SELECT 1; SELECT 2", "42601", "[PARSE_SYNTAX_ERROR] Syntax error at or near 'SELECT': extra input 'SELECT'."},
+            {"USE nowhere", "42704", "[SCHEMA_NOT_FOUND]"},
+            {"DESC no_such_table", "42P01", "[TABLE_OR_VIEW_NOT_FOUND]"},
+            {"SHOW TABLES IN nowhere", "42704", "[SCHEMA_NOT_FOUND]"},
         };
         for (const Case& c : CASES)
         {
@@ -484,8 +541,17 @@ namespace
             hs2::TExecuteStatementResp reply = connection->Execute(session, c.m_sql);
             EXPECT_EQ(hs2::TStatusCode::ERROR_STATUS, reply.status.statusCode);
             EXPECT_EQ(c.m_sqlState, reply.status.sqlState);
-            EXPECT_FALSE(reply.status.errorMessage.empty());
+            EXPECT_NE(std::string::npos, reply.status.errorMessage.find(c.m_message)) << reply.status.errorMessage;
         }
+        // The exceptions' names lead, as Spark's Thrift server writes them.
+        EXPECT_EQ("org.apache.hive.service.cli.HiveSQLException: Error running query: [PARSE_SYNTAX_ERROR] "
+                  "org.apache.spark.sql.catalyst.parser.ParseException: \n[PARSE_SYNTAX_ERROR] Syntax error at or near "
+                  "'SELEC'.",
+                  connection->Execute(session, "SELEC 1").status.errorMessage);
+        EXPECT_EQ("org.apache.hive.service.cli.HiveSQLException: Error running query: [UNRESOLVED_ROUTINE] "
+                  "org.apache.spark.sql.AnalysisException: [UNRESOLVED_ROUTINE] Cannot resolve function `nofn` on "
+                  "search path [`system`.`builtin`, `system`.`session`, `spark_catalog`.`default`].",
+                  connection->Execute(session, "SELECT nofn(1)").status.errorMessage);
 
         // Handles the server never issued, or whose secret is wrong.
         hs2::TSessionHandle forged = session;

@@ -34,7 +34,7 @@ namespace TestServerSparkReadingTestScope
             const hs2::TExecuteStatementResp reply = m_connection->Execute(m_session, in_sql);
             if (hs2::TStatusCode::SUCCESS_STATUS != reply.status.statusCode)
             {
-                return "error " + reply.status.sqlState + " " + reply.status.errorMessage;
+                return "error " + reply.status.sqlState + " " + SparkErrorText(reply.status.errorMessage);
             }
             const hs2::TTableSchema schema = m_connection->Metadata(reply.operationHandle);
             const std::vector<std::string> rows = FetchAllRows(*m_connection, reply.operationHandle);

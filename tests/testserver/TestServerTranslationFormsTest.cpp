@@ -173,7 +173,7 @@ namespace TestServerTranslationFormsTestScope
             const hs2::TExecuteStatementResp reply = m_connection->Execute(m_session, in_sql);
             if (hs2::TStatusCode::SUCCESS_STATUS != reply.status.statusCode)
             {
-                return "error " + reply.status.sqlState + " " + reply.status.errorMessage;
+                return "error " + reply.status.sqlState + " " + SparkErrorText(reply.status.errorMessage);
             }
             const std::vector<std::string> rows = FetchAllRows(*m_connection, reply.operationHandle);
             return (1 == rows.size()) ? rows[0] : std::to_string(rows.size()) + " rows";
@@ -183,15 +183,36 @@ namespace TestServerTranslationFormsTestScope
         hs2::TSessionHandle m_session;
     };
 
-    TEST_F(TestServerTranslationFormsTest, MarkerWithoutParametersIsASyntaxError)
+    TEST_F(TestServerTranslationFormsTest, MarkerWithoutParametersIsRefusedAsUnbound)
     {
+        EXPECT_EQ("error 42P02 [UNBOUND_SQL_PARAMETER] Found the unbound parameter: _15. Please, fix `args` and"
+                  " provide a mapping of the parameter to a SQL literal.; line 1 pos 15",
+                  Answer("SELECT 1 AS a, ? AS b"));
+        EXPECT_EQ("error 42P02 [UNBOUND_SQL_PARAMETER] Found the unbound parameter: _19. Please, fix `args` and"
+                  " provide a mapping of the parameter to a SQL literal.; line 2 pos 10",
+                  Answer("SELECT 1\nWHERE 1 = ?"));
+        EXPECT_EQ("?|`?`", Answer("SELECT '?' AS q, '`?`' AS r /* ? */"));
+    }
+
+    // Spark before 3.5 has no markers: its parser refuses the "?".
+    TEST_F(TestServerTranslationFormsTest, MarkerIsASyntaxErrorBeforeSpark35)
+    {
+        TearDown();
+        m_config.m_dbmsVersion = "3.4.1";
+        SetUp();
         EXPECT_EQ("error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near '?'.(line 1, pos 15)",
                   Answer("SELECT 1 AS a, ? AS b"));
         EXPECT_EQ("error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near '?'.(line 2, pos 10)",
                   Answer("SELECT 1\nWHERE 1 = ?"));
-        EXPECT_EQ("?|`?`", Answer("SELECT '?' AS q, '`?`' AS r /* ? */"));
+    }
 
-        // With parameters the marker is bound, as before.
+    // Parameters are bound from the protocol that brought them; below it, as on Spark's own
+    // server, the request's field is unknown and the marker stays unbound.
+    TEST_F(TestServerTranslationFormsTest, ParametersBindFromTheirProtocolOn)
+    {
+        TearDown();
+        m_config.m_protocolVersion = Talvo::TestServer::TestServerConfig().m_protocolVersion;
+        SetUp();
         hs2::TExecuteStatementReq request;
         request.sessionHandle = m_session;
         request.statement = "SELECT ? AS b";
@@ -204,6 +225,16 @@ namespace TestServerTranslationFormsTestScope
         request.__set_parameters({parameter});
         hs2::TExecuteStatementResp reply;
         (*m_connection)->ExecuteStatement(reply, request);
+        EXPECT_EQ("42P02", reply.status.sqlState) << reply.status.errorMessage;
+
+        TearDown();
+        m_config.m_protocolVersion = hs2::TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V7;
+        SetUp();
+        EXPECT_EQ("error 42P02 [UNBOUND_SQL_PARAMETER] Found the unbound parameter: _15. Please, fix `args` and"
+                  " provide a mapping of the parameter to a SQL literal.; line 1 pos 15",
+                  Answer("SELECT 1 AS a, ? AS b"));
+        request.sessionHandle = m_session;
+        (*m_connection)->ExecuteStatement(reply, request);
         ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
         EXPECT_EQ(std::vector<std::string>{"5"}, FetchAllRows(*m_connection, reply.operationHandle));
 
@@ -212,6 +243,91 @@ namespace TestServerTranslationFormsTestScope
         ASSERT_LE(2u, entries.size());
         EXPECT_EQ("SELECT 1 AS a, ? AS b", entries[0].m_detail);
         EXPECT_EQ(static_cast<int>(hs2::TStatusCode::ERROR_STATUS), entries[0].m_statusCode);
+    }
+
+    // Result columns named as Spark 3.5 names them.
+    TEST_F(TestServerTranslationFormsTest, ColumnsAreNamedAsSparkNamesThem)
+    {
+        const std::pair<const char*, const char*> CASES[] = {
+            {"1/0", "(1 / 0)"},
+            {"'its'", "its"},
+            {"'it''s'", "its"},
+            {"1 + 2 * 3", "(1 + (2 * 3))"},
+            {"(1 + 2) * 3", "((1 + 2) * 3)"},
+            {"10 % 3 - 1", "((10 % 3) - 1)"},
+            {"1.5 * 2", "(1.5 * 2)"},
+            {"2 AS two", "two"},
+            {"id", "id"},
+            {"id * 2", "(id * 2)"},
+        };
+        for (const auto& c : CASES)
+        {
+            SCOPED_TRACE(c.first);
+            const hs2::TOperationHandle operation =
+                m_connection->Run(m_session, std::string("SELECT ") + c.first + " FROM generate_rows(1)");
+            const hs2::TTableSchema schema = m_connection->Metadata(operation);
+            ASSERT_EQ(1u, schema.columns.size());
+            EXPECT_EQ(c.second, schema.columns[0].columnName);
+        }
+    }
+
+    // What SQLite would run and Spark 3.5 refuses, with Spark's SQLSTATE and text.
+    TEST_F(TestServerTranslationFormsTest, RefusesWhatSparkRefuses)
+    {
+        m_connection->Run(m_session, "CREATE TABLE r (a INT)");
+        struct Case
+        {
+            const char* m_sql;
+            const char* m_answer;
+        };
+        const Case CASES[] = {
+            {"CREATE UNIQUE INDEX i ON r (a)", "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near 'UNIQUE'.(line 1, pos 7)"},
+            // Spark's legacy errors have no SQLSTATE.
+            {"CREATE INDEX i ON r (a)", "error  CreateIndex is not supported in this table default.r."},
+            {"CREATE TABLE u (a INT PRIMARY KEY)",
+             "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near 'PRIMARY'.(line 1, pos 22)"},
+            {"CREATE TABLE u (a INT, b INT, PRIMARY KEY (a))",
+             "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near 'a'.(line 1, pos 43)"},
+            {"CREATE TABLE u (a INT, UNIQUE (a))", "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near '('.(line 1, pos 30)"},
+            {"CREATE TABLE u (a INT UNIQUE)",
+             "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near 'UNIQUE': extra input 'UNIQUE'.(line 1, pos 22)"},
+            {"CREATE TABLE u (a TEXT)", "error 0A000 [UNSUPPORTED_DATATYPE] Unsupported data type \"TEXT\".(line 1, pos 18)"},
+            {"SELECT CAST(1 AS TEXT)", "error 0A000 [UNSUPPORTED_DATATYPE] Unsupported data type \"TEXT\".(line 1, pos 17)"},
+            {"SELECT a FROM r WHERE a IN ()", "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near 'IN'.(line 1, pos 24)"},
+            {"SELECT a FROM r WHERE a NOT IN ()", "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near ')'.(line 1, pos 32)"},
+            {"CREATE TRIGGER g AFTER INSERT ON r BEGIN SELECT 1; END",
+             "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near 'TRIGGER'.(line 1, pos 7)"},
+            {"REPLACE INTO r VALUES (1)", "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near 'INTO': missing 'TABLE'.(line 1, pos 8)"},
+            {"INSERT OR REPLACE INTO r VALUES (1)", "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near 'OR'.(line 1, pos 7)"},
+            {"UPDATE r SET a = 1", "error  UPDATE TABLE is not supported temporarily."},
+            {"DELETE FROM r WHERE a = 1",
+             "error 0A000 [UNSUPPORTED_FEATURE.TABLE_OPERATION] The feature is not supported: Table "
+             "`spark_catalog`.`default`.`r` does not support DELETE. Please check the current catalog and namespace to "
+             "make sure the qualified table name is expected, and also check the catalog implementation which is "
+             "configured by \"spark.sql.catalog\"."},
+            // Forms beside them that Spark reads.
+            {"SELECT a FROM r WHERE a IN (1)", "0 rows"},
+            {"SELECT 'UPDATE r' AS t", "UPDATE r"},
+        };
+        for (const Case& c : CASES)
+        {
+            SCOPED_TRACE(c.m_sql);
+            EXPECT_EQ(c.m_answer, Answer(c.m_sql));
+        }
+        // Not an analysis error: a client reads it as the server's own failure.
+        EXPECT_EQ("org.apache.hive.service.cli.HiveSQLException: Error running query: [_LEGACY_ERROR_TEMP_2096] "
+                  "org.apache.spark.SparkUnsupportedOperationException: UPDATE TABLE is not supported temporarily.",
+                  m_connection->Execute(m_session, "UPDATE r SET a = 1").status.errorMessage);
+
+        // A table that takes UPDATE and DELETE, as a Delta table does.
+        TearDown();
+        m_config.m_isRowLevelDml = true;
+        SetUp();
+        m_connection->Run(m_session, "CREATE TABLE r (a INT)");
+        m_connection->Run(m_session, "INSERT INTO r VALUES (1), (2)");
+        m_connection->Run(m_session, "UPDATE r SET a = 3 WHERE a = 1");
+        m_connection->Run(m_session, "DELETE FROM r WHERE a = 2");
+        EXPECT_EQ("3", Answer("SELECT a FROM r"));
     }
 
     TEST_F(TestServerTranslationFormsTest, InsertFormsKeepEveryValueInItsColumn)
@@ -246,6 +362,13 @@ namespace TestServerTranslationFormsTestScope
             {"((-7) % (3))", "-1"},
             {"((7.5) % (2))", "1.5"},
             {"((7) % (0))", "NULL"},
+            {"concat('[', space(2), ']')", "[  ]"},
+            {"concat('[', space(-1), ']')", "[]"},
+            {"char_length('h\u00e9llo')", "5"},
+            {"character_length('')", "0"},
+            {"char_length(NULL)", "NULL"},
+            {"current_date() = current_date", "true"},
+            {"CAST(current_timestamp() AS DATE) = current_date()", "true"},
             {"concat('a', 'b', 'c')", "abc"},
             {"concat('a', NULL)", "NULL"},
             {"concat(X'01', X'02')", "x0102"},

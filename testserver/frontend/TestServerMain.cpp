@@ -18,7 +18,7 @@ namespace
     {
         std::cerr << "usage: gravlin-testserver [--port N] [--user U] [--password P] [--nosasl]\n"
                      "                          [--hiveserver1 [--hive-version M.m] [--no-java-command]]\n"
-                     "                          [--temporary-tables accept|refuse] [--hdfs-root FOLDER]\n"
+                     "                          [--temporary-tables accept|refuse] [--hdfs-root FOLDER] [--row-level-dml]\n"
                      "                          [--http] [--http-chunked] [--http-bearer TOKEN] [--http-bearer-key HEX]\n"
                      "                          [--http-saml SIGN_IN_URL [--http-saml-token TOKEN]...]\n"
                      "                          [--http-status CODE[:RETRY_AFTER[:METHOD[:REASON]]]]...\n"
@@ -83,6 +83,11 @@ int main(int argc, char** argv)
         if (option == "--no-java-command")
         {
             config.m_isJavaCommandOmitted = true;
+            continue;
+        }
+        if (option == "--row-level-dml")
+        {
+            config.m_isRowLevelDml = true;
             continue;
         }
         if (option == "--no-direct-results")

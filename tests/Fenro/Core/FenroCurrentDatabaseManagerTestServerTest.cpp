@@ -98,8 +98,10 @@ TEST_F(FenroCurrentDatabaseManagerTestServerTest, RefusedSwitchLeavesTheNames)
     }
     catch (const ErrorException& e)
     {
-        EXPECT_STREQ("42704", e.GetCustomState().c_str());
-        EXPECT_EQ("FenroTCLIServiceClientStatusError", TalvoTest::Narrow(e.GetMessageKeyOrText()));
+        // As from Spark: its NoSuchDatabaseException is a syntax or analysis error.
+        EXPECT_FALSE(e.HasCustomState());
+        EXPECT_EQ(Talvo::Support::DIAG_SYNTAX_ERR_OR_ACCESS_VIOLATION, e.GetStateKey());
+        EXPECT_EQ("FenroHQLSyntaxOrSemanticError", TalvoTest::Narrow(e.GetMessageKeyOrText()));
     }
     EXPECT_EQ("default", m_manager.GetCurrentDatabase());
     // The lock was let go: another thread reads at once, and a good switch still runs.

@@ -612,6 +612,13 @@ TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
     const char* const notAView = "HY000|100|FenroHQLSyntaxOrSemanticError|use DROP TABLE to delete table u";
     // No temporary view u: nothing is sent, and the table u stays.
     const char* const noViewU = "42S02|4|TableOrViewNotFound|#temp.u";
+    // The server's answer for a view that is gone, as Spark's.
+    const char* const noViewV =
+        "HY000|100|FenroHQLSyntaxOrSemanticError|org.apache.hive.service.cli.HiveSQLException: Error running query: "
+        "[TABLE_OR_VIEW_NOT_FOUND] org.apache.spark.sql.AnalysisException: [TABLE_OR_VIEW_NOT_FOUND] The table or view "
+        "`v` cannot be found. Verify the spelling and correctness of the schema and catalog.\nIf you did not qualify "
+        "the name with a schema, verify the current_schema() output, or qualify the name with the correct schema and "
+        "catalog.\nTo tolerate the error on drop use DROP VIEW IF EXISTS or DROP TABLE IF EXISTS.";
     const struct
     {
         const char* text;
@@ -641,7 +648,7 @@ TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
         {"SELECT x FROM u", "SELECT x FROM u", "no error", native},
         {"CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "no error", native},
         {"drop table \"#TEMP\".v", "DROP VIEW v", "no error", native},
-        {"SELECT a FROM v", "SELECT a FROM v", "HY000|100|FenroHQLSyntaxOrSemanticError|no such table: v", native},
+        {"SELECT a FROM v", "SELECT a FROM v", noViewV, native},
         {"DROP TABLE IF EXISTS `#temp`.v", "", "no error", native},
         {"DROP VIEW IF EXISTS #temp.v", "", "no error", native},
         {"DROP TABLE s.u", "DROP TABLE s.u", "no error", native},

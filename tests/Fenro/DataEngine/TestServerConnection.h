@@ -37,6 +37,10 @@ namespace DataEngineTest
         config.m_catalogName = "main";
         config.m_extraSchemas = {in_schema};
         config.m_builderTablesSchema = in_schema;
+        // The engine's native statements bind their parameters on the server, and its UPDATE and
+        // DELETE run there.
+        config.m_protocolVersion = 0xA508;
+        config.m_isRowLevelDml = true;
         return config;
     }
 

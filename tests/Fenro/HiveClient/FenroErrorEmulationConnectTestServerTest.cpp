@@ -32,6 +32,10 @@ namespace
             config.m_user = "alice";
             config.m_password = "wonderland";
             config.m_initSql = "CREATE TABLE t (x INTEGER)";
+            // A Spark protocol server: the connect does not read the system environment, which
+            // these tests' engine services do not serve.
+            config.m_protocolVersion = 0xA508;
+            config.m_isRowLevelDml = true;
             m_server = std::make_unique<Talvo::TestServer::TestServer>(config);
             m_server->Start();
         }

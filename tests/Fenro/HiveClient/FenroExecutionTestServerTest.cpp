@@ -63,9 +63,9 @@ namespace
             { "without direct results, sync", false, ALL, false, 0, 0, "SELECT 1", "1 0 1", "", 0 },
             // ERROR as the final state, in the direct results, after polls, or in the reply.
             { "error in the direct results", true, ALL, true, 0, 0, FAILS, "1 0 1",
-              "FenroHQLSyntaxOrSemanticError 42000", 0 },
-            { "error after polls", true, ALL, true, 1, 1, FAILS, "1 3 1", "FenroHQLSyntaxOrSemanticError 42000", 0 },
-            { "error, sync", true, ALL, false, 0, 0, FAILS, "1 0 0", "FenroHQLSyntaxOrSemanticError 42000", 0 },
+              "FenroHQLSyntaxOrSemanticError 42P01", 0 },
+            { "error after polls", true, ALL, true, 1, 1, FAILS, "1 3 1", "FenroHQLSyntaxOrSemanticError 42P01", 0 },
+            { "error, sync", true, ALL, false, 0, 0, FAILS, "1 0 0", "FenroHQLSyntaxOrSemanticError 42P01", 0 },
         };
         for (const Case& c : cases)
         {

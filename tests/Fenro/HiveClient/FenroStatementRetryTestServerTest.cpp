@@ -87,7 +87,7 @@ namespace
         const char* const FAULT_NAMES[] = { "reply dropped", "metadata refused", "none" };
         const char* const LOST = "FenroStatementOutcomeUnknown 08S01";
         const char* const REFUSED = "FenroTCLIServiceClientStatusError HY000";
-        const char* const NO_MERGE = "FenroHQLSyntaxOrSemanticError 42000";
+        const char* const NO_MERGE = "FenroHQLSyntaxOrSemanticError 42601";
         struct Case
         {
             const char* m_statement;

@@ -368,8 +368,19 @@ namespace HiveClient
         Talvo::Fenro::FenroSettings m_settings;
         CatalogOwner m_catalogOwner;
         Talvo::Fenro::FenroCurrentDatabaseManager m_currentDatabaseManager;
-        Talvo::TestServer::TestServerConfig m_serverConfig;
+        /// The client's Spark protocol paths (direct results, Arrow, catalogs) need a server above
+        /// Hive's V10, and its statements write tables that take UPDATE and DELETE; a test that
+        /// reads the V10 forms sets its own version.
+        Talvo::TestServer::TestServerConfig m_serverConfig = SparkProtocolServer();
         std::unique_ptr<Talvo::TestServer::TestServer> m_server;
+
+        static Talvo::TestServer::TestServerConfig SparkProtocolServer()
+        {
+            Talvo::TestServer::TestServerConfig config;
+            config.m_protocolVersion = 0xA508;
+            config.m_isRowLevelDml = true;
+            return config;
+        }
         SentCalls m_sent;
         Script m_script;
         bool m_isScriptOnly = false;

@@ -83,6 +83,8 @@ protected:
 
 TEST_F(ArrowWireTest, ArrowBatchesReadAsTheColumnSetRows)
 {
+    // Arrow batches come with the Spark protocols.
+    m_config.m_protocolVersion = hs2::TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V8;
     StartServer();
     auto connection = Connect();
     // Every server type with NULLs (intervals as text), the benchmark's columns, and an empty result.

@@ -1,0 +1,270 @@
+#include "testserver/SparkRefusals.h"
+
+#include "testserver/SparkTokens.h"
+#include "testserver/SqlError.h"
+
+#include <vector>
+
+namespace Talvo
+{
+namespace TestServer
+{
+using namespace SparkTokens;
+
+namespace
+{
+    /// A token that is not blank, with its offset in the statement.
+    struct Solid
+    {
+        const Token* m_token;
+        std::size_t m_at;
+    };
+
+    std::vector<Solid> SolidTokens(const std::vector<Token>& in_tokens)
+    {
+        std::vector<Solid> solids;
+        std::size_t at = 0;
+        for (const Token& token : in_tokens)
+        {
+            if (Kind::SPACE != token.m_kind)
+            {
+                solids.push_back({&token, at});
+            }
+            at += token.m_text.size();
+        }
+        return solids;
+    }
+
+    bool IsWordAt(const std::vector<Solid>& in_solids, std::size_t in_index, const char* in_lowerWord)
+    {
+        return (in_index < in_solids.size()) && IsWord(*in_solids[in_index].m_token, in_lowerWord);
+    }
+
+    bool IsPunctAt(const std::vector<Solid>& in_solids, std::size_t in_index, char in_c)
+    {
+        return (in_index < in_solids.size()) && (Kind::OTHER == in_solids[in_index].m_token->m_kind) &&
+            (std::string(1, in_c) == in_solids[in_index].m_token->m_text);
+    }
+
+    /// The whole status text Spark's Thrift server sends for an error it raised as in_exception.
+    std::string Thrown(const std::string& in_class, const std::string& in_exception, const std::string& in_text)
+    {
+        return "org.apache.hive.service.cli.HiveSQLException: Error running query: [" + in_class + "] " + in_exception +
+            ": " + in_text;
+    }
+
+    [[noreturn]] void ThrowSyntaxError(const std::string& in_sql, const Solid& in_near, const std::string& in_detail)
+    {
+        throw SqlError("42601", 0,
+                       "[PARSE_SYNTAX_ERROR] Syntax error at or near '" + in_near.m_token->m_text + "'" + in_detail +
+                           ".(" + LineAndPos(in_sql, in_near.m_at) + ")");
+    }
+
+    [[noreturn]] void ThrowUnsupportedType(const std::string& in_sql, const Solid& in_type)
+    {
+        throw SqlError("0A000", 0,
+                       Thrown("UNSUPPORTED_DATATYPE", "org.apache.spark.sql.catalyst.parser.ParseException",
+                              "\n[UNSUPPORTED_DATATYPE] Unsupported data type \"" + in_type.m_token->m_text + "\".(" +
+                                  LineAndPos(in_sql, in_type.m_at) + ")"));
+    }
+
+    /// The table name from in_index on ("a.b" or "b"), each part as written without back quotes.
+    std::vector<std::string> TableName(const std::vector<Solid>& in_solids, std::size_t in_index)
+    {
+        std::vector<std::string> parts;
+        for (std::size_t i = in_index; i < in_solids.size(); i += 2)
+        {
+            const Token& token = *in_solids[i].m_token;
+            if ((Kind::WORD != token.m_kind) && (Kind::NAME != token.m_kind))
+            {
+                break;
+            }
+            parts.push_back(NameText(token));
+            if (!IsPunctAt(in_solids, i + 1, '.'))
+            {
+                break;
+            }
+        }
+        return parts;
+    }
+
+    /// The column list of CREATE TABLE name (...): constraints and the type TEXT.
+    void RefuseColumnList(const std::string& in_sql, const std::vector<Solid>& in_solids, std::size_t in_open)
+    {
+        int depth = 0;
+        bool isColumnStart = true;
+        for (std::size_t i = in_open; i < in_solids.size(); ++i)
+        {
+            const Solid& solid = in_solids[i];
+            if (IsPunctAt(in_solids, i, '('))
+            {
+                ++depth;
+                isColumnStart = (1 == depth);
+                continue;
+            }
+            if (IsPunctAt(in_solids, i, ')'))
+            {
+                if (0 == --depth)
+                {
+                    return;
+                }
+                continue;
+            }
+            if (1 != depth)
+            {
+                continue;
+            }
+            if (IsPunctAt(in_solids, i, ','))
+            {
+                isColumnStart = true;
+                continue;
+            }
+            if (isColumnStart)
+            {
+                // Spark reads a leading PRIMARY or UNIQUE as a column's name, then fails on what follows.
+                isColumnStart = false;
+                if (IsWord(*solid.m_token, "primary") && IsWordAt(in_solids, i + 1, "key") && IsPunctAt(in_solids, i + 2, '(') &&
+                    (i + 3 < in_solids.size()))
+                {
+                    ThrowSyntaxError(in_sql, in_solids[i + 3], "");
+                }
+                if (IsWord(*solid.m_token, "unique") && (i + 1 < in_solids.size()))
+                {
+                    ThrowSyntaxError(in_sql, in_solids[i + 1], "");
+                }
+                if (IsWordAt(in_solids, i + 1, "text"))
+                {
+                    ThrowUnsupportedType(in_sql, in_solids[i + 1]);
+                }
+                continue;
+            }
+            if (IsWord(*solid.m_token, "primary"))
+            {
+                ThrowSyntaxError(in_sql, solid, "");
+            }
+            if (IsWord(*solid.m_token, "unique"))
+            {
+                ThrowSyntaxError(in_sql, solid, ": extra input 'UNIQUE'");
+            }
+        }
+    }
+}
+
+std::string LineAndPos(const std::string& in_sql, std::size_t in_at)
+{
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; (i < in_at) && (i < in_sql.size()); ++i)
+    {
+        if ('\n' == in_sql[i])
+        {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return "line " + std::to_string(line) + ", pos " + std::to_string(in_at - lineStart);
+}
+
+void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_schema, bool in_isRowLevelDml)
+{
+    const std::vector<Token> tokens = Lex(in_sql);
+    const std::vector<Solid> solids = SolidTokens(tokens);
+    if (solids.empty())
+    {
+        return;
+    }
+    if (IsWordAt(solids, 0, "create"))
+    {
+        if (IsWordAt(solids, 1, "unique") || IsWordAt(solids, 1, "trigger"))
+        {
+            ThrowSyntaxError(in_sql, solids[1], "");
+        }
+        if (IsWordAt(solids, 1, "index"))
+        {
+            std::size_t on = 2;
+            while ((on < solids.size()) && !IsWordAt(solids, on, "on"))
+            {
+                ++on;
+            }
+            std::vector<std::string> table = TableName(solids, on + 1);
+            if (1 == table.size())
+            {
+                table.insert(table.begin(), in_schema);
+            }
+            std::string name;
+            for (const std::string& part : table)
+            {
+                name += (name.empty() ? "" : ".") + part;
+            }
+            throw SqlError("", 0,
+                           Thrown("_LEGACY_ERROR_TEMP_1332", "org.apache.spark.sql.AnalysisException",
+                                  "CreateIndex is not supported in this table " + name + "."));
+        }
+        for (std::size_t i = 1; i < solids.size(); ++i)
+        {
+            if (IsPunctAt(solids, i, '('))
+            {
+                // The column list of CREATE [TEMPORARY] TABLE name (...), not a query's.
+                if (IsWordAt(solids, 1, "table") || IsWordAt(solids, 2, "table") || IsWordAt(solids, 3, "table"))
+                {
+                    RefuseColumnList(in_sql, solids, i);
+                }
+                break;
+            }
+            if (IsWordAt(solids, i, "as"))
+            {
+                break;
+            }
+        }
+    }
+    if (IsWordAt(solids, 0, "replace") && IsWordAt(solids, 1, "into"))
+    {
+        ThrowSyntaxError(in_sql, solids[1], ": missing 'TABLE'");
+    }
+    if (IsWordAt(solids, 0, "insert") && IsWordAt(solids, 1, "or"))
+    {
+        ThrowSyntaxError(in_sql, solids[1], "");
+    }
+    if (!in_isRowLevelDml && IsWordAt(solids, 0, "update"))
+    {
+        throw SqlError("", 0,
+                       Thrown("_LEGACY_ERROR_TEMP_2096", "org.apache.spark.SparkUnsupportedOperationException",
+                              "UPDATE TABLE is not supported temporarily."));
+    }
+    if (!in_isRowLevelDml && IsWordAt(solids, 0, "delete") && IsWordAt(solids, 1, "from"))
+    {
+        std::vector<std::string> table = TableName(solids, 2);
+        if (1 == table.size())
+        {
+            table.insert(table.begin(), in_schema);
+        }
+        if (2 == table.size())
+        {
+            table.insert(table.begin(), "spark_catalog");
+        }
+        std::string name;
+        for (const std::string& part : table)
+        {
+            name += (name.empty() ? "" : ".") + BackQuoted(part);
+        }
+        throw SqlError("0A000", 0,
+                       "[UNSUPPORTED_FEATURE.TABLE_OPERATION] The feature is not supported: Table " + name +
+                           " does not support DELETE. Please check the current catalog and namespace to make sure the "
+                           "qualified table name is expected, and also check the catalog implementation which is "
+                           "configured by \"spark.sql.catalog\".");
+    }
+    for (std::size_t i = 0; i + 2 < solids.size(); ++i)
+    {
+        if (IsWordAt(solids, i, "in") && IsPunctAt(solids, i + 1, '(') && IsPunctAt(solids, i + 2, ')'))
+        {
+            // Spark's parser stops at IN itself, or after NOT IN at the ")".
+            ThrowSyntaxError(in_sql, (0 < i) && IsWordAt(solids, i - 1, "not") ? solids[i + 2] : solids[i], "");
+        }
+        if (IsWordAt(solids, i, "as") && IsWordAt(solids, i + 1, "text") && IsPunctAt(solids, i + 2, ')'))
+        {
+            ThrowUnsupportedType(in_sql, solids[i + 1]);
+        }
+    }
+}
+}
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Statements SQLite would run and Spark SQL refuses, refused with Spark's errors before SQLite
+// sees them.
+
+#include <cstddef>
+#include <string>
+
+namespace Talvo
+{
+namespace TestServer
+{
+    /// "line L, pos P" of the offset in_at of in_sql, as Spark's errors place it: the line
+    /// counted from 1, the position from 0 within it.
+    std::string LineAndPos(const std::string& in_sql, std::size_t in_at);
+
+    /// Refuses, with Spark 3.5's SqlError, CREATE [UNIQUE] INDEX, CREATE TRIGGER, a PRIMARY KEY or
+    /// UNIQUE constraint, the type TEXT, an empty IN list, REPLACE INTO and INSERT OR REPLACE, and
+    /// UPDATE and DELETE unless in_isRowLevelDml (a table that takes them, as a Delta table does).
+    /// in_schema names an unqualified table in the refusal of an index. Other statements pass.
+    void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_schema, bool in_isRowLevelDml);
+}
+}
