@@ -154,8 +154,9 @@ def member_failures(root, engine, outside, include_dirs):
     folders = [os.path.realpath(root)] + [os.path.realpath(folder) for folder in include_dirs]
     units = [path for path in outside if not path.endswith((".h", ".hpp", ".inl"))]
     found = []
-    # One process a core: the walk of each unit holds the interpreter's lock.
-    with multiprocessing.get_context("fork").Pool(os.cpu_count() or 1) as pool:
+    # One process a core this process may run on: the walk of each unit holds the interpreter's
+    # lock.
+    with multiprocessing.get_context("fork").Pool(len(os.sched_getaffinity(0)) or 1) as pool:
         results = pool.map(read_unit, [(path, engine, folders) for path in units], chunksize=4)
         included = {path for _, paths in results for path in paths}
         # A header no source includes is read on its own.
