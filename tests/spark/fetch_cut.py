@@ -98,6 +98,8 @@ class Relay:
 
 
 target_port = int(open(os.path.join(os.environ["SPARK_FOLDER"], "port")).read())
+# Each cut of every connection ends the session with its socket, which the server's log shows.
+sessions_cut = 0
 for native in MODES:
     for every in (True, False):
         what = "UseNativeQuery=%d, %s cut" % (native, "every connection" if every else "the fetching connection")
@@ -109,6 +111,7 @@ for native in MODES:
         outcome = error_of(lambda: rows.extend(
             connection.cursor().execute("SELECT id FROM range(%d) WHERE '%s' <> '' ORDER BY id" % (ROWS, marker)).fetchall()))
         failures.check(relay.m_isCut, "%s: the link was cut" % what)
+        sessions_cut += 1 if (every and relay.m_isCut) else 0
         if outcome is None:
             failures.check([r[0] for r in rows] == list(range(ROWS)), "%s: rows %r" % (what, [r[0] for r in rows][:12]))
         else:
@@ -117,4 +120,8 @@ for native in MODES:
         connection.close()
         relay.stop()
 
+folder = os.path.join(os.environ["SPARK_FOLDER"], "expected-failures")
+os.makedirs(folder, exist_ok=True)
+with open(os.path.join(folder, "fetch_cut.sessions"), "w", encoding="utf-8") as f:
+    f.write("%d\n" % sessions_cut)
 failures.finish("fetch_cut.py")

@@ -6,7 +6,8 @@ other error. Spark logs each statement as "Submitting query '<text>' with <id>" 
 Spark writes for every session that ends (listed below).
 
 Tests that send many statements to fail by design (the fidelity check) list them, one JSON text a
-line, in files *.jsonl of the folder expected-failures beside the log: those are expected too.
+line, in files *.jsonl of the folder expected-failures beside the log: those are expected too; a
+file *.sessions there holds the number of sessions a test ended with their socket on purpose.
 
 With --mismatches (a server the connect tests sent mismatched traffic to) the SASL negotiations
 and HTTP sign-ins that failed and the Thrift errors of connections that were refused are expected
@@ -56,11 +57,16 @@ def main():
                 if line.strip() and not line.startswith("#")]
 
     listed = set()
+    # Sessions a test ended with their socket on purpose (fetch_cut.py's cuts), a count a file.
+    sessions_cut = 0
     folder = os.path.join(os.path.dirname(log_path), "expected-failures")
     for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
         if name.endswith(".jsonl"):
             with open(os.path.join(folder, name), encoding="utf-8") as f:
                 listed.update(json.loads(line) for line in f if line.strip())
+        elif name.endswith(".sessions"):
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                sessions_cut += int(f.read().strip() or 0)
 
     statements = {m.group(2): m.group(1) for m in SUBMITTED.finditer(text)}
     faults = []
@@ -75,6 +81,9 @@ def main():
     # disconnected, or a cancel that shut the socket that opened the session.
     for m in re.finditer(r"^(\d\d/\d\d/\d\d \d\d:\d\d:\d\d) INFO ThriftCLIService: Session disconnected without closing "
                          r"properly", text, re.M):
+        if sessions_cut > 0:
+            sessions_cut -= 1
+            continue
         faults.append("a session ended with its socket at %s, not by CloseSession" % m.group(1))
     for m in ERROR_LINE.finditer(text):
         source, message = m.group(1), m.group(2)
