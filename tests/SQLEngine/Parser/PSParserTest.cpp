@@ -385,7 +385,7 @@ TEST_F(PSParserTest, ADeepOrLongStatementTakesTimeInProportionToItsText)
         const auto fastest = [&](int in_size) {
             const talvo_wstring statement = ParserWide(c.make(in_size));
             std::chrono::steady_clock::duration best = std::chrono::hours(1);
-            for (int run = 0; run < 2; ++run)
+            for (int run = 0; run < 5; ++run)
             {
                 const auto start = std::chrono::steady_clock::now();
                 try
