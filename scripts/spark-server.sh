@@ -6,6 +6,8 @@
 #                                            starts a server whose state lives in FOLDER (made empty),
 #                                            waits until it accepts, prints its port
 #   spark-server.sh stop FOLDER              stops that server by its PID and removes FOLDER
+#   spark-server.sh verify RELEASE           checks the install's jars; a damaged install is made
+#                                            again at its next start
 #
 # RELEASE is 3.5 or 4.3 (or the full 3.5.10, 4.3.0). OPTIONS:
 #   --auth sasl|nosasl|custom   Spark's default SASL PLAIN (any user, any password); no SASL; or SASL
@@ -47,6 +49,25 @@ release_sha256() {
   esac
 }
 
+# jars_intact <home>: true when every jar of the install reads back whole (each entry's CRC); says
+# which do not.
+jars_intact() {
+  /usr/bin/python3 - "$1"/jars/*.jar <<'PY'
+import sys, zipfile
+bad = []
+for jar in sys.argv[1:]:
+    try:
+        with zipfile.ZipFile(jar) as z:
+            if z.testzip() is not None:
+                bad.append(jar)
+    except (OSError, zipfile.BadZipFile):
+        bad.append(jar)
+for jar in bad:
+    print("spark-server.sh: damaged: " + jar, file=sys.stderr)
+sys.exit(1 if bad else 0)
+PY
+}
+
 # install <release>: unpacks the release into the cache once; prints its SPARK_HOME.
 install() {
   local version sha home tarball
@@ -57,6 +78,10 @@ install() {
   # Several test runs may share the cache: one installs, the others wait for it.
   exec {lock}>"$CACHE/.lock-$version"
   flock "$lock"
+  # An install made before its jars were checked is checked once; a damaged one is made again.
+  if [ -f "$home/.installed" ] && [ ! -f "$home/.verified" ]; then
+    if jars_intact "$home"; then touch "$home/.verified"; else rm -f "$home/.installed"; fi
+  fi
   if [ ! -f "$home/.installed" ]; then
     command -v java > /dev/null || die "no java on PATH: run scripts/install-deps.sh (openjdk-17-jre-headless)"
     tarball="$CACHE/pyspark-$version.tar.gz"
@@ -77,12 +102,26 @@ install() {
       die "could not unpack $tarball"
     [ -x "$home.partial/bin/spark-submit" ] && compgen -G "$home.partial/jars/spark-hive-thriftserver_*.jar" > /dev/null ||
       die "pyspark $version carries no spark-submit or Thrift server jar"
-    touch "$home.partial/.installed"
+    jars_intact "$home.partial" || die "the jars unpacked from $tarball do not read back whole"
+    touch "$home.partial/.installed" "$home.partial/.verified"
     mv "$home.partial" "$home"
     rm -f "$tarball"
   fi
   flock -u "$lock"
   echo "$home"
+}
+
+# verify <release>: checks the install's jars again; a damaged install is made again at its next use.
+verify() {
+  local home
+  home="$CACHE/spark-$(release_version "$1")"
+  exec {lock}>"$CACHE/.lock-$(release_version "$1")"
+  flock "$lock"
+  if [ -f "$home/.installed" ] && ! jars_intact "$home"; then
+    rm -f "$home/.installed" "$home/.verified"
+    echo "spark-server.sh: the install in $home is damaged: the next start makes it again" >&2
+  fi
+  flock -u "$lock"
 }
 
 # free_port: a loopback port no one listens on now.
@@ -263,7 +302,8 @@ start() {
   done
   echo "$port" > "$folder/port"
   local ms=$(( ($(date +%s%N) - began) / 1000000 ))
-  printf 'Spark %s started in %d.%03d s\n' "$release" $((ms / 1000)) $((ms % 1000)) > "$folder/started"
+  printf 'Spark %s started in %d.%03d s on %s\n' "$release" $((ms / 1000)) $((ms % 1000)) \
+    "$("${JAVA_HOME:+$JAVA_HOME/bin/}java" -version 2>&1 | head -1)" > "$folder/started"
   echo "$port"
 }
 
@@ -292,5 +332,6 @@ case "${1:-}" in
   install) [ $# -eq 2 ] || die "usage: install RELEASE"; install "$2" ;;
   start) [ $# -ge 3 ] || die "usage: start RELEASE FOLDER [OPTIONS]"; shift; start "$@" ;;
   stop) [ $# -eq 2 ] || die "usage: stop FOLDER"; stop "$2" ;;
-  *) die "usage: spark-server.sh install RELEASE | start RELEASE FOLDER [OPTIONS] | stop FOLDER" ;;
+  verify) [ $# -eq 2 ] || die "usage: verify RELEASE"; verify "$2" ;;
+  *) die "usage: spark-server.sh install RELEASE | verify RELEASE | start RELEASE FOLDER [OPTIONS] | stop FOLDER" ;;
 esac

@@ -37,6 +37,10 @@ WRITE_ABORTED = [
     ("FileFormatWriter", re.compile(r"^Aborting job |^Job:? \S.* aborted\.$")),
     ("Utils", re.compile(r"^Aborting task$")),
 ]
+# A statement that fails or is cancelled while a broadcast of its plan is being stored: Spark cancels
+# its job group, and the store of the broadcast fails.
+BROADCAST_DROPPED = ("TorrentBroadcast", re.compile(r"^Store broadcast broadcast_\d+ fail, remove all pieces"))
+JOB_GROUP_CANCELLED = re.compile(r" INFO DAGScheduler: Asked to cancel job group ")
 SESSION_END = [
     ("HiveSessionImpl", re.compile(r"Unable to access pipeout files")),
     ("TThreadPoolServer", re.compile(r"(Thrift )?error occurred during processing of message", re.I)),
@@ -92,6 +96,9 @@ def main():
         if source == "HiveSessionImpl" and SESSION_END[0][1].search(message):
             continue
         if any(source == name and pattern.search(message) for name, pattern in WRITE_ABORTED):
+            continue
+        if source == BROADCAST_DROPPED[0] and BROADCAST_DROPPED[1].search(message) and \
+                JOB_GROUP_CANCELLED.search(text, max(0, m.start() - 20000), m.start()):
             continue
         if source == "Executor" and DATA_ERROR[0][1].search(message) and DATA_ERROR_CAUSE.match(text, m.end()):
             continue
