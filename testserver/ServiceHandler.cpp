@@ -689,8 +689,9 @@ namespace
                     sqlite3_finalize(prepared);
                     return count;
                 });
-                command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(WithSparkColumnNames(statement), resolve));
-                command.m_query.m_resultTypes = SparkResultTypes(statement, [&](const std::string& in_query) {
+                const std::string named = WithSparkValuesNames(statement);
+                command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(WithSparkColumnNames(named), resolve));
+                command.m_query.m_resultTypes = SparkResultTypes(named, [&](const std::string& in_query) {
                     try
                     {
                         return session->GetDatabase()->DeclaredColumnType(SparkToSqliteText(SparkFormsToSqlite(in_query, resolve)));

@@ -1,9 +1,12 @@
 #include "testserver/SparkNames.h"
 
+#include "testserver/SparkExpressionNamer.h"
 #include "testserver/SparkTokens.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace Talvo
@@ -14,115 +17,12 @@ using namespace SparkTokens;
 
 namespace
 {
-    /// Reads one select item's solid tokens as arithmetic of literals and bare names and writes
-    /// Spark's name of it; empty optional for anything else.
-    class ArithmeticNamer
+    /// The FROM of "x IS [NOT] DISTINCT FROM y", which ends no select list.
+    bool IsDistinctFrom(const std::vector<Token>& in_tokens, std::size_t in_index)
     {
-    public:
-        explicit ArithmeticNamer(const std::vector<const Token*>& in_tokens) : m_tokens(in_tokens) {}
-
-        std::optional<std::string> Name()
-        {
-            std::optional<std::string> name = Sum();
-            return (name && (m_at == m_tokens.size())) ? name : std::nullopt;
-        }
-
-        bool HasOperator() const { return m_hasOperator; }
-
-    private:
-        bool IsOperator(const char* in_operators) const
-        {
-            if (m_at >= m_tokens.size())
-            {
-                return false;
-            }
-            const Token& token = *m_tokens[m_at];
-            return (Kind::OTHER == token.m_kind) && (1 == token.m_text.size()) &&
-                (std::string::npos != std::string(in_operators).find(token.m_text[0]));
-        }
-
-        std::optional<std::string> Binary(const char* in_operators, std::optional<std::string> (ArithmeticNamer::*in_next)())
-        {
-            std::optional<std::string> left = (this->*in_next)();
-            while (left && IsOperator(in_operators))
-            {
-                const std::string op = m_tokens[m_at++]->m_text;
-                const std::optional<std::string> right = (this->*in_next)();
-                if (!right)
-                {
-                    return std::nullopt;
-                }
-                m_hasOperator = true;
-                left = "(" + *left + " " + op + " " + *right + ")";
-            }
-            return left;
-        }
-
-        std::optional<std::string> Sum() { return Binary("+-", &ArithmeticNamer::Product); }
-
-        std::optional<std::string> Product() { return Binary("*/%", &ArithmeticNamer::Operand); }
-
-        std::optional<std::string> Operand()
-        {
-            if (m_at >= m_tokens.size())
-            {
-                return std::nullopt;
-            }
-            const Token& token = *m_tokens[m_at];
-            if (IsOperator("("))
-            {
-                // Deeper brackets keep SQLite's name; the recursion stays short.
-                if (MAX_DEPTH < ++m_depth)
-                {
-                    return std::nullopt;
-                }
-                ++m_at;
-                std::optional<std::string> inner = Sum();
-                --m_depth;
-                if (!inner || !IsOperator(")"))
-                {
-                    return std::nullopt;
-                }
-                ++m_at;
-                return inner;
-            }
-            ++m_at;
-            if ((Kind::OTHER == token.m_kind) && (std::string::npos == token.m_text.find_first_not_of("0123456789.")) &&
-                std::isdigit(static_cast<unsigned char>(token.m_text[0])))
-            {
-                return token.m_text;
-            }
-            if ((Kind::WORD == token.m_kind) && !IsClauseWord(token) && !IsOperator("(."))
-            {
-                return token.m_text;
-            }
-            if (Kind::STRING == token.m_kind)
-            {
-                return LiteralText(token.m_text);
-            }
-            return std::nullopt;
-        }
-
-    public:
-        /// A literal's text, when it holds no escapes.
-        static std::optional<std::string> LiteralText(const std::string& in_literal)
-        {
-            if ((in_literal.size() < 2) || ('\'' != in_literal[0]) || ('\'' != in_literal.back()) ||
-                (std::string::npos != in_literal.find('\\')))
-            {
-                return std::nullopt;
-            }
-            return in_literal.substr(1, in_literal.size() - 2);
-        }
-
-    private:
-
-        const std::vector<const Token*>& m_tokens;
-        static constexpr int MAX_DEPTH = 32;
-        std::size_t m_at = 0;
-        int m_depth = 0;
-        bool m_hasOperator = false;
-    };
+        const std::size_t before = (0 == in_index) ? std::string::npos : PreviousSolid(in_tokens, in_index - 1);
+        return IsWord(in_tokens[in_index], "from") && (std::string::npos != before) && IsWord(in_tokens[before], "distinct");
+    }
 
     bool EndsSelectList(const Token& in_token)
     {
@@ -155,7 +55,7 @@ std::string WithSparkColumnNames(const std::string& in_sql)
     // Each item's solid tokens and the index of its last token.
     std::vector<std::pair<std::vector<const Token*>, std::size_t>> items(1);
     int depth = 0;
-    for (; (i < tokens.size()) && !((0 == depth) && EndsSelectList(tokens[i])); ++i)
+    for (; (i < tokens.size()) && !((0 == depth) && EndsSelectList(tokens[i]) && !IsDistinctFrom(tokens, i)); ++i)
     {
         const Token& token = tokens[i];
         if (Kind::SPACE == token.m_kind)
@@ -178,6 +78,18 @@ std::string WithSparkColumnNames(const std::string& in_sql)
         items.back().first.push_back(&token);
         items.back().second = i;
     }
+    // An alias must not hide a column that GROUP BY or ORDER BY names: SQLite reads a select
+    // alias there before a column, Spark a column first.
+    std::set<std::string> elsewhere;
+    bool isOrdering = false;
+    for (std::size_t t = i; t < tokens.size(); ++t)
+    {
+        isOrdering = isOrdering || IsWord(tokens[t], "group") || IsWord(tokens[t], "order");
+        if (isOrdering && ((Kind::WORD == tokens[t].m_kind) || (Kind::NAME == tokens[t].m_kind)))
+        {
+            elsewhere.insert(LowerCase(NameText(tokens[t])));
+        }
+    }
     std::vector<std::pair<std::size_t, std::string>> aliases;
     for (const auto& item : items)
     {
@@ -185,17 +97,11 @@ std::string WithSparkColumnNames(const std::string& in_sql)
         {
             continue;
         }
-        // Literals side by side are one: 'it' 's' is its.
-        std::optional<std::string> literal = std::string();
-        for (const Token* token : item.first)
-        {
-            const std::optional<std::string> text =
-                (Kind::STRING == token->m_kind) ? ArithmeticNamer::LiteralText(token->m_text) : std::nullopt;
-            literal = (literal && text) ? std::optional<std::string>(*literal + *text) : std::nullopt;
-        }
-        ArithmeticNamer namer(item.first);
-        const std::optional<std::string> name = literal ? literal : namer.Name();
-        if (name && (literal || namer.HasOperator()))
+        SparkExpressionNamer namer(item.first);
+        const std::optional<std::string> name = namer.Name();
+        // SQLite's names hold no control characters.
+        const bool isPlain = name && std::none_of(name->begin(), name->end(), [](unsigned char c) { return c < 0x20; });
+        if (isPlain && !namer.IsColumn() && !elsewhere.count(LowerCase(*name)))
         {
             aliases.emplace_back(item.second, " AS " + BackQuoted(*name));
         }
@@ -209,6 +115,135 @@ std::string WithSparkColumnNames(const std::string& in_sql)
         {
             out += aliases[next++].second;
         }
+    }
+    return out;
+}
+std::string WithSparkValuesNames(const std::string& in_sql)
+{
+    const std::vector<Token> tokens = Lex(in_sql);
+    const std::size_t size = tokens.size();
+    // Token ranges [first, last] and the text that takes their place, in order.
+    struct Replacement
+    {
+        std::size_t m_first;
+        std::size_t m_last;
+        std::string m_text;
+    };
+    std::vector<Replacement> replacements;
+    for (std::size_t i = 0; i < size; ++i)
+    {
+        if (!IsWord(tokens[i], "values"))
+        {
+            continue;
+        }
+        const std::size_t before = (0 == i) ? std::string::npos : PreviousSolid(tokens, i - 1);
+        const bool isBracketed = (std::string::npos != before) && IsPunct(tokens, before, '(');
+        const bool isTable = (std::string::npos != before) && IsWord(tokens[before], "from");
+        if ((std::string::npos != before) && !isBracketed && !isTable)
+        {
+            continue;
+        }
+        // The rows, each in brackets; the first gives the number of columns.
+        std::size_t open = NextSolid(tokens, i + 1, size);
+        if (!IsPunct(tokens, open, '('))
+        {
+            continue;
+        }
+        std::size_t close = MatchingClose(tokens, open, size);
+        if ((std::string::npos == close) || (NextSolid(tokens, open + 1, size) == close))
+        {
+            continue;
+        }
+        std::size_t columns = 1;
+        for (std::size_t t = open + 1, depth = 0; t < close; ++t)
+        {
+            depth += IsPunct(tokens, t, '(') ? 1 : 0;
+            depth -= IsPunct(tokens, t, ')') ? 1 : 0;
+            columns += ((0 == depth) && IsPunct(tokens, t, ',')) ? 1 : 0;
+        }
+        std::size_t last = close;
+        for (;;)
+        {
+            const std::size_t comma = NextSolid(tokens, last + 1, size);
+            const std::size_t next = NextSolid(tokens, comma + 1, size);
+            const std::size_t end = IsPunct(tokens, comma, ',') && IsPunct(tokens, next, '(')
+                                        ? MatchingClose(tokens, next, size)
+                                        : std::string::npos;
+            if (std::string::npos == end)
+            {
+                break;
+            }
+            last = end;
+        }
+        // Column names after the alias, "(VALUES ...) AS v (a, b)" or "FROM VALUES ... AS v (a, b)",
+        // name the columns in place of col1, col2, ...
+        std::vector<std::string> names;
+        for (std::size_t c = 1; c <= columns; ++c)
+        {
+            names.push_back("col" + std::to_string(c));
+        }
+        std::size_t at = NextSolid(tokens, last + 1, size);
+        if (isBracketed && IsPunct(tokens, at, ')'))
+        {
+            at = NextSolid(tokens, at + 1, size);
+        }
+        else if (isBracketed)
+        {
+            at = size;
+        }
+        if ((at < size) && IsWord(tokens[at], "as"))
+        {
+            at = NextSolid(tokens, at + 1, size);
+        }
+        const bool hasAlias = (at < size) && ((Kind::NAME == tokens[at].m_kind) ||
+                                              ((Kind::WORD == tokens[at].m_kind) && !IsClauseWord(tokens[at])));
+        const std::size_t listOpen = hasAlias ? NextSolid(tokens, at + 1, size) : size;
+        const std::size_t listClose = IsPunct(tokens, listOpen, '(') ? MatchingClose(tokens, listOpen, size) : std::string::npos;
+        std::vector<std::string> listed;
+        for (std::size_t t = listOpen + 1; (std::string::npos != listClose) && (t < listClose); ++t)
+        {
+            if ((Kind::WORD == tokens[t].m_kind) || (Kind::NAME == tokens[t].m_kind))
+            {
+                listed.push_back(NameText(tokens[t]));
+            }
+            else if ((Kind::SPACE != tokens[t].m_kind) && !IsPunct(tokens, t, ','))
+            {
+                listed.clear();
+                break;
+            }
+        }
+        std::string select = "SELECT ";
+        for (std::size_t c = 0; c < columns; ++c)
+        {
+            const std::string& name = (listed.size() == columns) ? listed[c] : names[c];
+            select += (c ? ", " : "") + std::string("column") + std::to_string(c + 1) + " AS " + BackQuoted(name);
+        }
+        std::string rows;
+        for (std::size_t t = i; t <= last; ++t)
+        {
+            rows += tokens[t].m_text;
+        }
+        const std::string text = select + " FROM (" + rows + ")";
+        replacements.push_back({i, last, isTable ? "(" + text + ")" : text});
+        if (listed.size() == columns)
+        {
+            replacements.push_back({listOpen, listClose, std::string()});
+        }
+        i = last;
+    }
+    std::sort(replacements.begin(), replacements.end(),
+              [](const Replacement& in_a, const Replacement& in_b) { return in_a.m_first < in_b.m_first; });
+    std::string out;
+    std::size_t next = 0;
+    for (std::size_t t = 0; t < size; ++t)
+    {
+        if ((next < replacements.size()) && (replacements[next].m_first == t))
+        {
+            out += replacements[next].m_text;
+            t = replacements[next++].m_last;
+            continue;
+        }
+        out += tokens[t].m_text;
     }
     return out;
 }

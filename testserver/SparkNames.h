@@ -8,10 +8,14 @@ namespace Talvo
 namespace TestServer
 {
     /// The statement with an alias after each item of its first select list that has none and
-    /// that Spark names otherwise than SQLite would: a string literal is named by its text
-    /// (`'its'` is its), and arithmetic of literals and names by Spark's form, each operation in
-    /// brackets with blanks round its operator (`1/0` is (1 / 0), `a+b*2` is (a + (b * 2))).
-    /// Other items, and other statements, are left as they are.
+    /// that is not a bare column: Spark's name of the item's expression (SparkExpressionNamer),
+    /// `'its'` is its, `1/0` is (1 / 0), `SUM(n)` is sum(n). Items of a form the namer does not
+    /// read, and other statements, are left as they are.
     std::string WithSparkColumnNames(const std::string& in_sql);
+
+    /// The statement with each inline VALUES table (a whole statement, in brackets, or after
+    /// FROM) named as Spark names it: its columns are col1, col2, ..., or the names listed after
+    /// its alias, and SQLite's column1, column2, ... are no longer there.
+    std::string WithSparkValuesNames(const std::string& in_sql);
 }
 }

@@ -120,6 +120,15 @@ namespace
         return tokens;
     }
 
+    std::string LowerCase(std::string in_text)
+    {
+        for (char& c : in_text)
+        {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return in_text;
+    }
+
     bool IsWord(const Token& in_token, const char* in_lowerWord)
     {
         if (Kind::WORD != in_token.m_kind)

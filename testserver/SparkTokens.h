@@ -31,6 +31,9 @@ namespace SparkTokens
 
     std::vector<Token> Lex(const std::string& in_sql);
 
+    /// The text with its ASCII letters in lower case.
+    std::string LowerCase(std::string in_text);
+
     /// True for a WORD token equal to in_lowerWord in any letter case.
     bool IsWord(const Token& in_token, const char* in_lowerWord);
 

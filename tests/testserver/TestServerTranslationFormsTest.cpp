@@ -245,13 +245,18 @@ namespace TestServerTranslationFormsTestScope
         EXPECT_EQ(static_cast<int>(hs2::TStatusCode::ERROR_STATUS), entries[0].m_statusCode);
     }
 
-    // Result columns named as Spark 3.5 names them.
+    // Result columns named as Spark 3.5 names them (each name as Spark 3.5.10 answered it).
     TEST_F(TestServerTranslationFormsTest, ColumnsAreNamedAsSparkNamesThem)
     {
+        m_connection->Run(m_session, "CREATE TABLE t (a INT, b STRING, x DOUBLE)");
+        m_connection->Run(m_session, "INSERT INTO t VALUES (2, 'ab', 1.5)");
         const std::pair<const char*, const char*> CASES[] = {
+            // Literals and arithmetic.
             {"1/0", "(1 / 0)"},
             {"'its'", "its"},
             {"'it''s'", "its"},
+            {"'x\\'y'", "x'y"},
+            {"\"dq\"", "dq"},
             {"1 + 2 * 3", "(1 + (2 * 3))"},
             {"(1 + 2) * 3", "((1 + 2) * 3)"},
             {"10 % 3 - 1", "((10 % 3) - 1)"},
@@ -259,6 +264,53 @@ namespace TestServerTranslationFormsTestScope
             {"2 AS two", "two"},
             {"id", "id"},
             {"id * 2", "(id * 2)"},
+            {"1.50", "1.50"},
+            {"007", "7"},
+            {"1.", "1"},
+            {".5", "0.5"},
+            {"1e2", "100.0"},
+            {"1e-17", "1.0E-17"},
+            {"1e308", "1.0E308"},
+            {"NULL", "NULL"},
+            {"FALSE", "false"},
+            {"- 1", "-1"},
+            {"- 007", "-7"},
+            {"-0", "0"},
+            {"-(1)", "(- 1)"},
+            {"-id * 2", "((- id) * 2)"},
+            {"-(-id)", "(- (- id))"},
+            {"1 - - 1", "(1 - -1)"},
+            {"DATE '2024-02-28' + 1", "date_add(DATE '2024-02-28', 1)"},
+            {"2 + DATE '2024-12-31'", "date_add(DATE '2024-12-31', 2)"},
+            {"DATE '2024-03-01' - 1", "date_sub(DATE '2024-03-01', 1)"},
+            // Comparisons, logic and predicates.
+            {"id <> 1", "(NOT (id = 1))"},
+            {"id == 1", "(id = 1)"},
+            {"id > 1 = true", "((id > 1) = true)"},
+            {"NOT id > 1 AND id < 2", "((NOT (id > 1)) AND (id < 2))"},
+            {"id > 1 AND id < 2 OR id = 3", "(((id > 1) AND (id < 2)) OR (id = 3))"},
+            {"id IS NOT NULL", "(id IS NOT NULL)"},
+            {"id IS NOT TRUE", "(NOT (id <=> true))"},
+            {"id IS DISTINCT FROM 1", "(NOT (id <=> 1))"},
+            {"id NOT IN (1,2)", "(NOT (id IN (1, 2)))"},
+            {"id + 1 BETWEEN 0 AND 2", "(((id + 1) >= 0) AND ((id + 1) <= 2))"},
+            {"'ab' NOT LIKE 'a%'", "(NOT ab LIKE a%)"},
+            {"'a' || id || 'x'", "concat(concat(a, id), x)"},
+            // Casts, CASE and functions.
+            {"CAST(id AS INT)", "id"},
+            {"CAST(id + 1 AS INT)", "CAST((id + 1) AS INT)"},
+            {"CAST('1' AS DECIMAL(10,2))", "CAST(1 AS DECIMAL(10,2))"},
+            {"CAST(id AS VARCHAR(10)) || 'x'", "concat(CAST(id AS STRING), x)"},
+            {"CAST(NULL AS INT)", "CAST(NULL AS INT)"},
+            {"CASE id WHEN 1 THEN 'x' WHEN 2 THEN 'y' END", "CASE WHEN (id = 1) THEN x WHEN (id = 2) THEN y END"},
+            {"CASE WHEN id > 1 THEN 1 ELSE 0 END", "CASE WHEN (id > 1) THEN 1 ELSE 0 END"},
+            {"abs(id+1)", "abs((id + 1))"},
+            {"UPPER('a')", "upper(a)"},
+            {"ROUND(1.25)", "round(1.25, 0)"},
+            {"SQRT(4)", "SQRT(4)"},
+            {"substr('abc', 2)", "substr(abc, 2, 2147483647)"},
+            {"substr(CASE WHEN id IN (5) THEN 'a' END, 4, 0)", "substr(CASE WHEN (id IN (5)) THEN a END, 4, 0)"},
+            {"COALESCE(NULL, id)", "coalesce(NULL, id)"},
         };
         for (const auto& c : CASES)
         {
@@ -269,6 +321,76 @@ namespace TestServerTranslationFormsTestScope
             ASSERT_EQ(1u, schema.columns.size());
             EXPECT_EQ(c.second, schema.columns[0].columnName);
         }
+        // Aggregates and subqueries, over a table.
+        const std::pair<const char*, const char*> TABLE_CASES[] = {
+            {"SUM(t.a)", "sum(a)"},
+            {"Count(*)", "count(1)"},
+            {"COUNT(DISTINCT a)", "count(DISTINCT a)"},
+            {"count(a + 1)", "count((a + 1))"},
+            {"count(*) * 2", "(count(1) * 2)"},
+            {"MAX(b)", "max(b)"},
+            {"CAST(t.b AS STRING)", "b"},
+            {"(SELECT MAX(a) FROM t)", "scalarsubquery()"},
+            {"(SELECT MAX(s.a) FROM t s WHERE s.a = t.a AND s.b = t.b)", "scalarsubquery(a, b)"},
+            {"EXISTS (SELECT 1 FROM t AS s WHERE s.a = t.a)", "exists(a)"},
+            {"a IN (SELECT a FROM t)", "(a IN (listquery()))"},
+        };
+        for (const auto& c : TABLE_CASES)
+        {
+            SCOPED_TRACE(c.first);
+            const hs2::TOperationHandle operation = m_connection->Run(m_session, std::string("SELECT ") + c.first + " FROM t");
+            const hs2::TTableSchema schema = m_connection->Metadata(operation);
+            ASSERT_EQ(1u, schema.columns.size());
+            EXPECT_EQ(c.second, schema.columns[0].columnName);
+        }
+        // A name that ORDER BY would take for the column of that name is not given: the rows
+        // stay in the column's order.
+        m_connection->Run(m_session, "CREATE TABLE o (a INT)");
+        m_connection->Run(m_session, "INSERT INTO o VALUES (2), (1), (3)");
+        EXPECT_EQ((std::vector<std::string>{"a|1", "a|2", "a|3"}),
+                  FetchAllRows(*m_connection, m_connection->Run(m_session, "SELECT 'a', a FROM o ORDER BY a")));
+    }
+
+    // An inline VALUES names its columns col1, col2, ... or by the list after its alias, as
+    // Spark does; SQLite's column1 is a missing column.
+    TEST_F(TestServerTranslationFormsTest, ValuesColumnsAreNamedAsSparkNamesThem)
+    {
+        struct Case
+        {
+            const char* m_sql;
+            std::vector<std::string> m_names;
+        };
+        const Case CASES[] = {
+            {"SELECT * FROM (VALUES (1, 'x'), (2, 'y'))", {"col1", "col2"}},
+            {"SELECT * FROM (VALUES (1, 2)) AS v (a, b)", {"a", "b"}},
+            {"SELECT * FROM VALUES (1, 2), (3, 4)", {"col1", "col2"}},
+            {"SELECT * FROM VALUES (1, 2) AS v(a, b)", {"a", "b"}},
+            {"SELECT col1, v.col1 FROM (VALUES (1), (2)) v", {"col1", "col1"}},
+            {"VALUES ((1 + 2), 'a, b')", {"col1", "col2"}},
+        };
+        for (const Case& c : CASES)
+        {
+            SCOPED_TRACE(c.m_sql);
+            const hs2::TTableSchema schema = m_connection->Metadata(m_connection->Run(m_session, c.m_sql));
+            std::vector<std::string> names;
+            for (const hs2::TColumnDesc& column : schema.columns)
+            {
+                names.push_back(column.columnName);
+            }
+            EXPECT_EQ(c.m_names, names);
+        }
+        EXPECT_EQ("3|a, b", Answer("VALUES ((1 + 2), 'a, b')"));
+        EXPECT_EQ("error 42703 [UNRESOLVED_COLUMN.WITHOUT_SUGGESTION] A column or function parameter with name "
+                  "`column1` cannot be resolved.",
+                  Answer("SELECT column1 FROM (VALUES (1, 2))"));
+        EXPECT_EQ("error 42703 [UNRESOLVED_COLUMN.WITHOUT_SUGGESTION] A column or function parameter with name "
+                  "`col1` cannot be resolved.",
+                  Answer("SELECT col1 FROM (VALUES (1, 2)) AS v (a, b)"));
+        // INSERT's rows are no table.
+        m_connection->Run(m_session, "CREATE TABLE r (a INT, b INT)");
+        m_connection->Run(m_session, "INSERT INTO r VALUES (1, 2)");
+        m_connection->Run(m_session, "INSERT INTO r (a, b) VALUES (3, 4)");
+        EXPECT_EQ("2 rows", Answer("SELECT a, b FROM r"));
     }
 
     // What SQLite would run and Spark 3.5 refuses, with Spark's SQLSTATE and text.
