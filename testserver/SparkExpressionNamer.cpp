@@ -116,15 +116,16 @@ namespace ExpressionNaming
                     case 't': c = '\t'; break;
                     case 'r': c = '\r'; break;
                     case '0': c = '\0'; break;
+                    case 'Z': c = '\x1a'; break;
                     case '%':
                     case '_': out += '\\'; c = next; break;
                     default:
-                        if (std::isalnum(static_cast<unsigned char>(next)) && ('z' != next) && ('Z' != next))
+                        // Other letters and digits (\b, \u0041, \101) are left to the item's old name.
+                        if (std::isalnum(static_cast<unsigned char>(next)) && ('z' != next))
                         {
                             return std::nullopt;
                         }
-                        c = ('Z' == next) ? '\x1a' : next;
-                        c = ('z' == next) ? 'z' : c;
+                        c = next;
                 }
             }
             out += c;
@@ -139,12 +140,38 @@ namespace ExpressionNaming
         std::size_t m_arguments;
     };
     constexpr FixedName FIXED_NAMES[] = {
-        {"acos", 0},  {"acosh", 0},   {"asin", 0},  {"asinh", 0},   {"atan", 0},    {"atan2", 0},
-        {"atanh", 0}, {"cbrt", 0},    {"ceil", 1},  {"cos", 0},     {"cosh", 0},    {"cot", 0},
-        {"csc", 0},   {"degrees", 0}, {"e", 0},     {"exp", 0},     {"expm1", 0},   {"floor", 1},
-        {"hypot", 0}, {"log10", 0},   {"log1p", 0}, {"log2", 0},    {"pi", 0},      {"power", 0},
-        {"radians", 0}, {"sec", 0},   {"signum", 0}, {"sin", 0},    {"sinh", 0},    {"sqrt", 0},
-        {"tan", 0},   {"tanh", 0},
+        {"acos", 0},
+        {"acosh", 0},
+        {"asin", 0},
+        {"asinh", 0},
+        {"atan", 0},
+        {"atan2", 0},
+        {"atanh", 0},
+        {"cbrt", 0},
+        {"ceil", 1},
+        {"cos", 0},
+        {"cosh", 0},
+        {"cot", 0},
+        {"csc", 0},
+        {"degrees", 0},
+        {"e", 0},
+        {"exp", 0},
+        {"expm1", 0},
+        {"floor", 1},
+        {"hypot", 0},
+        {"log10", 0},
+        {"log1p", 0},
+        {"log2", 0},
+        {"pi", 0},
+        {"power", 0},
+        {"radians", 0},
+        {"sec", 0},
+        {"signum", 0},
+        {"sin", 0},
+        {"sinh", 0},
+        {"sqrt", 0},
+        {"tan", 0},
+        {"tanh", 0},
     };
 
     /// Functions whose name Spark writes with the arguments the caller left out.
@@ -431,39 +458,32 @@ SparkExpressionNamer::Result SparkExpressionNamer::Comparison()
     return left;
 }
 
-SparkExpressionNamer::Result SparkExpressionNamer::BitOr()
+SparkExpressionNamer::Result SparkExpressionNamer::Bitwise(char in_op, Result (SparkExpressionNamer::*in_next)())
 {
-    Result left = BitXor();
+    Result left = (this->*in_next)();
     // "||" is concatenation, read with the sums.
-    while (left && IsPunctAt('|') && !IsPunctAt('|', 1))
+    while (left && IsPunctAt(in_op) && !IsPunctAt('|', 1))
     {
         ++m_at;
-        const Result right = BitXor();
-        left = right ? Result(Named{"(" + left->m_text + " | " + right->m_text + ")"}) : std::nullopt;
+        const Result right = (this->*in_next)();
+        left = right ? Result(Named{"(" + left->m_text + " " + in_op + " " + right->m_text + ")"}) : std::nullopt;
     }
     return left;
+}
+
+SparkExpressionNamer::Result SparkExpressionNamer::BitOr()
+{
+    return Bitwise('|', &SparkExpressionNamer::BitXor);
 }
 
 SparkExpressionNamer::Result SparkExpressionNamer::BitXor()
 {
-    Result left = BitAnd();
-    while (left && Take('^'))
-    {
-        const Result right = BitAnd();
-        left = right ? Result(Named{"(" + left->m_text + " ^ " + right->m_text + ")"}) : std::nullopt;
-    }
-    return left;
+    return Bitwise('^', &SparkExpressionNamer::BitAnd);
 }
 
 SparkExpressionNamer::Result SparkExpressionNamer::BitAnd()
 {
-    Result left = Additive();
-    while (left && Take('&'))
-    {
-        const Result right = Additive();
-        left = right ? Result(Named{"(" + left->m_text + " & " + right->m_text + ")"}) : std::nullopt;
-    }
-    return left;
+    return Bitwise('&', &SparkExpressionNamer::Additive);
 }
 
 SparkExpressionNamer::Result SparkExpressionNamer::Additive()

@@ -64,6 +64,7 @@ namespace TestServer
         Result Not();
         Result Predicate();
         Result Comparison();
+        Result Bitwise(char in_op, Result (SparkExpressionNamer::*in_next)());
         Result BitOr();
         Result BitXor();
         Result BitAnd();
