@@ -380,9 +380,33 @@ namespace TestServerTranslationFormsTestScope
             EXPECT_EQ(c.m_names, names);
         }
         EXPECT_EQ("3|a, b", Answer("VALUES ((1 + 2), 'a, b')"));
+        // SQLite's names are refused as Spark refuses them, with the columns it offers instead.
+        const std::pair<const char*, const char*> REFUSED[] = {
+            {"SELECT column1 FROM (VALUES (1, 2))", "name `column1` cannot be resolved. Did you mean one of the "
+                                                     "following? [`col1`, `col2`].; line 1 pos 7"},
+            {"SELECT v.column1 FROM (VALUES (1, 2)) AS v", "name `v`.`column1` cannot be resolved. Did you mean one of "
+                                                            "the following? [`v`.`col1`, `v`.`col2`].; line 1 pos 7"},
+            {"SELECT column3 FROM (VALUES (1, 2)) AS v (a, b)", "name `column3` cannot be resolved. Did you mean one of "
+                                                                 "the following? [`a`, `b`].; line 1 pos 7"},
+            {"SELECT column1 FROM (VALUES (1, 2, 3, 4, 5, 6)) v",
+             "name `column1` cannot be resolved. Did you mean one of the following? [`col1`, `col2`, `col3`, `col4`, "
+             "`col5`].; line 1 pos 7"},
+            {"SELECT a10.v1 FROM (SELECT column1 AS v0, column2 AS v1 FROM (VALUES (1, 2))) AS a10",
+             "name `column1` cannot be resolved. Did you mean one of the following? [`col1`, `col2`].; line 1 pos 27"},
+            {"SELECT column1\nFROM VALUES (1) AS v", "name `column1` cannot be resolved. Did you mean one of the "
+                                                    "following? [`col1`].; line 1 pos 7"},
+        };
+        for (const auto& c : REFUSED)
+        {
+            SCOPED_TRACE(c.first);
+            EXPECT_EQ(std::string("error 42703 [UNRESOLVED_COLUMN.WITH_SUGGESTION] A column or function parameter with ") +
+                          c.second,
+                      Answer(c.first));
+        }
+        // Beside another source SQLite's refusal stands, without the columns.
         EXPECT_EQ("error 42703 [UNRESOLVED_COLUMN.WITHOUT_SUGGESTION] A column or function parameter with name "
                   "`column1` cannot be resolved.",
-                  Answer("SELECT column1 FROM (VALUES (1, 2))"));
+                  Answer("SELECT column1 FROM (VALUES (1, 2)) v, (VALUES (3)) w"));
         EXPECT_EQ("error 42703 [UNRESOLVED_COLUMN.WITHOUT_SUGGESTION] A column or function parameter with name "
                   "`col1` cannot be resolved.",
                   Answer("SELECT col1 FROM (VALUES (1, 2)) AS v (a, b)"));
