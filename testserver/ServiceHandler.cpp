@@ -14,6 +14,7 @@
 #include "testserver/RequestLog.h"
 #include "testserver/SparkForms.h"
 #include "testserver/SparkNames.h"
+#include "testserver/SparkValuesNames.h"
 #include "testserver/SparkRefusals.h"
 #include "testserver/RowSetBuilder.h"
 #include "testserver/ServerCommands.h"

@@ -12,10 +12,5 @@ namespace TestServer
     /// `'its'` is its, `1/0` is (1 / 0), `SUM(n)` is sum(n). Items of a form the namer does not
     /// read, and other statements, are left as they are.
     std::string WithSparkColumnNames(const std::string& in_sql);
-
-    /// The statement with each inline VALUES table (a whole statement, in brackets, or after
-    /// FROM) named as Spark names it: its columns are col1, col2, ..., or the names listed after
-    /// its alias, and SQLite's column1, column2, ... are no longer there.
-    std::string WithSparkValuesNames(const std::string& in_sql);
 }
 }
