@@ -970,7 +970,8 @@ SparkExpressionNamer::Result SparkExpressionNamer::Call(const std::string& in_na
         const char* keyword = ("position" == in_name) ? "in" : "from";
         const std::size_t close = Closing(m_at);
         bool hasKeyword = false;
-        for (std::size_t i = m_at + 1, depth = 1; i < close; ++i)
+        int depth = 1;
+        for (std::size_t i = m_at + 1; i < close; ++i)
         {
             depth += IsPunctAt('(', i - m_at) ? 1 : (IsPunctAt(')', i - m_at) ? -1 : 0);
             hasKeyword = hasKeyword || ((1 == depth) && SparkTokens::IsWord(*m_tokens[i], keyword));
