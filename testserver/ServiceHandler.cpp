@@ -639,7 +639,7 @@ namespace
             RefuseWhatSparkRefuses(substituted, session->GetCurrentSchema(), m_config.m_isRowLevelDml);
             std::optional<TableFormat> format;
             const std::string statement =
-                ReadTableDefinition(substituted, *session, m_config.m_temporaryTables, format);
+                ReadTableDefinition(ReadViewDefinition(substituted, *session), *session, m_config.m_temporaryTables, format);
             if (format)
             {
                 m_formats.Set(*format);

@@ -124,10 +124,12 @@ namespace
         static const std::string NO_FUNCTION = "no such function: ";
         static const std::string NEAR = "near \"";
         static const std::string SYNTAX_ERROR = "\": syntax error";
-        if (startsWith(NO_TABLE))
+        static const std::string NO_VIEW = "no such view: ";
+        if (startsWith(NO_TABLE) || startsWith(NO_VIEW))
         {
             return SqlError("42P01", 0,
-                            "[TABLE_OR_VIEW_NOT_FOUND] The table or view " + quotedName(NO_TABLE.size()) +
+                            "[TABLE_OR_VIEW_NOT_FOUND] The table or view " +
+                                quotedName(startsWith(NO_TABLE) ? NO_TABLE.size() : NO_VIEW.size()) +
                                 " cannot be found. Verify the spelling and correctness of the schema and catalog.\n"
                                 "If you did not qualify the name with a schema, verify the current_schema() output, or "
                                 "qualify the name with the correct schema and catalog.\n"
