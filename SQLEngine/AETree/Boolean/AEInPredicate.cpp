@@ -61,7 +61,7 @@ void AEInPredicate::GetRightOperandMetadata(std::vector<const Support::SqlTypeMe
         {
             const AEValueExpr* candidate = candidates.GetChild(i)->GetAsValueExpr();
             out_types.push_back(&AEPredicateMetadata::TypeOf(*candidate));
-            out_columns.push_back(candidate->GetColumnMetadata());
+            out_columns.push_back(&candidate->ReadColumnMetadata());
         }
         return;
     }

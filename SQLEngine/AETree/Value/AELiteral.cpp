@@ -165,7 +165,11 @@ namespace
 }
 
 AELiteral::AELiteral(PSLiteralType in_literalType, const talvo_wstring& in_text, bool in_isWide, bool in_isUnsigned)
-    : m_literalType(in_literalType), m_value(in_text), m_sqlType(0), m_isUnsigned(in_isUnsigned)
+    : AETerminalExprT(DeferredColumn()),
+      m_literalType(in_literalType),
+      m_value(in_text),
+      m_sqlType(0),
+      m_isUnsigned(in_isUnsigned)
 {
     if (in_text.IsNull() || (0 == in_text.GetLength()))
     {
@@ -188,7 +192,6 @@ AELiteral::AELiteral(PSLiteralType in_literalType, const talvo_wstring& in_text,
         m_value = m_value.Substr(2);
     }
     UpdateSqlType(type, scale, precision);
-    m_colMetadata->m_collatingCoercibility = 0;
 }
 
 AELiteral::AELiteral(PSLiteralType in_literalType, const talvo_wstring& in_value, Support::AutoPtr<Support::SqlTypeMetadata> in_metadata,

@@ -402,4 +402,37 @@ TEST_F(AELiteralTest, ClonesKeepKindTextAndTypeAndOutliveTheirSource)
     copy->UpdateSqlType(SQL_DECIMAL);
     EXPECT_FALSE(copy->GetMetadata()->IsUnsigned());
 }
+TEST_F(AELiteralTest, AColumnIsMadeOnRequestWithALiteralsDefaults)
+{
+    // A literal reads as a column of coercibility 0 before its column is made, when it is made,
+    // in a clone made before, and after a name is set on it.
+    const DSI::DSIColumnMetadata defaults;
+    ASSERT_NE(0, defaults.m_collatingCoercibility) << "the fixture shows nothing";
+    const auto expectLiteralColumn = [&](const DSI::DSIColumnMetadata& in_column, const char* in_name) {
+        EXPECT_EQ(0, in_column.m_collatingCoercibility);
+        EXPECT_EQ(defaults.m_nullable, in_column.m_nullable);
+        EXPECT_EQ(defaults.m_searchable, in_column.m_searchable);
+        EXPECT_EQ(defaults.m_updatable, in_column.m_updatable);
+        EXPECT_EQ(defaults.m_caseSensitive, in_column.m_caseSensitive);
+        EXPECT_EQ(talvo_wstring(in_name), in_column.m_name);
+    };
+    for (const char* text : {"1.5E0", "'abc'"})
+    {
+        SCOPED_TRACE(text);
+        AELiteral literal('\'' == text[0] ? PS_LITERAL_CHARSTR : PS_LITERAL_APPROXNUM, talvo_wstring(text), false,
+                          true);
+        Support::AutoPtr<AEValueExpr> before(literal.Clone());
+        expectLiteralColumn(literal.ReadColumnMetadata(), "");
+        DSI::DSIColumnMetadata* made = literal.GetColumnMetadata();
+        expectLiteralColumn(*made, "");
+        EXPECT_EQ(made, &literal.ReadColumnMetadata()) << "once made, the column read is the literal's own";
+        EXPECT_EQ(made, literal.GetColumnMetadata());
+        expectLiteralColumn(*before->GetColumnMetadata(), "");
+        Support::AutoPtr<AEValueExpr> named(before->Clone());
+        named->SetName(talvo_wstring("c"));
+        expectLiteralColumn(*named->GetColumnMetadata(), "c");
+        EXPECT_EQ(0, named->GetCollatingCoercibility());
+        expectLiteralColumn(*before->GetColumnMetadata(), "");
+    }
+}
 }
