@@ -1410,7 +1410,7 @@ TEST_F(FenroDataEngineRoutingTest, ALongInListIsTranslatedWithinABoundOfItsText)
 {
     // An IN list of 100,000 numbers had held 86 times its text at prepare: the parse tree beside
     // the algebra tree and the generated text while the text was written, and a column's
-    // metadata made for each literal only to be read once.
+    // metadata and a type made for each literal only to be read once while the list was typed.
     if (!TalvoTest::ParseHeapPeak::IsCounting())
     {
         GTEST_SKIP() << "heap bytes are counted only under the address sanitizer";
