@@ -626,6 +626,7 @@ namespace
         }
         Serve("ExecuteStatement", UserOf(in_request.sessionHandle), in_request.statement, out_reply.status, [&]() {
             std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
+            session->GetDatabase()->SetAnsiMode(session->IsAnsiMode());
             const std::string substituted = SubstituteVariables(in_request.statement, *session);
             // Below the protocol that brought them, the parameters are a field the server does
             // not know, and a marker stays unbound.
@@ -636,7 +637,8 @@ namespace
                 RefuseUnboundMarkers(substituted, m_config.m_dbmsVersion);
             }
             CheckQuotedIdentifiers(substituted, *session);
-            RefuseWhatSparkRefuses(substituted, session->GetCurrentSchema(), m_config.m_isRowLevelDml);
+            RefuseWhatSparkRefuses(substituted, session->GetCurrentSchema(), m_config.m_isRowLevelDml,
+                                   m_config.m_sparkRelease);
             std::optional<TableFormat> format;
             const std::string statement =
                 ReadTableDefinition(ReadViewDefinition(substituted, *session), *session, m_config.m_temporaryTables, format);
