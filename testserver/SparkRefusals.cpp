@@ -252,11 +252,12 @@ void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_sch
         const std::string text = "[UNSUPPORTED_FEATURE.TABLE_OPERATION] The feature is not supported: Table " + name +
             " does not support " + (isUpdate ? "UPDATE TABLE" : "DELETE") +
             ". Please check the current catalog and namespace to make sure the qualified table name is expected, and "
-            "also check the catalog implementation which is configured by \"spark.sql.catalog\".";
+            "also check the catalog implementation which is configured by \"spark.sql.catalog\"." +
+            ((SparkRelease::SPARK_3_5 == in_release) ? "" : " SQLSTATE: 0A000");
         // Spark 4 refuses UPDATE when it plans the statement, DELETE when it analyses it.
         throw SqlError("0A000", 0,
                        isUpdate ? Thrown("UNSUPPORTED_FEATURE.TABLE_OPERATION",
-                                         "org.apache.spark.SparkUnsupportedOperationException", text + " SQLSTATE: 0A000")
+                                         "org.apache.spark.SparkUnsupportedOperationException", text)
                                 : text);
     }
     for (std::size_t i = 0; i + 2 < solids.size(); ++i)

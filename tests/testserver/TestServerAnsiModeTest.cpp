@@ -245,8 +245,8 @@ namespace TestServerAnsiModeTestScope
         }
     }
 
-    // Spark 4 refuses UPDATE of a plain table with 0A000, naming the table as DELETE's refusal does;
-    // 3.5 with a legacy error without a SQLSTATE.
+    // Spark 4 refuses UPDATE of a plain table with 0A000, naming the table as DELETE's refusal does,
+    // and ends both texts with the SQLSTATE; 3.5 refuses UPDATE with a legacy error without one.
     TEST_F(TestServerAnsiModeTest, UpdateIsRefusedAsEachReleaseRefusesIt)
     {
         Start(SparkRelease::SPARK_4_3);
@@ -259,7 +259,13 @@ namespace TestServerAnsiModeTestScope
                   "catalog and namespace to make sure the qualified table name is expected, and also check the catalog "
                   "implementation which is configured by \"spark.sql.catalog\". SQLSTATE: 0A000",
                   text);
-        EXPECT_EQ("error 0A000", Answer("DELETE FROM r"));
+        EXPECT_EQ("error 0A000", Answer("DELETE FROM r", &text));
+        EXPECT_EQ("org.apache.hive.service.cli.HiveSQLException: Error running query: [UNSUPPORTED_FEATURE.TABLE_OPERATION] "
+                  "org.apache.spark.sql.AnalysisException: [UNSUPPORTED_FEATURE.TABLE_OPERATION] The feature is not "
+                  "supported: Table `spark_catalog`.`default`.`r` does not support DELETE. Please check the current catalog "
+                  "and namespace to make sure the qualified table name is expected, and also check the catalog implementation "
+                  "which is configured by \"spark.sql.catalog\". SQLSTATE: 0A000",
+                  text);
         Start(SparkRelease::SPARK_3_5);
         m_connection->Run(m_session, "CREATE TABLE r (a INT)");
         EXPECT_EQ("error ", Answer("UPDATE r SET a = 1"));
