@@ -105,6 +105,17 @@ std::string DecimalOutOfRangeText(SparkRelease in_release, const std::string& in
                       "instead.");
 }
 
+std::string BinaryOperatorTypeText(SparkRelease in_release, const std::string& in_expression, char in_op)
+{
+    const std::string types = (('+' == in_op) || ('-' == in_op))
+                                  ? "(\"NUMERIC\" or \"INTERVAL DAY TO SECOND\" or \"INTERVAL YEAR TO MONTH\" or \"INTERVAL\")"
+                              : ('/' == in_op) ? "(\"DOUBLE\" or \"DECIMAL\")"
+                                               : "\"NUMERIC\"";
+    return "[DATATYPE_MISMATCH.BINARY_OP_WRONG_TYPE] Cannot resolve \"" + in_expression +
+        "\" due to data type mismatch: the binary operator requires the input type " + types + ", not \"STRING\"." +
+        (Is4(in_release) ? " SQLSTATE: 42K09" : "");
+}
+
 std::optional<SqlError> AnsiErrorOf(const std::string& in_message)
 {
     if (0 != in_message.compare(0, RUNNING_QUERY.size(), RUNNING_QUERY))

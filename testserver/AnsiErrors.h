@@ -50,6 +50,9 @@ namespace TestServer
     std::string DecimalOutOfRangeText(SparkRelease in_release, const std::string& in_value, int in_precision,
                                       int in_scale);
 
+    /// Arithmetic in_op (+ - * / %) of two texts, in_expression as Spark names it ("(v + y)").
+    std::string BinaryOperatorTypeText(SparkRelease in_release, const std::string& in_expression, char in_op);
+
     /// The SqlError of a text above (as a Spark function raised it through SQLite), with the
     /// SQLSTATE of its error class; nullopt for any other text.
     std::optional<SqlError> AnsiErrorOf(const std::string& in_message);

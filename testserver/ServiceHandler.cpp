@@ -692,6 +692,8 @@ namespace
                     return count;
                 });
                 command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(WithSparkColumnNames(statement), resolve));
+                const std::optional<SparkRelease> ansi =
+                    session->IsAnsiMode() ? std::optional<SparkRelease>(m_config.m_sparkRelease) : std::nullopt;
                 command.m_query.m_resultTypes = SparkResultTypes(statement, [&](const std::string& in_query) {
                     try
                     {
@@ -701,7 +703,7 @@ namespace
                     {
                         return std::optional<ColumnType>();
                     }
-                });
+                }, ansi);
                 for (std::size_t i = 0; isParameterized && (i < in_request.parameters.size()); ++i)
                 {
                     command.m_query.m_binds.push_back(ToBindValue(in_request.parameters[i], i));

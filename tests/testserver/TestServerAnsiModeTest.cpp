@@ -83,6 +83,8 @@ namespace TestServerAnsiModeTestScope
         {"SELECT mod(5, 0)", "NULL", "error 22012"},
         {"SELECT pmod(5.5, 0)", "NULL", "error 22012"},
         {"SELECT 7 % 2, mod(-7, 2), 7 div 2", "1|-1|3", "1|-1|3"},
+        {"SELECT '6' / '3', '6' - '3'", "2|3", "error 42K09"},
+        {"SELECT '6' || '3'", "63", "63"},
         {"SELECT CAST('abc' AS INT)", "NULL", "error 22018"},
         {"SELECT CAST('12.5' AS INT)", "12", "error 22018"},
         {"SELECT CAST('99999999999' AS INT)", "NULL", "error 22018"},
@@ -194,6 +196,15 @@ namespace TestServerAnsiModeTestScope
             {SparkRelease::SPARK_4_3, "SELECT round(9223372036854775807, -1)",
              "[ARITHMETIC_OVERFLOW] org.apache.spark.SparkArithmeticException: [ARITHMETIC_OVERFLOW] Overflow." + BYPASS +
                  " SQLSTATE: 22003"},
+            {SparkRelease::SPARK_4_3, "SELECT 'a' + 'b'",
+             "[DATATYPE_MISMATCH.BINARY_OP_WRONG_TYPE] org.apache.spark.sql.AnalysisException: "
+             "[DATATYPE_MISMATCH.BINARY_OP_WRONG_TYPE] Cannot resolve \"(a + b)\" due to data type mismatch: the binary "
+             "operator requires the input type (\"NUMERIC\" or \"INTERVAL DAY TO SECOND\" or \"INTERVAL YEAR TO MONTH\" or "
+             "\"INTERVAL\"), not \"STRING\". SQLSTATE: 42K09"},
+            {SparkRelease::SPARK_3_5, "SELECT '6' * '3'",
+             "[DATATYPE_MISMATCH.BINARY_OP_WRONG_TYPE] org.apache.spark.sql.AnalysisException: "
+             "[DATATYPE_MISMATCH.BINARY_OP_WRONG_TYPE] Cannot resolve \"(6 * 3)\" due to data type mismatch: the binary "
+             "operator requires the input type \"NUMERIC\", not \"STRING\"."},
             {SparkRelease::SPARK_4_3, "SELECT CAST('abc' AS INT)",
              "[CAST_INVALID_INPUT] org.apache.spark.SparkNumberFormatException: [CAST_INVALID_INPUT] The value 'abc' of the "
              "type \"STRING\" cannot be cast to \"INT\" because it is malformed. Correct the value as per the syntax, or "
