@@ -59,7 +59,8 @@ namespace TestServer
         if (GetConfigurationValue("spark.sql.ansi.enabled", value))
         {
             const std::size_t first = value.find_first_not_of(" \t");
-            const std::string word = (std::string::npos == first) ? std::string() : value.substr(first, value.find_last_not_of(" \t") + 1 - first);
+            const std::string word =
+                (std::string::npos == first) ? std::string() : value.substr(first, value.find_last_not_of(" \t") + 1 - first);
             if ((0 == strcasecmp(word.c_str(), "true")) || (0 == strcasecmp(word.c_str(), "false")))
             {
                 return 0 == strcasecmp(word.c_str(), "true");

@@ -1262,7 +1262,7 @@ namespace
     // The items of one SELECT (no set operation at its level) from in_begin, its SELECT word.
     std::vector<Item> SelectItems(const std::vector<Token>& in_tokens, std::size_t in_select, std::size_t in_end,
                                   const std::string& in_prefix, const ColumnTypeProbe& in_probe, int in_depth,
-                                 std::optional<SparkRelease> in_ansi)
+                                  std::optional<SparkRelease> in_ansi)
     {
         const std::size_t from = FindAtDepthZero(in_tokens, in_select + 1, in_end, [](const std::vector<Token>& in_t, std::size_t in_i) {
             return IsWord(in_t[in_i], "from") || EndsFromClause(in_t, in_i);
