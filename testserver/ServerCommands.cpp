@@ -207,7 +207,9 @@ namespace
             std::string value;
             if (!in_session.GetConfigurationValue(setting.m_key, value))
             {
-                value = setting.m_default;
+                // ANSI mode's default is the release's.
+                value = (std::string("spark.sql.ansi.enabled") == setting.m_key) ? (in_session.IsAnsiMode() ? "true" : "false")
+                                                                                  : setting.m_default;
             }
             rows[setting.m_key] = {BindValue::Text(setting.m_key), BindValue::Text(value),
                                    BindValue::Text(setting.m_meaning), BindValue::Text(setting.m_since)};
