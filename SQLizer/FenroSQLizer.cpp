@@ -140,7 +140,7 @@ FenroSQLizer::FenroSQLizer(DSIExtSqlDataEngine* in_engine, AENode* in_statement,
     : SQLizerBase(in_engine, in_statement,
                   Support::AutoPtr<SQLizer::SQLizerAETreeAnalyzer>(new FenroAETreeAnalyzer(in_settings)), in_logger,
                   in_settings, in_currentCatalog),
-      m_parseTree(std::move(in_parseTree)),
+      m_isSelectStarOverTable(IsSelectStarOverTable(in_parseTree.Get())),
       m_statementPrefix(in_statementPrefix),
       m_tableNames(in_tableNames)
 {
@@ -321,15 +321,15 @@ bool FenroSQLizer::HasExactlyOneChildOfType(PSParseNode* in_node, PSDataType in_
     return nullptr != out_found;
 }
 
-bool FenroSQLizer::CanTurnTopLevelSelectListToStar()
+bool FenroSQLizer::IsSelectStarOverTable(const PSRootParseNode* in_parseTree)
 {
-    if (nullptr == m_parseTree.Get())
+    if (nullptr == in_parseTree)
     {
         return false;
     }
     try
     {
-        PSParseNode* statement = m_parseTree->GetRootNode();
+        PSParseNode* statement = in_parseTree->GetRootNode();
         if ((nullptr == statement) || (PS_DT_PARENT != statement->GetDataType()) ||
             (PS_NT_SELECT_STATEMENT != statement->GetNonTerminalType()))
         {

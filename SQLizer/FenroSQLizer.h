@@ -47,8 +47,8 @@ namespace Fenro
     class FenroSQLizer : public SQLizer::SQLizerBase
     {
     public:
-        /// Takes over in_parseTree (the application's statement parsed); the rest is not
-        /// owned. in_statementPrefix is written before the generated statement.
+        /// Reads in_parseTree (the application's statement parsed) and frees it; the rest is
+        /// not owned. in_statementPrefix is written before the generated statement.
         FenroSQLizer(SQLEngine::DSIExtSqlDataEngine* in_engine, SQLEngine::AENode* in_statement,
                      Support::AutoPtr<SQLEngine::PSRootParseNode> in_parseTree, Support::ILogger* in_logger,
                      IFenroBackendTableNames& in_tableNames, const FenroSettings& in_settings,
@@ -162,7 +162,10 @@ namespace Fenro
         void GenerateDateLiteral(std::string& io_value, std::string& out_text);
 
         /// Whether the application wrote SELECT * over one plain table.
-        bool CanTurnTopLevelSelectListToStar();
+        bool CanTurnTopLevelSelectListToStar() const { return m_isSelectStarOverTable; }
+
+        /// Whether in_parseTree (null: none) is SELECT * over one plain table.
+        static bool IsSelectStarOverTable(const SQLEngine::PSRootParseNode* in_parseTree);
 
         /// Whether exactly one child of in_node has the data type and non-terminal type; the first
         /// such child in out_found.
@@ -193,7 +196,9 @@ namespace Fenro
         /// The literal or marker that is the pattern of the LIKE being written without an escape.
         const SQLEngine::AENode* m_likePatternNode = nullptr;
 
-        Support::AutoPtr<SQLEngine::PSRootParseNode> m_parseTree;
+        // Read from the parse tree at construction, which is not kept: a long statement's tree
+        // would be held beside its algebra tree and its text while they are written.
+        bool m_isSelectStarOverTable;
         std::string m_statementPrefix;
         std::vector<DSI::IParameterSource*>* m_paramSources = nullptr;
         IFenroBackendTableNames& m_tableNames;

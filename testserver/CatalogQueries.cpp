@@ -86,11 +86,14 @@ namespace
     {
         QuerySpec query;
         query.m_columns = Columns({{"TABLE_SCHEM", "STRING"}, {"TABLE_CATALOG", "STRING"}});
-        query.m_sql = "SELECT hs2_schema(d.name), hs2_catalog(d.name) FROM pragma_database_list d WHERE d.name <> 'temp'";
-        query.m_sql += CatalogCondition("hs2_catalog(d.name)", in_request.__isset.catalogName, in_request.catalogName,
-                                        query);
-        query.m_sql += PatternCondition("hs2_schema(d.name)", in_request.__isset.schemaName, in_request.schemaName, query);
-        query.m_sql += " ORDER BY 2, 1";
+        // The schema of the global temporary views comes after the others, as on the server.
+        query.m_sql = "SELECT s, c FROM (SELECT hs2_schema(d.name) AS s, hs2_catalog(d.name) AS c"
+                      " FROM pragma_database_list d WHERE d.name <> 'temp'"
+                      " UNION ALL SELECT 'global_temp', hs2_catalog('main') WHERE NOT EXISTS (SELECT 1 FROM"
+                      " pragma_database_list WHERE name = 'global_temp' COLLATE NOCASE)) WHERE 1 = 1";
+        query.m_sql += CatalogCondition("c", in_request.__isset.catalogName, in_request.catalogName, query);
+        query.m_sql += PatternCondition("s", in_request.__isset.schemaName, in_request.schemaName, query);
+        query.m_sql += " ORDER BY c, s = 'global_temp' COLLATE NOCASE, s";
         return query;
     }
 

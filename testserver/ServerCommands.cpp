@@ -207,7 +207,9 @@ namespace
             std::string value;
             if (!in_session.GetConfigurationValue(setting.m_key, value))
             {
-                value = setting.m_default;
+                // ANSI mode's default is the release's.
+                value = (std::string("spark.sql.ansi.enabled") == setting.m_key) ? (in_session.IsAnsiMode() ? "true" : "false")
+                                                                                  : setting.m_default;
             }
             rows[setting.m_key] = {BindValue::Text(setting.m_key), BindValue::Text(value),
                                    BindValue::Text(setting.m_meaning), BindValue::Text(setting.m_since)};
@@ -290,8 +292,14 @@ namespace
     // The schema whose views are global temporary views.
     const char* const GLOBAL_TEMP_SCHEMA = "global_temp";
 
+    bool IsGlobalTempSchema(const std::string& in_schema)
+    {
+        return Lower(in_schema) == GLOBAL_TEMP_SCHEMA;
+    }
+
     /// SHOW TABLES or SHOW VIEWS [IN|FROM schema] [LIKE pattern]: the schema's objects, then the
-    /// session's temporary views; views of the global temporary schema are temporary too.
+    /// session's temporary views; views of the global temporary schema are temporary too, and
+    /// that schema, which holds no table, is always there.
     ServerCommand ShowTablesOrViews(const std::vector<Token>& in_tokens, Session& in_session, bool in_isViews)
     {
         ServerCommand command;
@@ -303,7 +311,10 @@ namespace
             schema = in_tokens[i + 1].m_text;
             i += 2;
         }
-        RequireSchema(in_session, schema);
+        if (!IsGlobalTempSchema(schema))
+        {
+            RequireSchema(in_session, schema);
+        }
         QuerySpec& query = command.m_query;
         query.m_columns = {MakeColumn("namespace", "STRING"), MakeColumn(in_isViews ? "viewName" : "tableName", "STRING"),
                            MakeColumn("isTemporary", "BOOLEAN")};
@@ -502,6 +513,13 @@ namespace
             if (!tokens[1].m_quoted && (!IsDottedName(tokens, 1) || IsReservedWord(Lower(tokens[1].m_text))))
             {
                 throw SqlError("42000", 10601, "[PARSE_SYNTAX_ERROR] Syntax error at or near '" + tokens[1].m_text + "'");
+            }
+            if (IsGlobalTempSchema(tokens[1].m_text))
+            {
+                throw SqlError("42000", 0,
+                               "[_LEGACY_ERROR_TEMP_1068] global_temp is a system preserved database, you cannot use it "
+                               "as current database. To access global temporary views, you should use qualified name "
+                               "with the GLOBAL_TEMP_DATABASE, e.g. SELECT * FROM global_temp.viewName.");
             }
             RequireSchema(io_session, tokens[1].m_text);
             io_session.SetCurrentSchema(tokens[1].m_text);

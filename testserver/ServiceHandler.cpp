@@ -627,6 +627,7 @@ namespace
         }
         Serve("ExecuteStatement", UserOf(in_request.sessionHandle), in_request.statement, out_reply.status, [&]() {
             std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
+            session->GetDatabase()->SetAnsiMode(session->IsAnsiMode());
             const std::string substituted = SubstituteVariables(in_request.statement, *session);
             // Below the protocol that brought them, the parameters are a field the server does
             // not know, and a marker stays unbound.
@@ -637,10 +638,11 @@ namespace
                 RefuseUnboundMarkers(substituted, m_config.m_dbmsVersion);
             }
             CheckQuotedIdentifiers(substituted, *session);
-            RefuseWhatSparkRefuses(substituted, session->GetCurrentSchema(), m_config.m_isRowLevelDml);
+            RefuseWhatSparkRefuses(substituted, session->GetCurrentSchema(), m_config.m_isRowLevelDml,
+                                   m_config.m_sparkRelease);
             std::optional<TableFormat> format;
             const std::string statement =
-                ReadTableDefinition(substituted, *session, m_config.m_temporaryTables, format);
+                ReadTableDefinition(ReadViewDefinition(substituted, *session), *session, m_config.m_temporaryTables, format);
             if (format)
             {
                 m_formats.Set(*format);
@@ -692,6 +694,8 @@ namespace
                 });
                 const std::string named = WithSparkValuesNames(statement);
                 command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(WithSparkColumnNames(named), resolve));
+                const std::optional<SparkRelease> ansi =
+                    session->IsAnsiMode() ? std::optional<SparkRelease>(m_config.m_sparkRelease) : std::nullopt;
                 command.m_query.m_resultTypes = SparkResultTypes(named, [&](const std::string& in_query) {
                     try
                     {
@@ -701,7 +705,7 @@ namespace
                     {
                         return std::optional<ColumnType>();
                     }
-                });
+                }, ansi);
                 for (std::size_t i = 0; isParameterized && (i < in_request.parameters.size()); ++i)
                 {
                     command.m_query.m_binds.push_back(ToBindValue(in_request.parameters[i], i));

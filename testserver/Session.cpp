@@ -1,5 +1,9 @@
 #include "testserver/Session.h"
 
+#include "testserver/SqliteDatabase.h"
+
+#include <strings.h>
+
 namespace Talvo
 {
 namespace TestServer
@@ -47,6 +51,22 @@ namespace TestServer
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_configuration[in_key] = in_value;
+    }
+
+    bool Session::IsAnsiMode() const
+    {
+        std::string value;
+        if (GetConfigurationValue("spark.sql.ansi.enabled", value))
+        {
+            const std::size_t first = value.find_first_not_of(" \t");
+            const std::string word =
+                (std::string::npos == first) ? std::string() : value.substr(first, value.find_last_not_of(" \t") + 1 - first);
+            if ((0 == strcasecmp(word.c_str(), "true")) || (0 == strcasecmp(word.c_str(), "false")))
+            {
+                return 0 == strcasecmp(word.c_str(), "true");
+            }
+        }
+        return SparkRelease::SPARK_4_3 == m_database->GetRelease();
     }
 }
 }

@@ -41,6 +41,9 @@ namespace TestServer
 
         void SetConfigurationValue(const std::string& in_key, const std::string& in_value);
 
+        /// spark.sql.ansi.enabled as the session set it, else the release's default (on from 4.0).
+        bool IsAnsiMode() const;
+
     private:
         const apache::hive::service::cli::thrift::THandleIdentifier m_id;
         const std::string m_user;

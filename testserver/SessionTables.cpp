@@ -24,6 +24,18 @@ namespace SessionTablesImpl
         return SESSION_TABLE_PREFIX + in_sqliteSchema + "$" + in_table;
     }
 
+    // The first solid token after a statement's leading CREATE, or the end when it has none.
+    std::size_t AfterCreate(const std::vector<SparkTokens::Token>& in_tokens)
+    {
+        const std::size_t end = in_tokens.size();
+        const std::size_t create = SparkTokens::NextSolid(in_tokens, 0, end);
+        if ((create >= end) || !SparkTokens::IsWord(in_tokens[create], "create"))
+        {
+            return end;
+        }
+        return SparkTokens::NextSolid(in_tokens, create + 1, end);
+    }
+
     bool IsNamePart(const std::vector<SparkTokens::Token>& in_tokens, std::size_t in_index)
     {
         return (in_index < in_tokens.size()) &&
@@ -141,18 +153,116 @@ std::string FindSessionTable(const std::shared_ptr<SqliteDatabase>& in_database,
     return reinterpret_cast<const char*>(sqlite3_column_text(cursor.Statement(), 0));
 }
 
+std::string ReadViewDefinition(const std::string& in_statement, Session& in_session)
+{
+    const std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
+    const std::size_t end = tokens.size();
+    std::size_t at = SessionTablesImpl::AfterCreate(tokens);
+    if (at >= end)
+    {
+        return in_statement;
+    }
+    // The words OR REPLACE, from the first to the blanks after the second.
+    std::size_t orFrom = end;
+    std::size_t orTo = end;
+    if ((at < end) && SparkTokens::IsWord(tokens[at], "or"))
+    {
+        const std::size_t replace = SparkTokens::NextSolid(tokens, at + 1, end);
+        if ((replace >= end) || !SparkTokens::IsWord(tokens[replace], "replace"))
+        {
+            return in_statement;
+        }
+        orFrom = at;
+        orTo = SparkTokens::NextSolid(tokens, replace + 1, end);
+        at = orTo;
+    }
+    const bool isTemporary =
+        (at < end) && (SparkTokens::IsWord(tokens[at], "temporary") || SparkTokens::IsWord(tokens[at], "temp"));
+    if (isTemporary)
+    {
+        at = SparkTokens::NextSolid(tokens, at + 1, end);
+    }
+    if ((at >= end) || !SparkTokens::IsWord(tokens[at], "view"))
+    {
+        return in_statement;
+    }
+    at = SparkTokens::NextSolid(tokens, at + 1, end);
+    // IF NOT EXISTS keeps a view there is already: SQLite reads it so.
+    if ((at < end) && SparkTokens::IsWord(tokens[at], "if"))
+    {
+        return in_statement;
+    }
+    if (!SessionTablesImpl::IsNamePart(tokens, at))
+    {
+        return in_statement;
+    }
+    std::vector<std::size_t> parts = {at};
+    while ((parts.size() < 2) && SparkTokens::IsPunct(tokens, parts.back() + 1, '.') &&
+           SessionTablesImpl::IsNamePart(tokens, parts.back() + 2))
+    {
+        parts.push_back(parts.back() + 2);
+    }
+    const std::string view = SparkTokens::NameText(tokens[parts.back()]);
+    std::string sqliteSchema = "temp";
+    const std::string schema =
+        (2 == parts.size()) ? SparkTokens::NameText(tokens[parts.front()]) : in_session.GetCurrentSchema();
+    if (!isTemporary)
+    {
+        if (!in_session.GetDatabase()->HasSchema(CurrentCatalog(in_session), schema))
+        {
+            return in_statement;
+        }
+        sqliteSchema = in_session.GetDatabase()->ToSqliteSchema(CurrentCatalog(in_session), schema);
+    }
+    // The statement without OR REPLACE.
+    std::string created;
+    for (std::size_t i = 0; i < end; ++i)
+    {
+        if ((i < orFrom) || (i >= orTo))
+        {
+            created += tokens[i].m_text;
+        }
+    }
+    SqliteCursor existing(in_session.GetDatabase(),
+                          QuerySpec{"SELECT 1 FROM pragma_table_list WHERE schema = ?1 AND name = ?2 COLLATE NOCASE"
+                                    " AND type = 'view'",
+                                    {BindValue::Text(sqliteSchema), BindValue::Text(view)},
+                                    {}});
+    if (!existing.HasRow())
+    {
+        return created;
+    }
+    if (end == orFrom)
+    {
+        if (isTemporary)
+        {
+            throw SqlError("42P07", 0,
+                           "[TEMP_TABLE_OR_VIEW_ALREADY_EXISTS] Cannot create the temporary view `" + view +
+                               "` because it already exists.\nChoose a different name, drop or replace the existing "
+                               "view,  or add the IF NOT EXISTS clause to tolerate pre-existing views.");
+        }
+        throw SqlError("42P07", 0,
+                       "[TABLE_OR_VIEW_ALREADY_EXISTS] Cannot create table or view `" + CurrentCatalog(in_session) + "`.`" +
+                           schema + "`.`" + view +
+                           "` because it already exists.\nChoose a different name, drop or replace the existing "
+                           "object, or add the IF NOT EXISTS clause to tolerate pre-existing objects.");
+    }
+    in_session.GetDatabase()->ExecuteScript("DROP VIEW " + SparkTokens::BackQuoted(sqliteSchema) + "." +
+                                            SparkTokens::BackQuoted(view));
+    return created;
+}
+
 std::string ReadTableDefinition(const std::string& in_statement, Session& in_session, TemporaryTableMode in_mode,
                                 std::optional<TableFormat>& out_format)
 {
     out_format.reset();
     const std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
     const std::size_t end = tokens.size();
-    const std::size_t create = SparkTokens::NextSolid(tokens, 0, end);
-    if ((create >= end) || !SparkTokens::IsWord(tokens[create], "create"))
+    std::size_t at = SessionTablesImpl::AfterCreate(tokens);
+    if (at >= end)
     {
         return in_statement;
     }
-    std::size_t at = SparkTokens::NextSolid(tokens, create + 1, end);
     std::size_t temporary = end;
     if ((at < end) && (SparkTokens::IsWord(tokens[at], "temporary") || SparkTokens::IsWord(tokens[at], "temp")))
     {

@@ -33,6 +33,12 @@ namespace TestServer
     std::string ReadTableDefinition(const std::string& in_statement, Session& in_session, TemporaryTableMode in_mode,
                                     std::optional<TableFormat>& out_format);
 
+    /// The statement as SQLite reads it, for CREATE [OR REPLACE] [TEMP | TEMPORARY] VIEW name: OR
+    /// REPLACE drops the view of that name first and leaves the statement without it; a temporary
+    /// view the session has already is SqlError 42P07 in Spark's words. Any other statement is
+    /// returned as it is.
+    std::string ReadViewDefinition(const std::string& in_statement, Session& in_session);
+
     /// The tables that the listings show, as a subquery with the columns dname (the SQLite schema
     /// the row is listed under, "temp" for the session's temporaries), schema (the SQLite schema
     /// shown), name, type, and rawschema and rawname (where SQLite keeps it). A session table is

@@ -394,7 +394,11 @@ namespace
         {
             call("hs2_cast_integer", ", 64");
         }
-        else if (IsWord(type, "float") || IsWord(type, "real") || IsWord(type, "double"))
+        else if (IsWord(type, "float") || IsWord(type, "real"))
+        {
+            call("hs2_cast_double", ", 'FLOAT'");
+        }
+        else if (IsWord(type, "double"))
         {
             call("hs2_cast_double", "");
         }

@@ -1,17 +1,22 @@
 #include "testserver/SparkFunctions.h"
 
+#include "testserver/AnsiErrors.h"
+
 #include "testserver/StoredValues.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,6 +207,56 @@ namespace
             return;
         }
         BODY(io_context, in_count, in_values);
+    }
+
+    // The release whose errors a function raises, when its connection runs in ANSI mode.
+    std::optional<SparkRelease> AnsiRelease(sqlite3_context* in_context)
+    {
+        const auto* mode = static_cast<const EvaluationMode*>(sqlite3_user_data(in_context));
+        return ((nullptr != mode) && mode->m_isAnsi) ? std::optional<SparkRelease>(mode->m_release) : std::nullopt;
+    }
+
+    // Fails the statement with a text of AnsiErrors, which the server reads back as its error.
+    void RaiseError(sqlite3_context* io_context, const std::string& in_text)
+    {
+        sqlite3_result_error(io_context, in_text.c_str(), static_cast<int>(in_text.size()));
+    }
+
+    // A double as Java writes it (Spark's values of type DOUBLE in its errors): "300.5", "1.5E10".
+    std::string JavaDoubleText(double in_value)
+    {
+        char text[40];
+        for (int digits = 1; digits <= 17; ++digits)
+        {
+            std::snprintf(text, sizeof(text), "%.*e", digits - 1, in_value);
+            if (std::strtod(text, nullptr) == in_value)
+            {
+                break;
+            }
+        }
+        std::string mantissa(text, std::strchr(text, 'e'));
+        const int exponent = std::atoi(std::strchr(text, 'e') + 1);
+        const bool negative = ('-' == mantissa[0]);
+        mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '-'), mantissa.end());
+        mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
+        std::string out;
+        if ((-3 <= exponent) && (exponent < 7))
+        {
+            std::string digits = mantissa;
+            if (exponent < 0)
+            {
+                digits.insert(0, static_cast<std::size_t>(-exponent), '0');
+            }
+            const std::size_t point = static_cast<std::size_t>(std::max(exponent, 0)) + 1;
+            digits.resize(std::max(digits.size(), point + 1), '0');
+            out = digits.substr(0, point) + "." + digits.substr(point);
+        }
+        else
+        {
+            out = mantissa.substr(0, 1) + "." + ((1 < mantissa.size()) ? mantissa.substr(1) : std::string("0")) + "E" +
+                std::to_string(exponent);
+        }
+        return (negative ? "-" : "") + out;
     }
 
     // The character offsets of a UTF-8 text: entry i is the byte where character i starts, the
@@ -801,6 +856,12 @@ namespace
         Moment moment;
         if ((SQLITE_TEXT != sqlite3_value_type(in_values[0])) || !ParseMoment(TextOf(in_values[0]), moment))
         {
+            const std::optional<SparkRelease> release = AnsiRelease(io_context);
+            if (release && (SQLITE_TEXT == sqlite3_value_type(in_values[0])))
+            {
+                RaiseError(io_context, CastInvalidInputText(*release, TextOf(in_values[0]), "DATE"));
+                return;
+            }
             sqlite3_result_null(io_context);
             return;
         }
@@ -810,6 +871,12 @@ namespace
     void CastTimestamp(sqlite3_context* io_context, int, sqlite3_value** in_values)
     {
         Moment moment;
+        const std::optional<SparkRelease> release = AnsiRelease(io_context);
+        if (release && (SQLITE_TEXT == sqlite3_value_type(in_values[0])) && !MomentOf(in_values[0], moment))
+        {
+            RaiseError(io_context, CastInvalidInputText(*release, TextOf(in_values[0]), "TIMESTAMP"));
+            return;
+        }
         if (!MomentOrNull(io_context, in_values[0], moment))
         {
             return;
@@ -844,6 +911,45 @@ namespace
         const int bits = sqlite3_value_int(in_values[1]);
         const int64_t highest = (64 == bits) ? std::numeric_limits<int64_t>::max() : (int64_t(1) << (bits - 1)) - 1;
         const int type = sqlite3_value_type(in_values[0]);
+        if (const std::optional<SparkRelease> release = AnsiRelease(io_context))
+        {
+            // ANSI mode: a text must be a whole number within the range, and any value must fit.
+            const char* const target = (8 == bits) ? "TINYINT" : (16 == bits) ? "SMALLINT" : (32 == bits) ? "INT" : "BIGINT";
+            if (SQLITE_TEXT == type)
+            {
+                const std::string text = Trimmed(TextOf(in_values[0]));
+                const std::size_t digitsAt = (!text.empty() && (('-' == text[0]) || ('+' == text[0]))) ? 1 : 0;
+                errno = 0;
+                const long long value = std::strtoll(text.c_str(), nullptr, 10);
+                if ((digitsAt == text.size()) || (std::string::npos != text.find_first_not_of("0123456789", digitsAt)) ||
+                    (ERANGE == errno) || (value > highest) || (value < -highest - 1))
+                {
+                    RaiseError(io_context, CastInvalidInputText(*release, TextOf(in_values[0]), target));
+                    return;
+                }
+            }
+            if (SQLITE_INTEGER == type)
+            {
+                const int64_t value = sqlite3_value_int64(in_values[0]);
+                if ((value > highest) || (value < -highest - 1))
+                {
+                    const bool isInt = (INT32_MIN <= value) && (value <= INT32_MAX);
+                    RaiseError(io_context, CastOverflowText(*release, std::to_string(value) + (isInt ? "" : "L"),
+                                                            isInt ? "INT" : "BIGINT", target));
+                    return;
+                }
+            }
+            if (SQLITE_FLOAT == type)
+            {
+                const double value = std::trunc(sqlite3_value_double(in_values[0]));
+                if (!((-static_cast<double>(highest) - 1 <= value) && (value < static_cast<double>(highest) + 1)))
+                {
+                    RaiseError(io_context, CastOverflowText(*release, JavaDoubleText(sqlite3_value_double(in_values[0])) + "D",
+                                                            "DOUBLE", target));
+                    return;
+                }
+            }
+        }
         if (SQLITE_INTEGER == type)
         {
             const int64_t value = sqlite3_value_int64(in_values[0]);
@@ -863,18 +969,22 @@ namespace
             return;
         }
         const double value = std::trunc((SQLITE_FLOAT == type) ? sqlite3_value_double(in_values[0]) : std::strtod(text.c_str(), nullptr));
-        const bool isInRange = (-static_cast<double>(highest) - 1 <= value) && (value <= static_cast<double>(highest));
+        // 2^(bits-1), exact as a double (the highest value itself is not, at 64 bits).
+        const double upper = static_cast<double>(highest) + 1;
+        const bool isInRange = (-upper <= value) && (value < upper);
         if ((SQLITE_TEXT == type) && !isInRange)
         {
             sqlite3_result_null(io_context);
             return;
         }
         sqlite3_result_int64(io_context, std::isnan(value) ? 0
-                                         : (value < 0) ? static_cast<int64_t>(std::max(value, -static_cast<double>(highest) - 1))
-                                                       : static_cast<int64_t>(std::min(value, static_cast<double>(highest))));
+                                         : (value >= upper) ? highest
+                                         : (value < -upper) ? -highest - 1
+                                                            : static_cast<int64_t>(value));
     }
 
-    void CastDouble(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    // Argument 2, when given, names the type cast to in an error of ANSI mode (FLOAT).
+    void CastDouble(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
     {
         const int type = sqlite3_value_type(in_values[0]);
         if ((SQLITE_INTEGER == type) || (SQLITE_FLOAT == type))
@@ -890,6 +1000,13 @@ namespace
         }
         if ((SQLITE_TEXT != type) || !IsNumberText(text))
         {
+            const std::optional<SparkRelease> release = AnsiRelease(io_context);
+            if (release && (SQLITE_TEXT == type))
+            {
+                RaiseError(io_context, CastInvalidInputText(*release, TextOf(in_values[0]),
+                                                            (1 < in_count) ? TextOf(in_values[1]) : "DOUBLE"));
+                return;
+            }
             sqlite3_result_null(io_context);
             return;
         }
@@ -903,9 +1020,17 @@ namespace
         const int precision = sqlite3_value_int(in_values[1]);
         const int scale = sqlite3_value_int(in_values[2]);
         std::string text;
+        const std::optional<SparkRelease> release = AnsiRelease(io_context);
         if ((SQLITE_BLOB == sqlite3_value_type(in_values[0])) ||
             !DecimalAtScale(Trimmed(TextOf(in_values[0])), scale, text))
         {
+            if (release && (SQLITE_TEXT == sqlite3_value_type(in_values[0])))
+            {
+                RaiseError(io_context, CastInvalidInputText(*release, TextOf(in_values[0]),
+                                                            "DECIMAL(" + std::to_string(precision) + "," +
+                                                                std::to_string(scale) + ")"));
+                return;
+            }
             sqlite3_result_null(io_context);
             return;
         }
@@ -915,6 +1040,11 @@ namespace
         whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
         if (static_cast<int>(whole.size()) > precision - scale)
         {
+            if (release)
+            {
+                RaiseError(io_context, DecimalOutOfRangeText(*release, Trimmed(TextOf(in_values[0])), precision, scale));
+                return;
+            }
             sqlite3_result_null(io_context);
             return;
         }
@@ -943,6 +1073,10 @@ namespace
         else if ((SQLITE_TEXT == type) && (("f" == text) || ("false" == text) || ("n" == text) || ("no" == text) || ("0" == text)))
         {
             sqlite3_result_int(io_context, 0);
+        }
+        else if (const std::optional<SparkRelease> release = AnsiRelease(io_context); release && (SQLITE_TEXT == type))
+        {
+            RaiseError(io_context, CastInvalidInputText(*release, TextOf(in_values[0]), "BOOLEAN"));
         }
         else
         {
@@ -978,8 +1112,9 @@ namespace
         double m_reals[2] = {0, 0};
     };
 
-    // False, with a NULL result, when an operand is no number or the divisor is 0.
-    bool ReadOperands(sqlite3_context* io_context, sqlite3_value** in_values, Operands& out_operands)
+    // False, with a NULL result, when an operand is no number or the divisor is 0; in ANSI mode a
+    // zero divisor fails the statement (in_isRemainder: of a remainder).
+    bool ReadOperands(sqlite3_context* io_context, sqlite3_value** in_values, bool in_isRemainder, Operands& out_operands)
     {
         for (int i = 0; i < 2; ++i)
         {
@@ -991,6 +1126,11 @@ namespace
         }
         if (0.0 == out_operands.m_reals[1])
         {
+            if (const std::optional<SparkRelease> release = AnsiRelease(io_context))
+            {
+                RaiseError(io_context, DivideByZeroText(*release, in_isRemainder));
+                return false;
+            }
             sqlite3_result_null(io_context);
             return false;
         }
@@ -1002,7 +1142,7 @@ namespace
     void Divide(sqlite3_context* io_context, int, sqlite3_value** in_values)
     {
         Operands operands;
-        if (!ReadOperands(io_context, in_values, operands))
+        if (!ReadOperands(io_context, in_values, false, operands))
         {
             return;
         }
@@ -1013,15 +1153,21 @@ namespace
     void IntegralDivide(sqlite3_context* io_context, int, sqlite3_value** in_values)
     {
         Operands operands;
-        if (!ReadOperands(io_context, in_values, operands))
+        if (!ReadOperands(io_context, in_values, false, operands))
         {
             return;
         }
         if (operands.m_isInteger[0] && operands.m_isInteger[1])
         {
-            // The lowest value divided by -1 wraps, as a long does.
+            // The lowest value divided by -1 wraps, as a long does, or overflows in ANSI mode.
             const int64_t dividend = operands.m_integers[0];
             const int64_t divisor = operands.m_integers[1];
+            const std::optional<SparkRelease> release = AnsiRelease(io_context);
+            if (release && (-1 == divisor) && (std::numeric_limits<int64_t>::min() == dividend))
+            {
+                RaiseError(io_context, ArithmeticOverflowText(*release, 64, "try_divide"));
+                return;
+            }
             sqlite3_result_int64(io_context, (-1 == divisor) ? static_cast<int64_t>(0 - static_cast<uint64_t>(dividend))
                                                              : dividend / divisor);
             return;
@@ -1035,7 +1181,7 @@ namespace
     void Remainder(sqlite3_context* io_context, int, sqlite3_value** in_values)
     {
         Operands operands;
-        if (!ReadOperands(io_context, in_values, operands))
+        if (!ReadOperands(io_context, in_values, true, operands))
         {
             return;
         }
@@ -1262,7 +1408,13 @@ namespace
             {
                 rounded += (value < 0) ? -unit : unit;
             }
-            // Past the type's range the result wraps, as Spark's does.
+            // Past the type's range the result wraps, as Spark's does, or overflows in ANSI mode.
+            const std::optional<SparkRelease> release = AnsiRelease(io_context);
+            if (release && ((rounded > std::numeric_limits<int64_t>::max()) || (rounded < std::numeric_limits<int64_t>::min())))
+            {
+                RaiseError(io_context, RoundingOverflowText(*release));
+                return;
+            }
             sqlite3_result_int64(io_context, static_cast<int64_t>(static_cast<uint64_t>(rounded)));
             return;
         }
@@ -1374,11 +1526,13 @@ namespace
         {"hs2_timestamp_literal", 1, &NullSafe<TimestampLiteral>, true},
         {"hs2_cast_integer", 2, &NullSafe<CastInteger>, true},
         {"hs2_cast_double", 1, &NullSafe<CastDouble>, true},
+        {"hs2_cast_double", 2, &NullSafe<CastDouble>, true},
         {"hs2_cast_decimal", 3, &NullSafe<CastDecimal>, true},
         {"hs2_cast_date", 1, &NullSafe<CastDate>, true},
         {"hs2_cast_timestamp", 1, &NullSafe<CastTimestamp>, true},
         {"hs2_cast_boolean", 1, &NullSafe<CastBoolean>, true},
         {"hs2_mod", 2, &NullSafe<Remainder<false>>, true},
+        {"mod", 2, &NullSafe<Remainder<false>>, true},
         {"pmod", 2, &NullSafe<Remainder<true>>, true},
         {"hs2_divide", 2, &NullSafe<Divide>, true},
         {"hs2_div", 2, &NullSafe<IntegralDivide>, true},
@@ -1390,12 +1544,13 @@ namespace
 }
 }
 
-    void RegisterSparkFunctions(sqlite3* io_db)
+    void RegisterSparkFunctions(sqlite3* io_db, const EvaluationMode* in_mode)
     {
         for (const SparkFunctionBodies::Registration& r : SparkFunctionBodies::REGISTRATIONS)
         {
             sqlite3_create_function(io_db, r.m_name, r.m_arguments,
-                                    SQLITE_UTF8 | (r.m_isDeterministic ? SQLITE_DETERMINISTIC : 0), nullptr, r.m_body,
+                                    SQLITE_UTF8 | (r.m_isDeterministic ? SQLITE_DETERMINISTIC : 0),
+                                    const_cast<EvaluationMode*>(in_mode), r.m_body,
                                     nullptr, nullptr);
         }
     }

@@ -6,7 +6,7 @@
 // date_add, add_months, datediff, months_between, year, quarter, month, day, dayofmonth,
 // dayofyear, dayofweek, hour, minute, second, weekofyear), and the casts and
 // typed literals SparkFormsToSqlite writes (hs2_cast_..., hs2_date_literal,
-// hs2_timestamp_literal, hs2_divide, hs2_div, hs2_mod, hs2_extract), pmod, and LIKE (like(),
+// hs2_timestamp_literal, hs2_divide, hs2_div, hs2_mod, hs2_extract), pmod and mod, and LIKE (like(),
 // which SQLite calls for the operator) with Spark's escape character and case. Dates and
 // timestamps are texts in the server's form, read in UTC, the session time zone of the test server.
 
@@ -16,6 +16,10 @@ namespace Talvo
 {
 namespace TestServer
 {
-    void RegisterSparkFunctions(sqlite3* io_db);
+    struct EvaluationMode;
+
+    /// in_mode (kept by the caller while the connection is open) tells the functions whether they
+    /// raise ANSI mode's errors, and in which release's form.
+    void RegisterSparkFunctions(sqlite3* io_db, const EvaluationMode* in_mode);
 }
 }

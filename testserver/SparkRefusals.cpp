@@ -165,7 +165,8 @@ std::string LineAndPos(const std::string& in_sql, std::size_t in_at)
     return "line " + std::to_string(line) + ", pos " + std::to_string(in_at - lineStart);
 }
 
-void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_schema, bool in_isRowLevelDml)
+void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_schema, bool in_isRowLevelDml,
+                            SparkRelease in_release)
 {
     const std::vector<Token> tokens = Lex(in_sql);
     const std::vector<Solid> solids = SolidTokens(tokens);
@@ -225,15 +226,16 @@ void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_sch
     {
         ThrowSyntaxError(in_sql, solids[1], "");
     }
-    if (!in_isRowLevelDml && IsWordAt(solids, 0, "update"))
+    if (!in_isRowLevelDml && IsWordAt(solids, 0, "update") && (SparkRelease::SPARK_3_5 == in_release))
     {
         throw SqlError("", 0,
                        Thrown("_LEGACY_ERROR_TEMP_2096", "org.apache.spark.SparkUnsupportedOperationException",
                               "UPDATE TABLE is not supported temporarily."));
     }
-    if (!in_isRowLevelDml && IsWordAt(solids, 0, "delete") && IsWordAt(solids, 1, "from"))
+    const bool isUpdate = IsWordAt(solids, 0, "update");
+    if (!in_isRowLevelDml && (isUpdate || (IsWordAt(solids, 0, "delete") && IsWordAt(solids, 1, "from"))))
     {
-        std::vector<std::string> table = TableName(solids, 2);
+        std::vector<std::string> table = TableName(solids, isUpdate ? 1 : 2);
         if (1 == table.size())
         {
             table.insert(table.begin(), in_schema);
@@ -247,11 +249,16 @@ void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_sch
         {
             name += (name.empty() ? "" : ".") + BackQuoted(part);
         }
+        const std::string text = "[UNSUPPORTED_FEATURE.TABLE_OPERATION] The feature is not supported: Table " + name +
+            " does not support " + (isUpdate ? "UPDATE TABLE" : "DELETE") +
+            ". Please check the current catalog and namespace to make sure the qualified table name is expected, and "
+            "also check the catalog implementation which is configured by \"spark.sql.catalog\"." +
+            ((SparkRelease::SPARK_3_5 == in_release) ? "" : " SQLSTATE: 0A000");
+        // Spark 4 refuses UPDATE when it plans the statement, DELETE when it analyses it.
         throw SqlError("0A000", 0,
-                       "[UNSUPPORTED_FEATURE.TABLE_OPERATION] The feature is not supported: Table " + name +
-                           " does not support DELETE. Please check the current catalog and namespace to make sure the "
-                           "qualified table name is expected, and also check the catalog implementation which is "
-                           "configured by \"spark.sql.catalog\".");
+                       isUpdate ? Thrown("UNSUPPORTED_FEATURE.TABLE_OPERATION",
+                                         "org.apache.spark.SparkUnsupportedOperationException", text)
+                                : text);
     }
     for (std::size_t i = 0; i + 2 < solids.size(); ++i)
     {

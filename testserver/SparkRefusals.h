@@ -2,6 +2,8 @@
 // Statements SQLite would run and Spark SQL refuses, refused with Spark's errors before SQLite
 // sees them.
 
+#include "testserver/AnsiErrors.h"
+
 #include <cstddef>
 #include <string>
 
@@ -15,8 +17,10 @@ namespace TestServer
 
     /// Refuses, with Spark 3.5's SqlError, CREATE [UNIQUE] INDEX, CREATE TRIGGER, a PRIMARY KEY or
     /// UNIQUE constraint, the type TEXT, an empty IN list, REPLACE INTO and INSERT OR REPLACE, and
-    /// UPDATE and DELETE unless in_isRowLevelDml (a table that takes them, as a Delta table does).
-    /// in_schema names an unqualified table in the refusal of an index. Other statements pass.
-    void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_schema, bool in_isRowLevelDml);
+    /// UPDATE and DELETE unless in_isRowLevelDml (a table that takes them, as a Delta table does);
+    /// UPDATE as in_release refuses it (4.3: 0A000, as DELETE). in_schema names an unqualified
+    /// table in the refusals of an index, UPDATE and DELETE. Other statements pass.
+    void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_schema, bool in_isRowLevelDml,
+                                SparkRelease in_release = SparkRelease::SPARK_3_5);
 }
 }

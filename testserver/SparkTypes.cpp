@@ -1,6 +1,8 @@
 #include "testserver/SparkTypes.h"
 
+#include "testserver/SparkSqlText.h"
 #include "testserver/SparkTokens.h"
+#include "testserver/SqlError.h"
 
 #include <algorithm>
 #include <cctype>
@@ -402,10 +404,11 @@ namespace
         /// The type of the column, or of a scalar subquery's one column, whose text spans in_begin to in_end.
         using ColumnOf = std::function<Typed(std::size_t in_begin, std::size_t in_end)>;
 
+        /// in_ansi: ANSI mode, in that release's form; arithmetic of two texts is then refused.
         ExpressionTyper(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end, const ColumnOf& in_column,
-                        const ColumnOf& in_subquery)
+                        const ColumnOf& in_subquery, std::optional<SparkRelease> in_ansi)
             : m_tokens(in_tokens), m_end(in_end), m_at(NextSolid(in_tokens, in_begin, in_end)), m_column(in_column),
-              m_subquery(in_subquery)
+              m_subquery(in_subquery), m_ansi(in_ansi)
         {
         }
 
@@ -448,6 +451,36 @@ namespace
         bool IsPunctAt(char in_c) const { return (m_at < m_end) && IsPunct(m_tokens, m_at, in_c); }
 
         void Advance() { m_at = NextSolid(m_tokens, m_at + 1, m_end); }
+
+        // An operand as Spark names it in an error: a string literal by its value.
+        std::string OperandText(std::size_t in_begin, std::size_t in_end) const
+        {
+            const std::size_t last = PreviousSolid(m_tokens, in_end - 1);
+            if ((in_begin == last) && (Kind::STRING == m_tokens[last].m_kind) && (2 <= m_tokens[last].m_text.size()))
+            {
+                return UnescapeSparkString(m_tokens[last].m_text.substr(1, m_tokens[last].m_text.size() - 2));
+            }
+            std::string text;
+            for (std::size_t i = in_begin; (i <= last) && (std::string::npos != last); ++i)
+            {
+                text += m_tokens[i].m_text;
+            }
+            return text;
+        }
+
+        // ANSI mode refuses arithmetic of two texts, where Spark 3.5 reads them as doubles.
+        void RefuseTextOperands(char in_op, const Typed& in_left, const Typed& in_right, std::size_t in_leftAt,
+                                std::size_t in_opAt, std::size_t in_rightAt)
+        {
+            if (!m_ansi || !in_left.m_isKnown || !in_right.m_isKnown || !IsStringLike(in_left.m_type.m_typeId) ||
+                !IsStringLike(in_right.m_type.m_typeId) || ('d' == in_op))
+            {
+                return;
+            }
+            const std::string expression = "(" + OperandText(in_leftAt, in_opAt) + " " + std::string(1, in_op) + " " +
+                OperandText(in_rightAt, m_at) + ")";
+            throw SqlError("42K09", 0, BinaryOperatorTypeText(*m_ansi, expression, in_op));
+        }
 
         void Expect(char in_c)
         {
@@ -599,16 +632,23 @@ namespace
 
         Typed Additive()
         {
+            const std::size_t leftAt = m_at;
             Typed typed = Multiplicative();
             while (IsPunctAt('+') || IsPunctAt('-') || (IsPunctAt('|') && IsPunct(m_tokens, m_at + 1, '|')))
             {
                 const char op = m_tokens[m_at].m_text[0];
+                const std::size_t opAt = m_at;
                 Advance();
                 if ('|' == op)
                 {
                     Advance();
                 }
+                const std::size_t rightAt = m_at;
                 const Typed right = Multiplicative();
+                if ('|' != op)
+                {
+                    RefuseTextOperands(op, typed, right, leftAt, opAt, rightAt);
+                }
                 typed = ('|' == op) ? Known(TTypeId::STRING_TYPE) : Arithmetic(op, typed, right);
             }
             return typed;
@@ -616,12 +656,17 @@ namespace
 
         Typed Multiplicative()
         {
+            const std::size_t leftAt = m_at;
             Typed typed = Unary();
             while (IsPunctAt('*') || IsPunctAt('/') || IsPunctAt('%') || IsWordAt("div"))
             {
                 const char op = IsWordAt("div") ? 'd' : m_tokens[m_at].m_text[0];
+                const std::size_t opAt = m_at;
                 Advance();
-                typed = Arithmetic(op, typed, Unary());
+                const std::size_t rightAt = m_at;
+                const Typed right = Unary();
+                RefuseTextOperands(op, typed, right, leftAt, opAt, rightAt);
+                typed = Arithmetic(op, typed, right);
             }
             return typed;
         }
@@ -1114,6 +1159,7 @@ namespace
         std::size_t m_at;
         const ColumnOf& m_column;
         const ColumnOf& m_subquery;
+        const std::optional<SparkRelease> m_ansi;
         bool m_isFailed = false;
         std::string m_name;
     };
@@ -1179,7 +1225,8 @@ namespace
     };
 
     std::vector<Item> QueryItems(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
-                                 const std::string& in_prefix, const ColumnTypeProbe& in_probe, int in_depth);
+                                 const std::string& in_prefix, const ColumnTypeProbe& in_probe, int in_depth,
+                                 std::optional<SparkRelease> in_ansi);
 
     // The derived tables "(SELECT ...) [AS] alias" of a FROM clause, outside brackets.
     std::vector<DerivedTable> DerivedTables(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end)
@@ -1214,7 +1261,8 @@ namespace
 
     // The items of one SELECT (no set operation at its level) from in_begin, its SELECT word.
     std::vector<Item> SelectItems(const std::vector<Token>& in_tokens, std::size_t in_select, std::size_t in_end,
-                                  const std::string& in_prefix, const ColumnTypeProbe& in_probe, int in_depth)
+                                  const std::string& in_prefix, const ColumnTypeProbe& in_probe, int in_depth,
+                                  std::optional<SparkRelease> in_ansi)
     {
         const std::size_t from = FindAtDepthZero(in_tokens, in_select + 1, in_end, [](const std::vector<Token>& in_t, std::size_t in_i) {
             return IsWord(in_t[in_i], "from") || EndsFromClause(in_t, in_i);
@@ -1242,7 +1290,7 @@ namespace
                 if ((in_depth < 8) && (qualifier.empty() || (qualifier == table.m_alias)))
                 {
                     for (const Item& item : QueryItems(in_tokens, NextSolid(in_tokens, table.m_open + 1, table.m_close), table.m_close,
-                                                       in_prefix, in_probe, in_depth + 1))
+                                                       in_prefix, in_probe, in_depth + 1, in_ansi))
                     {
                         if (item.m_name == name)
                         {
@@ -1255,7 +1303,7 @@ namespace
         };
         const ExpressionTyper::ColumnOf subquery = [&](std::size_t in_begin, std::size_t in_end) {
             const std::vector<Item> columns =
-                (in_depth < 8) ? QueryItems(in_tokens, in_begin, in_end, in_prefix, in_probe, in_depth + 1) : std::vector<Item>();
+                (in_depth < 8) ? QueryItems(in_tokens, in_begin, in_end, in_prefix, in_probe, in_depth + 1, in_ansi) : std::vector<Item>();
             if ((1 != columns.size()) || !columns[0].m_typed.m_isKnown)
             {
                 return Typed();
@@ -1281,7 +1329,7 @@ namespace
                 items.push_back(Item());
                 break;
             }
-            ExpressionTyper typer(in_tokens, item, comma, column, subquery);
+            ExpressionTyper typer(in_tokens, item, comma, column, subquery, in_ansi);
             const Typed typed = typer.Item();
             items.push_back({typer.Name(), typed});
             item = comma + 1;
@@ -1292,7 +1340,8 @@ namespace
     // The items of a query from in_begin (SELECT, WITH or a bracket) to in_end: a set operation's
     // columns have the wider type of its operands' columns, and its first operand's names.
     std::vector<Item> QueryItems(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
-                                 const std::string& in_prefix, const ColumnTypeProbe& in_probe, int in_depth)
+                                 const std::string& in_prefix, const ColumnTypeProbe& in_probe, int in_depth,
+                                 std::optional<SparkRelease> in_ansi)
     {
         std::vector<Item> items;
         bool isFirst = true;
@@ -1310,7 +1359,8 @@ namespace
                 {
                     return {};
                 }
-                operand = QueryItems(in_tokens, NextSolid(in_tokens, begin + 1, close), close, in_prefix, in_probe, in_depth + 1);
+                operand = QueryItems(in_tokens, NextSolid(in_tokens, begin + 1, close), close, in_prefix, in_probe, in_depth + 1,
+                                     in_ansi);
             }
             else if ((begin < end) && IsWord(in_tokens[begin], "with"))
             {
@@ -1318,12 +1368,12 @@ namespace
                     return IsWord(in_t[in_i], "select");
                 });
                 operand = (select < end) ? SelectItems(in_tokens, select, end, in_prefix + TextOf(in_tokens, begin, select), in_probe,
-                                                       in_depth)
+                                                       in_depth, in_ansi)
                                          : std::vector<Item>();
             }
             else if ((begin < end) && IsWord(in_tokens[begin], "select"))
             {
-                operand = SelectItems(in_tokens, begin, end, in_prefix, in_probe, in_depth);
+                operand = SelectItems(in_tokens, begin, end, in_prefix, in_probe, in_depth, in_ansi);
             }
             else
             {
@@ -1363,7 +1413,8 @@ namespace
 }
 }
 
-    std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe)
+    std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe,
+                                                            std::optional<SparkRelease> in_ansi)
     {
         using namespace SparkTypeRules;
         // Only a query has result columns: a long INSERT is not read again here.
@@ -1379,7 +1430,7 @@ namespace
         const std::size_t end = tokens.size();
         const std::size_t first = NextSolid(tokens, 0, end);
         std::vector<std::optional<ColumnType>> types;
-        for (const Item& item : QueryItems(tokens, first, end, std::string(), in_probe, 0))
+        for (const Item& item : QueryItems(tokens, first, end, std::string(), in_probe, 0, in_ansi))
         {
             types.push_back(item.m_typed.m_isKnown ? std::optional<ColumnType>(item.m_typed.m_type) : std::nullopt);
         }

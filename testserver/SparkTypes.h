@@ -3,6 +3,7 @@
 // describe such a column by its first row's value (an integer as BIGINT, a date as STRING, no
 // row as STRING), so a client would see types a Spark server never sends.
 
+#include "testserver/AnsiErrors.h"
 #include "testserver/TypeMapping.h"
 
 #include <functional>
@@ -24,7 +25,9 @@ namespace TestServer
     /// types of their operands (literals as Spark types them, stored columns through in_probe).
     /// nullopt for every other column, and where the typing does not reach: an operand of unknown
     /// type, a set operation, the columns after a "*". Text nested too deep is refused
-    /// (SparkTokens::RefuseDeepNesting).
-    std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe);
+    /// (SparkTokens::RefuseDeepNesting). In ANSI mode (in_ansi, the release whose form the error
+    /// takes) arithmetic of two texts is refused as Spark refuses it (SqlError 42K09).
+    std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe,
+                                                            std::optional<SparkRelease> in_ansi = std::nullopt);
 }
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 
 namespace Talvo
@@ -98,6 +99,10 @@ namespace
 
     SqlError SparkFormOfError(int in_code, int in_extended, const std::string& in_message)
     {
+        if (std::optional<SqlError> raised = AnsiErrorOf(in_message))
+        {
+            return *raised;
+        }
         if (SQLITE_ERROR != (in_code & 0xFF))
         {
             return SqlError(SqlStateOf(in_code), in_extended, in_message);
@@ -124,10 +129,12 @@ namespace
         static const std::string NO_FUNCTION = "no such function: ";
         static const std::string NEAR = "near \"";
         static const std::string SYNTAX_ERROR = "\": syntax error";
-        if (startsWith(NO_TABLE))
+        static const std::string NO_VIEW = "no such view: ";
+        if (startsWith(NO_TABLE) || startsWith(NO_VIEW))
         {
             return SqlError("42P01", 0,
-                            "[TABLE_OR_VIEW_NOT_FOUND] The table or view " + quotedName(NO_TABLE.size()) +
+                            "[TABLE_OR_VIEW_NOT_FOUND] The table or view " +
+                                quotedName(startsWith(NO_TABLE) ? NO_TABLE.size() : NO_VIEW.size()) +
                                 " cannot be found. Verify the spelling and correctness of the schema and catalog.\n"
                                 "If you did not qualify the name with a schema, verify the current_schema() output, or "
                                 "qualify the name with the correct schema and catalog.\n"
@@ -246,6 +253,7 @@ namespace
 
     SqliteDatabase::SqliteDatabase(const DatabaseLayout& in_layout) : m_layout(in_layout)
     {
+        m_mode.m_release = in_layout.m_release;
         const std::string path = in_layout.m_directory + "/main.db";
         const int rc = sqlite3_open_v2(path.c_str(), &m_db,
                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -274,7 +282,7 @@ namespace
             RegisterRowGenerator(m_db);
             RegisterCatalogFunctions(m_db, *this);
             RegisterVersionFunction(m_db, m_layout.m_serverVersion);
-            RegisterSparkFunctions(m_db);
+            RegisterSparkFunctions(m_db, &m_mode);
         }
         catch (...)
         {
@@ -432,7 +440,7 @@ namespace
     }
 
     SqliteCursor::SqliteCursor(std::shared_ptr<SqliteDatabase> in_db, const QuerySpec& in_query)
-        : m_db(std::move(in_db))
+        : m_db(std::move(in_db)), m_isAnsi(m_db->IsAnsiMode())
     {
         sqlite3* db = m_db->Handle();
         m_sql = WithStorageTypes(in_query.m_sql);
@@ -535,6 +543,7 @@ namespace
                                            : TypeOfValue(m_statement, i, m_hasRow);
                 m_columns.push_back(column);
             }
+            CheckIntegralRange();
         }
         catch (...)
         {
@@ -569,7 +578,62 @@ namespace
         else
         {
             m_hasRow = false;
-            ThrowSqliteError(sqlite3_db_handle(statement), rc);
+            sqlite3* db = sqlite3_db_handle(statement);
+            // SQLite's abs and sum refuse a 64-bit overflow; ANSI mode's is Spark's overflow.
+            if (m_isAnsi && (SQLITE_ERROR == (rc & 0xFF)) && (0 == std::strcmp(sqlite3_errmsg(db), "integer overflow")))
+            {
+                throw SqlError("22003", 0, ArithmeticOverflowText(m_db->GetRelease(), 64, ""));
+            }
+            ThrowSqliteError(db, rc);
+        }
+    }
+
+    void SqliteCursor::CheckIntegralRange()
+    {
+        if (!m_isAnsi || !m_hasRow)
+        {
+            return;
+        }
+        sqlite3_stmt* statement = Statement();
+        for (std::size_t i = 0; i < m_columns.size(); ++i)
+        {
+            int bits = 0;
+            using apache::hive::service::cli::thrift::TTypeId;
+            switch (m_columns[i].m_type.m_typeId)
+            {
+                case TTypeId::TINYINT_TYPE:
+                    bits = 8;
+                    break;
+                case TTypeId::SMALLINT_TYPE:
+                    bits = 16;
+                    break;
+                case TTypeId::INT_TYPE:
+                    bits = 32;
+                    break;
+                case TTypeId::BIGINT_TYPE:
+                    bits = 64;
+                    break;
+                default:
+                    continue;
+            }
+            const int column = static_cast<int>(i);
+            const double lowest = -std::ldexp(1.0, bits - 1);
+            bool isInRange = true;
+            if (SQLITE_INTEGER == sqlite3_column_type(statement, column))
+            {
+                const int64_t value = sqlite3_column_int64(statement, column);
+                isInRange = (64 == bits) || ((lowest <= static_cast<double>(value)) && (static_cast<double>(value) < -lowest));
+            }
+            else if (SQLITE_FLOAT == sqlite3_column_type(statement, column))
+            {
+                // SQLite makes a 64-bit sum or product past the range a double.
+                const double value = std::trunc(sqlite3_column_double(statement, column));
+                isInRange = (lowest <= value) && (value < -lowest);
+            }
+            if (!isInRange)
+            {
+                throw SqlError("22003", 0, ArithmeticOverflowText(m_db->GetRelease(), bits, ""));
+            }
         }
     }
 
@@ -579,6 +643,7 @@ namespace
         {
             ++m_position;
             Step();
+            CheckIntegralRange();
         }
     }
 

@@ -2,6 +2,7 @@
 // One SQLite connection of a session, with the schemas attached, the row generator and the
 // catalog helper functions registered; and the cursor that walks one query's rows.
 
+#include "testserver/AnsiErrors.h"
 #include "testserver/QuerySpec.h"
 #include "testserver/SqlError.h"
 
@@ -38,6 +39,8 @@ namespace TestServer
         std::map<std::tuple<std::string, std::string, std::string>, std::string> m_columnComments;
         /// The server's version, as version() answers it.
         std::string m_serverVersion;
+        /// The release whose errors the Spark functions write, and whose ANSI mode is the default.
+        SparkRelease m_release = SparkRelease::SPARK_3_5;
     };
 
     /// The SQLite schema name of a server schema of a catalog: in the primary catalog (or with no
@@ -71,6 +74,14 @@ namespace TestServer
 
         const std::string& PrimaryCatalog() const { return m_layout.m_primaryCatalog; }
 
+        SparkRelease GetRelease() const { return m_layout.m_release; }
+
+        /// Whether the statements run from now on evaluate in ANSI mode (errors for an overflow,
+        /// a zero divisor or an invalid cast, where otherwise they wrap or give NULL).
+        void SetAnsiMode(bool in_isAnsi) { m_mode.m_isAnsi = in_isAnsi; }
+
+        bool IsAnsiMode() const { return m_mode.m_isAnsi; }
+
         /// SqliteSchemaName in this database's primary catalog.
         std::string ToSqliteSchema(const std::string& in_catalog, const std::string& in_schema) const
         {
@@ -103,6 +114,7 @@ namespace TestServer
         void Attach(const std::string& in_file, const std::string& in_name);
 
         const DatabaseLayout m_layout;
+        EvaluationMode m_mode;
         sqlite3* m_db = nullptr;
         std::mutex m_keptMutex;
         /// Oldest first.
@@ -171,7 +183,11 @@ namespace TestServer
         // Reading from the copied rows ends; the query's own statement is read again.
         void DropHeldRows();
 
+        // In ANSI mode, an integral column whose value its type does not hold fails the query.
+        void CheckIntegralRange();
+
         std::shared_ptr<SqliteDatabase> m_db;
+        bool m_isAnsi = false;
         /// The text prepared, as SQLite reads it.
         std::string m_sql;
         sqlite3_stmt* m_statement = nullptr;

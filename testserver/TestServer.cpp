@@ -109,7 +109,8 @@ namespace
             m_directory = MakeTemporaryDirectory();
             m_ownsDirectory = true;
         }
-        DatabaseLayout layout{m_directory, m_config.m_extraSchemas, m_config.m_catalogName, {}, {}, {}, m_config.m_dbmsVersion};
+        DatabaseLayout layout{m_directory, m_config.m_extraSchemas, m_config.m_catalogName, {}, {}, {}, m_config.m_dbmsVersion,
+                              m_config.m_sparkRelease};
         for (const std::string& catalog : m_config.m_extraCatalogs)
         {
             layout.m_catalogSchemas.emplace_back(catalog, "default");

@@ -1,6 +1,7 @@
 #pragma once
 // Everything a test or the front end chooses about a server before it starts.
 
+#include "testserver/AnsiErrors.h"
 #include "testserver/FaultInjector.h"
 #include "testserver/FetchBehaviour.h"
 #include "testserver/HttpServerTransport.h"
@@ -101,6 +102,9 @@ namespace TestServer
         /// default, as Spark's Thrift server; the Spark versions above it bring direct results,
         /// Arrow and native parameters.
         int32_t m_protocolVersion = 9;
+        /// --spark-release: the release whose defaults and errors it answers with (4.3: ANSI mode
+        /// on, UPDATE refused as 4.x refuses it, "SQLSTATE: X" after its runtime errors).
+        SparkRelease m_sparkRelease = SparkRelease::SPARK_3_5;
         std::string m_serverName = "Gravlin test server";
         std::string m_dbmsName = "Spark SQL";
         std::string m_dbmsVersion = "3.5.0";

@@ -4,6 +4,8 @@
 #include "SQLEngine/AETree/AENode.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 
+#include <type_traits>
+
 namespace Talvo
 {
 namespace SQLEngine
@@ -20,6 +22,12 @@ namespace SQLEngine
 
     protected:
         AETerminalExprT() {}
+
+        /// For a base made from a tag; never a copy of a node.
+        template <typename Tag, typename = typename std::enable_if<!std::is_base_of<AENode, Tag>::value>::type>
+        explicit AETerminalExprT(Tag in_tag) : BaseT(in_tag)
+        {
+        }
 
         AETerminalExprT(const AETerminalExprT& in_other) : BaseT(in_other) {}
     };

@@ -68,8 +68,10 @@ namespace
             std::vector<std::string> m_rows;
         };
         const std::vector<Case> CASES = {
-            {nullptr, nullptr, {"default|spark_catalog", "sales|spark_catalog"}},
+            // The global temporary views' schema comes last, as Spark lists it.
+            {nullptr, nullptr, {"default|spark_catalog", "sales|spark_catalog", "global_temp|spark_catalog"}},
             {"", "s%", {"sales|spark_catalog"}},
+            {"", "global%", {"global_temp|spark_catalog"}},
             {"spark_catalog", "_efault", {"default|spark_catalog"}},
             {"other", nullptr, {}},
         };
@@ -261,5 +263,52 @@ namespace
         EXPECT_EQ(std::vector<std::string>{"a.b|one two"}, Run("SET a.b"));
         EXPECT_EQ(std::vector<std::string>{"unset.key|<undefined>"}, Run("SET unset.key"));
         EXPECT_EQ(std::vector<std::string>{"a.b|one two"}, Run("SET"));
+    }
+
+    TEST_F(TestServerCatalogTest, ViewsAreMadeReplacedAndRefusedAsSparkDoes)
+    {
+        // Spark 3.5's answers; an empty SQLSTATE is success.
+        struct Case
+        {
+            const char* m_sql;
+            const char* m_sqlState;
+            std::vector<std::string> m_rows;
+        };
+        const std::vector<Case> CASES = {
+            {"CREATE TEMPORARY VIEW v AS SELECT 1 AS a", "", {}},
+            {"CREATE TEMPORARY VIEW v AS SELECT 2 AS a", "42P07", {}},
+            {"CREATE OR REPLACE TEMPORARY VIEW v AS SELECT 3 AS a, 'x' AS b", "", {}},
+            {"SELECT * FROM v", "", {"3|x"}},
+            {"create or replace temp view v (p, q) as select 4, 5", "", {}},
+            {"SELECT q FROM v", "", {"5"}},
+            {"CREATE OR REPLACE TEMPORARY VIEW w AS SELECT p FROM v", "", {}},
+            {"SELECT * FROM w", "", {"4"}},
+            {"CREATE VIEW pv AS SELECT 1 AS a", "", {}},
+            {"CREATE VIEW pv AS SELECT 2 AS a", "42P07", {}},
+            {"CREATE VIEW IF NOT EXISTS pv AS SELECT 2 AS a", "", {}},
+            {"CREATE OR REPLACE VIEW pv AS SELECT 3 AS a", "", {}},
+            {"SELECT a FROM pv", "", {"3"}},
+            {"SHOW VIEWS IN global_temp", "", {"|v|true", "|w|true"}},
+            {"USE global_temp", "42000", {}},
+            {"DROP VIEW w", "", {}},
+            {"DROP VIEW w", "42P01", {}},
+            {"DROP VIEW pv", "", {}},
+        };
+        for (const Case& c : CASES)
+        {
+            SCOPED_TRACE(c.m_sql);
+            const hs2::TExecuteStatementResp reply = m_connection->Execute(m_session, c.m_sql);
+            if (*c.m_sqlState)
+            {
+                EXPECT_EQ(hs2::TStatusCode::ERROR_STATUS, reply.status.statusCode);
+                EXPECT_EQ(c.m_sqlState, reply.status.sqlState) << reply.status.errorMessage;
+                continue;
+            }
+            ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
+            if (reply.operationHandle.hasResultSet)
+            {
+                EXPECT_EQ(c.m_rows, FetchAllRows(*m_connection, reply.operationHandle));
+            }
+        }
     }
 }

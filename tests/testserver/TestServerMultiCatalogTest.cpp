@@ -64,13 +64,13 @@ TEST_F(TestServerMultiCatalogTest, ListingsAnswerPerCatalog)
     };
     const std::vector<Case> CASES = {
         {nullptr,
-         {"default|hive_metastore", "finance|hive_metastore", "default|spark_catalog"},
+         {"default|hive_metastore", "finance|hive_metastore", "default|spark_catalog", "global_temp|spark_catalog"},
          {"hive_metastore|default|orders|TABLE|", "hive_metastore|finance|ledger|TABLE|money in, money out",
           "spark_catalog|default|orders|TABLE|what was sold"}},
         {"HIVE_METASTORE",
          {"default|hive_metastore", "finance|hive_metastore"},
          {"hive_metastore|default|orders|TABLE|", "hive_metastore|finance|ledger|TABLE|money in, money out"}},
-        {"spark\\_%", {"default|spark_catalog"}, {"spark_catalog|default|orders|TABLE|what was sold"}},
+        {"spark\\_%", {"default|spark_catalog", "global_temp|spark_catalog"}, {"spark_catalog|default|orders|TABLE|what was sold"}},
         {"nowhere", {}, {}},
     };
     for (const Case& c : CASES)

@@ -65,7 +65,7 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT CAST(a AS INT), CAST(a AS BIGINT), CAST(a AS TINYINT), CAST(a AS SMALLINT)",
              "SELECT hs2_cast_integer(a, 32), hs2_cast_integer(a, 64), hs2_cast_integer(a, 8), hs2_cast_integer(a, 16)"},
             {"SELECT CAST(a AS DECIMAL(10,2)), CAST(a AS DECIMAL), CAST(a AS DOUBLE), CAST(a AS FLOAT)",
-             "SELECT hs2_cast_decimal(a, 10, 2), hs2_cast_decimal(a, 10, 0), hs2_cast_double(a), hs2_cast_double(a)"},
+             "SELECT hs2_cast_decimal(a, 10, 2), hs2_cast_decimal(a, 10, 0), hs2_cast_double(a), hs2_cast_double(a, 'FLOAT')"},
             {"SELECT CAST(a AS DATE), CAST(a AS TIMESTAMP), CAST(a AS BOOLEAN)",
              "SELECT hs2_cast_date(a), hs2_cast_timestamp(a), hs2_cast_boolean(a)"},
             {"SELECT CAST(CAST(f(a, b) AS INT) AS STRING)", "SELECT CAST(hs2_cast_integer(f(a, b), 32) AS TEXT)"},

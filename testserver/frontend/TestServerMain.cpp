@@ -40,6 +40,7 @@ namespace
                      "                          [--drop-after-text METHOD:TEXT]\n"
                      "                          [--tls-cert PEM --tls-key PEM [--tls-client-ca PEM]]\n"
                      "                          [--server-name TEXT] [--server-version TEXT] [--protocol-version N]\n"
+                     "                          [--spark-release 3.5|4.3]\n"
                      "                          [--catalog NAME]... [--catalog-schema CATALOG.SCHEMA]...\n"
                  "                          [--table-comment [CATALOG.]SCHEMA.TABLE=TEXT]...\n"
                  "                          [--column-comment [CATALOG.]SCHEMA.TABLE.COLUMN=TEXT]... [--request-log FILE]\n"
@@ -68,6 +69,7 @@ int main(int argc, char** argv)
     TestServerConfig config;
     std::string requestLogFile;
     std::string httpLogFile;
+    bool isVersionGiven = false;
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -327,6 +329,16 @@ int main(int argc, char** argv)
         else if (option == "--server-version")
         {
             config.m_dbmsVersion = value;
+            isVersionGiven = true;
+        }
+        else if (option == "--spark-release")
+        {
+            if ((value != "3.5") && (value != "4.3"))
+            {
+                std::cerr << "--spark-release needs 3.5 or 4.3\n";
+                return 2;
+            }
+            config.m_sparkRelease = (value == "4.3") ? SparkRelease::SPARK_4_3 : SparkRelease::SPARK_3_5;
         }
         else if (option == "--protocol-version")
         {
@@ -461,6 +473,10 @@ int main(int argc, char** argv)
             Usage();
             return 2;
         }
+    }
+    if ((SparkRelease::SPARK_4_3 == config.m_sparkRelease) && !isVersionGiven)
+    {
+        config.m_dbmsVersion = "4.3.0";
     }
 
     // The stop signals are blocked before any thread starts, so every thread inherits the mask and

@@ -9,8 +9,11 @@
 #include "SQLEngine/AETree/AEUtils.h"
 #include "SQLEngine/AETree/Boolean/AEPredicateMetadata.h"
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
+#include "SQLEngine/AETree/Value/AELiteral.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
+
+#include <unordered_map>
 
 
 namespace Talvo
@@ -49,7 +52,8 @@ AEValueExpr& AEInPredicate::GetTestedValue() const
 }
 
 void AEInPredicate::GetRightOperandMetadata(std::vector<const Support::SqlTypeMetadata*>& out_types,
-                                            std::vector<const DSI::DSIColumnMetadata*>& out_columns) const
+                                            std::vector<const DSI::DSIColumnMetadata*>& out_columns,
+                                            std::vector<Support::AutoPtr<Support::SqlTypeMetadata>>* io_madeTypes) const
 {
     AENode* right = GetRightOperand();
     if (AE_NT_VALUELIST == right->GetNodeType())
@@ -57,11 +61,27 @@ void AEInPredicate::GetRightOperandMetadata(std::vector<const Support::SqlTypeMe
         const AEValueList& candidates = *right->GetAsValueList();
         out_types.reserve(candidates.GetChildCount());
         out_columns.reserve(candidates.GetChildCount());
+        // The made type of each literal type key, by its place in io_madeTypes.
+        std::unordered_map<talvo_uint64, size_t> made;
         for (size_t i = 0; i < candidates.GetChildCount(); ++i)
         {
             const AEValueExpr* candidate = candidates.GetChild(i)->GetAsValueExpr();
-            out_types.push_back(&AEPredicateMetadata::TypeOf(*candidate));
-            out_columns.push_back(candidate->GetColumnMetadata());
+            const AELiteral* literal =
+                (AE_NT_VX_LITERAL == candidate->GetNodeType()) ? candidate->GetAsLiteral() : nullptr;
+            if ((nullptr != io_madeTypes) && (nullptr != literal) && literal->IsTypeDeferred())
+            {
+                const auto found = made.emplace(literal->TypeKey(), io_madeTypes->size());
+                if (found.second)
+                {
+                    io_madeTypes->push_back(literal->MakeType());
+                }
+                out_types.push_back((*io_madeTypes)[found.first->second].Get());
+            }
+            else
+            {
+                out_types.push_back(&AEPredicateMetadata::TypeOf(*candidate));
+            }
+            out_columns.push_back(&candidate->ReadColumnMetadata());
         }
         return;
     }
@@ -131,7 +151,9 @@ void AEInPredicate::InitializeMetadata()
     }
     std::vector<const Support::SqlTypeMetadata*> types;
     std::vector<const DSI::DSIColumnMetadata*> columns;
-    GetRightOperandMetadata(types, columns);
+    // Held while the list is typed: the types its literals share.
+    std::vector<Support::AutoPtr<Support::SqlTypeMetadata>> madeTypes;
+    GetRightOperandMetadata(types, columns, &madeTypes);
 
     ICoercionHandler& handler = AEPredicateMetadata::GetCoercionHandler(m_context);
     Support::AutoPtr<Support::SqlTypeMetadata> type = handler.CoerceInType(&testedType, types);

@@ -43,9 +43,11 @@ namespace SQLEngine
 
         /// The candidates' types and column metadata, borrowed from the candidates: the values of
         /// the list, or every column of the subquery's query (none throws
-        /// SEInvalidArgumentException).
+        /// SEInvalidArgumentException). With io_madeTypes, a literal whose type is not made yet
+        /// borrows one made there for every literal of its type instead of being given its own.
         void GetRightOperandMetadata(std::vector<const Support::SqlTypeMetadata*>& out_types,
-                                     std::vector<const DSI::DSIColumnMetadata*>& out_columns) const;
+                                     std::vector<const DSI::DSIColumnMetadata*>& out_columns,
+                                     std::vector<Support::AutoPtr<Support::SqlTypeMetadata>>* io_madeTypes = nullptr) const;
 
         /// Folds the candidates' types by precedence into out_type; out_columnMetadata becomes a
         /// copy of the column metadata of the candidate that last changed the folded type, and

@@ -165,7 +165,14 @@ namespace
 }
 
 AELiteral::AELiteral(PSLiteralType in_literalType, const talvo_wstring& in_text, bool in_isWide, bool in_isUnsigned)
-    : m_literalType(in_literalType), m_value(in_text), m_sqlType(0), m_isUnsigned(in_isUnsigned)
+    : AETerminalExprT(DeferredColumn()),
+      m_literalType(in_literalType),
+      m_value(in_text),
+      m_sqlType(0),
+      m_typeScale(0),
+      m_typePrecision(0),
+      m_isTypeDeferred(false),
+      m_isUnsigned(in_isUnsigned)
 {
     if (in_text.IsNull() || (0 == in_text.GetLength()))
     {
@@ -188,7 +195,6 @@ AELiteral::AELiteral(PSLiteralType in_literalType, const talvo_wstring& in_text,
         m_value = m_value.Substr(2);
     }
     UpdateSqlType(type, scale, precision);
-    m_colMetadata->m_collatingCoercibility = 0;
 }
 
 AELiteral::AELiteral(PSLiteralType in_literalType, const talvo_wstring& in_value, Support::AutoPtr<Support::SqlTypeMetadata> in_metadata,
@@ -196,6 +202,9 @@ AELiteral::AELiteral(PSLiteralType in_literalType, const talvo_wstring& in_value
     : m_literalType(in_literalType),
       m_value(in_value),
       m_sqlType(in_metadata.IsNull() ? 0 : in_metadata->GetSqlType()),
+      m_typeScale(0),
+      m_typePrecision(0),
+      m_isTypeDeferred(false),
       m_isUnsigned(!in_metadata.IsNull() && in_metadata->IsUnsigned())
 {
     SetColumnMetadata(std::move(in_metadata), std::move(in_columnMetadata));
@@ -206,8 +215,34 @@ AELiteral::AELiteral(const AELiteral& in_other)
       m_literalType(in_other.m_literalType),
       m_value(in_other.m_value),
       m_sqlType(in_other.m_sqlType),
+      m_typeScale(in_other.m_typeScale),
+      m_typePrecision(in_other.m_typePrecision),
+      m_isTypeDeferred(in_other.m_isTypeDeferred),
       m_isUnsigned(in_other.m_isUnsigned)
 {
+}
+
+Support::SqlTypeMetadata* AELiteral::GetMetadata() const
+{
+    if (IsTypeDeferred())
+    {
+        m_typeMetadata = MakeType();
+    }
+    return AEValueExpr::GetMetadata();
+}
+
+talvo_uint64 AELiteral::TypeKey() const
+{
+    return (static_cast<talvo_uint64>(static_cast<talvo_uint16>(m_sqlType)) << 48) |
+           (static_cast<talvo_uint64>(static_cast<talvo_uint16>(m_typeScale)) << 32) |
+           (static_cast<talvo_uint64>(static_cast<talvo_uint16>(m_typePrecision)) << 16) |
+           static_cast<talvo_uint64>(m_isUnsigned);
+}
+
+Support::AutoPtr<Support::SqlTypeMetadata> AELiteral::MakeType() const
+{
+    PSLiteralType kind = m_literalType;
+    return MakeType(m_sqlType, m_typeScale, m_typePrecision, kind);
 }
 
 void AELiteral::AcceptVisitor(AENodeVisitor& in_visitor)
@@ -319,10 +354,24 @@ talvo_int16 AELiteral::GetSqlTypeForLiteral(PSLiteralType in_type, const talvo_w
 
 void AELiteral::UpdateSqlType(talvo_int16 in_sqlType, talvo_int16 in_scale, talvo_int16 in_precision)
 {
+    PSLiteralType kind = m_literalType;
+    Support::AutoPtr<Support::SqlTypeMetadata> metadata = MakeType(in_sqlType, in_scale, in_precision, kind);
+    m_sqlType = in_sqlType;
+    m_literalType = kind;
+    m_typeScale = in_scale;
+    m_typePrecision = in_precision;
+    // A text's type holds its length; any other is the same for every literal of its recipe.
+    m_isTypeDeferred = !metadata->IsCharacterOrBinaryType();
+    m_typeMetadata = m_isTypeDeferred ? Support::AutoPtr<Support::SqlTypeMetadata>() : std::move(metadata);
+}
+
+Support::AutoPtr<Support::SqlTypeMetadata> AELiteral::MakeType(talvo_int16 in_sqlType, talvo_int16 in_scale,
+                                                               talvo_int16 in_precision, PSLiteralType& out_kind) const
+{
     Support::AutoPtr<Support::SqlTypeMetadata> metadata =
         Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(in_sqlType, m_isUnsigned,
                                                                                          Support::TDW_BUFFER_OWNED);
-    PSLiteralType kind = m_literalType;
+    PSLiteralType& kind = out_kind;
     if (metadata->IsAnyCharacterType())
     {
         metadata->SetLength(LengthIn(m_value, metadata->GetEncoding()));
@@ -362,9 +411,7 @@ void AELiteral::UpdateSqlType(talvo_int16 in_sqlType, talvo_int16 in_scale, talv
         metadata->SetLength(static_cast<talvo_uint64>(m_value.GetLength() / 2));
         kind = PS_LITERAL_BINARY;
     }
-    m_sqlType = in_sqlType;
-    m_typeMetadata = std::move(metadata);
-    m_literalType = kind;
+    return metadata;
 }
 
 void AELiteral::UpdateSqlType(talvo_int16 in_sqlType)

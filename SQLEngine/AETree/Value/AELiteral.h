@@ -25,6 +25,16 @@ namespace SQLEngine
 
         AELiteral* Clone() const override;
 
+        /// A type that its text does not measure (a number, a date or time) is made on the
+        /// first request: a long IN list's literals share one while the list is typed.
+        Support::SqlTypeMetadata* GetMetadata() const override;
+
+        /// Whether the type is not made yet; TypeKey then tells literals that would be made the
+        /// same type apart, and MakeType makes one.
+        bool IsTypeDeferred() const { return m_typeMetadata.IsNull() && m_isTypeDeferred; }
+        talvo_uint64 TypeKey() const;
+        Support::AutoPtr<Support::SqlTypeMetadata> MakeType() const;
+
         AENodeType GetNodeType() const override { return AE_NT_VX_LITERAL; }
 
         /// "AELiteral: " with the text and the kind.
@@ -68,9 +78,18 @@ namespace SQLEngine
         /// changes when that fails.
         void UpdateSqlType(talvo_int16 in_sqlType, talvo_int16 in_scale, talvo_int16 in_precision);
 
+        /// The type in_sqlType with in_scale and in_precision gives the literal, and the kind
+        /// that follows it in out_kind.
+        Support::AutoPtr<Support::SqlTypeMetadata> MakeType(talvo_int16 in_sqlType, talvo_int16 in_scale,
+                                                            talvo_int16 in_precision, PSLiteralType& out_kind) const;
+
         PSLiteralType m_literalType;
         Support::talvo_wstring m_value;
         talvo_int16 m_sqlType;
+        // What a deferred type is made from.
+        talvo_int16 m_typeScale;
+        talvo_int16 m_typePrecision;
+        bool m_isTypeDeferred;
         bool m_isUnsigned;
     };
 }

@@ -31,7 +31,13 @@ AEValueExpr::AEValueExpr()
     : m_colMetadata(new DSI::DSIColumnMetadata()),
       m_hasDynamicParameter(false),
       m_isAlwaysNull(false),
-      m_materializedValueExpr(nullptr)
+      m_materializedValueExpr(nullptr),
+      m_isColumnDeferred(false)
+{
+}
+
+AEValueExpr::AEValueExpr(DeferredColumn)
+    : m_hasDynamicParameter(false), m_isAlwaysNull(false), m_materializedValueExpr(nullptr), m_isColumnDeferred(true)
 {
 }
 
@@ -43,7 +49,8 @@ AEValueExpr::AEValueExpr(const AEValueExpr& in_other)
       m_colMetadata(in_other.m_colMetadata.IsNull() ? nullptr : in_other.m_colMetadata->Clone().Detach()),
       m_hasDynamicParameter(in_other.m_hasDynamicParameter),
       m_isAlwaysNull(in_other.m_isAlwaysNull),
-      m_materializedValueExpr(nullptr)
+      m_materializedValueExpr(nullptr),
+      m_isColumnDeferred(in_other.m_isColumnDeferred)
 {
 }
 
@@ -115,11 +122,34 @@ void AEValueExpr::InitializeOrUnlink(std::initializer_list<AEValueExpr*> in_oper
 
 DSI::DSIColumnMetadata* AEValueExpr::GetColumnMetadata() const
 {
+    MakeDeferredColumn();
     if (m_colMetadata.IsNull())
     {
         SE_THROW_INVALID_OPR("GetColumnMetadata");
     }
     return m_colMetadata.Get();
+}
+
+void AEValueExpr::MakeDeferredColumn() const
+{
+    if (m_colMetadata.IsNull() && m_isColumnDeferred)
+    {
+        m_colMetadata = ReadColumnMetadata().Clone();
+    }
+}
+
+const DSI::DSIColumnMetadata& AEValueExpr::ReadColumnMetadata() const
+{
+    if (m_colMetadata.IsNull() && m_isColumnDeferred)
+    {
+        static const DSI::DSIColumnMetadata s_deferred = [] {
+            DSI::DSIColumnMetadata column;
+            column.m_collatingCoercibility = 0;
+            return column;
+        }();
+        return s_deferred;
+    }
+    return *GetColumnMetadata();
 }
 
 talvo_int32 AEValueExpr::GetSearchable() const
@@ -253,6 +283,7 @@ bool AEValueExpr::MatchName(const AEQColumnName& in_qColName, bool in_caseSensit
 
 void AEValueExpr::SetName(const talvo_wstring& in_name)
 {
+    MakeDeferredColumn();
     TALVO_ASSERT(m_colMetadata->m_unnamed);
     m_colMetadata->m_name = in_name;
     m_colMetadata->m_baseColumnName = talvo_wstring();

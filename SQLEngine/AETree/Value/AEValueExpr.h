@@ -94,6 +94,10 @@ namespace SQLEngine
         /// Borrowed. A node without column metadata throws SEInvalidOperationException.
         DSI::DSIColumnMetadata* GetColumnMetadata() const override;
 
+        /// The column metadata to read: a deferred one not yet made reads as the defaults it
+        /// would be made with, and is not made.
+        const DSI::DSIColumnMetadata& ReadColumnMetadata() const;
+
         // The column view, read from the column metadata. A query through IColumn reaches the
         // same override as through the node.
         talvo_int32 GetSearchable() const override;
@@ -149,6 +153,13 @@ namespace SQLEngine
         /// No type yet and the default column metadata.
         AEValueExpr();
 
+        /// The column metadata is made on its first request, with the defaults and a
+        /// coercibility of 0: a long IN list's literals are never asked for theirs.
+        struct DeferredColumn
+        {
+        };
+        explicit AEValueExpr(DeferredColumn);
+
         /// Copies of both metadata objects and both flags; no parent, no materialized node.
         AEValueExpr(const AEValueExpr& in_other);
 
@@ -164,12 +175,17 @@ namespace SQLEngine
         // Subclasses compute these.
         // Mutable: a parameter types itself on the first const request.
         mutable Support::AutoPtr<Support::SqlTypeMetadata> m_typeMetadata;
-        Support::AutoPtr<DSI::DSIColumnMetadata> m_colMetadata;
+        // Mutable: a deferred one is made on the first const request.
+        mutable Support::AutoPtr<DSI::DSIColumnMetadata> m_colMetadata;
         bool m_hasDynamicParameter;
         bool m_isAlwaysNull;
 
     private:
+        /// Makes a deferred column not yet made.
+        void MakeDeferredColumn() const;
+
         SEMaterializedValue* m_materializedValueExpr;
+        bool m_isColumnDeferred;
     };
 }
 }

@@ -1405,4 +1405,34 @@ TEST_F(FenroDataEngineRoutingTest, ALongLiteralTakesAFewTimesItsTextToPrepare)
         EXPECT_LE(peak, c.peakPerTextByte * c.text.size()) << peak << " bytes for " << c.text.size() << " of text";
     }
 }
+
+TEST_F(FenroDataEngineRoutingTest, ALongInListIsTranslatedWithinABoundOfItsText)
+{
+    // An IN list of 100,000 numbers had held 86 times its text at prepare: the parse tree beside
+    // the algebra tree and the generated text while the text was written, and a column's
+    // metadata and a type made for each literal only to be read once while the list was typed.
+    if (!TalvoTest::ParseHeapPeak::IsCounting())
+    {
+        GTEST_SKIP() << "heap bytes are counted only under the address sanitizer";
+    }
+    Connect({{"LogLevel", "0"}});
+    std::string text = "SELECT a FROM t WHERE a IN (100000";
+    std::string generated = "IN (100000";
+    for (int i = 1; i < 100000; ++i)
+    {
+        text += "," + std::to_string(100000 + i);
+        generated += ", " + std::to_string(100000 + i);
+    }
+    text += ")";
+    generated += ")";
+    size_t peak = 0;
+    ASSERT_NO_FATAL_FAILURE(PrepareOnRoad(text, false, peak));
+    EXPECT_LE(peak, 44 * text.size()) << peak << " bytes for " << text.size() << " of text";
+    Executed();
+    EXPECT_EQ("no error", ExecuteOnce());
+    const std::vector<std::string> executed = Executed();
+    ASSERT_EQ(1u, executed.size());
+    EXPECT_EQ(0u, executed[0].find("SELECT ")) << executed[0].substr(0, 200);
+    EXPECT_NE(std::string::npos, executed[0].find(generated)) << executed[0].substr(0, 200);
+}
 }

@@ -262,7 +262,7 @@ namespace CatalogOperationsTest
             m_settings.m_useAsyncMetadata = c.m_async;
             std::vector<std::string> schemas;
             m_client->GetSchemaNames("spark_catalog", "spark_catalog", schemas);
-            EXPECT_EQ((std::vector<std::string>{ "default", "global_temp", "my db", "sales", "we`ird" }), schemas);
+            EXPECT_EQ((std::vector<std::string>{ "default", "my db", "sales", "we`ird", "global_temp" }), schemas);
             // The catalog name is a pattern to the RPC: its underscore is escaped.
             EXPECT_EQ(std::vector<std::string>{ "spark\\_catalog,<null>" }, ServerDetails("GetSchemas"));
             EXPECT_EQ(c.m_statusPolls, ServerCount("GetOperationStatus"));
@@ -823,7 +823,10 @@ namespace CatalogOperationsTest
             m_settings.m_isGlobalTempViewListed = false;
             std::vector<std::string> schemas;
             m_client->GetSchemaNames("SPARK", "SPARK", schemas);
-            EXPECT_EQ((std::vector<std::string>{ "default", "global_temp", "my db", "sales", "we`ird" }), schemas);
+            // SHOW DATABASES sorts every schema; GetSchemas puts the global temporary one last.
+            EXPECT_EQ(c.m_isQuery ? (std::vector<std::string>{ "default", "global_temp", "my db", "sales", "we`ird" })
+                                  : (std::vector<std::string>{ "default", "my db", "sales", "we`ird", "global_temp" }),
+                      schemas);
             std::vector<FenroTableDescription> tables, local, global;
             m_client->GetTables(tables, local, global, "SPARK", "SPARK", "default");
             EXPECT_EQ((std::vector<std::string>{ "child:TABLE", "gap:TABLE", "parent:TABLE", "part:TABLE" }),
@@ -1063,7 +1066,7 @@ namespace CatalogOperationsTest
         m_server->GetFaults().Add(rule);
         std::vector<std::string> schemas;
         m_client->GetSchemaNames("spark_catalog", "spark_catalog", schemas);
-        EXPECT_EQ((std::vector<std::string>{ "default", "global_temp", "my db", "sales", "we`ird" }), schemas);
+        EXPECT_EQ((std::vector<std::string>{ "default", "my db", "sales", "we`ird", "global_temp" }), schemas);
         EXPECT_EQ(2u, ServerCount("GetSchemas"));
 
         m_server->GetFaults().Add(rule);

@@ -402,4 +402,87 @@ TEST_F(AELiteralTest, ClonesKeepKindTextAndTypeAndOutliveTheirSource)
     copy->UpdateSqlType(SQL_DECIMAL);
     EXPECT_FALSE(copy->GetMetadata()->IsUnsigned());
 }
+TEST_F(AELiteralTest, AColumnIsMadeOnRequestWithALiteralsDefaults)
+{
+    // A literal reads as a column of coercibility 0 before its column is made, when it is made,
+    // in a clone made before, and after a name is set on it.
+    const DSI::DSIColumnMetadata defaults;
+    ASSERT_NE(0, defaults.m_collatingCoercibility) << "the fixture shows nothing";
+    const auto expectLiteralColumn = [&](const DSI::DSIColumnMetadata& in_column, const char* in_name) {
+        EXPECT_EQ(0, in_column.m_collatingCoercibility);
+        EXPECT_EQ(defaults.m_nullable, in_column.m_nullable);
+        EXPECT_EQ(defaults.m_searchable, in_column.m_searchable);
+        EXPECT_EQ(defaults.m_updatable, in_column.m_updatable);
+        EXPECT_EQ(defaults.m_caseSensitive, in_column.m_caseSensitive);
+        EXPECT_EQ(talvo_wstring(in_name), in_column.m_name);
+    };
+    for (const char* text : {"1.5E0", "'abc'"})
+    {
+        SCOPED_TRACE(text);
+        AELiteral literal('\'' == text[0] ? PS_LITERAL_CHARSTR : PS_LITERAL_APPROXNUM, talvo_wstring(text), false,
+                          true);
+        Support::AutoPtr<AEValueExpr> before(literal.Clone());
+        expectLiteralColumn(literal.ReadColumnMetadata(), "");
+        DSI::DSIColumnMetadata* made = literal.GetColumnMetadata();
+        expectLiteralColumn(*made, "");
+        EXPECT_EQ(made, &literal.ReadColumnMetadata()) << "once made, the column read is the literal's own";
+        EXPECT_EQ(made, literal.GetColumnMetadata());
+        expectLiteralColumn(*before->GetColumnMetadata(), "");
+        Support::AutoPtr<AEValueExpr> named(before->Clone());
+        named->SetName(talvo_wstring("c"));
+        expectLiteralColumn(*named->GetColumnMetadata(), "c");
+        EXPECT_EQ(0, named->GetCollatingCoercibility());
+        expectLiteralColumn(*before->GetColumnMetadata(), "");
+    }
+}
+TEST_F(AELiteralTest, ATypeItsTextDoesNotMeasureIsMadeOnRequest)
+{
+    // A number, a date or a time is typed on the first request, as it would have been at once;
+    // literals of one key are made the same type; a text's type is made at once.
+    const struct
+    {
+        PSLiteralType kind;
+        const char* text;
+        bool isDeferred;
+    } cases[] = {
+        {PS_LITERAL_USINT, "100000", true},        {PS_LITERAL_DECIMAL, "2.25", true},
+        {PS_LITERAL_APPROXNUM, "1.5E3", true},     {PS_LITERAL_DATE, "2020-01-02", true},
+        {PS_LITERAL_TIMESTAMP, "2020-01-02 03:04:05.125", true},
+        {PS_LITERAL_CHARSTR, "'abc'", false},      {PS_LITERAL_BINARY, "0x0A0B", false},
+    };
+    const auto same = [](const Support::SqlTypeMetadata& in_left, const Support::SqlTypeMetadata& in_right) {
+        EXPECT_EQ(in_left.GetSqlType(), in_right.GetSqlType());
+        EXPECT_EQ(in_left.GetPrecision(), in_right.GetPrecision());
+        EXPECT_EQ(in_left.GetScale(), in_right.GetScale());
+        EXPECT_EQ(in_left.GetLength(), in_right.GetLength());
+        EXPECT_EQ(in_left.IsUnsigned(), in_right.IsUnsigned());
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        AELiteral literal(c.kind, talvo_wstring(c.text), false, true);
+        AELiteral twin(c.kind, talvo_wstring(c.text), false, true);
+        EXPECT_EQ(c.isDeferred, literal.IsTypeDeferred());
+        Support::AutoPtr<AELiteral> before(literal.Clone());
+        const Support::AutoPtr<Support::SqlTypeMetadata> made = literal.MakeType();
+        EXPECT_EQ(literal.TypeKey(), twin.TypeKey());
+        const Support::SqlTypeMetadata* type = literal.GetMetadata();
+        EXPECT_FALSE(literal.IsTypeDeferred());
+        EXPECT_EQ(type, literal.GetMetadata()) << "made once";
+        same(*made, *type);
+        same(*type, *twin.GetMetadata());
+        EXPECT_EQ(c.isDeferred, before->IsTypeDeferred());
+        same(*type, *before->GetMetadata());
+        EXPECT_NE(type, before->GetMetadata()) << "the copy owns its type";
+    }
+    // Retyped after its type was made, a number is typed anew on request.
+    AELiteral number(PS_LITERAL_USINT, talvo_wstring("200"), false, true);
+    EXPECT_TRUE(number.GetMetadata()->IsIntegerType());
+    number.UpdateSqlType(SQL_DECIMAL);
+    EXPECT_TRUE(number.IsTypeDeferred());
+    EXPECT_EQ(SQL_DECIMAL, number.GetMetadata()->GetSqlType());
+    EXPECT_EQ(PS_LITERAL_DECIMAL, number.GetLiteralType());
+    EXPECT_NE(AELiteral(PS_LITERAL_DECIMAL, talvo_wstring("2.25"), false, true).TypeKey(),
+              AELiteral(PS_LITERAL_DECIMAL, talvo_wstring("2.25"), false, false).TypeKey());
+}
 }

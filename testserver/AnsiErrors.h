@@ -1,0 +1,60 @@
+#pragma once
+// Spark's runtime errors of ANSI mode (an overflow, a zero divisor, an invalid cast) as the Thrift
+// server of each release writes them, and what the Spark functions of a connection read to
+// decide whether they raise them.
+
+#include "testserver/SqlError.h"
+
+#include <atomic>
+#include <optional>
+#include <string>
+
+namespace Talvo
+{
+namespace TestServer
+{
+    /// The Spark release whose answers the server gives: 4.3 turns ANSI mode on by default and
+    /// writes "SQLSTATE: X" after an error's text.
+    enum class SparkRelease
+    {
+        SPARK_3_5,
+        SPARK_4_3
+    };
+
+    /// What the Spark functions of one SQLite connection read as they run.
+    struct EvaluationMode
+    {
+        SparkRelease m_release = SparkRelease::SPARK_3_5;
+        std::atomic<bool> m_isAnsi{false};
+    };
+
+    /// An integral result past its type's in_bits. in_tryFunction names the checked form Spark
+    /// suggests ("try_add"); empty when the operation is not known.
+    std::string ArithmeticOverflowText(SparkRelease in_release, int in_bits, const std::string& in_tryFunction);
+
+    /// A whole number rounded past BIGINT's range.
+    std::string RoundingOverflowText(SparkRelease in_release);
+
+    /// A zero divisor of "/" and div, or (in_isRemainder) of "%", mod and pmod.
+    std::string DivideByZeroText(SparkRelease in_release, bool in_isRemainder);
+
+    /// A text that does not read as in_targetType ("INT", "DECIMAL(5,2)", "DATE").
+    std::string CastInvalidInputText(SparkRelease in_release, const std::string& in_value, const std::string& in_targetType);
+
+    /// A number, written as Spark writes a value of in_sourceType ("300", "3000000000L"), that
+    /// in_targetType does not hold.
+    std::string CastOverflowText(SparkRelease in_release, const std::string& in_value, const std::string& in_sourceType,
+                                 const std::string& in_targetType);
+
+    /// A number with more whole digits than DECIMAL(in_precision, in_scale) holds.
+    std::string DecimalOutOfRangeText(SparkRelease in_release, const std::string& in_value, int in_precision,
+                                      int in_scale);
+
+    /// Arithmetic in_op (+ - * / %) of two texts, in_expression as Spark names it ("(v + y)").
+    std::string BinaryOperatorTypeText(SparkRelease in_release, const std::string& in_expression, char in_op);
+
+    /// The SqlError of a text above (as a Spark function raised it through SQLite), with the
+    /// SQLSTATE of its error class; nullopt for any other text.
+    std::optional<SqlError> AnsiErrorOf(const std::string& in_message);
+}
+}
