@@ -89,21 +89,33 @@ namespace
         std::string m_bare;
     };
 
-    /// Strings in '...' or "..." with backslash escapes, names in `...` with doubled back quotes,
-    /// -- and /* */ comments; the error, or "" when every one of them is closed.
+    /// Strings in '...' or "..." with backslash escapes, raw ones (r'...', r"...") without, and
+    /// adjacent strings read as one; names in `...` with doubled back quotes, -- and /* */
+    /// comments; the error, or "" when every one of them is closed.
     std::string Lex(const std::string& in_text, LexedText& out_lexed)
     {
         const std::size_t size = in_text.size();
         std::size_t i = 0;
+        // Where the bare text stood after the last string literal, which a next one that only
+        // blanks part from continues.
+        std::size_t afterString = std::string::npos;
         while (i < size)
         {
             const char c = in_text[i];
             if (('\'' == c) || ('"' == c))
             {
+                // An r or R just before the quote, itself no part of a longer word, makes it raw.
+                const bool isRaw = (0 < i) && (('r' == in_text[i - 1]) || ('R' == in_text[i - 1])) &&
+                                   ((1 == i) || !(std::isalnum(static_cast<unsigned char>(in_text[i - 2])) ||
+                                                  ('_' == in_text[i - 2])));
+                if (isRaw)
+                {
+                    out_lexed.m_bare.pop_back();
+                }
                 std::size_t j = i + 1;
                 while ((j < size) && (c != in_text[j]))
                 {
-                    j += ('\\' == in_text[j]) ? 2 : 1;
+                    j += (!isRaw && ('\\' == in_text[j])) ? 2 : 1;
                 }
                 if (j >= size)
                 {
@@ -135,9 +147,21 @@ namespace
                 }
                 else
                 {
-                    out_lexed.m_strings.push_back(Talvo::TestServer::UnescapeSparkString(body));
+                    const std::string value = isRaw ? body : Talvo::TestServer::UnescapeSparkString(body);
+                    const bool continues =
+                        (std::string::npos != afterString) && !out_lexed.m_strings.empty() &&
+                        (std::string::npos == out_lexed.m_bare.find_first_not_of(" \t\r\n", afterString));
+                    if (continues)
+                    {
+                        out_lexed.m_strings.back() += value;
+                    }
+                    else
+                    {
+                        out_lexed.m_strings.push_back(value);
+                    }
                 }
                 out_lexed.m_bare += ' ';
+                afterString = isHex ? std::string::npos : out_lexed.m_bare.size();
                 i = j + 1;
             }
             else if ('`' == c)
