@@ -23,6 +23,12 @@ namespace
         " t WHERE (t.dname <> 'temp' OR t.type = 'view' OR t.rawname <> t.name) AND t.type IN ('table', 'view')"
         " AND t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND t.name NOT LIKE 'hs2\\_%' ESCAPE '\\'";
 
+    // The same with the session's temporary views, whose columns GetColumns lists too.
+    const std::string TABLES_AND_VIEWS_FROM =
+        std::string(" FROM ") + LISTED_TABLES +
+        " t WHERE (t.dname <> 'temp' OR t.type = 'view') AND t.type IN ('table', 'view')"
+        " AND t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND t.name NOT LIKE 'hs2\\_%' ESCAPE '\\'";
+
     // The catalog name is a pattern (with "\" as escape) on the catalog of the row; NULL or empty
     // matches every catalog.
     std::string CatalogCondition(const std::string& in_expression, bool in_present, const std::string& in_name,
@@ -151,12 +157,16 @@ namespace
                       " hs2_column_size(c.type), NULL, hs2_decimal_digits(c.type), hs2_radix(c.type),"
                       " CASE WHEN c.\"notnull\" THEN 0 ELSE 1 END, hs2_column_comment(t.schema, t.name, c.name), c.dflt_value, NULL, NULL, NULL, c.cid + 1,"
                       " CASE WHEN c.\"notnull\" THEN 'NO' ELSE 'YES' END, NULL, NULL, NULL, NULL, 'NO'" +
-                      TABLES_FROM;
+                      TABLES_AND_VIEWS_FROM;
         // The column list joins after the filters on tables, so pragma_table_info runs per table.
-        query.m_sql.replace(query.m_sql.find(" WHERE t.dname"), 0, " JOIN pragma_table_info(t.rawname, t.rawschema) c");
+        query.m_sql.replace(query.m_sql.find(" WHERE (t.dname"), 0, " JOIN pragma_table_info(t.rawname, t.rawschema) c");
         query.m_sql += CatalogCondition("hs2_catalog(t.schema)", in_request.__isset.catalogName,
                                         in_request.catalogName, query);
-        query.m_sql += PatternCondition("hs2_schema(t.schema)", in_request.__isset.schemaName, in_request.schemaName, query);
+        // The session's temporary views match every schema pattern, as on the server.
+        query.m_sql += " AND (t.dname = 'temp' OR (1" +
+                       PatternCondition("hs2_schema(t.schema)", in_request.__isset.schemaName, in_request.schemaName,
+                                        query) +
+                       "))";
         query.m_sql += PatternCondition("t.name", in_request.__isset.tableName, in_request.tableName, query);
         query.m_sql += CasePatternCondition("c.name", in_request.__isset.columnName, in_request.columnName, query);
         query.m_sql += " ORDER BY 1, 2, 3, 17";

@@ -289,14 +289,36 @@ namespace
             {"CREATE OR REPLACE VIEW pv AS SELECT 3 AS a", "", {}},
             {"SELECT a FROM pv", "", {"3"}},
             {"SHOW VIEWS IN global_temp", "", {"|v|true", "|w|true"}},
+            {"CREATE TABLE wt (n INT)", "", {}},
+            {"CREATE OR REPLACE TEMPORARY VIEW w AS SELECT n FROM wt", "", {}},
             {"USE global_temp", "42000", {}},
+            {"GET COLUMNS w", "", {"spark_catalog||w|n|4|int"}},
             {"DROP VIEW w", "", {}},
             {"DROP VIEW w", "42P01", {}},
             {"DROP VIEW pv", "", {}},
+            {"DROP TABLE wt", "", {}},
         };
         for (const Case& c : CASES)
         {
             SCOPED_TRACE(c.m_sql);
+            if (0 == std::string(c.m_sql).compare(0, 12, "GET COLUMNS "))
+            {
+                // A temporary view's columns, under the empty schema, for any schema pattern.
+                hs2::TGetColumnsReq request;
+                request.sessionHandle = m_session;
+                request.__set_schemaName("default");
+                request.__set_tableName(std::string(c.m_sql).substr(12));
+                hs2::TGetColumnsResp columns;
+                (*m_connection)->GetColumns(columns, request);
+                std::vector<std::string> rows;
+                for (const std::string& row : Rows(columns))
+                {
+                    rows.push_back(Field(row, 0) + "|" + Field(row, 1) + "|" + Field(row, 2) + "|" + Field(row, 3) + "|" +
+                                   Field(row, 4) + "|" + Field(row, 5));
+                }
+                EXPECT_EQ(c.m_rows, rows);
+                continue;
+            }
             const hs2::TExecuteStatementResp reply = m_connection->Execute(m_session, c.m_sql);
             if (*c.m_sqlState)
             {
