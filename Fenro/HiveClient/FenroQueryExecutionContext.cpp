@@ -357,6 +357,7 @@ void FenroQueryExecutionContext::ResetForNextExecution()
 {
     m_isExecuted = false;
     m_hasFetchedRows = false;
+    m_isResumedAfterLostLink = false;
     m_hasMoreRows = true;
     if (!m_currentRowContext.IsNull())
     {

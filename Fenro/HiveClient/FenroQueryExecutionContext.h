@@ -147,6 +147,9 @@ namespace Fenro
         std::string m_logText;
         bool m_isExecuted;
         bool m_hasFetchedRows;
+        /// The fetch went on over a new connection after the link was lost, with rows handed
+        /// out: the server may still end the operation with the lost connection's session.
+        bool m_isResumedAfterLostLink = false;
         /// The statement has parameters: its columns are never probed with a zero-row query.
         bool m_isParameterized = false;
         bool m_isUserQuery;

@@ -263,6 +263,17 @@ void FenroTCLIServiceClient::FetchNRowsWithConnRetry(FenroRowSetBuffer& io_buffe
                 // Recorded as a lost connection: "FenroConnFailedWithError" (08S01) with the reason.
                 throw TTransportException(TTransportException::NOT_OPEN, reason);
             }
+            io_context.m_isResumedAfterLostLink = io_context.m_hasFetchedRows;
+        }
+        // Spark ends a lost connection's session, and its operations, some time after the link
+        // went: a later fetch of an operation resumed over a new connection then finds it gone.
+        const hs2::TStatus& status = io_buffer.m_fetchResultsResp.status;
+        if (io_context.m_isResumedAfterLostLink && IsFailed(status) &&
+            ((hs2::TStatusCode::INVALID_HANDLE_STATUS == status.statusCode) ||
+             (std::string::npos != status.errorMessage.find("Invalid OperationHandle"))))
+        {
+            throw TTransportException(TTransportException::NOT_OPEN,
+                                      "the link was lost, and the result with it: " + status.errorMessage);
         }
         if (io_buffer.m_isRetryOccurred)
         {

@@ -789,6 +789,9 @@ namespace
             int m_executes;
             const char* m_error;  // expected error text, or "" for every row read
             bool m_isSessionLost = false;  // the drop takes the connection's session along
+            // FetchResults, of those the drop lets through, after which the operation is gone
+            // ("Invalid OperationHandle"), as Spark ends a lost connection's session late; -1: never.
+            int m_goneAfter = -1;
         };
         const FaultAction drop = FaultAction::DROP_CONNECTION;
         const FaultAction forget = FaultAction::FORGET_SESSION;
@@ -828,6 +831,8 @@ namespace
               false, "NFNNNN", 3, "", true },
             { "cut with its session after the first block: the lost connection", true, true, true, true, 0, drop, 1,
               1, 0, false, "NNP", 1, "08S01|100|FenroConnFailedWithError|", true },
+            { "cut, resumed, then its session ended: the lost connection", true, true, true, true, 0, drop, 1, 1, 0,
+              false, "NNPNN", 1, "08S01|100|FenroConnFailedWithError|", false, 3 },
         };
         for (const Case& c : cases)
         {
@@ -846,6 +851,14 @@ namespace
             if (c.m_faultSkip >= 0)
             {
                 AddFault(c.m_fault, c.m_faultSkip, c.m_faultTimes, c.m_isSessionLost);
+            }
+            if (c.m_goneAfter >= 0)
+            {
+                Talvo::TestServer::FaultRule gone;
+                gone.m_method = "FetchResults";
+                gone.m_skip = c.m_goneAfter;
+                gone.m_message = "Invalid OperationHandle: OperationHandle [opType=EXECUTE_STATEMENT]";
+                m_server->GetFaults().Add(gone);
             }
             AutoPtr<FenroQueryExecutionContext> context = Execute("SELECT i FROM n ORDER BY i");
             std::string error;
