@@ -315,9 +315,11 @@ def hostile(program, folder, extra):
 
         def fastest(depth):
             text = "SELECT envkey FROM %s WHERE " % TABLE + "(" * depth + "envkey = 'a'" + ")" * depth
-            return min(outcome(lambda: connection.cursor().execute(text).fetchall())[2] for _ in range(3))
+            return min(outcome(lambda: connection.cursor().execute(text).fetchall())[2] for _ in range(5))
+        # Both take milliseconds: the half second is room for a loaded machine's pauses, far below
+        # the seconds a refusal that grows with the square of the text takes.
         small, large = fastest(20000), fastest(100000)
-        check(large < 12 * small + 0.05, "nested parentheses%s: %.3f s, then %.3f s for five times the text"
+        check(large < 12 * small + 0.5, "nested parentheses%s: %.3f s, then %.3f s for five times the text"
               % (extra, small, large))
         connection.close()
         server.stop()
