@@ -51,7 +51,7 @@ namespace
         "VALUELIST", nullptr, nullptr, "SORT", "SETCLAUSE", "SETCLAUSELIST", "TOPNSORT", nullptr, nullptr,
         nullptr, "ALTERTABLE", "CREATEINDEX", "CREATETABLE", nullptr, "CREATEVIEW", "DROPINDEX", "DROPTABLE",
         "DROPVIEW", "GRANT", "INSERT", "INSERTDEFAULTS", nullptr, nullptr, "PROCEDURECALL", "QUERY", "REVOKE",
-        "SEARCHEDDELETE", "SEARCHEDUPDATE", nullptr, "SETCATALOG", "SETSCHEMA"};
+        "SEARCHEDDELETE", "SEARCHEDUPDATE", nullptr, "SETCATALOG", "SETSCHEMA", "LITERALLIST"};
 
     constexpr const char* LITERAL_TYPE_NAMES[] = {
         "APPROXNUM", "BINARY", "CHARSTR", "DATATYPE", "DATE", "DECIMAL", nullptr, nullptr, "TIME", "TIMESTAMP",

@@ -223,7 +223,7 @@ namespace
         };
         const TagCase tags[] = {{0, "AND"},          {12, "UNKNOWN"},  {26, "TABLE"},     {35, "UNKNOWN"},
                                 {49, "PROXY_COLUMN"}, {56, "SUBQUERY"}, {71, "UNKNOWN"},   {86, "UNKNOWN"},
-                                {88, "SETSCHEMA"},    {89, "UNKNOWN"},  {127, "UNKNOWN"}};
+                                {88, "SETSCHEMA"},    {89, "LITERALLIST"}, {90, "UNKNOWN"}, {127, "UNKNOWN"}};
         for (const TagCase& c : tags)
         {
             EXPECT_STREQ(c.tag, FenroAETreeXmlGenerator::GenerateTagName(static_cast<AENodeType>(c.code))) << c.code;

@@ -1427,7 +1427,7 @@ TEST_F(FenroDataEngineRoutingTest, ALongInListIsTranslatedWithinABoundOfItsText)
     generated += ")";
     size_t peak = 0;
     ASSERT_NO_FATAL_FAILURE(PrepareOnRoad(text, false, peak));
-    EXPECT_LE(peak, 44 * text.size()) << peak << " bytes for " << text.size() << " of text";
+    EXPECT_LE(peak, 11 * text.size()) << peak << " bytes for " << text.size() << " of text";
     Executed();
     EXPECT_EQ("no error", ExecuteOnce());
     const std::vector<std::string> executed = Executed();
