@@ -222,7 +222,7 @@ namespace
             in_in->ExpandCandidates();
             AENode* right = in_in->GetRightOperand();
             TALVO_ASSERT(right);
-            if ((SE_INVALID_COLUMN_NUMBER == column) || (AE_NT_VALUELIST != right->GetNodeType()) ||
+            if ((AE_NT_VALUELIST != right->GetNodeType()) ||
                 AETreeSearcher::IsRelationReferencedInSubTree(m_relation, right))
             {
                 return;
