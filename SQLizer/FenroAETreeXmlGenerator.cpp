@@ -16,6 +16,7 @@
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AEIntervalLiteral.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AELiteralList.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AERename.h"
@@ -295,6 +296,13 @@ void FenroAETreeXmlGenerator::VisitLiteral(AELiteral* in_node)
     StartElement(in_node);
     AddAttribute("literalType", GenerateLiteralType(in_node->GetLiteralType()));
     AddTextAttribute("value", in_node->GetLiteralValue());
+}
+
+void FenroAETreeXmlGenerator::VisitLiteralList(AELiteralList* in_node)
+{
+    // The count only: a list of many thousand literals would fill the trace.
+    StartElement(in_node);
+    AddAttribute("literalCount", std::to_string(in_node->GetCount()));
 }
 
 void FenroAETreeXmlGenerator::VisitIntervalLiteral(AEIntervalLiteral* in_node)

@@ -133,6 +133,8 @@ namespace
             {"SELECT 'a<''b&' FROM t", AE_NT_VX_LITERAL,
              "<LITERAL id=\"#\" literalType=\"CHARSTR\" value=\"a&lt;&apos;b&amp;\"/>"},
             {"SELECT 1.5 FROM t", AE_NT_VX_LITERAL, "<LITERAL id=\"#\" literalType=\"DECIMAL\" value=\"1.5\"/>"},
+            // A list of literals of IN writes how many it holds.
+            {"SELECT a FROM t WHERE a IN (1, 2.5, 3)", AE_NT_LITERALLIST, "<LITERALLIST id=\"#\" literalCount=\"3\"/>"},
             {"SELECT {d '2020-01-31'} FROM t", AE_NT_VX_LITERAL,
              "<LITERAL id=\"#\" literalType=\"DATE\" value=\"2020-01-31\"/>"},
             {"SELECT d + INTERVAL '5' DAY FROM t", AE_NT_VX_INTERVAL_LITERAL,
