@@ -5,6 +5,7 @@
 #include "testserver/ConnectionContext.h"
 #include "testserver/FaultInjector.h"
 #include "testserver/FaultTransport.h"
+#include "testserver/GlobalTempViews.h"
 #include "testserver/InfoAnswers.h"
 #include "testserver/InsertColumnList.h"
 #include "testserver/Operation.h"
@@ -358,6 +359,7 @@ namespace
 
             auto session = std::make_shared<Session>(NewIdentifier(), user, version,
                                                      std::make_shared<SqliteDatabase>(m_layout));
+            session->SetGlobalViews(m_globalViews);
             for (const auto& setting : m_config.m_sessionSettings)
             {
                 session->SetConfigurationValue(setting.first, setting.second);
@@ -640,9 +642,14 @@ namespace
             CheckQuotedIdentifiers(substituted, *session);
             RefuseWhatSparkRefuses(substituted, session->GetCurrentSchema(), m_config.m_isRowLevelDml,
                                    m_config.m_sparkRelease);
+            SyncGlobalViews(*session);
+            std::string globalView;
+            bool isGlobalViewReplaced = false;
+            const std::string viewDefinition =
+                ReadViewDefinition(ReadGlobalViewDefinition(substituted, *session, globalView, isGlobalViewReplaced), *session);
             std::optional<TableFormat> format;
             const std::string statement =
-                ReadTableDefinition(ReadViewDefinition(substituted, *session), *session, m_config.m_temporaryTables, format);
+                ReadTableDefinition(viewDefinition, *session, m_config.m_temporaryTables, format);
             if (format)
             {
                 m_formats.Set(*format);
@@ -652,6 +659,10 @@ namespace
             {
                 command = RunLoadData(statement, *session, m_config.m_hdfsRoot,
                                       TemporaryTableMode::ACCEPT == m_config.m_temporaryTables, m_formats);
+            }
+            if (!command.m_handled)
+            {
+                command = RunGlobalViewCommand(statement, *session);
             }
             if (!command.m_handled)
             {
@@ -667,6 +678,10 @@ namespace
                 const auto resolve = [&session, sessionTables](const std::string& in_catalog, const std::string& in_schema,
                                                                const std::string& in_table, std::string& out_sqliteSchema,
                                                                std::string& out_table) {
+                    if (ResolveGlobalView(*session, in_catalog, in_schema, in_table, out_sqliteSchema, out_table))
+                    {
+                        return true;
+                    }
                     const std::string catalog = in_catalog.empty() ? CurrentCatalog(*session) : in_catalog;
                     if (!session->GetDatabase()->HasSchema(catalog, in_schema))
                     {
@@ -710,6 +725,11 @@ namespace
                 {
                     command.m_query.m_binds.push_back(ToBindValue(in_request.parameters[i], i));
                 }
+                if (!globalView.empty())
+                {
+                    CreateGlobalView(*session, globalView, command.m_query.m_sql, isGlobalViewReplaced);
+                    command.m_query = QuerySpec();
+                }
             }
             if (in_request.__isset.resultRowLimit)
             {
@@ -741,6 +761,7 @@ namespace
     {
         Serve(in_method, UserOf(in_request.sessionHandle), in_detail, out_reply.status, [&]() {
             std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
+            SyncGlobalViews(*session);
             bool hasDirect = false;
             out_reply.__isset.operationHandle = true;
             StartOperation(session, in_type, in_makeQuery(in_request),

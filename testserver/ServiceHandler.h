@@ -3,6 +3,7 @@
 
 #include "Protocol/TCLIService.h"
 
+#include "testserver/GlobalTempViews.h"
 #include "testserver/LoadData.h"
 #include "testserver/QuerySpec.h"
 #include "testserver/SqliteDatabase.h"
@@ -146,6 +147,7 @@ namespace TestServer
         FaultInjector& m_faults;
         /// The delimited formats of the tables created, for LOAD DATA.
         DelimitedFormats m_formats;
+        const std::shared_ptr<GlobalTempViews> m_globalViews = std::make_shared<GlobalTempViews>();
         RequestLog& m_log;
 
         mutable std::mutex m_mutex;
