@@ -217,9 +217,19 @@ std::string ReadGlobalViewDefinition(const std::string& in_statement, Session& i
     if (SparkTokens::IsPunct(tokens, at + 1, '.'))
     {
         std::string parts = SparkTokens::BackQuoted(view);
+        std::string last = view;
         for (std::size_t i = at + 1; SparkTokens::IsPunct(tokens, i, '.') && (i + 1 < end); i += 2)
         {
-            parts += "." + SparkTokens::BackQuoted(SparkTokens::NameText(tokens[i + 1]));
+            last = SparkTokens::NameText(tokens[i + 1]);
+            parts += "." + SparkTokens::BackQuoted(last);
+        }
+        if (SparkRelease::SPARK_4_3 == io_session.GetDatabase()->GetRelease())
+        {
+            throw SqlError("42602", 0,
+                           "[INVALID_TEMP_OBJ_QUALIFIER] Temporary VIEW " + SparkTokens::BackQuoted(last) +
+                               " cannot be qualified with " + SparkTokens::BackQuoted(view) +
+                               ". Temporary objects can only be qualified with SESSION or SYSTEM.SESSION. SQLSTATE: "
+                               "42602");
         }
         throw SqlError("428EK", 0,
                        "[TEMP_VIEW_NAME_TOO_MANY_NAME_PARTS] CREATE TEMPORARY VIEW or the corresponding Dataset APIs "
@@ -284,6 +294,13 @@ ServerCommand RunGlobalViewCommand(const std::string& in_statement, Session& io_
     if (ifExists)
     {
         at = 4;
+    }
+    // The catalog may come first, as the driver writes the name.
+    if ((at + 5 == solid.size()) && SparkTokens::IsPunct(tokens, solid[at + 1], '.') &&
+        (SparkTokens::LowerCase(SparkTokens::NameText(tokens[solid[at]])) ==
+         SparkTokens::LowerCase(io_session.GetDatabase()->PrimaryCatalog())))
+    {
+        at += 2;
     }
     if ((at + 3 != solid.size()) || !SparkTokens::IsPunct(tokens, solid[at + 1], '.'))
     {

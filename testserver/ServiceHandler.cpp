@@ -24,6 +24,7 @@
 #include "testserver/Session.h"
 #include "testserver/SessionTables.h"
 #include "testserver/SqlError.h"
+#include "testserver/StaleReads.h"
 #include "testserver/VariableSubstitution.h"
 
 #include <sqlite3.h>
@@ -360,6 +361,7 @@ namespace
             auto session = std::make_shared<Session>(NewIdentifier(), user, version,
                                                      std::make_shared<SqliteDatabase>(m_layout));
             session->SetGlobalViews(m_globalViews);
+            InstallSessionReads(*session, m_tableVersions, m_config.m_sparkRelease);
             for (const auto& setting : m_config.m_sessionSettings)
             {
                 session->SetConfigurationValue(setting.first, setting.second);
@@ -630,7 +632,8 @@ namespace
         Serve("ExecuteStatement", UserOf(in_request.sessionHandle), in_request.statement, out_reply.status, [&]() {
             std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
             session->GetDatabase()->SetAnsiMode(session->IsAnsiMode());
-            const std::string substituted = SubstituteVariables(in_request.statement, *session);
+            const std::string substituted =
+                session->GetReads()->Prepare(*session->GetDatabase(), SubstituteVariables(in_request.statement, *session));
             // Below the protocol that brought them, the parameters are a field the server does
             // not know, and a marker stays unbound.
             const bool isParameterized = !in_request.parameters.empty() &&
@@ -666,6 +669,10 @@ namespace
             }
             if (!command.m_handled)
             {
+                command = RunRefreshCommand(statement, *session);
+            }
+            if (!command.m_handled)
+            {
                 command = RunCatalogCommand(statement, *session, m_config);
             }
             if (!command.m_handled)
@@ -694,6 +701,11 @@ namespace
                     if (!out_table.empty())
                     {
                         out_sqliteSchema = "temp";
+                    }
+                    else
+                    {
+                        // Rows another session wrote since this one read the table stay out.
+                        session->GetReads()->Resolve(out_sqliteSchema, in_table, out_sqliteSchema, out_table);
                     }
                     return true;
                 };

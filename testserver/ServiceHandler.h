@@ -7,6 +7,7 @@
 #include "testserver/LoadData.h"
 #include "testserver/QuerySpec.h"
 #include "testserver/SqliteDatabase.h"
+#include "testserver/StaleReads.h"
 #include "testserver/TestServerConfig.h"
 
 #include <atomic>
@@ -148,6 +149,8 @@ namespace TestServer
         /// The delimited formats of the tables created, for LOAD DATA.
         DelimitedFormats m_formats;
         const std::shared_ptr<GlobalTempViews> m_globalViews = std::make_shared<GlobalTempViews>();
+        /// The writes and drops of every table, for the sessions' stale reads.
+        const std::shared_ptr<TableVersions> m_tableVersions = std::make_shared<TableVersions>();
         RequestLog& m_log;
 
         mutable std::mutex m_mutex;

@@ -16,6 +16,7 @@ namespace Talvo
 namespace TestServer
 {
     class GlobalTempViews;
+    class SessionReads;
     class SqliteDatabase;
 
     class Session
@@ -53,6 +54,11 @@ namespace TestServer
 
         void SetGlobalViewsGeneration(uint64_t in_generation) { m_globalViewsGeneration = in_generation; }
 
+        /// The tables the session read and keeps as it read them; null when it keeps none.
+        const std::shared_ptr<SessionReads>& GetReads() const { return m_reads; }
+
+        void SetReads(std::shared_ptr<SessionReads> in_reads) { m_reads = std::move(in_reads); }
+
         /// spark.sql.ansi.enabled as the session set it, else the release's default (on from 4.0).
         bool IsAnsiMode() const;
 
@@ -62,6 +68,7 @@ namespace TestServer
         const int32_t m_protocolVersion;
         const std::shared_ptr<SqliteDatabase> m_database;
         std::shared_ptr<GlobalTempViews> m_globalViews;
+        std::shared_ptr<SessionReads> m_reads;
         std::atomic<uint64_t> m_globalViewsGeneration{0};
 
         mutable std::mutex m_mutex;
