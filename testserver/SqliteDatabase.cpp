@@ -418,9 +418,11 @@ namespace
                 into = &self->m_access.m_read;
                 break;
             case SQLITE_INSERT:
+                into = &self->m_access.m_written;
+                break;
             case SQLITE_UPDATE:
             case SQLITE_DELETE:
-                into = &self->m_access.m_written;
+                into = &self->m_access.m_removed;
                 break;
             case SQLITE_CREATE_TABLE:
                 into = &self->m_access.m_created;

@@ -58,11 +58,16 @@ namespace TestServer
     struct TableAccess
     {
         std::set<std::pair<std::string, std::string>> m_read;
+        /// Rows added; rows deleted or changed.
         std::set<std::pair<std::string, std::string>> m_written;
+        std::set<std::pair<std::string, std::string>> m_removed;
         std::set<std::pair<std::string, std::string>> m_created;
         std::set<std::pair<std::string, std::string>> m_dropped;
 
-        bool IsEmpty() const { return m_read.empty() && m_written.empty() && m_created.empty() && m_dropped.empty(); }
+        bool IsEmpty() const
+        {
+            return m_read.empty() && m_written.empty() && m_removed.empty() && m_created.empty() && m_dropped.empty();
+        }
     };
 
     class SqliteDatabase

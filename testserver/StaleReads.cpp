@@ -110,10 +110,15 @@ TableVersions::State TableVersions::Get(const TableKey& in_table) const
     return (m_tables.end() == found) ? State() : found->second;
 }
 
-void TableVersions::NoteWritten(const TableKey& in_table)
+void TableVersions::NoteWritten(const TableKey& in_table, bool in_isRemoval)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    ++m_tables[in_table].m_writes;
+    State& state = m_tables[in_table];
+    ++state.m_writes;
+    if (in_isRemoval)
+    {
+        ++state.m_removals;
+    }
 }
 
 void TableVersions::NoteCreated(const TableKey& in_table, bool in_isCached, bool in_isIfNotExists)
@@ -249,7 +254,8 @@ void SessionReads::ShowSnapshots(SqliteDatabase& io_database, bool in_isQuery)
         for (const auto& entry : m_snapshots)
         {
             const TableVersions::State state = m_versions->Get(entry.first);
-            if ((state.m_writes != entry.second.m_writes) && (state.m_drops == entry.second.m_drops))
+            if ((state.m_writes != entry.second.m_writes) && (state.m_drops == entry.second.m_drops) &&
+                (state.m_removals == entry.second.m_removals))
             {
                 wanted[entry.first] = "CREATE TEMP VIEW " + Quoted(ViewName(entry.first)) + " AS SELECT * FROM " +
                                       Quoted(entry.first.first) + "." + Quoted(entry.first.second) +
@@ -299,7 +305,13 @@ void SessionReads::Observe(SqliteDatabase& io_database, const TableAccess& in_ac
     for (const auto& table : in_access.m_written)
     {
         const TableKey key = KeyOf(table.first, table.second);
-        m_versions->NoteWritten(key);
+        m_versions->NoteWritten(key, false);
+        changed.insert(key);
+    }
+    for (const auto& table : in_access.m_removed)
+    {
+        const TableKey key = KeyOf(table.first, table.second);
+        m_versions->NoteWritten(key, true);
         changed.insert(key);
     }
     // The session's own change shows it the whole table from its next read on.
@@ -327,6 +339,7 @@ void SessionReads::Observe(SqliteDatabase& io_database, const TableAccess& in_ac
         {
             Snapshot snapshot;
             snapshot.m_writes = state.m_writes;
+            snapshot.m_removals = state.m_removals;
             snapshot.m_drops = state.m_drops;
             if (QueryPair(io_database.Handle(), "SELECT coalesce(max(_rowid_), 0), count(*) FROM " + name,
                           snapshot.m_lastRowid, snapshot.m_rows))
@@ -337,7 +350,8 @@ void SessionReads::Observe(SqliteDatabase& io_database, const TableAccess& in_ac
         }
         int64_t lastRowid = 0;
         int64_t rows = 0;
-        const bool isGone = (state.m_drops != found->second.m_drops) ||
+        // Rows added after the rows removed may take their rowids: a removal is a gone file.
+        const bool isGone = (state.m_drops != found->second.m_drops) || (state.m_removals != found->second.m_removals) ||
                             ((state.m_writes != found->second.m_writes) &&
                              QueryPair(io_database.Handle(),
                                        "SELECT 0, count(*) FROM " + name + " WHERE _rowid_ <= " +

@@ -1,8 +1,8 @@
 #pragma once
 // A session's stale reads, as on Spark: a session that has read a table of a file source keeps
 // the table's rows as it first read them. Another session's writes show only after REFRESH TABLE
-// or the session's own write to the table; a read of rows another session removed (LOAD DATA
-// OVERWRITE, the table dropped and made again) fails as Spark's read of a file that is gone. A
+// or the session's own write to the table; a read after another session removed rows (deleted or
+// changed them, dropped the table and made it again) fails as Spark's read of a file that is gone. A
 // session that has not read the table yet sees all of it.
 //
 // The server counts every table's writes. A session that reads such a table keeps its last rowid,
@@ -38,8 +38,10 @@ namespace TestServer
     public:
         struct State
         {
-            /// Writes by any session, and drops: a table made again is another table.
+            /// Writes by any session, those that deleted or changed rows, and drops: a table made
+            /// again is another table.
             uint64_t m_writes = 0;
+            uint64_t m_removals = 0;
             uint64_t m_drops = 0;
             bool m_exists = false;
             /// A table of a file source, whose reads a session keeps.
@@ -48,7 +50,8 @@ namespace TestServer
 
         State Get(const TableKey& in_table) const;
 
-        void NoteWritten(const TableKey& in_table);
+        /// in_isRemoval: rows were deleted or changed, not only added.
+        void NoteWritten(const TableKey& in_table, bool in_isRemoval);
 
         /// in_isIfNotExists: a table there is already keeps its kind.
         void NoteCreated(const TableKey& in_table, bool in_isCached, bool in_isIfNotExists);
@@ -90,6 +93,7 @@ namespace TestServer
             int64_t m_lastRowid = 0;
             int64_t m_rows = 0;
             uint64_t m_writes = 0;
+            uint64_t m_removals = 0;
             uint64_t m_drops = 0;
         };
 

@@ -66,7 +66,7 @@ CASES = [
     (1, "INSERT INTO sb_gt_r VALUES (2)", None),
     (0, "SELECT count(*) FROM sb_gt_r", [(1,)]),
     (0, "SELECT x FROM default.sb_gt_r", [(1,)]),
-    (0, "TABLES default", [("default", "sb_gt_r", "TABLE")]),
+    (0, "TABLES %", [("default", "sb_gt_r", "TABLE")]),
     (1, "SELECT count(*) FROM sb_gt_r", [(2,)]),
     (0, "REFRESH TABLE sb_gt_r", None),
     (0, "SELECT count(*) FROM sb_gt_r", [(2,)]),

@@ -319,18 +319,7 @@ namespace
                 EXPECT_EQ(c.m_rows, rows);
                 continue;
             }
-            const hs2::TExecuteStatementResp reply = m_connection->Execute(m_session, c.m_sql);
-            if (*c.m_sqlState)
-            {
-                EXPECT_EQ(hs2::TStatusCode::ERROR_STATUS, reply.status.statusCode);
-                EXPECT_EQ(c.m_sqlState, reply.status.sqlState) << reply.status.errorMessage;
-                continue;
-            }
-            ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
-            if (reply.operationHandle.hasResultSet)
-            {
-                EXPECT_EQ(c.m_rows, FetchAllRows(*m_connection, reply.operationHandle));
-            }
+            ExpectAnswer(*m_connection, m_session, c.m_sql, c.m_sqlState, c.m_rows);
         }
     }
 }
@@ -431,18 +420,7 @@ namespace
                 EXPECT_EQ(c.m_rows, rows);
                 continue;
             }
-            const hs2::TExecuteStatementResp reply = m_connection->Execute(sessions[c.m_session], sql);
-            if (*c.m_sqlState)
-            {
-                EXPECT_EQ(hs2::TStatusCode::ERROR_STATUS, reply.status.statusCode);
-                EXPECT_EQ(c.m_sqlState, reply.status.sqlState) << reply.status.errorMessage;
-                continue;
-            }
-            ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
-            if (reply.operationHandle.hasResultSet)
-            {
-                EXPECT_EQ(c.m_rows, FetchAllRows(*m_connection, reply.operationHandle));
-            }
+            ExpectAnswer(*m_connection, sessions[c.m_session], sql, c.m_sqlState, c.m_rows);
         }
     }
 }

@@ -630,18 +630,7 @@ namespace
             for (const Case& c : in_cases)
             {
                 SCOPED_TRACE(std::to_string(c.m_session) + ": " + c.m_sql);
-                const hs2::TExecuteStatementResp reply = connection->Execute(sessions[c.m_session], c.m_sql);
-                if (*c.m_sqlState)
-                {
-                    EXPECT_EQ(hs2::TStatusCode::ERROR_STATUS, reply.status.statusCode);
-                    EXPECT_EQ(c.m_sqlState, reply.status.sqlState) << reply.status.errorMessage;
-                    continue;
-                }
-                ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
-                if (reply.operationHandle.hasResultSet)
-                {
-                    EXPECT_EQ(c.m_rows, FetchAllRows(*connection, reply.operationHandle));
-                }
+                ExpectAnswer(*connection, sessions[c.m_session], c.m_sql, c.m_sqlState, c.m_rows);
             }
         }
     };
@@ -718,6 +707,28 @@ namespace
             {0, "SELECT count(*) FROM h", "", {"0"}},
             {1, "INSERT INTO h VALUES (2)", "", {}},
             {0, "SELECT count(*) FROM h", "", {"1"}},
+        });
+    }
+}
+
+namespace
+{
+    TEST_F(TestServerStaleReadsTest, RowsAnotherSessionRemovedAreFilesThatWent)
+    {
+        // The server's own row-level DELETE and UPDATE: the rows added after them take the
+        // removed rows' rowids, which the rows seen must not read as theirs.
+        m_config.m_isRowLevelDml = true;
+        RunCases({
+            {0, "CREATE TABLE r (x INT) USING parquet", "", {}},
+            {0, "INSERT INTO r VALUES (1), (2)", "", {}},
+            {0, "SELECT sum(x) FROM r", "", {"3"}},
+            {1, "DELETE FROM r", "", {}},
+            {1, "INSERT INTO r VALUES (5), (6)", "", {}},
+            {0, "SELECT sum(x) FROM r", "HY000", {}},
+            {0, "REFRESH TABLE r", "", {}},
+            {0, "SELECT sum(x) FROM r", "", {"11"}},
+            {1, "UPDATE r SET x = 0 WHERE x = 5", "", {}},
+            {0, "SELECT sum(x) FROM r", "HY000", {}},
         });
     }
 }
