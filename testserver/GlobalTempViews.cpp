@@ -8,6 +8,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace Talvo
 {
 namespace TestServer
@@ -42,6 +44,43 @@ namespace
             names.push_back(reinterpret_cast<const char*>(sqlite3_column_text(cursor.Statement(), 0)));
         }
         return names;
+    }
+
+    // An INSERT whose target, at solid token in_at, is a global view the session holds: SqlError
+    // 42000 (under 4.3 42809) as Spark refuses it, at the target's line and position.
+    void RefuseInsertIntoView(const std::vector<SparkTokens::Token>& in_tokens, const std::vector<std::size_t>& in_solid,
+                              std::size_t in_at, Session& in_session)
+    {
+        if ((in_at + 2 >= in_solid.size()) || !SparkTokens::IsPunct(in_tokens, in_solid[in_at + 1], '.'))
+        {
+            return;
+        }
+        const std::string schema = SparkTokens::NameText(in_tokens[in_solid[in_at]]);
+        const std::string view = SparkTokens::NameText(in_tokens[in_solid[in_at + 2]]);
+        std::string copySchema;
+        std::string copy;
+        if (!ResolveGlobalView(in_session, std::string(), schema, view, copySchema, copy))
+        {
+            return;
+        }
+        std::string before;
+        for (std::size_t i = 0; i < in_solid[in_at]; ++i)
+        {
+            before += in_tokens[i].m_text;
+        }
+        const std::size_t newline = before.rfind('\n');
+        const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+        const std::size_t pos = (std::string::npos == newline) ? before.size() : before.size() - newline - 1;
+        const std::string name = "`" + std::string(GLOBAL_TEMP_DATABASE) + "`.`" + SparkTokens::LowerCase(view) + "`";
+        const std::string where = "; line " + std::to_string(line) + " pos " + std::to_string(pos);
+        if (SparkRelease::SPARK_4_3 == in_session.GetDatabase()->GetRelease())
+        {
+            throw SqlError("42809", 0,
+                           "[EXPECT_TABLE_NOT_VIEW.NO_ALTERNATIVE] 'INSERT' expects a table but " + name +
+                               " is a view.  SQLSTATE: 42809" + where);
+        }
+        throw SqlError("42000", 0,
+                       "[_LEGACY_ERROR_TEMP_1010] Inserting into a view is not allowed. View: " + name + "." + where);
     }
 
     // Whether no schema of the global temporary schema's name is attached: an attached one keeps
@@ -285,6 +324,11 @@ ServerCommand RunGlobalViewCommand(const std::string& in_statement, Session& io_
         return (in_index < solid.size()) && SparkTokens::IsWord(tokens[solid[in_index]], in_word);
     };
     const std::shared_ptr<GlobalTempViews>& views = io_session.GetGlobalViews();
+    if (views && isWordAt(0, "insert") && (isWordAt(1, "into") || isWordAt(1, "overwrite")))
+    {
+        RefuseInsertIntoView(tokens, solid, isWordAt(2, "table") ? 3 : 2, io_session);
+        return ServerCommand();
+    }
     if (!views || !isWordAt(0, "drop") || !(isWordAt(1, "view") || isWordAt(1, "table")))
     {
         return ServerCommand();

@@ -76,8 +76,9 @@ namespace TestServer
                           bool in_isReplace);
 
     /// DROP VIEW or DROP TABLE [IF EXISTS] global_temp.name while no schema of that name is
-    /// attached: drops the global view, or refuses a missing one with 42P01 as Spark does;
-    /// m_handled is false for any other statement.
+    /// attached: drops the global view, or refuses a missing one with 42P01 as Spark does. An
+    /// INSERT into a global view is refused (42000, under 4.3 42809) as on Spark. m_handled is false for any other
+    /// statement.
     ServerCommand RunGlobalViewCommand(const std::string& in_statement, Session& io_session);
 }
 }

@@ -35,6 +35,9 @@ CASES = [
      [(1, 7), (2, 7)]),
     (1, "SELECT count(*) FROM sb_gt_t WHERE x IN (SELECT x FROM global_temp.sb_gt_v)", [(2,)]),
     (1, "SELECT * FROM global_temp.sb_gt_missing", MISSING),
+    (1, "INSERT INTO global_temp.sb_gt_v VALUES (9, 'z')",
+     {"3.5": (ERROR, ("42000",)), "4.3": (ERROR, ("42809",))}),
+    (1, "INSERT INTO global_temp.sb_gt_missing VALUES (9, 'z')", MISSING),
     # SHOW TABLES IN global_temp lists the session's temporary views too.
     (0, "SHOW TABLES IN global_temp LIKE 'sb_gt*'", GLOBAL_ROWS + [("", "sb_gt_lv", True)]),
     (1, "SHOW TABLES IN global_temp LIKE 'sb_gt*'", GLOBAL_ROWS),

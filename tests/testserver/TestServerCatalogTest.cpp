@@ -356,6 +356,8 @@ namespace
             {1, "SELECT v.x, w.k FROM global_temp.gv v JOIN global_temp.gw w ON v.x < w.k ORDER BY 1", "", {"1|7", "2|7"}},
             {1, "SELECT count(*) FROM gt WHERE x IN (SELECT x FROM global_temp.gv)", "", {"2"}},
             {1, "SELECT * FROM global_temp.missing", "42P01", {}},
+            {1, "INSERT INTO global_temp.gv VALUES (9, 'z')", "42000", {}},
+            {1, "INSERT INTO global_temp.missing VALUES (9, 'z')", "42P01", {}},
             {0, "SHOW TABLES IN global_temp", "", {"global_temp|gv|true", "global_temp|gw|true", "global_temp|gw2|true", "|lv|true"}},
             {1, "SHOW TABLES IN global_temp LIKE 'gw*'", "", {"global_temp|gw|true", "global_temp|gw2|true"}},
             {0, "SHOW TABLES LIKE 'gt|lv'", "", {"default|gt|false", "|lv|true"}},
