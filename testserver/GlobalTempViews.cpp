@@ -159,9 +159,18 @@ void SyncGlobalViews(Session& io_session)
     uint64_t generation = 0;
     const std::vector<std::string> statements = views->Statements(generation);
     const std::shared_ptr<SqliteDatabase>& database = io_session.GetDatabase();
+    // A copy that a result of the session still reads stays until a later request.
+    bool isComplete = true;
     for (const std::string& copy : CopiesOf(io_session))
     {
-        database->ExecuteScript("DROP VIEW IF EXISTS `temp`." + SparkTokens::BackQuoted(copy));
+        try
+        {
+            database->ExecuteScript("DROP VIEW IF EXISTS `temp`." + SparkTokens::BackQuoted(copy));
+        }
+        catch (const SqlError&)
+        {
+            isComplete = false;
+        }
     }
     for (const std::string& statement : statements)
     {
@@ -174,7 +183,10 @@ void SyncGlobalViews(Session& io_session)
             // Its table went: a query naming the view fails as a missing one.
         }
     }
-    io_session.SetGlobalViewsGeneration(generation);
+    if (isComplete)
+    {
+        io_session.SetGlobalViewsGeneration(generation);
+    }
 }
 
 bool ResolveGlobalView(Session& in_session, const std::string& in_catalog, const std::string& in_schema,

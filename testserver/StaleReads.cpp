@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
 #include <vector>
 
 namespace Talvo
@@ -269,16 +270,26 @@ void SessionReads::ShowSnapshots(SqliteDatabase& io_database, bool in_isQuery)
         return;
     }
     io_database.DropKeptStatements();
-    for (const auto& view : m_views)
+    for (auto view = m_views.begin(); view != m_views.end();)
     {
-        const std::string drop = "DROP VIEW IF EXISTS `temp`." + Quoted(ViewName(view.first));
-        sqlite3_exec(io_database.Handle(), drop.c_str(), nullptr, nullptr, nullptr);
+        const auto found = wanted.find(view->first);
+        if ((wanted.end() != found) && (found->second == view->second))
+        {
+            wanted.erase(found);
+            ++view;
+            continue;
+        }
+        // A view that a result of the session still reads stays until a later statement.
+        const std::string drop = "DROP VIEW IF EXISTS `temp`." + Quoted(ViewName(view->first));
+        view = (SQLITE_OK == sqlite3_exec(io_database.Handle(), drop.c_str(), nullptr, nullptr, nullptr))
+                   ? m_views.erase(view)
+                   : std::next(view);
     }
-    m_views.clear();
     for (const auto& view : wanted)
     {
         // A temporary view of the session of that name comes first anyway.
-        if (SQLITE_OK == sqlite3_exec(io_database.Handle(), view.second.c_str(), nullptr, nullptr, nullptr))
+        if ((0 == m_views.count(view.first)) &&
+            (SQLITE_OK == sqlite3_exec(io_database.Handle(), view.second.c_str(), nullptr, nullptr, nullptr)))
         {
             m_views.insert(view);
         }
