@@ -39,81 +39,115 @@ namespace
     }
 }
 
+namespace
+{
+    // Aliases for the select list of the SELECT at in_select, whose query ends at in_end: the
+    // token each alias follows, and the alias.
+    void NameSelectList(const std::vector<Token>& in_tokens, std::size_t in_select, std::size_t in_end,
+                        std::vector<std::pair<std::size_t, std::string>>& io_aliases)
+    {
+        std::size_t i = NextSolid(in_tokens, in_select + 1, in_end);
+        if ((i < in_end) && (IsWord(in_tokens[i], "distinct") || IsWord(in_tokens[i], "all")))
+        {
+            ++i;
+        }
+        // Each item's solid tokens and the index of its last token.
+        std::vector<std::pair<std::vector<const Token*>, std::size_t>> items(1);
+        int depth = 0;
+        for (; (i < in_end) && !((0 == depth) && EndsSelectList(in_tokens[i]) && !IsDistinctFrom(in_tokens, i)); ++i)
+        {
+            const Token& token = in_tokens[i];
+            if (Kind::SPACE == token.m_kind)
+            {
+                continue;
+            }
+            if (IsPunct(in_tokens, i, '(') || IsPunct(in_tokens, i, '['))
+            {
+                ++depth;
+            }
+            else if (IsPunct(in_tokens, i, ')') || IsPunct(in_tokens, i, ']'))
+            {
+                --depth;
+            }
+            else if ((0 == depth) && IsPunct(in_tokens, i, ','))
+            {
+                items.emplace_back();
+                continue;
+            }
+            items.back().first.push_back(&token);
+            items.back().second = i;
+        }
+        // An alias must not hide a column that GROUP BY or ORDER BY names: SQLite reads a select
+        // alias there before a column, Spark a column first.
+        std::set<std::string> elsewhere;
+        bool isOrdering = false;
+        for (std::size_t t = i; t < in_end; ++t)
+        {
+            isOrdering = isOrdering || IsWord(in_tokens[t], "group") || IsWord(in_tokens[t], "order");
+            if (isOrdering && ((Kind::WORD == in_tokens[t].m_kind) || (Kind::NAME == in_tokens[t].m_kind)))
+            {
+                elsewhere.insert(LowerCase(NameText(in_tokens[t])));
+            }
+        }
+        for (const auto& item : items)
+        {
+            if (item.first.empty())
+            {
+                continue;
+            }
+            SparkExpressionNamer namer(item.first);
+            const std::optional<std::string> name = namer.Name();
+            // SQLite's names hold no control characters.
+            const bool isPlain = name && std::none_of(name->begin(), name->end(), [](unsigned char c) { return c < 0x20; });
+            if (isPlain && !namer.IsColumn() && !elsewhere.count(LowerCase(*name)))
+            {
+                io_aliases.emplace_back(item.second, " AS " + BackQuoted(*name));
+            }
+        }
+    }
+}
+
 std::string WithSparkColumnNames(const std::string& in_sql)
 {
     const std::vector<Token> tokens = Lex(in_sql);
-    std::size_t i = NextSolid(tokens, 0, tokens.size());
-    if ((i >= tokens.size()) || !IsWord(tokens[i], "select"))
-    {
-        return in_sql;
-    }
-    i = NextSolid(tokens, i + 1, tokens.size());
-    if ((i < tokens.size()) && (IsWord(tokens[i], "distinct") || IsWord(tokens[i], "all")))
-    {
-        ++i;
-    }
-    // Each item's solid tokens and the index of its last token.
-    std::vector<std::pair<std::vector<const Token*>, std::size_t>> items(1);
+    const std::size_t end = tokens.size();
+    std::vector<std::pair<std::size_t, std::string>> aliases;
+    // The statement's own query (after WITH, or the query of a CREATE VIEW or INSERT), and every
+    // query in brackets: a derived table's, a WITH query's or a subquery's columns are named as
+    // Spark names them too, so a "*" over them shows Spark's names.
     int depth = 0;
-    for (; (i < tokens.size()) && !((0 == depth) && EndsSelectList(tokens[i]) && !IsDistinctFrom(tokens, i)); ++i)
+    bool isNamed = false;
+    for (std::size_t i = 0; i < end; ++i)
     {
-        const Token& token = tokens[i];
-        if (Kind::SPACE == token.m_kind)
-        {
-            continue;
-        }
         if (IsPunct(tokens, i, '(') || IsPunct(tokens, i, '['))
         {
+            const std::size_t first = NextSolid(tokens, i + 1, end);
+            const std::size_t close = MatchingClose(tokens, i, end);
+            if ((first < end) && IsWord(tokens[first], "select") && (std::string::npos != close))
+            {
+                NameSelectList(tokens, first, close, aliases);
+            }
             ++depth;
         }
         else if (IsPunct(tokens, i, ')') || IsPunct(tokens, i, ']'))
         {
             --depth;
         }
-        else if ((0 == depth) && IsPunct(tokens, i, ','))
+        else if ((0 == depth) && !isNamed && IsWord(tokens[i], "select"))
         {
-            items.emplace_back();
-            continue;
-        }
-        items.back().first.push_back(&token);
-        items.back().second = i;
-    }
-    // An alias must not hide a column that GROUP BY or ORDER BY names: SQLite reads a select
-    // alias there before a column, Spark a column first.
-    std::set<std::string> elsewhere;
-    bool isOrdering = false;
-    for (std::size_t t = i; t < tokens.size(); ++t)
-    {
-        isOrdering = isOrdering || IsWord(tokens[t], "group") || IsWord(tokens[t], "order");
-        if (isOrdering && ((Kind::WORD == tokens[t].m_kind) || (Kind::NAME == tokens[t].m_kind)))
-        {
-            elsewhere.insert(LowerCase(NameText(tokens[t])));
+            NameSelectList(tokens, i, end, aliases);
+            isNamed = true;
         }
     }
-    std::vector<std::pair<std::size_t, std::string>> aliases;
-    for (const auto& item : items)
-    {
-        if (item.first.empty())
-        {
-            continue;
-        }
-        SparkExpressionNamer namer(item.first);
-        const std::optional<std::string> name = namer.Name();
-        // SQLite's names hold no control characters.
-        const bool isPlain = name && std::none_of(name->begin(), name->end(), [](unsigned char c) { return c < 0x20; });
-        if (isPlain && !namer.IsColumn() && !elsewhere.count(LowerCase(*name)))
-        {
-            aliases.emplace_back(item.second, " AS " + BackQuoted(*name));
-        }
-    }
+    std::sort(aliases.begin(), aliases.end());
     std::string out;
     std::size_t next = 0;
-    for (std::size_t t = 0; t < tokens.size(); ++t)
+    for (std::size_t t = 0; t < end; ++t)
     {
         out += tokens[t].m_text;
-        if ((next < aliases.size()) && (aliases[next].first == t))
+        for (; (next < aliases.size()) && (aliases[next].first == t); ++next)
         {
-            out += aliases[next++].second;
+            out += aliases[next].second;
         }
     }
     return out;
