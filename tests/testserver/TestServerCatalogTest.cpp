@@ -363,6 +363,7 @@ namespace
             {"CREATE TEMPORARY VIEW w AS SELECT x + 1, x, s, p * 2 FROM vt", {}},
             {"SELECT * FROM w", {"(x + 1) INT", "x INT", "s VARCHAR(10)", "(p * 2) DECIMAL(12,2)"}},
             {"GET COLUMNS w", {"(x + 1)|int", "x|int", "s|string", "(p * 2)|decimal(12,2)"}},
+            {"DESC w", {"(x + 1)|int|NULL", "x|int|NULL", "s|string|NULL", "(p * 2)|decimal(12,2)|NULL"}},
             {"CREATE TEMPORARY VIEW l (a, b) AS SELECT x + 1, s FROM vt", {}},
             {"SELECT * FROM l", {"a INT", "b VARCHAR(10)"}},
             {"GET COLUMNS l", {"a|int", "b|string"}},
