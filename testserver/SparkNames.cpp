@@ -139,6 +139,10 @@ std::string WithSparkColumnNames(const std::string& in_sql)
             isNamed = true;
         }
     }
+    if (aliases.empty())
+    {
+        return in_sql;
+    }
     std::sort(aliases.begin(), aliases.end());
     std::string out;
     std::size_t next = 0;

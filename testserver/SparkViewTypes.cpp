@@ -90,6 +90,12 @@ namespace SparkViewTypesImpl
                                     const RelationProbe& in_relations)
     {
         using namespace SparkViewTypesImpl;
+        // Only a CREATE is read: a long INSERT is not cut into tokens again here.
+        const std::size_t start = in_sql.find_first_not_of(" \t\r\n");
+        if ((std::string::npos == start) || (0 != LowerCase(in_sql.substr(start, 6)).compare("create")))
+        {
+            return in_sql;
+        }
         const std::vector<Token> tokens = Lex(in_sql);
         const std::size_t end = tokens.size();
         std::size_t at = NextSolid(tokens, 0, end);
