@@ -480,7 +480,8 @@ namespace
                                      {}, {}});
         if (extra.HasRow())
         {
-            query.m_sql = "SELECT name, type, comment FROM (SELECT 0 AS k, cid AS o, name, hs2_type_text(hs2_column_type(?2, ?1, cid, type)) AS type,"
+            query.m_sql = "SELECT name, type, comment FROM (SELECT 0 AS k, cid AS o, name,"
+                          " hs2_type_text(hs2_column_type(?2, ?1, cid, type)) AS type,"
                           " NULLIF(hs2_column_comment(?2, ?1, name), '') AS comment FROM pragma_table_info(?1, ?2)"
                           " UNION ALL SELECT 1, rowid, name, type, NULL"
                           " FROM main.hs2_desc_extra WHERE tbl = ?1) ORDER BY k, o";

@@ -1270,7 +1270,8 @@ namespace
 
     bool IsJoinWord(const Token& in_token)
     {
-        static const char* const WORDS[] = {"join", "inner", "left", "right", "full", "outer", "cross", "natural", "semi", "anti", "lateral"};
+        static const char* const WORDS[] = {"join",  "inner",   "left", "right", "full",   "outer",
+                                            "cross", "natural", "semi", "anti",  "lateral"};
         return std::any_of(std::begin(WORDS), std::end(WORDS), [&](const char* in_word) { return IsWord(in_token, in_word); });
     }
 
@@ -1301,7 +1302,8 @@ namespace
     }
 
     // The relations from in_begin (after FROM) to in_end (the clause's end), WITH queries by name.
-    FromClause ReadFrom(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end, const std::vector<Cte>& in_ctes)
+    FromClause ReadFrom(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
+                        const std::vector<Cte>& in_ctes)
     {
         FromClause from;
         std::size_t at = NextSolid(in_tokens, in_begin, in_end);
@@ -1401,8 +1403,8 @@ namespace
         }
         if (std::string::npos != in_relation.m_open)
         {
-            items = QueryItems(in_scope, NextSolid(in_scope.m_tokens, in_relation.m_open + 1, in_relation.m_close), in_relation.m_close,
-                               in_prefix, in_ctes, in_depth + 1);
+            const std::size_t first = NextSolid(in_scope.m_tokens, in_relation.m_open + 1, in_relation.m_close);
+            items = QueryItems(in_scope, first, in_relation.m_close, in_prefix, in_ctes, in_depth + 1);
         }
         else
         {
@@ -1470,7 +1472,7 @@ namespace
             // A computed column of a derived table, a WITH query or a view, by its own select list.
             const std::size_t last = PreviousSolid(tokens, in_end - 1);
             const std::string name = Lower(NameText(tokens[last]));
-            const std::string qualifier = (last > in_begin) ? Lower(NameText(tokens[PreviousSolid(tokens, last - 2)])) : std::string();
+            const std::string qualifier = (last > in_begin) ? Lower(NameText(tokens[last - 2])) : std::string();
             for (std::size_t i = 0; i < relations.m_relations.size(); ++i)
             {
                 if (!qualifier.empty() && (qualifier != relations.m_relations[i].m_alias))
@@ -1539,8 +1541,9 @@ namespace
             if (IsPunct(tokens, last, '*'))
             {
                 const std::size_t begin = NextSolid(tokens, item, comma);
-                const bool isStar = (begin == last) || ((PreviousSolid(tokens, last - 1) == begin + 1) && IsPunct(tokens, begin + 1, '.') &&
-                                                        IsNamePart(tokens, begin, comma));
+                const bool isQualified = (PreviousSolid(tokens, last - 1) == begin + 1) && IsPunct(tokens, begin + 1, '.') &&
+                                         IsNamePart(tokens, begin, comma);
+                const bool isStar = (begin == last) || isQualified;
                 if (!isStar || !star(begin, last, items))
                 {
                     items.push_back(RestItem());

@@ -38,8 +38,8 @@ namespace TestServer
     /// columns of views, derived tables and WITH queries by their own select lists or through
     /// in_relations, which also lists the columns a "*" stands for). nullopt for every other
     /// column, and where the typing does not reach: an operand of unknown type, the columns after
-    /// a "*" over what it does not read (a table function, a NATURAL join or USING). Text nested too deep is refused
-    /// (SparkTokens::RefuseDeepNesting). In ANSI mode (in_ansi, the release whose form the error
+    /// a "*" over what it does not read (a table function, a NATURAL join or USING). Text nested
+    /// too deep is refused (SparkTokens::RefuseDeepNesting). In ANSI mode (in_ansi, the release whose form the error
     /// takes) arithmetic of two texts is refused as Spark refuses it (SqlError 42K09).
     std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe,
                                                             const RelationProbe& in_relations = RelationProbe(),

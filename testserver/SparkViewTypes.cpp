@@ -39,7 +39,8 @@ namespace SparkViewTypesImpl
     // The CREATE text SQLite keeps for a view of that schema, empty for anything else.
     std::string ViewText(sqlite3* in_db, const std::string& in_sqliteSchema, const std::string& in_name)
     {
-        const std::string sql = "SELECT sql FROM " + Quoted(in_sqliteSchema) + ".sqlite_schema WHERE type = 'view' AND name = ?1 COLLATE NOCASE";
+        const std::string sql = "SELECT sql FROM " + Quoted(in_sqliteSchema) +
+                                ".sqlite_schema WHERE type = 'view' AND name = ?1 COLLATE NOCASE";
         sqlite3_stmt* statement = nullptr;
         std::string text;
         if (SQLITE_OK == sqlite3_prepare_v2(in_db, sql.c_str(), -1, &statement, nullptr))
@@ -79,7 +80,8 @@ namespace SparkViewTypesImpl
             {
                 const std::vector<std::optional<ColumnType>> recorded = RecordedViewColumnTypes(view);
                 const sqlite3_int64 cid = sqlite3_value_int64(in_argv[2]);
-                type = ((0 <= cid) && (static_cast<std::size_t>(cid) < recorded.size())) ? RecordedText(recorded[cid]) : std::string();
+                const bool isRecorded = (0 <= cid) && (static_cast<std::size_t>(cid) < recorded.size());
+                type = isRecorded ? RecordedText(recorded[static_cast<std::size_t>(cid)]) : std::string();
             }
         }
         sqlite3_result_text(io_context, type.c_str(), -1, SQLITE_TRANSIENT);
@@ -201,10 +203,10 @@ namespace SparkViewTypesImpl
         {
             sqlite3_stmt* statement = nullptr;
             // SQLite's own order for a name without a schema: temp, main, then the attached ones.
-            if (SQLITE_OK == sqlite3_prepare_v2(in_db,
-                                                "SELECT l.schema FROM pragma_database_list d JOIN pragma_table_list l ON l.schema = d.name"
-                                                " WHERE l.name = ?1 COLLATE NOCASE ORDER BY d.name <> 'temp', d.seq LIMIT 1",
-                                                -1, &statement, nullptr))
+            const char* const FIRST_SCHEMA = "SELECT l.schema FROM pragma_database_list d"
+                                             " JOIN pragma_table_list l ON l.schema = d.name"
+                                             " WHERE l.name = ?1 COLLATE NOCASE ORDER BY d.name <> 'temp', d.seq LIMIT 1";
+            if (SQLITE_OK == sqlite3_prepare_v2(in_db, FIRST_SCHEMA, -1, &statement, nullptr))
             {
                 sqlite3_bind_text(statement, 1, table.c_str(), -1, SQLITE_TRANSIENT);
                 if (SQLITE_ROW == sqlite3_step(statement))
