@@ -107,11 +107,58 @@ namespace
     }
 }
 
+namespace
+{
+    /// A derived table's column list, "(query) [AS] d (k, l)": where the list stands, and its names
+    /// as written.
+    struct ColumnList
+    {
+        std::size_t m_open = std::string::npos;
+        std::size_t m_close = std::string::npos;
+        std::string m_names;
+    };
+
+    // The column list after the query in brackets that ends at in_close; m_open npos when none.
+    ColumnList ColumnListAfter(const std::vector<Token>& in_tokens, std::size_t in_close)
+    {
+        const std::size_t end = in_tokens.size();
+        ColumnList list;
+        std::size_t at = NextSolid(in_tokens, in_close + 1, end);
+        if ((at < end) && IsWord(in_tokens[at], "as"))
+        {
+            at = NextSolid(in_tokens, at + 1, end);
+        }
+        const bool isAlias = (at < end) && ((Kind::NAME == in_tokens[at].m_kind) ||
+                                            ((Kind::WORD == in_tokens[at].m_kind) && !IsClauseWord(in_tokens[at])));
+        const std::size_t open = isAlias ? NextSolid(in_tokens, at + 1, end) : end;
+        const std::size_t close = IsPunct(in_tokens, open, '(') ? MatchingClose(in_tokens, open, end) : std::string::npos;
+        if (std::string::npos == close)
+        {
+            return list;
+        }
+        for (std::size_t i = NextSolid(in_tokens, open + 1, close); i < close; i = NextSolid(in_tokens, i + 1, close))
+        {
+            const bool isName = (Kind::NAME == in_tokens[i].m_kind) || (Kind::WORD == in_tokens[i].m_kind);
+            if (!isName && !IsPunct(in_tokens, i, ','))
+            {
+                return list;
+            }
+            list.m_names += in_tokens[i].m_text + (IsPunct(in_tokens, i, ',') ? " " : "");
+        }
+        list.m_open = open;
+        list.m_close = close;
+        return list;
+    }
+}
+
 std::string WithSparkColumnNames(const std::string& in_sql)
 {
     const std::vector<Token> tokens = Lex(in_sql);
     const std::size_t end = tokens.size();
+    // Text to write after a token, and before one.
     std::vector<std::pair<std::size_t, std::string>> aliases;
+    std::vector<std::pair<std::size_t, std::string>> before;
+    std::vector<ColumnList> lists;
     // The statement's own query (after WITH, or the query of a CREATE VIEW or INSERT), and every
     // query in brackets: a derived table's, a WITH query's or a subquery's columns are named as
     // Spark names them too, so a "*" over them shows Spark's names.
@@ -123,9 +170,21 @@ std::string WithSparkColumnNames(const std::string& in_sql)
         {
             const std::size_t first = NextSolid(tokens, i + 1, end);
             const std::size_t close = MatchingClose(tokens, i, end);
-            if ((first < end) && IsWord(tokens[first], "select") && (std::string::npos != close))
+            const bool isQuery = (first < end) && (std::string::npos != close);
+            if (isQuery && IsWord(tokens[first], "select"))
             {
                 NameSelectList(tokens, first, close, aliases);
+            }
+            const ColumnList list = (isQuery && (IsWord(tokens[first], "select") || IsWord(tokens[first], "with")))
+                                        ? ColumnListAfter(tokens, close)
+                                        : ColumnList();
+            if (std::string::npos != list.m_open)
+            {
+                // SQLite takes no column list after a derived table's alias, but does after a
+                // WITH query's name.
+                before.emplace_back(first, "WITH hs2_columns (" + list.m_names + ") AS (");
+                before.emplace_back(close, ") SELECT * FROM hs2_columns");
+                lists.push_back(list);
             }
             ++depth;
         }
@@ -139,16 +198,24 @@ std::string WithSparkColumnNames(const std::string& in_sql)
             isNamed = true;
         }
     }
-    if (aliases.empty())
+    if (aliases.empty() && lists.empty())
     {
         return in_sql;
     }
     std::sort(aliases.begin(), aliases.end());
+    std::sort(before.begin(), before.end());
     std::string out;
     std::size_t next = 0;
+    std::size_t nextBefore = 0;
     for (std::size_t t = 0; t < end; ++t)
     {
-        out += tokens[t].m_text;
+        for (; (nextBefore < before.size()) && (before[nextBefore].first == t); ++nextBefore)
+        {
+            out += before[nextBefore].second;
+        }
+        const bool isListed = std::any_of(lists.begin(), lists.end(),
+                                          [t](const ColumnList& in_list) { return (in_list.m_open <= t) && (t <= in_list.m_close); });
+        out += isListed ? std::string() : tokens[t].m_text;
         for (; (next < aliases.size()) && (aliases[next].first == t); ++next)
         {
             out += aliases[next].second;

@@ -378,6 +378,10 @@ namespace
             {"SELECT * FROM (SELECT s, x + 1 FROM vt) d", {"s VARCHAR(10)", "(x + 1) INT"}},
             {"SELECT a.*, b.* FROM vt a, (SELECT x * 2 FROM vt) b", {"x INT", "s VARCHAR(10)", "p DECIMAL(10,2)", "(x * 2) INT"}},
             {"SELECT * FROM (SELECT * FROM (SELECT count(*) FROM vt))", {"count(1) BIGINT"}},
+            // A derived table's column list names its columns, which SQLite takes only after a WITH query's name.
+            {"SELECT * FROM (SELECT x + 1 FROM vt) AS d (k)", {"k INT"}},
+            {"SELECT k * 2 FROM (SELECT x + 1 FROM vt) AS d (k)", {"(k * 2) INT"}},
+            {"SELECT d.k, d.m FROM (SELECT x + 1 AS y, s FROM vt) d (k, m)", {"k INT", "m VARCHAR(10)"}},
             {"WITH q AS (SELECT x + 1, count(*) FROM vt GROUP BY x) SELECT * FROM q", {"(x + 1) INT", "count(1) BIGINT"}},
             {"WITH q AS (SELECT x + 1 AS y FROM vt) SELECT y + 1 FROM q", {"(y + 1) INT"}},
             {"WITH q (a, b) AS (SELECT x + 1, s FROM vt) SELECT * FROM q", {"a INT", "b VARCHAR(10)"}},
