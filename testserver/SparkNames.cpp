@@ -121,17 +121,10 @@ namespace
     // The column list after the query in brackets that ends at in_close; m_open npos when none.
     ColumnList ColumnListAfter(const std::vector<Token>& in_tokens, std::size_t in_close)
     {
-        const std::size_t end = in_tokens.size();
         ColumnList list;
-        std::size_t at = NextSolid(in_tokens, in_close + 1, end);
-        if ((at < end) && IsWord(in_tokens[at], "as"))
-        {
-            at = NextSolid(in_tokens, at + 1, end);
-        }
-        const bool isAlias = (at < end) && ((Kind::NAME == in_tokens[at].m_kind) ||
-                                            ((Kind::WORD == in_tokens[at].m_kind) && !IsClauseWord(in_tokens[at])));
-        const std::size_t open = isAlias ? NextSolid(in_tokens, at + 1, end) : end;
-        const std::size_t close = IsPunct(in_tokens, open, '(') ? MatchingClose(in_tokens, open, end) : std::string::npos;
+        const AliasColumnList alias = ReadAliasColumnList(in_tokens, NextSolid(in_tokens, in_close + 1, in_tokens.size()));
+        const std::size_t open = alias.m_open;
+        const std::size_t close = alias.m_close;
         if (std::string::npos == close)
         {
             return list;
@@ -154,6 +147,8 @@ namespace
 std::string WithSparkColumnNames(const std::string& in_sql)
 {
     const std::vector<Token> tokens = Lex(in_sql);
+    // The brackets below are matched one by one: text nested too deep is refused first.
+    RefuseDeepNesting(tokens);
     const std::size_t end = tokens.size();
     // Text to write after a token, and before one.
     std::vector<std::pair<std::size_t, std::string>> aliases;
@@ -169,8 +164,9 @@ std::string WithSparkColumnNames(const std::string& in_sql)
         if (IsPunct(tokens, i, '(') || IsPunct(tokens, i, '['))
         {
             const std::size_t first = NextSolid(tokens, i + 1, end);
-            const std::size_t close = MatchingClose(tokens, i, end);
-            const bool isQuery = (first < end) && (std::string::npos != close);
+            const bool isOpening = (first < end) && (IsWord(tokens[first], "select") || IsWord(tokens[first], "with"));
+            const std::size_t close = isOpening ? MatchingClose(tokens, i, end) : std::string::npos;
+            const bool isQuery = std::string::npos != close;
             if (isQuery && IsWord(tokens[first], "select"))
             {
                 NameSelectList(tokens, first, close, aliases);
@@ -222,6 +218,28 @@ std::string WithSparkColumnNames(const std::string& in_sql)
         }
     }
     return out;
+}
+AliasColumnList ReadAliasColumnList(const std::vector<Token>& in_tokens, std::size_t in_at)
+{
+    const std::size_t end = in_tokens.size();
+    AliasColumnList list;
+    std::size_t at = in_at;
+    if ((at < end) && IsWord(in_tokens[at], "as"))
+    {
+        at = NextSolid(in_tokens, at + 1, end);
+    }
+    if ((at >= end) || !((Kind::NAME == in_tokens[at].m_kind) || ((Kind::WORD == in_tokens[at].m_kind) && !IsClauseWord(in_tokens[at]))))
+    {
+        return list;
+    }
+    list.m_alias = at;
+    const std::size_t open = NextSolid(in_tokens, at + 1, end);
+    if (IsPunct(in_tokens, open, '('))
+    {
+        list.m_close = MatchingClose(in_tokens, open, end);
+        list.m_open = (std::string::npos == list.m_close) ? std::string::npos : open;
+    }
+    return list;
 }
 }
 }

@@ -1,7 +1,10 @@
 #pragma once
 // Result column names as Spark writes them for the expressions it names itself.
 
+#include "testserver/SparkTokens.h"
+
 #include <string>
+#include <vector>
 
 namespace Talvo
 {
@@ -13,5 +16,16 @@ namespace TestServer
     /// expression (SparkExpressionNamer), `'its'` is its, `1/0` is (1 / 0), `SUM(n)` is sum(n).
     /// Items of a form the namer does not read are left as they are.
     std::string WithSparkColumnNames(const std::string& in_sql);
+
+    /// What follows a derived table or an inline VALUES from in_at: "[AS] alias", then perhaps
+    /// "(a, b)"; each index npos where it is not there.
+    struct AliasColumnList
+    {
+        std::size_t m_alias = std::string::npos;
+        std::size_t m_open = std::string::npos;
+        std::size_t m_close = std::string::npos;
+    };
+
+    AliasColumnList ReadAliasColumnList(const std::vector<SparkTokens::Token>& in_tokens, std::size_t in_at);
 }
 }
