@@ -16,6 +16,7 @@
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AEIntervalLiteral.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AELiteralList.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AERename.h"
@@ -51,7 +52,7 @@ namespace
         "VALUELIST", nullptr, nullptr, "SORT", "SETCLAUSE", "SETCLAUSELIST", "TOPNSORT", nullptr, nullptr,
         nullptr, "ALTERTABLE", "CREATEINDEX", "CREATETABLE", nullptr, "CREATEVIEW", "DROPINDEX", "DROPTABLE",
         "DROPVIEW", "GRANT", "INSERT", "INSERTDEFAULTS", nullptr, nullptr, "PROCEDURECALL", "QUERY", "REVOKE",
-        "SEARCHEDDELETE", "SEARCHEDUPDATE", nullptr, "SETCATALOG", "SETSCHEMA"};
+        "SEARCHEDDELETE", "SEARCHEDUPDATE", nullptr, "SETCATALOG", "SETSCHEMA", "LITERALLIST"};
 
     constexpr const char* LITERAL_TYPE_NAMES[] = {
         "APPROXNUM", "BINARY", "CHARSTR", "DATATYPE", "DATE", "DECIMAL", nullptr, nullptr, "TIME", "TIMESTAMP",
@@ -295,6 +296,13 @@ void FenroAETreeXmlGenerator::VisitLiteral(AELiteral* in_node)
     StartElement(in_node);
     AddAttribute("literalType", GenerateLiteralType(in_node->GetLiteralType()));
     AddTextAttribute("value", in_node->GetLiteralValue());
+}
+
+void FenroAETreeXmlGenerator::VisitLiteralList(AELiteralList* in_node)
+{
+    // The count only: a list of many thousand literals would fill the trace.
+    StartElement(in_node);
+    AddAttribute("literalCount", std::to_string(in_node->GetCount()));
 }
 
 void FenroAETreeXmlGenerator::VisitIntervalLiteral(AEIntervalLiteral* in_node)

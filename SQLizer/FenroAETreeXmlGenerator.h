@@ -51,6 +51,7 @@ namespace Fenro
         void VisitAggrFunction(SQLEngine::AEAggrFunction* in_node) override;
         void VisitColumn(SQLEngine::AEColumn* in_node) override;
         void VisitLiteral(SQLEngine::AELiteral* in_node) override;
+        void VisitLiteralList(SQLEngine::AELiteralList* in_node) override;
         void VisitIntervalLiteral(SQLEngine::AEIntervalLiteral* in_node) override;
         void VisitParameter(SQLEngine::AEParameter* in_node) override;
         void VisitProxyColumn(SQLEngine::AEProxyColumn* in_node) override;

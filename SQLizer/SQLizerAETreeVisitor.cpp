@@ -65,6 +65,7 @@
 #include "SQLEngine/AETree/Value/AESimpleWhenClause.h"
 #include "SQLEngine/AETree/Value/AESubtract.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/AETree/Value/AELiteralList.h"
 #include "SQLEngine/AETree/Value/AEValueSubQuery.h"
 #include "SQLEngine/AEBuilder/AEBuilderUtils.h"
 #include "SQLEngine/Core/SEStackHeadroom.h"
@@ -157,6 +158,7 @@ namespace
             table[AE_NT_VX_VALUE_SUBQUERY] = &Call<AEValueSubQuery, &SQLizerBase::HandleValueSubQuery>;
             table[AE_NT_VX_SUBTRACT] = &Call<AESubtract, &SQLizerBase::HandleSubtract>;
             table[AE_NT_VALUELIST] = &Call<AEValueList, &SQLizerBase::HandleValueList>;
+            table[AE_NT_LITERALLIST] = &Call<AELiteralList, &SQLizerBase::HandleLiteralList>;
             table[AE_NT_RX_SORT] = &Call<AESort, &SQLizerBase::HandleSort>;
             table[AE_NT_SET_CLAUSE] = &Call<AESetClause, &SQLizerBase::HandleSetClause>;
             table[AE_NT_SET_CLAUSE_LIST] = &Call<AESetClauseList, &SQLizerBase::HandleSetClauseList>;

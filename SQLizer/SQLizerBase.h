@@ -100,6 +100,7 @@ namespace SQLEngine
     class AEUnion;
     class AEValueExpr;
     class AEValueList;
+    class AELiteralList;
     class AEValueSubQuery;
     class DSIExtSqlDataEngine;
 }
@@ -232,6 +233,8 @@ namespace SQLizer
         virtual void HandleSubtract(SQLEngine::AESubtract* in_node, std::string& out_text);
         virtual void HandleValueSubQuery(SQLEngine::AEValueSubQuery* in_node, std::string& out_text);
         virtual void HandleValueList(SQLEngine::AEValueList* in_node, std::string& out_text);
+        /// Each literal as HandleValueList writes a value list's literal nodes.
+        virtual void HandleLiteralList(SQLEngine::AELiteralList* in_node, std::string& out_text);
         virtual void HandleSort(SQLEngine::AESort* in_node, std::string& out_text);
 
         /// Refuses a node that the generator does not write: SEInvalidOperationException.

@@ -42,6 +42,7 @@
 #include "SQLEngine/AETree/Value/AESimpleWhenClause.h"
 #include "SQLEngine/AETree/Value/AESubtract.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/AETree/Value/AELiteralList.h"
 #include "SQLEngine/AETree/Value/AEValueSubQuery.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Parser/PSSqlSyntax.h"
@@ -629,6 +630,22 @@ void SQLizerBase::HandleValueList(AEValueList* in_node, std::string& out_text)
             out_text += separator;
         }
         SQLizerAppendText(out_text, VisitNode(in_node->GetChild(i)));
+    }
+}
+
+void SQLizerBase::HandleLiteralList(AELiteralList* in_node, std::string& out_text)
+{
+    const std::string separator = SQLizerSyntax<PS_COMMA_STR>() + SQLizerSyntax<PS_SPACE_STR>();
+    for (size_t i = 0; i < in_node->GetCount(); ++i)
+    {
+        if (0 < i)
+        {
+            out_text += separator;
+        }
+        // One literal node at a time, visited as the list's own would be.
+        Support::AutoPtr<AELiteral> literal = in_node->MakeLiteral(i);
+        literal->SetParent(in_node);
+        SQLizerAppendText(out_text, VisitNode(literal.Get()));
     }
 }
 

@@ -11,11 +11,11 @@ namespace Talvo
 {
 namespace TestServer
 {
-using namespace SparkTokens;
-
 void RefuseInsertColumnList(const std::string& in_sql, const std::string& in_version,
                             const TableColumnCounter& in_countColumns)
 {
+    // Inside the function: a unity build puts other files' own Token beside this one.
+    using namespace SparkTokens;
     const std::vector<Token> tokens = Lex(in_sql);
     const std::size_t end = tokens.size();
     std::size_t i = NextSolid(tokens, 0, end);

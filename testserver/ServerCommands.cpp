@@ -1,6 +1,7 @@
 #include "testserver/ServerCommands.h"
 
 #include "testserver/CatalogCommands.h"
+#include "testserver/GlobalTempViews.h"
 
 #include "testserver/Session.h"
 #include "testserver/SessionTables.h"
@@ -318,7 +319,8 @@ namespace
         QuerySpec& query = command.m_query;
         query.m_columns = {MakeColumn("namespace", "STRING"), MakeColumn(in_isViews ? "viewName" : "tableName", "STRING"),
                            MakeColumn("isTemporary", "BOOLEAN")};
-        query.m_binds.push_back(BindValue::Text(in_session.GetDatabase()->ToSqliteSchema(CurrentCatalog(in_session), schema)));
+        query.m_binds.push_back(BindValue::Text(IsGlobalTempSchema(schema) ? std::string(GLOBAL_TEMP_SCHEMA)
+                                                : in_session.GetDatabase()->ToSqliteSchema(CurrentCatalog(in_session), schema)));
         query.m_binds.push_back(BindValue::Text(GLOBAL_TEMP_SCHEMA));
         query.m_sql = std::string("SELECT hs2_schema(dname), name, dname IN ('temp', ?2) FROM ") + LISTED_TABLES +
                       " t WHERE (dname = ?1 OR (dname = 'temp' AND (type = 'view' OR rawname <> name)))";
@@ -328,7 +330,8 @@ namespace
         {
             query.m_sql += PatternCondition("name", ShowPatterns(in_tokens[i + 1].m_text), query);
         }
-        query.m_sql += " ORDER BY 3, name";
+        // The schema's own before the session's temporary views.
+        query.m_sql += " ORDER BY 3, dname = 'temp', name";
         return command;
     }
 
@@ -429,6 +432,13 @@ namespace
         {
             schema = table;
             table = in_tokens[i + 2].m_text;
+            std::string copySchema;
+            std::string copy;
+            if (ResolveGlobalView(in_session, std::string(), schema, table, copySchema, copy))
+            {
+                schema = copySchema;
+                table = copy;
+            }
         }
         else
         {
@@ -441,7 +451,7 @@ namespace
                 schema = "temp";
             }
         }
-        if ("temp" != schema)
+        if (("temp" != schema) && !IsGlobalTempSchema(schema))
         {
             RequireSchema(in_session, schema);
         }

@@ -5,6 +5,7 @@
 #include "testserver/ConnectionContext.h"
 #include "testserver/FaultInjector.h"
 #include "testserver/FaultTransport.h"
+#include "testserver/GlobalTempViews.h"
 #include "testserver/InfoAnswers.h"
 #include "testserver/InsertColumnList.h"
 #include "testserver/Operation.h"
@@ -24,6 +25,7 @@
 #include "testserver/Session.h"
 #include "testserver/SessionTables.h"
 #include "testserver/SqlError.h"
+#include "testserver/StaleReads.h"
 #include "testserver/VariableSubstitution.h"
 
 #include <sqlite3.h>
@@ -359,6 +361,8 @@ namespace
 
             auto session = std::make_shared<Session>(NewIdentifier(), user, version,
                                                      std::make_shared<SqliteDatabase>(m_layout));
+            session->SetGlobalViews(m_globalViews);
+            InstallSessionReads(*session, m_tableVersions, m_config.m_sparkRelease);
             for (const auto& setting : m_config.m_sessionSettings)
             {
                 session->SetConfigurationValue(setting.first, setting.second);
@@ -629,7 +633,8 @@ namespace
         Serve("ExecuteStatement", UserOf(in_request.sessionHandle), in_request.statement, out_reply.status, [&]() {
             std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
             session->GetDatabase()->SetAnsiMode(session->IsAnsiMode());
-            const std::string substituted = SubstituteVariables(in_request.statement, *session);
+            const std::string substituted =
+                session->GetReads()->Prepare(*session->GetDatabase(), SubstituteVariables(in_request.statement, *session));
             // Below the protocol that brought them, the parameters are a field the server does
             // not know, and a marker stays unbound.
             const bool isParameterized = !in_request.parameters.empty() &&
@@ -641,9 +646,14 @@ namespace
             CheckQuotedIdentifiers(substituted, *session);
             RefuseWhatSparkRefuses(substituted, session->GetCurrentSchema(), m_config.m_isRowLevelDml,
                                    m_config.m_sparkRelease);
+            SyncGlobalViews(*session);
+            std::string globalView;
+            bool isGlobalViewReplaced = false;
+            const std::string viewDefinition =
+                ReadViewDefinition(ReadGlobalViewDefinition(substituted, *session, globalView, isGlobalViewReplaced), *session);
             std::optional<TableFormat> format;
             const std::string statement =
-                ReadTableDefinition(ReadViewDefinition(substituted, *session), *session, m_config.m_temporaryTables, format);
+                ReadTableDefinition(viewDefinition, *session, m_config.m_temporaryTables, format);
             if (format)
             {
                 m_formats.Set(*format);
@@ -653,6 +663,14 @@ namespace
             {
                 command = RunLoadData(statement, *session, m_config.m_hdfsRoot,
                                       TemporaryTableMode::ACCEPT == m_config.m_temporaryTables, m_formats);
+            }
+            if (!command.m_handled)
+            {
+                command = RunGlobalViewCommand(statement, *session);
+            }
+            if (!command.m_handled)
+            {
+                command = RunRefreshCommand(statement, *session);
             }
             if (!command.m_handled)
             {
@@ -668,6 +686,10 @@ namespace
                 const auto resolve = [&session, sessionTables](const std::string& in_catalog, const std::string& in_schema,
                                                                const std::string& in_table, std::string& out_sqliteSchema,
                                                                std::string& out_table) {
+                    if (ResolveGlobalView(*session, in_catalog, in_schema, in_table, out_sqliteSchema, out_table))
+                    {
+                        return true;
+                    }
                     const std::string catalog = in_catalog.empty() ? CurrentCatalog(*session) : in_catalog;
                     if (!session->GetDatabase()->HasSchema(catalog, in_schema))
                     {
@@ -680,6 +702,11 @@ namespace
                     if (!out_table.empty())
                     {
                         out_sqliteSchema = "temp";
+                    }
+                    else
+                    {
+                        // Rows another session wrote since this one read the table stay out.
+                        session->GetReads()->Resolve(out_sqliteSchema, in_table, out_sqliteSchema, out_table);
                     }
                     return true;
                 };
@@ -715,6 +742,11 @@ namespace
                 {
                     command.m_query.m_binds.push_back(ToBindValue(in_request.parameters[i], i));
                 }
+                if (!globalView.empty())
+                {
+                    CreateGlobalView(*session, globalView, command.m_query.m_sql, isGlobalViewReplaced);
+                    command.m_query = QuerySpec();
+                }
             }
             if (in_request.__isset.resultRowLimit)
             {
@@ -746,6 +778,7 @@ namespace
     {
         Serve(in_method, UserOf(in_request.sessionHandle), in_detail, out_reply.status, [&]() {
             std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
+            SyncGlobalViews(*session);
             bool hasDirect = false;
             out_reply.__isset.operationHandle = true;
             StartOperation(session, in_type, in_makeQuery(in_request),

@@ -3,9 +3,11 @@
 
 #include "Protocol/TCLIService.h"
 
+#include "testserver/GlobalTempViews.h"
 #include "testserver/LoadData.h"
 #include "testserver/QuerySpec.h"
 #include "testserver/SqliteDatabase.h"
+#include "testserver/StaleReads.h"
 #include "testserver/TestServerConfig.h"
 
 #include <atomic>
@@ -146,6 +148,9 @@ namespace TestServer
         FaultInjector& m_faults;
         /// The delimited formats of the tables created, for LOAD DATA.
         DelimitedFormats m_formats;
+        const std::shared_ptr<GlobalTempViews> m_globalViews = std::make_shared<GlobalTempViews>();
+        /// The writes and drops of every table, for the sessions' stale reads.
+        const std::shared_ptr<TableVersions> m_tableVersions = std::make_shared<TableVersions>();
         RequestLog& m_log;
 
         mutable std::mutex m_mutex;

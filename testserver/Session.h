@@ -4,6 +4,7 @@
 
 #include "Protocol/TCLIService_types.h"
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -14,6 +15,8 @@ namespace Talvo
 {
 namespace TestServer
 {
+    class GlobalTempViews;
+    class SessionReads;
     class SqliteDatabase;
 
     class Session
@@ -41,6 +44,21 @@ namespace TestServer
 
         void SetConfigurationValue(const std::string& in_key, const std::string& in_value);
 
+        /// The server's global temporary views; null when the server keeps none.
+        const std::shared_ptr<GlobalTempViews>& GetGlobalViews() const { return m_globalViews; }
+
+        void SetGlobalViews(std::shared_ptr<GlobalTempViews> in_views) { m_globalViews = std::move(in_views); }
+
+        /// The generation of the global views the session's copies were made from.
+        uint64_t GetGlobalViewsGeneration() const { return m_globalViewsGeneration; }
+
+        void SetGlobalViewsGeneration(uint64_t in_generation) { m_globalViewsGeneration = in_generation; }
+
+        /// The tables the session read and keeps as it read them; null when it keeps none.
+        const std::shared_ptr<SessionReads>& GetReads() const { return m_reads; }
+
+        void SetReads(std::shared_ptr<SessionReads> in_reads) { m_reads = std::move(in_reads); }
+
         /// spark.sql.ansi.enabled as the session set it, else the release's default (on from 4.0).
         bool IsAnsiMode() const;
 
@@ -49,6 +67,9 @@ namespace TestServer
         const std::string m_user;
         const int32_t m_protocolVersion;
         const std::shared_ptr<SqliteDatabase> m_database;
+        std::shared_ptr<GlobalTempViews> m_globalViews;
+        std::shared_ptr<SessionReads> m_reads;
+        std::atomic<uint64_t> m_globalViewsGeneration{0};
 
         mutable std::mutex m_mutex;
         std::string m_currentSchema = "default";

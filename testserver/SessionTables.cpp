@@ -365,12 +365,15 @@ std::string ReadTableDefinition(const std::string& in_statement, Session& in_ses
 const char* const LISTED_TABLES =
     "(SELECT d.name AS dname, t.schema AS schema, t.name AS name, t.type AS type, t.schema AS rawschema,"
     " t.name AS rawname FROM pragma_database_list d JOIN pragma_table_list t ON t.schema = d.name"
-    " WHERE t.name NOT LIKE 'hs2tmp$%'"
+    " WHERE t.name NOT LIKE 'hs2tmp$%' AND t.name NOT LIKE 'hs2gtv$%' AND NOT (t.schema = 'temp' AND t.name IN"
+    " (SELECT name FROM sqlite_temp_master WHERE type = 'view' AND sql LIKE '%''hs2stale''%'))"
     " UNION ALL SELECT s.base, s.base, s.tname, 'table', 'temp', s.raw FROM (SELECT substr(name, 8, instr(substr(name, 8),"
     " '$') - 1) AS base, substr(name, 8 + instr(substr(name, 8), '$')) AS tname, name AS raw FROM pragma_table_list"
     " WHERE schema = 'temp' AND type = 'table' AND name LIKE 'hs2tmp$%') s"
     " UNION ALL SELECT 'temp', 'temp', s.tname, 'table', 'temp', s.raw FROM (SELECT substr(name, 8 + instr(substr(name,"
     " 8), '$')) AS tname, name AS raw FROM pragma_table_list WHERE schema = 'temp' AND type = 'table'"
-    " AND name LIKE 'hs2tmp$%') s)";
+    " AND name LIKE 'hs2tmp$%') s"
+    " UNION ALL SELECT 'global_temp', 'global_temp', substr(name, 8), 'view', 'temp', name FROM pragma_table_list"
+    " WHERE schema = 'temp' AND type = 'view' AND name LIKE 'hs2gtv$%')";
 }
 }

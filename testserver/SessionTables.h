@@ -42,7 +42,8 @@ namespace TestServer
     /// The tables that the listings show, as a subquery with the columns dname (the SQLite schema
     /// the row is listed under, "temp" for the session's temporaries), schema (the SQLite schema
     /// shown), name, type, and rawschema and rawname (where SQLite keeps it). A session table is
-    /// listed twice: among its schema's tables and among the session's temporaries.
+    /// listed twice: among its schema's tables and among the session's temporaries. The session's
+    /// copies of the global temporary views are listed under "global_temp".
     extern const char* const LISTED_TABLES;
 }
 }

@@ -285,6 +285,7 @@ namespace
             RegisterViewColumnTypes(m_db);
             RegisterVersionFunction(m_db, m_layout.m_serverVersion);
             RegisterSparkFunctions(m_db, &m_mode);
+            sqlite3_set_authorizer(m_db, &SqliteDatabase::Authorize, this);
         }
         catch (...)
         {
@@ -400,6 +401,67 @@ namespace
         }
     }
 
+    int SqliteDatabase::Authorize(void* in_self, int in_action, const char* in_first, const char* /*in_second*/,
+                                  const char* in_schema, const char* /*in_inner*/)
+    {
+        auto* self = static_cast<SqliteDatabase*>(in_self);
+        // A read of no column (SELECT count(*) FROM t) comes without its schema.
+        const char* schema = ((nullptr == in_schema) && (SQLITE_READ == in_action)) ? "" : in_schema;
+        if (self->m_isObserving || !self->m_observer || (nullptr == in_first) || (nullptr == schema) ||
+            (0 == std::strcmp(schema, "temp")) || (0 == std::strncmp(in_first, "sqlite_", 7)) ||
+            (0 == std::strncmp(in_first, "hs2_", 4)))
+        {
+            return SQLITE_OK;
+        }
+        std::set<std::pair<std::string, std::string>>* into = nullptr;
+        switch (in_action)
+        {
+            case SQLITE_READ:
+                into = &self->m_access.m_read;
+                break;
+            case SQLITE_INSERT:
+                into = &self->m_access.m_written;
+                break;
+            case SQLITE_UPDATE:
+            case SQLITE_DELETE:
+                into = &self->m_access.m_removed;
+                break;
+            case SQLITE_CREATE_TABLE:
+                into = &self->m_access.m_created;
+                break;
+            case SQLITE_DROP_TABLE:
+                into = &self->m_access.m_dropped;
+                break;
+            default:
+                return SQLITE_OK;
+        }
+        std::lock_guard<std::mutex> lock(self->m_accessMutex);
+        into->emplace(schema, in_first);
+        return SQLITE_OK;
+    }
+
+    void SqliteDatabase::ReportAccess()
+    {
+        if (!m_observer || m_isObserving.exchange(true))
+        {
+            return;
+        }
+        struct Done
+        {
+            std::atomic<bool>& m_flag;
+            ~Done() { m_flag = false; }
+        } done{m_isObserving};
+        TableAccess access;
+        {
+            std::lock_guard<std::mutex> lock(m_accessMutex);
+            std::swap(access, m_access);
+        }
+        if (!access.IsEmpty())
+        {
+            m_observer(*this, access);
+        }
+    }
+
     void SqliteDatabase::ExecuteScript(const std::string& in_sql)
     {
         DropKeptStatements();
@@ -411,6 +473,7 @@ namespace
             sqlite3_free(message);
             throw SparkFormOfError(rc, rc, text);
         }
+        ReportAccess();
     }
 
     bool SqliteDatabase::HasSchema(const std::string& in_catalog, const std::string& in_schema)
@@ -517,6 +580,7 @@ namespace
             }
 
             Step();
+            m_db->ReportAccess();
             const int count = sqlite3_column_count(m_statement);
             if (0 == count)
             {

@@ -6,10 +6,13 @@
 #include "testserver/QuerySpec.h"
 #include "testserver/SqlError.h"
 
+#include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -49,9 +52,31 @@ namespace TestServer
     std::string SqliteSchemaName(const std::string& in_primaryCatalog, const std::string& in_catalog,
                                  const std::string& in_schema);
 
+    /// The tables (SQLite schema and name) that the statements prepared on a connection read,
+    /// wrote, made and dropped; the temp schema and SQLite's own tables left out. A read of no
+    /// column has an empty schema: the table is the one its bare name finds.
+    struct TableAccess
+    {
+        std::set<std::pair<std::string, std::string>> m_read;
+        /// Rows added; rows deleted or changed.
+        std::set<std::pair<std::string, std::string>> m_written;
+        std::set<std::pair<std::string, std::string>> m_removed;
+        std::set<std::pair<std::string, std::string>> m_created;
+        std::set<std::pair<std::string, std::string>> m_dropped;
+
+        bool IsEmpty() const
+        {
+            return m_read.empty() && m_written.empty() && m_removed.empty() && m_created.empty() && m_dropped.empty();
+        }
+    };
+
     class SqliteDatabase
     {
     public:
+        /// Told of the accesses of the statements prepared since it was last told; what it throws
+        /// fails the statement that told it.
+        using AccessObserver = std::function<void(SqliteDatabase&, const TableAccess&)>;
+
         /// Opens main.db in the layout's folder and attaches the extra schemas; throws SqlError.
         explicit SqliteDatabase(const DatabaseLayout& in_layout);
 
@@ -110,8 +135,17 @@ namespace TestServer
         /// Finalizes the kept statements; called before anything that may change a schema runs.
         void DropKeptStatements();
 
+        void SetAccessObserver(AccessObserver in_observer) { m_observer = std::move(in_observer); }
+
+        /// Hands the accesses gathered so far to the observer, unless it is running already (its
+        /// own statements are not reported).
+        void ReportAccess();
+
     private:
         void Attach(const std::string& in_file, const std::string& in_name);
+
+        static int Authorize(void* in_self, int in_action, const char* in_first, const char* in_second,
+                             const char* in_schema, const char* in_inner);
 
         const DatabaseLayout m_layout;
         EvaluationMode m_mode;
@@ -119,6 +153,10 @@ namespace TestServer
         std::mutex m_keptMutex;
         /// Oldest first.
         std::vector<std::pair<std::string, sqlite3_stmt*>> m_kept;
+        AccessObserver m_observer;
+        std::mutex m_accessMutex;
+        TableAccess m_access;
+        std::atomic<bool> m_isObserving{false};
     };
 
     /// An error of SQLite in the form Spark reports the same fault: a missing table, column or

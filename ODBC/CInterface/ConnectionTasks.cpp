@@ -188,7 +188,7 @@ SQLRETURN SQLDriverConnectTask<wide>::DoSynchronously(Connection& in_connection,
         NarrowInput in(in_parameters.m_inConnectionString, in_parameters.m_inConnectionStringLength,
                        LENGTH_IN_CHARACTERS);
         NarrowOutput out(in_parameters.m_outConnectionString, in_parameters.m_bufferLength, LENGTH_IN_CHARACTERS,
-                         WIDE_SIZE_CHECKED_16);
+                         WIDE_SIZE_CAPPED_16);
         const SQLRETURN result = in_connection.SQLDriverConnectW(
             in_parameters.m_windowHandle, in.GetText(), ToLength16(in), static_cast<SQLWCHAR*>(out.GetWideBuffer()),
             static_cast<SQLSMALLINT>(out.GetWideLength()), in_parameters.m_outConnectionStringLengthPtr,
@@ -242,7 +242,7 @@ SQLRETURN SQLBrowseConnectTask<wide>::DoSynchronously(Connection& in_connection,
         NarrowInput in(in_parameters.m_inConnectionString, in_parameters.m_inConnectionStringLength,
                        LENGTH_IN_CHARACTERS);
         NarrowOutput out(in_parameters.m_outConnectionString, in_parameters.m_bufferLength, LENGTH_IN_CHARACTERS,
-                         WIDE_SIZE_CHECKED_16);
+                         WIDE_SIZE_CAPPED_16);
         const SQLRETURN result = in_connection.SQLBrowseConnectW(
             in.GetText(), ToLength16(in), static_cast<SQLWCHAR*>(out.GetWideBuffer()),
             static_cast<SQLSMALLINT>(out.GetWideLength()), in_parameters.m_outConnectionStringLengthPtr);

@@ -96,9 +96,6 @@ NarrowOutput::NarrowOutput(SQLPOINTER in_buffer, talvo_int64 in_bufferLength, Na
         Platform::GetODBCStringConverter()->GetSQLCHARToSQLWCHARMaxBufferLength(in_buffer, in_bufferLength, inBytes, false);
     switch (in_rule)
     {
-        case WIDE_SIZE_CHECKED_16:
-            size = talvo_number_cast<talvo_int16>(size);
-            break;
         case WIDE_SIZE_CAPPED_16:
             size = std::min(size, MAX_LENGTH_16);
             break;

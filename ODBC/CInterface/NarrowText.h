@@ -38,13 +38,12 @@ namespace ODBC
         talvo_int64 m_length;
     };
 
-    /// What a wide buffer's size may be: capped at the length type's largest value, or checked
-    /// (a size past 32767 throws "NumberCastError").
+    /// What a wide buffer's size may be: capped at the length type's largest value, so that a
+    /// large narrow buffer takes a text up to the wide length's limit instead of failing.
     enum WideSizeRule
     {
         WIDE_SIZE_CAPPED_16,
-        WIDE_SIZE_CAPPED_32,
-        WIDE_SIZE_CHECKED_16
+        WIDE_SIZE_CAPPED_32
     };
 
     /// A temporary wide buffer for a narrow output buffer, and the conversion back. A null

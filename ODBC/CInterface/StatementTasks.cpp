@@ -244,7 +244,7 @@ SQLRETURN SQLDescribeColTask<wide>::DoSynchronously(Statement& in_statement, con
             return SQL_ERROR;
         }
         NarrowOutput name(in_parameters.m_columnName, in_parameters.m_bufferLength, LENGTH_IN_CHARACTERS,
-                          WIDE_SIZE_CHECKED_16);
+                          WIDE_SIZE_CAPPED_16);
         const SQLRETURN result = in_statement.SQLDescribeColW(
             in_parameters.m_columnNumber, static_cast<SQLWCHAR*>(name.GetWideBuffer()),
             static_cast<SQLSMALLINT>(name.GetWideLength()), in_parameters.m_nameLengthPtr, in_parameters.m_dataTypePtr,
@@ -332,7 +332,7 @@ SQLRETURN SQLColAttributeTask<wide>::DoSynchronously(Statement& in_statement, co
             return SQL_ERROR;
         }
         NarrowOutput text(in_parameters.m_characterAttribute, in_parameters.m_bufferLength, LENGTH_IN_BYTES,
-                          WIDE_SIZE_CHECKED_16);
+                          WIDE_SIZE_CAPPED_16);
         const SQLRETURN result = in_statement.SQLColAttributeW(
             in_parameters.m_columnNumber, in_parameters.m_fieldIdentifier, text.GetWideBuffer(),
             static_cast<SQLSMALLINT>(text.GetWideLength()), in_parameters.m_stringLengthPtr,

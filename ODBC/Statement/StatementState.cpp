@@ -48,6 +48,8 @@
 
 #include <sqlext.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 using namespace Talvo;
@@ -337,7 +339,9 @@ void StatementState::SQLDescribeColW(SQLUSMALLINT in_columnNumber, SQLWCHAR* out
         ird.GetField(listener, in_columnNumber, SQL_DESC_NAME, out_columnName, in_bufferLength, &nameLength, true);
         if (nullptr != out_nameLength)
         {
-            *out_nameLength = static_cast<SQLSMALLINT>(nameLength);
+            // A name past the 16-bit length (a long literal's) reports 32766, the most a 16-bit
+            // buffer takes with its terminator, rather than a wrapped negative length.
+            *out_nameLength = static_cast<SQLSMALLINT>(std::min(nameLength, INT16_MAX - 1));
         }
     }
     talvo_int16 type = 0;

@@ -51,6 +51,11 @@ void AEParseTreeVisitor::VisitScalarOrAggrFnParseNode(PSScalarOrAggrFnParseNode*
     DefaultVisit(in_node);
 }
 
+void AEParseTreeVisitor::VisitLiteralListParseNode(PSLiteralListParseNode* in_node)
+{
+    DefaultVisit(in_node);
+}
+
 void AEParseTreeVisitor::DefaultVisit(PSParseNode*)
 {
     SE_THROW_INVALID_PT();

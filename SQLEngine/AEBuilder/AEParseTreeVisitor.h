@@ -22,6 +22,7 @@ namespace SQLEngine
         void VisitIntervalLiteralParseNode(PSIntervalLiteralParseNode* in_node) override;
         void VisitIntervalDataTypeParseNode(PSIntervalDataTypeParseNode* in_node) override;
         void VisitScalarOrAggrFnParseNode(PSScalarOrAggrFnParseNode* in_node) override;
+        void VisitLiteralListParseNode(PSLiteralListParseNode* in_node) override;
 
         /// Throws SEInvalidParseTreeException.
         virtual void DefaultVisit(PSParseNode* in_node);

@@ -96,10 +96,11 @@ namespace SQLEngine
         AE_NT_STMT_SEARCHEDUPDATE = 85,
         AE_NT_STMT_SEARCHEDUPSERT = 86,
         AE_NT_STMT_SET_CATALOG = 87,
-        AE_NT_STMT_SET_SCHEMA = 88
+        AE_NT_STMT_SET_SCHEMA = 88,
+        AE_NT_LITERALLIST = 89
     };
 
     /// One past the highest code.
-    constexpr int AE_NT_COUNT = 89;
+    constexpr int AE_NT_COUNT = 90;
 }
 }

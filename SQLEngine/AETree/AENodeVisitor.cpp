@@ -1,6 +1,7 @@
 #include "SQLEngine/AETree/AENodeVisitor.h"
 
 #include "SQLEngine/AETree/Boolean/AEAnd.h"
+#include "SQLEngine/AETree/Value/AELiteralList.h"
 #include "SQLEngine/AETree/Boolean/AEBooleanTrue.h"
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
 #include "SQLEngine/AETree/Boolean/AEExistsPredicate.h"
@@ -422,6 +423,11 @@ void AENodeVisitor::VisitDivide(AEDivide* in_node)
 }
 
 void AENodeVisitor::VisitLiteral(AELiteral* in_node)
+{
+    DefaultVisit(static_cast<AENode*>(in_node));
+}
+
+void AENodeVisitor::VisitLiteralList(AELiteralList* in_node)
 {
     DefaultVisit(static_cast<AENode*>(in_node));
 }

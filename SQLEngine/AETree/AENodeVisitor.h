@@ -46,6 +46,7 @@ namespace SQLEngine
     class AEJoin;
     class AELikePredicate;
     class AELiteral;
+    class AELiteralList;
     class AEMerge;
     class AEModifiedRows;
     class AEMultiply;
@@ -168,6 +169,7 @@ namespace SQLEngine
         virtual void VisitDefault(AEDefault* in_node);
         virtual void VisitDivide(AEDivide* in_node);
         virtual void VisitLiteral(AELiteral* in_node);
+        virtual void VisitLiteralList(AELiteralList* in_node);
         virtual void VisitIntervalLiteral(AEIntervalLiteral* in_node);
         virtual void VisitMultiply(AEMultiply* in_node);
         virtual void VisitNegate(AENegate* in_node);

@@ -214,9 +214,15 @@ namespace
         void AddIn(AEInPredicate* in_in)
         {
             talvo_uint16 column = ColumnOf(m_relation, FirstValueOf(in_in->GetLeftOperand()));
+            if (SE_INVALID_COLUMN_NUMBER == column)
+            {
+                return;
+            }
+            // A seek takes the candidates one node at a time.
+            in_in->ExpandCandidates();
             AENode* right = in_in->GetRightOperand();
             TALVO_ASSERT(right);
-            if ((SE_INVALID_COLUMN_NUMBER == column) || (AE_NT_VALUELIST != right->GetNodeType()) ||
+            if ((AE_NT_VALUELIST != right->GetNodeType()) ||
                 AETreeSearcher::IsRelationReferencedInSubTree(m_relation, right))
             {
                 return;

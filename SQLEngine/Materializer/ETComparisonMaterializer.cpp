@@ -92,6 +92,8 @@ ETBooleanExpr* ETComparisonMaterializer::Materialize(AEComparison* in_node)
 ETBooleanExpr* ETComparisonMaterializer::Materialize(AEInPredicate* in_node)
 {
     TALVO_ASSERT(in_node);
+    // The executor compares with one node per candidate.
+    in_node->ExpandCandidates();
     AEValueExpr* aeLeft = SoleValue(in_node->GetLeftOperand());
     const Support::SqlTypeMetadata& metadata = *in_node->GetMetadata();
     const DSI::DSIColumnMetadata& columnMetadata = *in_node->GetColumnMetadata();

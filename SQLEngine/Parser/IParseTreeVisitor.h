@@ -8,6 +8,7 @@ namespace SQLEngine
     class PSIdentifierParseNode;
     class PSIntervalDataTypeParseNode;
     class PSIntervalLiteralParseNode;
+    class PSLiteralListParseNode;
     class PSLiteralParseNode;
     class PSNonTerminalParseNode;
     class PSNullParseNode;
@@ -29,6 +30,7 @@ namespace SQLEngine
         virtual void VisitIntervalLiteralParseNode(PSIntervalLiteralParseNode* in_node) = 0;
         virtual void VisitIntervalDataTypeParseNode(PSIntervalDataTypeParseNode* in_node) = 0;
         virtual void VisitScalarOrAggrFnParseNode(PSScalarOrAggrFnParseNode* in_node) = 0;
+        virtual void VisitLiteralListParseNode(PSLiteralListParseNode* in_node) = 0;
     };
 }
 }

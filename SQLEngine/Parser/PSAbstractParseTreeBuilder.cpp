@@ -297,6 +297,103 @@ PSLiteralParseNode* PSAbstractParseTreeBuilder::BuildLiteralNode(const char* in_
     return MakeNode([&] { return NewNode<PSLiteralParseNode>(NodeText(in_text), in_type); });
 }
 
+bool PSAbstractParseTreeBuilder::DiscardLast(PSParseNode&, size_t)
+{
+    return false;
+}
+
+namespace
+{
+    // A literal an IN list's literal list can hold.
+    PSLiteralParseNode* HeldLiteral(PSParseNode* in_value)
+    {
+        if ((nullptr == in_value) || (PS_DT_LITERAL != in_value->GetDataType()) ||
+            !PSLiteralValues::IsHeldKind(in_value->GetLiteralType()) || in_value->ToString().IsNull())
+        {
+            return nullptr;
+        }
+        return static_cast<PSLiteralParseNode*>(in_value);
+    }
+}
+
+PSParseNode* PSAbstractParseTreeBuilder::BuildInValueList(PSParseNode* in_value)
+{
+    if (nullptr == in_value)
+    {
+        return nullptr;
+    }
+    if (nullptr == HeldLiteral(in_value))
+    {
+        PSNonTerminalParseNode* list = BuildNonTerminalNode(PS_NT_VALUE_LIST);
+        return (nullptr == list) ? nullptr : AppendInValue(list, in_value);
+    }
+    try
+    {
+        Support::SharedPtr<PSLiteralValues> values(new PSLiteralValues());
+        PSParseNode* list = MakeNode([&] { return NewNode<PSLiteralListParseNode>(values); });
+        return (nullptr == list) ? nullptr : AppendInValue(list, in_value);
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+PSParseNode* PSAbstractParseTreeBuilder::AppendInValue(PSParseNode* in_list, PSParseNode* in_value)
+{
+    if ((nullptr == in_list) || (nullptr == in_value))
+    {
+        return nullptr;
+    }
+    try
+    {
+        PSLiteralParseNode* literal = HeldLiteral(in_value);
+        if (PS_DT_LITERAL_LIST == in_list->GetDataType())
+        {
+            const Support::SharedPtr<PSLiteralValues>& values =
+                static_cast<PSLiteralListParseNode*>(in_list)->GetValues();
+            if (nullptr != literal)
+            {
+                values->Append(literal->GetLiteralType(), literal->ToString());
+                // The text is in the list now: the node, made last, gives its memory back.
+                DiscardLast(*literal, sizeof(PSLiteralParseNode));
+                return in_list;
+            }
+            // Another kind of value: the literals become nodes again, in their order.
+            PSNonTerminalParseNode* list = BuildNonTerminalNode(PS_NT_VALUE_LIST);
+            if (nullptr == list)
+            {
+                return nullptr;
+            }
+            for (size_t i = 0; i < values->GetCount(); ++i)
+            {
+                PSParseNode* element = MakeNode(
+                    [&] { return NewNode<PSLiteralParseNode>(values->GetText(i), values->GetKind(i)); });
+                if (nullptr == element)
+                {
+                    return nullptr;
+                }
+                list->AddChild(element);
+            }
+            in_list = list;
+        }
+        in_list->AddChild(in_value);
+        return in_list;
+    }
+    catch (const std::bad_alloc&)
+    {
+        return nullptr;
+    }
+}
+
+void PSAbstractParseTreeBuilder::FinishInValueList(PSParseNode* in_list)
+{
+    if ((nullptr != in_list) && (PS_DT_LITERAL_LIST == in_list->GetDataType()))
+    {
+        static_cast<PSLiteralListParseNode*>(in_list)->GetValues()->ShrinkToFit();
+    }
+}
+
 PSScalarOrAggrFnParseNode* PSAbstractParseTreeBuilder::BuildScalarOrAggrFnNode(const char* in_name, bool in_isQuoted)
 {
     TALVO_ASSERT(nullptr != in_name);

@@ -70,6 +70,10 @@ namespace SQLEngine
         /// with Remove lives at most as long as that arena.
         virtual PSParseNodeArena& GetNodeArena() = 0;
 
+        /// Destroys in_node, of in_size bytes, when it is the last node put in the pool (its
+        /// memory goes back to the arena); false, and nothing done, otherwise.
+        virtual bool DiscardLast(PSParseNode& in_node, size_t in_size);
+
         PSNonTerminalParseNode* BuildNonTerminalNode(PSNonTerminalType in_type);
 
         /// The new non-terminal with in_first and in_second as children; null when either is
@@ -95,6 +99,18 @@ namespace SQLEngine
         PSParameterParseNode* BuildDefaultParameterNode();
 
         PSLiteralParseNode* BuildLiteralNode(const char* in_text, PSLiteralType in_type);
+
+        /// The values of an IN list, from its first: a number or string literal starts a list of
+        /// literals (one node for them all), any other value a value list. Null when memory
+        /// runs out.
+        PSParseNode* BuildInValueList(PSParseNode* in_value);
+
+        /// in_value appended to an IN list's values; a list of literals that meets another value
+        /// becomes a value list of literal nodes. The list, or null when memory runs out.
+        PSParseNode* AppendInValue(PSParseNode* in_list, PSParseNode* in_value);
+
+        /// Gives back a list of literals' spare room once its last value is read.
+        void FinishInValueList(PSParseNode* in_list);
         PSScalarOrAggrFnParseNode* BuildScalarOrAggrFnNode(const char* in_name, bool in_isQuoted = false);
         PSFlagParseNode* BuildFlagNode(PSNonTerminalType in_type, PSFlagValue in_value);
         PSNullParseNode* BuildNullNode();

@@ -3,6 +3,7 @@
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/Parser/PSNodeIterator.h"
 #include "SQLEngine/Parser/PSParseNodeArena.h"
+#include "Support/Exceptions/AssertHelpers.h"
 
 #include <sanitizer/asan_interface.h>
 
@@ -62,6 +63,14 @@ void PSParseNode::operator delete(void* in_memory, size_t in_size)
 
 void PSParseNode::operator delete(void*, PSParseNodeArena&)
 {
+}
+
+void PSParseNode::DestroyInArena(PSParseNode* in_node, size_t in_size, PSParseNodeArena& io_arena)
+{
+    char* block = reinterpret_cast<char*>(in_node) - NODE_HEADER_SIZE;
+    TALVO_ASSERT(NODE_MEMORY_ARENA == *reinterpret_cast<size_t*>(block));
+    in_node->~PSParseNode();
+    io_arena.GiveBack(block, in_size + NODE_HEADER_SIZE);
 }
 
 void PSParseNode::AddChild(PSParseNode*)

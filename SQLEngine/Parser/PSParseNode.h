@@ -30,6 +30,10 @@ namespace SQLEngine
         /// A constructor that threw: the arena keeps the memory.
         static void operator delete(void* in_memory, PSParseNodeArena& io_arena);
 
+        /// Destroys a node of in_size bytes made in io_arena; when it was the arena's last, the
+        /// arena takes its memory back.
+        static void DestroyInArena(PSParseNode* in_node, size_t in_size, PSParseNodeArena& io_arena);
+
         /// The node's kind.
         virtual PSDataType GetDataType() const = 0;
 

@@ -110,5 +110,15 @@ void* PSParseNodeArena::Allocate(size_t in_size)
     m_left -= size;
     return out;
 }
+
+void PSParseNodeArena::GiveBack(void* in_memory, size_t in_size)
+{
+    const size_t size = (in_size + ALIGNMENT - 1) & ~(ALIGNMENT - 1);
+    if (static_cast<char*>(in_memory) + size == m_next)
+    {
+        m_next -= size;
+        m_left += size;
+    }
+}
 }
 }

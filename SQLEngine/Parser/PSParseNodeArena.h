@@ -24,6 +24,10 @@ namespace SQLEngine
         /// in_size bytes aligned for any node; throws std::bad_alloc when memory runs out.
         void* Allocate(size_t in_size);
 
+        /// Takes back the memory Allocate gave last, so that a node made and dropped at once
+        /// costs nothing; any other memory stays until the arena goes.
+        void GiveBack(void* in_memory, size_t in_size);
+
     private:
         void Release();
 

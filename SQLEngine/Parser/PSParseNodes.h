@@ -6,6 +6,7 @@
 #include "SQLEngine/Parser/PSIdentifierParseNode.h"
 #include "SQLEngine/Parser/PSIntervalDataTypeParseNode.h"
 #include "SQLEngine/Parser/PSIntervalLiteralParseNode.h"
+#include "SQLEngine/Parser/PSLiteralListParseNode.h"
 #include "SQLEngine/Parser/PSLiteralParseNode.h"
 #include "SQLEngine/Parser/PSNodeIterator.h"
 #include "SQLEngine/Parser/PSNonTerminalParseNode.h"

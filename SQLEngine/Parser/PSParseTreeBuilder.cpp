@@ -58,6 +58,18 @@ Support::AutoPtr<PSParseNode> PSParseTreeBuilder::Remove(PSParseNode& in_node)
     return Support::AutoPtr<PSParseNode>();
 }
 
+bool PSParseTreeBuilder::DiscardLast(PSParseNode& in_node, size_t in_size)
+{
+    if (m_pool.empty() || (m_pool[m_pool.size() - 1] != &in_node))
+    {
+        return false;
+    }
+    m_pool.Detach(m_pool.size() - 1);
+    m_pool.erase(m_pool.end() - 1);
+    PSParseNode::DestroyInArena(&in_node, in_size, m_arena);
+    return true;
+}
+
 void PSParseTreeBuilder::Add(PSParseNode* in_node)
 {
     TALVO_ASSERT_MSG(nullptr != in_node, "in_toAdd");

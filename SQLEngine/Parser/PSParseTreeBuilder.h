@@ -23,6 +23,7 @@ namespace SQLEngine
 
         Support::AutoPtr<PSParseNode> Remove(PSParseNode& in_node) override;
         void Add(PSParseNode* in_node) override;
+        bool DiscardLast(PSParseNode& in_node, size_t in_size) override;
         bool IsNested() const override { return false; }
         PSParseNodeArena& GetNodeArena() override { return m_arena; }
 

@@ -46,6 +46,11 @@ void PSParseTreeLogVisitor::VisitLiteralParseNode(PSLiteralParseNode* in_node)
     WriteLogString(in_node);
 }
 
+void PSParseTreeLogVisitor::VisitLiteralListParseNode(PSLiteralListParseNode* in_node)
+{
+    WriteLogString(in_node);
+}
+
 void PSParseTreeLogVisitor::VisitIntervalLiteralParseNode(PSIntervalLiteralParseNode* in_node)
 {
     WriteLogString(in_node);

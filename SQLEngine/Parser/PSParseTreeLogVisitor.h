@@ -28,6 +28,7 @@ namespace SQLEngine
         void VisitIntervalLiteralParseNode(PSIntervalLiteralParseNode* in_node) override;
         void VisitIntervalDataTypeParseNode(PSIntervalDataTypeParseNode* in_node) override;
         void VisitScalarOrAggrFnParseNode(PSScalarOrAggrFnParseNode* in_node) override;
+        void VisitLiteralListParseNode(PSLiteralListParseNode* in_node) override;
 
         /// Writes the node's line and moves the indentation on.
         virtual void WriteLogString(PSParseNode* in_node);

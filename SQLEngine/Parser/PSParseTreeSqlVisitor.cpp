@@ -5,6 +5,8 @@
 #include "SQLEngine/Parser/PSSql92GeneratorHelpers.h"
 #include "SQLEngine/Parser/PSSqlSyntax.h"
 
+#include <memory>
+
 namespace Talvo
 {
 namespace SQLEngine
@@ -199,6 +201,16 @@ void PSParseTreeSqlVisitor::VisitScalarOrAggrFnParseNode(PSScalarOrAggrFnParseNo
         SE_THROW_INVALID_ARG();
     }
     m_result = in_node->ToString();
+}
+
+void PSParseTreeSqlVisitor::VisitLiteralListParseNode(PSLiteralListParseNode* in_node)
+{
+    if (nullptr == in_node)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    std::unique_ptr<PSParseNode, void (*)(PSParseNode*)> list(in_node->MakeValueList(), &PSDeleteTree);
+    list->AcceptVisitor(*this);
 }
 
 talvo_wstring PSParseTreeSqlVisitor::GetString()

@@ -26,6 +26,8 @@ namespace SQLEngine
         void VisitIntervalLiteralParseNode(PSIntervalLiteralParseNode* in_node) override;
         void VisitIntervalDataTypeParseNode(PSIntervalDataTypeParseNode* in_node) override;
         void VisitScalarOrAggrFnParseNode(PSScalarOrAggrFnParseNode* in_node) override;
+        /// Written as the value list of its literals.
+        void VisitLiteralListParseNode(PSLiteralListParseNode* in_node) override;
 
         /// A copy of the last result.
         virtual Support::talvo_wstring GetString();

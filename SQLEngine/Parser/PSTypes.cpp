@@ -371,8 +371,9 @@ namespace
         "PS_DT_PARAMETER",
         "PS_DT_INTERVAL_LITERAL",
         "PS_DT_INTERVAL_DATATYPE",
+        "PS_DT_LITERAL_LIST",
     };
-    static_assert(sizeof(DATA_TYPE_NAMES) / sizeof(DATA_TYPE_NAMES[0]) == PS_DT_INTERVAL_DATATYPE + 1,
+    static_assert(sizeof(DATA_TYPE_NAMES) / sizeof(DATA_TYPE_NAMES[0]) == PS_DT_LITERAL_LIST + 1,
                   "one name per node kind");
 
     template <size_t N>

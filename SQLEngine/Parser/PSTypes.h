@@ -19,7 +19,8 @@ namespace SQLEngine
         PS_DT_LITERAL = 5,
         PS_DT_PARAMETER = 6,
         PS_DT_INTERVAL_LITERAL = 7,
-        PS_DT_INTERVAL_DATATYPE = 8
+        PS_DT_INTERVAL_DATATYPE = 8,
+        PS_DT_LITERAL_LIST = 9
     };
 
     /// The kind of a literal; 11 to 23 are the interval literals.

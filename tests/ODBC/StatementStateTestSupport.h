@@ -33,6 +33,8 @@ namespace TalvoTest
         bool m_warn = false;
         /// Runs inside SQLExecute and SQLExecDirectW, before the pending-cancel check.
         std::function<void()> m_duringExecute;
+        /// The wide buffer length the last SQLDescribeColW was given.
+        SQLSMALLINT m_describeBufferLength = 0;
         /// Runs inside SQLGetData, before its refusal.
         std::function<void()> m_duringGetData;
     };
@@ -87,9 +89,10 @@ namespace TalvoTest
         {
             return RefuseWithResult("SQLColAttributeW");
         }
-        void SQLDescribeColW(SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*, SQLSMALLINT*, SQLULEN*, SQLSMALLINT*,
-                             SQLSMALLINT*) override
+        void SQLDescribeColW(SQLUSMALLINT, SQLWCHAR*, SQLSMALLINT in_bufferLength, SQLSMALLINT*, SQLSMALLINT*, SQLULEN*,
+                             SQLSMALLINT*, SQLSMALLINT*) override
         {
+            m_script.m_describeBufferLength = in_bufferLength;
             Refuse("SQLDescribeColW");
         }
         void SQLDescribeParam(SQLUSMALLINT, SQLSMALLINT*, SQLULEN*, SQLSMALLINT*, SQLSMALLINT*) override

@@ -133,6 +133,8 @@ namespace
             {"SELECT 'a<''b&' FROM t", AE_NT_VX_LITERAL,
              "<LITERAL id=\"#\" literalType=\"CHARSTR\" value=\"a&lt;&apos;b&amp;\"/>"},
             {"SELECT 1.5 FROM t", AE_NT_VX_LITERAL, "<LITERAL id=\"#\" literalType=\"DECIMAL\" value=\"1.5\"/>"},
+            // A list of literals of IN writes how many it holds.
+            {"SELECT a FROM t WHERE a IN (1, 2.5, 3)", AE_NT_LITERALLIST, "<LITERALLIST id=\"#\" literalCount=\"3\"/>"},
             {"SELECT {d '2020-01-31'} FROM t", AE_NT_VX_LITERAL,
              "<LITERAL id=\"#\" literalType=\"DATE\" value=\"2020-01-31\"/>"},
             {"SELECT d + INTERVAL '5' DAY FROM t", AE_NT_VX_INTERVAL_LITERAL,
@@ -223,7 +225,7 @@ namespace
         };
         const TagCase tags[] = {{0, "AND"},          {12, "UNKNOWN"},  {26, "TABLE"},     {35, "UNKNOWN"},
                                 {49, "PROXY_COLUMN"}, {56, "SUBQUERY"}, {71, "UNKNOWN"},   {86, "UNKNOWN"},
-                                {88, "SETSCHEMA"},    {89, "UNKNOWN"},  {127, "UNKNOWN"}};
+                                {88, "SETSCHEMA"},    {89, "LITERALLIST"}, {90, "UNKNOWN"}, {127, "UNKNOWN"}};
         for (const TagCase& c : tags)
         {
             EXPECT_STREQ(c.tag, FenroAETreeXmlGenerator::GenerateTagName(static_cast<AENodeType>(c.code))) << c.code;

@@ -3,7 +3,7 @@
 # lose replies, stall or lie (default_mode_faults.py starts one per fault): lost write replies,
 # the engine road's columns request lost, stalled, refused or malformed, stalled statements with a
 # query time-out and SQLCancel, and tables changed between two executions of a prepared statement.
-# With a script named, that script runs instead over its own servers (temporary_tables.py,
+# With a script named, that script runs instead over its own servers (temporary_tables.py, session_views.py,
 # system_environment.py, error_texts.py, parameter_arrays.py, query_timeouts.py,
 # session_restart.py), given the arguments after it.
 # Usage: default_mode_faults.sh <driver library> <test server> <this folder> [script [arguments...]]

@@ -107,12 +107,39 @@ def prepared_descriptions(statement, native):
     call("SQLFreeStmt", statement, ctypes.c_ushort(SQL_CLOSE))
 
 
+def long_names(statement):
+    """A column name past 32,766 characters (a long literal's) is reported at 32,766, the most a
+    16-bit buffer holds with its terminator, and cut there with 01004, in both forms of
+    SQLDescribeCol: its length had wrapped to a negative or a wrong short one. A short name comes
+    whole into a buffer of 32,767, which the narrow form had refused (HY000)."""
+    for size in (20, 40000, 70000):
+        call("SQLExecDirect", statement, ("SELECT length('%s')" % ("a" * size)).encode(), SQL_NTS)
+        for wide in (False, True):
+            # SQLWCHAR is two bytes under unixODBC, ctypes' wchar four.
+            buffer = ((ctypes.c_uint16 if wide else ctypes.c_char) * 32767)()
+            length = ctypes.c_short(0)
+            rc = getattr(odbc, "SQLDescribeColW" if wide else "SQLDescribeCol")(
+                statement, ctypes.c_ushort(1), buffer, ctypes.c_short(32767), ctypes.byref(length), None, None, None,
+                None)
+            name = bytes(buffer).decode("utf-16-le").split("\0")[0] if wide else buffer.value.decode()
+            what = "%s name of %d characters" % ("wide" if wide else "narrow", size)
+            whole = len("length()") + size
+            expected = (0, whole) if whole <= 32766 else (1, 32766)
+            check((rc, length.value) == expected, "%s: SQLDescribeCol returned %d, length %d" % (what, rc, length.value))
+            check(name.startswith("length(aaa") and len(name) == expected[1], "%s: text of %d" % (what, len(name)))
+        call("SQLFreeStmt", statement, ctypes.c_ushort(SQL_CLOSE))
+
+
 def main():
     environment = allocate(SQL_HANDLE_ENV, None)
     call("SQLSetEnvAttr", environment, SQL_ATTR_ODBC_VERSION, ctypes.c_void_p(SQL_OV_ODBC3), 0)
     connection = allocate(SQL_HANDLE_DBC, environment)
+    # A large buffer for the completed connection string, which the narrow form had refused.
+    completed, completed_length = ctypes.create_string_buffer(32767), ctypes.c_short(0)
     call("SQLDriverConnect", connection, None, b"DSN=GravlinDSN;UID=alice;PWD=wonderland", ctypes.c_short(SQL_NTS),
-         None, ctypes.c_short(0), None, ctypes.c_ushort(0))
+         completed, ctypes.c_short(32767), ctypes.byref(completed_length), ctypes.c_ushort(0))
+    check(b"DSN=GravlinDSN" in completed.value and completed_length.value == len(completed.value),
+          "completed connection string %r of length %d" % (completed.value[:80], completed_length.value))
     statement = allocate(SQL_HANDLE_STMT, connection)
 
     select = "SELECT " + ", ".join("CAST(1 AS %s)" % name for _, name in INTEGER_TYPES)
@@ -141,6 +168,9 @@ def main():
     call("SQLFreeStmt", statement, ctypes.c_ushort(SQL_RESET_PARAMS))
 
     prepared_descriptions(statement, sys.argv[1:] == ["native"])
+    if sys.argv[1:] == ["native"]:
+        # The default mode names the column by the function alone.
+        long_names(statement)
 
     odbc.SQLFreeHandle(ctypes.c_short(SQL_HANDLE_STMT), statement)
     odbc.SQLDisconnect(connection)

@@ -30,6 +30,9 @@ DATA_ERROR = [
     ("TaskSetManager", re.compile(r"^Task \S+ in stage \S+ failed 1 times; aborting job$")),
 ]
 DATA_ERROR_CAUSE = re.compile(r"\norg\.apache\.spark\.Spark(Arithmetic|Runtime|DateTime|NumberFormat)Exception: \[")
+# A session's read of a table another session made again finds the files it had listed gone.
+GONE_FILE_CAUSE = re.compile(r"\norg\.apache\.spark\.(SparkFileNotFoundException: File |"
+                             r"SparkException: \[FAILED_READ_FILE\.FILE_NOT_EXIST\] )")
 # Spark writes these when a session ends: its operation-log folder is gone, and (3.5, Thrift 0.12)
 # the end of the stream at a message boundary when the client closes its socket.
 # A write stopped by a cancel or a time-out aborts its job and tasks (cancel.py's timed-out INSERT).
@@ -100,7 +103,8 @@ def main():
         if source == BROADCAST_DROPPED[0] and BROADCAST_DROPPED[1].search(message) and \
                 JOB_GROUP_CANCELLED.search(text, max(0, m.start() - 20000), m.start()):
             continue
-        if source == "Executor" and DATA_ERROR[0][1].search(message) and DATA_ERROR_CAUSE.match(text, m.end()):
+        if source == "Executor" and DATA_ERROR[0][1].search(message) and \
+                (DATA_ERROR_CAUSE.match(text, m.end()) or GONE_FILE_CAUSE.match(text, m.end())):
             continue
         if source == "TaskSetManager" and DATA_ERROR[1][1].search(message):
             continue

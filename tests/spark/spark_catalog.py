@@ -1,11 +1,15 @@
 #!/usr/bin/python3
 """The catalog functions through pyodbc against a real Spark Thrift server: tables, a partitioned
 table, a view and a temporary view, found with patterns, escapes and null arguments, in the order
-and with the columns ODBC gives each function.
+and with the columns ODBC gives each function; then global temporary views and stale reads across
+sessions (session_views.py).
 spark_catalog.py <connection string>"""
 import sys
 
 import pyodbc
+
+from session_views import run_cases
+from spark_cases import RELEASE
 
 SQL_INTEGER, SQL_VARCHAR, SQL_DECIMAL, SQL_DOUBLE, SQL_TYPE_DATE = 4, 12, 3, 8, 91
 SQL_SEARCH_PATTERN_ESCAPE = 14
@@ -211,6 +215,10 @@ def main():
     names = [row[2] for row in rows]
     check(names and all(name.startswith("date_") for name in names) and "date_add" in names, "date_%%: %r" % (names,))
     connection.close()
+
+    # What one session sees of another's work: global temporary views and stale reads.
+    failures = run_cases(lambda: pyodbc.connect(sys.argv[1], autocommit=True), RELEASE)
+    check(not failures, "sessions: %s" % "\n".join(failures))
     print("catalog functions: ok")
 
 

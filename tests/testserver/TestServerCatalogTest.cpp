@@ -321,18 +321,110 @@ namespace
                 EXPECT_EQ(c.m_rows, rows);
                 continue;
             }
-            const hs2::TExecuteStatementResp reply = m_connection->Execute(m_session, c.m_sql);
-            if (*c.m_sqlState)
+            ExpectAnswer(*m_connection, m_session, c.m_sql, c.m_sqlState, c.m_rows);
+        }
+    }
+}
+
+namespace
+{
+    TEST_F(TestServerCatalogTest, GlobalTemporaryViewsAreSharedByEverySessionAsOnSpark)
+    {
+        const hs2::TSessionHandle other = m_connection->OpenSession();
+        // Spark 3.5's answers, session 0 the one that makes the views; an empty SQLSTATE is
+        // success. "TABLES p" lists GetTables of schema pattern p, "COLUMNS v" GetColumns of
+        // global_temp.v.
+        struct Case
+        {
+            int m_session;
+            const char* m_sql;
+            const char* m_sqlState;
+            std::vector<std::string> m_rows;
+        };
+        const std::vector<Case> CASES = {
+            {0, "CREATE TABLE gt (x INT, s STRING)", "", {}},
+            {0, "INSERT INTO gt VALUES (1, 'a'), (2, 'b')", "", {}},
+            {0, "CREATE GLOBAL TEMPORARY VIEW gv AS SELECT x, s FROM gt WHERE x > 0", "", {}},
+            {0, "CREATE GLOBAL TEMPORARY VIEW gv AS SELECT 1 AS x", "42P07", {}},
+            {1, "CREATE GLOBAL TEMPORARY VIEW gv AS SELECT 1 AS x", "42P07", {}},
+            {0, "CREATE OR REPLACE GLOBAL TEMPORARY VIEW gw AS SELECT 7 AS k", "", {}},
+            {0, "CREATE GLOBAL TEMP VIEW gw2 AS SELECT 8 AS k", "", {}},
+            {0, "CREATE GLOBAL TEMPORARY VIEW IF NOT EXISTS gw AS SELECT 8 AS k", "42000", {}},
+            {0, "CREATE GLOBAL TEMPORARY VIEW global_temp.gw3 AS SELECT 8 AS k", "428EK", {}},
+            {0, "CREATE TEMPORARY VIEW lv AS SELECT 3 AS y", "", {}},
+            {1, "SELECT * FROM global_temp.gv ORDER BY x", "", {"1|a", "2|b"}},
+            {1, "SELECT * FROM GLOBAL_TEMP.`GW`", "", {"7"}},
+            {1, "SELECT * FROM gv", "42P01", {}},
+            {1, "SELECT v.x, w.k FROM global_temp.gv v JOIN global_temp.gw w ON v.x < w.k ORDER BY 1", "", {"1|7", "2|7"}},
+            {1, "SELECT count(*) FROM gt WHERE x IN (SELECT x FROM global_temp.gv)", "", {"2"}},
+            {1, "SELECT * FROM global_temp.missing", "42P01", {}},
+            {1, "INSERT INTO global_temp.gv VALUES (9, 'z')", "42000", {}},
+            {1, "INSERT INTO global_temp.missing VALUES (9, 'z')", "42P01", {}},
+            {0, "SHOW TABLES IN global_temp", "", {"global_temp|gv|true", "global_temp|gw|true", "global_temp|gw2|true", "|lv|true"}},
+            {1, "SHOW TABLES IN global_temp LIKE 'gw*'", "", {"global_temp|gw|true", "global_temp|gw2|true"}},
+            {0, "SHOW TABLES LIKE 'gt|lv'", "", {"default|gt|false", "|lv|true"}},
+            {1, "DESCRIBE global_temp.gv", "", {"x|int|NULL", "s|string|NULL"}},
+            {1, "DESCRIBE global_temp.missing", "42P01", {}},
+            {1, "TABLES global_temp", "", {"global_temp|gv|VIEW", "global_temp|gw|VIEW", "global_temp|gw2|VIEW"}},
+            {1, "TABLES global\\_temp", "", {"global_temp|gv|VIEW", "global_temp|gw|VIEW", "global_temp|gw2|VIEW"}},
+            {0, "TABLES %", "", {"default|gt|TABLE", "|lv|VIEW", "global_temp|gv|VIEW", "global_temp|gw|VIEW",
+                                 "global_temp|gw2|VIEW"}},
+            {1, "COLUMNS gv", "", {"global_temp|gv|x|4", "global_temp|gv|s|12"}},
+            // The view reads the table as it is now.
+            {1, "INSERT INTO gt VALUES (3, 'c')", "", {}},
+            {1, "SELECT count(*) FROM global_temp.gv", "", {"3"}},
+            {1, "DROP VIEW global_temp.missing", "42P01", {}},
+            {1, "DROP VIEW IF EXISTS global_temp.missing", "", {}},
+            {1, "DROP VIEW global_temp.gw", "", {}},
+            {0, "SELECT * FROM global_temp.gw", "42P01", {}},
+            {0, "DROP TABLE global_temp.gv", "", {}},
+            {1, "DROP VIEW global_temp.gv", "42P01", {}},
+            {1, "TABLES global_temp", "", {"global_temp|gw2|VIEW"}},
+            {0, "CREATE GLOBAL TEMPORARY VIEW gv AS SELECT 9 AS x", "", {}},
+            {1, "SELECT x FROM global_temp.gv", "", {"9"}},
+        };
+        const std::vector<hs2::TSessionHandle> sessions = {m_session, other};
+        for (const Case& c : CASES)
+        {
+            SCOPED_TRACE(std::to_string(c.m_session) + ": " + c.m_sql);
+            const std::string sql = c.m_sql;
+            if ((0 == sql.compare(0, 7, "TABLES ")) || (0 == sql.compare(0, 8, "COLUMNS ")))
             {
-                EXPECT_EQ(hs2::TStatusCode::ERROR_STATUS, reply.status.statusCode);
-                EXPECT_EQ(c.m_sqlState, reply.status.sqlState) << reply.status.errorMessage;
+                std::vector<std::string> rows;
+                if ('T' == sql[0])
+                {
+                    hs2::TGetTablesReq request;
+                    request.sessionHandle = sessions[c.m_session];
+                    request.__set_schemaName(sql.substr(7));
+                    hs2::TGetTablesResp tables;
+                    (*m_connection)->GetTables(tables, request);
+                    // The fixture's own tables left out.
+                    for (const std::string& row : Rows(tables))
+                    {
+                        const std::string name = Field(row, 2);
+                        if (('g' == name[0]) || ("lv" == name))
+                        {
+                            rows.push_back(Field(row, 1) + "|" + name + "|" + Field(row, 3));
+                        }
+                    }
+                }
+                else
+                {
+                    hs2::TGetColumnsReq request;
+                    request.sessionHandle = sessions[c.m_session];
+                    request.__set_schemaName("global_temp");
+                    request.__set_tableName(sql.substr(8));
+                    hs2::TGetColumnsResp columns;
+                    (*m_connection)->GetColumns(columns, request);
+                    for (const std::string& row : Rows(columns))
+                    {
+                        rows.push_back(Field(row, 1) + "|" + Field(row, 2) + "|" + Field(row, 3) + "|" + Field(row, 4));
+                    }
+                }
+                EXPECT_EQ(c.m_rows, rows);
                 continue;
             }
-            ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
-            if (reply.operationHandle.hasResultSet)
-            {
-                EXPECT_EQ(c.m_rows, FetchAllRows(*m_connection, reply.operationHandle));
-            }
+            ExpectAnswer(*m_connection, sessions[c.m_session], sql, c.m_sqlState, c.m_rows);
         }
     }
 }

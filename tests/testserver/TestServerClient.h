@@ -210,6 +210,25 @@ namespace TalvoTest
         }
     }
 
+    /// Runs a statement and checks the answer: the SQLSTATE of its error, or with an empty
+    /// in_sqlState success and the rows (when it has a result).
+    inline void ExpectAnswer(Hs2Connection& io_connection, const hs2::TSessionHandle& in_session, const std::string& in_sql,
+                             const char* in_sqlState, const std::vector<std::string>& in_rows)
+    {
+        const hs2::TExecuteStatementResp reply = io_connection.Execute(in_session, in_sql);
+        if (*in_sqlState)
+        {
+            EXPECT_EQ(hs2::TStatusCode::ERROR_STATUS, reply.status.statusCode);
+            EXPECT_EQ(in_sqlState, reply.status.sqlState) << reply.status.errorMessage;
+            return;
+        }
+        ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
+        if (reply.operationHandle.hasResultSet)
+        {
+            EXPECT_EQ(in_rows, FetchAllRows(io_connection, reply.operationHandle));
+        }
+    }
+
     /// An error status's text without the exceptions' names that lead a Spark-form error.
     inline std::string SparkErrorText(const std::string& in_message)
     {

@@ -606,3 +606,129 @@ namespace
         EXPECT_EQ(hs2::TStatusCode::ERROR_STATUS, reply.status.statusCode);
     }
 }
+
+namespace
+{
+    class TestServerStaleReadsTest : public TestServerFixture
+    {
+    protected:
+        // A statement of session m_session and Spark's answer: an empty SQLSTATE is success.
+        struct Case
+        {
+            int m_session;
+            const char* m_sql;
+            const char* m_sqlState;
+            std::vector<std::string> m_rows;
+        };
+
+        void RunCases(const std::vector<Case>& in_cases)
+        {
+            StartServer();
+            auto connection = Connect();
+            const std::vector<hs2::TSessionHandle> sessions = {connection->OpenSession(), connection->OpenSession(),
+                                                               connection->OpenSession()};
+            for (const Case& c : in_cases)
+            {
+                SCOPED_TRACE(std::to_string(c.m_session) + ": " + c.m_sql);
+                ExpectAnswer(*connection, sessions[c.m_session], c.m_sql, c.m_sqlState, c.m_rows);
+            }
+        }
+    };
+
+    TEST_F(TestServerStaleReadsTest, ASessionKeepsAFileSourceTableAsItFirstReadIt)
+    {
+        // Spark 3.5.10's answers.
+        RunCases({
+            {0, "CREATE TABLE r (x INT) USING parquet", "", {}},
+            {0, "INSERT INTO r VALUES (1)", "", {}},
+            {0, "SELECT count(*) FROM r", "", {"1"}},
+            {1, "SELECT sum(x) FROM r", "", {"1"}},
+            {1, "INSERT INTO r VALUES (2)", "", {}},
+            {0, "SELECT count(*) FROM r", "", {"1"}},
+            {0, "SELECT x FROM default.r", "", {"1"}},
+            {0, "SELECT count(*) FROM r a JOIN r b ON a.x = b.x", "", {"1"}},
+            {0, "SELECT count(*) FROM (SELECT x FROM r WHERE x IN (SELECT x FROM r)) q", "", {"1"}},
+            {0, "SHOW TABLES LIKE 'r'", "", {"default|r|false"}},
+            {0, "SELECT count(*) FROM r", "", {"1"}},
+            // Its own write shows it the whole table, the other session's rows too.
+            {1, "SELECT count(*) FROM r", "", {"2"}},
+            {0, "REFRESH TABLE r", "", {}},
+            {0, "SELECT count(*) FROM r", "", {"2"}},
+            // A session that has not read the table sees all of it.
+            {1, "INSERT INTO r VALUES (3)", "", {}},
+            {2, "SELECT count(*) FROM r", "", {"3"}},
+            {0, "SELECT count(*) FROM r", "", {"2"}},
+            {0, "CREATE TEMPORARY VIEW rv AS SELECT x FROM r", "", {}},
+            {0, "SELECT count(*) FROM rv", "", {"2"}},
+            {0, "INSERT INTO r VALUES (4)", "", {}},
+            {0, "SELECT count(*) FROM r", "", {"4"}},
+            {1, "INSERT INTO r SELECT x + 10 FROM r", "", {}},
+            {0, "SELECT count(*) FROM rv", "", {"4"}},
+            {0, "REFRESH TABLE default.r", "", {}},
+            {0, "SELECT count(*), sum(x) FROM rv", "", {"8|60"}},
+            // Rows another session dropped with the table are files that went.
+            {1, "DROP TABLE r", "", {}},
+            {1, "CREATE TABLE r USING parquet AS SELECT 7 AS x", "", {}},
+            {0, "SELECT count(*) FROM r", "HY000", {}},
+            {1, "SELECT x FROM r", "", {"7"}},
+            {2, "SELECT x FROM r", "HY000", {}},
+            {0, "REFRESH TABLE r", "", {}},
+            {0, "SELECT x FROM r", "", {"7"}},
+            {0, "REFRESH TABLE missing", "42P01", {}},
+            {0, "REFRESH TABLE default.missing", "42P01", {}},
+            {0, "REFRESH TABLE global_temp.missing", "42P01", {}},
+            {0, "REFRESH TABLE rv", "", {}},
+            {0, "REFRESH '/tmp/gone'", "", {}},
+            // A Hive table is read afresh each time.
+            {0, "CREATE TABLE h (x INT)", "", {}},
+            {0, "INSERT INTO h VALUES (1)", "", {}},
+            {0, "SELECT count(*) FROM h", "", {"1"}},
+            {1, "INSERT INTO h VALUES (2)", "", {}},
+            {0, "SELECT count(*) FROM h", "", {"2"}},
+        });
+    }
+
+    TEST_F(TestServerStaleReadsTest, UnderSpark4ATableWithoutAFormatIsAFileSourceTable)
+    {
+        m_config.m_sparkRelease = Talvo::TestServer::SparkRelease::SPARK_4_3;
+        // Spark 4.3.0's answers.
+        RunCases({
+            {0, "CREATE TABLE r (x INT)", "", {}},
+            {0, "INSERT INTO r VALUES (1)", "", {}},
+            {0, "SELECT count(*) FROM r", "", {"1"}},
+            {1, "INSERT INTO r VALUES (2)", "", {}},
+            {0, "SELECT count(*) FROM r", "", {"1"}},
+            {1, "DROP TABLE r", "", {}},
+            {1, "CREATE TABLE r (x INT)", "", {}},
+            {0, "SELECT count(*) FROM r", "KD001", {}},
+            {0, "REFRESH TABLE r", "", {}},
+            {0, "SELECT count(*) FROM r", "", {"0"}},
+            {0, "CREATE TABLE h (x INT) ROW FORMAT DELIMITED FIELDS TERMINATED BY ','", "", {}},
+            {0, "SELECT count(*) FROM h", "", {"0"}},
+            {1, "INSERT INTO h VALUES (2)", "", {}},
+            {0, "SELECT count(*) FROM h", "", {"1"}},
+        });
+    }
+}
+
+namespace
+{
+    TEST_F(TestServerStaleReadsTest, RowsAnotherSessionRemovedAreFilesThatWent)
+    {
+        // The server's own row-level DELETE and UPDATE: the rows added after them take the
+        // removed rows' rowids, which the rows seen must not read as theirs.
+        m_config.m_isRowLevelDml = true;
+        RunCases({
+            {0, "CREATE TABLE r (x INT) USING parquet", "", {}},
+            {0, "INSERT INTO r VALUES (1), (2)", "", {}},
+            {0, "SELECT sum(x) FROM r", "", {"3"}},
+            {1, "DELETE FROM r", "", {}},
+            {1, "INSERT INTO r VALUES (5), (6)", "", {}},
+            {0, "SELECT sum(x) FROM r", "HY000", {}},
+            {0, "REFRESH TABLE r", "", {}},
+            {0, "SELECT sum(x) FROM r", "", {"11"}},
+            {1, "UPDATE r SET x = 0 WHERE x = 5", "", {}},
+            {0, "SELECT sum(x) FROM r", "HY000", {}},
+        });
+    }
+}

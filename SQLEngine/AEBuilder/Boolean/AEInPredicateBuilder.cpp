@@ -7,7 +7,11 @@
 #include "SQLEngine/AETree/AESemantics.h"
 #include "SQLEngine/AETree/Boolean/AEInPredicate.h"
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
+#include "SQLEngine/AETree/Value/AELiteralList.h"
+#include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
+
+#include <memory>
 
 using namespace Talvo;
 using namespace Talvo::SQLEngine;
@@ -29,7 +33,19 @@ void AEInPredicateBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_
     AutoPtr<AEValueList> left = AERowValueListBuilder(m_queryScope).Build(in_node->GetChild(0));
     PSParseNode* candidates = in_node->GetChild(2);
     AutoPtr<AENode> right;
-    if ((PS_DT_PARENT == candidates->GetDataType()) && (PS_NT_VALUE_LIST == candidates->GetNonTerminalType()))
+    // A parameter among the tested values is typed from the candidates' nodes.
+    std::unique_ptr<PSParseNode, void (*)(PSParseNode*)> expanded(nullptr, &PSDeleteTree);
+    if ((PS_DT_LITERAL_LIST == candidates->GetDataType()) && left->HasDynamicParameterExpr())
+    {
+        expanded.reset(static_cast<PSLiteralListParseNode*>(candidates)->MakeValueList());
+        candidates = expanded.get();
+    }
+    if (PS_DT_LITERAL_LIST == candidates->GetDataType())
+    {
+        right.Attach(new AELiteralList(static_cast<PSLiteralListParseNode*>(candidates)->GetValues(),
+                                       AEPredicateContextOf(m_queryScope).IsDriverUnicode()));
+    }
+    else if ((PS_DT_PARENT == candidates->GetDataType()) && (PS_NT_VALUE_LIST == candidates->GetNonTerminalType()))
     {
         AutoPtr<AEValueList> values(new AEValueList());
         AEValueExprBuilder builder(m_queryScope);

@@ -10,10 +10,13 @@
 #include "SQLEngine/AETree/Boolean/AEPredicateMetadata.h"
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AELiteralList.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
+#include <map>
 #include <unordered_map>
+#include <utility>
 
 
 namespace Talvo
@@ -56,6 +59,11 @@ void AEInPredicate::GetRightOperandMetadata(std::vector<const Support::SqlTypeMe
                                             std::vector<Support::AutoPtr<Support::SqlTypeMetadata>>* io_madeTypes) const
 {
     AENode* right = GetRightOperand();
+    if (AE_NT_LITERALLIST == right->GetNodeType())
+    {
+        GetLiteralListMetadata(*static_cast<const AELiteralList*>(right), out_types, out_columns, io_madeTypes);
+        return;
+    }
     if (AE_NT_VALUELIST == right->GetNodeType())
     {
         const AEValueList& candidates = *right->GetAsValueList();
@@ -105,6 +113,46 @@ void AEInPredicate::GetRightOperandMetadata(std::vector<const Support::SqlTypeMe
     }
 }
 
+void AEInPredicate::GetLiteralListMetadata(const AELiteralList& in_list,
+                                           std::vector<const Support::SqlTypeMetadata*>& out_types,
+                                           std::vector<const DSI::DSIColumnMetadata*>& out_columns,
+                                           std::vector<Support::AutoPtr<Support::SqlTypeMetadata>>* io_madeTypes)
+{
+    // No node holds these literals' types: they are made here, one for each type a literal of
+    // the list has, as the literals would each be typed.
+    if (nullptr == io_madeTypes)
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    out_types.reserve(in_list.GetCount());
+    out_columns.reserve(in_list.GetCount());
+    // A text's type holds its length beside its recipe.
+    std::map<std::pair<talvo_uint64, talvo_uint64>, size_t> made;
+    for (size_t i = 0; i < in_list.GetCount(); ++i)
+    {
+        Support::AutoPtr<AELiteral> literal = in_list.MakeLiteral(i);
+        Support::AutoPtr<Support::SqlTypeMetadata> type = literal->MakeType();
+        const talvo_uint64 length = type->IsCharacterOrBinaryType() ? type->GetLength() : 0;
+        const auto found = made.emplace(std::make_pair(literal->TypeKey(), length), io_madeTypes->size());
+        if (found.second)
+        {
+            io_madeTypes->push_back(std::move(type));
+        }
+        out_types.push_back((*io_madeTypes)[found.first->second].Get());
+        out_columns.push_back(&literal->ReadColumnMetadata());
+    }
+}
+
+void AEInPredicate::ExpandCandidates()
+{
+    if (AE_NT_LITERALLIST == GetRightOperand()->GetNodeType())
+    {
+        Support::AutoPtr<AEValueList> values = static_cast<AELiteralList*>(GetRightOperand())->MakeValueList();
+        TakeRightOperand();
+        SetRightOperand(Support::AutoPtr<AENode>(values.Detach()));
+    }
+}
+
 void AEInPredicate::ComputeRightOprResultType(TypeSpan in_types, ColumnSpan in_columns, talvo_int16& out_type,
                                               Support::AutoPtr<DSI::DSIColumnMetadata>& out_columnMetadata,
                                               bool& out_allUnsigned)
@@ -145,7 +193,7 @@ void AEInPredicate::InitializeMetadata()
     AEValueExpr& tested = GetTestedValue();
     const Support::SqlTypeMetadata& testedType = AEPredicateMetadata::TypeOf(tested);
     const AENodeType rightType = GetRightOperand()->GetNodeType();
-    if ((AE_NT_RX_SUBQUERY != rightType) && (AE_NT_VALUELIST != rightType))
+    if ((AE_NT_RX_SUBQUERY != rightType) && (AE_NT_VALUELIST != rightType) && (AE_NT_LITERALLIST != rightType))
     {
         AE_THROW_INVALID_AET();
     }

@@ -14,6 +14,8 @@ namespace Talvo
 {
 namespace SQLEngine
 {
+    class AELiteralList;
+
     class AEInPredicate : public AEBinaryExprT<AEBooleanExpr, AEValueList, AENode, Support::AutoPtr<AEValueList>,
                                                Support::AutoPtr<AENode>>
     {
@@ -21,7 +23,7 @@ namespace SQLEngine
         typedef talvo_thirdparty_zrk::span<const Support::SqlTypeMetadata* const> TypeSpan;
         typedef talvo_thirdparty_zrk::span<const DSI::DSIColumnMetadata* const> ColumnSpan;
 
-        /// in_right is a value list or a subquery. A null operand destroys both and throws
+        /// in_right is a value list, a literal list or a subquery. A null operand destroys both and throws
         /// SEInvalidArgumentException; another kind of right operand throws AEInvalidAetException;
         /// the metadata's SQL errors (a binary value or candidate, types without a common one,
         /// collations that cannot be combined) destroy the operands with the node.
@@ -44,10 +46,16 @@ namespace SQLEngine
         /// The candidates' types and column metadata, borrowed from the candidates: the values of
         /// the list, or every column of the subquery's query (none throws
         /// SEInvalidArgumentException). With io_madeTypes, a literal whose type is not made yet
-        /// borrows one made there for every literal of its type instead of being given its own.
+        /// borrows one made there for every literal of its type instead of being given its own;
+        /// a literal list's types are all made there, so it needs io_madeTypes (else
+        /// SEInvalidArgumentException).
         void GetRightOperandMetadata(std::vector<const Support::SqlTypeMetadata*>& out_types,
                                      std::vector<const DSI::DSIColumnMetadata*>& out_columns,
                                      std::vector<Support::AutoPtr<Support::SqlTypeMetadata>>* io_madeTypes = nullptr) const;
+
+        /// A literal list of candidates becomes the value list of its literal nodes, for the
+        /// readers that take the candidates one node at a time; any other operand stays.
+        void ExpandCandidates();
 
         /// Folds the candidates' types by precedence into out_type; out_columnMetadata becomes a
         /// copy of the column metadata of the candidate that last changed the folded type, and
@@ -71,6 +79,11 @@ namespace SQLEngine
         AEValueExpr& GetTestedValue() const;
 
         void InitializeMetadata();
+
+        static void GetLiteralListMetadata(const AELiteralList& in_list,
+                                           std::vector<const Support::SqlTypeMetadata*>& out_types,
+                                           std::vector<const DSI::DSIColumnMetadata*>& out_columns,
+                                           std::vector<Support::AutoPtr<Support::SqlTypeMetadata>>* io_madeTypes);
 
         // Not owned; read only while the metadata is worked out.
         DSIExtDataEngineContext& m_context;

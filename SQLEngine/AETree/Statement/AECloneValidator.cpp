@@ -535,6 +535,11 @@ void AECloneValidator::VisitLiteral(AELiteral* in_node)
     TALVO_ASSERT(in_node);
 }
 
+void AECloneValidator::VisitLiteralList(AELiteralList* in_node)
+{
+    TALVO_ASSERT(in_node);
+}
+
 void AECloneValidator::VisitIntervalLiteral(AEIntervalLiteral* in_node)
 {
     TALVO_ASSERT(in_node);

@@ -92,6 +92,7 @@ namespace SQLEngine
         void VisitDefault(AEDefault* in_node) override;
         void VisitDivide(AEDivide* in_node) override;
         void VisitLiteral(AELiteral* in_node) override;
+        void VisitLiteralList(AELiteralList* in_node) override;
         void VisitIntervalLiteral(AEIntervalLiteral* in_node) override;
         void VisitMultiply(AEMultiply* in_node) override;
         void VisitNegate(AENegate* in_node) override;

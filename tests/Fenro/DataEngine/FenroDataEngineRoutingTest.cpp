@@ -1410,7 +1410,8 @@ TEST_F(FenroDataEngineRoutingTest, ALongInListIsTranslatedWithinABoundOfItsText)
 {
     // An IN list of 100,000 numbers had held 86 times its text at prepare: the parse tree beside
     // the algebra tree and the generated text while the text was written, and a column's
-    // metadata and a type made for each literal only to be read once while the list was typed.
+    // metadata and a type made for each literal only to be read once while the list was typed;
+    // then 42 times, a parse node and an algebra node for each literal.
     if (!TalvoTest::ParseHeapPeak::IsCounting())
     {
         GTEST_SKIP() << "heap bytes are counted only under the address sanitizer";
@@ -1427,7 +1428,7 @@ TEST_F(FenroDataEngineRoutingTest, ALongInListIsTranslatedWithinABoundOfItsText)
     generated += ")";
     size_t peak = 0;
     ASSERT_NO_FATAL_FAILURE(PrepareOnRoad(text, false, peak));
-    EXPECT_LE(peak, 44 * text.size()) << peak << " bytes for " << text.size() << " of text";
+    EXPECT_LE(peak, 11 * text.size()) << peak << " bytes for " << text.size() << " of text";
     Executed();
     EXPECT_EQ("no error", ExecuteOnce());
     const std::vector<std::string> executed = Executed();

@@ -471,14 +471,17 @@ TEST_F(EntryFrameTest, CopyingFromAnUnknownDescriptorPostsNothing)
 TEST_F(EntryFrameTest, NarrowLengthsNeverWrapAtSixteenBits)
 {
     ConnectWithStatement();
-    // 20000 narrow characters may need 40000 UTF-16 units: refused, not wrapped to a negative
-    // length, and the statement is never asked.
+    // 20000 narrow characters may need 40000 UTF-16 units: the wide buffer is capped at 32767
+    // units, not wrapped to a negative length nor refused (the script's state then refuses the
+    // call itself).
     std::vector<SQLCHAR> name(20000);
     SQLSMALLINT nameLength = 0;
     EXPECT_EQ(SQL_ERROR, SQLDescribeCol(m_statement, 1, name.data(), 20000, &nameLength, nullptr, nullptr, nullptr,
                                         nullptr));
-    EXPECT_EQ("HY000", States(SQL_HANDLE_STMT, m_statement));
-    EXPECT_TRUE(ScriptedStatementState::s_script.m_calls.empty());
+    EXPECT_EQ("HY010", States(SQL_HANDLE_STMT, m_statement));
+    ASSERT_EQ(1u, ScriptedStatementState::s_script.m_calls.size());
+    EXPECT_EQ("SQLDescribeColW", ScriptedStatementState::s_script.m_calls[0]);
+    EXPECT_EQ(INT16_MAX, ScriptedStatementState::s_script.m_describeBufferLength);
 
     // A 32-bit buffer length past 32767 is used up to 32767 bytes: the text comes whole and the
     // bytes after it stay as they were.

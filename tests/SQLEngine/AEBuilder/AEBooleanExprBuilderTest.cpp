@@ -18,6 +18,7 @@
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Statement/AEStatement.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AELiteralList.h"
 #include "SQLEngine/AETree/Value/AENativeValueExpr.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/Core/AEBuildDepth.h"
@@ -75,6 +76,16 @@ namespace
                 return "EXISTS(" + children(0) + ")";
             case AE_NT_VALUELIST:
                 return (1 == in_node.GetChildCount()) ? children(0) : "[" + children(0) + "]";
+            case AE_NT_LITERALLIST:
+            {
+                const AELiteralList& list = static_cast<const AELiteralList&>(in_node);
+                std::string items;
+                for (size_t i = 0; i < list.GetCount(); ++i)
+                {
+                    items += (0 < i ? ", " : "") + TextOf(list.MakeLiteral(i)->GetLiteralValue());
+                }
+                return "LITERALS[" + items + "]";
+            }
             case AE_NT_VX_COLUMN:
             {
                 // The log string quotes the qualified name.
@@ -218,8 +229,14 @@ namespace
             {"c NOT LIKE 'x%'", "NOT(LIKE(c, x%))"},
             {"c LIKE 'x!%' ESCAPE '!'", "LIKE(c, x!%, !)"},
             {"c LIKE ? ESCAPE ?", "LIKE(c, ?1, ?2)"},
-            {"a IN (1, 2, 3)", "IN(a, [1, 2, 3])"},
-            {"a NOT IN (1, 2)", "NOT(IN(a, [1, 2]))"},
+            // Literals alone are held as one list; a value of another kind, or a parameter tested
+            // against them, makes a node of each.
+            {"a IN (1, 2, 3)", "IN(a, LITERALS[1, 2, 3])"},
+            {"a NOT IN (1, 2)", "NOT(IN(a, LITERALS[1, 2]))"},
+            {"c IN ('p', 'q', 'p')", "IN(c, LITERALS[p, q, p])"},
+            {"a IN (1, 2, b)", "IN(a, [1, 2, b])"},
+            {"a IN (1, -2)", "IN(a, [1, AENegate(2)])"},
+            {"? IN (1, 2)", "IN(?1, [1, 2])"},
             {"a IN (b, ?, (SELECT x FROM u))", "IN(a, [b, ?1, AEValueSubQuery(AEProject(AETable, x))])"},
             {"a IN (SELECT x FROM u)", "IN(a, SUB)"},
             {"(a, b) IN (SELECT x FROM u)", "IN([a, b], SUB)"},
@@ -641,7 +658,7 @@ namespace
             {"SELECT a, (SELECT COUNT(*) FROM u WHERE t.c IN ('p')) FROM t GROUP BY a", "NonGroupingColInSelList t.c"},
             {"SELECT c, (SELECT COUNT(*) FROM u WHERE t.c IN ('p')) FROM t GROUP BY c",
              "AEQuery(AEProject(AEAggregate(AETable, c, AEProxyColumn), [AEProxyColumn, AERename(AEValueSubQuery("
-             "AEProject(AEAggregate(AESelect(AETable, IN(AEProxyColumn, p)), AECountStarAggrFunction), "
+             "AEProject(AEAggregate(AESelect(AETable, IN(AEProxyColumn, LITERALS[p])), AECountStarAggrFunction), "
              "AERename(AEProxyColumn))))]))"},
         };
         for (const auto& c : cases)

@@ -20,6 +20,7 @@
 #include "SQLEngine/AETree/Value/AEAggrFunction.h"
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AELiteralList.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
 #include "SQLEngine/AETree/Value/AERename.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
@@ -86,6 +87,16 @@ namespace
                     items += (0 < i ? ", " : "") + GroupedValueText(*in_node.GetChild(i));
                 }
                 return "[" + items + "]";
+            }
+            case AE_NT_LITERALLIST:
+            {
+                const AELiteralList& list = static_cast<const AELiteralList&>(in_node);
+                std::string items;
+                for (size_t i = 0; i < list.GetCount(); ++i)
+                {
+                    items += (0 < i ? ", " : "") + GroupedValueText(*list.MakeLiteral(i));
+                }
+                return "LITERALS[" + items + "]";
             }
             case AE_NT_VX_VALUE_SUBQUERY:
                 return "(" + Relation(*static_cast<const AEValueSubQuery&>(in_node).GetOperand()) + ")";
@@ -328,7 +339,7 @@ namespace
             {"SELECT a FROM t GROUP BY a HAVING EXISTS (SELECT x FROM u WHERE t.c IN (1, 2))",
              "NonGroupingColInSelList t.c"},
             {"SELECT a FROM t GROUP BY a HAVING EXISTS (SELECT x FROM u WHERE t.a IN (1, 2))",
-             "Project[P0<t.a>](Select{AEExistsPredicate(Sub(Project[u.x](Select{AEInPredicate([P0<t.a>], [1, 2])}(u))))}"
+             "Project[P0<t.a>](Select{AEExistsPredicate(Sub(Project[u.x](Select{AEInPredicate([P0<t.a>], LITERALS[1, 2])}(u))))}"
              "(Aggregate[P0<t.a> | t.a](t)))"},
         });
     }

@@ -15,6 +15,8 @@
 #include "SQLEngine/AETree/Value/AEColumn.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/AETree/Value/AEProxyColumn.h"
+#include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AELiteralList.h"
 #include "SQLEngine/AETree/Value/AEValueExpr.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtDataEnginePropertyKey.h"
@@ -213,6 +215,8 @@ namespace RelationalTest
     {
         std::string out;
         std::vector<std::pair<const AENode*, size_t>> work{{in_root, 0}};
+        // A literal list's literals, printed as its children.
+        std::vector<Support::AutoPtr<AELiteral>> made;
         while (!work.empty())
         {
             const AENode* node = work.back().first;
@@ -265,6 +269,15 @@ namespace RelationalTest
             for (size_t i = node->GetChildCount(); i > 0; --i)
             {
                 work.emplace_back(node->GetChild(i - 1), depth + 1);
+            }
+            if (AE_NT_LITERALLIST == node->GetNodeType())
+            {
+                const AELiteralList* list = static_cast<const AELiteralList*>(node);
+                for (size_t i = list->GetCount(); i > 0; --i)
+                {
+                    made.push_back(list->MakeLiteral(i - 1));
+                    work.emplace_back(made.back().Get(), depth + 1);
+                }
             }
         }
         if (nullptr != in_context)

@@ -593,6 +593,34 @@ TEST_F(LocalExecutorTest, EachStatementKindRunsThroughItsFactory)
     }
 }
 
+TEST_F(LocalExecutorTest, AnInListOfLiteralsGivesTheSameRowsEachTimeItIsExecuted)
+{
+    // The list is held as one node at prepare and made into literal nodes at the first
+    // execution: every execution after it reads the same list.
+    Run("CREATE TABLE q (i INTEGER, v VARCHAR(3))");
+    ASSERT_EQ("rows 5", Run("INSERT INTO q VALUES (1, 'a'), (2, 'b'), (3, 'c'), (4, NULL), (NULL, 'e')"));
+    const struct
+    {
+        const char* sql;
+        std::vector<std::string> rows;
+    } cases[] = {
+        {"SELECT i FROM q WHERE i IN (3, 1, 3, 70000, 5000000000) ORDER BY i", {"1", "3"}},
+        {"SELECT i FROM q WHERE i NOT IN (2.5, 2, 1E0) ORDER BY i", {"3", "4"}},
+        {"SELECT i FROM q WHERE v IN ('c', 'a', 'zz') ORDER BY i", {"1", "3"}},
+        {"SELECT i FROM q WHERE CASE WHEN v IN ('b', 'e') THEN 1 ELSE 0 END = 1 ORDER BY v", {"2", "NULL"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.sql);
+        AutoPtr<DSI::IQueryExecutor> executor = Prepare(c.sql);
+        for (int execution = 0; execution < 3; ++execution)
+        {
+            SCOPED_TRACE(execution);
+            EXPECT_EQ(c.rows, ExecuteAndReadRows(*executor, "I"));
+        }
+    }
+}
+
 TEST_F(LocalExecutorTest, AQueryDescribesItsColumnsAtPrepare)
 {
     Run("CREATE TABLE q (i INTEGER, v VARCHAR(3))");

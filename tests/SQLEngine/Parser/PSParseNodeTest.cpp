@@ -293,6 +293,7 @@ public:
     void VisitIntervalLiteralParseNode(PSIntervalLiteralParseNode*) override { m_seen += "IntervalLiteral "; }
     void VisitIntervalDataTypeParseNode(PSIntervalDataTypeParseNode*) override { m_seen += "IntervalDataType "; }
     void VisitScalarOrAggrFnParseNode(PSScalarOrAggrFnParseNode*) override { m_seen += "ScalarOrAggrFn "; }
+    void VisitLiteralListParseNode(PSLiteralListParseNode*) override { m_seen += "LiteralList "; }
 
     std::string m_seen;
 };

@@ -115,6 +115,16 @@ namespace TalvoTest
             m_line = "FN " + Text(in_node->ToString());
         }
 
+        void VisitLiteralListParseNode(Talvo::SQLEngine::PSLiteralListParseNode* in_node) override
+        {
+            const Talvo::SQLEngine::PSLiteralValues& values = *in_node->GetValues();
+            m_line = "LITERAL_LIST";
+            for (size_t i = 0; i < values.GetCount(); ++i)
+            {
+                m_line += ((0 == i) ? " " : ", ") + LiteralType(values.GetKind(i)) + " " + Text(values.GetText(i));
+            }
+        }
+
     private:
         // An enumerator's name, or the number where the value has none.
         static std::string Name(const char* in_name, talvo_int32 in_value)

@@ -7,10 +7,15 @@
 
 #include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/Boolean/AEInPredicate.h"
+#include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AELiteralList.h"
+#include "SQLEngine/AETree/Value/AEValueList.h"
+#include "SQLEngine/Parser/PSLiteralValues.h"
 
 #include <sqlext.h>
 
 #include <memory>
+#include <set>
 
 namespace BooleanTest
 {
@@ -244,5 +249,107 @@ TEST_F(AEInPredicateTest, ClonesCopyTheMetadataAskNothingAndOutliveTheirSource)
         EXPECT_EQ(12u, types[0]->GetLength());
         EXPECT_EQ("c2", columns[1]->m_name.GetAsAnsiString(Support::ENC_UTF8));
     }
+}
+
+TEST_F(AEInPredicateTest, AListOfLiteralsIsTypedAsItsLiteralNodesAre)
+{
+    // Held as one node, a list of literals gives the predicate the type, column and errors that
+    // a literal node for each gives: every kind, mixed, with duplicates and texts of several
+    // lengths, against tested values of several types.
+    typedef std::vector<std::pair<PSLiteralType, const char*>> Literals;
+    const struct
+    {
+        const char* name;
+        Literals literals;
+    } lists[] = {
+        {"integers of every width",
+         {{PS_LITERAL_USINT, "1"}, {PS_LITERAL_USINT, "300"}, {PS_LITERAL_USINT, "70000"},
+          {PS_LITERAL_USINT, "5000000000"}, {PS_LITERAL_USINT, "300"}}},
+        {"exact and approximate numbers",
+         {{PS_LITERAL_DECIMAL, "2.25"}, {PS_LITERAL_USINT, "7"}, {PS_LITERAL_APPROXNUM, "1E2"},
+          {PS_LITERAL_DECIMAL, "123456.123456789"}, {PS_LITERAL_DECIMAL, "2.25"}}},
+        {"strings of several lengths",
+         {{PS_LITERAL_CHARSTR, "'a'"}, {PS_LITERAL_CHARSTR, "'bbbbbbb'"}, {PS_LITERAL_CHARSTR, "'it''s'"},
+          {PS_LITERAL_CHARSTR, "'a'"}}},
+        {"strings and numbers", {{PS_LITERAL_CHARSTR, "'12'"}, {PS_LITERAL_USINT, "3"}}},
+        {"a binary string", {{PS_LITERAL_USINT, "1"}, {PS_LITERAL_BINARY, "0x0A"}}},
+    };
+    const Typed testedValues[] = {Named(SQL_INTEGER, "i"), Named(SQL_DECIMAL, "d", 10, 2), Named(SQL_DOUBLE, "f"),
+                                  Text(SQL_VARCHAR, 5), Text(SQL_WVARCHAR, 20), Named(SQL_BIGINT, "b")};
+    const auto describe = [](const std::function<AutoPtr<AEInPredicate>()>& in_make) -> std::string {
+        try
+        {
+            AutoPtr<AEInPredicate> in = in_make();
+            const SqlTypeMetadata& type = *in->GetMetadata();
+            const DSIColumnMetadata& column = *in->GetColumnMetadata();
+            return std::to_string(type.GetSqlType()) + " p " + std::to_string(type.GetPrecision()) + " s " +
+                   std::to_string(type.GetScale()) + " len " + std::to_string(type.GetLength()) + " unsigned " +
+                   std::to_string(type.IsUnsigned()) + " coercibility " +
+                   std::to_string(column.m_collatingCoercibility);
+        }
+        catch (const Support::ErrorException& e)
+        {
+            return "error " + e.GetMessageKeyOrText().GetAsAnsiString(Support::ENC_UTF8);
+        }
+    };
+    // Typed pairs and refused ones both, or the comparison shows nothing.
+    std::set<std::string> outcomes;
+    for (bool isWide : {false, true})
+    {
+        for (const Typed& tested : testedValues)
+        {
+            for (const auto& list : lists)
+            {
+                SCOPED_TRACE(std::string(list.name) + " against type " + std::to_string(tested.sqlType) +
+                             (isWide ? ", wide" : ""));
+                const std::string fromNodes = describe([&] {
+                    AutoPtr<AEValueList> nodes(new AEValueList());
+                    for (const auto& literal : list.literals)
+                    {
+                        nodes->AddNode(SharedPtr<AEValueExpr>(
+                            new AELiteral(literal.first, Support::talvo_wstring(literal.second), isWide, true)));
+                    }
+                    return AutoPtr<AEInPredicate>(
+                        new AEInPredicate(*m_context, List({tested}), AutoPtr<AENode>(nodes.Detach())));
+                });
+                const std::string fromList = describe([&] {
+                    SharedPtr<PSLiteralValues> values(new PSLiteralValues());
+                    for (const auto& literal : list.literals)
+                    {
+                        values->Append(literal.first, Support::talvo_wstring(literal.second));
+                    }
+                    return AutoPtr<AEInPredicate>(new AEInPredicate(
+                        *m_context, List({tested}), AutoPtr<AENode>(new AELiteralList(values, isWide))));
+                });
+                EXPECT_EQ(fromNodes, fromList);
+                outcomes.insert(fromList.substr(0, 5));
+            }
+        }
+    }
+    EXPECT_EQ(1u, outcomes.count("error"));
+    EXPECT_LT(1u, outcomes.size());
+}
+
+TEST_F(AEInPredicateTest, AListOfLiteralsBecomesItsLiteralNodes)
+{
+    SharedPtr<PSLiteralValues> values(new PSLiteralValues());
+    values->Append(PS_LITERAL_USINT, Support::talvo_wstring("7"));
+    values->Append(PS_LITERAL_CHARSTR, Support::talvo_wstring("'x'"));
+    AutoPtr<AEInPredicate> in(
+        new AEInPredicate(*m_context, List({Named(SQL_VARCHAR, "v")}), AutoPtr<AENode>(new AELiteralList(values, false))));
+    AutoPtr<AEInPredicate> copy(in->Clone());
+    EXPECT_TRUE(copy->IsEquivalent(in.Get()));
+    const talvo_int16 type = in->GetMetadata()->GetSqlType();
+    in->ExpandCandidates();
+    ASSERT_EQ(AE_NT_VALUELIST, in->GetRightOperand()->GetNodeType());
+    const AENode& list = *in->GetRightOperand();
+    EXPECT_EQ(in.Get(), list.GetParent());
+    ASSERT_EQ(2u, list.GetChildCount());
+    EXPECT_EQ("7", static_cast<const AELiteral*>(list.GetChild(0))->GetLiteralValue().GetAsAnsiString(Support::ENC_UTF8));
+    EXPECT_EQ("x", static_cast<const AELiteral*>(list.GetChild(1))->GetLiteralValue().GetAsAnsiString(Support::ENC_UTF8));
+    EXPECT_EQ(type, in->GetMetadata()->GetSqlType());
+    // The copy keeps its own list, which the source's change leaves alone.
+    EXPECT_EQ(AE_NT_LITERALLIST, copy->GetRightOperand()->GetNodeType());
+    EXPECT_EQ(copy.Get(), copy->GetRightOperand()->GetParent());
 }
 }
