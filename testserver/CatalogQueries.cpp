@@ -153,8 +153,10 @@ namespace
              {"CHAR_OCTET_LENGTH", "INT"}, {"ORDINAL_POSITION", "INT"}, {"IS_NULLABLE", "STRING"},
              {"SCOPE_CATALOG", "STRING"}, {"SCOPE_SCHEMA", "STRING"}, {"SCOPE_TABLE", "STRING"},
              {"SOURCE_DATA_TYPE", "SMALLINT"}, {"IS_AUTO_INCREMENT", "STRING"}});
-        query.m_sql = "SELECT hs2_catalog(t.schema), hs2_schema(t.schema), t.name, c.name, hs2_jdbc_type(c.type), hs2_columns_type_name(c.type),"
-                      " hs2_column_size(c.type), NULL, hs2_decimal_digits(c.type), hs2_radix(c.type),"
+        // A view's computed column has the type its CREATE recorded.
+        const std::string type = "hs2_column_type(t.rawschema, t.rawname, c.cid, c.type)";
+        query.m_sql = "SELECT hs2_catalog(t.schema), hs2_schema(t.schema), t.name, c.name, hs2_jdbc_type(" + type + "), hs2_columns_type_name(" + type + "),"
+                      " hs2_column_size(" + type + "), NULL, hs2_decimal_digits(" + type + "), hs2_radix(" + type + "),"
                       " CASE WHEN c.\"notnull\" THEN 0 ELSE 1 END, hs2_column_comment(t.schema, t.name, c.name), c.dflt_value, NULL, NULL, NULL, c.cid + 1,"
                       " CASE WHEN c.\"notnull\" THEN 'NO' ELSE 'YES' END, NULL, NULL, NULL, NULL, 'NO'" +
                       TABLES_AND_VIEWS_FROM;

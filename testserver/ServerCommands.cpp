@@ -480,7 +480,7 @@ namespace
         query.m_columns = {MakeColumn("col_name", "STRING"), MakeColumn("data_type", "STRING"),
                            MakeColumn("comment", "STRING")};
         // A column without a comment has a NULL one.
-        query.m_sql = "SELECT name, hs2_type_text(type), NULLIF(hs2_column_comment(?2, ?1, name), '')"
+        query.m_sql = "SELECT name, hs2_type_text(hs2_column_type(?2, ?1, cid, type)), NULLIF(hs2_column_comment(?2, ?1, name), '')"
                       " FROM pragma_table_info(?1, ?2) ORDER BY cid";
         query.m_binds = {BindValue::Text(table), BindValue::Text(sqliteSchema)};
         // Rows a test adds after the columns (partition information, an empty line) live in
@@ -490,7 +490,8 @@ namespace
                                      {}, {}});
         if (extra.HasRow())
         {
-            query.m_sql = "SELECT name, type, comment FROM (SELECT 0 AS k, cid AS o, name, hs2_type_text(type) AS type,"
+            query.m_sql = "SELECT name, type, comment FROM (SELECT 0 AS k, cid AS o, name,"
+                          " hs2_type_text(hs2_column_type(?2, ?1, cid, type)) AS type,"
                           " NULLIF(hs2_column_comment(?2, ?1, name), '') AS comment FROM pragma_table_info(?1, ?2)"
                           " UNION ALL SELECT 1, rowid, name, type, NULL"
                           " FROM main.hs2_desc_extra WHERE tbl = ?1) ORDER BY k, o";

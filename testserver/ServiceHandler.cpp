@@ -21,6 +21,7 @@
 #include "testserver/ServerCommands.h"
 #include "testserver/SparkSqlText.h"
 #include "testserver/SparkTypes.h"
+#include "testserver/SparkViewTypes.h"
 #include "testserver/Session.h"
 #include "testserver/SessionTables.h"
 #include "testserver/SqlError.h"
@@ -719,11 +720,7 @@ namespace
                     sqlite3_finalize(prepared);
                     return count;
                 });
-                const std::string named = WithSparkValuesNames(statement);
-                command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(WithSparkColumnNames(named), resolve));
-                const std::optional<SparkRelease> ansi =
-                    session->IsAnsiMode() ? std::optional<SparkRelease>(m_config.m_sparkRelease) : std::nullopt;
-                command.m_query.m_resultTypes = SparkResultTypes(named, [&](const std::string& in_query) {
+                const auto probe = [&](const std::string& in_query) {
                     try
                     {
                         return session->GetDatabase()->DeclaredColumnType(SparkToSqliteText(SparkFormsToSqlite(in_query, resolve)));
@@ -732,7 +729,15 @@ namespace
                     {
                         return std::optional<ColumnType>();
                     }
-                }, ansi);
+                };
+                const auto relations = [&](const std::string& in_relation) {
+                    return ReadRelationColumns(session->GetDatabase()->Handle(), in_relation, resolve);
+                };
+                const std::string named = WithViewColumnTypes(WithSparkValuesNames(statement), probe, relations);
+                command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(WithSparkColumnNames(named), resolve));
+                const std::optional<SparkRelease> ansi =
+                    session->IsAnsiMode() ? std::optional<SparkRelease>(m_config.m_sparkRelease) : std::nullopt;
+                command.m_query.m_resultTypes = SparkResultTypes(named, probe, relations, ansi);
                 for (std::size_t i = 0; isParameterized && (i < in_request.parameters.size()); ++i)
                 {
                     command.m_query.m_binds.push_back(ToBindValue(in_request.parameters[i], i));

@@ -1215,87 +1215,276 @@ namespace
     {
         std::string m_name;
         Typed m_typed;
+        /// The columns from here on are not counted (they follow a "*" the typing does not expand).
+        bool m_isRest = false;
     };
 
-    struct DerivedTable
+    Item RestItem()
     {
+        Item item;
+        item.m_isRest = true;
+        return item;
+    }
+
+    /// A WITH query in scope: its name, its column list and its query's brackets.
+    struct Cte
+    {
+        std::string m_name;
+        std::vector<std::string> m_columns;
         std::size_t m_open = 0;
         std::size_t m_close = 0;
-        std::string m_alias;
     };
 
-    std::vector<Item> QueryItems(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
-                                 const std::string& in_prefix, const ColumnTypeProbe& in_probe, int in_depth,
-                                 std::optional<SparkRelease> in_ansi);
-
-    // The derived tables "(SELECT ...) [AS] alias" of a FROM clause, outside brackets.
-    std::vector<DerivedTable> DerivedTables(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end)
+    /// What the typing of one statement reads through.
+    struct Scope
     {
-        std::vector<DerivedTable> tables;
-        for (std::size_t i = in_begin; i < in_end; ++i)
+        const std::vector<Token>& m_tokens;
+        const ColumnTypeProbe& m_probe;
+        const RelationProbe& m_relations;
+        std::optional<SparkRelease> m_ansi;
+    };
+
+    /// One thing a FROM clause reads: a query in brackets (a derived table, or a WITH query by its
+    /// name), or a table or view by its name as written.
+    struct Relation
+    {
+        std::string m_alias;
+        std::vector<std::string> m_columns;
+        std::size_t m_open = std::string::npos;
+        std::size_t m_close = std::string::npos;
+        std::string m_name;
+        /// False for what the typing does not read (a table function, an inline VALUES, a join in brackets).
+        bool m_isRead = true;
+    };
+
+    /// The relations of a FROM clause, in order, and whether its "*" lists each relation's columns
+    /// once after another (no NATURAL join or USING, which merge columns).
+    struct FromClause
+    {
+        std::vector<Relation> m_relations;
+        bool m_isPlain = true;
+    };
+
+    std::vector<Item> QueryItems(const Scope& in_scope, std::size_t in_begin, std::size_t in_end, const std::string& in_prefix,
+                                 const std::vector<Cte>& in_ctes, int in_depth);
+
+    bool IsJoinWord(const Token& in_token)
+    {
+        static const char* const WORDS[] = {"join",  "inner",   "left", "right", "full",   "outer",
+                                            "cross", "natural", "semi", "anti",  "lateral"};
+        return std::any_of(std::begin(WORDS), std::end(WORDS), [&](const char* in_word) { return IsWord(in_token, in_word); });
+    }
+
+    bool IsNamePart(const std::vector<Token>& in_tokens, std::size_t in_index, std::size_t in_end)
+    {
+        return (in_index < in_end) && ((Kind::NAME == in_tokens[in_index].m_kind) ||
+                                       ((Kind::WORD == in_tokens[in_index].m_kind) && !IsClauseWord(in_tokens[in_index]) &&
+                                        !IsJoinWord(in_tokens[in_index])));
+    }
+
+    // "(a, b)" from in_open: the names, lower case; empty when it is no list of names.
+    std::vector<std::string> NameList(const std::vector<Token>& in_tokens, std::size_t in_open, std::size_t in_close)
+    {
+        std::vector<std::string> names;
+        for (std::size_t i = NextSolid(in_tokens, in_open + 1, in_close); i < in_close; i = NextSolid(in_tokens, i + 1, in_close))
         {
-            if (!IsPunct(in_tokens, i, '('))
+            if (IsPunct(in_tokens, i, ','))
             {
                 continue;
             }
-            const std::size_t close = MatchingClose(in_tokens, i, in_end);
-            if (std::string::npos == close)
+            if (!IsNamePart(in_tokens, i, in_close))
             {
-                break;
+                return {};
             }
-            const std::size_t first = NextSolid(in_tokens, i + 1, close);
-            std::size_t alias = NextSolid(in_tokens, close + 1, in_end);
-            if ((alias < in_end) && IsWord(in_tokens[alias], "as"))
-            {
-                alias = NextSolid(in_tokens, alias + 1, in_end);
-            }
-            if ((first < close) && (IsWord(in_tokens[first], "select") || IsWord(in_tokens[first], "with")) && (alias < in_end) &&
-                ((Kind::WORD == in_tokens[alias].m_kind) || (Kind::NAME == in_tokens[alias].m_kind)) && !IsClauseWord(in_tokens[alias]))
-            {
-                tables.push_back({i, close, Lower(NameText(in_tokens[alias]))});
-            }
-            i = close;
+            names.push_back(Lower(NameText(in_tokens[i])));
         }
-        return tables;
+        return names;
+    }
+
+    // The relations from in_begin (after FROM) to in_end (the clause's end), WITH queries by name.
+    FromClause ReadFrom(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
+                        const std::vector<Cte>& in_ctes)
+    {
+        FromClause from;
+        std::size_t at = NextSolid(in_tokens, in_begin, in_end);
+        while (at < in_end)
+        {
+            Relation relation;
+            if (IsPunct(in_tokens, at, '('))
+            {
+                const std::size_t close = MatchingClose(in_tokens, at, in_end);
+                if (std::string::npos == close)
+                {
+                    return {{}, false};
+                }
+                const std::size_t first = NextSolid(in_tokens, at + 1, close);
+                relation.m_isRead = (first < close) && (IsWord(in_tokens[first], "select") || IsWord(in_tokens[first], "with"));
+                relation.m_open = at;
+                relation.m_close = close;
+                at = NextSolid(in_tokens, close + 1, in_end);
+            }
+            else if (IsNamePart(in_tokens, at, in_end))
+            {
+                const std::size_t begin = at;
+                std::size_t last = at;
+                while (IsPunct(in_tokens, last + 1, '.') && IsNamePart(in_tokens, last + 2, in_end))
+                {
+                    last += 2;
+                }
+                relation.m_name = TextOf(in_tokens, begin, last + 1);
+                relation.m_alias = Lower(NameText(in_tokens[last]));
+                const std::size_t next = NextSolid(in_tokens, last + 1, in_end);
+                if (IsPunct(in_tokens, next, '('))
+                {
+                    // A table function.
+                    relation.m_isRead = false;
+                    const std::size_t close = MatchingClose(in_tokens, next, in_end);
+                    at = (std::string::npos == close) ? in_end : NextSolid(in_tokens, close + 1, in_end);
+                }
+                else
+                {
+                    at = next;
+                }
+                for (const Cte& cte : in_ctes)
+                {
+                    if (relation.m_isRead && (begin == last) && (relation.m_alias == cte.m_name))
+                    {
+                        relation.m_open = cte.m_open;
+                        relation.m_close = cte.m_close;
+                        relation.m_columns = cte.m_columns;
+                        relation.m_name.clear();
+                    }
+                }
+            }
+            else
+            {
+                return {{}, false};
+            }
+            if ((at < in_end) && IsWord(in_tokens[at], "as"))
+            {
+                at = NextSolid(in_tokens, at + 1, in_end);
+            }
+            if (IsNamePart(in_tokens, at, in_end))
+            {
+                relation.m_alias = Lower(NameText(in_tokens[at]));
+                at = NextSolid(in_tokens, at + 1, in_end);
+                if (IsPunct(in_tokens, at, '('))
+                {
+                    const std::size_t close = MatchingClose(in_tokens, at, in_end);
+                    relation.m_columns = (std::string::npos == close) ? std::vector<std::string>() : NameList(in_tokens, at, close);
+                    relation.m_isRead = relation.m_isRead && (std::string::npos != close) && !relation.m_columns.empty();
+                    at = (std::string::npos == close) ? in_end : NextSolid(in_tokens, close + 1, in_end);
+                }
+            }
+            from.m_relations.push_back(relation);
+            // On to the next relation, past a join's condition.
+            while ((at < in_end) && !IsPunct(in_tokens, at, ',') && !IsWord(in_tokens[at], "join"))
+            {
+                from.m_isPlain = from.m_isPlain && !IsWord(in_tokens[at], "using") && !IsWord(in_tokens[at], "natural") &&
+                                 !IsWord(in_tokens[at], "lateral") && !IsWord(in_tokens[at], "pivot") &&
+                                 !IsWord(in_tokens[at], "unpivot");
+                const std::size_t close = IsPunct(in_tokens, at, '(') ? MatchingClose(in_tokens, at, in_end) : at;
+                at = NextSolid(in_tokens, ((std::string::npos == close) ? in_end : close) + 1, in_end);
+            }
+            at = (at < in_end) ? NextSolid(in_tokens, at + 1, in_end) : in_end;
+        }
+        return from;
+    }
+
+    // A relation's columns, with their names and the types known; nullopt when it is not read.
+    // A list after its alias renames its columns.
+    std::optional<std::vector<Item>> RelationItems(const Scope& in_scope, const Relation& in_relation, const std::string& in_prefix,
+                                                   const std::vector<Cte>& in_ctes, int in_depth)
+    {
+        std::vector<Item> items;
+        if (!in_relation.m_isRead || (8 <= in_depth))
+        {
+            return std::nullopt;
+        }
+        if (std::string::npos != in_relation.m_open)
+        {
+            const std::size_t first = NextSolid(in_scope.m_tokens, in_relation.m_open + 1, in_relation.m_close);
+            items = QueryItems(in_scope, first, in_relation.m_close, in_prefix, in_ctes, in_depth + 1);
+        }
+        else
+        {
+            const std::optional<std::vector<RelationColumn>> columns =
+                in_scope.m_relations ? in_scope.m_relations(in_relation.m_name) : std::nullopt;
+            if (!columns)
+            {
+                return std::nullopt;
+            }
+            for (const RelationColumn& column : *columns)
+            {
+                Item item;
+                item.m_name = Lower(column.m_name);
+                item.m_typed.m_isKnown = column.m_type.has_value();
+                item.m_typed.m_type = column.m_type.value_or(ColumnType());
+                items.push_back(item);
+            }
+        }
+        const bool isComplete = items.empty() || !items.back().m_isRest;
+        if (!in_relation.m_columns.empty())
+        {
+            if (!isComplete || (items.size() != in_relation.m_columns.size()))
+            {
+                return std::nullopt;
+            }
+            for (std::size_t i = 0; i < items.size(); ++i)
+            {
+                items[i].m_name = in_relation.m_columns[i];
+            }
+        }
+        return items;
     }
 
     // The items of one SELECT (no set operation at its level) from in_begin, its SELECT word.
-    std::vector<Item> SelectItems(const std::vector<Token>& in_tokens, std::size_t in_select, std::size_t in_end,
-                                  const std::string& in_prefix, const ColumnTypeProbe& in_probe, int in_depth,
-                                  std::optional<SparkRelease> in_ansi)
+    std::vector<Item> SelectItems(const Scope& in_scope, std::size_t in_select, std::size_t in_end, const std::string& in_prefix,
+                                  const std::vector<Cte>& in_ctes, int in_depth)
     {
-        const std::size_t from = FindAtDepthZero(in_tokens, in_select + 1, in_end, [](const std::vector<Token>& in_t, std::size_t in_i) {
+        const std::vector<Token>& tokens = in_scope.m_tokens;
+        const std::size_t from = FindAtDepthZero(tokens, in_select + 1, in_end, [](const std::vector<Token>& in_t, std::size_t in_i) {
             return IsWord(in_t[in_i], "from") || EndsFromClause(in_t, in_i);
         });
-        const bool hasFrom = (from < in_end) && IsWord(in_tokens[from], "from");
-        const std::size_t fromEnd = hasFrom ? FindAtDepthZero(in_tokens, from + 1, in_end, EndsFromClause) : from;
-        const std::string fromText = hasFrom ? TextOf(in_tokens, from, fromEnd) : std::string();
-        const std::vector<DerivedTable> derived = hasFrom ? DerivedTables(in_tokens, from + 1, fromEnd) : std::vector<DerivedTable>();
+        const bool hasFrom = (from < in_end) && IsWord(tokens[from], "from");
+        const std::size_t fromEnd = hasFrom ? FindAtDepthZero(tokens, from + 1, in_end, EndsFromClause) : from;
+        const std::string fromText = hasFrom ? TextOf(tokens, from, fromEnd) : std::string();
+        const FromClause relations = hasFrom ? ReadFrom(tokens, from + 1, fromEnd, in_ctes) : FromClause{{}, false};
+        // Each relation's columns, read once when first needed.
+        std::vector<std::optional<std::optional<std::vector<Item>>>> read(relations.m_relations.size());
+        const auto columnsOf = [&](std::size_t in_index) -> const std::optional<std::vector<Item>>& {
+            if (!read[in_index])
+            {
+                read[in_index] = RelationItems(in_scope, relations.m_relations[in_index], in_prefix, in_ctes, in_depth);
+            }
+            return *read[in_index];
+        };
         const ExpressionTyper::ColumnOf column = [&](std::size_t in_begin, std::size_t in_end) {
             Typed typed;
             const std::optional<ColumnType> declared =
-                hasFrom ? in_probe(in_prefix + "SELECT " + TextOf(in_tokens, in_begin, in_end) + " " + fromText) : std::nullopt;
+                hasFrom ? in_scope.m_probe(in_prefix + "SELECT " + TextOf(tokens, in_begin, in_end) + " " + fromText) : std::nullopt;
             if (declared)
             {
                 typed.m_isKnown = true;
                 typed.m_type = *declared;
                 return typed;
             }
-            // A derived table's computed column, by its own select list.
-            const std::size_t last = PreviousSolid(in_tokens, in_end - 1);
-            const std::string name = Lower(NameText(in_tokens[last]));
-            const std::string qualifier = (last > in_begin) ? Lower(NameText(in_tokens[in_begin])) : std::string();
-            for (const DerivedTable& table : derived)
+            // A computed column of a derived table, a WITH query or a view, by its own select list.
+            const std::size_t last = PreviousSolid(tokens, in_end - 1);
+            const std::string name = Lower(NameText(tokens[last]));
+            const std::string qualifier = (last > in_begin) ? Lower(NameText(tokens[last - 2])) : std::string();
+            for (std::size_t i = 0; i < relations.m_relations.size(); ++i)
             {
-                if ((in_depth < 8) && (qualifier.empty() || (qualifier == table.m_alias)))
+                if (!qualifier.empty() && (qualifier != relations.m_relations[i].m_alias))
                 {
-                    for (const Item& item : QueryItems(in_tokens, NextSolid(in_tokens, table.m_open + 1, table.m_close), table.m_close,
-                                                       in_prefix, in_probe, in_depth + 1, in_ansi))
+                    continue;
+                }
+                const std::optional<std::vector<Item>>& items = columnsOf(i);
+                for (const Item& item : items ? *items : std::vector<Item>())
+                {
+                    if (!item.m_isRest && (item.m_name == name))
                     {
-                        if (item.m_name == name)
-                        {
-                            return item.m_typed;
-                        }
+                        return item.m_typed;
                     }
                 }
             }
@@ -1303,7 +1492,7 @@ namespace
         };
         const ExpressionTyper::ColumnOf subquery = [&](std::size_t in_begin, std::size_t in_end) {
             const std::vector<Item> columns =
-                (in_depth < 8) ? QueryItems(in_tokens, in_begin, in_end, in_prefix, in_probe, in_depth + 1, in_ansi) : std::vector<Item>();
+                (in_depth < 8) ? QueryItems(in_scope, in_begin, in_end, in_prefix, in_ctes, in_depth + 1) : std::vector<Item>();
             if ((1 != columns.size()) || !columns[0].m_typed.m_isKnown)
             {
                 return Typed();
@@ -1311,25 +1500,59 @@ namespace
             // CHAR and VARCHAR hold only in a table's columns.
             return IsStringLike(columns[0].m_typed.m_type.m_typeId) ? Known(TTypeId::STRING_TYPE) : columns[0].m_typed;
         };
+        // "*" or "q.*": the columns of every relation, or of q's, in order; the rest uncounted
+        // where a relation's columns are not all known.
+        const auto star = [&](std::size_t in_begin, std::size_t in_last, std::vector<Item>& io_items) {
+            const std::string qualifier = (in_begin < in_last) ? Lower(NameText(tokens[in_begin])) : std::string();
+            bool isFound = false;
+            for (std::size_t i = 0; relations.m_isPlain && (i < relations.m_relations.size()); ++i)
+            {
+                if (!qualifier.empty() && (qualifier != relations.m_relations[i].m_alias))
+                {
+                    continue;
+                }
+                const std::optional<std::vector<Item>>& items = columnsOf(i);
+                if (!items || (!items->empty() && items->back().m_isRest))
+                {
+                    return false;
+                }
+                io_items.insert(io_items.end(), items->begin(), items->end());
+                isFound = true;
+            }
+            return relations.m_isPlain && isFound;
+        };
         std::vector<Item> items;
-        std::size_t item = NextSolid(in_tokens, in_select + 1, from);
-        if ((item < from) && (IsWord(in_tokens[item], "distinct") || IsWord(in_tokens[item], "all")))
+        std::size_t item = NextSolid(tokens, in_select + 1, from);
+        if ((item < from) && (IsWord(tokens[item], "distinct") || IsWord(tokens[item], "all")))
         {
             ++item;
         }
         while (item < from)
         {
-            const std::size_t comma = FindAtDepthZero(in_tokens, item, from, [](const std::vector<Token>& in_t, std::size_t in_i) {
+            const std::size_t comma = FindAtDepthZero(tokens, item, from, [](const std::vector<Token>& in_t, std::size_t in_i) {
                 return IsPunct(in_t, in_i, ',');
             });
-            const std::size_t last = PreviousSolid(in_tokens, comma - 1);
-            if ((std::string::npos == last) || (last < item) || IsPunct(in_tokens, last, '*'))
+            const std::size_t last = PreviousSolid(tokens, comma - 1);
+            if ((std::string::npos == last) || (last < item))
             {
-                // "*" and "t.*": the columns after them are not counted.
-                items.push_back(Item());
+                items.push_back(RestItem());
                 break;
             }
-            ExpressionTyper typer(in_tokens, item, comma, column, subquery, in_ansi);
+            if (IsPunct(tokens, last, '*'))
+            {
+                const std::size_t begin = NextSolid(tokens, item, comma);
+                const bool isQualified = (PreviousSolid(tokens, last - 1) == begin + 1) && IsPunct(tokens, begin + 1, '.') &&
+                                         IsNamePart(tokens, begin, comma);
+                const bool isStar = (begin == last) || isQualified;
+                if (!isStar || !star(begin, last, items))
+                {
+                    items.push_back(RestItem());
+                    break;
+                }
+                item = comma + 1;
+                continue;
+            }
+            ExpressionTyper typer(tokens, item, comma, column, subquery, in_scope.m_ansi);
             const Typed typed = typer.Item();
             items.push_back({typer.Name(), typed});
             item = comma + 1;
@@ -1337,43 +1560,90 @@ namespace
         return items;
     }
 
+    // The WITH queries of "WITH [RECURSIVE] name [(columns)] AS (query), ..." from in_with; out_main
+    // is where the query that reads them starts, in_end when the list does not read.
+    std::vector<Cte> ReadWith(const std::vector<Token>& in_tokens, std::size_t in_with, std::size_t in_end, std::size_t& out_main)
+    {
+        std::vector<Cte> ctes;
+        out_main = in_end;
+        std::size_t at = NextSolid(in_tokens, in_with + 1, in_end);
+        if ((at < in_end) && IsWord(in_tokens[at], "recursive"))
+        {
+            at = NextSolid(in_tokens, at + 1, in_end);
+        }
+        while (IsNamePart(in_tokens, at, in_end))
+        {
+            Cte cte;
+            cte.m_name = Lower(NameText(in_tokens[at]));
+            at = NextSolid(in_tokens, at + 1, in_end);
+            if (IsPunct(in_tokens, at, '('))
+            {
+                const std::size_t close = MatchingClose(in_tokens, at, in_end);
+                if (std::string::npos == close)
+                {
+                    return {};
+                }
+                cte.m_columns = NameList(in_tokens, at, close);
+                at = NextSolid(in_tokens, close + 1, in_end);
+            }
+            if ((at < in_end) && IsWord(in_tokens[at], "as"))
+            {
+                at = NextSolid(in_tokens, at + 1, in_end);
+            }
+            cte.m_open = at;
+            cte.m_close = IsPunct(in_tokens, at, '(') ? MatchingClose(in_tokens, at, in_end) : std::string::npos;
+            if (std::string::npos == cte.m_close)
+            {
+                return {};
+            }
+            ctes.push_back(cte);
+            at = NextSolid(in_tokens, cte.m_close + 1, in_end);
+            if (!IsPunct(in_tokens, at, ','))
+            {
+                out_main = at;
+                return ctes;
+            }
+            at = NextSolid(in_tokens, at + 1, in_end);
+        }
+        return {};
+    }
+
     // The items of a query from in_begin (SELECT, WITH or a bracket) to in_end: a set operation's
     // columns have the wider type of its operands' columns, and its first operand's names.
-    std::vector<Item> QueryItems(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
-                                 const std::string& in_prefix, const ColumnTypeProbe& in_probe, int in_depth,
-                                 std::optional<SparkRelease> in_ansi)
+    std::vector<Item> QueryItems(const Scope& in_scope, std::size_t in_begin, std::size_t in_end, const std::string& in_prefix,
+                                 const std::vector<Cte>& in_ctes, int in_depth)
     {
+        const std::vector<Token>& tokens = in_scope.m_tokens;
+        if ((in_begin < in_end) && IsWord(tokens[in_begin], "with"))
+        {
+            std::size_t main = in_end;
+            std::vector<Cte> ctes = in_ctes;
+            const std::vector<Cte> read = ReadWith(tokens, in_begin, in_end, main);
+            ctes.insert(ctes.end(), read.begin(), read.end());
+            return (main < in_end) ? QueryItems(in_scope, main, in_end, in_prefix + TextOf(tokens, in_begin, main), ctes, in_depth)
+                                   : std::vector<Item>();
+        }
         std::vector<Item> items;
         bool isFirst = true;
         std::size_t at = in_begin;
         while (at < in_end)
         {
-            const std::size_t operation = FindAtDepthZero(in_tokens, at, in_end, IsSetOperation);
-            std::size_t begin = NextSolid(in_tokens, at, operation);
+            const std::size_t operation = FindAtDepthZero(tokens, at, in_end, IsSetOperation);
+            std::size_t begin = NextSolid(tokens, at, operation);
             std::size_t end = operation;
             std::vector<Item> operand;
-            if ((begin < end) && IsPunct(in_tokens, begin, '('))
+            if ((begin < end) && IsPunct(tokens, begin, '('))
             {
-                const std::size_t close = MatchingClose(in_tokens, begin, end);
+                const std::size_t close = MatchingClose(tokens, begin, end);
                 if (std::string::npos == close)
                 {
                     return {};
                 }
-                operand = QueryItems(in_tokens, NextSolid(in_tokens, begin + 1, close), close, in_prefix, in_probe, in_depth + 1,
-                                     in_ansi);
+                operand = QueryItems(in_scope, NextSolid(tokens, begin + 1, close), close, in_prefix, in_ctes, in_depth + 1);
             }
-            else if ((begin < end) && IsWord(in_tokens[begin], "with"))
+            else if ((begin < end) && IsWord(tokens[begin], "select"))
             {
-                const std::size_t select = FindAtDepthZero(in_tokens, begin, end, [](const std::vector<Token>& in_t, std::size_t in_i) {
-                    return IsWord(in_t[in_i], "select");
-                });
-                operand = (select < end) ? SelectItems(in_tokens, select, end, in_prefix + TextOf(in_tokens, begin, select), in_probe,
-                                                       in_depth, in_ansi)
-                                         : std::vector<Item>();
-            }
-            else if ((begin < end) && IsWord(in_tokens[begin], "select"))
-            {
-                operand = SelectItems(in_tokens, begin, end, in_prefix, in_probe, in_depth, in_ansi);
+                operand = SelectItems(in_scope, begin, end, in_prefix, in_ctes, in_depth);
             }
             else
             {
@@ -1395,6 +1665,7 @@ namespace
                     const bool isText = first.m_isKnown && next.m_isKnown && IsStringLike(first.m_type.m_typeId) &&
                                         IsStringLike(next.m_type.m_typeId);
                     items[i].m_typed = isText ? first : Wider(first, next);
+                    items[i].m_isRest = items[i].m_isRest || operand[i].m_isRest;
                 }
             }
             isFirst = false;
@@ -1402,8 +1673,8 @@ namespace
             {
                 break;
             }
-            at = NextSolid(in_tokens, operation + 1, in_end);
-            if ((at < in_end) && (IsWord(in_tokens[at], "all") || IsWord(in_tokens[at], "distinct")))
+            at = NextSolid(tokens, operation + 1, in_end);
+            if ((at < in_end) && (IsWord(tokens[at], "all") || IsWord(tokens[at], "distinct")))
             {
                 ++at;
             }
@@ -1414,7 +1685,7 @@ namespace
 }
 
     std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe,
-                                                            std::optional<SparkRelease> in_ansi)
+                                                            const RelationProbe& in_relations, std::optional<SparkRelease> in_ansi)
     {
         using namespace SparkTypeRules;
         // Only a query has result columns: a long INSERT is not read again here.
@@ -1430,8 +1701,13 @@ namespace
         const std::size_t end = tokens.size();
         const std::size_t first = NextSolid(tokens, 0, end);
         std::vector<std::optional<ColumnType>> types;
-        for (const Item& item : QueryItems(tokens, first, end, std::string(), in_probe, 0, in_ansi))
+        const Scope scope{tokens, in_probe, in_relations, in_ansi};
+        for (const Item& item : QueryItems(scope, first, end, std::string(), std::vector<Cte>(), 0))
         {
+            if (item.m_isRest)
+            {
+                break;
+            }
             types.push_back(item.m_typed.m_isKnown ? std::optional<ColumnType>(item.m_typed.m_type) : std::nullopt);
         }
         return types;

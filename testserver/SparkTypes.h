@@ -19,15 +19,30 @@ namespace TestServer
     /// is no stored column.
     using ColumnTypeProbe = std::function<std::optional<ColumnType>(const std::string& in_query)>;
 
+    /// A column of a table or view that a query reads: its name, and its type where known.
+    struct RelationColumn
+    {
+        std::string m_name;
+        std::optional<ColumnType> m_type;
+    };
+
+    /// The columns of the table or view named in_relation (Spark text, qualifiers and all), in
+    /// order: a stored column's declared type, a view's computed column's Spark type; nullopt
+    /// when there is no such table or view.
+    using RelationProbe = std::function<std::optional<std::vector<RelationColumn>>(const std::string& in_relation)>;
+
     /// Spark's type of each result column of a query (SELECT, or WITH ... SELECT) whose expression
     /// is one of the forms SQLite types by value: "/", "div", "%", pmod, NULLIF, COALESCE (nvl,
     /// ifnull, nvl2), IF, CASE, EXTRACT and the date functions, typed by Spark's rules from the
-    /// types of their operands (literals as Spark types them, stored columns through in_probe).
-    /// nullopt for every other column, and where the typing does not reach: an operand of unknown
-    /// type, a set operation, the columns after a "*". Text nested too deep is refused
-    /// (SparkTokens::RefuseDeepNesting). In ANSI mode (in_ansi, the release whose form the error
+    /// types of their operands (literals as Spark types them, stored columns through in_probe, the
+    /// columns of views, derived tables and WITH queries by their own select lists or through
+    /// in_relations, which also lists the columns a "*" stands for). nullopt for every other
+    /// column, and where the typing does not reach: an operand of unknown type, the columns after
+    /// a "*" over what it does not read (a table function, a NATURAL join or USING). Text nested
+    /// too deep is refused (SparkTokens::RefuseDeepNesting). In ANSI mode (in_ansi, the release whose form the error
     /// takes) arithmetic of two texts is refused as Spark refuses it (SqlError 42K09).
     std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe,
+                                                            const RelationProbe& in_relations = RelationProbe(),
                                                             std::optional<SparkRelease> in_ansi = std::nullopt);
 }
 }

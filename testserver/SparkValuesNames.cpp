@@ -1,5 +1,6 @@
 #include "testserver/SparkValuesNames.h"
 
+#include "testserver/SparkNames.h"
 #include "testserver/SparkRefusals.h"
 #include "testserver/SparkTokens.h"
 #include "testserver/SqlError.h"
@@ -203,14 +204,11 @@ std::string WithSparkValuesNames(const std::string& in_sql)
         {
             at = size;
         }
-        if ((at < size) && IsWord(tokens[at], "as"))
-        {
-            at = NextSolid(tokens, at + 1, size);
-        }
-        const bool hasAlias = (at < size) && ((Kind::NAME == tokens[at].m_kind) ||
-                                              ((Kind::WORD == tokens[at].m_kind) && !IsClauseWord(tokens[at])));
-        const std::size_t listOpen = hasAlias ? NextSolid(tokens, at + 1, size) : size;
-        const std::size_t listClose = IsPunct(tokens, listOpen, '(') ? MatchingClose(tokens, listOpen, size) : std::string::npos;
+        const AliasColumnList alias = ReadAliasColumnList(tokens, at);
+        const bool hasAlias = std::string::npos != alias.m_alias;
+        at = hasAlias ? alias.m_alias : at;
+        const std::size_t listOpen = alias.m_open;
+        const std::size_t listClose = alias.m_close;
         std::vector<std::string> listed;
         for (std::size_t t = listOpen + 1; (std::string::npos != listClose) && (t < listClose); ++t)
         {

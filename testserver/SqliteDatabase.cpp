@@ -3,6 +3,7 @@
 #include "testserver/CatalogFunctions.h"
 #include "testserver/RowGenerator.h"
 #include "testserver/SparkFunctions.h"
+#include "testserver/SparkViewTypes.h"
 #include "testserver/SqlError.h"
 #include "testserver/StoredValues.h"
 #include "testserver/VersionFunction.h"
@@ -281,6 +282,7 @@ namespace
             RegisterStorageCollations(m_db);
             RegisterRowGenerator(m_db);
             RegisterCatalogFunctions(m_db, *this);
+            RegisterViewColumnTypes(m_db);
             RegisterVersionFunction(m_db, m_layout.m_serverVersion);
             RegisterSparkFunctions(m_db, &m_mode);
             sqlite3_set_authorizer(m_db, &SqliteDatabase::Authorize, this);

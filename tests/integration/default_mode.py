@@ -193,6 +193,22 @@ TRANSLATED_ROWS = [
 ]
 
 
+# Views made through the driver, then read in the default mode: the engine plans with the types
+# SQLColumns gives for the views' computed columns, so they must be Spark's, or the statement is
+# not translated (it reaches the server as written, its column named by its text) or its column
+# has another size. Each case: the statement, its rows, and its columns' (name, type, size) as on
+# Spark.
+VIEW_ROWS = [
+    ("CREATE OR REPLACE TEMPORARY VIEW dm_v AS SELECT id + 1 AS y, CAST(id AS DOUBLE) d, count(*) c FROM dm_a GROUP BY id",
+     None, None),
+    ("SELECT y + 1 FROM dm_v", [(3,), (4,)], [("EXPR_1", int, 10)]),
+    ("SELECT d * 2, c + 1 FROM dm_v", [(2.0, 2), (4.0, 2)], [("EXPR_1", float, 15), ("EXPR_2", int, 19)]),
+    ("CREATE OR REPLACE VIEW dm_pv AS SELECT id * 2 AS dbl FROM dm_a", None, None),
+    ("SELECT dbl + 1 FROM dm_pv", [(3,), (5,)], [("EXPR_1", int, 10)]),
+    ("DROP VIEW dm_pv", None, None),
+]
+
+
 def run_translated_rows(connection_string):
     import pyodbc
 
@@ -206,6 +222,15 @@ def run_translated_rows(connection_string):
             rows = "error %s" % (error,)
         if rows != sorted(expected):
             failures.append("%s\n  expected %r\n  got      %r" % (sql, sorted(expected), rows))
+    for sql, expected, columns in VIEW_ROWS:
+        try:
+            cursor.execute(sql)
+            got = (None, None) if expected is None else (
+                sorted(tuple(r) for r in cursor.fetchall()), [(d[0], d[1], d[3]) for d in cursor.description])
+        except pyodbc.Error as error:
+            got = "error %s" % (error,)
+        if got != ((None, None) if expected is None else (sorted(expected), columns)):
+            failures.append("%s\n  expected %r %r\n  got      %r" % (sql, expected, columns, got))
     # A statement with markers that the driver cannot translate is refused, its construct named.
     try:
         cursor.execute("WITH q AS (SELECT id FROM dm_a) SELECT id FROM q WHERE id = ?", 1).fetchall()

@@ -2,6 +2,8 @@
 
 #include "testserver/TestServerClient.h"
 
+#include "Protocol/TCLIService_constants.h"
+
 using namespace TalvoTest;
 
 namespace
@@ -423,6 +425,107 @@ namespace
                 continue;
             }
             ExpectAnswer(*m_connection, sessions[c.m_session], sql, c.m_sqlState, c.m_rows);
+        }
+    }
+}
+
+namespace
+{
+    // A view's columns keep the types and names of its query's columns, by Spark's rules, in its
+    // results, GetColumns and DESC; so do a derived table's and a WITH query's, also through "*".
+    // SQLite declares no type for a computed column of a view, and names it by its text.
+    TEST_F(TestServerCatalogTest, ViewsDerivedTablesAndWithQueriesKeepTheirColumnsTypesAndNames)
+    {
+        // Spark 3.5's answers: a query's columns as "name TYPE", GetColumns' COLUMN_NAME and
+        // TYPE_NAME, DESC's rows.
+        struct Case
+        {
+            const char* m_sql;
+            std::vector<std::string> m_answer;
+        };
+        const std::vector<Case> CASES = {
+            {"CREATE TABLE vt (x INT, s VARCHAR(10), p DECIMAL(10,2))", {}},
+            {"INSERT INTO vt VALUES (1, 'ab', 1.50)", {}},
+            {"CREATE TEMPORARY VIEW v AS SELECT x + 1 AS y, CAST(x AS DOUBLE) d, count(*) c, 'a' s FROM vt GROUP BY x", {}},
+            {"SELECT y, d, c, s FROM v", {"y INT", "d DOUBLE", "c BIGINT", "s STRING"}},
+            {"GET COLUMNS v", {"y|int", "d|double", "c|bigint", "s|string"}},
+            {"DESC v", {"y|int|NULL", "d|double|NULL", "c|bigint|NULL", "s|string|NULL"}},
+            {"SELECT y + 1 FROM v", {"(y + 1) INT"}},
+            // A temporary view's text column is a STRING in the catalog, its own type in results.
+            {"CREATE TEMPORARY VIEW w AS SELECT x + 1, x, s, p * 2 FROM vt", {}},
+            {"SELECT * FROM w", {"(x + 1) INT", "x INT", "s VARCHAR(10)", "(p * 2) DECIMAL(12,2)"}},
+            {"GET COLUMNS w", {"(x + 1)|int", "x|int", "s|string", "(p * 2)|decimal(12,2)"}},
+            {"DESC w", {"(x + 1)|int|NULL", "x|int|NULL", "s|string|NULL", "(p * 2)|decimal(12,2)|NULL"}},
+            {"CREATE TEMPORARY VIEW l (a, b) AS SELECT x + 1, s FROM vt", {}},
+            {"SELECT * FROM l", {"a INT", "b VARCHAR(10)"}},
+            {"GET COLUMNS l", {"a|int", "b|string"}},
+            {"CREATE VIEW pv AS SELECT x * 2 AS dbl, p + 1 AS p1, x / 2 AS half, s FROM vt", {}},
+            {"SELECT * FROM pv", {"dbl INT", "p1 DECIMAL(11,2)", "half DOUBLE", "s VARCHAR(10)"}},
+            {"GET COLUMNS pv", {"dbl|int", "p1|decimal(11,2)", "half|double", "s|varchar(10)"}},
+            {"DESC pv", {"dbl|int|NULL", "p1|decimal(11,2)|NULL", "half|double|NULL", "s|varchar(10)|NULL"}},
+            {"SELECT dbl + 1 FROM default.pv", {"(dbl + 1) INT"}},
+            {"SELECT v.y + 1, w.* FROM v JOIN w ON v.y = w.x",
+             {"(y + 1) INT", "(x + 1) INT", "x INT", "s VARCHAR(10)", "(p * 2) DECIMAL(12,2)"}},
+            {"SELECT * FROM (SELECT x + 1 FROM vt)", {"(x + 1) INT"}},
+            {"SELECT * FROM (SELECT s, x + 1 FROM vt) d", {"s VARCHAR(10)", "(x + 1) INT"}},
+            {"SELECT a.*, b.* FROM vt a, (SELECT x * 2 FROM vt) b", {"x INT", "s VARCHAR(10)", "p DECIMAL(10,2)", "(x * 2) INT"}},
+            {"SELECT * FROM (SELECT * FROM (SELECT count(*) FROM vt))", {"count(1) BIGINT"}},
+            // A derived table's column list names its columns, which SQLite takes only after a WITH query's name.
+            {"SELECT * FROM (SELECT x + 1 FROM vt) AS d (k)", {"k INT"}},
+            {"SELECT k * 2 FROM (SELECT x + 1 FROM vt) AS d (k)", {"(k * 2) INT"}},
+            {"SELECT d.k, d.m FROM (SELECT x + 1 AS y, s FROM vt) d (k, m)", {"k INT", "m VARCHAR(10)"}},
+            {"WITH q AS (SELECT x + 1, count(*) FROM vt GROUP BY x) SELECT * FROM q", {"(x + 1) INT", "count(1) BIGINT"}},
+            {"WITH q AS (SELECT x + 1 AS y FROM vt) SELECT y + 1 FROM q", {"(y + 1) INT"}},
+            {"WITH q (a, b) AS (SELECT x + 1, s FROM vt) SELECT * FROM q", {"a INT", "b VARCHAR(10)"}},
+            {"WITH q AS (SELECT x * 2 FROM vt), r AS (SELECT * FROM q) SELECT * FROM r", {"(x * 2) INT"}},
+        };
+        for (const Case& c : CASES)
+        {
+            SCOPED_TRACE(c.m_sql);
+            const std::string sql = c.m_sql;
+            std::vector<std::string> answer;
+            if (0 == sql.compare(0, 12, "GET COLUMNS "))
+            {
+                hs2::TGetColumnsReq request;
+                request.sessionHandle = m_session;
+                request.__set_tableName(sql.substr(12));
+                hs2::TGetColumnsResp columns;
+                (*m_connection)->GetColumns(columns, request);
+                for (const std::string& row : Rows(columns))
+                {
+                    answer.push_back(Field(row, 3) + "|" + Field(row, 5));
+                }
+            }
+            else if (0 == sql.compare(0, 5, "DESC "))
+            {
+                answer = Run(sql);
+            }
+            else
+            {
+                const hs2::TExecuteStatementResp reply = m_connection->Execute(m_session, sql);
+                ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
+                if (reply.operationHandle.hasResultSet)
+                {
+                    for (const hs2::TColumnDesc& column : m_connection->Metadata(reply.operationHandle).columns)
+                    {
+                        const hs2::TPrimitiveTypeEntry& entry = column.typeDesc.types.at(0).primitiveEntry;
+                        std::string type = hs2::g_TCLIService_constants.TYPE_NAMES.at(entry.type);
+                        const auto& qualifiers = entry.typeQualifiers.qualifiers;
+                        if (hs2::TTypeId::DECIMAL_TYPE == entry.type)
+                        {
+                            type += "(" + std::to_string(qualifiers.at("precision").i32Value) + "," +
+                                    std::to_string(qualifiers.at("scale").i32Value) + ")";
+                        }
+                        else if (hs2::TTypeId::VARCHAR_TYPE == entry.type)
+                        {
+                            type += "(" + std::to_string(qualifiers.at("characterMaximumLength").i32Value) + ")";
+                        }
+                        answer.push_back(column.columnName + " " + type);
+                    }
+                    FetchAllRows(*m_connection, reply.operationHandle);
+                }
+            }
+            EXPECT_EQ(c.m_answer, answer);
         }
     }
 }

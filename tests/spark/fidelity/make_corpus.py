@@ -166,6 +166,24 @@ def differential_entries():
     return entries
 
 
+# Queries that read computed columns through a derived table or a WITH query, by name and through
+# "*", over a table of the scripts: the columns' types and names come from the inner select list.
+READ_THROUGH_TABLE = "s_aggregate_grouped__t"
+READ_THROUGH = [
+    "SELECT * FROM (SELECT h + 1, v * 2 AS w, d / 2, COUNT(*) FROM {t} GROUP BY h, v, d) q",
+    "SELECT w + 1, w FROM (SELECT v * 2 AS w FROM {t}) q",
+    "SELECT * FROM (SELECT * FROM (SELECT g, SUM(v), MAX(d) FROM {t} GROUP BY g))",
+    "WITH q AS (SELECT h + v AS s, SUM(d), CAST(h AS DECIMAL(5,1)) * 2 FROM {t} GROUP BY h, v) SELECT * FROM q",
+    "WITH q AS (SELECT g, h * 2 AS k FROM {t}), r AS (SELECT * FROM q) SELECT k + 1, r.* FROM r",
+    "SELECT x.*, y.n + 1 FROM {t} x JOIN (SELECT h, COUNT(*) AS n FROM {t} GROUP BY h) y ON x.h = y.h",
+]
+
+
+def read_through_entries():
+    return [{"kind": "query", "from": "read through %d" % i, "sql": sql.format(t=READ_THROUGH_TABLE)}
+            for i, sql in enumerate(READ_THROUGH, 1)]
+
+
 def merged_inserts(entries):
     """The entries with each INSERT ... VALUES joined to the one before it when that fills the same
     table and no other setup statement comes between: each INSERT is a job on Spark. Rows in ODBC
@@ -192,6 +210,7 @@ def corpus_text():
             if name.endswith(".test"):
                 entries.extend(script_entries(os.path.join(folder, name)))
     entries.extend(differential_entries())
+    entries.extend(read_through_entries())
     return "".join(json.dumps(e, sort_keys=True) + "\n" for e in merged_inserts(entries))
 
 
