@@ -676,6 +676,18 @@ namespace
         ResultText(io_context, DateText(moment.m_days + sqlite3_value_int64(in_values[1])));
     }
 
+    // The day in_months months on from in_days: the same day of the month, or that month's last
+    // day when it is shorter.
+    int64_t MonthsOn(int64_t in_days, int64_t in_months)
+    {
+        int64_t year = 0, month = 0, day = 0;
+        CivilFromDays(in_days, year, month, day);
+        const int64_t months = year * 12 + (month - 1) + in_months;
+        const int64_t newYear = (months >= 0) ? months / 12 : -((-months + 11) / 12);
+        const int64_t newMonth = months - newYear * 12 + 1;
+        return DaysFromCivil(newYear, newMonth, std::min(day, DaysInMonth(newYear, newMonth)));
+    }
+
     // add_months: the same day of the month so many months on, or that month's last day when it
     // is shorter.
     void AddMonths(sqlite3_context* io_context, int, sqlite3_value** in_values)
@@ -685,12 +697,7 @@ namespace
         {
             return;
         }
-        int64_t year = 0, month = 0, day = 0;
-        CivilFromDays(moment.m_days, year, month, day);
-        const int64_t months = year * 12 + (month - 1) + sqlite3_value_int64(in_values[1]);
-        const int64_t newYear = (months >= 0) ? months / 12 : -((-months + 11) / 12);
-        const int64_t newMonth = months - newYear * 12 + 1;
-        ResultText(io_context, DateText(DaysFromCivil(newYear, newMonth, std::min(day, DaysInMonth(newYear, newMonth)))));
+        ResultText(io_context, DateText(MonthsOn(moment.m_days, sqlite3_value_int64(in_values[1]))));
     }
 
     void DateDiff(sqlite3_context* io_context, int, sqlite3_value** in_values)
@@ -1082,6 +1089,22 @@ namespace
         {
             sqlite3_result_null(io_context);
         }
+    }
+
+    // A whole number's text (blanks around it, a sign) within BIGINT's range; in_isFractionCut: a
+    // point and digits after it may follow, cut off, as Spark's casts without ANSI mode read them.
+    bool WholeNumberOf(const std::string& in_text, bool in_isFractionCut, int64_t& out_value)
+    {
+        const std::string text = Trimmed(in_text);
+        const std::size_t digitsAt = (!text.empty() && (('-' == text[0]) || ('+' == text[0]))) ? 1 : 0;
+        std::size_t end = text.find_first_not_of("0123456789", digitsAt);
+        if (in_isFractionCut && (std::string::npos != end) && ('.' == text[end]) && (digitsAt < end))
+        {
+            end = text.find_first_not_of("0123456789", end + 1);
+        }
+        errno = 0;
+        out_value = std::strtoll(text.c_str(), nullptr, 10);
+        return (digitsAt < text.size()) && (std::string::npos == end) && (ERANGE != errno);
     }
 
     // A text as Spark's cast to DOUBLE reads it: blanks around it, Java's number grammar with an
@@ -1511,12 +1534,8 @@ namespace
         }
         const std::optional<SparkRelease> release = AnsiRelease(io_context);
         const std::string target = TextOf(in_values[1]);
-        const std::string whole = Trimmed(text);
-        const std::size_t digitsAt = (!whole.empty() && (('-' == whole[0]) || ('+' == whole[0]))) ? 1 : 0;
-        errno = 0;
-        const long long integer = std::strtoll(whole.c_str(), nullptr, 10);
-        if (release && ("BIGINT" == target) && (digitsAt < whole.size()) &&
-            (std::string::npos == whole.find_first_not_of("0123456789", digitsAt)) && (ERANGE != errno))
+        int64_t integer = 0;
+        if (release && ("BIGINT" == target) && WholeNumberOf(text, false, integer))
         {
             sqlite3_result_int64(io_context, integer);
             return;
@@ -1534,6 +1553,43 @@ namespace
             return;
         }
         sqlite3_result_double(io_context, value);
+    }
+
+    // abs(x): a text is cast to DOUBLE as Spark casts it (NULL, or in ANSI mode an error, when it is
+    // no number); the lowest BIGINT stays itself, as Spark's wraps, or overflows in ANSI mode
+    // (SQLite's abs fails on it in any mode).
+    void Abs(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const int type = sqlite3_value_type(in_values[0]);
+        const std::optional<SparkRelease> release = AnsiRelease(io_context);
+        if (SQLITE_INTEGER == type)
+        {
+            const int64_t value = sqlite3_value_int64(in_values[0]);
+            if ((std::numeric_limits<int64_t>::min() == value) && release)
+            {
+                RaiseError(io_context, ArithmeticOverflowText(*release, 64, std::string()));
+                return;
+            }
+            sqlite3_result_int64(io_context, (value < 0) ? static_cast<int64_t>(0 - static_cast<uint64_t>(value)) : value);
+            return;
+        }
+        double value = sqlite3_value_double(in_values[0]);
+        if ((SQLITE_TEXT == type) && !SparkDoubleOf(TextOf(in_values[0]), value))
+        {
+            if (release)
+            {
+                RaiseError(io_context, CastInvalidInputText(*release, TextOf(in_values[0]), "DOUBLE"));
+                return;
+            }
+            sqlite3_result_null(io_context);
+            return;
+        }
+        if (SQLITE_BLOB == type)
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        sqlite3_result_double(io_context, std::fabs(value));
     }
 
     // hs2_compare_number(x, bits): a side of a comparison with a number literal, as Spark casts a
@@ -1570,18 +1626,9 @@ namespace
             }
             return;
         }
-        const std::size_t digitsAt = (!trimmed.empty() && (('-' == trimmed[0]) || ('+' == trimmed[0]))) ? 1 : 0;
-        std::size_t end = trimmed.find_first_not_of("0123456789", digitsAt);
-        // Without ANSI mode a fraction's digits are cut.
-        if (!release && (std::string::npos != end) && ('.' == trimmed[end]) && (digitsAt < end))
-        {
-            end = trimmed.find_first_not_of("0123456789", end + 1);
-        }
-        errno = 0;
-        const long long value = std::strtoll(trimmed.c_str(), nullptr, 10);
+        int64_t value = 0;
         const int64_t highest = (64 == bits) ? std::numeric_limits<int64_t>::max() : (int64_t(1) << (bits - 1)) - 1;
-        if ((digitsAt == trimmed.size()) || (std::string::npos != end) || (ERANGE == errno) ||
-            (!release && ((value > highest) || (value < -highest - 1))))
+        if (!WholeNumberOf(trimmed, !release, value) || (!release && ((value > highest) || (value < -highest - 1))))
         {
             if (release)
             {
@@ -1632,12 +1679,7 @@ namespace
                 return;
             }
         }
-        int64_t year = 0, month = 0, day = 0;
-        CivilFromDays(moment.m_days, year, month, day);
-        const int64_t monthIndex = year * 12 + (month - 1) + months;
-        const int64_t newYear = (monthIndex >= 0) ? monthIndex / 12 : -((-monthIndex + 11) / 12);
-        const int64_t newMonth = monthIndex - newYear * 12 + 1;
-        const int64_t newDays = DaysFromCivil(newYear, newMonth, std::min(day, DaysInMonth(newYear, newMonth))) + days;
+        const int64_t newDays = MonthsOn(moment.m_days, months) + days;
         if (isDate)
         {
             ResultText(io_context, DateText(newDays));
@@ -1692,6 +1734,7 @@ namespace
         {"space", 1, &NullSafe<Space>, true},
         {"char_length", 1, &NullSafe<CharLength>, true},
         {"character_length", 1, &NullSafe<CharLength>, true},
+        {"abs", 1, &NullSafe<Abs>, true},
         {"rand", 0, &Rand, false},
         {"rand", 1, &Rand, false},
         {"log", 1, &NullSafe<NaturalLog>, true},

@@ -118,6 +118,8 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT 'a' = 1, 2.5 <= t.v, v <> 3000000000, v = 'x', a + 1 = 2, v = b, v <=> 1 FROM t WHERE `v` != -1",
              "SELECT hs2_compare_number('a',32) = 1, 2.5 <= hs2_compare_number(t.v,0), hs2_compare_number(v,64) <> 3000000000, "
              "v = 'x', hs2_number(a,'BIGINT') + 1 = 2, v = b, v <=> 1 FROM t WHERE hs2_compare_number(`v`,32) != -1"},
+            {"UPDATE t SET a = 3, v = (SELECT 1 WHERE b = 2) WHERE v = 1", "UPDATE t SET a = 3, v = (SELECT 1 WHERE b = 2) WHERE hs2_compare_number(v,32) = 1"},
+            {"CREATE TABLE t (a INT) TBLPROPERTIES ('k' = 1)", "CREATE TABLE t (a INT) TBLPROPERTIES ('k' = 1)"},
             // NULL [NOT] IN (subquery), the NULL a literal starting the comparison.
             {"SELECT NULL IN (SELECT 1), CAST(NULL AS INT) NOT IN (SELECT a FROM t) FROM u WHERE NULL IN (WITH w AS (SELECT 1) SELECT * FROM w)",
              "SELECT hs2_null_in_subquery(NULL IN (SELECT 1)), hs2_null_in_subquery(hs2_cast_integer(NULL, 32) NOT IN (SELECT a FROM t)) FROM u WHERE hs2_null_in_subquery(NULL IN (WITH w AS (SELECT 1) SELECT * FROM w))"},
