@@ -1138,6 +1138,18 @@ namespace
         return true;
     }
 
+    // A text that does not read as in_type: ANSI mode fails the statement, without it the value is
+    // NULL.
+    void InvalidCast(sqlite3_context* io_context, const std::string& in_text, const char* in_type)
+    {
+        if (const std::optional<SparkRelease> release = AnsiRelease(io_context))
+        {
+            RaiseError(io_context, CastInvalidInputText(*release, in_text, in_type));
+            return;
+        }
+        sqlite3_result_null(io_context);
+    }
+
     // An operand of Spark's arithmetic as a number: integers stay whole; a text that reads as a
     // number is that number (Spark casts it), any other text none.
     bool NumericOperand(sqlite3_value* in_value, bool& out_isInteger, int64_t& out_integer, double& out_real)
@@ -1544,12 +1556,7 @@ namespace
         double value = 0;
         if (!SparkDoubleOf(text, value))
         {
-            if (release)
-            {
-                RaiseError(io_context, CastInvalidInputText(*release, text, target));
-                return;
-            }
-            sqlite3_result_null(io_context);
+            InvalidCast(io_context, text, target.c_str());
             return;
         }
         sqlite3_result_double(io_context, value);
@@ -1576,12 +1583,7 @@ namespace
         double value = sqlite3_value_double(in_values[0]);
         if ((SQLITE_TEXT == type) && !SparkDoubleOf(TextOf(in_values[0]), value))
         {
-            if (release)
-            {
-                RaiseError(io_context, CastInvalidInputText(*release, TextOf(in_values[0]), "DOUBLE"));
-                return;
-            }
-            sqlite3_result_null(io_context);
+            InvalidCast(io_context, TextOf(in_values[0]), "DOUBLE");
             return;
         }
         if (SQLITE_BLOB == type)
@@ -1615,27 +1617,16 @@ namespace
             if (SparkDoubleOf(trimmed, value))
             {
                 sqlite3_result_double(io_context, value);
+                return;
             }
-            else if (release)
-            {
-                RaiseError(io_context, CastInvalidInputText(*release, text, "DOUBLE"));
-            }
-            else
-            {
-                sqlite3_result_null(io_context);
-            }
+            InvalidCast(io_context, text, "DOUBLE");
             return;
         }
         int64_t value = 0;
         const int64_t highest = (64 == bits) ? std::numeric_limits<int64_t>::max() : (int64_t(1) << (bits - 1)) - 1;
         if (!WholeNumberOf(trimmed, !release, value) || (!release && ((value > highest) || (value < -highest - 1))))
         {
-            if (release)
-            {
-                RaiseError(io_context, CastInvalidInputText(*release, text, "BIGINT"));
-                return;
-            }
-            sqlite3_result_null(io_context);
+            InvalidCast(io_context, text, "BIGINT");
             return;
         }
         sqlite3_result_int64(io_context, value);
@@ -1653,10 +1644,9 @@ namespace
         if ((SQLITE_TEXT != sqlite3_value_type(in_values[0])) || !ParseMoment(text, moment))
         {
             // Spark casts a text there to a timestamp.
-            const std::optional<SparkRelease> release = AnsiRelease(io_context);
-            if (release && (SQLITE_TEXT == sqlite3_value_type(in_values[0])))
+            if (SQLITE_TEXT == sqlite3_value_type(in_values[0]))
             {
-                RaiseError(io_context, CastInvalidInputText(*release, text, "TIMESTAMP"));
+                InvalidCast(io_context, text, "TIMESTAMP");
                 return;
             }
             sqlite3_result_null(io_context);
