@@ -77,9 +77,6 @@ namespace TestServer
         ResultFileConfig m_resultFiles;
         /// The metadata says isStagingOperation: the one row tells the client which file to move.
         bool m_isStagingOperation = false;
-        /// The statement as the client sent it, which a held run's mark is found in; empty for
-        /// the server's own queries (m_sql is then searched).
-        std::string m_statement = {};
     };
 
     struct QuerySpec

@@ -18,13 +18,11 @@ namespace FormsText
 namespace
 {
     using SparkTokens::BackQuoted;
-    using SparkTokens::IsClauseWord;
     using SparkTokens::IsPunct;
     using SparkTokens::IsWord;
     using SparkTokens::Kind;
     using SparkTokens::Lex;
     using SparkTokens::MatchingClose;
-    using SparkTokens::MatchingOpen;
     using SparkTokens::NameText;
     using SparkTokens::NextSolid;
     using SparkTokens::PreviousSolid;
