@@ -19,7 +19,7 @@ namespace
         {"ARITHMETIC_OVERFLOW", "22003"},        {"CAST_OVERFLOW", "22003"},
         {"NUMERIC_VALUE_OUT_OF_RANGE", "22003"}, {"NUMERIC_VALUE_OUT_OF_RANGE.WITH_SUGGESTION", "22003"},
         {"DIVIDE_BY_ZERO", "22012"},             {"REMAINDER_BY_ZERO", "22012"},
-        {"CAST_INVALID_INPUT", "22018"},
+        {"CAST_INVALID_INPUT", "22018"},         {"INVALID_INTERVAL_WITH_MICROSECONDS_ADDITION", "22006"},
     };
 
     const char* StateOf(const std::string& in_class)
@@ -103,6 +103,24 @@ std::string DecimalOutOfRangeText(SparkRelease in_release, const std::string& in
                       std::to_string(in_precision) + ", " + std::to_string(in_scale) +
                       "). If necessary set \"spark.sql.ansi.enabled\" to \"false\" to bypass this error, and return NULL "
                       "instead.");
+}
+
+std::string DateIntervalMicrosecondsText(SparkRelease in_release)
+{
+    return Thrown(in_release, "INVALID_INTERVAL_WITH_MICROSECONDS_ADDITION", "SparkIllegalArgumentException",
+                  "Cannot add an interval to a date because its microseconds part is not 0. To resolve this, cast the "
+                  "input date to a timestamp, which supports the addition of intervals with non-zero microseconds.");
+}
+
+std::string IntervalOperandTypeText(SparkRelease in_release, const std::string& in_expression,
+                                    const std::string& in_operand, const std::string& in_typeName)
+{
+    return "[DATATYPE_MISMATCH.UNEXPECTED_INPUT_TYPE] Cannot resolve \"" + in_expression +
+        "\" due to data type mismatch: " +
+        (Is4(in_release) ? "The first parameter requires the (\"(TIMESTAMP OR TIMESTAMP WITHOUT TIME ZONE)\" or "
+                           "\"(TIMESTAMP_LTZ(P) OR TIMESTAMP_NTZ(P) WITH P IN [7, 9])\") type"
+                         : "Parameter 1 requires the \"(TIMESTAMP OR TIMESTAMP WITHOUT TIME ZONE)\" type") +
+        ", however \"" + in_operand + "\" has the type \"" + in_typeName + "\"." + (Is4(in_release) ? " SQLSTATE: 42K09" : "");
 }
 
 std::string BinaryOperatorTypeText(SparkRelease in_release, const std::string& in_expression, char in_op)

@@ -50,6 +50,13 @@ namespace TestServer
     std::string DecimalOutOfRangeText(SparkRelease in_release, const std::string& in_value, int in_precision,
                                       int in_scale);
 
+    /// A DATE plus an interval whose hours, minutes or seconds are not 0.
+    std::string DateIntervalMicrosecondsText(SparkRelease in_release);
+
+    /// make_interval(...) added to in_operand of type in_typeName ("INT"), in in_expression.
+    std::string IntervalOperandTypeText(SparkRelease in_release, const std::string& in_expression,
+                                        const std::string& in_operand, const std::string& in_typeName);
+
     /// Arithmetic in_op (+ - * / %) of two texts, in_expression as Spark names it ("(v + y)").
     std::string BinaryOperatorTypeText(SparkRelease in_release, const std::string& in_expression, char in_op);
 

@@ -93,6 +93,9 @@ namespace TestServer
         int64_t m_rowLimit = -1;
         /// A staging statement's instructions (operation, URL, headers, local file): always in-line.
         bool m_isStagingOperation = false;
+        /// The statement as the client sent it, which a held run's mark is found in; empty for
+        /// the server's own queries (m_sql is then searched).
+        std::string m_statement = {};
     };
 }
 }

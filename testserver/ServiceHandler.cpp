@@ -523,7 +523,8 @@ namespace
         std::unique_ptr<SqliteCursor> cursor;
         std::unique_ptr<SqlError> error;
         const bool isStatement = in_runAsync && (TOperationType::EXECUTE_STATEMENT == in_type);
-        const int heldMs = isStatement ? HeldRunMs(m_config, in_query.m_sql) : 0;
+        const int heldMs =
+            isStatement ? HeldRunMs(m_config, in_query.m_statement.empty() ? in_query.m_sql : in_query.m_statement) : 0;
         // A held statement without a result runs when its time has come, and only then.
         const bool isRunLater = (0 < heldMs) && !IsQueryText(in_query.m_sql);
         try
@@ -752,6 +753,8 @@ namespace
             {
                 command.m_query.m_rowLimit = in_request.resultRowLimit;
             }
+            // The server's rewrites change the text; the marks of held runs name the client's.
+            command.m_query.m_statement = in_request.statement;
             ArrowResultForm form;
             form.m_isArrow = IsSparkProtocol(*session) && in_request.__isset.canReadArrowResult &&
                 in_request.canReadArrowResult;

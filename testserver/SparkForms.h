@@ -2,8 +2,9 @@
 // The forms a translating client writes in Spark's dialect, put into forms SQLite reads with the
 // same meaning: INSERT INTO TABLE, DATE '...' and TIMESTAMP '...', CAST to the Spark types,
 // EXTRACT(field FROM value), LEFT(...) and RIGHT(...), "/", "div" and "%" (as calls with
-// Spark's meaning), and parenthesized operands of UNION, EXCEPT and INTERSECT. Parameter markers
-// are found by the same reading of the text.
+// Spark's meaning), text in arithmetic and beside a number in a comparison, a date or timestamp
+// plus make_interval(...), NULL [NOT] IN (subquery), and parenthesized operands of UNION, EXCEPT
+// and INTERSECT. Parameter markers are found by the same reading of the text.
 
 #include <cstddef>
 #include <functional>

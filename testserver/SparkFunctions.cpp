@@ -676,6 +676,18 @@ namespace
         ResultText(io_context, DateText(moment.m_days + sqlite3_value_int64(in_values[1])));
     }
 
+    // The day in_months months on from in_days: the same day of the month, or that month's last
+    // day when it is shorter.
+    int64_t MonthsOn(int64_t in_days, int64_t in_months)
+    {
+        int64_t year = 0, month = 0, day = 0;
+        CivilFromDays(in_days, year, month, day);
+        const int64_t months = year * 12 + (month - 1) + in_months;
+        const int64_t newYear = (months >= 0) ? months / 12 : -((-months + 11) / 12);
+        const int64_t newMonth = months - newYear * 12 + 1;
+        return DaysFromCivil(newYear, newMonth, std::min(day, DaysInMonth(newYear, newMonth)));
+    }
+
     // add_months: the same day of the month so many months on, or that month's last day when it
     // is shorter.
     void AddMonths(sqlite3_context* io_context, int, sqlite3_value** in_values)
@@ -685,12 +697,7 @@ namespace
         {
             return;
         }
-        int64_t year = 0, month = 0, day = 0;
-        CivilFromDays(moment.m_days, year, month, day);
-        const int64_t months = year * 12 + (month - 1) + sqlite3_value_int64(in_values[1]);
-        const int64_t newYear = (months >= 0) ? months / 12 : -((-months + 11) / 12);
-        const int64_t newMonth = months - newYear * 12 + 1;
-        ResultText(io_context, DateText(DaysFromCivil(newYear, newMonth, std::min(day, DaysInMonth(newYear, newMonth)))));
+        ResultText(io_context, DateText(MonthsOn(moment.m_days, sqlite3_value_int64(in_values[1]))));
     }
 
     void DateDiff(sqlite3_context* io_context, int, sqlite3_value** in_values)
@@ -1084,6 +1091,65 @@ namespace
         }
     }
 
+    // A whole number's text (blanks around it, a sign) within BIGINT's range; in_isFractionCut: a
+    // point and digits after it may follow, cut off, as Spark's casts without ANSI mode read them.
+    bool WholeNumberOf(const std::string& in_text, bool in_isFractionCut, int64_t& out_value)
+    {
+        const std::string text = Trimmed(in_text);
+        const std::size_t digitsAt = (!text.empty() && (('-' == text[0]) || ('+' == text[0]))) ? 1 : 0;
+        std::size_t end = text.find_first_not_of("0123456789", digitsAt);
+        if (in_isFractionCut && (std::string::npos != end) && ('.' == text[end]) && (digitsAt < end))
+        {
+            end = text.find_first_not_of("0123456789", end + 1);
+        }
+        errno = 0;
+        out_value = std::strtoll(text.c_str(), nullptr, 10);
+        return (digitsAt < text.size()) && (std::string::npos == end) && (ERANGE != errno);
+    }
+
+    // A text as Spark's cast to DOUBLE reads it: blanks around it, Java's number grammar with an
+    // optional d or f suffix, and inf, infinity and nan in any letter case.
+    bool SparkDoubleOf(const std::string& in_text, double& out_value)
+    {
+        const std::string text = Trimmed(in_text);
+        std::string lower = text;
+        for (char& c : lower)
+        {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        const std::size_t signs = (!lower.empty() && (('+' == lower[0]) || ('-' == lower[0]))) ? 1 : 0;
+        const std::string word = lower.substr(signs);
+        if (("inf" == word) || ("infinity" == word) || (("nan" == word) && (0 == signs)))
+        {
+            out_value = ("nan" == word) ? std::numeric_limits<double>::quiet_NaN()
+                                        : (('-' == lower[0]) ? -1 : 1) * std::numeric_limits<double>::infinity();
+            return true;
+        }
+        std::string number = text;
+        if (!number.empty() && (std::string::npos != std::string("dDfF").find(number.back())))
+        {
+            number.pop_back();
+        }
+        if (!IsNumberText(number) || (std::string::npos == number.find_first_of("0123456789")))
+        {
+            return false;
+        }
+        out_value = std::strtod(number.c_str(), nullptr);
+        return true;
+    }
+
+    // A text that does not read as in_type: ANSI mode fails the statement, without it the value is
+    // NULL.
+    void InvalidCast(sqlite3_context* io_context, const std::string& in_text, const char* in_type)
+    {
+        if (const std::optional<SparkRelease> release = AnsiRelease(io_context))
+        {
+            RaiseError(io_context, CastInvalidInputText(*release, in_text, in_type));
+            return;
+        }
+        sqlite3_result_null(io_context);
+    }
+
     // An operand of Spark's arithmetic as a number: integers stay whole; a text that reads as a
     // number is that number (Spark casts it), any other text none.
     bool NumericOperand(sqlite3_value* in_value, bool& out_isInteger, int64_t& out_integer, double& out_real)
@@ -1094,12 +1160,7 @@ namespace
         out_real = sqlite3_value_double(in_value);
         if (SQLITE_TEXT == type)
         {
-            const std::string text = Trimmed(TextOf(in_value));
-            if (!IsNumberText(text))
-            {
-                return false;
-            }
-            out_real = std::strtod(text.c_str(), nullptr);
+            return SparkDoubleOf(TextOf(in_value), out_real);
         }
         return SQLITE_BLOB != type;
     }
@@ -1465,6 +1526,178 @@ namespace
         sqlite3_result_double(io_context, rounded);
     }
 
+    // hs2_number(x, target): an operand of + - * or of a sign as Spark reads it. Numbers pass;
+    // a text is cast to DOUBLE (NULL when it is no number); in ANSI mode a whole number's text
+    // beside a whole number (target BIGINT) stays whole, and a text that is no number fails with
+    // the target type. A date or timestamp text passes, as its arithmetic is another reading.
+    void TextNumber(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        if (SQLITE_TEXT != sqlite3_value_type(in_values[0]))
+        {
+            sqlite3_result_value(io_context, in_values[0]);
+            return;
+        }
+        const std::string text = TextOf(in_values[0]);
+        Moment moment;
+        if (ParseMoment(text, moment))
+        {
+            sqlite3_result_value(io_context, in_values[0]);
+            return;
+        }
+        const std::optional<SparkRelease> release = AnsiRelease(io_context);
+        const std::string target = TextOf(in_values[1]);
+        int64_t integer = 0;
+        if (release && ("BIGINT" == target) && WholeNumberOf(text, false, integer))
+        {
+            sqlite3_result_int64(io_context, integer);
+            return;
+        }
+        // A fraction beside a whole number stays one: the server keeps DECIMAL values as text.
+        double value = 0;
+        if (!SparkDoubleOf(text, value))
+        {
+            InvalidCast(io_context, text, target.c_str());
+            return;
+        }
+        sqlite3_result_double(io_context, value);
+    }
+
+    // abs(x): a text is cast to DOUBLE as Spark casts it (NULL, or in ANSI mode an error, when it is
+    // no number); the lowest BIGINT stays itself, as Spark's wraps, or overflows in ANSI mode
+    // (SQLite's abs fails on it in any mode).
+    void Abs(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const int type = sqlite3_value_type(in_values[0]);
+        const std::optional<SparkRelease> release = AnsiRelease(io_context);
+        if (SQLITE_INTEGER == type)
+        {
+            const int64_t value = sqlite3_value_int64(in_values[0]);
+            if ((std::numeric_limits<int64_t>::min() == value) && release)
+            {
+                RaiseError(io_context, ArithmeticOverflowText(*release, 64, std::string()));
+                return;
+            }
+            sqlite3_result_int64(io_context, (value < 0) ? static_cast<int64_t>(0 - static_cast<uint64_t>(value)) : value);
+            return;
+        }
+        double value = sqlite3_value_double(in_values[0]);
+        if ((SQLITE_TEXT == type) && !SparkDoubleOf(TextOf(in_values[0]), value))
+        {
+            InvalidCast(io_context, TextOf(in_values[0]), "DOUBLE");
+            return;
+        }
+        if (SQLITE_BLOB == type)
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        sqlite3_result_double(io_context, std::fabs(value));
+    }
+
+    // hs2_compare_number(x, bits): a side of a comparison with a number literal, as Spark casts a
+    // text there: to the whole number of in_bits (32 or 64) when the literal is one, a fraction
+    // cut, else to a DOUBLE; NULL when it is none. ANSI mode casts to BIGINT (a whole number's
+    // text only) or DOUBLE and fails on a text that is none. Other values, and date or timestamp
+    // texts, pass.
+    void CompareNumber(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const std::string text = TextOf(in_values[0]);
+        Moment moment;
+        if ((SQLITE_TEXT != sqlite3_value_type(in_values[0])) || ParseMoment(text, moment))
+        {
+            sqlite3_result_value(io_context, in_values[0]);
+            return;
+        }
+        const int64_t bits = sqlite3_value_int64(in_values[1]);
+        const std::optional<SparkRelease> release = AnsiRelease(io_context);
+        const std::string trimmed = Trimmed(text);
+        if (0 == bits)
+        {
+            double value = 0;
+            if (SparkDoubleOf(trimmed, value))
+            {
+                sqlite3_result_double(io_context, value);
+                return;
+            }
+            InvalidCast(io_context, text, "DOUBLE");
+            return;
+        }
+        int64_t value = 0;
+        const int64_t highest = (64 == bits) ? std::numeric_limits<int64_t>::max() : (int64_t(1) << (bits - 1)) - 1;
+        if (!WholeNumberOf(trimmed, !release, value) || (!release && ((value > highest) || (value < -highest - 1))))
+        {
+            InvalidCast(io_context, text, "BIGINT");
+            return;
+        }
+        sqlite3_result_int64(io_context, value);
+    }
+
+    // hs2_add_interval(value, sign, years, months, weeks, days, hours, minutes, seconds): a date
+    // or timestamp plus (sign 1) or minus (-1) make_interval(...) of those fields, as Spark adds
+    // them: the months first (on the month's last day when it is shorter), then the days, then
+    // the time. A date stays a date: without ANSI mode the time of the interval is dropped, with
+    // it a time other than 0 fails.
+    void AddInterval(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment moment;
+        const std::string text = TextOf(in_values[0]);
+        if ((SQLITE_TEXT != sqlite3_value_type(in_values[0])) || !ParseMoment(text, moment))
+        {
+            // Spark casts a text there to a timestamp.
+            if (SQLITE_TEXT == sqlite3_value_type(in_values[0]))
+            {
+                InvalidCast(io_context, text, "TIMESTAMP");
+                return;
+            }
+            sqlite3_result_null(io_context);
+            return;
+        }
+        const bool isDate = (std::string::npos == Trimmed(text).find_first_of(" T"));
+        const int64_t sign = sqlite3_value_int64(in_values[1]);
+        const int64_t months = sign * (sqlite3_value_int64(in_values[2]) * 12 + sqlite3_value_int64(in_values[3]));
+        const int64_t days = sign * (sqlite3_value_int64(in_values[4]) * 7 + sqlite3_value_int64(in_values[5]));
+        // Microseconds of the time part; the seconds are a DECIMAL(18,6) on Spark.
+        const double secondsValue = sqlite3_value_double(in_values[8]);
+        const int64_t micros = sign * (sqlite3_value_int64(in_values[6]) * 3600000000LL +
+                                       sqlite3_value_int64(in_values[7]) * 60000000LL +
+                                       static_cast<int64_t>(std::llround(secondsValue * 1e6)));
+        if (isDate && (0 != micros))
+        {
+            if (const std::optional<SparkRelease> release = AnsiRelease(io_context))
+            {
+                RaiseError(io_context, DateIntervalMicrosecondsText(*release));
+                return;
+            }
+        }
+        const int64_t newDays = MonthsOn(moment.m_days, months) + days;
+        if (isDate)
+        {
+            ResultText(io_context, DateText(newDays));
+            return;
+        }
+        std::string fraction = moment.m_fraction;
+        fraction.resize(6, '0');
+        const int64_t total = (newDays * SECONDS_PER_DAY + moment.m_seconds) * 1000000 + std::atoll(fraction.c_str()) + micros;
+        const int64_t seconds = (total >= 0) ? total / 1000000 : -((-total + 999999) / 1000000);
+        std::string digits = std::to_string(total - seconds * 1000000);
+        digits.insert(0, 6 - digits.size(), '0');
+        digits.erase(digits.find_last_not_of('0') + 1);
+        ResultText(io_context, TimestampText(seconds, digits));
+    }
+
+    // hs2_null_in_subquery(x): x, the value of "NULL [NOT] IN (subquery)"; Spark 3.5 answers NULL
+    // even when the subquery has no rows, where 4.x (and SQLite) answer false (true for NOT IN).
+    void NullInSubquery(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const auto* mode = static_cast<const EvaluationMode*>(sqlite3_user_data(io_context));
+        if ((nullptr != mode) && (SparkRelease::SPARK_4_3 == mode->m_release))
+        {
+            sqlite3_result_value(io_context, in_values[0]);
+            return;
+        }
+        sqlite3_result_null(io_context);
+    }
+
     struct Registration
     {
         const char* m_name;
@@ -1491,6 +1724,7 @@ namespace
         {"space", 1, &NullSafe<Space>, true},
         {"char_length", 1, &NullSafe<CharLength>, true},
         {"character_length", 1, &NullSafe<CharLength>, true},
+        {"abs", 1, &NullSafe<Abs>, true},
         {"rand", 0, &Rand, false},
         {"rand", 1, &Rand, false},
         {"log", 1, &NullSafe<NaturalLog>, true},
@@ -1536,6 +1770,10 @@ namespace
         {"pmod", 2, &NullSafe<Remainder<true>>, true},
         {"hs2_divide", 2, &NullSafe<Divide>, true},
         {"hs2_div", 2, &NullSafe<IntegralDivide>, true},
+        {"hs2_number", 2, &NullSafe<TextNumber>, true},
+        {"hs2_compare_number", 2, &NullSafe<CompareNumber>, true},
+        {"hs2_add_interval", 9, &NullSafe<AddInterval>, true},
+        {"hs2_null_in_subquery", 1, &NullInSubquery, true},
         {"like", 2, &NullSafe<Like<true>>, true},
         {"like", 3, &NullSafe<Like<true>>, true},
         {"hs2_like_nocase", 2, &NullSafe<Like<false>>, true},

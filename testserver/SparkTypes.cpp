@@ -117,8 +117,8 @@ namespace
         return type;
     }
 
-    // The type of "l op r" for op one of + - * / % d (div) p (pmod).
-    Typed Arithmetic(char in_op, Typed in_left, Typed in_right)
+    // The type of "l op r" for op one of + - * / % d (div) p (pmod); in_isAnsi: in ANSI mode.
+    Typed Arithmetic(char in_op, Typed in_left, Typed in_right, bool in_isAnsi = false)
     {
         if (!in_left.m_isKnown || !in_right.m_isKnown)
         {
@@ -126,10 +126,14 @@ namespace
         }
         for (Typed* operand : {&in_left, &in_right})
         {
-            // Text is read as a double; NULL takes the other side's type.
+            // Text is read as a double (in ANSI mode beside a whole number as a BIGINT, for + - *);
+            // NULL takes the other side's type.
+            const Typed& other = (operand == &in_left) ? in_right : in_left;
             if (IsStringLike(operand->m_type.m_typeId))
             {
-                *operand = Known(TTypeId::DOUBLE_TYPE);
+                const bool isWhole = in_isAnsi && (0 < IntegralRank(other.m_type.m_typeId)) &&
+                                     (('+' == in_op) || ('-' == in_op) || ('*' == in_op));
+                *operand = Known(isWhole ? TTypeId::BIGINT_TYPE : TTypeId::DOUBLE_TYPE);
             }
         }
         if (TTypeId::NULL_TYPE == in_left.m_type.m_typeId)
@@ -630,10 +634,51 @@ namespace
             return typed;
         }
 
+        // True where make_interval(...) starts the operand at in_at.
+        bool IsMakeInterval(std::size_t in_at) const
+        {
+            return (in_at < m_end) && IsWord(m_tokens[in_at], "make_interval") &&
+                   IsPunct(m_tokens, NextSolid(m_tokens, in_at + 1, m_end), '(');
+        }
+
+        // A date or timestamp plus or minus make_interval(...) keeps its type; Spark reads a text
+        // there as a timestamp and writes the sum as text.
+        static Typed IntervalSum(const Typed& in_value)
+        {
+            const bool isMoment = in_value.m_isKnown && ((TTypeId::DATE_TYPE == in_value.m_type.m_typeId) ||
+                                                         (TTypeId::TIMESTAMP_TYPE == in_value.m_type.m_typeId));
+            return isMoment                                                          ? Known(in_value.m_type.m_typeId)
+                   : (in_value.m_isKnown && IsStringLike(in_value.m_type.m_typeId)) ? Known(TTypeId::STRING_TYPE)
+                                                                                     : Typed();
+        }
+
+        // Spark refuses make_interval(...) beside a value of another known type (a number, a
+        // boolean); in_valueAt .. in_valueEnd is that value's text, in_at where the sum starts.
+        void RefuseIntervalOperand(const Typed& in_value, std::size_t in_valueAt, std::size_t in_valueEnd,
+                                   std::size_t in_at) const
+        {
+            const TTypeId::type type = in_value.m_type.m_typeId;
+            if (!in_value.m_isKnown || (TTypeId::DATE_TYPE == type) || (TTypeId::TIMESTAMP_TYPE == type) ||
+                (TTypeId::NULL_TYPE == type) || IsStringLike(type))
+            {
+                return;
+            }
+            std::string typeName = GetTypeName(type);
+            if (TTypeId::DECIMAL_TYPE == type)
+            {
+                typeName += "(" + std::to_string(in_value.m_type.m_precision) + "," + std::to_string(in_value.m_type.m_scale) + ")";
+            }
+            throw SqlError("42K09", 0,
+                           IntervalOperandTypeText(m_ansi ? *m_ansi : SparkRelease::SPARK_3_5, OperandText(in_at, m_at),
+                                                   OperandText(in_valueAt, in_valueEnd), typeName));
+        }
+
         Typed Additive()
         {
             const std::size_t leftAt = m_at;
+            bool isLeftInterval = IsMakeInterval(m_at);
             Typed typed = Multiplicative();
+            isLeftInterval = isLeftInterval && (IsPunctAt('+') || IsPunctAt('-'));
             while (IsPunctAt('+') || IsPunctAt('-') || (IsPunctAt('|') && IsPunct(m_tokens, m_at + 1, '|')))
             {
                 const char op = m_tokens[m_at].m_text[0];
@@ -649,7 +694,16 @@ namespace
                 {
                     RefuseTextOperands(op, typed, right, leftAt, opAt, rightAt);
                 }
-                typed = ('|' == op) ? Known(TTypeId::STRING_TYPE) : Arithmetic(op, typed, right);
+                const bool isInterval = ('|' != op) && (IsMakeInterval(rightAt) || (isLeftInterval && ('+' == op)));
+                if (isInterval)
+                {
+                    RefuseIntervalOperand(isLeftInterval ? right : typed, isLeftInterval ? rightAt : leftAt,
+                                          isLeftInterval ? m_at : opAt, leftAt);
+                }
+                typed = isInterval  ? IntervalSum(isLeftInterval ? right : typed)
+                        : ('|' == op) ? Known(TTypeId::STRING_TYPE)
+                                      : Arithmetic(op, typed, right, m_ansi.has_value());
+                isLeftInterval = false;
             }
             return typed;
         }
@@ -666,7 +720,7 @@ namespace
                 const std::size_t rightAt = m_at;
                 const Typed right = Unary();
                 RefuseTextOperands(op, typed, right, leftAt, opAt, rightAt);
-                typed = Arithmetic(op, typed, right);
+                typed = Arithmetic(op, typed, right, m_ansi.has_value());
             }
             return typed;
         }

@@ -4,6 +4,7 @@
 // answers are those Spark 3.5.10 and 4.3.0 give to the same statements.
 
 #include "testserver/TestServerClient.h"
+#include "testserver/TypeMapping.h"
 
 using namespace TalvoTest;
 
@@ -114,6 +115,90 @@ namespace TestServerAnsiModeTestScope
             {
                 SCOPED_TRACE(c.m_sql);
                 EXPECT_EQ((SparkRelease::SPARK_3_5 == release) ? c.m_spark35 : c.m_spark43, Answer(c.m_sql));
+            }
+        }
+    }
+
+    // Text in arithmetic and in comparisons with numbers, NULL IN an empty subquery and a date or timestamp plus make_interval(...):
+    // each answer ("rows : column types") as Spark 3.5.10 and 4.3.0 give it.
+    const Case READING_CASES[] = {
+        {"SELECT '1' + 1, - '2', + '2', ' 3 ' * 2, '1e2' + 0.5", "2|-2|2|6|100.5 : DOUBLE,DOUBLE,DOUBLE,DOUBLE,DOUBLE",
+         "2|-2|2|6|100.5 : BIGINT,DOUBLE,DOUBLE,BIGINT,DOUBLE"},
+        {"SELECT 'abc' + 1", "NULL : DOUBLE", "error 22018"},
+        {"SELECT - 'abc'", "NULL : DOUBLE", "error 22018"},
+        {"SELECT '5d' + 0.5, 'inf' + 0.5, '-Infinity' * 1.5, '5L' + 0.5, '12abc' + 0.5, '' + 0.5",
+         "5.5|inf|-inf|NULL|NULL|NULL : DOUBLE,DOUBLE,DOUBLE,DOUBLE,DOUBLE,DOUBLE", "error 22018"},
+        {"SELECT '0x10' + 0.5", "NULL : DOUBLE", "error 22018"},
+        {"SELECT abs('-2.5'), abs(-3), abs(' 4 ')", "2.5|3|4 : DOUBLE,INT,DOUBLE", "2.5|3|4 : DOUBLE,INT,DOUBLE"},
+        {"SELECT abs('abc')", "NULL : DOUBLE", "error 22018"},
+        {"SELECT abs(CAST(-9223372036854775808 AS BIGINT))", "-9223372036854775808 : BIGINT", "error 22003"},
+        {"SELECT k, v + 1, - v FROM tn WHERE k IN (1, 3) ORDER BY k", "1|5|-4;3|NULL|NULL : INT,DOUBLE,DOUBLE",
+         "1|5|-4;3|NULL|NULL : INT,BIGINT,DOUBLE"},
+        {"SELECT k, v + 1, v * 2, - v FROM tn ORDER BY k",
+         "1|5|8|-4;2|NULL|NULL|NULL;3|NULL|NULL|NULL;4|3.5|5|-2.5 : INT,DOUBLE,DOUBLE,DOUBLE", "error 22018"},
+        {"SELECT '1' = 1, '1.0' = 1, 'a' = 1, '1.5' > 1, '1e2' = 100, 2 > '10', 'x' = 2.5",
+         "true|true|NULL|false|NULL|false|NULL : BOOLEAN,BOOLEAN,BOOLEAN,BOOLEAN,BOOLEAN,BOOLEAN,BOOLEAN", "error 22018"},
+        {"SELECT '3000000000' = 3000000000, '3000000000' > 1, '1.25' = 1.2", "true|NULL|false : BOOLEAN,BOOLEAN,BOOLEAN",
+         "true|true|false : BOOLEAN,BOOLEAN,BOOLEAN"},
+        {"SELECT k, v = 4, v > 2, 2.5 = v FROM tn ORDER BY k",
+         "1|true|true|false;2|NULL|NULL|NULL;3|NULL|NULL|NULL;4|false|false|true : INT,BOOLEAN,BOOLEAN,BOOLEAN", "error 22018"},
+        {"SELECT k FROM tn WHERE k IN (1, 3) AND v >= 4 ORDER BY k", "1 : INT", "1 : INT"},
+        {"SELECT k FROM tn WHERE v < 3 ORDER BY k", "4 : INT", "error 22018"},
+        {"SELECT NULL IN (SELECT 1 WHERE 1 = 0), NULL NOT IN (SELECT 1 WHERE 1 = 0), 1 IN (SELECT 1 WHERE 1 = 0), "
+         "1 NOT IN (SELECT 1 WHERE 1 = 0)",
+         "NULL|NULL|false|true : BOOLEAN,BOOLEAN,BOOLEAN,BOOLEAN", "false|true|false|true : BOOLEAN,BOOLEAN,BOOLEAN,BOOLEAN"},
+        {"SELECT CAST(NULL AS INT) IN (SELECT 1 WHERE 1 = 0)", "NULL : BOOLEAN", "false : BOOLEAN"},
+        {"SELECT NULL IN (SELECT 1), NULL NOT IN (SELECT 2)", "NULL|NULL : BOOLEAN,BOOLEAN", "NULL|NULL : BOOLEAN,BOOLEAN"},
+        {"SELECT k FROM tn WHERE NULL NOT IN (SELECT k FROM tn WHERE k > 9) ORDER BY k", " : INT", "1;2;3;4 : INT"},
+        {"SELECT TIMESTAMP '2020-01-31 10:00:00' + make_interval(0, 1), TIMESTAMP '2020-01-31 10:00:00' - make_interval(1), "
+         "TIMESTAMP '2020-01-31 10:00:00' + make_interval(0, 0, 1, 0, 2, 3, 4.5), "
+         "make_interval(0, 0, 0, -1) + TIMESTAMP '2020-03-01 00:00:00.25'",
+         "2020-02-29 10:00:00|2019-01-31 10:00:00|2020-02-07 12:03:04.5|2020-02-29 00:00:00.25 : "
+         "TIMESTAMP,TIMESTAMP,TIMESTAMP,TIMESTAMP",
+         "2020-02-29 10:00:00|2019-01-31 10:00:00|2020-02-07 12:03:04.5|2020-02-29 00:00:00.25 : "
+         "TIMESTAMP,TIMESTAMP,TIMESTAMP,TIMESTAMP"},
+        {"SELECT DATE '2020-01-31' + make_interval(0, 1), DATE '2020-02-29' - make_interval(1), "
+         "DATE '2020-01-31' + make_interval(0, 0, 0, 1), make_interval(0, 0, 2) + DATE '2020-12-30'",
+         "2020-02-29|2019-02-28|2020-02-01|2021-01-13 : DATE,DATE,DATE,DATE",
+         "2020-02-29|2019-02-28|2020-02-01|2021-01-13 : DATE,DATE,DATE,DATE"},
+        {"SELECT DATE '2020-01-31' + make_interval(0, 0, 0, 0, 1)", "2020-01-31 : DATE", "error 22006"},
+        {"SELECT CAST(NULL AS TIMESTAMP) + make_interval(0, 0, 0, 1), "
+         "TIMESTAMP '2020-01-31 10:00:00' + make_interval(0, 0, 0, CAST(NULL AS INT))",
+         "NULL|NULL : TIMESTAMP,TIMESTAMP", "NULL|NULL : TIMESTAMP,TIMESTAMP"},
+        {"SELECT CAST(DATE '2020-01-31' AS TIMESTAMP) + make_interval(0, 0, 0, 0, 0, 0, 1.5 * 1), "
+         "TIMESTAMP '2020-01-31 23:59:59.999999' + make_interval(0, 0, 0, 0, 0, 0, 0.000001), "
+         "TIMESTAMP '2020-01-01 00:00:00' - make_interval(0, 0, 0, 0, 0, 0, 0.5)",
+         "2020-01-31 00:00:01.5|2020-02-01 00:00:00|2019-12-31 23:59:59.5 : TIMESTAMP,TIMESTAMP,TIMESTAMP",
+         "2020-01-31 00:00:01.5|2020-02-01 00:00:00|2019-12-31 23:59:59.5 : TIMESTAMP,TIMESTAMP,TIMESTAMP"},
+        {"SELECT TIMESTAMP '2020-01-31 10:00:00' + make_interval(0, 0, 0, 1) + make_interval(0, 1)",
+         "2020-03-01 10:00:00 : TIMESTAMP", "2020-03-01 10:00:00 : TIMESTAMP"},
+        {"SELECT 1 + make_interval(1)", "error 42K09", "error 42K09"},
+        {"SELECT k + make_interval(0, 0, 0, 1) FROM tn", "error 42K09", "error 42K09"},
+        {"SELECT 'abc' + make_interval(0, 0, 0, 1)", "NULL : STRING", "error 22018"},
+    };
+
+    TEST_F(TestServerAnsiModeTest, TextIntervalsAndEmptySubqueriesAnswerAsEachRelease)
+    {
+        for (const SparkRelease release : {SparkRelease::SPARK_3_5, SparkRelease::SPARK_4_3})
+        {
+            Start(release);
+            m_connection->Run(m_session, "CREATE TABLE tn (k INT, v STRING)");
+            m_connection->Run(m_session, "INSERT INTO tn VALUES (1, '4'), (2, 'x'), (3, NULL), (4, ' 2.5 ')");
+            for (const Case& c : READING_CASES)
+            {
+                SCOPED_TRACE(c.m_sql);
+                std::string answer = Answer(c.m_sql);
+                if (0 != answer.compare(0, 6, "error "))
+                {
+                    const hs2::TExecuteStatementResp reply = m_connection->Execute(m_session, c.m_sql);
+                    answer += " :";
+                    for (const hs2::TColumnDesc& column : m_connection->Metadata(reply.operationHandle).columns)
+                    {
+                        answer += std::string((answer.back() == ':') ? " " : ",") +
+                                  Talvo::TestServer::GetTypeName(column.typeDesc.types.at(0).primitiveEntry.type);
+                    }
+                }
+                EXPECT_EQ((SparkRelease::SPARK_3_5 == release) ? c.m_spark35 : c.m_spark43, answer);
             }
         }
     }

@@ -74,12 +74,14 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT ((f(x)) % (3)) % (2)", "SELECT hs2_mod((hs2_mod((f(x)), (3))), (2))"},
             {"SELECT a % b, 'x % (y)'", "SELECT hs2_mod(a, b), 'x % (y)'"},
             // "/", "div" and "%" group to the left over "*", below a sign, above "+" and "||".
-            {"SELECT a / b, a div b, -a.x % 2", "SELECT hs2_divide(a, b), hs2_div(a, b), hs2_mod(-a.x, 2)"},
-            {"SELECT a * b / c * d", "SELECT hs2_divide(a * b, c) * d"},
-            {"SELECT a / b / c, x - y / z", "SELECT hs2_divide(hs2_divide(a, b), c), x - hs2_divide(y, z)"},
+            {"SELECT a / b, a div b, -a.x % 2", "SELECT hs2_divide(a, b), hs2_div(a, b), hs2_mod(-hs2_number(a.x,'DOUBLE'), 2)"},
+            {"SELECT a * b / c * d",
+             "SELECT hs2_divide(hs2_number(a,'BIGINT') * hs2_number(b,'BIGINT'), hs2_number(c,'BIGINT')) * hs2_number(d,'BIGINT')"},
+            {"SELECT a / b / c, x - y / z",
+             "SELECT hs2_divide(hs2_divide(a, b), c), hs2_number(x,'BIGINT') - hs2_divide(hs2_number(y,'BIGINT'), z)"},
             {"SELECT f(a) / g(b), `t`.`c` / 1.5e-3, s || 9 / .5", "SELECT hs2_divide(f(a), g(b)), hs2_divide(`t`.`c`, 1.5e-3), s || hs2_divide(9, .5)"},
             {"SELECT CASE WHEN a THEN 1 END / -x[0], DATE '2020-01-01' div 2",
-             "SELECT hs2_divide(CASE WHEN a THEN 1 END, -x[0]), hs2_div(hs2_date_literal('2020-01-01'), 2)"},
+             "SELECT hs2_divide(CASE WHEN a THEN 1 END, -hs2_number(x[0],'DOUBLE')), hs2_div(hs2_date_literal('2020-01-01'), 2)"},
             {"SELECT CAST(a AS INT) / 2 FROM t WHERE (a) / 2 > 1",
              "SELECT hs2_divide(hs2_cast_integer(a, 32), 2) FROM t WHERE hs2_divide((a), 2) > 1"},
             {"SELECT 'a/b', a /* / */ FROM t -- x / y", "SELECT 'a/b', a /* / */ FROM t -- x / y"},
@@ -96,6 +98,33 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT a FROM (SELECT a FROM t) x WHERE a IN (SELECT b FROM u)",
              "SELECT a FROM (SELECT a FROM t) x WHERE a IN (SELECT b FROM u)"},
             {"(SELECT 1)", "(SELECT 1)"},
+            // Operands of + - * and of a sign that may hold text are read as Spark casts them;
+            // numbers, NULL, typed literals, bracketed groups and date or interval arithmetic stay.
+            {"SELECT '1' + 1, - '2', + v, 2 * '3.5', '1' * 1.5",
+             "SELECT hs2_number('1','BIGINT') + 1, - hs2_number('2','DOUBLE'), + hs2_number(v,'DOUBLE'), 2 * hs2_number('3.5','BIGINT'), hs2_number('1','DOUBLE') * 1.5"},
+            {"SELECT -1 + .5, NULL + 1, (a + 1) * 2, f(a) - t.b",
+             "SELECT -1 + .5, NULL + 1, (hs2_number(a,'BIGINT') + 1) * 2, hs2_number(f(a),'BIGINT') - hs2_number(t.b,'BIGINT')"},
+            {"SELECT DATE '2020-01-01' + 1, x'00' + 1, ts - INTERVAL '1' DAY",
+             "SELECT hs2_date_literal('2020-01-01') + 1, x'00' + 1, ts - INTERVAL '1' DAY"},
+            // A date or timestamp plus or minus make_interval(...): its seven fields, the missing
+            // ones 0; the left operand runs over the operators before it.
+            {"SELECT ts + make_interval(0, 0, 0, 5), CAST(d AS TIMESTAMP) - make_interval(1)",
+             "SELECT hs2_add_interval(ts,1,0, 0, 0, 5,0,0,0), hs2_add_interval(hs2_cast_timestamp(d),-1,1,0,0,0,0,0,0)"},
+            {"SELECT make_interval(0, 2) + d, a + b - make_interval(0, 0, 0, 0, 0, 0, 1.5) = c",
+             "SELECT hs2_add_interval(d,1,0, 2,0,0,0,0,0), hs2_add_interval(hs2_number(a,'BIGINT') + hs2_number(b,'BIGINT'),-1,0, 0, 0, 0, 0, 0, 1.5) = c"},
+            {"SELECT make_interval(0, 0, 0, 1), ts * make_interval(1)",
+             "SELECT make_interval(0, 0, 0, 1), ts * make_interval(1)"},
+            // A text or a column compared with a number literal, each side a single operand.
+            {"SELECT 'a' = 1, 2.5 <= t.v, v <> 3000000000, v = 'x', a + 1 = 2, v = b, v <=> 1 FROM t WHERE `v` != -1",
+             "SELECT hs2_compare_number('a',32) = 1, 2.5 <= hs2_compare_number(t.v,0), hs2_compare_number(v,64) <> 3000000000, "
+             "v = 'x', hs2_number(a,'BIGINT') + 1 = 2, v = b, v <=> 1 FROM t WHERE hs2_compare_number(`v`,32) != -1"},
+            {"UPDATE t SET a = 3, v = (SELECT 1 WHERE b = 2) WHERE v = 1", "UPDATE t SET a = 3, v = (SELECT 1 WHERE b = 2) WHERE hs2_compare_number(v,32) = 1"},
+            {"CREATE TABLE t (a INT) TBLPROPERTIES ('k' = 1)", "CREATE TABLE t (a INT) TBLPROPERTIES ('k' = 1)"},
+            // NULL [NOT] IN (subquery), the NULL a literal starting the comparison.
+            {"SELECT NULL IN (SELECT 1), CAST(NULL AS INT) NOT IN (SELECT a FROM t) FROM u WHERE NULL IN (WITH w AS (SELECT 1) SELECT * FROM w)",
+             "SELECT hs2_null_in_subquery(NULL IN (SELECT 1)), hs2_null_in_subquery(hs2_cast_integer(NULL, 32) NOT IN (SELECT a FROM t)) FROM u WHERE hs2_null_in_subquery(NULL IN (WITH w AS (SELECT 1) SELECT * FROM w))"},
+            {"SELECT a IS NULL IN (SELECT 1), NULL IN (1, 2), 1 + NULL IN (SELECT 1)",
+             "SELECT a IS NULL IN (SELECT 1), NULL IN (1, 2), 1 + NULL IN (SELECT 1)"},
         };
         for (const Case& c : cases)
         {

@@ -1,0 +1,39 @@
+#pragma once
+// The extent of an operand among a statement's tokens, as Spark's grammar groups it: what the
+// rewrites of SparkForms take as the operands of an operator.
+
+#include "testserver/SparkTokens.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace Talvo
+{
+namespace TestServer
+{
+namespace SparkOperands
+{
+    using SparkTokens::Token;
+
+    /// True for "-", "+" or "~" at in_index.
+    bool IsUnarySign(const std::vector<Token>& in_tokens, std::size_t in_index);
+
+    /// True when the token can end an operand: a value, a name, or a closing bracket.
+    bool EndsOperand(const std::vector<Token>& in_tokens, std::size_t in_index);
+
+    /// The first token of the operand that ends at in_last (a literal with its type word, a
+    /// qualified name, a call, a bracketed group, CASE ... END, with a sign that cannot be a
+    /// subtraction), or npos.
+    std::size_t OperandStart(const std::vector<Token>& in_tokens, std::size_t in_last);
+
+    /// The last token of the operand that starts at in_first, or npos.
+    std::size_t OperandEnd(const std::vector<Token>& in_tokens, std::size_t in_first);
+
+    /// True for an arithmetic operator (+ - * / % div, or a "|" of "||") after an operand.
+    bool IsBinaryOperatorAt(const std::vector<Token>& in_tokens, std::size_t in_index);
+
+    /// True for the word in_lowerName followed by "(".
+    bool IsCallOf(const std::vector<Token>& in_tokens, std::size_t in_index, const char* in_lowerName);
+}
+}
+}
