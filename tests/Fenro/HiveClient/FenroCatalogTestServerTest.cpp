@@ -581,8 +581,8 @@ namespace CatalogOperationsTest
             { "desc stops at an empty line", true, "SPARK", "default", "gap", { "a:" + integer, "b:" + integer },
               { "DESC `default`.`gap`" }, 0 },
             { "back quotes", true, "SPARK", "we`ird", "a`b", { "x:" + integer }, { "DESC `we``ird`.`a``b`" }, 0 },
-            // The view's column has no declared type: the server describes it as a string.
-            { "#temp takes desc on the bare name", false, "SPARK", "#temp", "tv", { "one:" + varchar }, { "DESC `tv`" },
+            // The view's column is typed as Spark types `1`: INT.
+            { "#temp takes desc on the bare name", false, "SPARK", "#temp", "tv", { "one:" + integer }, { "DESC `tv`" },
               0 },
             { "system table", false, "spark", "SPARK_system", "Spark_System", { "envkey:" + varchar, "envvalue:" + varchar },
               {}, 0 },
