@@ -7,6 +7,7 @@ namespace TestServer
 namespace
 {
     const std::string RUNNING_QUERY = "org.apache.hive.service.cli.HiveSQLException: Error running query: [";
+    const std::string JAVA_ERROR = "org.apache.hive.service.cli.HiveSQLException: Error running query: java.lang.";
     const std::string BYPASS = " If necessary set \"spark.sql.ansi.enabled\" to \"false\" to bypass this error.";
 
     struct ClassState
@@ -134,8 +135,17 @@ std::string BinaryOperatorTypeText(SparkRelease in_release, const std::string& i
         (Is4(in_release) ? " SQLSTATE: 42K09" : "");
 }
 
+std::string JavaIntegerOverflowText()
+{
+    return JAVA_ERROR + "ArithmeticException: integer overflow";
+}
+
 std::optional<SqlError> AnsiErrorOf(const std::string& in_message)
 {
+    if (0 == in_message.compare(0, JAVA_ERROR.size(), JAVA_ERROR))
+    {
+        return SqlError("", 0, in_message);
+    }
     if (0 != in_message.compare(0, RUNNING_QUERY.size(), RUNNING_QUERY))
     {
         return std::nullopt;

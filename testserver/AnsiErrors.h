@@ -60,6 +60,10 @@ namespace TestServer
     /// Arithmetic in_op (+ - * / %) of two texts, in_expression as Spark names it ("(v + y)").
     std::string BinaryOperatorTypeText(SparkRelease in_release, const std::string& in_expression, char in_op);
 
+    /// A Java integer overflow inside a function (repeat's length past 2^31 - 1), which Spark's
+    /// Thrift server reports without an error class or SQLSTATE, in every mode.
+    std::string JavaIntegerOverflowText();
+
     /// The SqlError of a text above (as a Spark function raised it through SQLite), with the
     /// SQLSTATE of its error class; nullopt for any other text.
     std::optional<SqlError> AnsiErrorOf(const std::string& in_message);

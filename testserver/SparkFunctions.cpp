@@ -1393,12 +1393,25 @@ namespace
         sqlite3_result_int(io_context, MatchLike(CodePoints(value), read, !IS_SPARK) ? 1 : 0);
     }
 
-    // repeat(text, n): the text n times; none for n below 1.
+    // repeat(text, n): the text n times; none for n below 1. Spark counts the result's bytes in
+    // 32 bits and fails past them; a result past SQLite's own limit fails before it is made.
     void Repeat(sqlite3_context* io_context, int, sqlite3_value** in_values)
     {
         const std::string text = TextOf(in_values[0]);
         const int64_t count = sqlite3_value_int64(in_values[1]);
+        const int64_t bytes = static_cast<int64_t>(text.size()) * std::max<int64_t>(count, 0);
+        if (!text.empty() && (count > INT32_MAX / static_cast<int64_t>(text.size())))
+        {
+            RaiseError(io_context, JavaIntegerOverflowText());
+            return;
+        }
+        if (bytes > sqlite3_limit(sqlite3_context_db_handle(io_context), SQLITE_LIMIT_LENGTH, -1))
+        {
+            sqlite3_result_error_toobig(io_context);
+            return;
+        }
         std::string result;
+        result.reserve(static_cast<std::size_t>(bytes));
         for (int64_t i = 0; i < count; ++i)
         {
             result += text;

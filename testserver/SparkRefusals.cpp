@@ -3,6 +3,9 @@
 #include "testserver/SparkTokens.h"
 #include "testserver/SqlError.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string>
 #include <vector>
 
 namespace Talvo
@@ -14,6 +17,8 @@ using namespace SparkTokens;
 namespace
 {
     /// A token that is not blank, with its offset in the statement.
+    const std::size_t MAX_DECIMAL_PRECISION = 38;
+
     struct Solid
     {
         const Token* m_token;
@@ -51,6 +56,27 @@ namespace
     {
         return "org.apache.hive.service.cli.HiveSQLException: Error running query: [" + in_class + "] " + in_exception +
             ": " + in_text;
+    }
+
+    /// The precision Spark gives a number literal of digits with at most one point (a DECIMAL's:
+    /// its digits less the integer part's leading zeros, at least its scale), or 0 for any other
+    /// token (an exponent or a suffix makes no DECIMAL of it).
+    std::size_t DecimalLiteralPrecision(const std::string& in_text)
+    {
+        const std::size_t point = in_text.find('.');
+        const std::string whole = in_text.substr(0, point);
+        const std::string fraction = (std::string::npos == point) ? "" : in_text.substr(point + 1);
+        const auto isDigits = [](const std::string& in_part) {
+            return std::all_of(in_part.begin(), in_part.end(),
+                               [](char in_c) { return std::isdigit(static_cast<unsigned char>(in_c)); });
+        };
+        if (whole.empty() || !isDigits(whole) || !isDigits(fraction))
+        {
+            return 0;
+        }
+        const std::size_t leading = std::min(whole.find_first_not_of('0'), whole.size());
+        const std::size_t wholeDigits = whole.size() - leading;
+        return (0 == wholeDigits) ? std::max<std::size_t>(fraction.size(), 1) : wholeDigits + fraction.size();
     }
 
     [[noreturn]] void ThrowSyntaxError(const std::string& in_sql, const Solid& in_near, const std::string& in_detail)
@@ -259,6 +285,19 @@ void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_sch
                        isUpdate ? Thrown("UNSUPPORTED_FEATURE.TABLE_OPERATION",
                                          "org.apache.spark.SparkUnsupportedOperationException", text)
                                 : text);
+    }
+    for (const Solid& solid : solids)
+    {
+        const std::size_t precision =
+            (Kind::OTHER == solid.m_token->m_kind) ? DecimalLiteralPrecision(solid.m_token->m_text) : 0;
+        if (MAX_DECIMAL_PRECISION < precision)
+        {
+            throw SqlError("22003", 0,
+                           Thrown("DECIMAL_PRECISION_EXCEEDS_MAX_PRECISION", "org.apache.spark.SparkArithmeticException",
+                                  "[DECIMAL_PRECISION_EXCEEDS_MAX_PRECISION] Decimal precision " +
+                                      std::to_string(precision) + " exceeds max precision 38." +
+                                      ((SparkRelease::SPARK_3_5 == in_release) ? "" : " SQLSTATE: 22003")));
+        }
     }
     for (std::size_t i = 0; i + 2 < solids.size(); ++i)
     {

@@ -16,7 +16,8 @@ namespace TestServer
     std::string LineAndPos(const std::string& in_sql, std::size_t in_at);
 
     /// Refuses, with Spark 3.5's SqlError, CREATE [UNIQUE] INDEX, CREATE TRIGGER, a PRIMARY KEY or
-    /// UNIQUE constraint, the type TEXT, an empty IN list, REPLACE INTO and INSERT OR REPLACE, and
+    /// UNIQUE constraint, the type TEXT, an empty IN list, a number literal of more than 38 digits
+    /// (a DECIMAL past its precision, 22003), REPLACE INTO and INSERT OR REPLACE, and
     /// UPDATE and DELETE unless in_isRowLevelDml (a table that takes them, as a Delta table does);
     /// UPDATE as in_release refuses it (4.3: 0A000, as DELETE). in_schema names an unqualified
     /// table in the refusals of an index, UPDATE and DELETE. Other statements pass.

@@ -489,6 +489,38 @@ namespace TestServerTranslationFormsTestScope
             SCOPED_TRACE(c.m_sql);
             EXPECT_EQ(c.m_answer, Answer(c.m_sql));
         }
+        // A number literal past DECIMAL's 38 digits, with Spark's precision of it; an exponent makes
+        // a double of it, and the integer part's leading zeros do not count.
+        const struct
+        {
+            std::string m_sql;
+            int m_precision;
+        } longNumbers[] = {
+            {"SELECT a FROM r WHERE a IN (1, 1" + std::string(139, '2') + ")", 140},
+            {"SELECT " + std::string(39, '9'), 39},
+            {"SELECT -" + std::string(39, '9'), 39},
+            {"SELECT 0." + std::string(38, '0') + "1", 39},
+            {"SELECT 1" + std::string(30, '0') + ".5" + std::string(10, '0'), 42},
+            {"SELECT a FROM r WHERE a IN (1" + std::string(40, '0') + "E0, 00" + std::string(38, '9') + ", 2." +
+                 std::string(29, '0') + "1)",
+             0},
+        };
+        for (const auto& c : longNumbers)
+        {
+            SCOPED_TRACE(c.m_sql);
+            EXPECT_EQ((0 == c.m_precision) ? std::string("0 rows")
+                                           : "error 22003 [DECIMAL_PRECISION_EXCEEDS_MAX_PRECISION] Decimal precision " +
+                                                 std::to_string(c.m_precision) + " exceeds max precision 38.",
+                      Answer(c.m_sql));
+        }
+        // repeat's bytes past 32 bits: Java's own overflow, without a SQLSTATE; past SQLite's limit,
+        // its error, before the text is made.
+        EXPECT_EQ("error  integer overflow", Answer("SELECT repeat('xy', 2000000000)"));
+        EXPECT_EQ("org.apache.hive.service.cli.HiveSQLException: Error running query: java.lang.ArithmeticException: "
+                  "integer overflow",
+                  m_connection->Execute(m_session, "SELECT repeat('xy', 2000000000)").status.errorMessage);
+        EXPECT_EQ("error 22000 string or blob too big", Answer("SELECT length(repeat('x', 2000000000))"));
+        EXPECT_EQ("6", Answer("SELECT length(repeat('xy', 3))"));
         // Not an analysis error: a client reads it as the server's own failure.
         EXPECT_EQ("org.apache.hive.service.cli.HiveSQLException: Error running query: [_LEGACY_ERROR_TEMP_2096] "
                   "org.apache.spark.SparkUnsupportedOperationException: UPDATE TABLE is not supported temporarily.",
