@@ -165,7 +165,12 @@ OAuthRESTAction::OAuthRESTAction(
         {
             secrets.push_back(m_authorizationHeader.substr(blank + 1));
         }
-        return DriverSupport::DSSecretMask::MaskSecrets(in_text, secrets);
+        // The forms of the secrets are worked out once for the many texts of an exchange.
+        if ((nullptr == m_masker) || (m_masker->GetSecrets() != secrets))
+        {
+            m_masker.reset(new DriverSupport::DSSecretMask::SecretMasker(std::move(secrets)));
+        }
+        return m_masker->Mask(in_text);
     };
     try
     {

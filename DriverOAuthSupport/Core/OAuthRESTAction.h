@@ -4,11 +4,13 @@
 
 #include "DriverOAuthSupport/Core/OAuthRESTSettings.h"
 #include "DriverSupport/Core/DSSSLSettings.h"
+#include "DriverSupport/GeneralUtils/DSSecretMask.h"
 #include "DriverSupport/Network/DSCURLUtils.h"
 #include "Tools/TalvoTypes.h"
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,8 @@ namespace DriverOAuthSupport
         /// Names of m_headers' lines, masked in the debug trace with the credential headers.
         DriverSupport::DSSensitiveHeaderNames m_maskedHeaderNames;
         std::vector<std::string> m_secrets;
+        /// The masker of the last secrets the trace masked.
+        std::unique_ptr<DriverSupport::DSSecretMask::SecretMasker> m_masker;
         DriverSupport::DSCURLDebugTraceContext m_traceContext;
         NowFunction m_now;
         SleepFunction m_sleep;

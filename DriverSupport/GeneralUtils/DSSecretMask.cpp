@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 
 namespace Talvo
 {
@@ -242,6 +243,7 @@ namespace
         }
         return key;
     }
+}
 
     /// The forms of the secrets, with each kind's places by the key of the bytes that start
     /// them, so a long token costs a look-up per text byte, not a comparison per its bytes.
@@ -454,11 +456,22 @@ namespace
         /// The folded bytes that start a key of each kind: most text bytes start none.
         std::bitset<256> m_starts[FORM_KIND_COUNT];
     };
-}
 
 std::string MaskSecrets(const std::string& in_text, const std::vector<std::string>& in_secrets)
 {
-    const SecretIndex index(in_secrets);
+    return SecretMasker(in_secrets).Mask(in_text);
+}
+
+SecretMasker::SecretMasker(std::vector<std::string> in_secrets) :
+    m_secrets(std::move(in_secrets)), m_index(new SecretIndex(m_secrets))
+{
+}
+
+SecretMasker::~SecretMasker() = default;
+
+std::string SecretMasker::Mask(const std::string& in_text) const
+{
+    const SecretIndex& index = *m_index;
     if (index.IsEmpty())
     {
         return in_text;

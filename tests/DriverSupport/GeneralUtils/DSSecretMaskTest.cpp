@@ -262,12 +262,16 @@ TEST(DSSecretMaskTest, TextBesideSecrets)
         { "a number of other digits", "error 4001 at 2027-01-01", "error 4001 at 2027-01-01" },
         { "empty text", "", "" },
     };
+    // One masker for every text masks each as the one-off call does.
+    const DSSecretMask::SecretMasker masker(secrets);
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.m_name);
         EXPECT_EQ(c.m_masked, DSSecretMask::MaskSecrets(c.m_text, secrets));
+        EXPECT_EQ(c.m_masked, masker.Mask(c.m_text));
     }
     EXPECT_EQ("no secret given", DSSecretMask::MaskSecrets("no secret given", {}));
+    EXPECT_EQ("no secret given", DSSecretMask::SecretMasker({}).Mask("no secret given"));
 }
 
 // A long token among the secrets and a large reply: a look-up per text byte, not a comparison per
