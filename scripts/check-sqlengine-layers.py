@@ -17,7 +17,9 @@ Besides, no source outside ETree/ defines a member of a class that an ETree/ hea
 whatever its name or the way the definition names it (a template's, a nested class's, through a
 namespace alias or a typedef, a static data member): clang's own parser reads every source outside
 ETree/ and the headers they include (python3-clang-14), so a definition is found as the compiler
-finds it, and a source clang cannot read fails the check.
+finds it, and a source clang cannot read fails the check. Only a source that can see an ETree/
+header is read: one whose includes, followed through the files they name, reach ETree/, or that
+includes through a macro.
 Headers outside SQLEngine/ (DSI/, Support/, ...) are free. Every include line of every source is
 read, "SQLEngine/Folder/..." and paths relative to the including file alike; a failure names the
 file, the line and the include. A folder missing from READS fails too, so a new one gets its place.
@@ -31,7 +33,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from include_layers import include_lines, main as run, sources  # noqa: E402
+from include_layers import INCLUDE, include_lines, main as run, sources  # noqa: E402
 
 GROUND = {"Core", "DSIExt"}
 READS = {
@@ -145,6 +147,52 @@ def read_unit(job):
     return failures, included
 
 
+MACRO_INCLUDE = re.compile(r"^\s*#\s*include\s*[A-Za-z_]")
+
+
+def execution_reach(engine, folders):
+    """A test of whether a file can see an ETree/ header: whether its includes, followed through the
+    files they name (beside the includer, then in folders), reach ETree/. An include found nowhere
+    there is a system or another library's header, which names none; an include through a macro
+    cannot be followed and counts as reaching."""
+    etree = os.path.join(engine, "ETree")
+    named = {}
+
+    def includes(path):
+        if path not in named:
+            found = []
+            with open(path, encoding="utf-8", errors="replace") as stream:
+                for line in stream:
+                    if MACRO_INCLUDE.match(line):
+                        found.append(None)
+                        continue
+                    match = INCLUDE.match(line)
+                    if not match:
+                        continue
+                    places = ([os.path.dirname(path)] if match.group(1) == '"' else []) + folders
+                    for place in places:
+                        candidate = os.path.realpath(os.path.join(place, match.group(2)))
+                        if os.path.isfile(candidate):
+                            found.append(candidate)
+                            break
+            named[path] = found
+        return named[path]
+
+    def reaches(path):
+        seen = set()
+        pending = [os.path.realpath(path)]
+        while pending:
+            current = pending.pop()
+            if current is None or in_folder(current, etree):
+                return True
+            if current not in seen:
+                seen.add(current)
+                pending.extend(includes(current))
+        return False
+
+    return reaches
+
+
 def member_failures(root, engine, outside, include_dirs):
     """The members of classes that ETree/ headers declare which sources outside ETree/ define."""
     try:
@@ -152,6 +200,9 @@ def member_failures(root, engine, outside, include_dirs):
     except ImportError:
         return ["SQLEngine/: clang's Python bindings are missing: install python3-clang-14 (scripts/install-deps.sh)"]
     folders = [os.path.realpath(root)] + [os.path.realpath(folder) for folder in include_dirs]
+    # A file that cannot see an execution class cannot define its members.
+    reaches = execution_reach(engine, folders)
+    outside = [path for path in outside if reaches(path)]
     units = [path for path in outside if not path.endswith((".h", ".hpp", ".inl"))]
     found = []
     # One process a core this process may run on: the walk of each unit holds the interpreter's

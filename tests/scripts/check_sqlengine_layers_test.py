@@ -106,14 +106,19 @@ CASES = [
       ("Materializer/B.cpp", 15, "a member of ETScan is defined outside ETree/"),
       ("Materializer/B.cpp", 18, "a member of ETScan is defined outside ETree/")]),
     # A header that defines a member inline outside its class is read where a source includes
-    # it; a source clang cannot read fails rather than passes unread.
+    # it; a source that sees ETree/ and that clang cannot read fails rather than passes unread; an
+    # include through a macro is read too. A source that sees no ETree/ header is not read.
     ({"ETree/ETSort.h": "#pragma once\nclass ETSort\n{\npublic:\n    int Size() const;\n};\n",
       "Materializer/SortSize.h": '#pragma once\n#include "SQLEngine/ETree/ETSort.h"\n'
                                  "inline int ETSort::Size() const\n{\n    return 0;\n}\n",
       "Materializer/C.cpp": '#include "SortSize.h"\n',
-      "Materializer/D.cpp": "Unknown value;\n"},
+      "Materializer/D.cpp": '#include "SQLEngine/Core/Names.h"\n#include "SortSize.h"\nUnknown value;\n',
+      "Materializer/E.cpp": '#define SORT_HEADER "SQLEngine/ETree/ETSort.h"\n#include SORT_HEADER\n'
+                            "int ETSort::Size() const\n{\n    return 1;\n}\n",
+      "Materializer/F.cpp": '#include "SQLEngine/Core/Names.h"\nUnknown value;\n'},
      [("Materializer/SortSize.h", 3, "a member of ETSort is defined outside ETree/"),
-      ("Materializer/D.cpp", 1, "clang could not read it")]),
+      ("Materializer/D.cpp", 3, "clang could not read it"),
+      ("Materializer/E.cpp", 3, "a member of ETSort is defined outside ETree/")]),
     # A folder or an included folder the pipeline does not place.
     ({"Planner/A.cpp": '#include "SQLEngine/Core/B.h"\n', "Parser/A.cpp": '#include "SQLEngine/Rewriter/B.h"\n'},
      [("Parser/A.cpp", 1, "SQLEngine/Rewriter has no place in the pipeline"),
