@@ -225,7 +225,11 @@ start() {
   mkdir -p "$folder"
   folder=$(cd "$folder" && pwd)
 
-  local hive=(--hiveconf hive.server2.thrift.bind.host=127.0.0.1)
+  # Statements run as the server's own user, not as the session's: under the session's user,
+  # Spark 3.5 opens a new metastore client for each catalog look-up, which took a fifth of its
+  # processor time over the fidelity corpus. A session's user is only a name to these test
+  # servers: the warehouse and the metastore are the server's own either way.
+  local hive=(--hiveconf hive.server2.thrift.bind.host=127.0.0.1 --hiveconf hive.server2.enable.doAs=false)
   case "$auth" in
     sasl) ;;
     nosasl) hive+=(--hiveconf hive.server2.authentication=NOSASL) ;;
