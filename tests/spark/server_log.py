@@ -91,7 +91,11 @@ def main():
         if sessions_cut > 0:
             sessions_cut -= 1
             continue
-        faults.append("a session ended with its socket at %s, not by CloseSession" % m.group(1))
+        # The session's statements close right after: the first names the test.
+        closed = re.compile(r"Close statement with ([0-9a-f-]{36})").search(text, m.end(), m.end() + 2000)
+        statement = statements.get(closed.group(1), "") if closed else ""
+        faults.append("a session ended with its socket at %s, not by CloseSession%s" %
+                      (m.group(1), " (its statement %r)" % statement[:200] if statement else ""))
     for m in ERROR_LINE.finditer(text):
         source, message = m.group(1), m.group(2)
         if source == "SparkExecuteStatementOperation" and message.startswith("Error executing query with"):
