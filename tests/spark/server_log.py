@@ -22,6 +22,7 @@ import sys
 
 SUBMITTED = re.compile(r"Submitting query '(.*?)' with ([0-9a-f-]{36})", re.S)
 FAILED = re.compile(r"ERROR SparkExecuteStatementOperation: Error executing query with ([0-9a-f-]{36})")
+CLOSED = re.compile(r"Close statement with ([0-9a-f-]{36})")
 ERROR_LINE = re.compile(r"^\d\d/\d\d/\d\d \d\d:\d\d:\d\d ERROR (\S+): (.*)$", re.M)
 
 # A statement that fails on a value in its data (a zero divisor under an interval) fails its task.
@@ -92,7 +93,7 @@ def main():
             sessions_cut -= 1
             continue
         # The session's statements close right after: the first names the test.
-        closed = re.compile(r"Close statement with ([0-9a-f-]{36})").search(text, m.end(), m.end() + 2000)
+        closed = CLOSED.search(text, m.end(), m.end() + 2000)
         statement = statements.get(closed.group(1), "") if closed else ""
         faults.append("a session ended with its socket at %s, not by CloseSession%s" %
                       (m.group(1), " (its statement %r)" % statement[:200] if statement else ""))
