@@ -2,6 +2,7 @@
 
 #include "testserver/Session.h"
 #include "testserver/SqliteDatabase.h"
+#include "testserver/SparkTokens.h"
 #include "testserver/SqlError.h"
 #include "testserver/TestServerConfig.h"
 #include "testserver/ValuesQuery.h"
@@ -172,6 +173,36 @@ ServerCommand RunCatalogCommand(const std::string& in_statement, Session& io_ses
         return command;
     }
     return ServerCommand();
+}
+
+std::string WithCurrentCatalog(const std::string& in_statement, const std::string& in_catalog)
+{
+    std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
+    std::string literal = "'";
+    for (const char c : in_catalog)
+    {
+        if (('\\' == c) || ('\'' == c))
+        {
+            literal += '\\';
+        }
+        literal += c;
+    }
+    literal += "'";
+    std::string text;
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+    {
+        const std::size_t open = SparkTokens::NextSolid(tokens, i + 1, tokens.size());
+        const std::size_t close = SparkTokens::NextSolid(tokens, open + 1, tokens.size());
+        if (SparkTokens::IsWord(tokens[i], "current_catalog") && SparkTokens::IsPunct(tokens, open, '(') &&
+            SparkTokens::IsPunct(tokens, close, ')'))
+        {
+            text += literal;
+            i = close;
+            continue;
+        }
+        text += tokens[i].m_text;
+    }
+    return text;
 }
 }
 }

@@ -35,5 +35,9 @@ namespace TestServer
     /// false for any other statement.
     ServerCommand RunCatalogCommand(const std::string& in_statement, Session& io_session,
                                     const TestServerConfig& in_config);
+
+    /// The statement with each current_catalog() call made the catalog's name as a literal, so
+    /// that a query reads it wherever an expression stands.
+    std::string WithCurrentCatalog(const std::string& in_statement, const std::string& in_catalog);
 }
 }

@@ -735,7 +735,9 @@ namespace
                     return ReadRelationColumns(session->GetDatabase()->Handle(), in_relation, resolve);
                 };
                 const std::string named = WithViewColumnTypes(WithSparkValuesNames(statement), probe, relations);
-                command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(WithSparkColumnNames(named), resolve));
+                // Named before current_catalog() becomes the catalog's literal, as Spark names its column.
+                command.m_query.m_sql = SparkToSqliteText(
+                    SparkFormsToSqlite(WithCurrentCatalog(WithSparkColumnNames(named), CurrentCatalog(*session)), resolve));
                 const std::optional<SparkRelease> ansi =
                     session->IsAnsiMode() ? std::optional<SparkRelease>(m_config.m_sparkRelease) : std::nullopt;
                 command.m_query.m_resultTypes = SparkResultTypes(named, probe, relations, ansi);

@@ -3,6 +3,8 @@
 
 #include "testserver/TestServerClient.h"
 
+#include <cctype>
+
 using namespace TalvoTest;
 
 namespace
@@ -14,7 +16,21 @@ protected:
     {
         const std::vector<std::string> rows =
             FetchAllRows(io_connection, io_connection.Run(in_session, "SELECT current_catalog()"));
-        return rows.empty() ? "none" : rows[0];
+        const std::string current = rows.empty() ? "none" : rows[0];
+        // Read inside a query too, where its column keeps Spark's name and type.
+        const hs2::TOperationHandle inside = io_connection.Run(
+            in_session, "SELECT upper(current_catalog()), 'current_catalog()' FROM (SELECT 1) WHERE current_catalog() = '" +
+                            current + "'");
+        const hs2::TTableSchema schema = io_connection.Metadata(inside);
+        EXPECT_EQ("upper(current_catalog())", schema.columns.at(0).columnName);
+        EXPECT_EQ(hs2::TTypeId::STRING_TYPE, schema.columns.at(0).typeDesc.types.at(0).primitiveEntry.type);
+        std::string upper = current;
+        for (char& c : upper)
+        {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        EXPECT_EQ(std::vector<std::string>{ upper + "|current_catalog()" }, FetchAllRows(io_connection, inside));
+        return current;
     }
 };
 
