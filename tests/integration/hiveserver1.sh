@@ -81,44 +81,23 @@ run_client /usr/bin/python3 "$here/hiveserver1.py" refused "DSN=GravlinDSN" > "$
 grep -q "^HY000 .*The server is not a Spark server" "$work/refused" || fail "refused with: $(cat "$work/refused")"
 stop_test_server
 
-# connect_fetches: the fetches a connect makes before the SELECT goes out (those of "set -v").
-measure_connect_fetches() {
-  start_hs1
-  run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN;RowsFetchedPerBlock=5" getdata "$query" > "$work/out" ||
-    fail "blocks of 5: $(cat "$work/out")"
-  stop_test_server INT
-  connect_fetches=$(awk '/^execute\t.*generate_rows/ { exit } /^fetchN\t/ { n++ } END { print n + 0 }' "$work/requests.log")
-}
-
-# The link lost at the first fetch: the SELECT runs again and every row arrives. On a loaded
-# machine the connect's count can differ between runs, and the loss then lands elsewhere (or
-# after the last fetch, so nothing is lost): measured again, up to three times.
-for attempt in 1 2 3; do
-  measure_connect_fetches
-  start_hs1 --drop-after "fetchN:$connect_fetches"
-  status=0
-  run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN;RowsFetchedPerBlock=5" getdata "$query" > "$work/again" ||
-    status=$?
-  stop_test_server INT
-  executions=$(grep -c "^execute	.*generate_rows" "$work/requests.log" || true)
-  if [ "$status" -eq 0 ] && [ "$executions" -eq 2 ]; then
-    break
-  fi
-  [ "$attempt" -lt 3 ] || fail "dropped at the first fetch (exit $status, $executions executions): $(cat "$work/again" "$work/requests.log")"
-done
+# The link lost at the first fetch of the SELECT: it runs again and every row arrives. The loss is
+# placed after the SELECT's text, not by a count of the connect's own fetches: on two loaded cores
+# that count differed between runs, and three measured attempts in a row missed.
+start_hs1 --drop-after-text "fetchN:generate_rows"
+run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN;RowsFetchedPerBlock=5" getdata "$query" > "$work/again" ||
+  fail "dropped at the first fetch: $(cat "$work/again" "$work/requests.log")"
+stop_test_server INT
+executions=$(grep -c "^execute	.*generate_rows" "$work/requests.log" || true)
+[ "$executions" -eq 2 ] || fail "dropped at the first fetch: $executions executions: $(cat "$work/requests.log")"
 diff "$work/getdata" "$work/again" > "$work/diff" || fail "rows after the first fetch dropped: $(cat "$work/diff")"
 
-# Lost after the first rows: those rows, then 08S01 (measured again as above).
-for attempt in 1 2 3; do
-  measure_connect_fetches
-  start_hs1 --drop-after "fetchN:$((connect_fetches + 1))"
-  if ! run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN;RowsFetchedPerBlock=5" getdata "$query" > "$work/out" &&
-     grep -q "^08S01|" "$work/out"; then
-    break
-  fi
-  [ "$attempt" -lt 3 ] || fail "the loss after the first rows: $(cat "$work/out")"
-  stop_test_server INT
-done
+# Lost after the first rows (at the SELECT's second fetch): those rows, then 08S01.
+start_hs1 --drop-after-text "fetchN+1:generate_rows"
+if run_client "$client" "$unixodbc" 2 "DSN=GravlinDSN;RowsFetchedPerBlock=5" getdata "$query" > "$work/out" ||
+   ! grep -q "^08S01|" "$work/out"; then
+  fail "the loss after the first rows: $(cat "$work/out")"
+fi
 head -5 "$work/getdata" | diff - <(head -5 "$work/out") > "$work/diff" || fail "rows before the loss: $(cat "$work/diff")"
 stop_test_server INT
 [ "$(grep -c "^execute	.*generate_rows" "$work/requests.log")" -eq 1 ] ||

@@ -37,7 +37,7 @@ namespace
                      "                          [--delay-text METHOD:TEXT:MS]... [--run-text TEXT:MS]...\n"
                      "                          [--unknown-method METHOD]...\n"
                      "                          [--drop METHOD] [--drop-after METHOD:N] [--malformed METHOD]\n"
-                     "                          [--drop-after-text METHOD:TEXT]\n"
+                     "                          [--drop-after-text METHOD[+N]:TEXT]\n"
                      "                          [--tls-cert PEM --tls-key PEM [--tls-client-ca PEM]]\n"
                      "                          [--server-name TEXT] [--server-version TEXT] [--protocol-version N]\n"
                      "                          [--spark-release 3.5|4.3]\n"
@@ -454,9 +454,11 @@ int main(int argc, char** argv)
         }
         else if (option == "--drop-after-text" && SplitRule(value, first, second, rest))
         {
-            // The first METHOD call after one whose text holds TEXT (the rest after a colon)
-            // loses its connection and its session.
-            rule.m_method = first;
+            // The first METHOD call (with +N, the one after N more) after one whose text holds
+            // TEXT (the rest after a colon) loses its connection and its session.
+            const std::size_t plus = first.find('+');
+            rule.m_method = first.substr(0, plus);
+            rule.m_skip = (std::string::npos == plus) ? 0 : std::atoi(first.c_str() + plus + 1);
             rule.m_action = FaultAction::DROP_CONNECTION;
             rule.m_isSessionLost = true;
             rule.m_afterText = rest.empty() ? second : second + ":" + rest;
