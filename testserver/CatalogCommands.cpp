@@ -165,18 +165,15 @@ ServerCommand RunCatalogCommand(const std::string& in_statement, Session& io_ses
                                               BindValue::Text(CurrentCatalog(io_session, in_config)) } });
         return command;
     }
-    if (EqualsCI(first, "select") && EqualsCI(Trim(in_statement.substr(at)), "current_catalog()"))
-    {
-        ServerCommand command = Handled();
-        command.m_query = MakeValuesQuery({ MakeColumn("current_catalog()", "STRING") },
-                                          { { BindValue::Text(CurrentCatalog(io_session, in_config)) } });
-        return command;
-    }
     return ServerCommand();
 }
 
 std::string WithCurrentCatalog(const std::string& in_statement, const std::string& in_catalog)
 {
+    if (std::string::npos == SparkTokens::LowerCase(in_statement).find("current_catalog"))
+    {
+        return in_statement;
+    }
     std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
     std::string literal = "'";
     for (const char c : in_catalog)

@@ -31,7 +31,7 @@ namespace TestServer
     /// current.
     void SetCurrentCatalog(Session& io_session, const TestServerConfig& in_config, const std::string& in_catalog);
 
-    /// USE CATALOG name, SET velmora.catalog = name and SELECT current_catalog(); m_handled is
+    /// USE CATALOG name and SET velmora.catalog = name; m_handled is
     /// false for any other statement.
     ServerCommand RunCatalogCommand(const std::string& in_statement, Session& io_session,
                                     const TestServerConfig& in_config);
