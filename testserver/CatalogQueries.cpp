@@ -30,10 +30,14 @@ namespace
         " AND t.name NOT LIKE 'sqlite\\_%' ESCAPE '\\' AND t.name NOT LIKE 'hs2\\_%' ESCAPE '\\'";
 
     // The catalog name is a pattern (with "\" as escape) on the catalog of the row; NULL or empty
-    // matches every catalog.
+    // matches every catalog, and so does any name where rows have no catalog (an empty expression).
     std::string CatalogCondition(const std::string& in_expression, bool in_present, const std::string& in_name,
                                  QuerySpec& io_query)
     {
+        if (in_expression.empty())
+        {
+            return std::string();
+        }
         io_query.m_binds.push_back(BindValue::OptionalText(in_present, in_name));
         const std::string n = "?" + std::to_string(io_query.m_binds.size());
         return " AND (" + n + " IS NULL OR " + n + " = '' OR hs2_like_nocase(" + in_expression + ", " + n + ", '\\'))";
@@ -67,6 +71,25 @@ namespace
         return " AND (" + n + " IS NULL OR " + n + " = '' OR " + in_expression + " = " + n + ")";
     }
 
+    // The catalog a listing's row reports and filters on: its database's where the session has
+    // catalogs, else Spark's constant (in_none) and no filter.
+    struct RowCatalog
+    {
+        std::string m_value;
+        std::string m_filter;
+    };
+
+    RowCatalog CatalogOf(bool in_isCatalogs, const std::string& in_expression, const char* in_none)
+    {
+        return in_isCatalogs ? RowCatalog{in_expression, in_expression} : RowCatalog{in_none, std::string()};
+    }
+
+    // A temporary view's schema: empty where the session has catalogs, NULL as on Spark's server.
+    std::string SchemaOf(bool in_isCatalogs)
+    {
+        return in_isCatalogs ? "hs2_schema(t.schema)" : "NULLIF(hs2_schema(t.schema), '')";
+    }
+
     std::vector<ResultColumn> Columns(std::initializer_list<std::pair<const char*, const char*>> in_columns)
     {
         std::vector<ResultColumn> columns;
@@ -78,44 +101,48 @@ namespace
     }
 }
 
-    QuerySpec MakeCatalogsQuery(const std::vector<std::string>& in_catalogs)
+    QuerySpec MakeCatalogsQuery(bool in_isCatalogs, const std::vector<std::string>& in_catalogs)
     {
         std::vector<std::vector<BindValue>> rows;
         for (const std::string& catalog : in_catalogs)
         {
-            rows.push_back({BindValue::Text(catalog)});
+            if (in_isCatalogs)
+            {
+                rows.push_back({BindValue::Text(catalog)});
+            }
         }
         return MakeValuesQuery(Columns({{"TABLE_CAT", "STRING"}}), rows);
     }
 
-    QuerySpec MakeSchemasQuery(const TGetSchemasReq& in_request)
+    QuerySpec MakeSchemasQuery(bool in_isCatalogs, const TGetSchemasReq& in_request)
     {
         QuerySpec query;
         query.m_columns = Columns({{"TABLE_SCHEM", "STRING"}, {"TABLE_CATALOG", "STRING"}});
+        const RowCatalog catalog = CatalogOf(in_isCatalogs, "c", "''");
         // The schema of the global temporary views comes after the others, as on the server.
-        query.m_sql = "SELECT s, c FROM (SELECT hs2_schema(d.name) AS s, hs2_catalog(d.name) AS c"
+        query.m_sql = "SELECT s, " + catalog.m_value + " FROM (SELECT hs2_schema(d.name) AS s, hs2_catalog(d.name) AS c"
                       " FROM pragma_database_list d WHERE d.name <> 'temp'"
                       " UNION ALL SELECT 'global_temp', hs2_catalog('main') WHERE NOT EXISTS (SELECT 1 FROM"
                       " pragma_database_list WHERE name = 'global_temp' COLLATE NOCASE)) WHERE 1 = 1";
-        query.m_sql += CatalogCondition("c", in_request.__isset.catalogName, in_request.catalogName, query);
+        query.m_sql += CatalogCondition(catalog.m_filter, in_request.__isset.catalogName, in_request.catalogName, query);
         query.m_sql += PatternCondition("s", in_request.__isset.schemaName, in_request.schemaName, query);
         query.m_sql += " ORDER BY c, s = 'global_temp' COLLATE NOCASE, s";
         return query;
     }
 
-    QuerySpec MakeTablesQuery(const TGetTablesReq& in_request)
+    QuerySpec MakeTablesQuery(bool in_isCatalogs, const TGetTablesReq& in_request)
     {
         QuerySpec query;
+        const RowCatalog catalog = CatalogOf(in_isCatalogs, "hs2_catalog(t.schema)", "''");
         query.m_columns = Columns({{"TABLE_CAT", "STRING"}, {"TABLE_SCHEM", "STRING"}, {"TABLE_NAME", "STRING"},
                                    {"TABLE_TYPE", "STRING"}, {"REMARKS", "STRING"}, {"TYPE_CAT", "STRING"},
                                    {"TYPE_SCHEM", "STRING"}, {"TYPE_NAME", "STRING"},
                                    {"SELF_REFERENCING_COL_NAME", "STRING"}, {"REF_GENERATION", "STRING"}});
-        query.m_sql = "SELECT hs2_catalog(t.schema), hs2_schema(t.schema), t.name,"
+        query.m_sql = "SELECT " + catalog.m_value + ", " + SchemaOf(in_isCatalogs) + ", t.name,"
                       " CASE t.type WHEN 'view' THEN 'VIEW' ELSE 'TABLE' END, hs2_table_comment(t.schema, t.name),"
                       " NULL, NULL, NULL, NULL, NULL" +
                       TABLES_AND_TEMP_VIEWS_FROM;
-        query.m_sql += CatalogCondition("hs2_catalog(t.schema)", in_request.__isset.catalogName,
-                                        in_request.catalogName, query);
+        query.m_sql += CatalogCondition(catalog.m_filter, in_request.__isset.catalogName, in_request.catalogName, query);
         // The session's temporary views match every schema pattern, as on the server.
         query.m_sql += " AND (t.dname = 'temp' OR (1" +
                        PatternCondition("hs2_schema(t.schema)", in_request.__isset.schemaName, in_request.schemaName,
@@ -142,9 +169,10 @@ namespace
                                {{BindValue::Text("TABLE")}, {BindValue::Text("VIEW")}});
     }
 
-    QuerySpec MakeColumnsQuery(const TGetColumnsReq& in_request)
+    QuerySpec MakeColumnsQuery(bool in_isCatalogs, const TGetColumnsReq& in_request)
     {
         QuerySpec query;
+        const RowCatalog catalog = CatalogOf(in_isCatalogs, "hs2_catalog(t.schema)", "NULL");
         query.m_columns = Columns(
             {{"TABLE_CAT", "STRING"}, {"TABLE_SCHEM", "STRING"}, {"TABLE_NAME", "STRING"}, {"COLUMN_NAME", "STRING"},
              {"DATA_TYPE", "INT"}, {"TYPE_NAME", "STRING"}, {"COLUMN_SIZE", "INT"}, {"BUFFER_LENGTH", "TINYINT"},
@@ -155,15 +183,14 @@ namespace
              {"SOURCE_DATA_TYPE", "SMALLINT"}, {"IS_AUTO_INCREMENT", "STRING"}});
         // A view's computed column has the type its CREATE recorded.
         const std::string type = "hs2_column_type(t.rawschema, t.rawname, c.cid, c.type)";
-        query.m_sql = "SELECT hs2_catalog(t.schema), hs2_schema(t.schema), t.name, c.name, hs2_jdbc_type(" + type + "), hs2_columns_type_name(" + type + "),"
+        query.m_sql = "SELECT " + catalog.m_value + ", " + SchemaOf(in_isCatalogs) + ", t.name, c.name, hs2_jdbc_type(" + type + "), hs2_columns_type_name(" + type + "),"
                       " hs2_column_size(" + type + "), NULL, hs2_decimal_digits(" + type + "), hs2_radix(" + type + "),"
                       " CASE WHEN c.\"notnull\" THEN 0 ELSE 1 END, hs2_column_comment(t.schema, t.name, c.name), c.dflt_value, NULL, NULL, NULL, c.cid + 1,"
                       " CASE WHEN c.\"notnull\" THEN 'NO' ELSE 'YES' END, NULL, NULL, NULL, NULL, 'NO'" +
                       TABLES_AND_VIEWS_FROM;
         // The column list joins after the filters on tables, so pragma_table_info runs per table.
         query.m_sql.replace(query.m_sql.find(" WHERE (t.dname"), 0, " JOIN pragma_table_info(t.rawname, t.rawschema) c");
-        query.m_sql += CatalogCondition("hs2_catalog(t.schema)", in_request.__isset.catalogName,
-                                        in_request.catalogName, query);
+        query.m_sql += CatalogCondition(catalog.m_filter, in_request.__isset.catalogName, in_request.catalogName, query);
         // The session's temporary views match every schema pattern, as on the server.
         query.m_sql += " AND (t.dname = 'temp' OR (1" +
                        PatternCondition("hs2_schema(t.schema)", in_request.__isset.schemaName, in_request.schemaName,
@@ -175,16 +202,17 @@ namespace
         return query;
     }
 
-    QuerySpec MakeFunctionsQuery(const std::string& in_catalog, const TGetFunctionsReq& in_request)
+    QuerySpec MakeFunctionsQuery(bool in_isCatalogs, const std::string& in_catalog, const TGetFunctionsReq& in_request)
     {
+        const RowCatalog catalog = CatalogOf(in_isCatalogs, "?1", "''");
         QuerySpec query;
         query.m_columns = Columns({{"FUNCTION_CAT", "STRING"}, {"FUNCTION_SCHEM", "STRING"},
                                    {"FUNCTION_NAME", "STRING"}, {"REMARKS", "STRING"}, {"FUNCTION_TYPE", "INT"},
                                    {"SPECIFIC_NAME", "STRING"}});
         query.m_binds.push_back(BindValue::Text(in_catalog));
-        query.m_sql = "SELECT DISTINCT ?1, NULL, f.name, '', CASE f.type WHEN 'w' THEN 2 WHEN 'a' THEN 2 ELSE 1 END, f.name"
+        query.m_sql = "SELECT DISTINCT " + catalog.m_value + ", NULL, f.name, '', CASE f.type WHEN 'w' THEN 2 WHEN 'a' THEN 2 ELSE 1 END, f.name"
                       " FROM pragma_function_list f WHERE f.name NOT LIKE 'hs2\\_%' ESCAPE '\\'";
-        query.m_sql += CatalogCondition("?1", in_request.__isset.catalogName, in_request.catalogName, query);
+        query.m_sql += CatalogCondition(catalog.m_filter, in_request.__isset.catalogName, in_request.catalogName, query);
         query.m_sql += PatternCondition("f.name", in_request.__isset.functionName, in_request.functionName, query);
         query.m_sql += " ORDER BY 3";
         return query;

@@ -362,6 +362,9 @@ namespace
             auto session = std::make_shared<Session>(NewIdentifier(), user, version,
                                                      std::make_shared<SqliteDatabase>(m_layout));
             session->SetGlobalViews(m_globalViews);
+            // Spark's own server grants no catalogs and reads no initial namespace.
+            session->SetCatalogsGranted(m_config.HasCatalogs() && in_request.__isset.canUseMultipleCatalogs &&
+                                        in_request.canUseMultipleCatalogs);
             InstallSessionReads(*session, m_tableVersions, m_config.m_sparkRelease);
             for (const auto& setting : m_config.m_sessionSettings)
             {
@@ -387,7 +390,7 @@ namespace
                 }
                 session->SetConfigurationValue(key, entry.second);
             }
-            if (in_request.__isset.initialNamespace)
+            if (m_config.HasCatalogs() && in_request.__isset.initialNamespace)
             {
                 const TNamespace& space = in_request.initialNamespace;
                 if (space.__isset.catalogName && !space.catalogName.empty())
@@ -436,16 +439,16 @@ namespace
                     out_reply.getInfos.push_back(value);
                 }
             }
-            if (in_request.__isset.initialNamespace)
+            if (m_config.HasCatalogs() && in_request.__isset.initialNamespace)
             {
                 TNamespace space;
                 space.__set_catalogName(CurrentCatalog(*session, m_config));
                 space.__set_schemaName(session->GetCurrentSchema());
                 out_reply.__set_initialNamespace(space);
             }
-            if (in_request.__isset.canUseMultipleCatalogs)
+            if (m_config.HasCatalogs() && in_request.__isset.canUseMultipleCatalogs)
             {
-                out_reply.__set_canUseMultipleCatalogs(in_request.canUseMultipleCatalogs);
+                out_reply.__set_canUseMultipleCatalogs(session->IsCatalogsGranted());
             }
         }, m_log.IsKept() ? FieldsOf(in_request) : RequestFields());
     }
@@ -786,7 +789,7 @@ namespace
             SyncGlobalViews(*session);
             bool hasDirect = false;
             out_reply.__isset.operationHandle = true;
-            StartOperation(session, in_type, in_makeQuery(in_request),
+            StartOperation(session, in_type, in_makeQuery(in_request, session->IsCatalogsGranted()),
                            in_request.__isset.runAsync && in_request.runAsync,
                            in_request.__isset.getDirectResults ? &in_request.getDirectResults : nullptr,
                            out_reply.operationHandle, out_reply.directResults, hasDirect);
@@ -797,13 +800,15 @@ namespace
     void ServiceHandler::GetTypeInfo(TGetTypeInfoResp& out_reply, const TGetTypeInfoReq& in_request)
     {
         ServeCatalog("GetTypeInfo", TOperationType::GET_TYPE_INFO, in_request, std::string(),
-                     [](const TGetTypeInfoReq&) { return MakeTypeInfoQuery(); }, out_reply);
+                     [](const TGetTypeInfoReq&, bool) { return MakeTypeInfoQuery(); }, out_reply);
     }
 
     void ServiceHandler::GetCatalogs(TGetCatalogsResp& out_reply, const TGetCatalogsReq& in_request)
     {
         ServeCatalog("GetCatalogs", TOperationType::GET_CATALOGS, in_request, std::string(),
-                     [this](const TGetCatalogsReq&) { return MakeCatalogsQuery(KnownCatalogs(m_config)); }, out_reply);
+                     [this](const TGetCatalogsReq&, bool in_isCatalogs) {
+                         return MakeCatalogsQuery(in_isCatalogs, KnownCatalogs(m_config));
+                     }, out_reply);
     }
 
     void ServiceHandler::GetSchemas(TGetSchemasResp& out_reply, const TGetSchemasReq& in_request)
@@ -811,7 +816,8 @@ namespace
         const auto& r = in_request;
         ServeCatalog("GetSchemas", TOperationType::GET_SCHEMAS, in_request,
                      Names({{r.__isset.catalogName, &r.catalogName}, {r.__isset.schemaName, &r.schemaName}}),
-                     &MakeSchemasQuery, out_reply);
+                     [](const TGetSchemasReq& in_r, bool in_isCatalogs) { return MakeSchemasQuery(in_isCatalogs, in_r); },
+                     out_reply);
     }
 
     void ServiceHandler::GetTables(TGetTablesResp& out_reply, const TGetTablesReq& in_request)
@@ -820,13 +826,14 @@ namespace
         ServeCatalog("GetTables", TOperationType::GET_TABLES, in_request,
                      Names({{r.__isset.catalogName, &r.catalogName}, {r.__isset.schemaName, &r.schemaName},
                             {r.__isset.tableName, &r.tableName}}),
-                     &MakeTablesQuery, out_reply);
+                     [](const TGetTablesReq& in_r, bool in_isCatalogs) { return MakeTablesQuery(in_isCatalogs, in_r); },
+                     out_reply);
     }
 
     void ServiceHandler::GetTableTypes(TGetTableTypesResp& out_reply, const TGetTableTypesReq& in_request)
     {
         ServeCatalog("GetTableTypes", TOperationType::GET_TABLE_TYPES, in_request, std::string(),
-                     [](const TGetTableTypesReq&) { return MakeTableTypesQuery(); }, out_reply);
+                     [](const TGetTableTypesReq&, bool) { return MakeTableTypesQuery(); }, out_reply);
     }
 
     void ServiceHandler::GetColumns(TGetColumnsResp& out_reply, const TGetColumnsReq& in_request)
@@ -835,7 +842,8 @@ namespace
         ServeCatalog("GetColumns", TOperationType::GET_COLUMNS, in_request,
                      Names({{r.__isset.catalogName, &r.catalogName}, {r.__isset.schemaName, &r.schemaName},
                             {r.__isset.tableName, &r.tableName}, {r.__isset.columnName, &r.columnName}}),
-                     &MakeColumnsQuery, out_reply);
+                     [](const TGetColumnsReq& in_r, bool in_isCatalogs) { return MakeColumnsQuery(in_isCatalogs, in_r); },
+                     out_reply);
     }
 
     void ServiceHandler::GetFunctions(TGetFunctionsResp& out_reply, const TGetFunctionsReq& in_request)
@@ -844,7 +852,9 @@ namespace
         ServeCatalog("GetFunctions", TOperationType::GET_FUNCTIONS, in_request,
                      Names({{r.__isset.catalogName, &r.catalogName}, {r.__isset.schemaName, &r.schemaName},
                             {r.__isset.functionName, &r.functionName}}),
-                     [this](const TGetFunctionsReq& in_r) { return MakeFunctionsQuery(m_config.m_catalogName, in_r); },
+                     [this](const TGetFunctionsReq& in_r, bool in_isCatalogs) {
+                         return MakeFunctionsQuery(in_isCatalogs, m_config.m_catalogName, in_r);
+                     },
                      out_reply);
     }
 
@@ -855,7 +865,7 @@ namespace
         ServeCatalog("GetPrimaryKeys", TOperationType::UNKNOWN, in_request,
                      Names({{r.__isset.catalogName, &r.catalogName}, {r.__isset.schemaName, &r.schemaName},
                             {r.__isset.tableName, &r.tableName}}),
-                     &MakePrimaryKeysQuery, out_reply);
+                     [](const TGetPrimaryKeysReq& in_r, bool) { return MakePrimaryKeysQuery(in_r); }, out_reply);
     }
 
     void ServiceHandler::GetCrossReference(TGetCrossReferenceResp& out_reply, const TGetCrossReferenceReq& in_request)
@@ -866,7 +876,7 @@ namespace
                             {r.__isset.parentTableName, &r.parentTableName},
                             {r.__isset.foreignSchemaName, &r.foreignSchemaName},
                             {r.__isset.foreignTableName, &r.foreignTableName}}),
-                     &MakeCrossReferenceQuery, out_reply);
+                     [](const TGetCrossReferenceReq& in_r, bool) { return MakeCrossReferenceQuery(in_r); }, out_reply);
     }
 
     void ServiceHandler::GetOperationStatus(TGetOperationStatusResp& out_reply, const TGetOperationStatusReq& in_request)

@@ -106,7 +106,7 @@ namespace TestServer
                    std::map<std::string, std::string> in_fields = {},
                    const std::string* in_faultText = nullptr);
 
-        /// in_makeQuery makes the operation's query from the request.
+        /// in_makeQuery makes the operation's query from the request and whether the session has catalogs.
         template <typename Reply, typename Request, typename MakeQuery>
         void ServeCatalog(const char* in_method, apache::hive::service::cli::thrift::TOperationType::type in_type,
                           const Request& in_request, const std::string& in_detail, const MakeQuery& in_makeQuery,

@@ -59,6 +59,12 @@ namespace TestServer
 
         void SetReads(std::shared_ptr<SessionReads> in_reads) { m_reads = std::move(in_reads); }
 
+        /// Whether the session was granted several catalogs: its listings then answer per catalog.
+        /// Set once, before the session is shared.
+        bool IsCatalogsGranted() const { return m_isCatalogsGranted; }
+
+        void SetCatalogsGranted(bool in_isGranted) { m_isCatalogsGranted = in_isGranted; }
+
         /// spark.sql.ansi.enabled as the session set it, else the release's default (on from 4.0).
         bool IsAnsiMode() const;
 
@@ -70,6 +76,7 @@ namespace TestServer
         std::shared_ptr<GlobalTempViews> m_globalViews;
         std::shared_ptr<SessionReads> m_reads;
         std::atomic<uint64_t> m_globalViewsGeneration{0};
+        bool m_isCatalogsGranted = false;
 
         mutable std::mutex m_mutex;
         std::string m_currentSchema = "default";

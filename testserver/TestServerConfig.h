@@ -109,10 +109,15 @@ namespace TestServer
         std::string m_dbmsName = "Spark SQL";
         std::string m_dbmsVersion = "3.5.0";
         std::string m_catalogName = "spark_catalog";
+        /// --multiple-catalogs: grants a session that asks for it several catalogs, reads and
+        /// answers its initial namespace, and lists per catalog. Spark's own server does none of it.
+        bool m_isMultipleCatalogs = false;
         /// Catalogs a session may switch to besides m_catalogName. Each has a "default" schema of
         /// its own, attached as the SQLite database "<catalog>.default" (a fixture writes
         /// "hive_metastore.default".t); the catalog listings answer per catalog.
         std::vector<std::string> m_extraCatalogs;
+        /// Whether the server has catalogs: asked for, or implied by an extra catalog.
+        bool HasCatalogs() const { return m_isMultipleCatalogs || !m_extraCatalogs.empty(); }
         /// Further schemas of the extra catalogs, as catalog and schema.
         std::vector<std::pair<std::string, std::string>> m_extraCatalogSchemas;
         /// Table comments the listings report as REMARKS ("" for any other table).

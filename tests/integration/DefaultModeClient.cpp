@@ -284,7 +284,7 @@ namespace
             }
             const std::vector<std::string> rows = Rows(statement, name);
             Check(std::vector<std::string>{c.cell} == rows, name, "rows " + Joined(rows));
-            Sent(std::string("SELECT ") + c.literal + " AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  " +
+            Sent(std::string("SELECT ") + c.literal + " AS C_455850525f31  FROM `default`.`dm_one`  " +
                  Corr("dm_one") + " ");
             Done(name, failures);
         }
@@ -325,7 +325,7 @@ namespace
                 }
             }
         }
-        Sent("INSERT INTO TABLE `spark_catalog`.`default`.`dm_rows` VALUES (1, 'one'), (2, NULL), (3, 'three')");
+        Sent("INSERT INTO TABLE `default`.`dm_rows` VALUES (1, 'one'), (2, NULL), (3, 'three')");
         SQLINTEGER ids[2] = {4, 5};
         SQLLEN idIndicators[2] = {0, 0};
         char texts[2][8] = {"four", "five"};
@@ -347,7 +347,7 @@ namespace
                       "column-wise: statuses");
             }
         }
-        Sent("INSERT INTO TABLE `spark_catalog`.`default`.`dm_rows` VALUES (4, 'four'), (5, 'five')");
+        Sent("INSERT INTO TABLE `default`.`dm_rows` VALUES (4, 'four'), (5, 'five')");
         Statement statement(in_connection);
         if (Succeeded(SQLExecDirect(statement, Text("SELECT id, name FROM dm_rows ORDER BY id"), SQL_NTS), statement,
                       name, "SQLExecDirect"))
@@ -516,7 +516,7 @@ namespace
         Check((std::vector<std::string>{"[five]", "[one]", "[three]"}) == results, name, "results " + Joined(results));
         for (const char* id : {"5", "1", "3"})
         {
-            Sent("SELECT " + Corr("dm_rows") + ".`name` AS C_43  FROM `spark_catalog`.`default`.`dm_rows`  " +
+            Sent("SELECT " + Corr("dm_rows") + ".`name` AS C_43  FROM `default`.`dm_rows`  " +
                  Corr("dm_rows") + " WHERE (" + Corr("dm_rows") + ".`id` = " + id + ")  ");
         }
         Done(name, failures);
@@ -559,7 +559,7 @@ namespace
         {
             return Diagnostic(SQL_HANDLE_STMT, statement);
         }
-        Sent("INSERT INTO TABLE `spark_catalog`.`default`.`dm_rows` VALUES (6, 'six and a half')");
+        Sent("INSERT INTO TABLE `default`.`dm_rows` VALUES (6, 'six and a half')");
         return ReadBackProblem(in_connection, "SELECT name FROM dm_rows WHERE id = 6", {"six and a half"});
     }
 
@@ -609,7 +609,7 @@ namespace
         {
             return Diagnostic(SQL_HANDLE_STMT, statement);
         }
-        Sent("INSERT INTO TABLE `spark_catalog`.`default`.`dm_dae` VALUES (7, 'seven'), (8, 'eight'), (9, 'nine')");
+        Sent("INSERT INTO TABLE `default`.`dm_dae` VALUES (7, 'seven'), (8, 'eight'), (9, 'nine')");
         return ReadBackProblem(in_connection, "SELECT id, name FROM dm_dae ORDER BY id", {"7|seven", "8|eight", "9|nine"});
     }
 
@@ -638,9 +638,9 @@ namespace
             const char* sql = "INSERT INTO dm_rows (name, id) SELECT s, i + ? FROM dm_t WHERE i = 1";
             Succeeded(SQLExecDirect(statement, Text(sql), SQL_NTS), statement, name, "SQLExecDirect");
         }
-        Sent("INSERT INTO TABLE `spark_catalog`.`default`.`dm_rows` (`name`, `id`) SELECT " + Corr("dm_t") +
+        Sent("INSERT INTO TABLE `default`.`dm_rows` (`name`, `id`) SELECT " + Corr("dm_t") +
              ".`s` AS C_43, (" + Corr("dm_t") + ".`i` + 100) AS C_455850525f31  FROM " +
-             "`spark_catalog`.`default`.`dm_t`  " + Corr("dm_t") + " WHERE (" + Corr("dm_t") + ".`i` = 1)  ");
+             "`default`.`dm_t`  " + Corr("dm_t") + " WHERE (" + Corr("dm_t") + ".`i` = 1)  ");
         Statement read(in_connection);
         if (Succeeded(SQLExecDirect(read, Text("SELECT name FROM dm_rows WHERE id = 101"), SQL_NTS), read, name,
                       "SQLExecDirect, read back"))
@@ -713,7 +713,7 @@ namespace
     void ColumnsFromTheTree(SQLHDBC in_connection)
     {
         const std::string columns = "SELECT " + Corr("dm_cols") + ".`a` AS C_43, " + Corr("dm_cols") +
-                                    ".`b` AS C_6c6162656c5f62  FROM `spark_catalog`.`default`.`dm_cols`  " +
+                                    ".`b` AS C_6c6162656c5f62  FROM `default`.`dm_cols`  " +
                                     Corr("dm_cols");
         for (const bool isParameterized : {true, false})
         {
@@ -787,68 +787,68 @@ namespace
     {
         const std::vector<TextCase> cases = {
             {"{fn}", "SELECT {fn CONCAT(s, '!')} FROM dm_t WHERE i = 1", {"a_b!"},
-             "SELECT CONCAT({T}.`s`, '!') AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_t`  {T} "
+             "SELECT CONCAT({T}.`s`, '!') AS C_455850525f31  FROM `default`.`dm_t`  {T} "
              "WHERE ({T}.`i` = 1)  "},
             {"{d}", "SELECT {d '2020-01-31'} FROM dm_one", {"2020-01-31"},
-             "SELECT DATE '2020-01-31' AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
+             "SELECT DATE '2020-01-31' AS C_455850525f31  FROM `default`.`dm_one`  {O} "},
             {"{t}", "SELECT {t '10:20:30'} FROM dm_one", {"1970-01-01 10:20:30"},
-             "SELECT TIMESTAMP '1970-01-01 10:20:30' AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
+             "SELECT TIMESTAMP '1970-01-01 10:20:30' AS C_455850525f31  FROM `default`.`dm_one`  {O} "},
             {"{ts}", "SELECT {ts '2020-01-31 10:20:30.5'} FROM dm_one", {"2020-01-31 10:20:30.500000"},
-             "SELECT TIMESTAMP '2020-01-31 10:20:30.5' AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  "
+             "SELECT TIMESTAMP '2020-01-31 10:20:30.5' AS C_455850525f31  FROM `default`.`dm_one`  "
              "{O} "},
             {"{oj}", "SELECT dm_t.i, dm_u.x FROM {oj dm_t LEFT OUTER JOIN dm_u ON dm_t.i = dm_u.i} WHERE dm_t.i < 3",
              {"1|10", "2|NULL"},
-             "SELECT {T}.`i` AS C_43, {U}.`x` AS C_0  FROM `spark_catalog`.`default`.`dm_t`  {T} LEFT OUTER JOIN "
-             "`spark_catalog`.`default`.`dm_u`  {U} ON ({T}.`i` = {U}.`i`)  WHERE ({T}.`i` < 3)  "},
+             "SELECT {T}.`i` AS C_43, {U}.`x` AS C_0  FROM `default`.`dm_t`  {T} LEFT OUTER JOIN "
+             "`default`.`dm_u`  {U} ON ({T}.`i` = {U}.`i`)  WHERE ({T}.`i` < 3)  "},
             {"LIKE ... ESCAPE", "SELECT i FROM dm_t WHERE s LIKE 'a\\_%' ESCAPE '\\'", {"1"},
-             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE r'a\\_%' "
+             "SELECT {T}.`i` AS C_43  FROM `default`.`dm_t`  {T} WHERE ({T}.`s` LIKE r'a\\_%' "
              "ESCAPE r'\\')  "},
             {"LIKE ... {escape}", "SELECT i FROM dm_t WHERE s LIKE 'a\\_%' {escape '\\'}", {"1"},
-             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE r'a\\_%' "
+             "SELECT {T}.`i` AS C_43  FROM `default`.`dm_t`  {T} WHERE ({T}.`s` LIKE r'a\\_%' "
              "ESCAPE r'\\')  "},
             // ODBC's LIKE has no escape unless one is named: the backslash is doubled against the
             // server's default escape, so that it matches a backslash (no row has one).
             {"LIKE without an escape", "SELECT i FROM dm_t WHERE s LIKE 'a\\_b'", {},
-             "SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`s` LIKE r'a\\\\_b')  "},
+             "SELECT {T}.`i` AS C_43  FROM `default`.`dm_t`  {T} WHERE ({T}.`s` LIKE r'a\\\\_b')  "},
             // Functions the server has under other forms: LENGTH without trailing blanks, INSERT
             // from SUBSTRING and CONCAT, whole hours cast out of the server's fractional /.
             {"{fn LENGTH}", "SELECT {fn LENGTH('ab  ')}, {fn LENGTH(s)} FROM dm_t WHERE i = 1", {"2|3"},
              "SELECT LENGTH(RTRIM('ab  ')) AS C_455850525f31, LENGTH(RTRIM({T}.`s`)) AS C_455850525f32  "
-             "FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`i` = 1)  "},
+             "FROM `default`.`dm_t`  {T} WHERE ({T}.`i` = 1)  "},
             {"{fn INSERT}", "SELECT {fn INSERT(s, 2, 1, 'XY')} FROM dm_t WHERE i = 1", {"aXYb"},
              "SELECT CONCAT(SUBSTRING({T}.`s`, 1, 2 - 1), 'XY', SUBSTRING({T}.`s`, 2 + 1)) AS C_455850525f31  "
-             "FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE ({T}.`i` = 1)  "},
+             "FROM `default`.`dm_t`  {T} WHERE ({T}.`i` = 1)  "},
             {"{fn TRUNCATE}", "SELECT {fn TRUNCATE(12.345, 2)}, {fn TRUNCATE(-12.345, 1)}, {fn TRUNCATE(1234, -2)} FROM dm_one",
              {"12.340|-12.300|1200"},
              "SELECT ((12.345) - ((12.345) % 0.01)) AS C_455850525f31, (((- 12.345)) - (((- 12.345)) % 0.1)) AS "
-             "C_455850525f32, ((1234) - ((1234) % 100)) AS C_455850525f33  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
+             "C_455850525f32, ((1234) - ((1234) % 100)) AS C_455850525f33  FROM `default`.`dm_one`  {O} "},
             {"{fn TIMESTAMPDIFF} in weeks and minutes",
              "SELECT {fn TIMESTAMPDIFF(SQL_TSI_WEEK, {d '2020-01-01'}, {d '2020-01-11'})}, "
              "{fn TIMESTAMPDIFF(SQL_TSI_MINUTE, {ts '2020-01-01 00:00:30'}, {ts '2020-01-01 00:02:00'})} FROM dm_one",
              {"1|1"},
              "SELECT CAST((DATEDIFF(CAST(DATE '2020-01-11' AS STRING), CAST(DATE '2020-01-01' AS STRING)) / 7) AS INT) AS "
              "C_455850525f31, CAST(((UNIX_TIMESTAMP(TIMESTAMP '2020-01-01 00:02:00') - UNIX_TIMESTAMP(TIMESTAMP "
-             "'2020-01-01 00:00:30')) / 60) AS BIGINT) AS C_455850525f32  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
+             "'2020-01-01 00:00:30')) / 60) AS BIGINT) AS C_455850525f32  FROM `default`.`dm_one`  {O} "},
             {"{fn TIMESTAMPDIFF} in hours",
              "SELECT {fn TIMESTAMPDIFF(SQL_TSI_HOUR, {ts '2020-01-01 00:00:00'}, {ts '2020-01-01 01:30:00'})} FROM dm_one",
              {"1"},
              "SELECT CAST(((UNIX_TIMESTAMP(TIMESTAMP '2020-01-01 01:30:00') - UNIX_TIMESTAMP(TIMESTAMP '2020-01-01 "
-             "00:00:00')) / 3600) AS BIGINT) AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
+             "00:00:00')) / 3600) AS BIGINT) AS C_455850525f31  FROM `default`.`dm_one`  {O} "},
             {"{fn UCASE}", "SELECT {fn UCASE(s)} FROM dm_t WHERE i = 1", {"A_B"},
-             "SELECT UCASE({T}.`s`) AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_t`  {T} "
+             "SELECT UCASE({T}.`s`) AS C_455850525f31  FROM `default`.`dm_t`  {T} "
              "WHERE ({T}.`i` = 1)  "},
             {"{fn LCASE}", "SELECT {fn LCASE('AbC')} FROM dm_one", {"abc"},
-             "SELECT LCASE('AbC') AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  {O} "},
+             "SELECT LCASE('AbC') AS C_455850525f31  FROM `default`.`dm_one`  {O} "},
             // Not translated (WITH) and without markers: the application's text.
             {"a refused statement without markers", "WITH w AS (SELECT i FROM dm_t) SELECT i FROM w WHERE i = 2",
              {"2"}, "WITH w AS (SELECT i FROM dm_t) SELECT i FROM w WHERE i = 2"},
             {"CREATE TABLE ... AS SELECT", "CREATE TABLE dm_ctas AS SELECT i, s FROM dm_t WHERE i = 1", {},
-             "CREATE TABLE `dm_ctas` AS SELECT {T}.`i`, {T}.`s`  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE "
+             "CREATE TABLE `dm_ctas` AS SELECT {T}.`i`, {T}.`s`  FROM `default`.`dm_t`  {T} WHERE "
              "({T}.`i` = 1)  "},
             {"the table CREATE TABLE ... AS SELECT made", "SELECT s FROM dm_ctas", {"a_b"},
-             "SELECT {C}.`s` AS C_43  FROM `spark_catalog`.`default`.`dm_ctas`  {C} "},
-            {"CREATE TABLE", "CREATE TABLE dm_new (a INT)", {}, "CREATE TABLE `spark_catalog`.`default`.`dm_new` (`a` INT)"},
-            {"DROP TABLE", "DROP TABLE dm_new", {}, "DROP TABLE IF EXISTS `spark_catalog`.`default`.`dm_new`"},
+             "SELECT {C}.`s` AS C_43  FROM `default`.`dm_ctas`  {C} "},
+            {"CREATE TABLE", "CREATE TABLE dm_new (a INT)", {}, "CREATE TABLE `default`.`dm_new` (`a` INT)"},
+            {"DROP TABLE", "DROP TABLE dm_new", {}, "DROP TABLE IF EXISTS `default`.`dm_new`"},
         };
         for (const TextCase& c : cases)
         {
@@ -918,13 +918,16 @@ namespace
             Unsent("dm_t` .*`i` = 3\\)");
             Done(name + ": " + error, failures);
         }
-        // In the driver's catalog the engine reads the table itself.
+        // In the driver's catalog the engine reads the table itself; a server without catalogs
+        // leaves the driver's as the current one.
+        for (const char* table : {"SPARK.spark_system.spark_system", "spark_system.spark_system"})
         {
-            const std::string name = "the system-environment table in the driver's catalog";
+            const std::string name = std::string("the system-environment table in the driver's catalog: ") + table;
             const int failures = s_failures;
             Statement statement(in_connection);
-            const char* sql = "SELECT envkey FROM SPARK.spark_system.spark_system WHERE envkey LIKE 'sys.env.server.%'";
-            if (Succeeded(SQLExecDirect(statement, Text(sql), SQL_NTS), statement, name, "SQLExecDirect"))
+            const std::string sql =
+                std::string("SELECT envkey FROM ") + table + " WHERE envkey LIKE 'sys.env.server.%'";
+            if (Succeeded(SQLExecDirect(statement, Text(sql.c_str()), SQL_NTS), statement, name, "SQLExecDirect"))
             {
                 char key[64] = {};
                 SQLLEN indicator = 0;
@@ -936,12 +939,13 @@ namespace
             }
             Done(name, failures);
         }
-        // Without the catalog the engine finds no such table.
+        // In another catalog the engine finds no such table.
         {
-            const std::string name = "the system-environment table without the driver's catalog";
+            const std::string name = "the system-environment table in another catalog";
             const int failures = s_failures;
             Statement statement(in_connection);
-            const SQLRETURN rc = SQLExecDirect(statement, Text("SELECT envkey FROM spark_system.spark_system"), SQL_NTS);
+            const SQLRETURN rc =
+                SQLExecDirect(statement, Text("SELECT envkey FROM spark_catalog.spark_system.spark_system"), SQL_NTS);
             const std::string error = Diagnostic(SQL_HANDLE_STMT, statement);
             Check(SQL_ERROR == rc, name, "not refused");
             Check(std::string::npos != error.find("Table or view not found"), name, "error " + error);
@@ -1238,7 +1242,7 @@ namespace
         {
             Rows(statement, "sentinel");
         }
-        Sent(WithNames("SELECT {T}.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  {T} WHERE "
+        Sent(WithNames("SELECT {T}.`i` AS C_43  FROM `default`.`dm_t`  {T} WHERE "
                        "(({T}.`s` = 'SENTINEL_TEXT_93') OR ({T}.`i` = 987654))  "));
     }
 
@@ -1273,7 +1277,7 @@ namespace
         const int failures = s_failures;
         ExpectUnknownCount(in_connection, "CREATE TABLE dm_ddl (a INT NOT NULL, v VARCHAR(10), c CHAR(3), d DECIMAL(10, 2))",
                            name);
-        Sent("CREATE TABLE `spark_catalog`.`default`.`dm_ddl` (`a` INT NOT NULL, `v` VARCHAR(10), `c` CHAR(3), "
+        Sent("CREATE TABLE `default`.`dm_ddl` (`a` INT NOT NULL, `v` VARCHAR(10), `c` CHAR(3), "
              "`d` DECIMAL(10, 2))");
         {
             Statement tables(in_connection);
@@ -1296,7 +1300,7 @@ namespace
         }
         ExpectState(in_connection, "CREATE TABLE dm_ddl (a INT)", "42S01", name);
         ExpectUnknownCount(in_connection, "DROP TABLE dm_ddl", name);
-        Sent("DROP TABLE IF EXISTS `spark_catalog`.`default`.`dm_ddl`");
+        Sent("DROP TABLE IF EXISTS `default`.`dm_ddl`");
         ExpectState(in_connection, "DROP TABLE dm_ddl", "42S02", name);
 
         // Prepared over a missing table that another connection then makes: the execution's own
@@ -1317,7 +1321,7 @@ namespace
             const std::string diagnostic = Diagnostic(SQL_HANDLE_STMT, prepared);
             Check(!SQL_SUCCEEDED(rc) && (0 == diagnostic.find("42S01|")), name, "SQLExecute: " + diagnostic);
         }
-        Sent("CREATE TABLE `spark_catalog`.`default`.`dm_race` (`a` INT)");
+        Sent("CREATE TABLE `default`.`dm_race` (`a` INT)");
         ExpectUnknownCount(in_connection, "DROP TABLE dm_race", name);
         Done(name, failures);
     }

@@ -52,7 +52,7 @@ def run_pyodbc(connection_string, expectations):
     row = cursor.execute("SELECT id, name FROM dm_py WHERE id = ?", 0).fetchone()
     check(tuple(row) == (0, "zero"), "a row by parameter: %r" % (row,))
     check([d[0] for d in cursor.description] == ["id", "name"], "the application's names: %r" % (cursor.description,))
-    sent.append("SELECT %s.`id` AS C_43, %s.`name` AS C_0  FROM `spark_catalog`.`default`.`dm_py`  %s WHERE (%s.`id` = 0)  "
+    sent.append("SELECT %s.`id` AS C_43, %s.`name` AS C_0  FROM `default`.`dm_py`  %s WHERE (%s.`id` = 0)  "
                 % (CORR_PY, CORR_PY, CORR_PY, CORR_PY))
 
     # Values of Python's types, bound as pyodbc binds them: each in the select list.
@@ -74,7 +74,7 @@ def run_pyodbc(connection_string, expectations):
     for value, literal, answer in values:
         got = cursor.execute("SELECT ? FROM dm_one", value).fetchone()[0]
         check(got == answer and type(got) is type(answer), "%r came back as %r" % (value, got))
-        sent.append("SELECT %s AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  %s " % (literal, corr_one))
+        sent.append("SELECT %s AS C_455850525f31  FROM `default`.`dm_one`  %s " % (literal, corr_one))
 
     # Python floats of every magnitude: written with an exponent from their shortest digits, back
     # as the same float.
@@ -82,7 +82,7 @@ def run_pyodbc(connection_string, expectations):
         value = float("1.5041323464075795e%d" % exponent)
         got = cursor.execute("SELECT ? FROM dm_one", value).fetchone()[0]
         check(got == value, "%r came back as %r" % (value, got))
-        sent.append("SELECT %s AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  %s "
+        sent.append("SELECT %s AS C_455850525f31  FROM `default`.`dm_one`  %s "
                     % (exponent_form(value), corr_one))
 
     # LIKE has no escape unless one is named: the value's backslash is doubled against the
@@ -90,17 +90,17 @@ def run_pyodbc(connection_string, expectations):
     corr_t = "C_" + "default_dm_t".encode().hex()
     rows = cursor.execute("SELECT i FROM dm_t WHERE s LIKE ?", "a\\_b").fetchall()
     check(rows == [], "LIKE with a backslash in the value: %r" % (rows,))
-    sent.append("SELECT %s.`i` AS C_43  FROM `spark_catalog`.`default`.`dm_t`  %s WHERE (%s.`s` LIKE r'a\\\\_b')  "
+    sent.append("SELECT %s.`i` AS C_43  FROM `default`.`dm_t`  %s WHERE (%s.`s` LIKE r'a\\\\_b')  "
                 % (corr_t, corr_t, corr_t))
 
     cursor.fast_executemany = False
     cursor.executemany("INSERT INTO dm_py VALUES (?, ?)", [(1, "a"), (2, None), (3, "it's")])
-    sent += ["INSERT INTO TABLE `spark_catalog`.`default`.`dm_py` VALUES (1, 'a')",
-             "INSERT INTO TABLE `spark_catalog`.`default`.`dm_py` VALUES (2, NULL)",
-             "INSERT INTO TABLE `spark_catalog`.`default`.`dm_py` VALUES (3, r\"it's\")"]
+    sent += ["INSERT INTO TABLE `default`.`dm_py` VALUES (1, 'a')",
+             "INSERT INTO TABLE `default`.`dm_py` VALUES (2, NULL)",
+             "INSERT INTO TABLE `default`.`dm_py` VALUES (3, r\"it's\")"]
     cursor.fast_executemany = True
     cursor.executemany("INSERT INTO dm_py VALUES (?, ?)", [(4, "d"), (5, None), (6, "f\\g")])
-    sent.append("INSERT INTO TABLE `spark_catalog`.`default`.`dm_py` VALUES (4, 'd'), (5, NULL), (6, r'f\\g')")
+    sent.append("INSERT INTO TABLE `default`.`dm_py` VALUES (4, 'd'), (5, NULL), (6, r'f\\g')")
     cursor.fast_executemany = False
 
     rows = [tuple(r) for r in cursor.execute("SELECT id, name FROM dm_py ORDER BY id").fetchall()]
@@ -131,7 +131,7 @@ def run_text_as_integer(connection_string, expectations):
         check(got == value, "%r as INTEGER came back as %r" % (text, got))
         check(any("[01S07]" in state for state, _ in cursor.messages),
               "%r as INTEGER: the diagnostics %r" % (text, cursor.messages))
-        sent.append("SELECT %d AS C_455850525f31  FROM `spark_catalog`.`default`.`dm_one`  %s " % (value, corr_one))
+        sent.append("SELECT %d AS C_455850525f31  FROM `default`.`dm_one`  %s " % (value, corr_one))
     connection.close()
     with open(expectations, "a", encoding="utf-8") as out:
         for text in sent:
@@ -269,17 +269,18 @@ def run_table_ddl(connection_string, expectations):
         check(got == state, "%s: %r where %r was due" % (sql, got, state))
     connection.close()
     with open(expectations, "a") as out:
-        out.write("sent\tCREATE TABLE `spark_catalog`.`default`.`dm_pyddl` (`id` BIGINT NOT NULL, `name` VARCHAR(20))\n")
-        out.write("sent\tDROP TABLE IF EXISTS `spark_catalog`.`default`.`dm_pyddl`\n")
+        out.write("sent\tCREATE TABLE `default`.`dm_pyddl` (`id` BIGINT NOT NULL, `name` VARCHAR(20))\n")
+        out.write("sent\tDROP TABLE IF EXISTS `default`.`dm_pyddl`\n")
     print("pyodbc CREATE TABLE and DROP TABLE: ok")
 
 
-def run_database_name(connection_string):
-    """{fn DATABASE()} names what SQLGetInfo(SQL_DATABASE_NAME) names, the current catalog, with
-    the server's catalogs and without them (the synthetic one)."""
+def run_database_name(connection_string, granted):
+    """{fn DATABASE()} names what SQLGetInfo(SQL_DATABASE_NAME) names, the current catalog: the
+    server's where the driver asked for catalogs and the server granted them (granted names it),
+    else the synthetic one."""
     import pyodbc
 
-    for catalogs, name in [(1, "spark_catalog"), (0, "SPARK")]:
+    for catalogs, name in [(1, granted), (0, "SPARK")]:
         settings = "%s;EnableMultipleCatalogsSupport=%d" % (connection_string, catalogs)
         connection = pyodbc.connect(settings, autocommit=True)
         reported = connection.getinfo(pyodbc.SQL_DATABASE_NAME)
@@ -435,7 +436,11 @@ def main():
         run_text_as_integer(sys.argv[2], sys.argv[3])
         run_translated_rows(sys.argv[2])
         run_table_ddl(sys.argv[2], sys.argv[3])
-        run_database_name(sys.argv[2])
+        # Spark's own server grants no catalogs.
+        run_database_name(sys.argv[2], "SPARK")
+        return 0
+    if len(sys.argv) == 4 and sys.argv[1] == "database_name":
+        run_database_name(sys.argv[2], sys.argv[3])
         return 0
     if len(sys.argv) == 4 and sys.argv[1] == "fallback":
         run_fallback(sys.argv[2], sys.argv[3])

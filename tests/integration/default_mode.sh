@@ -95,7 +95,7 @@ for mode in getdata bound; do
 done
 corr='C_64656661756c745f646d5f74'
 printf 'sent\t%s\n' "SELECT CONCAT($corr.\`s\`, '?') AS C_455850525f31, DATE '2020-01-31' AS C_455850525f32 \
- FROM \`spark_catalog\`.\`default\`.\`dm_t\`  $corr WHERE ($corr.\`i\` = 2)  " >> "$expectations"
+ FROM \`default\`.\`dm_t\`  $corr WHERE ($corr.\`i\` = 2)  " >> "$expectations"
 stop_test_server INT
 /usr/bin/python3 "$here/default_mode.py" check "$work/requests.log" "$expectations" ||
   fail "the texts the server received"
@@ -141,5 +141,11 @@ for values in 0 1; do
     "DSN=GravlinDSN;$credentials;LogLevel=6;LogPath=$logs;EnableLogParameters=$values" "$secret" "$values" "$logs" ||
     fail "a server's message echoing a value, EnableLogParameters=$values"
 done
+stop_test_server INT
+# A server that grants catalogs: the current catalog is its own.
+start_test_server "$work" "$server" --multiple-catalogs --init-sql "$work/init.sql"
+write_gravlin_dsn "$work" "$driver"
+run_client /usr/bin/python3 "$here/default_mode.py" database_name "DSN=GravlinDSN;$credentials" spark_catalog ||
+  fail "DATABASE() with the server's catalogs"
 stop_test_server INT
 echo "default mode: ok"

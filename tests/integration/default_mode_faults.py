@@ -212,7 +212,7 @@ def execute_array(text, statement, sets):
 
 
 INSERT = "INSERT INTO f_rows VALUES (?, ?)"
-INSERT_SENT = r"^INSERT INTO TABLE `spark_catalog`\.`default`\.`f_rows` VALUES "
+INSERT_SENT = r"^INSERT INTO TABLE `default`\.`f_rows` VALUES "
 
 
 def lost_writes(program, folder):
@@ -549,7 +549,7 @@ def refused(program, folder):
     """The server refuses every generated text on f_rows as a syntax error, as Spark refuses a text
     it cannot read: its client sends the application's text instead, in the server's quoting, and
     the rows are those the application's SQL means; a text with no such form is not sent."""
-    generated = "`spark_catalog`.`default`.`f_rows`"
+    generated = "`default`.`f_rows`"
     with Server(program, folder, *SPARK_PROTOCOL, *ROW_LEVEL_DML, "--fail-text",
                 "ExecuteStatement:%s:42000:[PARSE_SYNTAX_ERROR] Syntax error" % generated) as server:
         connection = server.connect()

@@ -45,7 +45,7 @@ def in_mode(text, native):
 
 
 def inserts(server, table):
-    return [r for r in server.statements(r"^INSERT INTO TABLE `spark_catalog`\.`default`\.`%s` " % table)
+    return [r for r in server.statements(r"^INSERT INTO TABLE `default`\.`%s` " % table)
             if r[1] == "0"]
 
 
@@ -107,7 +107,7 @@ def too_long(program, folder, client):
         connection = server.connect(";MaxBytesPerInsert=64K")
         cursor = connection.cursor()
         cursor.execute("CREATE TABLE pa_long (id INT, s STRING)")
-        size = len("INSERT INTO TABLE `spark_catalog`.`default`.`pa_long` VALUES (2, '')") + len(long_text)
+        size = len("INSERT INTO TABLE `default`.`pa_long` VALUES (2, '')") + len(long_text)
         for fast in (False, True):
             cursor.fast_executemany = fast
             state, message, _ = outcome(lambda: cursor.executemany(

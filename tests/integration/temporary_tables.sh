@@ -30,7 +30,7 @@ grep -q "^0 failures$" "$work/client.out" || fail "TemporaryTablesClient"
 stop_test_server INT
 
 # The request log escapes tabs, line feeds and backslashes in texts.
-backend='`spark_catalog`.`default`.`TMP_[0-9a-f]{32}64656661756c742374`'
+backend='`default`.`TMP_[0-9a-f]{32}64656661756c742374`'
 created="CREATE TEMPORARY TABLE $backend \\(\`i\` INT, \`v\` VARCHAR\\(40\\), \`b\` BOOLEAN, \`d\` DECIMAL\\(10, 2\\), \`ts\` TIMESTAMP\\) ROW FORMAT DELIMITED FIELDS TERMINATED BY '\\\\t' ESCAPED BY '(\\\\){4}' LINES TERMINATED BY '\\\\n'"
 [ "$(grep -cE "$created\$" "$work/requests.log")" = 1 ] ||
   fail "the CREATE the server received: $(grep CREATE "$work/requests.log" || true)"

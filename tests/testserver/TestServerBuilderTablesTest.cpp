@@ -61,7 +61,8 @@ namespace TestServerBuilderTablesTestScope
             StartServer();
             std::unique_ptr<Hs2Connection> connection = Connect();
             const hs2::TSessionHandle session = connection->OpenSession();
-            const std::string prefix = std::string(c.m_catalog) + "|" + c.m_schema + "|";
+            // No catalog: Spark's server grants none.
+            const std::string prefix = std::string("NULL|") + c.m_schema + "|";
             const std::vector<std::string> t = {
                 prefix + "t|a|4|int|10|NULL|0",
                 prefix + "t|b|4|int|10|NULL|0",

@@ -60,7 +60,8 @@ namespace
         catalogs.sessionHandle = m_session;
         hs2::TGetCatalogsResp catalogsReply;
         (*m_connection)->GetCatalogs(catalogsReply, catalogs);
-        EXPECT_EQ(std::vector<std::string>{"spark_catalog"}, Rows(catalogsReply));
+        // Spark's server lists no catalog and gives each schema the empty one.
+        EXPECT_EQ(std::vector<std::string>{}, Rows(catalogsReply));
         EXPECT_EQ(hs2::TOperationType::GET_CATALOGS, catalogsReply.operationHandle.operationType);
 
         struct Case
@@ -71,11 +72,12 @@ namespace
         };
         const std::vector<Case> CASES = {
             // The global temporary views' schema comes last, as Spark lists it.
-            {nullptr, nullptr, {"default|spark_catalog", "sales|spark_catalog", "global_temp|spark_catalog"}},
-            {"", "s%", {"sales|spark_catalog"}},
-            {"", "global%", {"global_temp|spark_catalog"}},
-            {"spark_catalog", "_efault", {"default|spark_catalog"}},
-            {"other", nullptr, {}},
+            {nullptr, nullptr, {"default|", "sales|", "global_temp|"}},
+            {"", "s%", {"sales|"}},
+            {"", "global%", {"global_temp|"}},
+            {"spark_catalog", "_efault", {"default|"}},
+            // A catalog name filters nothing.
+            {"other", nullptr, {"default|", "sales|", "global_temp|"}},
         };
         for (const Case& c : CASES)
         {
@@ -133,7 +135,7 @@ namespace
             std::vector<std::string> names;
             for (const std::string& row : Rows(reply))
             {
-                EXPECT_EQ("spark_catalog", Field(row, 0));
+                EXPECT_EQ("", Field(row, 0));
                 names.push_back(Field(row, 1) + "." + Field(row, 2));
             }
             EXPECT_EQ(c.m_names, names);
@@ -151,10 +153,10 @@ namespace
         const std::vector<std::string> rows = Rows(reply);
         // TABLE_CAT .. IS_AUTO_INCREMENT: 23 columns.
         const std::vector<std::string> expected = {
-            "spark_catalog|default|parent|id|4|int|10|NULL|0|10|1||NULL|NULL|NULL|NULL|1|YES|NULL|NULL|NULL|NULL|NO",
-            "spark_catalog|default|parent|code|12|varchar(8)|8|NULL|NULL|NULL|0||NULL|NULL|NULL|NULL|2|NO|NULL|NULL|NULL|"
+            "NULL|default|parent|id|4|int|10|NULL|0|10|1||NULL|NULL|NULL|NULL|1|YES|NULL|NULL|NULL|NULL|NO",
+            "NULL|default|parent|code|12|varchar(8)|8|NULL|NULL|NULL|0||NULL|NULL|NULL|NULL|2|NO|NULL|NULL|NULL|"
             "NULL|NO",
-            "spark_catalog|default|parent|price|3|decimal(9,3)|9|NULL|3|10|1||NULL|NULL|NULL|NULL|3|YES|NULL|NULL|NULL|NULL|NO",
+            "NULL|default|parent|price|3|decimal(9,3)|9|NULL|3|10|1||NULL|NULL|NULL|NULL|3|YES|NULL|NULL|NULL|NULL|NO",
         };
         EXPECT_EQ(expected, rows);
 
@@ -239,7 +241,7 @@ namespace
         functions.__set_functionName("upp%");
         hs2::TGetFunctionsResp functionsReply;
         (*m_connection)->GetFunctions(functionsReply, functions);
-        EXPECT_EQ(std::vector<std::string>{"spark_catalog|NULL|upper||1|upper"}, Rows(functionsReply));
+        EXPECT_EQ(std::vector<std::string>{"|NULL|upper||1|upper"}, Rows(functionsReply));
     }
 
     TEST_F(TestServerCatalogTest, ServerCommands)
@@ -294,7 +296,7 @@ namespace
             {"CREATE TABLE wt (n INT)", "", {}},
             {"CREATE OR REPLACE TEMPORARY VIEW w AS SELECT n FROM wt", "", {}},
             {"USE global_temp", "42000", {}},
-            {"GET COLUMNS w", "", {"spark_catalog||w|n|4|int"}},
+            {"GET COLUMNS w", "", {"NULL|NULL|w|n|4|int"}},
             {"DROP VIEW w", "", {}},
             {"DROP VIEW w", "42P01", {}},
             {"DROP VIEW pv", "", {}},
@@ -305,7 +307,7 @@ namespace
             SCOPED_TRACE(c.m_sql);
             if (0 == std::string(c.m_sql).compare(0, 12, "GET COLUMNS "))
             {
-                // A temporary view's columns, under the empty schema, for any schema pattern.
+                // A temporary view's columns, under no schema, for any schema pattern.
                 hs2::TGetColumnsReq request;
                 request.sessionHandle = m_session;
                 request.__set_schemaName("default");
@@ -367,7 +369,7 @@ namespace
             {1, "DESCRIBE global_temp.missing", "42P01", {}},
             {1, "TABLES global_temp", "", {"global_temp|gv|VIEW", "global_temp|gw|VIEW", "global_temp|gw2|VIEW"}},
             {1, "TABLES global\\_temp", "", {"global_temp|gv|VIEW", "global_temp|gw|VIEW", "global_temp|gw2|VIEW"}},
-            {0, "TABLES %", "", {"default|gt|TABLE", "|lv|VIEW", "global_temp|gv|VIEW", "global_temp|gw|VIEW",
+            {0, "TABLES %", "", {"default|gt|TABLE", "NULL|lv|VIEW", "global_temp|gv|VIEW", "global_temp|gw|VIEW",
                                  "global_temp|gw2|VIEW"}},
             {1, "COLUMNS gv", "", {"global_temp|gv|x|4", "global_temp|gv|s|12"}},
             // The view reads the table as it is now.

@@ -22,7 +22,10 @@ protected:
                              "CREATE TABLE \"hive_metastore.finance\".ledger (entry BIGINT);";
         StartServer();
         m_connection = Connect();
-        m_session = m_connection->OpenSession();
+        // The listings answer per catalog only to a session that asked for catalogs.
+        hs2::TOpenSessionReq request = Hs2Connection::SparkClientRequest();
+        request.__set_canUseMultipleCatalogs(true);
+        m_session = m_connection->OpenSession(request);
     }
 
     template <typename Reply>

@@ -13,6 +13,9 @@ namespace
 {
     class TestServerSessionTest : public TestServerFixture
     {
+    protected:
+        /// Opens a session with infos, settings and an initial namespace, and checks the answer.
+        void OpenSessionAnswers(bool in_hasCatalogs);
     };
 
     TEST_F(TestServerSessionTest, ListensOnARunTimeLoopbackPort)
@@ -75,9 +78,20 @@ namespace
     TEST_F(TestServerSessionTest, OpenSessionAnswersInfosConfigurationAndNamespace)
     {
         m_config.m_extraSchemas = {"sales"};
+        m_config.m_initSql = "CREATE TABLE sales.orders (oid INT);";
         // Every session starts with these; what the request sends comes after them.
         m_config.m_sessionSettings = {{"preset.key", "one two"}, {"plain.key", "preset"}};
         StartServer();
+        OpenSessionAnswers(false);
+        m_server->Stop();
+        m_config.m_isMultipleCatalogs = true;
+        StartServer();
+        OpenSessionAnswers(true);
+    }
+
+    void TestServerSessionTest::OpenSessionAnswers(bool in_hasCatalogs)
+    {
+        SCOPED_TRACE(in_hasCatalogs ? "with catalogs" : "as Spark");
         auto connection = Connect();
 
         hs2::TOpenSessionReq request;
@@ -101,9 +115,12 @@ namespace
         EXPECT_EQ("true", reply.configuration["spark.sql.ansi.enabled"]);
         EXPECT_EQ("v", reply.configuration["plain.key"]);
         EXPECT_EQ("one two", reply.configuration["preset.key"]);
-        ASSERT_TRUE(reply.__isset.initialNamespace);
-        EXPECT_EQ("spark_catalog", reply.initialNamespace.catalogName);
-        EXPECT_EQ("sales", reply.initialNamespace.schemaName);
+        // Spark's own server neither reads nor answers the initial namespace.
+        EXPECT_EQ(in_hasCatalogs, reply.__isset.initialNamespace);
+        EXPECT_EQ(in_hasCatalogs ? "spark_catalog" : "", reply.initialNamespace.catalogName);
+        EXPECT_EQ(in_hasCatalogs ? "sales" : "", reply.initialNamespace.schemaName);
+        EXPECT_EQ(in_hasCatalogs ? std::vector<std::string>{"sales|orders|false"} : std::vector<std::string>{},
+                  FetchAllRows(*connection, connection->Run(reply.sessionHandle, "SHOW TABLES")));
 
         // SET shows the session's configuration.
         auto rows = FetchAllRows(*connection, connection->Run(reply.sessionHandle, "SET spark.sql.ansi.enabled"));
@@ -111,13 +128,14 @@ namespace
         rows = FetchAllRows(*connection, connection->Run(reply.sessionHandle, "SET preset.key"));
         EXPECT_EQ(std::vector<std::string>{"preset.key|one two"}, rows);
 
-        // A schema that does not exist refuses the session.
+        // A schema that does not exist refuses the session where the namespace is read.
         space.__set_schemaName("nowhere");
         request.__set_initialNamespace(space);
         hs2::TOpenSessionResp refused;
         (*connection)->OpenSession(refused, request);
-        EXPECT_EQ(hs2::TStatusCode::ERROR_STATUS, refused.status.statusCode);
-        EXPECT_EQ("42704", refused.status.sqlState);
+        EXPECT_EQ(in_hasCatalogs ? hs2::TStatusCode::ERROR_STATUS : hs2::TStatusCode::SUCCESS_STATUS,
+                  refused.status.statusCode);
+        EXPECT_EQ(in_hasCatalogs ? "42704" : "", refused.status.sqlState);
     }
 
     TEST_F(TestServerSessionTest, SaslChecksTheCredentials)

@@ -41,7 +41,7 @@ namespace
                      "                          [--tls-cert PEM --tls-key PEM [--tls-client-ca PEM]]\n"
                      "                          [--server-name TEXT] [--server-version TEXT] [--protocol-version N]\n"
                      "                          [--spark-release 3.5|4.3]\n"
-                     "                          [--catalog NAME]... [--catalog-schema CATALOG.SCHEMA]...\n"
+                     "                          [--multiple-catalogs] [--catalog NAME]... [--catalog-schema CATALOG.SCHEMA]...\n"
                  "                          [--table-comment [CATALOG.]SCHEMA.TABLE=TEXT]...\n"
                  "                          [--column-comment [CATALOG.]SCHEMA.TABLE.COLUMN=TEXT]... [--request-log FILE]\n"
                  "                          [--http-log FILE]\n";
@@ -95,6 +95,11 @@ int main(int argc, char** argv)
         if (option == "--no-direct-results")
         {
             config.m_isDirectResultsIgnored = true;
+            continue;
+        }
+        if (option == "--multiple-catalogs")
+        {
+            config.m_isMultipleCatalogs = true;
             continue;
         }
         if (option == "--nosasl")

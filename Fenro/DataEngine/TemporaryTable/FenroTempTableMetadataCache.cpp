@@ -5,6 +5,7 @@
 #include "Fenro/DataEngine/FenroMissingTable.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroHiveTemporaryTable.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTableManager.h"
+#include "Fenro/Utils/FenroUtils.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
 #include "Support/Logging/LogHelpers.h"
@@ -98,8 +99,9 @@ void FenroTempTableMetadataCache::PrefetchColumnsMetadata(const talvo_wstring& i
         return;
     }
     // The server knows the "#" tables only by their backend names, so its reply never holds their
-    // schemas; the listing finds them there and filters them by name as it filters the others.
-    const std::string catalog = m_settings.m_isServerSupportsCatalogs ? m_currentCatalog : std::string();
+    // schemas; the listing finds them there and filters them by name as it filters the others. A
+    // server without catalogs has its tables under the driver's catalog.
+    const std::string catalog = m_settings.m_isServerSupportsCatalogs ? m_currentCatalog : std::string(FENRO_CATALOG);
     for (const std::string& schema : m_manager.GetSchemasWithTempTables())
     {
         m_catalogCache.m_catalogs.insert(catalog);

@@ -34,7 +34,9 @@ namespace DataEngineTest
         Talvo::TestServer::TestServerConfig config;
         config.m_user = TEST_SERVER_USER;
         config.m_password = TEST_SERVER_PASSWORD;
+        // A server of catalogs, its current one main, as the engine's catalog road meets it.
         config.m_catalogName = "main";
+        config.m_isMultipleCatalogs = true;
         config.m_extraSchemas = {in_schema};
         config.m_builderTablesSchema = in_schema;
         // The engine's native statements bind their parameters on the server, and its UPDATE and

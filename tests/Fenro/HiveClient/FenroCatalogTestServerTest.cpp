@@ -217,6 +217,8 @@ namespace CatalogOperationsTest
 
     TEST_F(CatalogTest, CatalogsWithoutServerCatalogsAreTheSyntheticOne)
     {
+        // A server of catalogs lists its own where the driver reads them.
+        m_serverConfig.m_isMultipleCatalogs = true;
         Start();
         m_settings.m_isServerSupportsCatalogs = false;
         std::vector<std::string> catalogs;
@@ -368,6 +370,8 @@ namespace CatalogOperationsTest
             { "other failure", FaultAction::ERROR_STATUS, 1, 3, "table is on fire",
               "FenroTCLIServiceClientStatusError HY000", 0, 1 },
         };
+        // A server of catalogs, as the driver's catalog road below expects.
+        m_serverConfig.m_isMultipleCatalogs = true;
         for (const Call& call : calls)
         {
             for (const Fault& fault : faults)

@@ -751,6 +751,7 @@ namespace
     TEST_F(ClientTest, ConnectionTestOpensASecondSessionAfterAnEmptyCatalog)
     {
         m_serverConfig.m_catalogName = "hive_metastore";
+        m_serverConfig.m_isMultipleCatalogs = true;
         m_settings.m_isEnableMultipleCatalogsSupport = true;
         m_settings.m_isEnableTestServerReturnsEmptyCatalog = true;
         Start();

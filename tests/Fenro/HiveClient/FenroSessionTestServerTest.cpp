@@ -300,25 +300,37 @@ namespace
         };
         const Case cases[] = {
             { "default", true, {}, "" },
-            { "sales", false, {}, "" },
+            // Only a server that answered the namespace spares the statement.
+            { "sales", false, { "use sales" }, "" },
             { "sales", true, { "use sales" }, "" },
             { "my db", true, { "use `my db`" }, "" },
             // A reserved word is refused bare, then accepted in back quotes.
             { "table", true, { "use table", "use `table`" }, "" },
         };
-        StartServer();
-        for (const Case& c : cases)
+        // Spark's own server, then one that reads and answers the initial namespace.
+        for (bool answersNamespace : { false, true })
         {
-            SCOPED_TRACE(std::string(c.m_schema) + (c.m_setDatabaseWithQuery ? " with query" : ""));
             TearDown();
-            m_sent.m_executes.clear();
-            m_settings.m_database = c.m_schema;
-            m_settings.m_setDatabaseWithQuery = c.m_setDatabaseWithQuery;
-            m_pool = MakePool();
-            m_cxn = m_pool->GetHS2Cxn();
-            EXPECT_EQ(c.m_error, OpenSession());
-            EXPECT_EQ(c.m_statements, m_sent.Statements());
-            EXPECT_EQ(c.m_schema, m_currentDatabaseManager.GetCurrentDatabase());
+            m_serverConfig.m_isMultipleCatalogs = answersNamespace;
+            StartServer();
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(std::string(c.m_schema) + (c.m_setDatabaseWithQuery ? " with query" : "") +
+                             (answersNamespace ? ", namespace answered" : ""));
+                TearDown();
+                m_sent.m_executes.clear();
+                m_settings.m_database = c.m_schema;
+                m_settings.m_setDatabaseWithQuery = c.m_setDatabaseWithQuery;
+                m_pool = MakePool();
+                m_cxn = m_pool->GetHS2Cxn();
+                // As the connection does before it opens the session.
+                Manager();
+                m_currentDatabaseManager.SetCurrentDatabase(c.m_schema);
+                EXPECT_EQ(c.m_error, OpenSession());
+                const bool isSpared = answersNamespace && !c.m_setDatabaseWithQuery;
+                EXPECT_EQ(isSpared ? std::vector<std::string>{} : c.m_statements, m_sent.Statements());
+                EXPECT_EQ(c.m_schema, m_currentDatabaseManager.GetCurrentDatabase());
+            }
         }
     }
 
