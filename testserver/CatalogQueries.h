@@ -3,6 +3,7 @@
 // from the request is a bound parameter; patterns use "%" and "_" with "\" as escape. Each row's
 // catalog is that of the attached database it comes from (hs2_catalog).
 
+#include "testserver/AnsiErrors.h"
 #include "testserver/QuerySpec.h"
 
 #include "Protocol/TCLIService_types.h"
@@ -22,7 +23,9 @@ namespace TestServer
 
     QuerySpec MakeTableTypesQuery();
 
-    QuerySpec MakeColumnsQuery(const apache::hive::service::cli::thrift::TGetColumnsReq& in_request);
+    /// GetColumns as in_release answers it.
+    QuerySpec MakeColumnsQuery(SparkRelease in_release,
+                               const apache::hive::service::cli::thrift::TGetColumnsReq& in_request);
 
     QuerySpec MakeFunctionsQuery(const std::string& in_catalog,
                                  const apache::hive::service::cli::thrift::TGetFunctionsReq& in_request);

@@ -835,7 +835,8 @@ namespace
         ServeCatalog("GetColumns", TOperationType::GET_COLUMNS, in_request,
                      Names({{r.__isset.catalogName, &r.catalogName}, {r.__isset.schemaName, &r.schemaName},
                             {r.__isset.tableName, &r.tableName}, {r.__isset.columnName, &r.columnName}}),
-                     &MakeColumnsQuery, out_reply);
+                     [this](const TGetColumnsReq& in_r) { return MakeColumnsQuery(m_config.m_sparkRelease, in_r); },
+                     out_reply);
     }
 
     void ServiceHandler::GetFunctions(TGetFunctionsResp& out_reply, const TGetFunctionsReq& in_request)
