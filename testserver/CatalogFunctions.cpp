@@ -34,22 +34,30 @@ namespace
                                           "hs2_column_size", "hs2_decimal_digits", "hs2_radix",
                                           "hs2_columns_type_name"};
 
-    // TYPE_NAME of a GetColumns row as the server writes it: lower case, with the length or the
-    // precision and scale, "interval_day_time", "interval_year_month", and "void" for NULL.
+    // TYPE_NAME of a GetColumns row as the server writes it: upper case, with the length or the
+    // precision and scale, and "VOID" for NULL.
     std::string ColumnsTypeName(const ColumnType& in_type)
     {
         if (TTypeId::NULL_TYPE == in_type.m_typeId)
         {
-            return "void";
+            return "VOID";
         }
-        if (TTypeId::INTERVAL_DAY_TIME_TYPE == in_type.m_typeId || TTypeId::INTERVAL_YEAR_MONTH_TYPE == in_type.m_typeId)
+        std::string name = GetTypeText(in_type);
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        return name;
+    }
+
+    void IntegerOrNull(sqlite3_context* io_context, bool in_present, int in_value)
+    {
+        if (in_present)
         {
-            std::string name = GetTypeName(in_type.m_typeId);
-            std::transform(name.begin(), name.end(), name.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-            return name;
+            sqlite3_result_int(io_context, in_value);
         }
-        return GetTypeText(in_type);
+        else
+        {
+            sqlite3_result_null(io_context);
+        }
     }
 
     void TypeFact(sqlite3_context* io_context, int, sqlite3_value** in_argv)
@@ -71,39 +79,21 @@ namespace
                 sqlite3_result_int(io_context, GetJdbcType(type.m_typeId));
                 break;
             case Fact::COLUMN_SIZE:
-                sqlite3_result_int(io_context, GetColumnSize(type));
-                break;
-            case Fact::DECIMAL_DIGITS:
-                if (TTypeId::DECIMAL_TYPE == type.m_typeId)
-                {
-                    sqlite3_result_int(io_context, type.m_scale);
-                }
-                else if (GetRadix(type.m_typeId) == 10)
-                {
-                    sqlite3_result_int(io_context, 0);
-                }
-                else if (TTypeId::TIMESTAMP_TYPE == type.m_typeId)
-                {
-                    sqlite3_result_int(io_context, 9);
-                }
-                else
-                {
-                    sqlite3_result_null(io_context);
-                }
-                break;
-            case Fact::RADIX:
             {
-                const int radix = GetRadix(type.m_typeId);
-                if (radix)
-                {
-                    sqlite3_result_int(io_context, radix);
-                }
-                else
-                {
-                    sqlite3_result_null(io_context);
-                }
+                const int size = GetStorageSize(type);
+                IntegerOrNull(io_context, 0 != size, size);
                 break;
             }
+            case Fact::DECIMAL_DIGITS:
+            {
+                const int digits = GetDecimalDigits(type);
+                IntegerOrNull(io_context, digits >= 0, digits);
+                break;
+            }
+            case Fact::RADIX:
+                // Every number counts in decimal digits, floating point too.
+                IntegerOrNull(io_context, 0 != GetRadix(type.m_typeId), 10);
+                break;
         }
     }
 

@@ -169,7 +169,7 @@ namespace
                                {{BindValue::Text("TABLE")}, {BindValue::Text("VIEW")}});
     }
 
-    QuerySpec MakeColumnsQuery(bool in_isCatalogs, const TGetColumnsReq& in_request)
+    QuerySpec MakeColumnsQuery(bool in_isCatalogs, SparkRelease in_release, const TGetColumnsReq& in_request)
     {
         QuerySpec query;
         const RowCatalog catalog = CatalogOf(in_isCatalogs, "hs2_catalog(t.schema)", "NULL");
@@ -183,11 +183,14 @@ namespace
              {"SOURCE_DATA_TYPE", "SMALLINT"}, {"IS_AUTO_INCREMENT", "STRING"}});
         // A view's computed column has the type its CREATE recorded.
         const std::string type = "hs2_column_type(t.rawschema, t.rawname, c.cid, c.type)";
+        // 3.5 counts positions from 0 and says "YES" to IS_NULLABLE whatever NULLABLE says; 4.3
+        // counts from 1 and follows NULLABLE. Neither reports a default value.
+        const bool is35 = SparkRelease::SPARK_3_5 == in_release;
         query.m_sql = "SELECT " + catalog.m_value + ", " + SchemaOf(in_isCatalogs) + ", t.name, c.name, hs2_jdbc_type(" + type + "), hs2_columns_type_name(" + type + "),"
                       " hs2_column_size(" + type + "), NULL, hs2_decimal_digits(" + type + "), hs2_radix(" + type + "),"
-                      " CASE WHEN c.\"notnull\" THEN 0 ELSE 1 END, hs2_column_comment(t.schema, t.name, c.name), c.dflt_value, NULL, NULL, NULL, c.cid + 1,"
-                      " CASE WHEN c.\"notnull\" THEN 'NO' ELSE 'YES' END, NULL, NULL, NULL, NULL, 'NO'" +
-                      TABLES_AND_VIEWS_FROM;
+                      " CASE WHEN c.\"notnull\" THEN 0 ELSE 1 END, hs2_column_comment(t.schema, t.name, c.name), NULL, NULL, NULL, NULL," +
+                      std::string(is35 ? " c.cid, 'YES'," : " c.cid + 1, CASE WHEN c.\"notnull\" THEN 'NO' ELSE 'YES' END,") +
+                      " NULL, NULL, NULL, NULL, 'NO'" + TABLES_AND_VIEWS_FROM;
         // The column list joins after the filters on tables, so pragma_table_info runs per table.
         query.m_sql.replace(query.m_sql.find(" WHERE (t.dname"), 0, " JOIN pragma_table_info(t.rawname, t.rawschema) c");
         query.m_sql += CatalogCondition(catalog.m_filter, in_request.__isset.catalogName, in_request.catalogName, query);
@@ -210,11 +213,14 @@ namespace
                                    {"FUNCTION_NAME", "STRING"}, {"REMARKS", "STRING"}, {"FUNCTION_TYPE", "INT"},
                                    {"SPECIFIC_NAME", "STRING"}});
         query.m_binds.push_back(BindValue::Text(in_catalog));
-        query.m_sql = "SELECT DISTINCT " + catalog.m_value + ", NULL, f.name, '', CASE f.type WHEN 'w' THEN 2 WHEN 'a' THEN 2 ELSE 1 END, f.name"
-                      " FROM pragma_function_list f WHERE f.name NOT LIKE 'hs2\\_%' ESCAPE '\\'";
+        // Each function once per schema of the catalog, of unknown result type, as on the server.
+        query.m_sql = "SELECT DISTINCT " + catalog.m_value + ", s.name, f.name, '', 0, f.name FROM (SELECT hs2_schema(d.name) AS name"
+                      " FROM pragma_database_list d WHERE d.name <> 'temp' AND hs2_catalog(d.name) = ?1) s,"
+                      " pragma_function_list f WHERE f.name NOT LIKE 'hs2\\_%' ESCAPE '\\'";
         query.m_sql += CatalogCondition(catalog.m_filter, in_request.__isset.catalogName, in_request.catalogName, query);
+        query.m_sql += PatternCondition("s.name", in_request.__isset.schemaName, in_request.schemaName, query);
         query.m_sql += PatternCondition("f.name", in_request.__isset.functionName, in_request.functionName, query);
-        query.m_sql += " ORDER BY 3";
+        query.m_sql += " ORDER BY 2, 3";
         return query;
     }
 

@@ -5,6 +5,7 @@
 // granted several catalogs; otherwise the rows carry Spark's empty catalog and a catalog name in
 // the request filters nothing, as on Spark's own server.
 
+#include "testserver/AnsiErrors.h"
 #include "testserver/QuerySpec.h"
 
 #include "Protocol/TCLIService_types.h"
@@ -24,7 +25,9 @@ namespace TestServer
 
     QuerySpec MakeTableTypesQuery();
 
-    QuerySpec MakeColumnsQuery(bool in_isCatalogs, const apache::hive::service::cli::thrift::TGetColumnsReq& in_request);
+    /// GetColumns as in_release answers it.
+    QuerySpec MakeColumnsQuery(bool in_isCatalogs, SparkRelease in_release,
+                               const apache::hive::service::cli::thrift::TGetColumnsReq& in_request);
 
     QuerySpec MakeFunctionsQuery(bool in_isCatalogs, const std::string& in_catalog,
                                  const apache::hive::service::cli::thrift::TGetFunctionsReq& in_request);

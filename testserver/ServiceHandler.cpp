@@ -842,7 +842,9 @@ namespace
         ServeCatalog("GetColumns", TOperationType::GET_COLUMNS, in_request,
                      Names({{r.__isset.catalogName, &r.catalogName}, {r.__isset.schemaName, &r.schemaName},
                             {r.__isset.tableName, &r.tableName}, {r.__isset.columnName, &r.columnName}}),
-                     [](const TGetColumnsReq& in_r, bool in_isCatalogs) { return MakeColumnsQuery(in_isCatalogs, in_r); },
+                     [this](const TGetColumnsReq& in_r, bool in_isCatalogs) {
+                         return MakeColumnsQuery(in_isCatalogs, m_config.m_sparkRelease, in_r);
+                     },
                      out_reply);
     }
 

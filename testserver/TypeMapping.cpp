@@ -22,27 +22,32 @@ namespace
         int m_jdbcType;
         int m_columnSize;
         int m_radix;
+        /// Bytes a value takes, as GetColumns' COLUMN_SIZE; 0 when none.
+        int m_storageSize;
+        /// GetColumns' DECIMAL_DIGITS; -1 when none.
+        int m_digits;
     };
 
-    // One row per primitive type the server produces, ordered by TTypeId.
+    // One row per primitive type the server produces, ordered by TTypeId. DECIMAL's storage size
+    // and digits, and CHAR's size, come from the qualifiers instead.
     constexpr TypeRow TYPE_ROWS[] = {
-        {TTypeId::BOOLEAN_TYPE, WireKind::BOOL, 16, 1, 0},
-        {TTypeId::TINYINT_TYPE, WireKind::BYTE, -6, 3, 10},
-        {TTypeId::SMALLINT_TYPE, WireKind::I16, 5, 5, 10},
-        {TTypeId::INT_TYPE, WireKind::I32, 4, 10, 10},
-        {TTypeId::BIGINT_TYPE, WireKind::I64, -5, 19, 10},
-        {TTypeId::FLOAT_TYPE, WireKind::DOUBLE, 6, 7, 2},
-        {TTypeId::DOUBLE_TYPE, WireKind::DOUBLE, 8, 15, 2},
-        {TTypeId::STRING_TYPE, WireKind::STRING, 12, 2147483647, 0},
-        {TTypeId::TIMESTAMP_TYPE, WireKind::STRING, 93, 29, 0},
-        {TTypeId::BINARY_TYPE, WireKind::BINARY, -2, 2147483647, 0},
-        {TTypeId::DECIMAL_TYPE, WireKind::STRING, 3, 38, 10},
-        {TTypeId::NULL_TYPE, WireKind::STRING, 0, 0, 0},
-        {TTypeId::DATE_TYPE, WireKind::STRING, 91, 10, 0},
-        {TTypeId::VARCHAR_TYPE, WireKind::STRING, 12, 65535, 0},
-        {TTypeId::CHAR_TYPE, WireKind::STRING, 1, 255, 0},
-        {TTypeId::INTERVAL_YEAR_MONTH_TYPE, WireKind::STRING, 1111, 0, 0},
-        {TTypeId::INTERVAL_DAY_TIME_TYPE, WireKind::STRING, 1111, 0, 0},
+        {TTypeId::BOOLEAN_TYPE, WireKind::BOOL, 16, 1, 0, 1, 0},
+        {TTypeId::TINYINT_TYPE, WireKind::BYTE, -6, 3, 10, 1, -1},
+        {TTypeId::SMALLINT_TYPE, WireKind::I16, 5, 5, 10, 2, -1},
+        {TTypeId::INT_TYPE, WireKind::I32, 4, 10, 10, 4, 0},
+        {TTypeId::BIGINT_TYPE, WireKind::I64, -5, 19, 10, 8, -1},
+        {TTypeId::FLOAT_TYPE, WireKind::DOUBLE, 6, 7, 2, 4, 7},
+        {TTypeId::DOUBLE_TYPE, WireKind::DOUBLE, 8, 15, 2, 8, 15},
+        {TTypeId::STRING_TYPE, WireKind::STRING, 12, 2147483647, 0, 0, -1},
+        {TTypeId::TIMESTAMP_TYPE, WireKind::STRING, 93, 29, 0, 8, 6},
+        {TTypeId::BINARY_TYPE, WireKind::BINARY, -2, 2147483647, 0, 0, -1},
+        {TTypeId::DECIMAL_TYPE, WireKind::STRING, 3, 38, 10, 0, -1},
+        {TTypeId::NULL_TYPE, WireKind::STRING, 0, 0, 0, 1, -1},
+        {TTypeId::DATE_TYPE, WireKind::STRING, 91, 10, 0, 4, -1},
+        {TTypeId::VARCHAR_TYPE, WireKind::STRING, 12, 65535, 0, 0, -1},
+        {TTypeId::CHAR_TYPE, WireKind::STRING, 1, 255, 0, 0, -1},
+        {TTypeId::INTERVAL_YEAR_MONTH_TYPE, WireKind::STRING, 1111, 0, 0, 4, -1},
+        {TTypeId::INTERVAL_DAY_TIME_TYPE, WireKind::STRING, 1111, 0, 0, 8, -1},
     };
 
     constexpr bool RowsOrdered()
@@ -343,6 +348,33 @@ namespace
                 return row ? row->m_columnSize : 0;
             }
         }
+    }
+
+    int GetStorageSize(const ColumnType& in_type)
+    {
+        switch (in_type.m_typeId)
+        {
+            case TTypeId::DECIMAL_TYPE:
+                // A long up to 18 digits, else two.
+                return in_type.m_precision <= 18 ? 8 : 16;
+            case TTypeId::CHAR_TYPE:
+                return in_type.m_length;
+            default:
+            {
+                const TypeRow* row = FindRow(in_type.m_typeId);
+                return row ? row->m_storageSize : 0;
+            }
+        }
+    }
+
+    int GetDecimalDigits(const ColumnType& in_type)
+    {
+        if (TTypeId::DECIMAL_TYPE == in_type.m_typeId)
+        {
+            return in_type.m_scale;
+        }
+        const TypeRow* row = FindRow(in_type.m_typeId);
+        return row ? row->m_digits : -1;
     }
 
     int GetRadix(TTypeId::type in_typeId)

@@ -54,6 +54,14 @@ namespace TestServer
     /// Column size as catalog results carry it (precision, length or display size); 0 when none.
     int GetColumnSize(const ColumnType& in_type);
 
+    /// Bytes a value of the type takes, as GetColumns reports it (DECIMAL 8 up to precision 18,
+    /// else 16; CHAR its length); 0 when it has no fixed size (STRING, VARCHAR, BINARY, complex).
+    int GetStorageSize(const ColumnType& in_type);
+
+    /// DECIMAL_DIGITS as GetColumns reports it (a DECIMAL's scale, 0 for INT and BOOLEAN, 7 for
+    /// FLOAT, 15 for DOUBLE, 6 for TIMESTAMP); -1 when none.
+    int GetDecimalDigits(const ColumnType& in_type);
+
     /// Radix of a numeric type (10, or 2 for floating point); 0 when not numeric.
     int GetRadix(apache::hive::service::cli::thrift::TTypeId::type in_typeId);
 

@@ -1,5 +1,5 @@
-// The SQL engine's builder tables in the server's catalog: GetColumns describes t and u, with the
-// types, sizes and digits the driver's metadata reads, in the schema the configuration names.
+// The SQL engine's builder tables in the server's catalog: GetColumns describes t and u, with
+// Spark's type names, sizes and digits, in the schema the configuration names.
 
 #include "testserver/TestServerClient.h"
 
@@ -64,21 +64,21 @@ namespace TestServerBuilderTablesTestScope
             // No catalog: Spark's server grants none.
             const std::string prefix = std::string("NULL|") + c.m_schema + "|";
             const std::vector<std::string> t = {
-                prefix + "t|a|4|int|10|NULL|0",
-                prefix + "t|b|4|int|10|NULL|0",
-                prefix + "t|c|12|varchar(20)|20|NULL|NULL",
-                prefix + "t|d|91|date|10|NULL|NULL",
-                prefix + "t|ts|93|timestamp|29|NULL|9",
-                prefix + "t|p|3|decimal(10,2)|10|NULL|2",
-                prefix + "t|w|12|varchar(40)|40|NULL|NULL",
-                prefix + "t|bin|-2|binary|2147483647|NULL|NULL",
+                prefix + "t|a|4|INT|4|NULL|0",
+                prefix + "t|b|4|INT|4|NULL|0",
+                prefix + "t|c|12|VARCHAR(20)|NULL|NULL|NULL",
+                prefix + "t|d|91|DATE|4|NULL|NULL",
+                prefix + "t|ts|93|TIMESTAMP|8|NULL|6",
+                prefix + "t|p|3|DECIMAL(10,2)|8|NULL|2",
+                prefix + "t|w|12|VARCHAR(40)|NULL|NULL|NULL",
+                prefix + "t|bin|-2|BINARY|NULL|NULL|NULL",
             };
             EXPECT_EQ(t, Described(*connection, session, c.m_schema, "t"));
             const std::vector<std::string> u = {
-                prefix + "u|a|4|int|10|NULL|0",
-                prefix + "u|x|4|int|10|NULL|0",
-                prefix + "u|y|4|int|10|NULL|0",
-                prefix + "u|k|4|int|10|NULL|0",
+                prefix + "u|a|4|INT|4|NULL|0",
+                prefix + "u|x|4|INT|4|NULL|0",
+                prefix + "u|y|4|INT|4|NULL|0",
+                prefix + "u|k|4|INT|4|NULL|0",
             };
             EXPECT_EQ(u, Described(*connection, session, c.m_schema, "u"));
             connection.reset();

@@ -153,10 +153,10 @@ namespace
         const std::vector<std::string> rows = Rows(reply);
         // TABLE_CAT .. IS_AUTO_INCREMENT: 23 columns.
         const std::vector<std::string> expected = {
-            "NULL|default|parent|id|4|int|10|NULL|0|10|1||NULL|NULL|NULL|NULL|1|YES|NULL|NULL|NULL|NULL|NO",
-            "NULL|default|parent|code|12|varchar(8)|8|NULL|NULL|NULL|0||NULL|NULL|NULL|NULL|2|NO|NULL|NULL|NULL|"
+            "NULL|default|parent|id|4|INT|4|NULL|0|10|1||NULL|NULL|NULL|NULL|0|YES|NULL|NULL|NULL|NULL|NO",
+            "NULL|default|parent|code|12|VARCHAR(8)|NULL|NULL|NULL|NULL|0||NULL|NULL|NULL|NULL|1|YES|NULL|NULL|NULL|"
             "NULL|NO",
-            "NULL|default|parent|price|3|decimal(9,3)|9|NULL|3|10|1||NULL|NULL|NULL|NULL|3|YES|NULL|NULL|NULL|NULL|NO",
+            "NULL|default|parent|price|3|DECIMAL(9,3)|8|NULL|3|10|1||NULL|NULL|NULL|NULL|2|YES|NULL|NULL|NULL|NULL|NO",
         };
         EXPECT_EQ(expected, rows);
 
@@ -241,7 +241,30 @@ namespace
         functions.__set_functionName("upp%");
         hs2::TGetFunctionsResp functionsReply;
         (*m_connection)->GetFunctions(functionsReply, functions);
-        EXPECT_EQ(std::vector<std::string>{"|NULL|upper||1|upper"}, Rows(functionsReply));
+        // Once per schema, of unknown result type, as Spark lists its functions.
+        EXPECT_EQ((std::vector<std::string>{"|default|upper||0|upper", "|sales|upper||0|upper"}),
+                  Rows(functionsReply));
+
+        struct Case
+        {
+            const char* m_schema;
+            const char* m_function;
+            std::vector<std::string> m_rows;
+        };
+        const Case cases[] = {
+            {"SALES", "upper", {"|sales|upper||0|upper"}},
+            {"%", "count", {"|default|count||0|count", "|sales|count||0|count"}},
+            {"d%", "row_number", {"|default|row_number||0|row_number"}},
+            {"nothing", "upper", {}},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.m_schema) + "." + c.m_function);
+            functions.__set_schemaName(c.m_schema);
+            functions.__set_functionName(c.m_function);
+            (*m_connection)->GetFunctions(functionsReply, functions);
+            EXPECT_EQ(c.m_rows, Rows(functionsReply));
+        }
     }
 
     TEST_F(TestServerCatalogTest, ServerCommands)
@@ -296,7 +319,7 @@ namespace
             {"CREATE TABLE wt (n INT)", "", {}},
             {"CREATE OR REPLACE TEMPORARY VIEW w AS SELECT n FROM wt", "", {}},
             {"USE global_temp", "42000", {}},
-            {"GET COLUMNS w", "", {"NULL|NULL|w|n|4|int"}},
+            {"GET COLUMNS w", "", {"NULL|NULL|w|n|4|INT"}},
             {"DROP VIEW w", "", {}},
             {"DROP VIEW w", "42P01", {}},
             {"DROP VIEW pv", "", {}},
@@ -307,7 +330,7 @@ namespace
             SCOPED_TRACE(c.m_sql);
             if (0 == std::string(c.m_sql).compare(0, 12, "GET COLUMNS "))
             {
-                // A temporary view's columns, under no schema, for any schema pattern.
+                // A temporary view's columns, under the NULL schema, for any schema pattern.
                 hs2::TGetColumnsReq request;
                 request.sessionHandle = m_session;
                 request.__set_schemaName("default");
@@ -450,20 +473,20 @@ namespace
             {"INSERT INTO vt VALUES (1, 'ab', 1.50)", {}},
             {"CREATE TEMPORARY VIEW v AS SELECT x + 1 AS y, CAST(x AS DOUBLE) d, count(*) c, 'a' s FROM vt GROUP BY x", {}},
             {"SELECT y, d, c, s FROM v", {"y INT", "d DOUBLE", "c BIGINT", "s STRING"}},
-            {"GET COLUMNS v", {"y|int", "d|double", "c|bigint", "s|string"}},
+            {"GET COLUMNS v", {"y|INT", "d|DOUBLE", "c|BIGINT", "s|STRING"}},
             {"DESC v", {"y|int|NULL", "d|double|NULL", "c|bigint|NULL", "s|string|NULL"}},
             {"SELECT y + 1 FROM v", {"(y + 1) INT"}},
             // A temporary view's text column is a STRING in the catalog, its own type in results.
             {"CREATE TEMPORARY VIEW w AS SELECT x + 1, x, s, p * 2 FROM vt", {}},
             {"SELECT * FROM w", {"(x + 1) INT", "x INT", "s VARCHAR(10)", "(p * 2) DECIMAL(12,2)"}},
-            {"GET COLUMNS w", {"(x + 1)|int", "x|int", "s|string", "(p * 2)|decimal(12,2)"}},
+            {"GET COLUMNS w", {"(x + 1)|INT", "x|INT", "s|STRING", "(p * 2)|DECIMAL(12,2)"}},
             {"DESC w", {"(x + 1)|int|NULL", "x|int|NULL", "s|string|NULL", "(p * 2)|decimal(12,2)|NULL"}},
             {"CREATE TEMPORARY VIEW l (a, b) AS SELECT x + 1, s FROM vt", {}},
             {"SELECT * FROM l", {"a INT", "b VARCHAR(10)"}},
-            {"GET COLUMNS l", {"a|int", "b|string"}},
+            {"GET COLUMNS l", {"a|INT", "b|STRING"}},
             {"CREATE VIEW pv AS SELECT x * 2 AS dbl, p + 1 AS p1, x / 2 AS half, s FROM vt", {}},
             {"SELECT * FROM pv", {"dbl INT", "p1 DECIMAL(11,2)", "half DOUBLE", "s VARCHAR(10)"}},
-            {"GET COLUMNS pv", {"dbl|int", "p1|decimal(11,2)", "half|double", "s|varchar(10)"}},
+            {"GET COLUMNS pv", {"dbl|INT", "p1|DECIMAL(11,2)", "half|DOUBLE", "s|VARCHAR(10)"}},
             {"DESC pv", {"dbl|int|NULL", "p1|decimal(11,2)|NULL", "half|double|NULL", "s|varchar(10)|NULL"}},
             {"SELECT dbl + 1 FROM default.pv", {"(dbl + 1) INT"}},
             {"SELECT v.y + 1, w.* FROM v JOIN w ON v.y = w.x",
@@ -528,6 +551,94 @@ namespace
                 }
             }
             EXPECT_EQ(c.m_answer, answer);
+        }
+    }
+}
+
+namespace
+{
+    class TestServerColumnsShapeTest : public TestServerFixture
+    {
+    };
+
+    // GetColumns' rows of each type, as Spark 3.5 and 4.3 answer them over a Hive-format table:
+    // Spark's type text, the bytes of a value, NUM_PREC_RADIX 10 for every number, no default
+    // value; 3.5 counts positions from 0 and says YES to IS_NULLABLE, 4.3 counts from 1 and says
+    // NO for a NOT NULL column.
+    TEST_F(TestServerColumnsShapeTest, EachTypeAsEachReleaseAnswers)
+    {
+        struct Column
+        {
+            const char* m_declaration;
+            // DATA_TYPE .. NULLABLE.
+            const char* m_facts;
+        };
+        const Column columns[] = {
+            {"t TINYINT", "-6|TINYINT|1|NULL|NULL|10|1"},
+            {"sm SMALLINT", "5|SMALLINT|2|NULL|NULL|10|1"},
+            {"i INT", "4|INT|4|NULL|0|10|1"},
+            {"b BIGINT", "-5|BIGINT|8|NULL|NULL|10|1"},
+            {"f FLOAT", "6|FLOAT|4|NULL|7|10|1"},
+            {"d DOUBLE", "8|DOUBLE|8|NULL|15|10|1"},
+            {"de DECIMAL(12,3)", "3|DECIMAL(12,3)|8|NULL|3|10|1"},
+            {"d18 DECIMAL(18,0)", "3|DECIMAL(18,0)|8|NULL|0|10|1"},
+            {"d19 DECIMAL(19,0)", "3|DECIMAL(19,0)|16|NULL|0|10|1"},
+            {"dw DECIMAL(38,10)", "3|DECIMAL(38,10)|16|NULL|10|10|1"},
+            {"dd DECIMAL", "3|DECIMAL(10,0)|8|NULL|0|10|1"},
+            {"s STRING", "12|STRING|NULL|NULL|NULL|NULL|1"},
+            {"vc VARCHAR(20)", "12|VARCHAR(20)|NULL|NULL|NULL|NULL|1"},
+            {"ch CHAR(5)", "1|CHAR(5)|5|NULL|NULL|NULL|1"},
+            {"bo BOOLEAN", "16|BOOLEAN|1|NULL|0|NULL|1"},
+            {"bi BINARY", "-2|BINARY|NULL|NULL|NULL|NULL|1"},
+            {"dt DATE", "91|DATE|4|NULL|NULL|NULL|1"},
+            {"ts TIMESTAMP", "93|TIMESTAMP|8|NULL|6|NULL|1"},
+            {"l LONG", "-5|BIGINT|8|NULL|NULL|10|1"},
+            {"df INT DEFAULT 5", "4|INT|4|NULL|0|10|1"},
+            {"nn INT NOT NULL", "4|INT|4|NULL|0|10|0"},
+        };
+        std::string create = "CREATE TABLE shapes (";
+        for (const Column& column : columns)
+        {
+            create += std::string(&column == columns ? "" : ", ") + column.m_declaration;
+        }
+        create += ")";
+
+        const struct
+        {
+            Talvo::TestServer::SparkRelease m_release;
+            int m_firstPosition;
+        } releases[] = {{Talvo::TestServer::SparkRelease::SPARK_3_5, 0}, {Talvo::TestServer::SparkRelease::SPARK_4_3, 1}};
+        for (const auto& release : releases)
+        {
+            SCOPED_TRACE(release.m_firstPosition);
+            m_config = DefaultConfig();
+            m_config.m_sparkRelease = release.m_release;
+            StartServer();
+            std::unique_ptr<Hs2Connection> connection = Connect();
+            const hs2::TSessionHandle session = connection->OpenSession();
+            connection->Run(session, create);
+
+            std::vector<std::string> expected;
+            int position = release.m_firstPosition;
+            for (const Column& column : columns)
+            {
+                const std::string declaration = column.m_declaration;
+                const bool isNotNull = std::string::npos != declaration.find("NOT NULL");
+                const bool is35 = Talvo::TestServer::SparkRelease::SPARK_3_5 == release.m_release;
+                expected.push_back("NULL|default|shapes|" + declaration.substr(0, declaration.find(' ')) + "|" +
+                                   column.m_facts + "||NULL|NULL|NULL|NULL|" + std::to_string(position++) + "|" +
+                                   ((isNotNull && !is35) ? "NO" : "YES") + "|NULL|NULL|NULL|NULL|NO");
+            }
+            hs2::TGetColumnsReq request;
+            request.sessionHandle = session;
+            request.__set_tableName("shapes");
+            hs2::TGetColumnsResp reply;
+            (*connection)->GetColumns(reply, request);
+            ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
+            EXPECT_EQ(expected, FetchAllRows(*connection, reply.operationHandle));
+            connection.reset();
+            m_server->Stop();
+            m_server.reset();
         }
     }
 }
