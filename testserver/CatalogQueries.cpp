@@ -233,37 +233,36 @@ namespace
              {"FIXED_PREC_SCALE", "BOOLEAN"}, {"AUTO_INCREMENT", "BOOLEAN"}, {"LOCAL_TYPE_NAME", "STRING"},
              {"MINIMUM_SCALE", "SMALLINT"}, {"MAXIMUM_SCALE", "SMALLINT"}, {"SQL_DATA_TYPE", "INT"},
              {"SQL_DATETIME_SUB", "INT"}, {"NUM_PREC_RADIX", "INT"}});
-        std::vector<std::vector<BindValue>> rows;
-        int count = 0;
-        const TTypeId::type* types = GetOfferedTypes(count);
-        for (int i = 0; i < count; ++i)
+        // Spark's list, in its order: a number has its precision, radix 10 and no unsigned
+        // attribute; only STRING is case sensitive; the complex types cannot be searched.
+        struct Type
         {
-            ColumnType type;
-            type.m_typeId = types[i];
-            type.m_precision = 38;
-            type.m_scale = 18;
-            type.m_length = TTypeId::CHAR_TYPE == types[i] ? 255 : 65535;
-            const bool text = GetWireKind(types[i]) == WireKind::STRING && TTypeId::DECIMAL_TYPE != types[i];
-            const int radix = GetRadix(types[i]);
-            std::string params;
-            if (TTypeId::DECIMAL_TYPE == types[i])
-            {
-                params = "PRECISION,SCALE";
-            }
-            else if (TTypeId::VARCHAR_TYPE == types[i] || TTypeId::CHAR_TYPE == types[i])
-            {
-                params = "LENGTH";
-            }
-            rows.push_back({BindValue::Text(GetTypeName(types[i])), BindValue::Integer(GetJdbcType(types[i])),
-                            BindValue::Integer(GetColumnSize(type)),
-                            text ? BindValue::Text("'") : BindValue::Null(),
-                            text ? BindValue::Text("'") : BindValue::Null(),
-                            params.empty() ? BindValue::Null() : BindValue::Text(params), BindValue::Integer(1),
-                            BindValue::Integer(text ? 1 : 0), BindValue::Integer(text ? 3 : 2),
-                            BindValue::Integer(0), BindValue::Integer(0), BindValue::Integer(0),
-                            BindValue::Null(), BindValue::Integer(0),
-                            BindValue::Integer(TTypeId::DECIMAL_TYPE == types[i] ? 38 : 0), BindValue::Null(),
-                            BindValue::Null(), radix ? BindValue::Integer(radix) : BindValue::Null()});
+            const char* m_name;
+            int m_jdbcType;
+            int m_precision;
+        };
+        static const Type TYPES[] = {
+            {"VOID", 0, 0},         {"BOOLEAN", 16, 0},     {"STRING", 12, 0},
+            {"BINARY", -2, 0},      {"TINYINT", -6, 3},     {"SMALLINT", 5, 5},
+            {"INT", 4, 10},         {"BIGINT", -5, 19},     {"FLOAT", 6, 7},
+            {"DOUBLE", 8, 15},      {"DECIMAL", 3, 38},     {"DATE", 91, 0},
+            {"TIMESTAMP", 93, 0},   {"ARRAY", 2003, 0},     {"MAP", 2000, 0},
+            {"STRUCT", 2002, 0},    {"CHAR", 1, 0},         {"VARCHAR", 12, 0},
+            {"INTERVAL_YEAR_MONTH", 1111, 0}, {"INTERVAL_DAY_TIME", 1111, 0},
+        };
+        std::vector<std::vector<BindValue>> rows;
+        for (const Type& type : TYPES)
+        {
+            const bool isNumber = 0 != type.m_precision;
+            const bool isComplex = type.m_jdbcType >= 2000 && type.m_jdbcType <= 2003;
+            const BindValue number = isNumber ? BindValue::Integer(type.m_precision) : BindValue::Null();
+            rows.push_back({BindValue::Text(type.m_name), BindValue::Integer(type.m_jdbcType), number,
+                            BindValue::Null(), BindValue::Null(), BindValue::Null(), BindValue::Integer(1),
+                            BindValue::Integer(std::string("STRING") == type.m_name ? 1 : 0),
+                            BindValue::Integer(isComplex ? 0 : 3), BindValue::Integer(isNumber ? 0 : 1),
+                            BindValue::Integer(0), BindValue::Integer(0), BindValue::Null(), BindValue::Integer(0),
+                            BindValue::Integer(0), BindValue::Null(), BindValue::Null(),
+                            isNumber ? BindValue::Integer(10) : BindValue::Null()});
         }
         return MakeValuesQuery(columns, rows);
     }

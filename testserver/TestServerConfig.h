@@ -105,7 +105,7 @@ namespace TestServer
         /// --spark-release: the release whose defaults and errors it answers with (4.3: ANSI mode
         /// on, UPDATE refused as 4.x refuses it, "SQLSTATE: X" after its runtime errors).
         SparkRelease m_sparkRelease = SparkRelease::SPARK_3_5;
-        std::string m_serverName = "Gravlin test server";
+        std::string m_serverName = "Spark SQL";
         std::string m_dbmsName = "Spark SQL";
         std::string m_dbmsVersion = "3.5.0";
         std::string m_catalogName = "spark_catalog";

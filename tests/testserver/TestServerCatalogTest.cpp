@@ -231,10 +231,30 @@ namespace
         hs2::TGetTypeInfoResp typesReply;
         (*m_connection)->GetTypeInfo(typesReply, types);
         const std::vector<std::string> rows = Rows(typesReply);
-        ASSERT_EQ(16u, rows.size());
-        EXPECT_EQ("BOOLEAN|16|1|NULL|NULL|NULL|1|false|2|false|false|false|NULL|0|0|NULL|NULL|NULL", rows[0]);
-        EXPECT_EQ("DECIMAL|3|38|NULL|NULL|PRECISION,SCALE|1|false|2|false|false|false|NULL|0|38|NULL|NULL|10",
-                  rows[10]);
+        // Spark 3.5's and 4.3's list, in their order.
+        const std::vector<std::string> expected = {
+            "VOID|0|NULL|NULL|NULL|NULL|1|false|3|true|false|false|NULL|0|0|NULL|NULL|NULL",
+            "BOOLEAN|16|NULL|NULL|NULL|NULL|1|false|3|true|false|false|NULL|0|0|NULL|NULL|NULL",
+            "STRING|12|NULL|NULL|NULL|NULL|1|true|3|true|false|false|NULL|0|0|NULL|NULL|NULL",
+            "BINARY|-2|NULL|NULL|NULL|NULL|1|false|3|true|false|false|NULL|0|0|NULL|NULL|NULL",
+            "TINYINT|-6|3|NULL|NULL|NULL|1|false|3|false|false|false|NULL|0|0|NULL|NULL|10",
+            "SMALLINT|5|5|NULL|NULL|NULL|1|false|3|false|false|false|NULL|0|0|NULL|NULL|10",
+            "INT|4|10|NULL|NULL|NULL|1|false|3|false|false|false|NULL|0|0|NULL|NULL|10",
+            "BIGINT|-5|19|NULL|NULL|NULL|1|false|3|false|false|false|NULL|0|0|NULL|NULL|10",
+            "FLOAT|6|7|NULL|NULL|NULL|1|false|3|false|false|false|NULL|0|0|NULL|NULL|10",
+            "DOUBLE|8|15|NULL|NULL|NULL|1|false|3|false|false|false|NULL|0|0|NULL|NULL|10",
+            "DECIMAL|3|38|NULL|NULL|NULL|1|false|3|false|false|false|NULL|0|0|NULL|NULL|10",
+            "DATE|91|NULL|NULL|NULL|NULL|1|false|3|true|false|false|NULL|0|0|NULL|NULL|NULL",
+            "TIMESTAMP|93|NULL|NULL|NULL|NULL|1|false|3|true|false|false|NULL|0|0|NULL|NULL|NULL",
+            "ARRAY|2003|NULL|NULL|NULL|NULL|1|false|0|true|false|false|NULL|0|0|NULL|NULL|NULL",
+            "MAP|2000|NULL|NULL|NULL|NULL|1|false|0|true|false|false|NULL|0|0|NULL|NULL|NULL",
+            "STRUCT|2002|NULL|NULL|NULL|NULL|1|false|0|true|false|false|NULL|0|0|NULL|NULL|NULL",
+            "CHAR|1|NULL|NULL|NULL|NULL|1|false|3|true|false|false|NULL|0|0|NULL|NULL|NULL",
+            "VARCHAR|12|NULL|NULL|NULL|NULL|1|false|3|true|false|false|NULL|0|0|NULL|NULL|NULL",
+            "INTERVAL_YEAR_MONTH|1111|NULL|NULL|NULL|NULL|1|false|3|true|false|false|NULL|0|0|NULL|NULL|NULL",
+            "INTERVAL_DAY_TIME|1111|NULL|NULL|NULL|NULL|1|false|3|true|false|false|NULL|0|0|NULL|NULL|NULL",
+        };
+        EXPECT_EQ(expected, rows);
 
         hs2::TGetFunctionsReq functions;
         functions.sessionHandle = m_session;

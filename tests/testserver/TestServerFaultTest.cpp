@@ -134,7 +134,7 @@ namespace
         auto again = Connect();
         request.sessionHandle = again->OpenSession();
         (*again)->GetInfo(reply, request);
-        EXPECT_EQ("Gravlin test server", reply.infoValue.stringValue);
+        EXPECT_EQ("Spark SQL", reply.infoValue.stringValue);
     }
 
     TEST_F(TestServerFaultTest, ClosesConnectionsWhoseRequestsClaimTooMuch)

@@ -602,7 +602,7 @@ namespace
             hs2::TGetInfoType::type m_type;
             const char* m_text;
         };
-        const Case CASES[] = {{hs2::TGetInfoType::CLI_SERVER_NAME, "Gravlin test server"},
+        const Case CASES[] = {{hs2::TGetInfoType::CLI_SERVER_NAME, "Spark SQL"},
                               {hs2::TGetInfoType::CLI_DBMS_NAME, "Spark SQL"},
                               {hs2::TGetInfoType::CLI_DBMS_VER, "3.5.0"},
                               {hs2::TGetInfoType::CLI_USER_NAME, USER}};
