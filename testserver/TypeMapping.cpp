@@ -20,7 +20,6 @@ namespace
         TTypeId::type m_typeId;
         WireKind m_wire;
         int m_jdbcType;
-        int m_columnSize;
         int m_radix;
         /// Bytes a value takes, as GetColumns' COLUMN_SIZE; 0 when none.
         int m_storageSize;
@@ -31,23 +30,23 @@ namespace
     // One row per primitive type the server produces, ordered by TTypeId. DECIMAL's storage size
     // and digits, and CHAR's size, come from the qualifiers instead.
     constexpr TypeRow TYPE_ROWS[] = {
-        {TTypeId::BOOLEAN_TYPE, WireKind::BOOL, 16, 1, 0, 1, 0},
-        {TTypeId::TINYINT_TYPE, WireKind::BYTE, -6, 3, 10, 1, -1},
-        {TTypeId::SMALLINT_TYPE, WireKind::I16, 5, 5, 10, 2, -1},
-        {TTypeId::INT_TYPE, WireKind::I32, 4, 10, 10, 4, 0},
-        {TTypeId::BIGINT_TYPE, WireKind::I64, -5, 19, 10, 8, -1},
-        {TTypeId::FLOAT_TYPE, WireKind::DOUBLE, 6, 7, 2, 4, 7},
-        {TTypeId::DOUBLE_TYPE, WireKind::DOUBLE, 8, 15, 2, 8, 15},
-        {TTypeId::STRING_TYPE, WireKind::STRING, 12, 2147483647, 0, 0, -1},
-        {TTypeId::TIMESTAMP_TYPE, WireKind::STRING, 93, 29, 0, 8, 6},
-        {TTypeId::BINARY_TYPE, WireKind::BINARY, -2, 2147483647, 0, 0, -1},
-        {TTypeId::DECIMAL_TYPE, WireKind::STRING, 3, 38, 10, 0, -1},
-        {TTypeId::NULL_TYPE, WireKind::STRING, 0, 0, 0, 1, -1},
-        {TTypeId::DATE_TYPE, WireKind::STRING, 91, 10, 0, 4, -1},
-        {TTypeId::VARCHAR_TYPE, WireKind::STRING, 12, 65535, 0, 0, -1},
-        {TTypeId::CHAR_TYPE, WireKind::STRING, 1, 255, 0, 0, -1},
-        {TTypeId::INTERVAL_YEAR_MONTH_TYPE, WireKind::STRING, 1111, 0, 0, 4, -1},
-        {TTypeId::INTERVAL_DAY_TIME_TYPE, WireKind::STRING, 1111, 0, 0, 8, -1},
+        {TTypeId::BOOLEAN_TYPE, WireKind::BOOL, 16, 0, 1, 0},
+        {TTypeId::TINYINT_TYPE, WireKind::BYTE, -6, 10, 1, -1},
+        {TTypeId::SMALLINT_TYPE, WireKind::I16, 5, 10, 2, -1},
+        {TTypeId::INT_TYPE, WireKind::I32, 4, 10, 4, 0},
+        {TTypeId::BIGINT_TYPE, WireKind::I64, -5, 10, 8, -1},
+        {TTypeId::FLOAT_TYPE, WireKind::DOUBLE, 6, 2, 4, 7},
+        {TTypeId::DOUBLE_TYPE, WireKind::DOUBLE, 8, 2, 8, 15},
+        {TTypeId::STRING_TYPE, WireKind::STRING, 12, 0, 0, -1},
+        {TTypeId::TIMESTAMP_TYPE, WireKind::STRING, 93, 0, 8, 6},
+        {TTypeId::BINARY_TYPE, WireKind::BINARY, -2, 0, 0, -1},
+        {TTypeId::DECIMAL_TYPE, WireKind::STRING, 3, 10, 0, -1},
+        {TTypeId::NULL_TYPE, WireKind::STRING, 0, 0, 1, -1},
+        {TTypeId::DATE_TYPE, WireKind::STRING, 91, 0, 4, -1},
+        {TTypeId::VARCHAR_TYPE, WireKind::STRING, 12, 0, 0, -1},
+        {TTypeId::CHAR_TYPE, WireKind::STRING, 1, 0, 0, -1},
+        {TTypeId::INTERVAL_YEAR_MONTH_TYPE, WireKind::STRING, 1111, 0, 4, -1},
+        {TTypeId::INTERVAL_DAY_TIME_TYPE, WireKind::STRING, 1111, 0, 8, -1},
     };
 
     constexpr bool RowsOrdered()
@@ -62,13 +61,6 @@ namespace
         return true;
     }
     static_assert(RowsOrdered(), "TYPE_ROWS must be ordered by TTypeId, each type once");
-
-    constexpr TTypeId::type OFFERED_TYPES[] = {
-        TTypeId::BOOLEAN_TYPE, TTypeId::TINYINT_TYPE, TTypeId::SMALLINT_TYPE, TTypeId::INT_TYPE,
-        TTypeId::BIGINT_TYPE, TTypeId::FLOAT_TYPE, TTypeId::DOUBLE_TYPE, TTypeId::STRING_TYPE,
-        TTypeId::TIMESTAMP_TYPE, TTypeId::BINARY_TYPE, TTypeId::DECIMAL_TYPE, TTypeId::DATE_TYPE,
-        TTypeId::VARCHAR_TYPE, TTypeId::CHAR_TYPE, TTypeId::INTERVAL_YEAR_MONTH_TYPE,
-        TTypeId::INTERVAL_DAY_TIME_TYPE};
 
     const TypeRow* FindRow(TTypeId::type in_typeId)
     {
@@ -333,23 +325,6 @@ namespace
         return row ? row->m_jdbcType : 12;
     }
 
-    int GetColumnSize(const ColumnType& in_type)
-    {
-        switch (in_type.m_typeId)
-        {
-            case TTypeId::DECIMAL_TYPE:
-                return in_type.m_precision;
-            case TTypeId::VARCHAR_TYPE:
-            case TTypeId::CHAR_TYPE:
-                return in_type.m_length;
-            default:
-            {
-                const TypeRow* row = FindRow(in_type.m_typeId);
-                return row ? row->m_columnSize : 0;
-            }
-        }
-    }
-
     int GetStorageSize(const ColumnType& in_type)
     {
         switch (in_type.m_typeId)
@@ -381,12 +356,6 @@ namespace
     {
         const TypeRow* row = FindRow(in_typeId);
         return row ? row->m_radix : 0;
-    }
-
-    const TTypeId::type* GetOfferedTypes(int& out_count)
-    {
-        out_count = static_cast<int>(sizeof(OFFERED_TYPES) / sizeof(OFFERED_TYPES[0]));
-        return OFFERED_TYPES;
     }
 }
 }

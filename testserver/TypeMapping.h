@@ -51,9 +51,6 @@ namespace TestServer
     /// java.sql.Types code of the type, as catalog results carry it.
     int GetJdbcType(apache::hive::service::cli::thrift::TTypeId::type in_typeId);
 
-    /// Column size as catalog results carry it (precision, length or display size); 0 when none.
-    int GetColumnSize(const ColumnType& in_type);
-
     /// Bytes a value of the type takes, as GetColumns reports it (DECIMAL 8 up to precision 18,
     /// else 16; CHAR its length); 0 when it has no fixed size (STRING, VARCHAR, BINARY, complex).
     int GetStorageSize(const ColumnType& in_type);
@@ -64,8 +61,5 @@ namespace TestServer
 
     /// Radix of a numeric type (10, or 2 for floating point); 0 when not numeric.
     int GetRadix(apache::hive::service::cli::thrift::TTypeId::type in_typeId);
-
-    /// The primitive types the server offers, in TTypeId order, for the type-information result.
-    const apache::hive::service::cli::thrift::TTypeId::type* GetOfferedTypes(int& out_count);
 }
 }
