@@ -168,32 +168,87 @@ ServerCommand RunCatalogCommand(const std::string& in_statement, Session& io_ses
     return ServerCommand();
 }
 
-std::string WithCurrentCatalog(const std::string& in_statement, const std::string& in_catalog)
+namespace
 {
-    if (std::string::npos == SparkTokens::LowerCase(in_statement).find("current_catalog"))
+    // The calls Spark answers from the session, as "name()" with nothing inside the brackets:
+    // the index of the ")" of the call at in_at, or 0 when there is none.
+    std::size_t CallWithoutArguments(const std::vector<SparkTokens::Token>& in_tokens, std::size_t in_at,
+                                     const char* in_name)
+    {
+        const std::size_t open = SparkTokens::NextSolid(in_tokens, in_at + 1, in_tokens.size());
+        const std::size_t close = SparkTokens::NextSolid(in_tokens, open + 1, in_tokens.size());
+        return (SparkTokens::IsWord(in_tokens[in_at], in_name) && SparkTokens::IsPunct(in_tokens, open, '(') &&
+                SparkTokens::IsPunct(in_tokens, close, ')'))
+            ? close
+            : 0;
+    }
+
+    std::string SparkLiteral(const std::string& in_text)
+    {
+        std::string literal = "'";
+        for (const char c : in_text)
+        {
+            if (('\\' == c) || ('\'' == c))
+            {
+                literal += '\\';
+            }
+            literal += c;
+        }
+        return literal + "'";
+    }
+
+    bool MayCallSession(const std::string& in_statement)
+    {
+        return std::string::npos != SparkTokens::LowerCase(in_statement).find("current_");
+    }
+}
+
+std::string WithSessionFunctionNames(const std::string& in_statement, SparkRelease in_release)
+{
+    if (!MayCallSession(in_statement))
     {
         return in_statement;
     }
-    std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
-    std::string literal = "'";
-    for (const char c : in_catalog)
-    {
-        if (('\\' == c) || ('\'' == c))
-        {
-            literal += '\\';
-        }
-        literal += c;
-    }
-    literal += "'";
+    const char* const name = (SparkRelease::SPARK_4_3 == in_release) ? "current_schema" : "current_database";
+    const std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
     std::string text;
     for (std::size_t i = 0; i < tokens.size(); ++i)
     {
-        const std::size_t open = SparkTokens::NextSolid(tokens, i + 1, tokens.size());
-        const std::size_t close = SparkTokens::NextSolid(tokens, open + 1, tokens.size());
-        if (SparkTokens::IsWord(tokens[i], "current_catalog") && SparkTokens::IsPunct(tokens, open, '(') &&
-            SparkTokens::IsPunct(tokens, close, ')'))
+        const bool isSchemaCall =
+            CallWithoutArguments(tokens, i, "current_database") || CallWithoutArguments(tokens, i, "current_schema");
+        text += isSchemaCall ? std::string(name) : tokens[i].m_text;
+    }
+    return text;
+}
+
+std::string WithSessionValues(const std::string& in_statement, const Session& in_session,
+                              const std::string& in_catalog)
+{
+    if (!MayCallSession(in_statement))
+    {
+        return in_statement;
+    }
+    const std::pair<const char*, std::string> values[] = {
+        {"current_catalog", in_catalog},
+        {"current_database", in_session.GetCurrentSchema()},
+        {"current_schema", in_session.GetCurrentSchema()},
+        {"current_user", in_session.GetUser()},
+    };
+    const std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
+    std::string text;
+    for (std::size_t i = 0; i < tokens.size(); ++i)
+    {
+        std::size_t close = 0;
+        for (const auto& value : values)
         {
-            text += literal;
+            if ((close = CallWithoutArguments(tokens, i, value.first)))
+            {
+                text += SparkLiteral(value.second);
+                break;
+            }
+        }
+        if (close)
+        {
             i = close;
             continue;
         }

@@ -3,6 +3,7 @@
 // current catalog (from the open request's initial namespace, USE CATALOG, or SET of the
 // catalog key), and current_catalog() to read it back.
 
+#include "testserver/AnsiErrors.h"
 #include "testserver/ServerCommands.h"
 
 #include <string>
@@ -36,8 +37,14 @@ namespace TestServer
     ServerCommand RunCatalogCommand(const std::string& in_statement, Session& io_session,
                                     const TestServerConfig& in_config);
 
-    /// The statement with each current_catalog() call made the catalog's name as a literal, so
-    /// that a query reads it wherever an expression stands.
-    std::string WithCurrentCatalog(const std::string& in_statement, const std::string& in_catalog);
+    /// The statement with current_database() and current_schema() both written as the name the
+    /// release gives their column (3.5: current_database(), 4.3: current_schema()).
+    std::string WithSessionFunctionNames(const std::string& in_statement, SparkRelease in_release);
+
+    /// The statement with each current_catalog(), current_database(), current_schema() and
+    /// current_user() call made the session's catalog (in_catalog), schema or user as a literal,
+    /// so that a query reads it wherever an expression stands.
+    std::string WithSessionValues(const std::string& in_statement, const Session& in_session,
+                                  const std::string& in_catalog);
 }
 }

@@ -737,10 +737,11 @@ namespace
                 const auto relations = [&](const std::string& in_relation) {
                     return ReadRelationColumns(session->GetDatabase()->Handle(), in_relation, resolve);
                 };
-                const std::string named = WithViewColumnTypes(WithSparkValuesNames(statement), probe, relations);
-                // Named before current_catalog() becomes the catalog's literal, as Spark names its column.
-                command.m_query.m_sql = SparkToSqliteText(
-                    SparkFormsToSqlite(WithCurrentCatalog(WithSparkColumnNames(named), CurrentCatalog(*session)), resolve));
+                const std::string named = WithViewColumnTypes(
+                    WithSparkValuesNames(WithSessionFunctionNames(statement, m_config.m_sparkRelease)), probe, relations);
+                // Named before current_catalog() and the like become literals, as Spark names its column.
+                command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(
+                    WithSessionValues(WithSparkColumnNames(named), *session, CurrentCatalog(*session)), resolve));
                 const std::optional<SparkRelease> ansi =
                     session->IsAnsiMode() ? std::optional<SparkRelease>(m_config.m_sparkRelease) : std::nullopt;
                 command.m_query.m_resultTypes = SparkResultTypes(named, probe, relations, ansi);

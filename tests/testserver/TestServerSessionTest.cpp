@@ -750,3 +750,61 @@ namespace
         });
     }
 }
+
+namespace
+{
+    class TestServerSessionFunctionsTest : public TestServerFixture
+    {
+    };
+
+    TEST_F(TestServerSessionFunctionsTest, ReadTheSessionWhereverAnExpressionStands)
+    {
+        // Spark 3.5 names both schema calls current_database(), 4.3 current_schema().
+        const struct
+        {
+            Talvo::TestServer::SparkRelease m_release;
+            const char* m_schemaName;
+        } releases[] = {{Talvo::TestServer::SparkRelease::SPARK_3_5, "current_database()"},
+                        {Talvo::TestServer::SparkRelease::SPARK_4_3, "current_schema()"}};
+        for (const auto& release : releases)
+        {
+            SCOPED_TRACE(release.m_schemaName);
+            m_config = DefaultConfig();
+            m_config.m_sparkRelease = release.m_release;
+            m_config.m_extraSchemas = {"sales"};
+            StartServer();
+            std::unique_ptr<Hs2Connection> connection = Connect();
+            const hs2::TSessionHandle session = connection->OpenSession();
+            connection->Run(session, "USE sales");
+            const struct
+            {
+                std::string m_sql;
+                std::vector<std::string> m_names;
+                std::string m_row;
+            } cases[] = {
+                {"SELECT current_database(), CURRENT_SCHEMA(), current_catalog(), current_user()",
+                 {release.m_schemaName, release.m_schemaName, "current_catalog()", "current_user()"},
+                 "sales|sales|spark_catalog|" + std::string(USER)},
+                {"SELECT upper(current_schema()) AS u FROM (SELECT 1) WHERE current_database() = 'sales'", {"u"}, "SALES"},
+                // A literal that reads like a call stays text.
+                {"SELECT 'current_schema()'", {"current_schema()"}, "current_schema()"},
+            };
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE(c.m_sql);
+                const hs2::TOperationHandle operation = connection->Run(session, c.m_sql);
+                const hs2::TTableSchema schema = connection->Metadata(operation);
+                std::vector<std::string> names;
+                for (const hs2::TColumnDesc& column : schema.columns)
+                {
+                    names.push_back(column.columnName);
+                    EXPECT_EQ(hs2::TTypeId::STRING_TYPE, column.typeDesc.types.at(0).primitiveEntry.type);
+                }
+                EXPECT_EQ(c.m_names, names);
+                EXPECT_EQ(std::vector<std::string>{c.m_row}, FetchAllRows(*connection, operation));
+            }
+            connection.reset();
+            m_server->Stop();
+        }
+    }
+}
