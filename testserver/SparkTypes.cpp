@@ -418,6 +418,13 @@ namespace
 
     const char* const DAYS_REQUIRED = "(\"INT\" or \"SMALLINT\" or \"TINYINT\")";
 
+    // A number of days as date_add and date_sub take it: an INT, SMALLINT or TINYINT, or NULL.
+    bool IsDays(const Typed& in_typed)
+    {
+        const TTypeId::type type = in_typed.m_type.m_typeId;
+        return (TTypeId::NULL_TYPE == type) || ((0 < IntegralRank(type)) && (TTypeId::BIGINT_TYPE != type));
+    }
+
     bool IsMoment(const Typed& in_typed)
     {
         return in_typed.m_isKnown &&
@@ -558,10 +565,19 @@ namespace
             {
                 return false;
             }
-            const bool isSwapped = !isLeftDate;
-            m_edits->push_back(DateEdit{in_leftAt, PreviousSolid(m_tokens, in_opAt - 1) + 1, in_rightAt,
-                                        PreviousSolid(m_tokens, m_at - 1) + 1, isSwapped,
-                                        ('+' == in_op) ? "date_add" : "date_sub"});
+            const DateEdit edit{in_leftAt, PreviousSolid(m_tokens, in_opAt - 1) + 1, in_rightAt,
+                                PreviousSolid(m_tokens, m_at - 1) + 1, !isLeftDate, ('+' == in_op) ? "date_add" : "date_sub"};
+            const Typed& days = isLeftDate ? in_right : in_left;
+            if (m_isRefusing && !IsDays(days))
+            {
+                // A condition's call: the typing of the result columns refuses those of a select list.
+                const std::string daysText = isLeftDate ? SparkText(edit.m_rightAt, edit.m_end) : SparkText(edit.m_begin, edit.m_leftEnd);
+                const std::string dateText = isLeftDate ? SparkText(edit.m_begin, edit.m_leftEnd) : SparkText(edit.m_rightAt, edit.m_end);
+                throw SqlError("42K09", 0,
+                               UnexpectedInputTypeText(Release(), std::string(edit.m_function) + "(" + dateText + ", " + daysText + ")",
+                                                       2, DAYS_REQUIRED, DAYS_REQUIRED, daysText, TypeText(days)));
+            }
+            m_edits->push_back(edit);
             return true;
         }
 
@@ -1242,9 +1258,7 @@ namespace
                 return;
             }
             const Typed& days = in_arguments[1];
-            const TTypeId::type type = days.m_type.m_typeId;
-            if (!days.m_isKnown || (TTypeId::NULL_TYPE == type) || IsStringLike(type) ||
-                ((0 < IntegralRank(type)) && (TTypeId::BIGINT_TYPE != type)))
+            if (!days.m_isKnown || IsStringLike(days.m_type.m_typeId) || IsDays(days))
             {
                 return;
             }

@@ -336,6 +336,8 @@ namespace TestServerSparkReadingTestScope
                             "the \"DATE\" type, however \"1\" has the type \"INT\"."},
                 {"SELECT d * 2 FROM n",
                  mismatch + "BINARY_OP_DIFF_TYPES] Cannot resolve \"(d * 2)\"" + operands + "\"DATE\" and \"INT\")."},
+                {"SELECT i FROM n WHERE d + b > DATE '2020-01-01'",
+                 mismatch + "UNEXPECTED_INPUT_TYPE] Cannot resolve \"date_add(d, b)\"" + days + "\"b\" has the type \"BIGINT\"."},
                 {"SELECT i FROM n WHERE ts + 1 > 0",
                  mismatch + "BINARY_OP_DIFF_TYPES] Cannot resolve \"(ts + 1)\"" + operands + "\"TIMESTAMP\" and \"INT\")."},
                 {"SELECT d - d FROM n", "error 0A000 The test server does not read intervals, such as \"(d - d)\"."},
