@@ -131,7 +131,8 @@ std::string UnexpectedInputTypeText(SparkRelease in_release, const std::string& 
 std::string IntervalOperandTypeText(SparkRelease in_release, const std::string& in_expression,
                                     const std::string& in_operand, const std::string& in_typeName)
 {
-    return UnexpectedInputTypeText(in_release, in_expression, 1, TIMESTAMP_REQUIRED, TIMESTAMP_REQUIRED_4, in_operand, in_typeName);
+    return UnexpectedInputTypeText(in_release, in_expression, 1, TIMESTAMP_REQUIRED, TIMESTAMP_REQUIRED_4, in_operand,
+                                   in_typeName);
 }
 
 std::string BinaryOperandTypesText(SparkRelease in_release, const std::string& in_expression, const std::string& in_leftType,

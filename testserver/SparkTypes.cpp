@@ -425,6 +425,12 @@ namespace
         return (TTypeId::NULL_TYPE == type) || ((0 < IntegralRank(type)) && (TTypeId::BIGINT_TYPE != type));
     }
 
+    bool IsInterval(const Typed& in_typed)
+    {
+        return in_typed.m_isKnown && ((TTypeId::INTERVAL_DAY_TIME_TYPE == in_typed.m_type.m_typeId) ||
+                                      (TTypeId::INTERVAL_YEAR_MONTH_TYPE == in_typed.m_type.m_typeId));
+    }
+
     bool IsMoment(const Typed& in_typed)
     {
         return in_typed.m_isKnown &&
@@ -552,7 +558,8 @@ namespace
         bool CollectDateSum(char in_op, const Typed& in_left, const Typed& in_right, std::size_t in_leftAt,
                             std::size_t in_opAt, std::size_t in_rightAt)
         {
-            if (!m_edits || !in_left.m_isKnown || !in_right.m_isKnown)
+            // A date plus an interval is another reading.
+            if (!m_edits || !in_left.m_isKnown || !in_right.m_isKnown || IsInterval(in_left) || IsInterval(in_right))
             {
                 return false;
             }
@@ -565,17 +572,20 @@ namespace
             {
                 return false;
             }
-            const DateEdit edit{in_leftAt, PreviousSolid(m_tokens, in_opAt - 1) + 1, in_rightAt,
-                                PreviousSolid(m_tokens, m_at - 1) + 1, !isLeftDate, ('+' == in_op) ? "date_add" : "date_sub"};
+            const DateEdit edit{in_leftAt,   PreviousSolid(m_tokens, in_opAt - 1) + 1,
+                                in_rightAt,  PreviousSolid(m_tokens, m_at - 1) + 1,
+                                !isLeftDate, ('+' == in_op) ? "date_add" : "date_sub"};
             const Typed& days = isLeftDate ? in_right : in_left;
             if (m_isRefusing && !IsDays(days))
             {
                 // A condition's call: the typing of the result columns refuses those of a select list.
-                const std::string daysText = isLeftDate ? SparkText(edit.m_rightAt, edit.m_end) : SparkText(edit.m_begin, edit.m_leftEnd);
-                const std::string dateText = isLeftDate ? SparkText(edit.m_begin, edit.m_leftEnd) : SparkText(edit.m_rightAt, edit.m_end);
+                const std::string left = SparkText(edit.m_begin, edit.m_leftEnd);
+                const std::string right = SparkText(edit.m_rightAt, edit.m_end);
+                const std::string call = std::string(edit.m_function) + "(" +
+                    (isLeftDate ? left + ", " + right : right + ", " + left) + ")";
                 throw SqlError("42K09", 0,
-                               UnexpectedInputTypeText(Release(), std::string(edit.m_function) + "(" + dateText + ", " + daysText + ")",
-                                                       2, DAYS_REQUIRED, DAYS_REQUIRED, daysText, TypeText(days)));
+                               UnexpectedInputTypeText(Release(), call, 2, DAYS_REQUIRED, DAYS_REQUIRED,
+                                                       isLeftDate ? right : left, TypeText(days)));
             }
             m_edits->push_back(edit);
             return true;
@@ -588,7 +598,8 @@ namespace
                                     std::size_t in_opAt, std::size_t in_rightAt) const
         {
             if (!m_isRefusing || !in_left.m_isKnown || !in_right.m_isKnown || (!IsMoment(in_left) && !IsMoment(in_right)) ||
-                IsType(in_left, TTypeId::NULL_TYPE) || IsType(in_right, TTypeId::NULL_TYPE))
+                IsType(in_left, TTypeId::NULL_TYPE) || IsType(in_right, TTypeId::NULL_TYPE) || IsInterval(in_left) ||
+                IsInterval(in_right))
             {
                 return;
             }
@@ -596,8 +607,7 @@ namespace
             const std::size_t rightEnd = PreviousSolid(m_tokens, m_at - 1) + 1;
             const std::string left = SparkText(in_leftAt, leftEnd);
             const std::string right = SparkText(in_rightAt, rightEnd);
-            const std::string expression = "(" + left + " " + ((in_op == 'd') ? std::string("div") : std::string(1, in_op)) + " " +
-                right + ")";
+            const std::string expression = "(" + left + " " + std::string(1, in_op) + " " + right + ")";
             const bool isLeftDate = IsType(in_left, TTypeId::DATE_TYPE);
             const bool isRightDate = IsType(in_right, TTypeId::DATE_TYPE);
             const bool isLeftText = IsStringLike(in_left.m_type.m_typeId);
@@ -634,16 +644,19 @@ namespace
                                                            TIMESTAMP_REQUIRED_4, isLeftStamp ? right : left,
                                                            TypeText(isLeftStamp ? in_right : in_left)));
                 }
-                if (('+' == in_op) && (isLeftStamp || isRightStamp) && IsNumeric((isLeftStamp ? in_right : in_left).m_type.m_typeId))
+                if (('+' != in_op) || !(isLeftStamp || isRightStamp) ||
+                    !IsNumeric((isLeftStamp ? in_right : in_left).m_type.m_typeId))
                 {
-                    throw SqlError("42K09", 0, BinaryOperandTypesText(Release(), expression, TypeText(in_left), TypeText(in_right)));
+                    return;
                 }
+            }
+            else if (!(('*' == in_op) || ('/' == in_op) || ('%' == in_op)) ||
+                     !(IsNumeric(in_left.m_type.m_typeId) || IsNumeric(in_right.m_type.m_typeId)))
+            {
                 return;
             }
-            if ((('*' == in_op) || ('/' == in_op) || ('%' == in_op)) && (IsNumeric(in_left.m_type.m_typeId) || IsNumeric(in_right.m_type.m_typeId)))
-            {
-                throw SqlError("42K09", 0, BinaryOperandTypesText(Release(), expression, TypeText(in_left), TypeText(in_right)));
-            }
+            throw SqlError("42K09", 0,
+                           BinaryOperandTypesText(Release(), expression, TypeText(in_left), TypeText(in_right)));
         }
 
         // ANSI mode refuses arithmetic of two texts, where Spark 3.5 reads them as doubles.
@@ -1183,7 +1196,12 @@ namespace
                     }
                     typed = Known(TTypeId::STRING_TYPE);
                     typed.m_type = MapDeclaredType(type);
-                    if (IsStringLike(typed.m_type.m_typeId))
+                    if (0 == Lower(type).rfind("interval", 0))
+                    {
+                        // An interval type, whose arithmetic is not followed.
+                        typed = Typed();
+                    }
+                    else if (IsStringLike(typed.m_type.m_typeId))
                     {
                         // A cast to CHAR or VARCHAR gives a STRING.
                         typed = Known(TTypeId::STRING_TYPE);
@@ -1253,18 +1271,19 @@ namespace
                         const std::vector<std::pair<std::size_t, std::size_t>>& in_spans, std::size_t in_open,
                         std::size_t in_close) const
         {
-            if (!m_isRefusing || m_isFailed || (("date_add" != in_name) && ("date_sub" != in_name)) || (2 != in_arguments.size()))
+            if (!m_isRefusing || m_isFailed || (("date_add" != in_name) && ("date_sub" != in_name)) ||
+                (2 != in_arguments.size()))
             {
                 return;
             }
             const Typed& days = in_arguments[1];
-            if (!days.m_isKnown || IsStringLike(days.m_type.m_typeId) || IsDays(days))
+            if (!days.m_isKnown || IsStringLike(days.m_type.m_typeId) || IsDays(days) || IsInterval(days))
             {
                 return;
             }
+            const std::string call = SparkText(PreviousSolid(m_tokens, in_open - 1), in_close + 1);
             throw SqlError("42K09", 0,
-                           UnexpectedInputTypeText(Release(), SparkText(PreviousSolid(m_tokens, in_open - 1), in_close + 1), 2,
-                                                   DAYS_REQUIRED, DAYS_REQUIRED,
+                           UnexpectedInputTypeText(Release(), call, 2, DAYS_REQUIRED, DAYS_REQUIRED,
                                                    SparkText(in_spans[1].first, in_spans[1].second), TypeText(days)));
         }
 
@@ -1459,8 +1478,8 @@ namespace
 
     // The tokens from in_begin to in_end with each date sum of in_edits (nested or apart, never
     // overlapping otherwise) written as its call: date_add(date, days) or date_sub(date, days).
-    std::string WithDateCalls(const std::vector<Token>& in_tokens, const std::vector<DateEdit>& in_edits, std::size_t in_begin,
-                              std::size_t in_end)
+    std::string WithDateCalls(const std::vector<Token>& in_tokens, const std::vector<DateEdit>& in_edits,
+                              std::size_t in_begin, std::size_t in_end)
     {
         std::string out;
         std::size_t at = in_begin;
@@ -1481,7 +1500,8 @@ namespace
             }
             const std::string left = WithDateCalls(in_tokens, in_edits, outer->m_begin, outer->m_leftEnd);
             const std::string right = WithDateCalls(in_tokens, in_edits, outer->m_rightAt, outer->m_end);
-            out += std::string(outer->m_function) + "(" + (outer->m_isSwapped ? right + ", " + left : left + ", " + right) + ")";
+            out += std::string(outer->m_function) + "(" +
+                   (outer->m_isSwapped ? right + ", " + left : left + ", " + right) + ")";
             at = outer->m_end;
         }
         return out;
@@ -1747,11 +1767,28 @@ namespace
         return items;
     }
 
+    // The conditions after ON in the FROM clause from in_begin to in_end, read as a WHERE's are.
+    void CollectJoinConditions(const Scope& in_scope, std::size_t in_begin, std::size_t in_end,
+                               const ExpressionTyper::ColumnOf& in_column, const ExpressionTyper::ColumnOf& in_subquery)
+    {
+        const std::vector<Token>& tokens = in_scope.m_tokens;
+        const auto isOn = [](const std::vector<Token>& in_t, std::size_t in_i) { return IsWord(in_t[in_i], "on"); };
+        const auto endsCondition = [](const std::vector<Token>& in_t, std::size_t in_i) {
+            return IsJoinWord(in_t[in_i]) || IsPunct(in_t, in_i, ',');
+        };
+        for (std::size_t on = FindAtDepthZero(tokens, in_begin, in_end, isOn); on < in_end;
+             on = FindAtDepthZero(tokens, on + 1, in_end, isOn))
+        {
+            const std::size_t end = FindAtDepthZero(tokens, on + 1, in_end, endsCondition);
+            ExpressionTyper(tokens, on + 1, end, in_column, in_subquery, std::nullopt, in_scope.m_edits, true).Item();
+        }
+    }
+
     // The expressions of WHERE, GROUP BY, HAVING, ORDER BY and QUALIFY from in_begin to in_end,
     // read for their date arithmetic; what Spark refuses there is refused (in Spark 3.5's form), as
     // the typing of the result columns never reads them.
-    void CollectClauses(const Scope& in_scope, std::size_t in_begin, std::size_t in_end, const ExpressionTyper::ColumnOf& in_column,
-                        const ExpressionTyper::ColumnOf& in_subquery)
+    void CollectClauses(const Scope& in_scope, std::size_t in_begin, std::size_t in_end,
+                        const ExpressionTyper::ColumnOf& in_column, const ExpressionTyper::ColumnOf& in_subquery)
     {
         const std::vector<Token>& tokens = in_scope.m_tokens;
         std::size_t at = in_begin;
@@ -1766,10 +1803,11 @@ namespace
                 item = ((item < next) && IsWord(tokens[item], "by")) ? item + 1 : item;
                 while (item < next)
                 {
-                    const std::size_t comma = FindAtDepthZero(tokens, item, next, [](const std::vector<Token>& in_t, std::size_t in_i) {
-                        return IsPunct(in_t, in_i, ',');
-                    });
-                    ExpressionTyper(tokens, item, comma, in_column, in_subquery, std::nullopt, in_scope.m_edits, true).Item();
+                    const std::size_t comma = FindAtDepthZero(
+                        tokens, item, next,
+                        [](const std::vector<Token>& in_t, std::size_t in_i) { return IsPunct(in_t, in_i, ','); });
+                    ExpressionTyper(tokens, item, comma, in_column, in_subquery, std::nullopt, in_scope.m_edits, true)
+                        .Item();
                     item = comma + 1;
                 }
             }
@@ -1903,6 +1941,7 @@ namespace
             {
                 columnsOf(i);
             }
+            CollectJoinConditions(in_scope, from, fromEnd, column, subquery);
             CollectClauses(in_scope, fromEnd, in_end, column, subquery);
         }
         return items;
@@ -2066,11 +2105,22 @@ namespace
                                         const RelationProbe& in_relations)
     {
         using namespace SparkTypeRules;
-        if (!IsQueryText(in_sql) || (std::string::npos == in_sql.find_first_of("+-")))
+        // An INSERT is read for the query it holds, never a long INSERT of values.
+        const std::size_t start = in_sql.find_first_not_of(" \t\r\n");
+        const bool isInsert = (std::string::npos != start) && (0 == Lower(in_sql.substr(start, 6)).compare("insert")) &&
+                              (std::string::npos != Lower(in_sql).find("select"));
+        if ((!IsQueryText(in_sql) && !isInsert) || (std::string::npos == in_sql.find_first_of("+-")))
         {
             return in_sql;
         }
         const std::vector<Token> tokens = Lex(in_sql);
+        std::size_t query = NextSolid(tokens, 0, tokens.size());
+        if (isInsert)
+        {
+            query = FindAtDepthZero(tokens, query, tokens.size(), [](const std::vector<Token>& in_t, std::size_t in_i) {
+                return IsWord(in_t[in_i], "select") || IsWord(in_t[in_i], "with");
+            });
+        }
         std::vector<DateEdit> edits;
         try
         {
@@ -2082,7 +2132,7 @@ namespace
             return in_sql;
         }
         const Scope scope{tokens, in_probe, in_relations, std::nullopt, &edits};
-        QueryItems(scope, NextSolid(tokens, 0, tokens.size()), tokens.size(), std::string(), std::vector<Cte>(), 0);
+        QueryItems(scope, query, tokens.size(), std::string(), std::vector<Cte>(), 0);
         return edits.empty() ? in_sql : WithDateCalls(tokens, edits, 0, tokens.size());
     }
 }

@@ -278,11 +278,14 @@ namespace TestServerSparkReadingTestScope
     }
 
     // A date plus or minus a whole number of days is Spark's date_add or date_sub, named, typed and
-    // computed as that call, in a select list and in a condition; what Spark refuses of date and
-    // timestamp arithmetic is refused with its SQLSTATE and error class. The expected answers are
-    // Spark 3.5.10's; only the interval of a date minus a date, which Spark answers, is refused here.
+    // computed as that call, in a select list, a condition and an INSERT's query; what Spark
+    // refuses of date and timestamp arithmetic is refused with its SQLSTATE and error class. The
+    // expected answers are Spark 3.5.10's; only a date minus a date (an interval, which Spark
+    // answers) is refused here.
     TEST_F(TestServerSparkReadingTest, DateArithmeticAsSpark)
     {
+        m_connection->Run(m_session, "CREATE TABLE n2 (d DATE)");
+        m_connection->Run(m_session, "INSERT INTO n2 SELECT d + 1 FROM n");
         const std::string mismatch = "error 42K09 [DATATYPE_MISMATCH.";
         const std::string days = " due to data type mismatch: Parameter 2 requires the (\"INT\" or \"SMALLINT\" or \"TINYINT\") "
                                  "type, however ";
@@ -290,6 +293,7 @@ namespace TestServerSparkReadingTestScope
                                      "incompatible types (";
         Expect(
             {
+                {"SELECT d FROM n2", "d: 2020-03-01 DATE"},
                 {"SELECT DATE '2024-02-29' + 1", "date_add(DATE '2024-02-29', 1): 2024-03-01 DATE"},
                 {"SELECT d + 1 FROM n", "date_add(d, 1): 2020-03-01 DATE"},
                 {"SELECT d - 1 FROM n", "date_sub(d, 1): 2020-02-28 DATE"},
@@ -305,6 +309,7 @@ namespace TestServerSparkReadingTestScope
                 {"SELECT (d + 1) = DATE '2020-03-01' FROM n", "(date_add(d, 1) = DATE '2020-03-01'): true BOOLEAN"},
                 {"SELECT COUNT(*) FROM n WHERE d + 1 = DATE '2020-03-01'", "count(1): 1 BIGINT"},
                 {"SELECT d - 1 FROM n ORDER BY d - 1", "date_sub(d, 1): 2020-02-28 DATE"},
+                {"SELECT COUNT(*) FROM n a JOIN n b ON a.d + 1 = DATE '2020-03-01'", "count(1): 1 BIGINT"},
                 // A text is cast to a double, never read as a date.
                 {"SELECT '2024-02-29' + 1", "(2024-02-29 + 1): NULL DOUBLE"},
                 {"SELECT TIMESTAMP '2024-01-01 10:00:00' + 1",
