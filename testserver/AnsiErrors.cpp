@@ -113,15 +113,34 @@ std::string DateIntervalMicrosecondsText(SparkRelease in_release)
                   "input date to a timestamp, which supports the addition of intervals with non-zero microseconds.");
 }
 
+const char* const TIMESTAMP_REQUIRED = "\"(TIMESTAMP OR TIMESTAMP WITHOUT TIME ZONE)\"";
+const char* const TIMESTAMP_REQUIRED_4 =
+    "(\"(TIMESTAMP OR TIMESTAMP WITHOUT TIME ZONE)\" or \"(TIMESTAMP_LTZ(P) OR TIMESTAMP_NTZ(P) WITH P IN [7, 9])\")";
+
+std::string UnexpectedInputTypeText(SparkRelease in_release, const std::string& in_expression, int in_parameter,
+                                    const std::string& in_required, const std::string& in_required4,
+                                    const std::string& in_operand, const std::string& in_typeName)
+{
+    const std::string parameter = Is4(in_release) ? ((1 == in_parameter) ? "The first parameter" : "The second parameter")
+                                                  : "Parameter " + std::to_string(in_parameter);
+    return "[DATATYPE_MISMATCH.UNEXPECTED_INPUT_TYPE] Cannot resolve \"" + in_expression + "\" due to data type mismatch: " +
+        parameter + " requires the " + (Is4(in_release) ? in_required4 : in_required) + " type, however \"" + in_operand +
+        "\" has the type \"" + in_typeName + "\"." + (Is4(in_release) ? " SQLSTATE: 42K09" : "");
+}
+
 std::string IntervalOperandTypeText(SparkRelease in_release, const std::string& in_expression,
                                     const std::string& in_operand, const std::string& in_typeName)
 {
-    return "[DATATYPE_MISMATCH.UNEXPECTED_INPUT_TYPE] Cannot resolve \"" + in_expression +
-        "\" due to data type mismatch: " +
-        (Is4(in_release) ? "The first parameter requires the (\"(TIMESTAMP OR TIMESTAMP WITHOUT TIME ZONE)\" or "
-                           "\"(TIMESTAMP_LTZ(P) OR TIMESTAMP_NTZ(P) WITH P IN [7, 9])\") type"
-                         : "Parameter 1 requires the \"(TIMESTAMP OR TIMESTAMP WITHOUT TIME ZONE)\" type") +
-        ", however \"" + in_operand + "\" has the type \"" + in_typeName + "\"." + (Is4(in_release) ? " SQLSTATE: 42K09" : "");
+    return UnexpectedInputTypeText(in_release, in_expression, 1, TIMESTAMP_REQUIRED, TIMESTAMP_REQUIRED_4, in_operand,
+                                   in_typeName);
+}
+
+std::string BinaryOperandTypesText(SparkRelease in_release, const std::string& in_expression, const std::string& in_leftType,
+                                   const std::string& in_rightType)
+{
+    return "[DATATYPE_MISMATCH.BINARY_OP_DIFF_TYPES] Cannot resolve \"" + in_expression +
+        "\" due to data type mismatch: the left and right operands of the binary operator have incompatible types (\"" +
+        in_leftType + "\" and \"" + in_rightType + "\")." + (Is4(in_release) ? " SQLSTATE: 42K09" : "");
 }
 
 std::string BinaryOperatorTypeText(SparkRelease in_release, const std::string& in_expression, char in_op)

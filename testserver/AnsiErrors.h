@@ -53,6 +53,21 @@ namespace TestServer
     /// A DATE plus an interval whose hours, minutes or seconds are not 0.
     std::string DateIntervalMicrosecondsText(SparkRelease in_release);
 
+    /// Parameter in_parameter (1 or 2) of in_expression, in_operand of type in_typeName, is not of
+    /// the type Spark requires there: in_required as 3.5 writes it, in_required4 as 4.x does.
+    std::string UnexpectedInputTypeText(SparkRelease in_release, const std::string& in_expression, int in_parameter,
+                                        const std::string& in_required, const std::string& in_required4,
+                                        const std::string& in_operand, const std::string& in_typeName);
+
+    /// The requirement of a timestamp parameter, as 3.5 and as 4.x write it.
+    extern const char* const TIMESTAMP_REQUIRED;
+    extern const char* const TIMESTAMP_REQUIRED_4;
+
+    /// An operator of in_expression whose operands' types (in_leftType, in_rightType) do not go
+    /// together, such as a timestamp plus a number.
+    std::string BinaryOperandTypesText(SparkRelease in_release, const std::string& in_expression,
+                                       const std::string& in_leftType, const std::string& in_rightType);
+
     /// make_interval(...) added to in_operand of type in_typeName ("INT"), in in_expression.
     std::string IntervalOperandTypeText(SparkRelease in_release, const std::string& in_expression,
                                         const std::string& in_operand, const std::string& in_typeName);

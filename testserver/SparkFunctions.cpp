@@ -666,14 +666,16 @@ namespace
         ResultText(io_context, TimestampText(EpochSeconds(moment) + offset, moment.m_fraction));
     }
 
-    void DateAdd(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    // date_add and date_sub: the date so many days on or back.
+    template <int SIGN>
+    void DateShift(sqlite3_context* io_context, int, sqlite3_value** in_values)
     {
         Moment moment;
         if (!MomentOrNull(io_context, in_values[0], moment))
         {
             return;
         }
-        ResultText(io_context, DateText(moment.m_days + sqlite3_value_int64(in_values[1])));
+        ResultText(io_context, DateText(moment.m_days + SIGN * sqlite3_value_int64(in_values[1])));
     }
 
     // The day in_months months on from in_days: the same day of the month, or that month's last
@@ -1542,8 +1544,9 @@ namespace
     // hs2_number(x, target): an operand of + - * or of a sign as Spark reads it. Numbers pass;
     // a text is cast to DOUBLE (NULL when it is no number); in ANSI mode a whole number's text
     // beside a whole number (target BIGINT) stays whole, and a text that is no number fails with
-    // the target type. A date or timestamp text passes, as its arithmetic is another reading.
-    void TextNumber(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    // the target type. A date or timestamp text passes, as its arithmetic is another reading, but
+    // for hs2_number(x, target, 'text'), a string literal's.
+    void TextNumber(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
     {
         if (SQLITE_TEXT != sqlite3_value_type(in_values[0]))
         {
@@ -1552,7 +1555,7 @@ namespace
         }
         const std::string text = TextOf(in_values[0]);
         Moment moment;
-        if (ParseMoment(text, moment))
+        if ((in_count < 3) && ParseMoment(text, moment))
         {
             sqlite3_result_value(io_context, in_values[0]);
             return;
@@ -1752,7 +1755,8 @@ namespace
         {"from_unixtime", 1, &NullSafe<FromUnixtime>, true},
         {"from_unixtime", 2, &NullSafe<FromUnixtime>, true},
         {"from_utc_timestamp", 2, &NullSafe<FromUtcTimestamp>, true},
-        {"date_add", 2, &NullSafe<DateAdd>, true},
+        {"date_add", 2, &NullSafe<DateShift<1>>, true},
+        {"date_sub", 2, &NullSafe<DateShift<-1>>, true},
         {"add_months", 2, &NullSafe<AddMonths>, true},
         {"datediff", 2, &NullSafe<DateDiff>, true},
         {"months_between", 2, &NullSafe<MonthsBetween>, true},
@@ -1784,6 +1788,7 @@ namespace
         {"hs2_divide", 2, &NullSafe<Divide>, true},
         {"hs2_div", 2, &NullSafe<IntegralDivide>, true},
         {"hs2_number", 2, &NullSafe<TextNumber>, true},
+        {"hs2_number", 3, &NullSafe<TextNumber>, true},
         {"hs2_compare_number", 2, &NullSafe<CompareNumber>, true},
         {"hs2_add_interval", 9, &NullSafe<AddInterval>, true},
         {"hs2_null_in_subquery", 1, &NullInSubquery, true},

@@ -1,5 +1,6 @@
 #include "testserver/SparkTypes.h"
 
+#include "testserver/SparkExpressionNamer.h"
 #include "testserver/SparkSqlText.h"
 #include "testserver/SparkTokens.h"
 #include "testserver/SqlError.h"
@@ -402,6 +403,65 @@ namespace
         return in_text;
     }
 
+    /// A date plus or minus a number, which Spark reads as date_add(date, days) or date_sub: the
+    /// tokens of the left operand [m_begin, m_leftEnd) and of the right one [m_rightAt, m_end);
+    /// m_isSwapped where the date is the right operand ("1 + d").
+    struct DateEdit
+    {
+        std::size_t m_begin;
+        std::size_t m_leftEnd;
+        std::size_t m_rightAt;
+        std::size_t m_end;
+        bool m_isSwapped;
+        const char* m_function;
+    };
+
+    const char* const DAYS_REQUIRED = "(\"INT\" or \"SMALLINT\" or \"TINYINT\")";
+
+    // A number of days as date_add and date_sub take it: an INT, SMALLINT or TINYINT, or NULL.
+    bool IsDays(const Typed& in_typed)
+    {
+        const TTypeId::type type = in_typed.m_type.m_typeId;
+        return (TTypeId::NULL_TYPE == type) || ((0 < IntegralRank(type)) && (TTypeId::BIGINT_TYPE != type));
+    }
+
+    bool IsInterval(const Typed& in_typed)
+    {
+        return in_typed.m_isKnown && ((TTypeId::INTERVAL_DAY_TIME_TYPE == in_typed.m_type.m_typeId) ||
+                                      (TTypeId::INTERVAL_YEAR_MONTH_TYPE == in_typed.m_type.m_typeId));
+    }
+
+    bool IsMoment(const Typed& in_typed)
+    {
+        return in_typed.m_isKnown &&
+               ((TTypeId::DATE_TYPE == in_typed.m_type.m_typeId) || (TTypeId::TIMESTAMP_TYPE == in_typed.m_type.m_typeId));
+    }
+
+    bool IsType(const Typed& in_typed, TTypeId::type in_typeId)
+    {
+        return in_typed.m_isKnown && (in_typeId == in_typed.m_type.m_typeId);
+    }
+
+    // A type as Spark's errors write it: "INT", "DECIMAL(2,1)", "VOID" for NULL.
+    std::string TypeText(const Typed& in_typed)
+    {
+        const TTypeId::type type = in_typed.m_type.m_typeId;
+        if (TTypeId::NULL_TYPE == type)
+        {
+            return "VOID";
+        }
+        if (IsStringLike(type))
+        {
+            return "STRING";
+        }
+        std::string text = GetTypeName(type);
+        if (TTypeId::DECIMAL_TYPE == type)
+        {
+            text += "(" + std::to_string(in_typed.m_type.m_precision) + "," + std::to_string(in_typed.m_type.m_scale) + ")";
+        }
+        return text;
+    }
+
     /// Reads one expression of a select list with its operators' precedence, and types it.
     class ExpressionTyper
     {
@@ -410,10 +470,13 @@ namespace
         using ColumnOf = std::function<Typed(std::size_t in_begin, std::size_t in_end)>;
 
         /// in_ansi: ANSI mode, in that release's form; arithmetic of two texts is then refused.
+        /// With io_edits, the date arithmetic is collected there instead, and the arithmetic of
+        /// dates and timestamps that Spark refuses is refused only with in_isRefusing.
         ExpressionTyper(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end, const ColumnOf& in_column,
-                        const ColumnOf& in_subquery, std::optional<SparkRelease> in_ansi)
+                        const ColumnOf& in_subquery, std::optional<SparkRelease> in_ansi,
+                        std::vector<DateEdit>* io_edits = nullptr, bool in_isRefusing = false)
             : m_tokens(in_tokens), m_end(in_end), m_at(NextSolid(in_tokens, in_begin, in_end)), m_column(in_column),
-              m_subquery(in_subquery), m_ansi(in_ansi)
+              m_subquery(in_subquery), m_ansi(in_ansi), m_edits(io_edits), m_isRefusing(!io_edits || in_isRefusing)
         {
         }
 
@@ -473,11 +536,134 @@ namespace
             return text;
         }
 
+        SparkRelease Release() const { return m_ansi ? *m_ansi : SparkRelease::SPARK_3_5; }
+
+        // The expression from in_begin to in_end as Spark names it, else as written.
+        std::string SparkText(std::size_t in_begin, std::size_t in_end) const
+        {
+            std::vector<const Token*> solid;
+            for (std::size_t i = in_begin; i < in_end; ++i)
+            {
+                if (Kind::SPACE != m_tokens[i].m_kind)
+                {
+                    solid.push_back(&m_tokens[i]);
+                }
+            }
+            const std::optional<std::string> name = SparkExpressionNamer(solid).Name();
+            return (name && !name->empty()) ? *name : OperandText(in_begin, in_end);
+        }
+
+        // "l + r" or "l - r" where Spark reads date_add or date_sub (in_left, in_right the operands'
+        // types): collected, and true, in the collecting pass.
+        bool CollectDateSum(char in_op, const Typed& in_left, const Typed& in_right, std::size_t in_leftAt,
+                            std::size_t in_opAt, std::size_t in_rightAt)
+        {
+            // A date plus an interval is another reading.
+            if (!m_edits || !in_left.m_isKnown || !in_right.m_isKnown || IsInterval(in_left) || IsInterval(in_right))
+            {
+                return false;
+            }
+            const bool isText = IsStringLike(in_left.m_type.m_typeId) || IsStringLike(in_right.m_type.m_typeId);
+            const bool isLeftDate = IsType(in_left, TTypeId::DATE_TYPE);
+            const bool isRightDate = IsType(in_right, TTypeId::DATE_TYPE);
+            // A date minus a date or a timestamp is an interval, which is not read.
+            const bool isSum = ('+' == in_op) ? (isLeftDate || isRightDate) : (isLeftDate && !IsMoment(in_right));
+            if (isText || !isSum)
+            {
+                return false;
+            }
+            const DateEdit edit{in_leftAt,   PreviousSolid(m_tokens, in_opAt - 1) + 1,
+                                in_rightAt,  PreviousSolid(m_tokens, m_at - 1) + 1,
+                                !isLeftDate, ('+' == in_op) ? "date_add" : "date_sub"};
+            const Typed& days = isLeftDate ? in_right : in_left;
+            if (m_isRefusing && !IsDays(days))
+            {
+                // A condition's call: the typing of the result columns refuses those of a select list.
+                const std::string left = SparkText(edit.m_begin, edit.m_leftEnd);
+                const std::string right = SparkText(edit.m_rightAt, edit.m_end);
+                const std::string call = std::string(edit.m_function) + "(" +
+                    (isLeftDate ? left + ", " + right : right + ", " + left) + ")";
+                throw SqlError("42K09", 0,
+                               UnexpectedInputTypeText(Release(), call, 2, DAYS_REQUIRED, DAYS_REQUIRED,
+                                                       isLeftDate ? right : left, TypeText(days)));
+            }
+            m_edits->push_back(edit);
+            return true;
+        }
+
+        // What Spark refuses of the arithmetic of a date or a timestamp left after date_add and
+        // date_sub were read: a text beside a date, a number minus a date, a timestamp and a number,
+        // a date or timestamp multiplied or divided.
+        void RefuseMomentArithmetic(char in_op, const Typed& in_left, const Typed& in_right, std::size_t in_leftAt,
+                                    std::size_t in_opAt, std::size_t in_rightAt) const
+        {
+            if (!m_isRefusing || !in_left.m_isKnown || !in_right.m_isKnown || (!IsMoment(in_left) && !IsMoment(in_right)) ||
+                IsType(in_left, TTypeId::NULL_TYPE) || IsType(in_right, TTypeId::NULL_TYPE) || IsInterval(in_left) ||
+                IsInterval(in_right))
+            {
+                return;
+            }
+            const std::size_t leftEnd = PreviousSolid(m_tokens, in_opAt - 1) + 1;
+            const std::size_t rightEnd = PreviousSolid(m_tokens, m_at - 1) + 1;
+            const std::string left = SparkText(in_leftAt, leftEnd);
+            const std::string right = SparkText(in_rightAt, rightEnd);
+            const std::string expression = "(" + left + " " + std::string(1, in_op) + " " + right + ")";
+            const bool isLeftDate = IsType(in_left, TTypeId::DATE_TYPE);
+            const bool isRightDate = IsType(in_right, TTypeId::DATE_TYPE);
+            const bool isLeftText = IsStringLike(in_left.m_type.m_typeId);
+            const bool isRightText = IsStringLike(in_right.m_type.m_typeId);
+            if (('+' == in_op) || ('-' == in_op))
+            {
+                if ((isLeftDate && isRightText) || (('+' == in_op) && isRightDate && isLeftText))
+                {
+                    // Spark casts the text to a double first (4.x: to a date) and names the call by its value.
+                    const std::string call = std::string(('+' == in_op) ? "date_add(" : "date_sub(") +
+                        (isLeftDate ? left + ", " + right : right + ", " + left) + ")";
+                    throw SqlError("42K09", 0,
+                                   UnexpectedInputTypeText(Release(), call, 2, DAYS_REQUIRED, DAYS_REQUIRED,
+                                                           isLeftDate ? right : left,
+                                                           (SparkRelease::SPARK_4_3 == Release()) ? "DATE" : "DOUBLE"));
+                }
+                if (('-' == in_op) && isRightDate && IsNumeric(in_left.m_type.m_typeId))
+                {
+                    throw SqlError("42K09", 0,
+                                   UnexpectedInputTypeText(Release(), expression, 1, "\"DATE\"", "\"DATE\"", left,
+                                                           TypeText(in_left)));
+                }
+                if (('-' == in_op) && IsMoment(in_left) && IsMoment(in_right))
+                {
+                    throw SqlError("0A000", 0, "The test server does not read intervals, such as \"" + expression + "\".");
+                }
+                const bool isLeftStamp = IsType(in_left, TTypeId::TIMESTAMP_TYPE);
+                const bool isRightStamp = IsType(in_right, TTypeId::TIMESTAMP_TYPE);
+                if (('-' == in_op) && (isLeftStamp || isRightStamp) &&
+                    IsNumeric((isLeftStamp ? in_right : in_left).m_type.m_typeId))
+                {
+                    throw SqlError("42K09", 0,
+                                   UnexpectedInputTypeText(Release(), expression, isLeftStamp ? 2 : 1, TIMESTAMP_REQUIRED,
+                                                           TIMESTAMP_REQUIRED_4, isLeftStamp ? right : left,
+                                                           TypeText(isLeftStamp ? in_right : in_left)));
+                }
+                if (('+' != in_op) || !(isLeftStamp || isRightStamp) ||
+                    !IsNumeric((isLeftStamp ? in_right : in_left).m_type.m_typeId))
+                {
+                    return;
+                }
+            }
+            else if (!(('*' == in_op) || ('/' == in_op) || ('%' == in_op)) ||
+                     !(IsNumeric(in_left.m_type.m_typeId) || IsNumeric(in_right.m_type.m_typeId)))
+            {
+                return;
+            }
+            throw SqlError("42K09", 0,
+                           BinaryOperandTypesText(Release(), expression, TypeText(in_left), TypeText(in_right)));
+        }
+
         // ANSI mode refuses arithmetic of two texts, where Spark 3.5 reads them as doubles.
         void RefuseTextOperands(char in_op, const Typed& in_left, const Typed& in_right, std::size_t in_leftAt,
                                 std::size_t in_opAt, std::size_t in_rightAt)
         {
-            if (!m_ansi || !in_left.m_isKnown || !in_right.m_isKnown || !IsStringLike(in_left.m_type.m_typeId) ||
+            if (m_edits || !m_ansi || !in_left.m_isKnown || !in_right.m_isKnown || !IsStringLike(in_left.m_type.m_typeId) ||
                 !IsStringLike(in_right.m_type.m_typeId) || ('d' == in_op))
             {
                 return;
@@ -696,7 +882,17 @@ namespace
                     RefuseTextOperands(op, typed, right, leftAt, opAt, rightAt);
                 }
                 const bool isInterval = ('|' != op) && (IsMakeInterval(rightAt) || (isLeftInterval && ('+' == op)));
-                if (isInterval)
+                if (!isInterval && ('|' != op) && CollectDateSum(op, typed, right, leftAt, opAt, rightAt))
+                {
+                    typed = Known(TTypeId::DATE_TYPE);
+                    isLeftInterval = false;
+                    continue;
+                }
+                if (!isInterval && ('|' != op))
+                {
+                    RefuseMomentArithmetic(op, typed, right, leftAt, opAt, rightAt);
+                }
+                if (isInterval && !m_edits)
                 {
                     RefuseIntervalOperand(isLeftInterval ? right : typed, isLeftInterval ? rightAt : leftAt,
                                           isLeftInterval ? m_at : opAt, leftAt);
@@ -721,6 +917,7 @@ namespace
                 const std::size_t rightAt = m_at;
                 const Typed right = Unary();
                 RefuseTextOperands(op, typed, right, leftAt, opAt, rightAt);
+                RefuseMomentArithmetic(op, typed, right, leftAt, opAt, rightAt);
                 typed = Arithmetic(op, typed, right, m_ansi.has_value());
             }
             return typed;
@@ -999,7 +1196,12 @@ namespace
                     }
                     typed = Known(TTypeId::STRING_TYPE);
                     typed.m_type = MapDeclaredType(type);
-                    if (IsStringLike(typed.m_type.m_typeId))
+                    if (0 == Lower(type).rfind("interval", 0))
+                    {
+                        // An interval type, whose arithmetic is not followed.
+                        typed = Typed();
+                    }
+                    else if (IsStringLike(typed.m_type.m_typeId))
                     {
                         // A cast to CHAR or VARCHAR gives a STRING.
                         typed = Known(TTypeId::STRING_TYPE);
@@ -1024,6 +1226,7 @@ namespace
             else
             {
                 std::vector<Typed> arguments;
+                std::vector<std::pair<std::size_t, std::size_t>> spans;
                 if (IsWordAt("distinct") || IsWordAt("all"))
                 {
                     Advance();
@@ -1034,9 +1237,12 @@ namespace
                     {
                         Advance();
                         arguments.push_back(Typed());
+                        spans.emplace_back(m_at, m_at);
                         continue;
                     }
+                    const std::size_t argumentAt = m_at;
                     arguments.push_back(Expression());
+                    spans.emplace_back(argumentAt, PreviousSolid(m_tokens, m_at - 1) + 1);
                     if (IsPunctAt(','))
                     {
                         Advance();
@@ -1046,6 +1252,7 @@ namespace
                         m_isFailed = true;
                     }
                 }
+                RefuseDays(in_name, arguments, spans, in_open, close);
                 typed = CallType(in_name, arguments);
             }
             m_at = NextSolid(m_tokens, close + 1, m_end);
@@ -1057,6 +1264,27 @@ namespace
                 return Typed();
             }
             return typed;
+        }
+
+        // date_add and date_sub take their days as an INT, SMALLINT or TINYINT (a text is cast).
+        void RefuseDays(const std::string& in_name, const std::vector<Typed>& in_arguments,
+                        const std::vector<std::pair<std::size_t, std::size_t>>& in_spans, std::size_t in_open,
+                        std::size_t in_close) const
+        {
+            if (!m_isRefusing || m_isFailed || (("date_add" != in_name) && ("date_sub" != in_name)) ||
+                (2 != in_arguments.size()))
+            {
+                return;
+            }
+            const Typed& days = in_arguments[1];
+            if (!days.m_isKnown || IsStringLike(days.m_type.m_typeId) || IsDays(days) || IsInterval(days))
+            {
+                return;
+            }
+            const std::string call = SparkText(PreviousSolid(m_tokens, in_open - 1), in_close + 1);
+            throw SqlError("42K09", 0,
+                           UnexpectedInputTypeText(Release(), call, 2, DAYS_REQUIRED, DAYS_REQUIRED,
+                                                   SparkText(in_spans[1].first, in_spans[1].second), TypeText(days)));
         }
 
         // SUM and AVG by their operand's type.
@@ -1215,6 +1443,8 @@ namespace
         const ColumnOf& m_column;
         const ColumnOf& m_subquery;
         const std::optional<SparkRelease> m_ansi;
+        std::vector<DateEdit>* const m_edits;
+        const bool m_isRefusing;
         bool m_isFailed = false;
         std::string m_name;
     };
@@ -1234,6 +1464,47 @@ namespace
             depth -= ((0 < depth) && (IsPunct(in_tokens, i, ')') || IsPunct(in_tokens, i, ']'))) ? 1 : 0;
         }
         return in_end;
+    }
+
+    // Only a query has result columns and is read for its date arithmetic: a long INSERT is not
+    // read again.
+    bool IsQueryText(const std::string& in_sql)
+    {
+        const std::size_t start = in_sql.find_first_not_of(" \t\r\n");
+        const std::string head = Lower(in_sql.substr((std::string::npos == start) ? in_sql.size() : start, 6));
+        return (0 == head.compare(0, 6, "select")) || (0 == head.compare(0, 4, "with")) || ('-' == head[0]) ||
+               ('/' == head[0]) || ('(' == head[0]);
+    }
+
+    // The tokens from in_begin to in_end with each date sum of in_edits (nested or apart, never
+    // overlapping otherwise) written as its call: date_add(date, days) or date_sub(date, days).
+    std::string WithDateCalls(const std::vector<Token>& in_tokens, const std::vector<DateEdit>& in_edits,
+                              std::size_t in_begin, std::size_t in_end)
+    {
+        std::string out;
+        std::size_t at = in_begin;
+        while (at < in_end)
+        {
+            const DateEdit* outer = nullptr;
+            for (const DateEdit& edit : in_edits)
+            {
+                if ((edit.m_begin == at) && (edit.m_end <= in_end) && (!outer || (edit.m_end > outer->m_end)))
+                {
+                    outer = &edit;
+                }
+            }
+            if (!outer)
+            {
+                out += in_tokens[at++].m_text;
+                continue;
+            }
+            const std::string left = WithDateCalls(in_tokens, in_edits, outer->m_begin, outer->m_leftEnd);
+            const std::string right = WithDateCalls(in_tokens, in_edits, outer->m_rightAt, outer->m_end);
+            out += std::string(outer->m_function) + "(" +
+                   (outer->m_isSwapped ? right + ", " + left : left + ", " + right) + ")";
+            at = outer->m_end;
+        }
+        return out;
     }
 
     bool IsSetOperation(const std::vector<Token>& in_tokens, std::size_t in_index)
@@ -1297,6 +1568,9 @@ namespace
         const ColumnTypeProbe& m_probe;
         const RelationProbe& m_relations;
         std::optional<SparkRelease> m_ansi;
+        /// Where the collecting pass gathers the date arithmetic of every query's clauses; null
+        /// when the result columns are typed.
+        std::vector<DateEdit>* m_edits = nullptr;
     };
 
     /// One thing a FROM clause reads: a query in brackets (a derived table, or a WITH query by its
@@ -1493,6 +1767,54 @@ namespace
         return items;
     }
 
+    // The conditions after ON in the FROM clause from in_begin to in_end, read as a WHERE's are.
+    void CollectJoinConditions(const Scope& in_scope, std::size_t in_begin, std::size_t in_end,
+                               const ExpressionTyper::ColumnOf& in_column, const ExpressionTyper::ColumnOf& in_subquery)
+    {
+        const std::vector<Token>& tokens = in_scope.m_tokens;
+        const auto isOn = [](const std::vector<Token>& in_t, std::size_t in_i) { return IsWord(in_t[in_i], "on"); };
+        const auto endsCondition = [](const std::vector<Token>& in_t, std::size_t in_i) {
+            return IsJoinWord(in_t[in_i]) || IsPunct(in_t, in_i, ',');
+        };
+        for (std::size_t on = FindAtDepthZero(tokens, in_begin, in_end, isOn); on < in_end;
+             on = FindAtDepthZero(tokens, on + 1, in_end, isOn))
+        {
+            const std::size_t end = FindAtDepthZero(tokens, on + 1, in_end, endsCondition);
+            ExpressionTyper(tokens, on + 1, end, in_column, in_subquery, std::nullopt, in_scope.m_edits, true).Item();
+        }
+    }
+
+    // The expressions of WHERE, GROUP BY, HAVING, ORDER BY and QUALIFY from in_begin to in_end,
+    // read for their date arithmetic; what Spark refuses there is refused (in Spark 3.5's form), as
+    // the typing of the result columns never reads them.
+    void CollectClauses(const Scope& in_scope, std::size_t in_begin, std::size_t in_end,
+                        const ExpressionTyper::ColumnOf& in_column, const ExpressionTyper::ColumnOf& in_subquery)
+    {
+        const std::vector<Token>& tokens = in_scope.m_tokens;
+        std::size_t at = in_begin;
+        while (at < in_end)
+        {
+            const std::size_t next = FindAtDepthZero(tokens, at + 1, in_end, EndsFromClause);
+            const Token& word = tokens[at];
+            if (IsWord(word, "where") || IsWord(word, "having") || IsWord(word, "qualify") || IsWord(word, "group") ||
+                IsWord(word, "order") || IsWord(word, "sort"))
+            {
+                std::size_t item = NextSolid(tokens, at + 1, next);
+                item = ((item < next) && IsWord(tokens[item], "by")) ? item + 1 : item;
+                while (item < next)
+                {
+                    const std::size_t comma = FindAtDepthZero(
+                        tokens, item, next,
+                        [](const std::vector<Token>& in_t, std::size_t in_i) { return IsPunct(in_t, in_i, ','); });
+                    ExpressionTyper(tokens, item, comma, in_column, in_subquery, std::nullopt, in_scope.m_edits, true)
+                        .Item();
+                    item = comma + 1;
+                }
+            }
+            at = next;
+        }
+    }
+
     // The items of one SELECT (no set operation at its level) from in_begin, its SELECT word.
     std::vector<Item> SelectItems(const Scope& in_scope, std::size_t in_select, std::size_t in_end, const std::string& in_prefix,
                                   const std::vector<Cte>& in_ctes, int in_depth)
@@ -1607,10 +1929,20 @@ namespace
                 item = comma + 1;
                 continue;
             }
-            ExpressionTyper typer(tokens, item, comma, column, subquery, in_scope.m_ansi);
+            ExpressionTyper typer(tokens, item, comma, column, subquery, in_scope.m_ansi, in_scope.m_edits);
             const Typed typed = typer.Item();
             items.push_back({typer.Name(), typed});
             item = comma + 1;
+        }
+        if (in_scope.m_edits)
+        {
+            // The collecting pass reads every relation and the conditions and lists after FROM too.
+            for (std::size_t i = 0; i < relations.m_relations.size(); ++i)
+            {
+                columnsOf(i);
+            }
+            CollectJoinConditions(in_scope, from, fromEnd, column, subquery);
+            CollectClauses(in_scope, fromEnd, in_end, column, subquery);
         }
         return items;
     }
@@ -1675,6 +2007,11 @@ namespace
             std::vector<Cte> ctes = in_ctes;
             const std::vector<Cte> read = ReadWith(tokens, in_begin, in_end, main);
             ctes.insert(ctes.end(), read.begin(), read.end());
+            for (std::size_t i = 0; in_scope.m_edits && (main < in_end) && (i < read.size()) && (in_depth < 8); ++i)
+            {
+                QueryItems(in_scope, NextSolid(tokens, read[i].m_open + 1, read[i].m_close), read[i].m_close,
+                           in_prefix + TextOf(tokens, in_begin, main), ctes, in_depth + 1);
+            }
             return (main < in_end) ? QueryItems(in_scope, main, in_end, in_prefix + TextOf(tokens, in_begin, main), ctes, in_depth)
                                    : std::vector<Item>();
         }
@@ -1743,11 +2080,7 @@ namespace
                                                             const RelationProbe& in_relations, std::optional<SparkRelease> in_ansi)
     {
         using namespace SparkTypeRules;
-        // Only a query has result columns: a long INSERT is not read again here.
-        const std::size_t start = in_sql.find_first_not_of(" \t\r\n");
-        const std::string head = Lower(in_sql.substr((std::string::npos == start) ? in_sql.size() : start, 6));
-        if ((0 != head.compare(0, 6, "select")) && (0 != head.compare(0, 4, "with")) && ('-' != head[0]) && ('/' != head[0]) &&
-            ('(' != head[0]))
+        if (!IsQueryText(in_sql))
         {
             return {};
         }
@@ -1766,6 +2099,41 @@ namespace
             types.push_back(item.m_typed.m_isKnown ? std::optional<ColumnType>(item.m_typed.m_type) : std::nullopt);
         }
         return types;
+    }
+
+    std::string WithSparkDateArithmetic(const std::string& in_sql, const ColumnTypeProbe& in_probe,
+                                        const RelationProbe& in_relations)
+    {
+        using namespace SparkTypeRules;
+        // An INSERT is read for the query it holds, never a long INSERT of values.
+        const std::size_t start = in_sql.find_first_not_of(" \t\r\n");
+        const bool isInsert = (std::string::npos != start) && (0 == Lower(in_sql.substr(start, 6)).compare("insert")) &&
+                              (std::string::npos != Lower(in_sql).find("select"));
+        if ((!IsQueryText(in_sql) && !isInsert) || (std::string::npos == in_sql.find_first_of("+-")))
+        {
+            return in_sql;
+        }
+        const std::vector<Token> tokens = Lex(in_sql);
+        std::size_t query = NextSolid(tokens, 0, tokens.size());
+        if (isInsert)
+        {
+            query = FindAtDepthZero(tokens, query, tokens.size(), [](const std::vector<Token>& in_t, std::size_t in_i) {
+                return IsWord(in_t[in_i], "select") || IsWord(in_t[in_i], "with");
+            });
+        }
+        std::vector<DateEdit> edits;
+        try
+        {
+            RefuseDeepNesting(tokens);
+        }
+        catch (const SqlError&)
+        {
+            // The typing of the result columns refuses it in its turn.
+            return in_sql;
+        }
+        const Scope scope{tokens, in_probe, in_relations, std::nullopt, &edits};
+        QueryItems(scope, query, tokens.size(), std::string(), std::vector<Cte>(), 0);
+        return edits.empty() ? in_sql : WithDateCalls(tokens, edits, 0, tokens.size());
     }
 }
 }

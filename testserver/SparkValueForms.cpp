@@ -256,7 +256,8 @@ namespace
 
     // The operands of + - * and of a sign as hs2_number(operand, 'BIGINT' | 'DOUBLE'): Spark casts
     // a text there to a number (NULL, or in ANSI mode an error, when it is none), where SQLite
-    // reads the number its text starts with and a sign keeps the text.
+    // reads the number its text starts with and a sign keeps the text. A string literal gets a
+    // third argument: its date text is no date.
     void RewriteTextOperands(std::vector<Token>& io_tokens)
     {
         struct Operand
@@ -331,6 +332,11 @@ namespace
             {
                 out.push_back(Token{Kind::OTHER, ","});
                 out.push_back(Token{Kind::STRING, std::string("'") + operand->m_target + "'"});
+                if ((operand->m_first == operand->m_last) && (Kind::STRING == io_tokens[operand->m_first].m_kind))
+                {
+                    out.push_back(Token{Kind::OTHER, ","});
+                    out.push_back(Token{Kind::STRING, "'text'"});
+                }
                 out.push_back(Token{Kind::OTHER, ")"});
             }
             for (std::size_t n = 0; n < opening[i].size(); ++n)

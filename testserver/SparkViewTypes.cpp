@@ -131,23 +131,20 @@ namespace SparkViewTypesImpl
         {
             query += tokens[i].m_text;
         }
+        query = WithSparkDateArithmetic(query, in_probe, in_relations);
         const std::vector<std::optional<ColumnType>> types = SparkResultTypes(query, in_probe, in_relations);
-        if (types.empty())
-        {
-            return in_sql;
-        }
-        std::string recorded = MARKER;
+        std::string recorded = types.empty() ? std::string() : MARKER;
         for (std::size_t i = 0; i < types.size(); ++i)
         {
             recorded += ((0 == i) ? "" : ";") + RecordedText(types[i]);
         }
-        recorded += "*/ ";
+        recorded += types.empty() ? "" : "*/ ";
         std::string out;
-        for (std::size_t i = 0; i < end; ++i)
+        for (std::size_t i = 0; i < as; ++i)
         {
-            out += (i == as) ? recorded + tokens[i].m_text : tokens[i].m_text;
+            out += tokens[i].m_text;
         }
-        return out;
+        return out + recorded + tokens[as].m_text + query;
     }
 
     std::vector<std::optional<ColumnType>> RecordedViewColumnTypes(const std::string& in_createSql)

@@ -173,6 +173,10 @@ namespace TestServerAnsiModeTestScope
         {"SELECT TIMESTAMP '2020-01-31 10:00:00' + make_interval(0, 0, 0, 1) + make_interval(0, 1)",
          "2020-03-01 10:00:00 : TIMESTAMP", "2020-03-01 10:00:00 : TIMESTAMP"},
         {"SELECT 1 + make_interval(1)", "error 42K09", "error 42K09"},
+        {"SELECT DATE '2024-02-29' + 1, DATE '2024-02-29' - 1, 1 + DATE '2024-02-29'",
+         "2024-03-01|2024-02-28|2024-03-01 : DATE,DATE,DATE", "2024-03-01|2024-02-28|2024-03-01 : DATE,DATE,DATE"},
+        {"SELECT '2024-02-29' + 1", "NULL : DOUBLE", "error 22018"},
+        {"SELECT TIMESTAMP '2024-01-01 10:00:00' + 1", "error 42K09", "error 42K09"},
         {"SELECT k + make_interval(0, 0, 0, 1) FROM tn", "error 42K09", "error 42K09"},
         {"SELECT 'abc' + make_interval(0, 0, 0, 1)", "NULL : STRING", "error 22018"},
     };
@@ -318,6 +322,17 @@ namespace TestServerAnsiModeTestScope
              "[NUMERIC_VALUE_OUT_OF_RANGE.WITH_SUGGESTION] org.apache.spark.SparkArithmeticException: "
              "[NUMERIC_VALUE_OUT_OF_RANGE.WITH_SUGGESTION]  12345 cannot be represented as Decimal(3, 1). If necessary set "
              "\"spark.sql.ansi.enabled\" to \"false\" to bypass this error, and return NULL instead. SQLSTATE: 22003"},
+            {SparkRelease::SPARK_4_3, "SELECT DATE '2024-02-29' + 1.5",
+             "[DATATYPE_MISMATCH.UNEXPECTED_INPUT_TYPE] org.apache.spark.sql.AnalysisException: "
+             "[DATATYPE_MISMATCH.UNEXPECTED_INPUT_TYPE] Cannot resolve \"date_add(DATE '2024-02-29', 1.5)\" due to data type "
+             "mismatch: The second parameter requires the (\"INT\" or \"SMALLINT\" or \"TINYINT\") type, however \"1.5\" "
+             "has the type \"DECIMAL(2,1)\". SQLSTATE: 42K09"},
+            {SparkRelease::SPARK_4_3, "SELECT TIMESTAMP '2024-01-01 10:00:00' - 1",
+             "[DATATYPE_MISMATCH.UNEXPECTED_INPUT_TYPE] org.apache.spark.sql.AnalysisException: "
+             "[DATATYPE_MISMATCH.UNEXPECTED_INPUT_TYPE] Cannot resolve \"(TIMESTAMP '2024-01-01 10:00:00' - 1)\" due to data "
+             "type mismatch: The second parameter requires the (\"(TIMESTAMP OR TIMESTAMP WITHOUT TIME ZONE)\" or "
+             "\"(TIMESTAMP_LTZ(P) OR TIMESTAMP_NTZ(P) WITH P IN [7, 9])\") type, however \"1\" has the type \"INT\". "
+             "SQLSTATE: 42K09"},
             {SparkRelease::SPARK_3_5, "SELECT CAST(12345 AS DECIMAL(3,1))",
              "[NUMERIC_VALUE_OUT_OF_RANGE] org.apache.spark.SparkArithmeticException: [NUMERIC_VALUE_OUT_OF_RANGE] 12345 cannot "
              "be represented as Decimal(3, 1). If necessary set \"spark.sql.ansi.enabled\" to \"false\" to bypass this "

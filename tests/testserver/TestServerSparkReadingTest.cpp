@@ -28,8 +28,8 @@ namespace TestServerSparkReadingTestScope
         }
 
         // "value TYPE" of a statement's one row and column ("DECIMAL(14,6)" with its qualifiers),
-        // "no row TYPE" when it has none, or "error SQLSTATE message".
-        std::string Answer(const std::string& in_sql)
+        // "no row TYPE" when it has none, or "error SQLSTATE message"; in_isNamed: "name: value TYPE".
+        std::string Answer(const std::string& in_sql, bool in_isNamed = false)
         {
             const hs2::TExecuteStatementResp reply = m_connection->Execute(m_session, in_sql);
             if (hs2::TStatusCode::SUCCESS_STATUS != reply.status.statusCode)
@@ -50,15 +50,16 @@ namespace TestServerSparkReadingTestScope
                 type += "(" + std::to_string(qualifiers.at("precision").i32Value) + "," +
                         std::to_string(qualifiers.at("scale").i32Value) + ")";
             }
-            return (rows.empty() ? std::string("no row") : rows[0]) + " " + type;
+            return (in_isNamed ? schema.columns[0].columnName + ": " : std::string()) +
+                   (rows.empty() ? std::string("no row") : rows[0]) + " " + type;
         }
 
-        void Expect(const std::vector<std::pair<std::string, std::string>>& in_cases)
+        void Expect(const std::vector<std::pair<std::string, std::string>>& in_cases, bool in_isNamed = false)
         {
             for (const auto& c : in_cases)
             {
                 SCOPED_TRACE(c.first);
-                EXPECT_EQ(c.second, Answer(c.first));
+                EXPECT_EQ(c.second, Answer(c.first, in_isNamed));
             }
         }
 
@@ -274,5 +275,78 @@ namespace TestServerSparkReadingTestScope
             {"SELECT mod(f, 0) FROM n", "NULL DOUBLE"},
             {"SELECT ascii(str) FROM n", "120 INT"},
         });
+    }
+
+    // A date plus or minus a whole number of days is Spark's date_add or date_sub, named, typed and
+    // computed as that call, in a select list, a condition and an INSERT's query; what Spark
+    // refuses of date and timestamp arithmetic is refused with its SQLSTATE and error class. The
+    // expected answers are Spark 3.5.10's; only a date minus a date (an interval, which Spark
+    // answers) is refused here.
+    TEST_F(TestServerSparkReadingTest, DateArithmeticAsSpark)
+    {
+        m_connection->Run(m_session, "CREATE TABLE n2 (d DATE)");
+        m_connection->Run(m_session, "INSERT INTO n2 SELECT d + 1 FROM n");
+        const std::string mismatch = "error 42K09 [DATATYPE_MISMATCH.";
+        const std::string days = " due to data type mismatch: Parameter 2 requires the (\"INT\" or \"SMALLINT\" or \"TINYINT\") "
+                                 "type, however ";
+        const std::string operands = " due to data type mismatch: the left and right operands of the binary operator have "
+                                     "incompatible types (";
+        Expect(
+            {
+                {"SELECT d FROM n2", "d: 2020-03-01 DATE"},
+                {"SELECT DATE '2024-02-29' + 1", "date_add(DATE '2024-02-29', 1): 2024-03-01 DATE"},
+                {"SELECT d + 1 FROM n", "date_add(d, 1): 2020-03-01 DATE"},
+                {"SELECT d - 1 FROM n", "date_sub(d, 1): 2020-02-28 DATE"},
+                {"SELECT 1 + d FROM n", "date_add(d, 1): 2020-03-01 DATE"},
+                {"SELECT d + s FROM n", "date_add(d, s): 2020-03-07 DATE"},
+                {"SELECT d + i * 2 FROM n", "date_add(d, (i * 2)): 2020-03-14 DATE"},
+                {"SELECT i + d + 1 FROM n", "date_add(date_add(d, i), 1): 2020-03-08 DATE"},
+                {"SELECT d + 1 - 1 FROM n", "date_sub(date_add(d, 1), 1): 2020-02-29 DATE"},
+                {"SELECT d + -1 FROM n", "date_add(d, -1): 2020-02-28 DATE"},
+                {"SELECT d + NULL FROM n", "date_add(d, NULL): NULL DATE"},
+                {"SELECT x FROM (SELECT d + 1 AS x FROM n) q", "x: 2020-03-01 DATE"},
+                {"SELECT COALESCE(d + 1, d) FROM n", "coalesce(date_add(d, 1), d): 2020-03-01 DATE"},
+                {"SELECT (d + 1) = DATE '2020-03-01' FROM n", "(date_add(d, 1) = DATE '2020-03-01'): true BOOLEAN"},
+                {"SELECT COUNT(*) FROM n WHERE d + 1 = DATE '2020-03-01'", "count(1): 1 BIGINT"},
+                {"SELECT d - 1 FROM n ORDER BY d - 1", "date_sub(d, 1): 2020-02-28 DATE"},
+                {"SELECT COUNT(*) FROM n a JOIN n b ON a.d + 1 = DATE '2020-03-01'", "count(1): 1 BIGINT"},
+                // A text is cast to a double, never read as a date.
+                {"SELECT '2024-02-29' + 1", "(2024-02-29 + 1): NULL DOUBLE"},
+                {"SELECT TIMESTAMP '2024-01-01 10:00:00' + 1",
+                 mismatch + "BINARY_OP_DIFF_TYPES] Cannot resolve \"(TIMESTAMP '2024-01-01 10:00:00' + 1)\"" + operands +
+                     "\"TIMESTAMP\" and \"INT\")."},
+                {"SELECT ts + 1 FROM n",
+                 mismatch + "BINARY_OP_DIFF_TYPES] Cannot resolve \"(ts + 1)\"" + operands + "\"TIMESTAMP\" and \"INT\")."},
+                {"SELECT 1 + ts FROM n",
+                 mismatch + "BINARY_OP_DIFF_TYPES] Cannot resolve \"(1 + ts)\"" + operands + "\"INT\" and \"TIMESTAMP\")."},
+                {"SELECT ts - 1 FROM n",
+                 mismatch + "UNEXPECTED_INPUT_TYPE] Cannot resolve \"(ts - 1)\" due to data type mismatch: Parameter 2 "
+                            "requires the \"(TIMESTAMP OR TIMESTAMP WITHOUT TIME ZONE)\" type, however \"1\" has the type \"INT\"."},
+                {"SELECT d + b FROM n",
+                 mismatch + "UNEXPECTED_INPUT_TYPE] Cannot resolve \"date_add(d, b)\"" + days + "\"b\" has the type \"BIGINT\"."},
+                {"SELECT d - b FROM n",
+                 mismatch + "UNEXPECTED_INPUT_TYPE] Cannot resolve \"date_sub(d, b)\"" + days + "\"b\" has the type \"BIGINT\"."},
+                {"SELECT d + p FROM n", mismatch + "UNEXPECTED_INPUT_TYPE] Cannot resolve \"date_add(d, p)\"" + days +
+                                            "\"p\" has the type \"DECIMAL(10,2)\"."},
+                {"SELECT d + f FROM n",
+                 mismatch + "UNEXPECTED_INPUT_TYPE] Cannot resolve \"date_add(d, f)\"" + days + "\"f\" has the type \"DOUBLE\"."},
+                {"SELECT d + 1.5 FROM n", mismatch + "UNEXPECTED_INPUT_TYPE] Cannot resolve \"date_add(d, 1.5)\"" + days +
+                                              "\"1.5\" has the type \"DECIMAL(2,1)\"."},
+                {"SELECT d + '1' FROM n",
+                 mismatch + "UNEXPECTED_INPUT_TYPE] Cannot resolve \"date_add(d, 1)\"" + days + "\"1\" has the type \"DOUBLE\"."},
+                {"SELECT date_add(d, b) FROM n",
+                 mismatch + "UNEXPECTED_INPUT_TYPE] Cannot resolve \"date_add(d, b)\"" + days + "\"b\" has the type \"BIGINT\"."},
+                {"SELECT 1 - d FROM n",
+                 mismatch + "UNEXPECTED_INPUT_TYPE] Cannot resolve \"(1 - d)\" due to data type mismatch: Parameter 1 requires "
+                            "the \"DATE\" type, however \"1\" has the type \"INT\"."},
+                {"SELECT d * 2 FROM n",
+                 mismatch + "BINARY_OP_DIFF_TYPES] Cannot resolve \"(d * 2)\"" + operands + "\"DATE\" and \"INT\")."},
+                {"SELECT i FROM n WHERE d + b > DATE '2020-01-01'",
+                 mismatch + "UNEXPECTED_INPUT_TYPE] Cannot resolve \"date_add(d, b)\"" + days + "\"b\" has the type \"BIGINT\"."},
+                {"SELECT i FROM n WHERE ts + 1 > 0",
+                 mismatch + "BINARY_OP_DIFF_TYPES] Cannot resolve \"(ts + 1)\"" + operands + "\"TIMESTAMP\" and \"INT\")."},
+                {"SELECT d - d FROM n", "error 0A000 The test server does not read intervals, such as \"(d - d)\"."},
+            },
+            true);
     }
 }

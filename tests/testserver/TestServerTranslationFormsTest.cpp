@@ -101,7 +101,8 @@ namespace TestServerTranslationFormsTestScope
             // Operands of + - * and of a sign that may hold text are read as Spark casts them;
             // numbers, NULL, typed literals, bracketed groups and date or interval arithmetic stay.
             {"SELECT '1' + 1, - '2', + v, 2 * '3.5', '1' * 1.5",
-             "SELECT hs2_number('1','BIGINT') + 1, - hs2_number('2','DOUBLE'), + hs2_number(v,'DOUBLE'), 2 * hs2_number('3.5','BIGINT'), hs2_number('1','DOUBLE') * 1.5"},
+             "SELECT hs2_number('1','BIGINT','text') + 1, - hs2_number('2','DOUBLE','text'), + hs2_number(v,'DOUBLE'), "
+             "2 * hs2_number('3.5','BIGINT','text'), hs2_number('1','DOUBLE','text') * 1.5"},
             {"SELECT -1 + .5, NULL + 1, (a + 1) * 2, f(a) - t.b",
              "SELECT -1 + .5, NULL + 1, (hs2_number(a,'BIGINT') + 1) * 2, hs2_number(f(a),'BIGINT') - hs2_number(t.b,'BIGINT')"},
             {"SELECT DATE '2020-01-01' + 1, x'00' + 1, ts - INTERVAL '1' DAY",
