@@ -737,12 +737,11 @@ namespace
                 const auto relations = [&](const std::string& in_relation) {
                     return ReadRelationColumns(session->GetDatabase()->Handle(), in_relation, resolve);
                 };
-                // A date plus a number becomes the call Spark reads it as (a view's query inside
-                // its CREATE), before the columns are named and typed.
+                // A date plus a number becomes the call Spark reads it as, and a text operand of
+                // arithmetic is marked, before the columns are named and a view's are typed.
                 const std::string named = WithViewColumnTypes(
-                    WithSparkDateArithmetic(
-                        WithSparkValuesNames(WithSessionFunctionNames(statement, m_config.m_sparkRelease)), probe,
-                        relations),
+                    WithSparkArithmetic(WithSparkValuesNames(WithSessionFunctionNames(statement, m_config.m_sparkRelease)),
+                                        probe, relations),
                     probe, relations);
                 // Named before current_catalog() and the like become literals, as Spark names its column.
                 command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(

@@ -187,6 +187,18 @@ namespace SparkOperands
         return (in_index < in_tokens.size()) && IsWord(in_tokens[in_index], in_lowerName) &&
                IsPunct(in_tokens, NextSolid(in_tokens, in_index + 1, in_tokens.size()), '(');
     }
+
+    bool IsMarkedText(const std::vector<Token>& in_tokens, std::size_t in_first)
+    {
+        for (std::size_t i = in_first; (0 < i) && (Kind::SPACE == in_tokens[i - 1].m_kind); --i)
+        {
+            if (TEXT_OPERAND == in_tokens[i - 1].m_text)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
 }
 }
 }

@@ -34,6 +34,14 @@ namespace SparkOperands
 
     /// True for the word in_lowerName followed by "(".
     bool IsCallOf(const std::vector<Token>& in_tokens, std::size_t in_index, const char* in_lowerName);
+
+    /// The comment the typing writes before an operand of arithmetic whose type is text, which SQLite
+    /// cannot tell from a date: Spark casts it to a number even when it holds a date.
+    constexpr const char* TEXT_OPERAND = "/*hs2_text*/";
+
+    /// True when TEXT_OPERAND comes before the operand that starts at in_first, among the space
+    /// before it.
+    bool IsMarkedText(const std::vector<Token>& in_tokens, std::size_t in_first);
 }
 }
 }

@@ -1,6 +1,7 @@
 #include "testserver/SparkTypes.h"
 
 #include "testserver/SparkExpressionNamer.h"
+#include "testserver/SparkOperands.h"
 #include "testserver/SparkSqlText.h"
 #include "testserver/SparkTokens.h"
 #include "testserver/SqlError.h"
@@ -20,6 +21,7 @@ namespace SparkTypeRules
 {
 namespace
 {
+    using SparkOperands::TEXT_OPERAND;
     using SparkTokens::IsClauseWord;
     using SparkTokens::IsPunct;
     using SparkTokens::IsWord;
@@ -405,7 +407,8 @@ namespace
 
     /// A date plus or minus a number, which Spark reads as date_add(date, days) or date_sub: the
     /// tokens of the left operand [m_begin, m_leftEnd) and of the right one [m_rightAt, m_end);
-    /// m_isSwapped where the date is the right operand ("1 + d").
+    /// m_isSwapped where the date is the right operand ("1 + d"). With no m_function, a text
+    /// operand of arithmetic [m_begin, m_leftEnd), which gets TEXT_OPERAND before it.
     struct DateEdit
     {
         std::size_t m_begin;
@@ -417,6 +420,8 @@ namespace
     };
 
     const char* const DAYS_REQUIRED = "(\"INT\" or \"SMALLINT\" or \"TINYINT\")";
+    const char* const SIGNED_REQUIRED =
+        "(\"NUMERIC\" or \"INTERVAL DAY TO SECOND\" or \"INTERVAL YEAR TO MONTH\" or \"INTERVAL\")";
 
     // A number of days as date_add and date_sub take it: an INT, SMALLINT or TINYINT, or NULL.
     bool IsDays(const Typed& in_typed)
@@ -591,6 +596,37 @@ namespace
             return true;
         }
 
+        // In the collecting pass, each operand of "+", "-" or "*" typed as text is marked: Spark
+        // casts it to a number, also where it holds a date.
+        void MarkTextOperands(const Typed& in_left, const Typed& in_right, std::size_t in_leftAt, std::size_t in_opAt,
+                              std::size_t in_rightAt)
+        {
+            if (!m_edits || IsInterval(in_left) || IsInterval(in_right))
+            {
+                return;
+            }
+            if (in_left.m_isKnown && IsStringLike(in_left.m_type.m_typeId))
+            {
+                MarkText(in_leftAt, PreviousSolid(m_tokens, in_opAt - 1) + 1);
+            }
+            if (in_right.m_isKnown && IsStringLike(in_right.m_type.m_typeId))
+            {
+                MarkText(in_rightAt, PreviousSolid(m_tokens, m_at - 1) + 1);
+            }
+        }
+
+        void MarkText(std::size_t in_begin, std::size_t in_end)
+        {
+            for (const DateEdit& edit : *m_edits)
+            {
+                if (!edit.m_function && (in_begin == edit.m_begin) && (in_end == edit.m_end))
+                {
+                    return;
+                }
+            }
+            m_edits->push_back(DateEdit{in_begin, in_end, in_end, in_end, false, nullptr});
+        }
+
         // What Spark refuses of the arithmetic of a date or a timestamp left after date_add and
         // date_sub were read: a text beside a date, a number minus a date, a timestamp and a number,
         // a date or timestamp multiplied or divided.
@@ -682,6 +718,19 @@ namespace
                 return;
             }
             Advance();
+        }
+
+        // Past the bracket group that opens here; a query in it ("IN (SELECT ...)", "EXISTS (...)")
+        // is read as a subquery is, for its refusals and its arithmetic.
+        void Subquery()
+        {
+            const std::size_t open = m_at;
+            const std::size_t first = NextSolid(m_tokens, open + 1, m_end);
+            SkipGroup();
+            if (!m_isFailed && (first < m_end) && (IsWord(m_tokens[first], "select") || IsWord(m_tokens[first], "with")))
+            {
+                m_subquery(first, PreviousSolid(m_tokens, m_at - 1));
+            }
         }
 
         // Past the bracket group that opens here.
@@ -780,7 +829,7 @@ namespace
                     if (IsWordAt("in"))
                     {
                         Advance();
-                        SkipGroup();
+                        Subquery();
                     }
                     else if (IsWordAt("between"))
                     {
@@ -891,6 +940,7 @@ namespace
                 if (!isInterval && ('|' != op))
                 {
                     RefuseMomentArithmetic(op, typed, right, leftAt, opAt, rightAt);
+                    MarkTextOperands(typed, right, leftAt, opAt, rightAt);
                 }
                 if (isInterval && !m_edits)
                 {
@@ -918,6 +968,10 @@ namespace
                 const Typed right = Unary();
                 RefuseTextOperands(op, typed, right, leftAt, opAt, rightAt);
                 RefuseMomentArithmetic(op, typed, right, leftAt, opAt, rightAt);
+                if ('*' == op)
+                {
+                    MarkTextOperands(typed, right, leftAt, opAt, rightAt);
+                }
                 typed = Arithmetic(op, typed, right, m_ansi.has_value());
             }
             return typed;
@@ -936,7 +990,20 @@ namespace
                     // A signed number is one literal: -2147483648 is an INT.
                     return NegativeNumber();
                 }
+                const std::size_t operandAt = m_at;
                 Typed typed = Unary();
+                const std::size_t operandEnd = PreviousSolid(m_tokens, m_at - 1) + 1;
+                if (!isBitwise && m_isRefusing && IsMoment(typed))
+                {
+                    const std::string operand = SparkText(operandAt, operandEnd);
+                    throw SqlError("42K09", 0,
+                                   UnexpectedInputTypeText(Release(), std::string(isMinus ? "(- " : "(+ ") + operand + ")", 1,
+                                                           SIGNED_REQUIRED, SIGNED_REQUIRED, operand, TypeText(typed)));
+                }
+                if (!isBitwise && m_edits && typed.m_isKnown && IsStringLike(typed.m_type.m_typeId))
+                {
+                    MarkText(operandAt, operandEnd);
+                }
                 typed.m_isIntegerLiteral = false;
                 typed.m_isWholeConstant = typed.m_isWholeConstant && !isBitwise;
                 typed.m_wholeValue = isMinus ? -typed.m_wholeValue : typed.m_wholeValue;
@@ -1181,7 +1248,8 @@ namespace
             Typed typed;
             if (IsWordAt("select") || IsWordAt("with"))
             {
-                m_at = NextSolid(m_tokens, close + 1, m_end);
+                m_at = in_open;
+                Subquery();
                 return ("exists" == in_name) ? Known(TTypeId::BOOLEAN_TYPE) : Typed();
             }
             if (("cast" == in_name) || ("try_cast" == in_name))
@@ -1477,9 +1545,10 @@ namespace
     }
 
     // The tokens from in_begin to in_end with each date sum of in_edits (nested or apart, never
-    // overlapping otherwise) written as its call: date_add(date, days) or date_sub(date, days).
+    // overlapping otherwise) written as its call: date_add(date, days) or date_sub(date, days), and
+    // each text operand marked; in_inside the text operand whose tokens these are.
     std::string WithDateCalls(const std::vector<Token>& in_tokens, const std::vector<DateEdit>& in_edits,
-                              std::size_t in_begin, std::size_t in_end)
+                              std::size_t in_begin, std::size_t in_end, const DateEdit* in_inside = nullptr)
     {
         std::string out;
         std::size_t at = in_begin;
@@ -1488,7 +1557,8 @@ namespace
             const DateEdit* outer = nullptr;
             for (const DateEdit& edit : in_edits)
             {
-                if ((edit.m_begin == at) && (edit.m_end <= in_end) && (!outer || (edit.m_end > outer->m_end)))
+                if ((&edit != in_inside) && (edit.m_begin == at) && (edit.m_end <= in_end) &&
+                    (!outer || (edit.m_end > outer->m_end)))
                 {
                     outer = &edit;
                 }
@@ -1498,7 +1568,14 @@ namespace
                 out += in_tokens[at++].m_text;
                 continue;
             }
-            const std::string left = WithDateCalls(in_tokens, in_edits, outer->m_begin, outer->m_leftEnd);
+            const std::string left = WithDateCalls(in_tokens, in_edits, outer->m_begin, outer->m_leftEnd,
+                                                   outer->m_function ? nullptr : outer);
+            if (!outer->m_function)
+            {
+                out += TEXT_OPERAND + left;
+                at = outer->m_end;
+                continue;
+            }
             const std::string right = WithDateCalls(in_tokens, in_edits, outer->m_rightAt, outer->m_end);
             out += std::string(outer->m_function) + "(" +
                    (outer->m_isSwapped ? right + ", " + left : left + ", " + right) + ")";
@@ -2101,21 +2178,21 @@ namespace
         return types;
     }
 
-    std::string WithSparkDateArithmetic(const std::string& in_sql, const ColumnTypeProbe& in_probe,
-                                        const RelationProbe& in_relations)
+    std::string WithSparkArithmetic(const std::string& in_sql, const ColumnTypeProbe& in_probe,
+                                    const RelationProbe& in_relations)
     {
         using namespace SparkTypeRules;
-        // An INSERT is read for the query it holds, never a long INSERT of values.
+        // An INSERT or a CREATE ... AS is read for the query it holds, never a long INSERT of values.
         const std::size_t start = in_sql.find_first_not_of(" \t\r\n");
-        const bool isInsert = (std::string::npos != start) && (0 == Lower(in_sql.substr(start, 6)).compare("insert")) &&
-                              (std::string::npos != Lower(in_sql).find("select"));
-        if ((!IsQueryText(in_sql) && !isInsert) || (std::string::npos == in_sql.find_first_of("+-")))
+        const std::string head = (std::string::npos == start) ? std::string() : Lower(in_sql.substr(start, 6));
+        const bool isHolder = (("insert" == head) || ("create" == head)) && (std::string::npos != Lower(in_sql).find("select"));
+        if ((!IsQueryText(in_sql) && !isHolder) || (std::string::npos == in_sql.find_first_of("+-*")))
         {
             return in_sql;
         }
         const std::vector<Token> tokens = Lex(in_sql);
         std::size_t query = NextSolid(tokens, 0, tokens.size());
-        if (isInsert)
+        if (isHolder)
         {
             query = FindAtDepthZero(tokens, query, tokens.size(), [](const std::vector<Token>& in_t, std::size_t in_i) {
                 return IsWord(in_t[in_i], "select") || IsWord(in_t[in_i], "with");

@@ -45,14 +45,16 @@ namespace TestServer
                                                             const RelationProbe& in_relations = RelationProbe(),
                                                             std::optional<SparkRelease> in_ansi = std::nullopt);
 
-    /// A query (Spark text), or an INSERT's query, with each date plus or minus a number written
-    /// as Spark reads it, date_add(date, days) or date_sub(date, days) ("1 + d" is date_add(d, 1)),
-    /// in every select list, condition and ORDER BY or GROUP BY list the typing reaches, so the
-    /// column is named, typed and computed as that call; a date minus a date (an interval) and a
-    /// sum whose operands' types are not known stay as written, and so does any other statement.
-    /// What Spark refuses there outside the select lists is refused (SqlError 42K09, 0A000 for an
-    /// interval), in Spark 3.5's form.
-    std::string WithSparkDateArithmetic(const std::string& in_sql, const ColumnTypeProbe& in_probe,
-                                        const RelationProbe& in_relations);
+    /// A query (Spark text), or the query of an INSERT or a CREATE ... AS, with its arithmetic as
+    /// Spark reads it, in every select list, condition (subqueries of IN and EXISTS too) and ORDER
+    /// BY or GROUP BY list the typing reaches: each date plus or minus a number written as
+    /// date_add(date, days) or date_sub(date, days) ("1 + d" is date_add(d, 1)), so the column is
+    /// named, typed and computed as that call, and each text operand of "+", "-" or "*" marked
+    /// with SparkOperands::TEXT_OPERAND, as Spark casts it to a number even where it holds a date.
+    /// A date minus a date (an interval) and a sum whose operands' types are not known stay as
+    /// written, and so does any other statement. What Spark refuses there outside the select
+    /// lists is refused (SqlError 42K09, 0A000 for an interval), in Spark 3.5's form.
+    std::string WithSparkArithmetic(const std::string& in_sql, const ColumnTypeProbe& in_probe,
+                                    const RelationProbe& in_relations);
 }
 }

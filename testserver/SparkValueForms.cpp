@@ -16,6 +16,7 @@ namespace
     using SparkOperands::EndsOperand;
     using SparkOperands::IsBinaryOperatorAt;
     using SparkOperands::IsCallOf;
+    using SparkOperands::IsMarkedText;
     using SparkOperands::IsUnarySign;
     using SparkOperands::OperandEnd;
     using SparkOperands::OperandStart;
@@ -256,8 +257,9 @@ namespace
 
     // The operands of + - * and of a sign as hs2_number(operand, 'BIGINT' | 'DOUBLE'): Spark casts
     // a text there to a number (NULL, or in ANSI mode an error, when it is none), where SQLite
-    // reads the number its text starts with and a sign keeps the text. A string literal gets a
-    // third argument: its date text is no date.
+    // reads the number its text starts with and a sign keeps the text. A string literal, and an
+    // operand the typing marked as text (TEXT_OPERAND), get a third argument: a date text there is
+    // no date.
     void RewriteTextOperands(std::vector<Token>& io_tokens)
     {
         struct Operand
@@ -332,7 +334,8 @@ namespace
             {
                 out.push_back(Token{Kind::OTHER, ","});
                 out.push_back(Token{Kind::STRING, std::string("'") + operand->m_target + "'"});
-                if ((operand->m_first == operand->m_last) && (Kind::STRING == io_tokens[operand->m_first].m_kind))
+                if (((operand->m_first == operand->m_last) && (Kind::STRING == io_tokens[operand->m_first].m_kind)) ||
+                    IsMarkedText(io_tokens, operand->m_first))
                 {
                     out.push_back(Token{Kind::OTHER, ","});
                     out.push_back(Token{Kind::STRING, "'text'"});

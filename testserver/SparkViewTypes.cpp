@@ -131,20 +131,23 @@ namespace SparkViewTypesImpl
         {
             query += tokens[i].m_text;
         }
-        query = WithSparkDateArithmetic(query, in_probe, in_relations);
         const std::vector<std::optional<ColumnType>> types = SparkResultTypes(query, in_probe, in_relations);
-        std::string recorded = types.empty() ? std::string() : MARKER;
+        if (types.empty())
+        {
+            return in_sql;
+        }
+        std::string recorded = MARKER;
         for (std::size_t i = 0; i < types.size(); ++i)
         {
             recorded += ((0 == i) ? "" : ";") + RecordedText(types[i]);
         }
-        recorded += types.empty() ? "" : "*/ ";
+        recorded += "*/ ";
         std::string out;
-        for (std::size_t i = 0; i < as; ++i)
+        for (std::size_t i = 0; i < end; ++i)
         {
-            out += tokens[i].m_text;
+            out += (i == as) ? recorded + tokens[i].m_text : tokens[i].m_text;
         }
-        return out + recorded + tokens[as].m_text + query;
+        return out;
     }
 
     std::vector<std::optional<ColumnType>> RecordedViewColumnTypes(const std::string& in_createSql)

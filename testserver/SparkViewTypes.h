@@ -18,9 +18,8 @@ namespace Talvo
 namespace TestServer
 {
     /// A CREATE [OR REPLACE] [GLOBAL] [TEMP | TEMPORARY] VIEW statement (Spark text) with the
-    /// Spark types of its query's columns (SparkResultTypes) written into it before its AS, and
-    /// its query's date arithmetic as Spark reads it (WithSparkDateArithmetic). Any other
-    /// statement as it is.
+    /// Spark types of its query's columns (SparkResultTypes) written into it before its AS; any
+    /// other statement as it is.
     std::string WithViewColumnTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe,
                                     const RelationProbe& in_relations);
 

@@ -176,6 +176,8 @@ namespace TestServerAnsiModeTestScope
         {"SELECT DATE '2024-02-29' + 1, DATE '2024-02-29' - 1, 1 + DATE '2024-02-29'",
          "2024-03-01|2024-02-28|2024-03-01 : DATE,DATE,DATE", "2024-03-01|2024-02-28|2024-03-01 : DATE,DATE,DATE"},
         {"SELECT '2024-02-29' + 1", "NULL : DOUBLE", "error 22018"},
+        {"SELECT 2 * CAST(DATE '2024-02-29' AS STRING), -CAST(DATE '2024-02-29' AS STRING)", "NULL|NULL : DOUBLE,DOUBLE",
+         "error 22018"},
         {"SELECT TIMESTAMP '2024-01-01 10:00:00' + 1", "error 42K09", "error 42K09"},
         {"SELECT k + make_interval(0, 0, 0, 1) FROM tn", "error 42K09", "error 42K09"},
         {"SELECT 'abc' + make_interval(0, 0, 0, 1)", "NULL : STRING", "error 22018"},

@@ -278,19 +278,25 @@ namespace TestServerSparkReadingTestScope
     }
 
     // A date plus or minus a whole number of days is Spark's date_add or date_sub, named, typed and
-    // computed as that call, in a select list, a condition and an INSERT's query; what Spark
-    // refuses of date and timestamp arithmetic is refused with its SQLSTATE and error class. The
-    // expected answers are Spark 3.5.10's; only a date minus a date (an interval, which Spark
+    // computed as that call, in a select list, a condition (an IN or EXISTS subquery too), an
+    // INSERT's query and a CREATE ... AS; what Spark refuses of date and timestamp arithmetic is
+    // refused with its SQLSTATE and error class; a text holding a date is a number (NULL) there.
+    // The expected answers are Spark 3.5.10's; only a date minus a date (an interval, which Spark
     // answers) is refused here.
     TEST_F(TestServerSparkReadingTest, DateArithmeticAsSpark)
     {
         m_connection->Run(m_session, "CREATE TABLE n2 (d DATE)");
         m_connection->Run(m_session, "INSERT INTO n2 SELECT d + 1 FROM n");
+        m_connection->Run(m_session, "CREATE TABLE n3 AS SELECT d + 1 AS e FROM n");
+        m_connection->Run(m_session, "CREATE TABLE dated (t STRING)");
+        m_connection->Run(m_session, "INSERT INTO dated VALUES ('2020-02-29')");
         const std::string mismatch = "error 42K09 [DATATYPE_MISMATCH.";
         const std::string days = " due to data type mismatch: Parameter 2 requires the (\"INT\" or \"SMALLINT\" or \"TINYINT\") "
                                  "type, however ";
         const std::string operands = " due to data type mismatch: the left and right operands of the binary operator have "
                                      "incompatible types (";
+        const std::string sign = " due to data type mismatch: Parameter 1 requires the (\"NUMERIC\" or \"INTERVAL DAY TO "
+                                   "SECOND\" or \"INTERVAL YEAR TO MONTH\" or \"INTERVAL\") type, however ";
         Expect(
             {
                 {"SELECT d FROM n2", "d: 2020-03-01 DATE"},
@@ -346,6 +352,19 @@ namespace TestServerSparkReadingTestScope
                 {"SELECT i FROM n WHERE ts + 1 > 0",
                  mismatch + "BINARY_OP_DIFF_TYPES] Cannot resolve \"(ts + 1)\"" + operands + "\"TIMESTAMP\" and \"INT\")."},
                 {"SELECT d - d FROM n", "error 0A000 The test server does not read intervals, such as \"(d - d)\"."},
+                {"SELECT i FROM n WHERE i IN (SELECT i FROM n WHERE d + 1 = DATE '2020-03-01')", "i: 7 INT"},
+                {"SELECT i FROM n WHERE EXISTS (SELECT 1 FROM n z WHERE z.d - 1 = DATE '2020-02-28')", "i: 7 INT"},
+                {"SELECT COUNT(*) FROM n3 WHERE e = DATE '2020-03-01'", "count(1): 1 BIGINT"},
+                {"SELECT -d FROM n", mismatch + "UNEXPECTED_INPUT_TYPE] Cannot resolve \"(- d)\"" + sign + "\"d\" has the type \"DATE\"."},
+                {"SELECT i FROM n WHERE -ts IS NULL",
+                 mismatch + "UNEXPECTED_INPUT_TYPE] Cannot resolve \"(- ts)\"" + sign + "\"ts\" has the type \"TIMESTAMP\"."},
+                {"SELECT +d FROM n", mismatch + "UNEXPECTED_INPUT_TYPE] Cannot resolve \"(+ d)\"" + sign + "\"d\" has the type \"DATE\"."},
+                // A text is cast to a number, also where it holds a date.
+                {"SELECT t + 1 FROM dated", "(t + 1): NULL DOUBLE"},
+                {"SELECT -t FROM dated", "(- t): NULL DOUBLE"},
+                {"SELECT 2 * t FROM dated", "(2 * t): NULL DOUBLE"},
+                {"SELECT CAST(d AS STRING) - 1 FROM n", "(CAST(d AS STRING) - 1): NULL DOUBLE"},
+                {"SELECT COUNT(*) FROM dated WHERE t + 1 IS NULL", "count(1): 1 BIGINT"},
             },
             true);
     }
