@@ -47,7 +47,14 @@ namespace SparkOperands
                 return std::string::npos;
             }
             const std::size_t before = PreviousSolid(in_tokens, start - (0 < start ? 1 : 0));
-            if ((0 < start) && (std::string::npos != before) &&
+            if ((0 < start) && (0 < before) && (std::string::npos != before) && IsPunct(in_tokens, start, '(') &&
+                (IsWord(in_tokens[before], "over") || IsWord(in_tokens[before], "filter")))
+            {
+                // The window or the filter of a call: "rank() OVER (...)", "count(*) FILTER (...)".
+                const std::size_t call = PreviousSolid(in_tokens, before - 1);
+                start = (std::string::npos == call) ? call : OperandStart(in_tokens, call);
+            }
+            else if ((0 < start) && (std::string::npos != before) &&
                 (IsPunct(in_tokens, start, '[') ? EndsOperand(in_tokens, before)
                                                 : ((Kind::WORD == in_tokens[before].m_kind) || (Kind::NAME == in_tokens[before].m_kind)) &&
                                                       !IsClauseWord(in_tokens[before])))
@@ -94,6 +101,17 @@ namespace SparkOperands
             {
                 start -= 2;
             }
+            // A named window: "rank() OVER w".
+            const std::size_t over = PreviousSolid(in_tokens, start - (0 < start ? 1 : 0));
+            if ((0 < start) && (0 < over) && (std::string::npos != over) && IsWord(in_tokens[over], "over"))
+            {
+                const std::size_t call = PreviousSolid(in_tokens, over - 1);
+                start = (std::string::npos == call) ? call : OperandStart(in_tokens, call);
+            }
+        }
+        if (std::string::npos == start)
+        {
+            return start;
         }
         const std::size_t sign = PreviousSolid(in_tokens, start - (0 < start ? 1 : 0));
         if ((0 < start) && (std::string::npos != sign) && IsUnarySign(in_tokens, sign))
@@ -164,6 +182,21 @@ namespace SparkOperands
         else if (!EndsOperand(in_tokens, in_first))
         {
             return std::string::npos;
+        }
+        // A call's filter and window: "count(*) FILTER (WHERE ...) OVER (...)", "rank() OVER w".
+        std::size_t after = (std::string::npos == last) ? size : NextSolid(in_tokens, last + 1, size);
+        if (IsPunct(in_tokens, last, ')') && (after < size) && IsWord(in_tokens[after], "filter") &&
+            IsPunct(in_tokens, NextSolid(in_tokens, after + 1, size), '('))
+        {
+            last = MatchingClose(in_tokens, NextSolid(in_tokens, after + 1, size), size);
+            after = (std::string::npos == last) ? size : NextSolid(in_tokens, last + 1, size);
+        }
+        if (IsPunct(in_tokens, last, ')') && (after < size) && IsWord(in_tokens[after], "over"))
+        {
+            const std::size_t window = NextSolid(in_tokens, after + 1, size);
+            last = IsPunct(in_tokens, window, '(') ? MatchingClose(in_tokens, window, size)
+                   : (window < size)               ? window
+                                                   : std::string::npos;
         }
         while ((std::string::npos != last) && IsPunct(in_tokens, last + 1, '['))
         {

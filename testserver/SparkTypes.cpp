@@ -356,24 +356,28 @@ namespace
     };
 
     // Functions whose result has the type of their first argument.
-    constexpr const char* SAME_TYPE_FUNCTIONS[] = {"abs", "any_value", "first", "first_value", "last", "last_value",
-                                                   "max", "min", "negative", "positive"};
+    constexpr const char* SAME_TYPE_FUNCTIONS[] = {"abs",       "any_value", "first", "first_value", "lag",
+                                                   "last",      "last_value", "lead", "max",         "min",
+                                                   "negative", "nth_value",  "positive"};
 
     // The string and numeric functions of a fixed result type.
     constexpr FunctionRow FIXED_FUNCTIONS[] = {
         {"acos", TTypeId::DOUBLE_TYPE}, {"ascii", TTypeId::INT_TYPE}, {"asin", TTypeId::DOUBLE_TYPE},
         {"atan", TTypeId::DOUBLE_TYPE}, {"bit_length", TTypeId::INT_TYPE}, {"cbrt", TTypeId::DOUBLE_TYPE},
         {"char_length", TTypeId::INT_TYPE}, {"character_length", TTypeId::INT_TYPE}, {"concat_ws", TTypeId::STRING_TYPE},
-        {"cos", TTypeId::DOUBLE_TYPE}, {"count", TTypeId::BIGINT_TYPE}, {"current_catalog", TTypeId::STRING_TYPE},
+        {"cos", TTypeId::DOUBLE_TYPE}, {"count", TTypeId::BIGINT_TYPE}, {"cume_dist", TTypeId::DOUBLE_TYPE},
+        {"current_catalog", TTypeId::STRING_TYPE}, {"dense_rank", TTypeId::INT_TYPE},
         {"current_database", TTypeId::STRING_TYPE}, {"current_schema", TTypeId::STRING_TYPE},
         {"current_user", TTypeId::STRING_TYPE}, {"degrees", TTypeId::DOUBLE_TYPE}, {"exp", TTypeId::DOUBLE_TYPE}, {"initcap", TTypeId::STRING_TYPE}, {"lcase", TTypeId::STRING_TYPE},
         {"left", TTypeId::STRING_TYPE}, {"length", TTypeId::INT_TYPE}, {"ln", TTypeId::DOUBLE_TYPE},
         {"locate", TTypeId::INT_TYPE}, {"log", TTypeId::DOUBLE_TYPE}, {"log10", TTypeId::DOUBLE_TYPE},
         {"log2", TTypeId::DOUBLE_TYPE}, {"lower", TTypeId::STRING_TYPE}, {"lpad", TTypeId::STRING_TYPE},
-        {"ltrim", TTypeId::STRING_TYPE}, {"octet_length", TTypeId::INT_TYPE}, {"pi", TTypeId::DOUBLE_TYPE},
+        {"ltrim", TTypeId::STRING_TYPE}, {"ntile", TTypeId::INT_TYPE}, {"octet_length", TTypeId::INT_TYPE},
+        {"percent_rank", TTypeId::DOUBLE_TYPE}, {"pi", TTypeId::DOUBLE_TYPE},
         {"pow", TTypeId::DOUBLE_TYPE}, {"power", TTypeId::DOUBLE_TYPE}, {"radians", TTypeId::DOUBLE_TYPE},
-        {"repeat", TTypeId::STRING_TYPE}, {"replace", TTypeId::STRING_TYPE}, {"reverse", TTypeId::STRING_TYPE},
-        {"right", TTypeId::STRING_TYPE}, {"rpad", TTypeId::STRING_TYPE}, {"rtrim", TTypeId::STRING_TYPE},
+        {"rank", TTypeId::INT_TYPE}, {"repeat", TTypeId::STRING_TYPE}, {"replace", TTypeId::STRING_TYPE},
+        {"reverse", TTypeId::STRING_TYPE}, {"right", TTypeId::STRING_TYPE}, {"row_number", TTypeId::INT_TYPE},
+        {"rpad", TTypeId::STRING_TYPE}, {"rtrim", TTypeId::STRING_TYPE},
         {"sign", TTypeId::DOUBLE_TYPE}, {"signum", TTypeId::DOUBLE_TYPE}, {"sin", TTypeId::DOUBLE_TYPE},
         {"space", TTypeId::STRING_TYPE}, {"sqrt", TTypeId::DOUBLE_TYPE}, {"stddev", TTypeId::DOUBLE_TYPE},
         {"stddev_pop", TTypeId::DOUBLE_TYPE}, {"stddev_samp", TTypeId::DOUBLE_TYPE}, {"substr", TTypeId::STRING_TYPE},
@@ -1324,12 +1328,23 @@ namespace
                 typed = CallType(in_name, arguments);
             }
             m_at = NextSolid(m_tokens, close + 1, m_end);
-            if (IsWordAt("over") || IsWordAt("filter"))
+            // A filtered aggregate, or a window function: the function's type ("OVER w" names a window).
+            if (IsWordAt("filter") && IsPunct(m_tokens, NextSolid(m_tokens, m_at + 1, m_end), '('))
             {
-                // A window or a filtered aggregate: not followed.
-                m_isFailed = true;
-                m_at = m_end;
-                return Typed();
+                Advance();
+                SkipGroup();
+            }
+            if (IsWordAt("over"))
+            {
+                Advance();
+                if (IsPunctAt('('))
+                {
+                    SkipGroup();
+                }
+                else
+                {
+                    Advance();
+                }
             }
             return typed;
         }

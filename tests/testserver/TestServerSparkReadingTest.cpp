@@ -277,6 +277,29 @@ namespace TestServerSparkReadingTestScope
         });
     }
 
+    // A window function has Spark's type (the ranks INT, an aggregate its own), also as an operand
+    // of arithmetic, where SQLite typed it by its value and read "OVER (...)" as the operand.
+    TEST_F(TestServerSparkReadingTest, WindowFunctionsAsSpark)
+    {
+        Expect({
+            {"SELECT row_number() OVER (ORDER BY i) FROM n", "1 INT"},
+            {"SELECT rank() OVER (PARTITION BY s ORDER BY i) FROM n", "1 INT"},
+            {"SELECT dense_rank() OVER (ORDER BY i) FROM n", "1 INT"},
+            {"SELECT ntile(2) OVER (ORDER BY i) FROM n", "1 INT"},
+            {"SELECT cume_dist() OVER (ORDER BY i) FROM n", "1 DOUBLE"},
+            {"SELECT sum(p) OVER () FROM n", "10.50 DECIMAL(20,2)"},
+            {"SELECT avg(p) OVER () FROM n", "10.500000 DECIMAL(14,6)"},
+            {"SELECT min(s) OVER () FROM n", "7 SMALLINT"},
+            {"SELECT lag(i) OVER (ORDER BY i) FROM n", "NULL INT"},
+            {"SELECT first_value(p) OVER (ORDER BY i) FROM n", "10.50 DECIMAL(10,2)"},
+            {"SELECT row_number() OVER (PARTITION BY s ORDER BY i) + 1 FROM n", "2 INT"},
+            {"SELECT 2 * rank() OVER (ORDER BY i) FROM n", "2 INT"},
+            {"SELECT -rank() OVER (ORDER BY i) FROM n", "-1 INT"},
+            {"SELECT rank() OVER w + 1 FROM n WINDOW w AS (ORDER BY i)", "2 INT"},
+            {"SELECT count(*) FILTER (WHERE i > 3) + 1 FROM n", "2 BIGINT"},
+        });
+    }
+
     // A date plus or minus a whole number of days is Spark's date_add or date_sub, named, typed and
     // computed as that call, in a select list, a condition (an IN or EXISTS subquery too), an
     // INSERT's query and a CREATE ... AS; what Spark refuses of date and timestamp arithmetic is
