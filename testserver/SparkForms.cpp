@@ -7,6 +7,7 @@
 #include "testserver/VersionFunction.h"
 
 #include <cctype>
+#include <cstring>
 #include <vector>
 
 namespace Talvo
@@ -216,7 +217,17 @@ namespace
         };
         if (IsWord(type, "string") || IsWord(type, "varchar") || IsWord(type, "char"))
         {
-            out_text = "CAST(" + value + " AS TEXT)";
+            // The typing marked a value that Spark writes otherwise than SQLite with its type.
+            std::string source;
+            for (std::size_t i = in_open + 1; (i < in_close) && (Kind::SPACE == in_tokens[i].m_kind); ++i)
+            {
+                const std::string& text = in_tokens[i].m_text;
+                source = (0 == text.rfind(SparkOperands::CAST_SOURCE, 0))
+                             ? text.substr(std::strlen(SparkOperands::CAST_SOURCE),
+                                           text.size() - std::strlen(SparkOperands::CAST_SOURCE) - 2)
+                             : source;
+            }
+            out_text = source.empty() ? "CAST(" + value + " AS TEXT)" : "hs2_cast_string(" + value + ", '" + source + "')";
         }
         else if (IsWord(type, "binary"))
         {
@@ -408,6 +419,19 @@ namespace
             {
                 tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1),
                              tokens.begin() + static_cast<std::ptrdiff_t>(close + 1));
+            }
+        }
+        // "a <=> b", the equality that holds for two NULLs, is SQLite's "a IS b" (of the same precedence).
+        for (std::size_t i = 0; i + 2 < tokens.size(); ++i)
+        {
+            if (SparkTokens::IsPunct(tokens, i, '<') && SparkTokens::IsPunct(tokens, i + 1, '=') &&
+                SparkTokens::IsPunct(tokens, i + 2, '>'))
+            {
+                const bool isSpaced = (0 < i) && (SparkTokens::Kind::SPACE == tokens[i - 1].m_kind) && (i + 3 < tokens.size()) &&
+                                      (SparkTokens::Kind::SPACE == tokens[i + 3].m_kind);
+                tokens[i] = SparkTokens::Token{SparkTokens::Kind::WORD, isSpaced ? "IS" : " IS "};
+                tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1),
+                             tokens.begin() + static_cast<std::ptrdiff_t>(i + 3));
             }
         }
         RewriteValueForms(tokens);

@@ -972,7 +972,9 @@ namespace
             return;
         }
         const std::string text = Trimmed(TextOf(in_values[0]));
-        if ((SQLITE_BLOB == type) || ((SQLITE_TEXT == type) && !IsNumberText(text)))
+        // Spark reads a text as digits with a fraction it cuts, never with an exponent.
+        if ((SQLITE_BLOB == type) ||
+            ((SQLITE_TEXT == type) && (!IsNumberText(text) || (std::string::npos != text.find_first_of("eE")))))
         {
             sqlite3_result_null(io_context);
             return;
@@ -990,6 +992,78 @@ namespace
                                          : (value >= upper) ? highest
                                          : (value < -upper) ? -highest - 1
                                                             : static_cast<int64_t>(value));
+    }
+
+    // A float as Java writes it: the fewest digits that read back as the same float ("1.2345679E7").
+    std::string JavaFloatText(float in_value)
+    {
+        char text[40];
+        for (int digits = 1; digits <= 9; ++digits)
+        {
+            std::snprintf(text, sizeof(text), "%.*e", digits - 1, static_cast<double>(in_value));
+            if (std::strtof(text, nullptr) == in_value)
+            {
+                break;
+            }
+        }
+        return JavaDoubleText(std::strtod(text, nullptr));
+    }
+
+    // hs2_cast_string(x, type): CAST(x AS STRING) of a value of that Spark type, as Spark writes
+    // it: a DOUBLE or FLOAT as Java does ("1.0E10"), a BOOLEAN as true or false, a DECIMAL(p,s)
+    // with its s digits ("-0.50"). Any other value as SQLite casts it.
+    void CastString(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const int type = sqlite3_value_type(in_values[0]);
+        const std::string target = TextOf(in_values[1]);
+        const bool isNumber = (SQLITE_INTEGER == type) || (SQLITE_FLOAT == type);
+        std::string out;
+        if (isNumber && ("DOUBLE" == target))
+        {
+            out = JavaDoubleText(sqlite3_value_double(in_values[0]));
+        }
+        else if (isNumber && ("FLOAT" == target))
+        {
+            out = JavaFloatText(static_cast<float>(sqlite3_value_double(in_values[0])));
+        }
+        else if (isNumber && ("BOOLEAN" == target))
+        {
+            out = (0 != sqlite3_value_double(in_values[0])) ? "true" : "false";
+        }
+        else if ((isNumber || (SQLITE_TEXT == type)) && (0 == target.rfind("DECIMAL(", 0)))
+        {
+            const std::size_t comma = target.find(',');
+            const int scale = (std::string::npos == comma) ? 0 : std::atoi(target.c_str() + comma + 1);
+            if (SQLITE_INTEGER == type)
+            {
+                out = std::to_string(sqlite3_value_int64(in_values[0])) +
+                    ((0 < scale) ? "." + std::string(static_cast<std::size_t>(scale), '0') : std::string());
+            }
+            else if (SQLITE_FLOAT == type)
+            {
+                char text[400];
+                std::snprintf(text, sizeof(text), "%.*f", scale, sqlite3_value_double(in_values[0]));
+                out = text;
+            }
+            else
+            {
+                // A decimal kept as text: its fraction filled to the scale.
+                out = Trimmed(TextOf(in_values[0]));
+                const std::size_t point = out.find('.');
+                const int digits = (std::string::npos == point) ? 0 : static_cast<int>(out.size() - point - 1);
+                if ((0 < scale) && (digits < scale) && IsNumberText(out) && (std::string::npos == out.find_first_of("eE")))
+                {
+                    out += ((std::string::npos == point) ? "." : "") + std::string(static_cast<std::size_t>(scale - digits), '0');
+                }
+            }
+        }
+        else
+        {
+            sqlite3_result_text(io_context, reinterpret_cast<const char*>(sqlite3_value_text(in_values[0])),
+                                sqlite3_value_bytes(in_values[0]), SQLITE_TRANSIENT);
+            return;
+        }
+        sqlite3_result_text(io_context, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
     }
 
     // Argument 2, when given, names the type cast to in an error of ANSI mode (FLOAT).
@@ -1777,6 +1851,7 @@ namespace
         {"hs2_timestamp_literal", 1, &NullSafe<TimestampLiteral>, true},
         {"hs2_cast_integer", 2, &NullSafe<CastInteger>, true},
         {"hs2_cast_double", 1, &NullSafe<CastDouble>, true},
+        {"hs2_cast_string", 2, &NullSafe<CastString>, true},
         {"hs2_cast_double", 2, &NullSafe<CastDouble>, true},
         {"hs2_cast_decimal", 3, &NullSafe<CastDecimal>, true},
         {"hs2_cast_date", 1, &NullSafe<CastDate>, true},

@@ -39,6 +39,10 @@ namespace SparkOperands
     /// cannot tell from a date: Spark casts it to a number even when it holds a date.
     constexpr const char* TEXT_OPERAND = "/*hs2_text*/";
 
+    /// The head of the comment the typing writes before the value of a cast to STRING whose type
+    /// Spark writes otherwise than SQLite: "/*hs2_from:DECIMAL(10,2)*/".
+    constexpr const char* CAST_SOURCE = "/*hs2_from:";
+
     /// True when TEXT_OPERAND comes before the operand that starts at in_first, among the space
     /// before it.
     bool IsMarkedText(const std::vector<Token>& in_tokens, std::size_t in_first);

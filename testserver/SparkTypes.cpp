@@ -21,6 +21,7 @@ namespace SparkTypeRules
 {
 namespace
 {
+    using SparkOperands::CAST_SOURCE;
     using SparkOperands::TEXT_OPERAND;
     using SparkTokens::IsClauseWord;
     using SparkTokens::IsPunct;
@@ -411,8 +412,8 @@ namespace
 
     /// A date plus or minus a number, which Spark reads as date_add(date, days) or date_sub: the
     /// tokens of the left operand [m_begin, m_leftEnd) and of the right one [m_rightAt, m_end);
-    /// m_isSwapped where the date is the right operand ("1 + d"). With no m_function, a text
-    /// operand of arithmetic [m_begin, m_leftEnd), which gets TEXT_OPERAND before it.
+    /// m_isSwapped where the date is the right operand ("1 + d"). With no m_function, an operand
+    /// [m_begin, m_leftEnd) that gets m_marker before it: TEXT_OPERAND, or CAST_SOURCE and its type.
     struct DateEdit
     {
         std::size_t m_begin;
@@ -421,6 +422,7 @@ namespace
         std::size_t m_end;
         bool m_isSwapped;
         const char* m_function;
+        std::string m_marker;
     };
 
     const char* const DAYS_REQUIRED = "(\"INT\" or \"SMALLINT\" or \"TINYINT\")";
@@ -583,7 +585,7 @@ namespace
             }
             const DateEdit edit{in_leftAt,   PreviousSolid(m_tokens, in_opAt - 1) + 1,
                                 in_rightAt,  PreviousSolid(m_tokens, m_at - 1) + 1,
-                                !isLeftDate, ('+' == in_op) ? "date_add" : "date_sub"};
+                                !isLeftDate, ('+' == in_op) ? "date_add" : "date_sub", std::string()};
             const Typed& days = isLeftDate ? in_right : in_left;
             if (m_isRefusing && !IsDays(days))
             {
@@ -619,16 +621,30 @@ namespace
             }
         }
 
-        void MarkText(std::size_t in_begin, std::size_t in_end)
+        void MarkText(std::size_t in_begin, std::size_t in_end, const std::string& in_marker = TEXT_OPERAND)
         {
             for (const DateEdit& edit : *m_edits)
             {
-                if (!edit.m_function && (in_begin == edit.m_begin) && (in_end == edit.m_end))
+                if (!edit.m_function && (in_begin == edit.m_begin) && (in_end == edit.m_end) && (in_marker == edit.m_marker))
                 {
                     return;
                 }
             }
-            m_edits->push_back(DateEdit{in_begin, in_end, in_end, in_end, false, nullptr});
+            m_edits->push_back(DateEdit{in_begin, in_end, in_end, in_end, false, nullptr, in_marker});
+        }
+
+        // In the collecting pass, the value of a cast to STRING whose type Spark writes otherwise
+        // than SQLite (a DOUBLE, FLOAT, BOOLEAN or DECIMAL) is marked with that type.
+        void MarkCastSource(const Typed& in_value, std::size_t in_begin, std::size_t in_end)
+        {
+            const TTypeId::type type = in_value.m_type.m_typeId;
+            if (!m_edits || !in_value.m_isKnown ||
+                !((TTypeId::DOUBLE_TYPE == type) || (TTypeId::FLOAT_TYPE == type) || (TTypeId::BOOLEAN_TYPE == type) ||
+                  (TTypeId::DECIMAL_TYPE == type)))
+            {
+                return;
+            }
+            MarkText(in_begin, in_end, std::string(CAST_SOURCE) + TypeText(in_value) + "*/");
         }
 
         // What Spark refuses of the arithmetic of a date or a timestamp left after date_add and
@@ -1258,7 +1274,9 @@ namespace
             }
             if (("cast" == in_name) || ("try_cast" == in_name))
             {
-                Expression();
+                const std::size_t valueAt = m_at;
+                const Typed value = Expression();
+                const std::size_t valueEnd = PreviousSolid(m_tokens, m_at - 1) + 1;
                 std::string type;
                 if (IsWordAt("as"))
                 {
@@ -1277,6 +1295,7 @@ namespace
                     {
                         // A cast to CHAR or VARCHAR gives a STRING.
                         typed = Known(TTypeId::STRING_TYPE);
+                        MarkCastSource(value, valueAt, valueEnd);
                     }
                 }
             }
@@ -1587,7 +1606,7 @@ namespace
                                                    outer->m_function ? nullptr : outer);
             if (!outer->m_function)
             {
-                out += TEXT_OPERAND + left;
+                out += outer->m_marker + left;
                 at = outer->m_end;
                 continue;
             }
@@ -2200,8 +2219,10 @@ namespace
         // An INSERT or a CREATE ... AS is read for the query it holds, never a long INSERT of values.
         const std::size_t start = in_sql.find_first_not_of(" \t\r\n");
         const std::string head = (std::string::npos == start) ? std::string() : Lower(in_sql.substr(start, 6));
-        const bool isHolder = (("insert" == head) || ("create" == head)) && (std::string::npos != Lower(in_sql).find("select"));
-        if ((!IsQueryText(in_sql) && !isHolder) || (std::string::npos == in_sql.find_first_of("+-*")))
+        const std::string lower = Lower(in_sql);
+        const bool isHolder = (("insert" == head) || ("create" == head)) && (std::string::npos != lower.find("select"));
+        if ((!IsQueryText(in_sql) && !isHolder) ||
+            ((std::string::npos == in_sql.find_first_of("+-*")) && (std::string::npos == lower.find("cast"))))
         {
             return in_sql;
         }

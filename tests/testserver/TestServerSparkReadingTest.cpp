@@ -277,6 +277,29 @@ namespace TestServerSparkReadingTestScope
         });
     }
 
+    // A cast to STRING writes a DOUBLE or FLOAT as Java does, a BOOLEAN as true or false and a
+    // DECIMAL with its scale, where SQLite wrote its own forms; a text with an exponent is no
+    // integer; "<=>" is the equality that holds for two NULLs. The values are Spark 3.5.10's.
+    TEST_F(TestServerSparkReadingTest, CastsToTextAsSpark)
+    {
+        Expect({
+            {"SELECT CAST(f * 4e9 AS STRING) FROM n", "1.0E10 STRING"},
+            {"SELECT CAST(f / 1e5 AS STRING) FROM n", "2.5E-5 STRING"},
+            {"SELECT CAST(f AS STRING) FROM n", "2.5 STRING"},
+            {"SELECT CAST(CAST(12345678.9 AS FLOAT) AS STRING)", "1.2345679E7 STRING"},
+            {"SELECT CAST(p AS STRING) FROM n", "10.50 STRING"},
+            {"SELECT CAST(p * 2 AS VARCHAR(10)) FROM n", "21.00 STRING"},
+            {"SELECT CAST(i > 3 AS STRING) FROM n", "true STRING"},
+            {"SELECT CAST(i AS STRING) FROM n", "7 STRING"},
+            {"SELECT CAST('1e3' AS INT)", "NULL INT"},
+            {"SELECT CAST(' 12.9 ' AS INT)", "12 INT"},
+            {"SELECT CAST('1e3' AS BIGINT)", "NULL BIGINT"},
+            {"SELECT NULL <=> NULL", "true BOOLEAN"},
+            {"SELECT i <=> NULL FROM n", "false BOOLEAN"},
+            {"SELECT COUNT(*) FROM n WHERE i <=> 7", "1 BIGINT"},
+        });
+    }
+
     // A window function has Spark's type (the ranks INT, an aggregate its own), also as an operand
     // of arithmetic, where SQLite typed it by its value and read "OVER (...)" as the operand.
     TEST_F(TestServerSparkReadingTest, WindowFunctionsAsSpark)

@@ -118,7 +118,7 @@ namespace TestServerTranslationFormsTestScope
             // A text or a column compared with a number literal, each side a single operand.
             {"SELECT 'a' = 1, 2.5 <= t.v, v <> 3000000000, v = 'x', a + 1 = 2, v = b, v <=> 1 FROM t WHERE `v` != -1",
              "SELECT hs2_compare_number('a',32) = 1, 2.5 <= hs2_compare_number(t.v,0), hs2_compare_number(v,64) <> 3000000000, "
-             "v = 'x', hs2_number(a,'BIGINT') + 1 = 2, v = b, v <=> 1 FROM t WHERE hs2_compare_number(`v`,32) != -1"},
+             "v = 'x', hs2_number(a,'BIGINT') + 1 = 2, v = b, v IS 1 FROM t WHERE hs2_compare_number(`v`,32) != -1"},
             {"UPDATE t SET a = 3, v = (SELECT 1 WHERE b = 2) WHERE v = 1", "UPDATE t SET a = 3, v = (SELECT 1 WHERE b = 2) WHERE hs2_compare_number(v,32) = 1"},
             {"CREATE TABLE t (a INT) TBLPROPERTIES ('k' = 1)", "CREATE TABLE t (a INT) TBLPROPERTIES ('k' = 1)"},
             // NULL [NOT] IN (subquery), the NULL a literal starting the comparison.
