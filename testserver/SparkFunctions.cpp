@@ -513,9 +513,21 @@ namespace
         }
     }
 
-    // ucase and lcase (upper and lower): the text with each character's case mapped as Unicode
-    // maps it one to one (ASCII only where the machine lacks the C.UTF-8 locale); bytes that are
-    // no UTF-8 stay as they are.
+    // The characters whose case Java maps to several (String.toUpperCase, toLowerCase).
+    struct SpecialCase
+    {
+        uint32_t m_code;
+        const char* m_mapped;
+    };
+    constexpr SpecialCase SPECIAL_UPPER[] = {
+        {0x00DF, "SS"}, {0x0149, "\u02BCN"}, {0xFB00, "FF"}, {0xFB01, "FI"}, {0xFB02, "FL"},
+        {0xFB03, "FFI"}, {0xFB04, "FFL"}, {0xFB05, "ST"}, {0xFB06, "ST"},
+    };
+    constexpr SpecialCase SPECIAL_LOWER[] = {{0x0130, "i\u0307"}};
+
+    // upper, lower, ucase and lcase: the text with each character's case mapped as Unicode maps
+    // it, with Java's mappings to several characters ("ß" to "SS"); ASCII only where the machine
+    // lacks the C.UTF-8 locale. Bytes that are no UTF-8 stay as they are.
     template <bool IS_UPPER>
     void ChangeCase(sqlite3_context* io_context, int, sqlite3_value** in_values)
     {
@@ -523,6 +535,7 @@ namespace
         const std::string text = TextOf(in_values[0]);
         std::string changed;
         changed.reserve(text.size());
+        uint32_t previous = 0;
         for (std::size_t at = 0; at < text.size();)
         {
             const std::size_t start = at;
@@ -530,6 +543,38 @@ namespace
             if (!ReadCodePoint(text, at, code))
             {
                 changed += text[start];
+                previous = 0;
+                continue;
+            }
+            const uint32_t read = code;
+            const auto isLetter = [](uint32_t in_code) {
+                return (static_cast<locale_t>(0) != s_utf8) && (0 != iswalpha_l(static_cast<wint_t>(in_code), s_utf8));
+            };
+            if (!IS_UPPER && (0x03A3 == code) && isLetter(previous))
+            {
+                // A capital sigma that ends a word is a final sigma.
+                std::size_t after = at;
+                uint32_t next = 0;
+                if (!ReadCodePoint(text, after, next) || !isLetter(next))
+                {
+                    AppendCodePoint(0x03C2, changed);
+                    previous = read;
+                    continue;
+                }
+            }
+            previous = read;
+            const auto mapped = [code](const auto& in_table) {
+                const char* found = nullptr;
+                for (const SpecialCase& c : in_table)
+                {
+                    found = (c.m_code == code) ? c.m_mapped : found;
+                }
+                return found;
+            };
+            const char* special = IS_UPPER ? mapped(SPECIAL_UPPER) : mapped(SPECIAL_LOWER);
+            if (special)
+            {
+                changed += special;
                 continue;
             }
             if (static_cast<locale_t>(0) != s_utf8)
@@ -1823,6 +1868,8 @@ namespace
         {"chr", 1, &NullSafe<Chr>, true},
         {"ucase", 1, &NullSafe<ChangeCase<true>>, true},
         {"lcase", 1, &NullSafe<ChangeCase<false>>, true},
+        {"upper", 1, &NullSafe<ChangeCase<true>>, true},
+        {"lower", 1, &NullSafe<ChangeCase<false>>, true},
         {"unix_timestamp", 0, &UnixTimestamp, false},
         {"unix_timestamp", 1, &NullSafe<UnixTimestamp>, true},
         {"unix_timestamp", 2, &NullSafe<UnixTimestamp>, true},

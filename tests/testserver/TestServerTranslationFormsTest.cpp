@@ -599,8 +599,13 @@ namespace TestServerTranslationFormsTestScope
             {"locate('b', 'abcb', 3)", "4"},
             {"locate('b', 'abcb', 0)", "0"},
             {"instr('abc', 'c')", "3"},
-            // Case by Unicode; a number as its text.
+            // Case by Unicode, upper and lower as ucase and lcase, with Java's mappings to several
+            // characters; a number as its text.
             {"ucase('h\xc3\xa9llo w')", "H\xc3\x89LLO W"},
+            {"upper('stra\xc3\x9f" "e \xc3\xa9\xf0\x9f\x98\x80')", "STRASSE \xc3\x89\xf0\x9f\x98\x80"},
+            {"lower('\xc3\x84\xc3\x96\xc3\x9c \xc4\xb0')", "\xc3\xa4\xc3\xb6\xc3\xbc i\xcc\x87"},
+            // A capital sigma ending a word is a final sigma.
+            {"lcase('\xce\x9f\xce\x94\xce\x9f\xce\xa3 \xce\xa3\xce\x91')", "\xce\xbf\xce\xb4\xce\xbf\xcf\x82 \xcf\x83\xce\xb1"},
             {"lcase('\xc3\x89T\xc3\x89 A1')", "\xc3\xa9t\xc3\xa9 a1"},
             {"ucase(12)", "12"},
             {"ucase(NULL)", "NULL"},
