@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -106,6 +108,9 @@ TEST(WebConnectionOCIChromiumTest, TokenPageSendsTheFragmentBack)
         // requests (its icon) are refused instead of waiting in the listen queue.
     }
     browser.join();
+    // A browser that never came (too slow to start within its time-out) leaves the login stand-in
+    // waiting to accept: the test fails instead of waiting for ever.
+    ::shutdown(listener, SHUT_RDWR);
     login.join();
     ::close(listener);
     EXPECT_NE(std::string::npos, dom.find("Authorization completed! Please close this window.")) << dom;
