@@ -421,6 +421,17 @@ namespace
                              tokens.begin() + static_cast<std::ptrdiff_t>(close + 1));
             }
         }
+        // Spark's if(c, a, b) and nvl(a, b) are SQLite's iif and ifnull, which also leave the
+        // branch not taken unread.
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+        {
+            const bool isIf = SparkTokens::IsWord(tokens[i], "if");
+            if ((isIf || SparkTokens::IsWord(tokens[i], "nvl")) &&
+                SparkTokens::IsPunct(tokens, SparkTokens::NextSolid(tokens, i + 1, tokens.size()), '('))
+            {
+                tokens[i].m_text = isIf ? "iif" : "ifnull";
+            }
+        }
         // "a <=> b", the equality that holds for two NULLs, is SQLite's "a IS b" (of the same precedence).
         for (std::size_t i = 0; i + 2 < tokens.size(); ++i)
         {

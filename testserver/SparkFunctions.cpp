@@ -1111,6 +1111,12 @@ namespace
         sqlite3_result_text(io_context, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
     }
 
+    // nvl2(x, a, b): a where x is not NULL, else b.
+    void Nvl2(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        sqlite3_result_value(io_context, in_values[(SQLITE_NULL != sqlite3_value_type(in_values[0])) ? 1 : 2]);
+    }
+
     // Argument 2, when given, names the type cast to in an error of ANSI mode (FLOAT).
     void CastDouble(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
     {
@@ -1869,6 +1875,7 @@ namespace
         {"ucase", 1, &NullSafe<ChangeCase<true>>, true},
         {"lcase", 1, &NullSafe<ChangeCase<false>>, true},
         {"upper", 1, &NullSafe<ChangeCase<true>>, true},
+        {"nvl2", 3, &Nvl2, true},
         {"lower", 1, &NullSafe<ChangeCase<false>>, true},
         {"unix_timestamp", 0, &UnixTimestamp, false},
         {"unix_timestamp", 1, &NullSafe<UnixTimestamp>, true},

@@ -300,6 +300,21 @@ namespace TestServerSparkReadingTestScope
         });
     }
 
+    // if, nvl and nvl2 run (SQLite knows none of them), with Spark's types; the branch not taken
+    // is not read. The values are Spark 3.5.10's.
+    TEST_F(TestServerSparkReadingTest, ConditionalFunctionsAsSpark)
+    {
+        Expect({
+            {"SELECT nvl(NULL, 2)", "2 INT"},
+            {"SELECT nvl(str, 'y') FROM n", "x STRING"},
+            {"SELECT nvl2(NULL, 1, 2)", "2 INT"},
+            {"SELECT nvl2(0, 1, 2)", "1 INT"},
+            {"SELECT if(i > 1, 'a', 'b') FROM n", "a STRING"},
+            {"SELECT if(NULL, 1, 2)", "2 INT"},
+            {"SELECT if(false, 1 / 0, 3)", "3 DOUBLE"},
+        });
+    }
+
     // A window function has Spark's type (the ranks INT, an aggregate its own), also as an operand
     // of arithmetic, where SQLite typed it by its value and read "OVER (...)" as the operand.
     TEST_F(TestServerSparkReadingTest, WindowFunctionsAsSpark)
