@@ -535,6 +535,17 @@ namespace
         const std::string text = TextOf(in_values[0]);
         std::string changed;
         changed.reserve(text.size());
+        const auto isLetter = [](uint32_t in_code) {
+            return (static_cast<locale_t>(0) != s_utf8) && (0 != iswalpha_l(static_cast<wint_t>(in_code), s_utf8));
+        };
+        const auto mapped = [](uint32_t in_code, const auto& in_table) {
+            const char* found = nullptr;
+            for (const SpecialCase& c : in_table)
+            {
+                found = (c.m_code == in_code) ? c.m_mapped : found;
+            }
+            return found;
+        };
         uint32_t previous = 0;
         for (std::size_t at = 0; at < text.size();)
         {
@@ -547,9 +558,6 @@ namespace
                 continue;
             }
             const uint32_t read = code;
-            const auto isLetter = [](uint32_t in_code) {
-                return (static_cast<locale_t>(0) != s_utf8) && (0 != iswalpha_l(static_cast<wint_t>(in_code), s_utf8));
-            };
             if (!IS_UPPER && (0x03A3 == code) && isLetter(previous))
             {
                 // A capital sigma that ends a word is a final sigma.
@@ -563,15 +571,7 @@ namespace
                 }
             }
             previous = read;
-            const auto mapped = [code](const auto& in_table) {
-                const char* found = nullptr;
-                for (const SpecialCase& c : in_table)
-                {
-                    found = (c.m_code == code) ? c.m_mapped : found;
-                }
-                return found;
-            };
-            const char* special = IS_UPPER ? mapped(SPECIAL_UPPER) : mapped(SPECIAL_LOWER);
+            const char* special = IS_UPPER ? mapped(code, SPECIAL_UPPER) : mapped(code, SPECIAL_LOWER);
             if (special)
             {
                 changed += special;
@@ -1905,8 +1905,8 @@ namespace
         {"hs2_timestamp_literal", 1, &NullSafe<TimestampLiteral>, true},
         {"hs2_cast_integer", 2, &NullSafe<CastInteger>, true},
         {"hs2_cast_double", 1, &NullSafe<CastDouble>, true},
-        {"hs2_cast_string", 2, &NullSafe<CastString>, true},
         {"hs2_cast_double", 2, &NullSafe<CastDouble>, true},
+        {"hs2_cast_string", 2, &NullSafe<CastString>, true},
         {"hs2_cast_decimal", 3, &NullSafe<CastDecimal>, true},
         {"hs2_cast_date", 1, &NullSafe<CastDate>, true},
         {"hs2_cast_timestamp", 1, &NullSafe<CastTimestamp>, true},

@@ -410,11 +410,12 @@ namespace
         return in_text;
     }
 
-    /// A date plus or minus a number, which Spark reads as date_add(date, days) or date_sub: the
+    /// An edit of the arithmetic as Spark reads it. A date plus or minus a number, which Spark reads
+    /// as date_add(date, days) or date_sub: the
     /// tokens of the left operand [m_begin, m_leftEnd) and of the right one [m_rightAt, m_end);
     /// m_isSwapped where the date is the right operand ("1 + d"). With no m_function, an operand
     /// [m_begin, m_leftEnd) that gets m_marker before it: TEXT_OPERAND, or CAST_SOURCE and its type.
-    struct DateEdit
+    struct OperandEdit
     {
         std::size_t m_begin;
         std::size_t m_leftEnd;
@@ -485,7 +486,7 @@ namespace
         /// dates and timestamps that Spark refuses is refused only with in_isRefusing.
         ExpressionTyper(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end, const ColumnOf& in_column,
                         const ColumnOf& in_subquery, std::optional<SparkRelease> in_ansi,
-                        std::vector<DateEdit>* io_edits = nullptr, bool in_isRefusing = false)
+                        std::vector<OperandEdit>* io_edits = nullptr, bool in_isRefusing = false)
             : m_tokens(in_tokens), m_end(in_end), m_at(NextSolid(in_tokens, in_begin, in_end)), m_column(in_column),
               m_subquery(in_subquery), m_ansi(in_ansi), m_edits(io_edits), m_isRefusing(!io_edits || in_isRefusing)
         {
@@ -583,7 +584,7 @@ namespace
             {
                 return false;
             }
-            const DateEdit edit{in_leftAt,   PreviousSolid(m_tokens, in_opAt - 1) + 1,
+            const OperandEdit edit{in_leftAt,   PreviousSolid(m_tokens, in_opAt - 1) + 1,
                                 in_rightAt,  PreviousSolid(m_tokens, m_at - 1) + 1,
                                 !isLeftDate, ('+' == in_op) ? "date_add" : "date_sub", std::string()};
             const Typed& days = isLeftDate ? in_right : in_left;
@@ -623,14 +624,14 @@ namespace
 
         void MarkText(std::size_t in_begin, std::size_t in_end, const std::string& in_marker = TEXT_OPERAND)
         {
-            for (const DateEdit& edit : *m_edits)
+            for (const OperandEdit& edit : *m_edits)
             {
                 if (!edit.m_function && (in_begin == edit.m_begin) && (in_end == edit.m_end) && (in_marker == edit.m_marker))
                 {
                     return;
                 }
             }
-            m_edits->push_back(DateEdit{in_begin, in_end, in_end, in_end, false, nullptr, in_marker});
+            m_edits->push_back(OperandEdit{in_begin, in_end, in_end, in_end, false, nullptr, in_marker});
         }
 
         // In the collecting pass, the value of a cast to STRING whose type Spark writes otherwise
@@ -1545,7 +1546,7 @@ namespace
         const ColumnOf& m_column;
         const ColumnOf& m_subquery;
         const std::optional<SparkRelease> m_ansi;
-        std::vector<DateEdit>* const m_edits;
+        std::vector<OperandEdit>* const m_edits;
         const bool m_isRefusing;
         bool m_isFailed = false;
         std::string m_name;
@@ -1581,15 +1582,15 @@ namespace
     // The tokens from in_begin to in_end with each date sum of in_edits (nested or apart, never
     // overlapping otherwise) written as its call: date_add(date, days) or date_sub(date, days), and
     // each text operand marked; in_inside the text operand whose tokens these are.
-    std::string WithDateCalls(const std::vector<Token>& in_tokens, const std::vector<DateEdit>& in_edits,
-                              std::size_t in_begin, std::size_t in_end, const DateEdit* in_inside = nullptr)
+    std::string WithOperandEdits(const std::vector<Token>& in_tokens, const std::vector<OperandEdit>& in_edits,
+                              std::size_t in_begin, std::size_t in_end, const OperandEdit* in_inside = nullptr)
     {
         std::string out;
         std::size_t at = in_begin;
         while (at < in_end)
         {
-            const DateEdit* outer = nullptr;
-            for (const DateEdit& edit : in_edits)
+            const OperandEdit* outer = nullptr;
+            for (const OperandEdit& edit : in_edits)
             {
                 if ((&edit != in_inside) && (edit.m_begin == at) && (edit.m_end <= in_end) &&
                     (!outer || (edit.m_end > outer->m_end)))
@@ -1602,7 +1603,7 @@ namespace
                 out += in_tokens[at++].m_text;
                 continue;
             }
-            const std::string left = WithDateCalls(in_tokens, in_edits, outer->m_begin, outer->m_leftEnd,
+            const std::string left = WithOperandEdits(in_tokens, in_edits, outer->m_begin, outer->m_leftEnd,
                                                    outer->m_function ? nullptr : outer);
             if (!outer->m_function)
             {
@@ -1610,7 +1611,7 @@ namespace
                 at = outer->m_end;
                 continue;
             }
-            const std::string right = WithDateCalls(in_tokens, in_edits, outer->m_rightAt, outer->m_end);
+            const std::string right = WithOperandEdits(in_tokens, in_edits, outer->m_rightAt, outer->m_end);
             out += std::string(outer->m_function) + "(" +
                    (outer->m_isSwapped ? right + ", " + left : left + ", " + right) + ")";
             at = outer->m_end;
@@ -1681,7 +1682,7 @@ namespace
         std::optional<SparkRelease> m_ansi;
         /// Where the collecting pass gathers the date arithmetic of every query's clauses; null
         /// when the result columns are typed.
-        std::vector<DateEdit>* m_edits = nullptr;
+        std::vector<OperandEdit>* m_edits = nullptr;
     };
 
     /// One thing a FROM clause reads: a query in brackets (a derived table, or a WITH query by its
@@ -2234,7 +2235,7 @@ namespace
                 return IsWord(in_t[in_i], "select") || IsWord(in_t[in_i], "with");
             });
         }
-        std::vector<DateEdit> edits;
+        std::vector<OperandEdit> edits;
         try
         {
             RefuseDeepNesting(tokens);
@@ -2246,7 +2247,7 @@ namespace
         }
         const Scope scope{tokens, in_probe, in_relations, std::nullopt, &edits};
         QueryItems(scope, query, tokens.size(), std::string(), std::vector<Cte>(), 0);
-        return edits.empty() ? in_sql : WithDateCalls(tokens, edits, 0, tokens.size());
+        return edits.empty() ? in_sql : WithOperandEdits(tokens, edits, 0, tokens.size());
     }
 }
 }
