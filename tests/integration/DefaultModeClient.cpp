@@ -1549,7 +1549,8 @@ namespace
                     const std::string pieces = name + ", pieces of " + std::to_string(size);
                     const std::string bound = name + ", bound to " + std::to_string(size);
                     s_pendingCase = pieces.c_str();
-                    alarm(60);
+                    // Seconds on an idle machine; the bound is for a hang, not for a loaded one.
+                    alarm(180);
                     ReadInPieces(in_connection, id, cType, unit, size, expected, pieces);
                     if (size < expected.size() + unit)
                     {

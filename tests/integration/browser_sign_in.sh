@@ -96,6 +96,8 @@ run_process() {
 
 # expect <what> <actual> <expected>
 expect() { [ "$2" -eq "$3" ] || fail "$1: $2, expected $3"; }
+# expect_at_least <what> <actual> <least>
+expect_at_least() { [ "$2" -ge "$3" ] || fail "$1: $2, expected at least $3"; }
 
 # OAuth 2.0 with PKCE -------------------------------------------------------------------------
 oauth="$work/oauth"
@@ -123,7 +125,8 @@ run_process "$short" first isql
 expect "OAuth, short tokens: browser launches" "$(opened "$short")" 1
 run_process "$short" second isql
 expect "OAuth, short tokens: browser launches after the refresh" "$(opened "$short")" 1
-expect "OAuth, short tokens: refreshes" "$(grants refresh_token)" 1
+# A slow process (a loaded machine) can outlive the renewed 20-s token too and renew it again.
+expect_at_least "OAuth, short tokens: refreshes" "$(grants refresh_token)" 1
 cp "$work/script.long" "$idp/script.json"
 stop_test_server
 # The server refuses the cached access token (403 to the first OpenSession): the token leaves the

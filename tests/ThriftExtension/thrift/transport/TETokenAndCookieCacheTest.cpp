@@ -244,7 +244,7 @@ TEST(TETokenAndCookieCacheTest, ControlCharacterCountsAsNotFound)
     const TESettings cacheSettings = OAuthSettings("host-e.example", "client-1", "phrase");
     TEOAuth2TokenCache cache(log, cacheSettings, "");
     talvo_uint64 expiry = FAR_EXPIRY;
-    for (const std::string value : { std::string("a\x01z"), std::string("tab\there"), std::string("caf\xc3\xa9") })
+    for (const std::string& value : { std::string("a\x01z"), std::string("tab\there"), std::string("caf\xc3\xa9") })
     {
         ASSERT_TRUE(cache.SetValue(value, ++expiry));
         EXPECT_EQ("<none>", Read(cache));
