@@ -7,6 +7,7 @@
 #include "testserver/SessionTables.h"
 #include "testserver/SqlError.h"
 #include "testserver/SqliteDatabase.h"
+#include "testserver/TableClauses.h"
 #include "testserver/ValuesQuery.h"
 
 #include <cctype>
@@ -480,9 +481,21 @@ namespace
         query.m_columns = {MakeColumn("col_name", "STRING"), MakeColumn("data_type", "STRING"),
                            MakeColumn("comment", "STRING")};
         // A column without a comment has a NULL one.
-        query.m_sql = "SELECT name, hs2_type_text(hs2_column_type(?2, ?1, cid, type)), NULLIF(hs2_column_comment(?2, ?1, name), '')"
-                      " FROM pragma_table_info(?1, ?2) ORDER BY cid";
-        query.m_binds = {BindValue::Text(table), BindValue::Text(sqliteSchema)};
+        const std::string columns = "SELECT name, hs2_type_text(hs2_column_type(?2, ?1, cid, type)) AS type,"
+                                    " NULLIF(hs2_column_comment(?2, ?1, name), '') AS comment, cid"
+                                    " FROM pragma_table_info(?1, ?2)";
+        std::string rows = "SELECT 0 AS k, cid AS o, name, type, comment FROM (" + columns + ")";
+        // Spark's partition section: its heading, the heads of its columns, then the partition
+        // columns, which are the table's last.
+        const TableDetails details = ReadTableDetails(in_session.GetDatabase()->Handle(), sqliteSchema, table);
+        if (!details.m_partitions.empty())
+        {
+            rows += " UNION ALL SELECT 1, 0, '# Partition Information', '', ''"
+                    " UNION ALL SELECT 1, 1, '# col_name', 'data_type', 'comment'"
+                    " UNION ALL SELECT 2, cid, name, type, comment FROM (" +
+                    columns + ") WHERE cid >= (SELECT count(*) FROM pragma_table_info(?1, ?2)) - " +
+                    std::to_string(details.m_partitions.size());
+        }
         // Rows a test adds after the columns (partition information, an empty line) live in
         // main.hs2_desc_extra(tbl, name, type), in insertion order.
         SqliteCursor extra(in_session.GetDatabase(),
@@ -490,12 +503,10 @@ namespace
                                      {}, {}});
         if (extra.HasRow())
         {
-            query.m_sql = "SELECT name, type, comment FROM (SELECT 0 AS k, cid AS o, name,"
-                          " hs2_type_text(hs2_column_type(?2, ?1, cid, type)) AS type,"
-                          " NULLIF(hs2_column_comment(?2, ?1, name), '') AS comment FROM pragma_table_info(?1, ?2)"
-                          " UNION ALL SELECT 1, rowid, name, type, NULL"
-                          " FROM main.hs2_desc_extra WHERE tbl = ?1) ORDER BY k, o";
+            rows += " UNION ALL SELECT 3, rowid, name, type, NULL FROM main.hs2_desc_extra WHERE tbl = ?1";
         }
+        query.m_sql = "SELECT name, type, comment FROM (" + rows + ") ORDER BY k, o";
+        query.m_binds = {BindValue::Text(table), BindValue::Text(sqliteSchema)};
         return command;
     }
 }

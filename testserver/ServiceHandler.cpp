@@ -26,6 +26,8 @@
 #include "testserver/SessionTables.h"
 #include "testserver/SqlError.h"
 #include "testserver/StaleReads.h"
+#include "testserver/TableClauses.h"
+#include "testserver/TruncateTable.h"
 #include "testserver/VariableSubstitution.h"
 
 #include <sqlite3.h>
@@ -637,8 +639,63 @@ namespace
         Serve("ExecuteStatement", UserOf(in_request.sessionHandle), in_request.statement, out_reply.status, [&]() {
             std::shared_ptr<Session> session = RequireSession(in_request.sessionHandle);
             session->GetDatabase()->SetAnsiMode(session->IsAnsiMode());
-            const std::string substituted =
-                session->GetReads()->Prepare(*session->GetDatabase(), SubstituteVariables(in_request.statement, *session));
+            const bool sessionTables = TemporaryTableMode::ACCEPT == m_config.m_temporaryTables;
+            const auto resolve = [&session, sessionTables](const std::string& in_catalog, const std::string& in_schema,
+                                                           const std::string& in_table, std::string& out_sqliteSchema,
+                                                           std::string& out_table) {
+                if (ResolveGlobalView(*session, in_catalog, in_schema, in_table, out_sqliteSchema, out_table))
+                {
+                    return true;
+                }
+                const std::string catalog = in_catalog.empty() ? CurrentCatalog(*session) : in_catalog;
+                if (!session->GetDatabase()->HasSchema(catalog, in_schema))
+                {
+                    return false;
+                }
+                out_sqliteSchema = session->GetDatabase()->ToSqliteSchema(catalog, in_schema);
+                // The session's own table of that name comes before a permanent one.
+                out_table = sessionTables ? FindSessionTable(session->GetDatabase(), out_sqliteSchema, in_table)
+                                          : std::string();
+                if (!out_table.empty())
+                {
+                    out_sqliteSchema = "temp";
+                }
+                else
+                {
+                    // Rows another session wrote since this one read the table stay out.
+                    session->GetReads()->Resolve(out_sqliteSchema, in_table, out_sqliteSchema, out_table);
+                }
+                return true;
+            };
+            TableClauseContext clauses;
+            clauses.m_release = m_config.m_sparkRelease;
+            clauses.m_catalog = CurrentCatalog(*session);
+            clauses.m_schema = session->GetCurrentSchema();
+            clauses.m_queryColumns = [&](const std::string& in_query) {
+                std::optional<std::vector<std::string>> names;
+                sqlite3_stmt* prepared = nullptr;
+                try
+                {
+                    const std::string probe = SparkToSqliteText(SparkFormsToSqlite(WithSparkColumnNames(in_query), resolve));
+                    if (SQLITE_OK ==
+                        sqlite3_prepare_v2(session->GetDatabase()->Handle(), probe.c_str(), -1, &prepared, nullptr))
+                    {
+                        names.emplace();
+                        for (int i = 0; i < sqlite3_column_count(prepared); ++i)
+                        {
+                            names->push_back(sqlite3_column_name(prepared, i));
+                        }
+                    }
+                }
+                catch (const SqlError&)
+                {
+                    names.reset();
+                }
+                sqlite3_finalize(prepared);
+                return names;
+            };
+            const std::string substituted = session->GetReads()->Prepare(
+                *session->GetDatabase(), ReadTableClauses(SubstituteVariables(in_request.statement, *session), clauses));
             // Below the protocol that brought them, the parameters are a field the server does
             // not know, and a marker stays unbound.
             const bool isParameterized = !in_request.parameters.empty() &&
@@ -686,34 +743,10 @@ namespace
             }
             if (!command.m_handled)
             {
-                const bool sessionTables = TemporaryTableMode::ACCEPT == m_config.m_temporaryTables;
-                const auto resolve = [&session, sessionTables](const std::string& in_catalog, const std::string& in_schema,
-                                                               const std::string& in_table, std::string& out_sqliteSchema,
-                                                               std::string& out_table) {
-                    if (ResolveGlobalView(*session, in_catalog, in_schema, in_table, out_sqliteSchema, out_table))
-                    {
-                        return true;
-                    }
-                    const std::string catalog = in_catalog.empty() ? CurrentCatalog(*session) : in_catalog;
-                    if (!session->GetDatabase()->HasSchema(catalog, in_schema))
-                    {
-                        return false;
-                    }
-                    out_sqliteSchema = session->GetDatabase()->ToSqliteSchema(catalog, in_schema);
-                    // The session's own table of that name comes before a permanent one.
-                    out_table = sessionTables ? FindSessionTable(session->GetDatabase(), out_sqliteSchema, in_table)
-                                              : std::string();
-                    if (!out_table.empty())
-                    {
-                        out_sqliteSchema = "temp";
-                    }
-                    else
-                    {
-                        // Rows another session wrote since this one read the table stay out.
-                        session->GetReads()->Resolve(out_sqliteSchema, in_table, out_sqliteSchema, out_table);
-                    }
-                    return true;
-                };
+                command = RunTruncateCommand(statement, *session, m_config.m_sparkRelease);
+            }
+            if (!command.m_handled)
+            {
                 RefuseInsertColumnList(statement, m_config.m_dbmsVersion, [&](const std::string& in_table) {
                     const std::string probe = SparkToSqliteText(SparkFormsToSqlite("SELECT * FROM " + in_table, resolve));
                     sqlite3_stmt* prepared = nullptr;

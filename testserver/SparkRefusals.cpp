@@ -191,6 +191,31 @@ std::string LineAndPos(const std::string& in_sql, std::size_t in_at)
     return "line " + std::to_string(line) + ", pos " + std::to_string(in_at - lineStart);
 }
 
+std::string ParseExceptionText(SparkRelease in_release, const std::string& in_class, const std::string& in_state,
+                               const std::string& in_text, const std::string& in_sql, std::size_t in_at,
+                               std::size_t in_contextFrom, std::size_t in_contextLength)
+{
+    std::string text = Thrown(in_class, "org.apache.spark.sql.catalyst.parser.ParseException",
+                              "\n[" + in_class + "] " + in_text);
+    if ((SparkRelease::SPARK_4_3 == in_release) && (0 < in_contextLength))
+    {
+        return text + " SQLSTATE: " + in_state + "\n== SQL (line 1, position " + std::to_string(in_contextFrom + 1) +
+               ") ==\n" + in_sql + "\n" + std::string(in_contextFrom, ' ') + std::string(in_contextLength, '^') + "\n";
+    }
+    text += ((SparkRelease::SPARK_4_3 == in_release) ? " SQLSTATE: " + in_state + " (" : std::string("(")) +
+            LineAndPos(in_sql, in_at) + ")\n\n== SQL ==\n";
+    // The statement's lines, the mark under the place after its line.
+    const std::size_t lineStart = (0 == in_at) ? 0 : in_sql.rfind('\n', in_at - 1) + 1;
+    std::size_t lineEnd = in_sql.find('\n', in_at);
+    lineEnd = (std::string::npos == lineEnd) ? in_sql.size() : lineEnd;
+    text += in_sql.substr(0, lineEnd) + "\n" + std::string(in_at - lineStart, '-') + "^^^\n";
+    if (lineEnd < in_sql.size())
+    {
+        text += in_sql.substr(lineEnd + 1) + "\n";
+    }
+    return text;
+}
+
 void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_schema, bool in_isRowLevelDml,
                             SparkRelease in_release)
 {

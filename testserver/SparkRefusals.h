@@ -15,6 +15,15 @@ namespace TestServer
     /// counted from 1, the position from 0 within it.
     std::string LineAndPos(const std::string& in_sql, std::size_t in_at);
 
+    /// The whole status text of Spark's ParseException of error class in_class (SQLSTATE in_state)
+    /// at offset in_at of in_sql, as in_release writes it: in_text (ending with its full stop), the
+    /// place, and the statement with a mark under the place. An error that 4.x places on a part of
+    /// the statement (in_contextLength characters from offset in_contextFrom) marks that part
+    /// under 4.x.
+    std::string ParseExceptionText(SparkRelease in_release, const std::string& in_class, const std::string& in_state,
+                                   const std::string& in_text, const std::string& in_sql, std::size_t in_at,
+                                   std::size_t in_contextFrom = 0, std::size_t in_contextLength = 0);
+
     /// Refuses, with Spark 3.5's SqlError, CREATE [UNIQUE] INDEX, CREATE TRIGGER, a PRIMARY KEY or
     /// UNIQUE constraint, the type TEXT, an empty IN list, a number literal of more than 38 digits
     /// (a DECIMAL past its precision, 22003), REPLACE INTO and INSERT OR REPLACE, and

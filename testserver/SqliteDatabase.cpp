@@ -3,9 +3,11 @@
 #include "testserver/CatalogFunctions.h"
 #include "testserver/RowGenerator.h"
 #include "testserver/SparkFunctions.h"
+#include "testserver/SparkTokens.h"
 #include "testserver/SparkViewTypes.h"
 #include "testserver/SqlError.h"
 #include "testserver/StoredValues.h"
+#include "testserver/TableClauses.h"
 #include "testserver/VersionFunction.h"
 
 #include <sqlite3.h>
@@ -224,14 +226,21 @@ namespace
     std::string SqliteDatabase::TableComment(const std::string& in_sqliteSchema, const std::string& in_table) const
     {
         const auto found = m_layout.m_tableComments.find({in_sqliteSchema, in_table});
-        return found == m_layout.m_tableComments.end() ? std::string() : found->second;
+        return found == m_layout.m_tableComments.end() ? ReadTableDetails(m_db, in_sqliteSchema, in_table).m_comment
+                                                       : found->second;
     }
 
     std::string SqliteDatabase::ColumnComment(const std::string& in_sqliteSchema, const std::string& in_table,
                                               const std::string& in_column) const
     {
         const auto found = m_layout.m_columnComments.find({in_sqliteSchema, in_table, in_column});
-        return found == m_layout.m_columnComments.end() ? std::string() : found->second;
+        if (found != m_layout.m_columnComments.end())
+        {
+            return found->second;
+        }
+        const TableDetails details = ReadTableDetails(m_db, in_sqliteSchema, in_table);
+        const auto recorded = details.m_columnComments.find(SparkTokens::LowerCase(in_column));
+        return (details.m_columnComments.end() == recorded) ? std::string() : recorded->second;
     }
 
     void SqliteDatabase::Attach(const std::string& in_file, const std::string& in_name)

@@ -117,10 +117,12 @@ namespace TestServer
         /// "temp" (the session's temporary views) is the primary catalog's empty schema.
         std::pair<std::string, std::string> FromSqliteSchema(const std::string& in_sqliteSchema) const;
 
-        /// The comment of a table ("" for none), by SQLite schema name.
+        /// The comment of a table ("" for none), by SQLite schema name: the layout's, else the one
+        /// its CREATE TABLE recorded.
         std::string TableComment(const std::string& in_sqliteSchema, const std::string& in_table) const;
 
-        /// The comment of a column ("" for none), by SQLite schema name.
+        /// The comment of a column ("" for none), by SQLite schema name: the layout's, else the one
+        /// its table's CREATE TABLE recorded.
         std::string ColumnComment(const std::string& in_sqliteSchema, const std::string& in_table,
                                   const std::string& in_column) const;
 

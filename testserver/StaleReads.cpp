@@ -193,6 +193,9 @@ std::string SessionReads::Prepare(SqliteDatabase& io_database, const std::string
     // The clauses up to the query of a CREATE TABLE ... AS, outside the column list.
     std::size_t usingFrom = end;
     std::size_t usingTo = end;
+    std::size_t storedFrom = end;
+    std::size_t storedTo = end;
+    std::string storedFormat;
     std::string provider;
     bool isHiveFormat = false;
     int depth = 0;
@@ -225,21 +228,38 @@ std::string SessionReads::Prepare(SqliteDatabase& io_database, const std::string
             usingTo = next + 1;
             provider = SparkTokens::LowerCase(SparkTokens::NameText(tokens[next]));
         }
-        else if ((IsWordAt(tokens, i, "row") && IsWordAt(tokens, next, "format")) ||
-                 (IsWordAt(tokens, i, "stored") && IsWordAt(tokens, next, "as")))
+        else if (IsWordAt(tokens, i, "row") && IsWordAt(tokens, next, "format"))
         {
             isHiveFormat = true;
             i = next;
         }
+        else if (IsWordAt(tokens, i, "stored") && (IsWordAt(tokens, next, "as") || IsWordAt(tokens, next, "by")) &&
+                 IsNameAt(tokens, SparkTokens::NextSolid(tokens, next + 1, end)))
+        {
+            // SQLite reads no STORED AS either.
+            isHiveFormat = true;
+            std::size_t from = i;
+            while ((from > at + 1) && (SparkTokens::Kind::SPACE == tokens[from - 1].m_kind))
+            {
+                --from;
+            }
+            i = SparkTokens::NextSolid(tokens, next + 1, end);
+            storedFormat = SparkTokens::LowerCase(SparkTokens::NameText(tokens[i]));
+            storedFrom = from;
+            storedTo = i + 1;
+        }
     }
-    // Spark 4 makes a file-source table where no format is named, Spark 3 a Hive table.
-    created.m_isCached = !isTemporary && (provider.empty() ? (!isHiveFormat && (SparkRelease::SPARK_4_3 == m_release))
-                                                          : ("hive" != provider));
+    // Spark 4 makes a file-source table where no format is named, Spark 3 a Hive table. Spark
+    // reads a Hive table stored as Parquet or ORC as a file source.
+    const bool isConvertedHive = ("parquet" == storedFormat) || ("orc" == storedFormat);
+    created.m_isCached =
+        !isTemporary && (provider.empty() ? (isConvertedHive || (!isHiveFormat && (SparkRelease::SPARK_4_3 == m_release)))
+                                          : ("hive" != provider));
     m_pendingCreate = created;
     std::string out;
     for (std::size_t i = 0; i < end; ++i)
     {
-        if ((i < usingFrom) || (i >= usingTo))
+        if (((i < usingFrom) || (i >= usingTo)) && ((i < storedFrom) || (i >= storedTo)))
         {
             out += tokens[i].m_text;
         }

@@ -69,7 +69,7 @@ namespace TestServer
     public:
         SessionReads(std::shared_ptr<TableVersions> in_versions, SparkRelease in_release);
 
-        /// The statement without the USING clause of a CREATE TABLE, whose kind it notes. A
+        /// The statement without the USING and STORED AS clauses of a CREATE TABLE, whose kind it notes. A
         /// query reads through the views of the rows the session saw; any other statement
         /// (a write, a definition, a command) finds the tables themselves.
         std::string Prepare(SqliteDatabase& io_database, const std::string& in_statement);

@@ -731,6 +731,29 @@ namespace
 
 namespace
 {
+    TEST_F(TestServerStaleReadsTest, ATruncateRemovesRowsAndAParquetHiveTableIsKept)
+    {
+        // Spark 3.5.10's answers: TRUNCATE removes files, as a DELETE does; Spark reads a Hive
+        // table stored as Parquet as a file source.
+        RunCases({
+            {0, "CREATE TABLE st1 (x INT, p INT) USING parquet PARTITIONED BY (p)", "", {}},
+            {0, "INSERT INTO st1 VALUES (1, 1), (2, 2)", "", {}},
+            {0, "SELECT sum(x) FROM st1", "", {"3"}},
+            {1, "TRUNCATE TABLE st1 PARTITION (p = 1)", "", {}},
+            {1, "INSERT INTO st1 VALUES (5, 3)", "", {}},
+            {0, "SELECT sum(x) FROM st1", "HY000", {}},
+            {0, "REFRESH TABLE st1", "", {}},
+            {0, "SELECT sum(x) FROM st1", "", {"7"}},
+            {1, "TRUNCATE TABLE st1", "", {}},
+            {0, "SELECT sum(x) FROM st1", "HY000", {}},
+            {0, "CREATE TABLE st2 (x INT) STORED AS PARQUET", "", {}},
+            {0, "INSERT INTO st2 VALUES (1)", "", {}},
+            {0, "SELECT sum(x) FROM st2", "", {"1"}},
+            {1, "INSERT INTO st2 VALUES (2)", "", {}},
+            {0, "SELECT sum(x) FROM st2", "", {"1"}},
+        });
+    }
+
     TEST_F(TestServerStaleReadsTest, RowsAnotherSessionRemovedAreFilesThatWent)
     {
         // The server's own row-level DELETE and UPDATE: the rows added after them take the
