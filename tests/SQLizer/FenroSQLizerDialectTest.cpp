@@ -5,6 +5,7 @@
 
 #include "SQLizer/SQLizerQueryScopeManager.h"
 #include "SQLizer/SQLizerStateManager.h"
+#include "common/ThreadCpuClock.h"
 
 #include <gtest/gtest.h>
 
@@ -553,9 +554,9 @@ TEST(FenroSQLizerDialectTest, JoinChainsAreWrittenInLinearSpaceAndTime)
             for (int round = 0; round < 3; ++round)
             {
                 FenroWorld world;
-                const auto start = std::chrono::steady_clock::now();
+                const auto start = TalvoTest::ThreadCpuClock::now();
                 const std::string text = world.Translate(sql);
-                best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+                best = std::min(best, std::chrono::duration<double>(TalvoTest::ThreadCpuClock::now() - start).count());
                 EXPECT_EQ(0u, text.rfind("SELECT ", 0)) << text.substr(0, 200);
                 out_length = text.size();
             }

@@ -25,6 +25,7 @@
 #include "SQLEngine/DSIExt/DSIExtNativeValueExpression.h"
 #include "SQLEngine/Parser/PSParseNodes.h"
 #include "Support/PlatformAbstraction/AutoVector.h"
+#include "common/ThreadCpuClock.h"
 
 #include <gtest/gtest.h>
 
@@ -374,7 +375,7 @@ namespace
             double best = 1e9;
             for (int round = 0; round < 3; ++round)
             {
-                const auto start = std::chrono::steady_clock::now();
+                const auto start = TalvoTest::ThreadCpuClock::now();
                 EXPECT_EQ("", BuilderRefusal([&] {
                               PSParseNode* root = Parse(sql);
                               m_built = AEAetBuilder::Build(root, &m_tableEngine);
@@ -383,7 +384,7 @@ namespace
                                   parameter->GetMetadata();
                               }
                           }));
-                best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+                best = std::min(best, std::chrono::duration<double>(TalvoTest::ThreadCpuClock::now() - start).count());
                 m_built = AutoPtr<AEStatement>();
                 m_tableEngine.GetContext()->SettleParameters(0, false);
                 m_roots.clear();

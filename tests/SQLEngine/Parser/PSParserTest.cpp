@@ -10,6 +10,7 @@
 #include "SQLEngine/Parser/ParserTestConnection.h"
 #include "SQLEngine/Parser/ParserTestOutcome.h"
 #include "SQLEngine/Parser/ParserTestText.h"
+#include "common/ThreadCpuClock.h"
 
 #include <gtest/gtest.h>
 
@@ -384,10 +385,10 @@ TEST_F(PSParserTest, ADeepOrLongStatementTakesTimeInProportionToItsText)
         SCOPED_TRACE(c.name);
         const auto fastest = [&](int in_size) {
             const talvo_wstring statement = ParserWide(c.make(in_size));
-            std::chrono::steady_clock::duration best = std::chrono::hours(1);
+            TalvoTest::ThreadCpuClock::duration best = std::chrono::hours(1);
             for (int run = 0; run < 5; ++run)
             {
-                const auto start = std::chrono::steady_clock::now();
+                const auto start = TalvoTest::ThreadCpuClock::now();
                 try
                 {
                     delete PSParser::Parse(&m_connection, statement, false);
@@ -395,7 +396,7 @@ TEST_F(PSParserTest, ADeepOrLongStatementTakesTimeInProportionToItsText)
                 catch (const Talvo::Support::ErrorException&)
                 {
                 }
-                best = std::min(best, std::chrono::steady_clock::now() - start);
+                best = std::min(best, TalvoTest::ThreadCpuClock::now() - start);
             }
             return std::chrono::duration<double>(best).count();
         };
