@@ -5,6 +5,7 @@
 #include "testserver/SparkFunctions.h"
 #include "testserver/SparkViewTypes.h"
 #include "testserver/SqlError.h"
+#include "testserver/StoreAssignment.h"
 #include "testserver/StoredValues.h"
 #include "testserver/VersionFunction.h"
 
@@ -285,6 +286,7 @@ namespace
             RegisterViewColumnTypes(m_db);
             RegisterVersionFunction(m_db, m_layout.m_serverVersion);
             RegisterSparkFunctions(m_db, &m_mode);
+            RegisterStoreAssignment(m_db, &m_mode);
             sqlite3_set_authorizer(m_db, &SqliteDatabase::Authorize, this);
         }
         catch (...)
