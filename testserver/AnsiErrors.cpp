@@ -18,6 +18,7 @@ namespace
 
     const ClassState CLASS_STATES[] = {
         {"ARITHMETIC_OVERFLOW", "22003"},        {"CAST_OVERFLOW", "22003"},
+        {"CAST_OVERFLOW_IN_TABLE_INSERT", "22003"},
         {"NUMERIC_VALUE_OUT_OF_RANGE", "22003"}, {"NUMERIC_VALUE_OUT_OF_RANGE.WITH_SUGGESTION", "22003"},
         {"DIVIDE_BY_ZERO", "22012"},             {"REMAINDER_BY_ZERO", "22012"},
         {"CAST_INVALID_INPUT", "22018"},         {"INVALID_INTERVAL_WITH_MICROSECONDS_ADDITION", "22006"},
@@ -94,6 +95,19 @@ std::string CastOverflowText(SparkRelease in_release, const std::string& in_valu
                   "The value " + in_value + " of the type \"" + in_sourceType + "\" cannot be cast to \"" + in_targetType +
                       "\" due to an overflow. Use `try_cast` to tolerate overflow and return NULL instead." +
                       (Is4(in_release) ? std::string() : BYPASS));
+}
+
+std::string CastOverflowInTableInsertText(SparkRelease in_release, const std::string& in_sourceType,
+                                          const std::string& in_targetType, const std::string& in_column)
+{
+    const std::string what = Is4(in_release) ? "Fail to assign a value of \"" + in_sourceType + "\" type to the \"" +
+                                                   in_targetType + "\" type column or variable "
+                                             : "Fail to insert a value of \"" + in_sourceType + "\" type into the \"" +
+                                                   in_targetType + "\" type column ";
+    return Thrown(in_release, "CAST_OVERFLOW_IN_TABLE_INSERT", "SparkArithmeticException",
+                  what + "`" + in_column +
+                      "` due to an overflow. Use `try_cast` on the input value to tolerate overflow and return NULL "
+                      "instead.");
 }
 
 std::string DecimalOutOfRangeText(SparkRelease in_release, const std::string& in_value, int in_precision, int in_scale)

@@ -46,6 +46,11 @@ namespace TestServer
     std::string CastOverflowText(SparkRelease in_release, const std::string& in_value, const std::string& in_sourceType,
                                  const std::string& in_targetType);
 
+    /// A value of in_sourceType ("BIGINT") that the in_targetType ("INT") column in_column of an
+    /// INSERT's table does not hold, in every mode.
+    std::string CastOverflowInTableInsertText(SparkRelease in_release, const std::string& in_sourceType,
+                                              const std::string& in_targetType, const std::string& in_column);
+
     /// A number with more whole digits than DECIMAL(in_precision, in_scale) holds.
     std::string DecimalOutOfRangeText(SparkRelease in_release, const std::string& in_value, int in_precision,
                                       int in_scale);

@@ -26,6 +26,7 @@
 #include "testserver/SessionTables.h"
 #include "testserver/SqlError.h"
 #include "testserver/StaleReads.h"
+#include "testserver/StoreAssignment.h"
 #include "testserver/TableClauses.h"
 #include "testserver/TruncateTable.h"
 #include "testserver/VariableSubstitution.h"
@@ -770,10 +771,16 @@ namespace
                 const auto relations = [&](const std::string& in_relation) {
                     return ReadRelationColumns(session->GetDatabase()->Handle(), in_relation, resolve);
                 };
+                // An INSERT's values are checked and cast to the columns' types as Spark stores them.
+                std::string policy;
+                session->GetConfigurationValue("spark.sql.storeAssignmentPolicy", policy);
+                const std::string stored = WithStoreAssignment(
+                    statement, probe, relations,
+                    StoreTarget{CurrentCatalog(*session), session->GetCurrentSchema(), m_config.m_sparkRelease}, policy);
                 // A date plus a number becomes the call Spark reads it as, and a text operand of
                 // arithmetic is marked, before the columns are named and a view's are typed.
                 const std::string named = WithViewColumnTypes(
-                    WithSparkArithmetic(WithSparkValuesNames(WithSessionFunctionNames(statement, m_config.m_sparkRelease)),
+                    WithSparkArithmetic(WithSparkValuesNames(WithSessionFunctionNames(stored, m_config.m_sparkRelease)),
                                         probe, relations),
                     probe, relations);
                 // Named before current_catalog() and the like become literals, as Spark names its column.

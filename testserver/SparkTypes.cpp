@@ -83,18 +83,6 @@ namespace
         return Decimal(std::min(in_precision, MAX_PRECISION), std::min(in_scale, MAX_PRECISION));
     }
 
-    int IntegralRank(TTypeId::type in_typeId)
-    {
-        switch (in_typeId)
-        {
-            case TTypeId::TINYINT_TYPE: return 1;
-            case TTypeId::SMALLINT_TYPE: return 2;
-            case TTypeId::INT_TYPE: return 3;
-            case TTypeId::BIGINT_TYPE: return 4;
-            default: return 0;
-        }
-    }
-
     bool IsStringLike(TTypeId::type in_typeId)
     {
         return (TTypeId::STRING_TYPE == in_typeId) || (TTypeId::VARCHAR_TYPE == in_typeId) || (TTypeId::CHAR_TYPE == in_typeId);
@@ -2187,6 +2175,18 @@ namespace
     }
 }
 }
+
+    int IntegralRank(TTypeId::type in_typeId)
+    {
+        switch (in_typeId)
+        {
+            case TTypeId::TINYINT_TYPE: return 1;
+            case TTypeId::SMALLINT_TYPE: return 2;
+            case TTypeId::INT_TYPE: return 3;
+            case TTypeId::BIGINT_TYPE: return 4;
+            default: return 0;
+        }
+    }
 
     std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe,
                                                             const RelationProbe& in_relations, std::optional<SparkRelease> in_ansi)

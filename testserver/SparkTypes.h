@@ -31,6 +31,9 @@ namespace TestServer
     /// when there is no such table or view.
     using RelationProbe = std::function<std::optional<std::vector<RelationColumn>>(const std::string& in_relation)>;
 
+    /// 1 to 4 for TINYINT, SMALLINT, INT and BIGINT; 0 for any other type.
+    int IntegralRank(apache::hive::service::cli::thrift::TTypeId::type in_typeId);
+
     /// Spark's type of each result column of a query (SELECT, or WITH ... SELECT) whose expression
     /// is one of the forms SQLite types by value: "/", "div", "%", pmod, NULLIF, COALESCE (nvl,
     /// ifnull, nvl2), IF, CASE, EXTRACT and the date functions, typed by Spark's rules from the

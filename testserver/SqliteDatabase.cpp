@@ -6,6 +6,7 @@
 #include "testserver/SparkTokens.h"
 #include "testserver/SparkViewTypes.h"
 #include "testserver/SqlError.h"
+#include "testserver/StoreAssignment.h"
 #include "testserver/StoredValues.h"
 #include "testserver/TableClauses.h"
 #include "testserver/VersionFunction.h"
@@ -294,6 +295,7 @@ namespace
             RegisterViewColumnTypes(m_db);
             RegisterVersionFunction(m_db, m_layout.m_serverVersion);
             RegisterSparkFunctions(m_db, &m_mode);
+            RegisterStoreAssignment(m_db, &m_mode);
             sqlite3_set_authorizer(m_db, &SqliteDatabase::Authorize, this);
         }
         catch (...)

@@ -70,7 +70,7 @@ def statements(connection_string):
     cursor.execute("CREATE TABLE sales.e2e_types (id INT, s STRING, e STRING, d DECIMAL(38,10), d2 DECIMAL(10,2), "
                    "ts TIMESTAMP, dt DATE, b BINARY)")
     cursor.execute("INSERT INTO sales.e2e_types VALUES (1, '007', '1e3', 1234567890123456789012345678.1234567891, 1.5, "
-                   "'2024-02-29 23:59:59.123', '2024-02-29', X'00FF41')")
+                   "TIMESTAMP '2024-02-29 23:59:59.123', DATE '2024-02-29', X'00FF41')")
     written = ("007", "1e3", decimal.Decimal("1234567890123456789012345678.1234567891"), decimal.Decimal("1.50"),
                datetime.datetime(2024, 2, 29, 23, 59, 59, 123000), datetime.date(2024, 2, 29), b"\x00\xffA")
     cursor.execute("INSERT INTO sales.e2e_types VALUES (2, ?, ?, ?, ?, ?, ?, ?)", *written)

@@ -24,37 +24,9 @@ namespace TestServerAnsiModeTestScope
             m_session = m_connection->OpenSession();
         }
 
-        // The rows of a statement joined by ";", or "error SQLSTATE" when its execution or a fetch
-        // failed; out_text gets the error's text.
         std::string Answer(const std::string& in_sql, std::string* out_text = nullptr)
         {
-            const hs2::TExecuteStatementResp reply = m_connection->Execute(m_session, in_sql);
-            std::string error = reply.status.errorMessage;
-            std::string state = reply.status.sqlState;
-            std::string rows;
-            for (bool isOk = (hs2::TStatusCode::SUCCESS_STATUS == reply.status.statusCode); isOk;)
-            {
-                const hs2::TFetchResultsResp fetched = m_connection->Fetch(reply.operationHandle, 1);
-                if (hs2::TStatusCode::SUCCESS_STATUS != fetched.status.statusCode)
-                {
-                    error = fetched.status.errorMessage;
-                    state = fetched.status.sqlState;
-                    break;
-                }
-                for (const std::string& row : RowTexts(fetched.results))
-                {
-                    rows += (rows.empty() ? "" : ";") + row;
-                }
-                if (!fetched.hasMoreRows)
-                {
-                    return rows;
-                }
-            }
-            if (out_text)
-            {
-                *out_text = error;
-            }
-            return "error " + state;
+            return AnswerOf(*m_connection, m_session, in_sql, out_text);
         }
 
         std::unique_ptr<Hs2Connection> m_connection;

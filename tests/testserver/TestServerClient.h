@@ -229,6 +229,45 @@ namespace TalvoTest
         }
     }
 
+    /// The rows of a statement joined by ";" (empty without a result set), or "error SQLSTATE"
+    /// when its execution or a fetch failed; out_text gets the error's text.
+    inline std::string AnswerOf(Hs2Connection& io_connection, const hs2::TSessionHandle& in_session,
+                                const std::string& in_sql, std::string* out_text = nullptr)
+    {
+        const hs2::TExecuteStatementResp reply = io_connection.Execute(in_session, in_sql);
+        std::string error = reply.status.errorMessage;
+        std::string state = reply.status.sqlState;
+        std::string rows;
+        bool isOk = (hs2::TStatusCode::SUCCESS_STATUS == reply.status.statusCode);
+        if (isOk && !reply.operationHandle.hasResultSet)
+        {
+            return rows;
+        }
+        while (isOk)
+        {
+            const hs2::TFetchResultsResp fetched = io_connection.Fetch(reply.operationHandle, 1);
+            if (hs2::TStatusCode::SUCCESS_STATUS != fetched.status.statusCode)
+            {
+                error = fetched.status.errorMessage;
+                state = fetched.status.sqlState;
+                break;
+            }
+            for (const std::string& row : RowTexts(fetched.results))
+            {
+                rows += (rows.empty() ? "" : ";") + row;
+            }
+            if (!fetched.hasMoreRows)
+            {
+                return rows;
+            }
+        }
+        if (out_text)
+        {
+            *out_text = error;
+        }
+        return "error " + state;
+    }
+
     /// An error status's text without the exceptions' names that lead a Spark-form error.
     inline std::string SparkErrorText(const std::string& in_message)
     {

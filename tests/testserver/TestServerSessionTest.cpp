@@ -198,10 +198,10 @@ namespace
                         " ym INTERVAL_YEAR_MONTH, ds INTERVAL_DAY_TIME)");
         const hs2::TOperationHandle insert = connection->Run(
             session,
-            "INSERT INTO typed VALUES (1, -5, 300, 70000, 9000000000, 1.5, 2.25, 12.5, 'text', 'vc', 'abc',"
-            " '2024-02-29', '2024-02-29 12:34:56.789', x'00FF', '1-2', '3 04:05:06.000000000'),"
+            "INSERT INTO typed VALUES (true, -5, 300, 70000, 9000000000, 1.5, 2.25, 12.5, 'text', 'vc', 'abc',"
+            " DATE '2024-02-29', TIMESTAMP '2024-02-29 12:34:56.789', x'00FF', '1-2', '3 04:05:06.000000000'),"
             " (NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
-            " ('false', 127, -32768, -1, -9000000000, 0, -0.5, '7', '', 'x', 'z', NULL, NULL, x'', NULL, NULL)");
+            " (false, 127, -32768, -1, -9000000000, 0, -0.5, 7, '', 'x', 'z', NULL, NULL, x'', NULL, NULL)");
         EXPECT_FALSE(insert.hasResultSet);
         EXPECT_EQ(3.0, insert.modifiedRowCount);
 

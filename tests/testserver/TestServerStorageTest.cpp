@@ -20,6 +20,7 @@ namespace
         const char* m_parameterType; // the parameter's type, as the driver names it
         std::string m_parameter;     // the value as the driver sends it
         const char* m_readBack;      // what a fetch shows for both rows
+        int m_matches = 2;           // the rows "v = ?" finds: none where the column rounded the value
     };
 
     const StoredCase STORED_CASES[] = {
@@ -34,13 +35,13 @@ namespace
         {"DECIMAL(20,0)", "decimal(20,0)", "98765432109876543210", "DECIMAL(20,0)", "98765432109876543210",
          "98765432109876543210"},
         {"DECIMAL(10,2)", "decimal(10,2)", "1.5", "DECIMAL(2,1)", "1.5", "1.50"},
-        {"DECIMAL(10,2)", "decimal(10,2)", "-0.125", "DECIMAL(4,3)", "-0.125", "-0.13"},
+        {"DECIMAL(10,2)", "decimal(10,2)", "-0.125", "DECIMAL(4,3)", "-0.125", "-0.13", 0},
         {"DECIMAL(18,4)", "decimal(18,4)", "0", "DECIMAL(1,0)", "0", "0.0000"},
-        {"TIMESTAMP", "timestamp", "'2024-02-29 23:59:59.123'", "TIMESTAMP", "2024-02-29 23:59:59.123000000",
+        {"TIMESTAMP", "timestamp", "TIMESTAMP '2024-02-29 23:59:59.123'", "TIMESTAMP", "2024-02-29 23:59:59.123000000",
          "2024-02-29 23:59:59.123"},
-        {"TIMESTAMP", "timestamp", "'2024-01-01 10:00:00'", "TIMESTAMP", "2024-01-01 10:00:00.000000000",
+        {"TIMESTAMP", "timestamp", "TIMESTAMP '2024-01-01 10:00:00'", "TIMESTAMP", "2024-01-01 10:00:00.000000000",
          "2024-01-01 10:00:00"},
-        {"DATE", "date", "'2024-02-29'", "DATE", "2024-02-29", "2024-02-29"},
+        {"DATE", "date", "DATE '2024-02-29'", "DATE", "2024-02-29", "2024-02-29"},
         {"BINARY", "binary", "X'00FF41'", "BINARY", std::string("\0\xff" "A", 3), "x00FF41"},
         {"BOOLEAN", "boolean", "true", "BOOLEAN", "TRUE", "true"},
         {"TINYINT", "tinyint", "-128", "TINYINT", "-128", "-128"},
@@ -95,7 +96,7 @@ namespace
             // One value, however it arrived; a parameter finds both rows.
             EXPECT_EQ(std::vector<std::string>{"1"},
                       FetchAllRows(*connection, connection->Run(session, "SELECT COUNT(DISTINCT v) FROM " + table)));
-            EXPECT_EQ(std::vector<std::string>{"2"},
+            EXPECT_EQ(std::vector<std::string>{std::to_string(c.m_matches)},
                       FetchAllRows(*connection, withParameter("SELECT COUNT(*) FROM " + table + " WHERE v = ?", c)));
         }
     }

@@ -922,10 +922,10 @@ TEST_F(FenroQueryExecutorEngineFormTest, EachSetsStatusSaysWhetherItsRowWasStore
         std::vector<Sets::Set> rows;
         for (talvo_uint64 i = 1; i <= 5; ++i)
         {
-            // Text for the INTEGER column too: native parameters carry their values as text.
+            // A number for the INTEGER column: Spark refuses a text there.
             Parameter text = Text((c.isServerRefusal && (i == c.bad)) ? "refuse" : "v");
             text->m_number = 2;
-            rows.push_back({Text(std::to_string(i)), text});
+            rows.push_back({Int(static_cast<talvo_int32>(i)), text});
         }
         RefusingSets sets(rows, c.isServerRefusal ? 0 : c.bad);
         if (NATIVE == c.road)
