@@ -7,7 +7,8 @@ call must return within its bound with its SQLSTATE, however long the server sta
   a query time-out of N s with HYT00 within N plus the cancel time-out;
   the last two both for a statement sent once the server stopped and for the slow query, begun
   before the stop (the server answered it and the driver polls it);
-  a login time-out of N s (a connect begun while the server is stopped) with HYT00 within N + 1 s.
+  a login time-out of N s (a connect begun while the server is stopped) with HYT00 within N + 4 s (the
+  driver is loaded within that call).
 Each row runs in a process of its own (the driver manager serialises calls into one driver within
 a process); the server is let go again once every row ended or was killed as hanging.
 Usage: stopped_server.py <server pid> <query of many rows> <slow query> <name> <connection string>
@@ -50,7 +51,9 @@ ROWS = [
     ("SQLCancel of a polled statement", CANCEL_TIMEOUT, None),
     ("query time-out", QUERY_TIMEOUT + CANCEL_TIMEOUT, "HYT00"),
     ("query time-out of a polled statement", QUERY_TIMEOUT + CANCEL_TIMEOUT, "HYT00"),
-    ("login time-out", LOGIN_TIMEOUT + SLACK, "HYT00"),
+    # The first connect of its process: the driver manager loads the driver within the call,
+    # which a loaded machine stretches by seconds (4.4 s seen on two shared cores).
+    ("login time-out", LOGIN_TIMEOUT + 3 * SLACK, "HYT00"),
 ]
 
 
