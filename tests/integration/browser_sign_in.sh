@@ -126,7 +126,8 @@ expect "OAuth, short tokens: browser launches" "$(opened "$short")" 1
 run_process "$short" second isql
 expect "OAuth, short tokens: browser launches after the refresh" "$(opened "$short")" 1
 # A slow process (a loaded machine) can outlive the renewed 20-s token too and renew it again.
-expect_at_least "OAuth, short tokens: refreshes" "$(grants refresh_token)" 1
+refreshes=$(grants refresh_token)
+expect_at_least "OAuth, short tokens: refreshes" "$refreshes" 1
 cp "$work/script.long" "$idp/script.json"
 stop_test_server
 # The server refuses the cached access token (403 to the first OpenSession): the token leaves the
@@ -135,7 +136,7 @@ start_https_server "$oauth" refused --http-bearer-key "$(cat "$idp/signing.key")
 write_dsn "$oauth" "${oauth_lines[@]}" Auth_Client_ID=gravlin-e2e
 run_process "$oauth" refused isql
 expect "OAuth, refused token: browser launches" "$(opened "$oauth")" 1
-expect "OAuth, refused token: refreshes" "$(grants refresh_token)" 2
+expect "OAuth, refused token: refreshes" "$(( $(grants refresh_token) - refreshes ))" 1
 stop_test_server
 echo "OAuth browser sign-in: ok"
 
