@@ -183,7 +183,9 @@ def main():
         tell(children)
         for what, bound, expected, child in children:
             try:
-                out, _ = child.communicate(timeout=max(0.0, stopped + HANG - time.monotonic()))
+                # A second at least: past the shared deadline (a row before it hung), a zero
+                # time-out would count a row that already ended as still running.
+                out, _ = child.communicate(timeout=max(1.0, stopped + HANG - time.monotonic()))
             except subprocess.TimeoutExpired:
                 child.kill()
                 out, _ = child.communicate()
