@@ -12,26 +12,7 @@ namespace TestServerAnsiModeTestScope
 {
     using Talvo::TestServer::SparkRelease;
 
-    class TestServerAnsiModeTest : public TestServerFixture
-    {
-    protected:
-        void Start(SparkRelease in_release)
-        {
-            TearDown();
-            m_config.m_sparkRelease = in_release;
-            StartServer();
-            m_connection = Connect();
-            m_session = m_connection->OpenSession();
-        }
-
-        std::string Answer(const std::string& in_sql, std::string* out_text = nullptr)
-        {
-            return AnswerOf(*m_connection, m_session, in_sql, out_text);
-        }
-
-        std::unique_ptr<Hs2Connection> m_connection;
-        hs2::TSessionHandle m_session;
-    };
+    using TestServerAnsiModeTest = TestServerReleaseFixture;
 
     struct Case
     {

@@ -327,4 +327,26 @@ namespace TalvoTest
 
         std::unique_ptr<Talvo::TestServer::TestServer> m_server;
     };
+
+    /// A server answering as one Spark release, with one session open; Start again to switch.
+    class TestServerReleaseFixture : public TestServerFixture
+    {
+    protected:
+        void Start(Talvo::TestServer::SparkRelease in_release)
+        {
+            TearDown();
+            m_config.m_sparkRelease = in_release;
+            StartServer();
+            m_connection = Connect();
+            m_session = m_connection->OpenSession();
+        }
+
+        std::string Answer(const std::string& in_sql, std::string* out_text = nullptr)
+        {
+            return AnswerOf(*m_connection, m_session, in_sql, out_text);
+        }
+
+        std::unique_ptr<Hs2Connection> m_connection;
+        hs2::TSessionHandle m_session;
+    };
 }

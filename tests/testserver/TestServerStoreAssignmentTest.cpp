@@ -13,25 +13,7 @@ namespace TestServerStoreAssignmentTestScope
 {
     using Talvo::TestServer::SparkRelease;
 
-    class TestServerStoreAssignmentTest : public TestServerFixture
-    {
-    protected:
-        void Start(SparkRelease in_release)
-        {
-            m_config.m_sparkRelease = in_release;
-            StartServer();
-            m_connection = Connect();
-            m_session = m_connection->OpenSession();
-        }
-
-        std::string Answer(const std::string& in_sql, std::string* out_text = nullptr)
-        {
-            return AnswerOf(*m_connection, m_session, in_sql, out_text);
-        }
-
-        std::unique_ptr<Hs2Connection> m_connection;
-        hs2::TSessionHandle m_session;
-    };
+    using TestServerStoreAssignmentTest = TestServerReleaseFixture;
 
     struct ValueCase
     {
@@ -103,7 +85,6 @@ namespace TestServerStoreAssignmentTestScope
     {
         for (const SparkRelease release : {SparkRelease::SPARK_3_5, SparkRelease::SPARK_4_3})
         {
-            TearDown();
             Start(release);
             int number = 0;
             for (const ValueCase& c : VALUE_CASES)
@@ -216,7 +197,6 @@ namespace TestServerStoreAssignmentTestScope
         for (const TextCase& c : TEXTS)
         {
             SCOPED_TRACE(c.m_value);
-            TearDown();
             Start(c.m_release);
             m_connection->Run(m_session, "CREATE TABLE tr_t (i INT)");
             std::string text;
