@@ -120,6 +120,21 @@ namespace
         return tokens;
     }
 
+    bool MayStartWithWord(const std::string& in_sql, const char* in_lowerWord)
+    {
+        const std::size_t start = in_sql.find_first_not_of(" \t\r\n");
+        if ((std::string::npos == start) || !std::isalpha(static_cast<unsigned char>(in_sql[start])))
+        {
+            return true;
+        }
+        std::size_t end = start;
+        while ((end < in_sql.size()) && (std::isalnum(static_cast<unsigned char>(in_sql[end])) || ('_' == in_sql[end])))
+        {
+            ++end;
+        }
+        return LowerCase(in_sql.substr(start, end - start)) == in_lowerWord;
+    }
+
     std::string LowerCase(std::string in_text)
     {
         for (char& c : in_text)

@@ -58,6 +58,11 @@ namespace SparkTokens
     /// A name in back quotes, its back quotes doubled: NameText's inverse.
     std::string BackQuoted(const std::string& in_name);
 
+    /// False when in_sql plainly starts with another word than in_lowerWord (its first character
+    /// past blanks a letter), so a caller need not cut a long statement into tokens; true where
+    /// only tokens tell (a comment or a bracket first).
+    bool MayStartWithWord(const std::string& in_sql, const char* in_lowerWord);
+
     /// Words that start or end a clause or join expressions, never a name or a value: an
     /// operator's operand does not reach past them.
     bool IsClauseWord(const Token& in_token);

@@ -301,6 +301,10 @@ namespace TableClausesImpl
 std::string ReadTableClauses(const std::string& in_statement, const TableClauseContext& in_context)
 {
     using namespace TableClausesImpl;
+    if (!SparkTokens::MayStartWithWord(in_statement, "create"))
+    {
+        return in_statement;
+    }
     const std::vector<Token> tokens = SparkTokens::Lex(in_statement);
     const std::size_t end = tokens.size();
     const auto next = [&](std::size_t in_index) { return SparkTokens::NextSolid(tokens, in_index + 1, end); };

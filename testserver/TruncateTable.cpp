@@ -109,6 +109,10 @@ namespace TruncateTableImpl
 ServerCommand RunTruncateCommand(const std::string& in_statement, Session& io_session, SparkRelease in_release)
 {
     using namespace TruncateTableImpl;
+    if (!SparkTokens::MayStartWithWord(in_statement, "truncate"))
+    {
+        return ServerCommand();
+    }
     const std::vector<Token> tokens = SparkTokens::Lex(in_statement);
     const std::size_t end = tokens.size();
     const auto next = [&](std::size_t in_index) { return SparkTokens::NextSolid(tokens, in_index + 1, end); };
