@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the driver (release build) into build/release, then runs a query through unixODBC against
-# the local test server. With --driver-only it builds the driver alone and runs no query: CI runs
-# the query once the tests are done, against their test server (scripts/run-query.sh).
+# Builds the driver and the test server (release build) into build/release, then runs a query
+# through unixODBC against the local test server (scripts/run-query.sh). With --driver-only it
+# builds the driver alone and runs no query. CI runs the same query as a test, through the
+# sanitized build (Integration_SetUpDemo).
 # Usage: scripts/build.sh [--driver-only]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -30,7 +30,7 @@ namespace
 {
     constexpr talvo_uint16 NOT_KEPT = 0xFFFF;
 
-    // As the engine's sorts: blocks of 1 MiB, a few resident, the rest swapped out.
+    // Blocks of 1 MiB, a few resident, the rest swapped out.
     constexpr talvo_uint64 ROWS_BLOCK_SIZE = 1048576;
     constexpr talvo_uint64 ROWS_WANTED_BLOCKS = 8;
     constexpr talvo_uint64 ROWS_MINIMUM_BLOCKS = 1;
