@@ -79,6 +79,48 @@ namespace
         return (0 == wholeDigits) ? std::max<std::size_t>(fraction.size(), 1) : wholeDigits + fraction.size();
     }
 
+    /// Whether Spark reads the token as a number: digits with at most one point, an exponent,
+    /// then at most one of the suffixes L, S, Y, D, F and BD. Any other word that starts with a
+    /// digit (`0x00FF`, `1a`) is a name to Spark.
+    bool IsSparkNumber(const std::string& in_text)
+    {
+        std::size_t at = 0;
+        std::size_t digits = 0;
+        const auto skipDigits = [&in_text, &at]() {
+            const std::size_t from = at;
+            while ((at < in_text.size()) && std::isdigit(static_cast<unsigned char>(in_text[at])))
+            {
+                ++at;
+            }
+            return at - from;
+        };
+        digits += skipDigits();
+        if ((at < in_text.size()) && ('.' == in_text[at]))
+        {
+            ++at;
+            digits += skipDigits();
+        }
+        if (0 == digits)
+        {
+            return false;
+        }
+        if ((at < in_text.size()) && ('e' == std::tolower(static_cast<unsigned char>(in_text[at]))))
+        {
+            ++at;
+            if ((at < in_text.size()) && (('+' == in_text[at]) || ('-' == in_text[at])))
+            {
+                ++at;
+            }
+            if (0 == skipDigits())
+            {
+                return false;
+            }
+        }
+        const std::string suffix = LowerCase(in_text.substr(at));
+        return suffix.empty() || ("l" == suffix) || ("s" == suffix) || ("y" == suffix) || ("d" == suffix) ||
+            ("f" == suffix) || ("bd" == suffix);
+    }
+
     [[noreturn]] void ThrowSyntaxError(const std::string& in_sql, const Solid& in_near, const std::string& in_detail)
     {
         throw SqlError("42601", 0,
@@ -313,6 +355,22 @@ void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_sch
     }
     for (const Solid& solid : solids)
     {
+        const std::string& text = solid.m_token->m_text;
+        if ((Kind::OTHER == solid.m_token->m_kind) && std::isdigit(static_cast<unsigned char>(text[0])) &&
+            !IsSparkNumber(text))
+        {
+            // SQLite would read `0x00FF` as the number 255.
+            std::string place = LineAndPos(in_sql, solid.m_at);
+            place.erase(place.find(','), 1);
+            throw SqlError("42703", 0,
+                           Thrown("UNRESOLVED_COLUMN.WITHOUT_SUGGESTION", "org.apache.spark.sql.AnalysisException",
+                                  (SparkRelease::SPARK_3_5 == in_release)
+                                      ? "[UNRESOLVED_COLUMN.WITHOUT_SUGGESTION] A column or function parameter with "
+                                        "name " + BackQuoted(text) + " cannot be resolved. ; " + place + ";"
+                                      : "[UNRESOLVED_COLUMN.WITHOUT_SUGGESTION] A column, variable, or function "
+                                        "parameter with name " + BackQuoted(text) +
+                                            " cannot be resolved.  SQLSTATE: 42703; " + place + ";"));
+        }
         const std::size_t precision =
             (Kind::OTHER == solid.m_token->m_kind) ? DecimalLiteralPrecision(solid.m_token->m_text) : 0;
         if (MAX_DECIMAL_PRECISION < precision)

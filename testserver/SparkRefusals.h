@@ -26,7 +26,8 @@ namespace TestServer
 
     /// Refuses, with Spark 3.5's SqlError, CREATE [UNIQUE] INDEX, CREATE TRIGGER, a PRIMARY KEY or
     /// UNIQUE constraint, the type TEXT, an empty IN list, a number literal of more than 38 digits
-    /// (a DECIMAL past its precision, 22003), REPLACE INTO and INSERT OR REPLACE, and
+    /// (a DECIMAL past its precision, 22003), a word that starts with a digit and is no number
+    /// (`0x00FF`, a column to Spark, 42703), REPLACE INTO and INSERT OR REPLACE, and
     /// UPDATE and DELETE unless in_isRowLevelDml (a table that takes them, as a Delta table does);
     /// UPDATE as in_release refuses it (4.3: 0A000, as DELETE). in_schema names an unqualified
     /// table in the refusals of an index, UPDATE and DELETE. Other statements pass.

@@ -167,6 +167,26 @@ namespace
         {
             return SqlError("42601", 0, "[PARSE_SYNTAX_ERROR] Syntax error at or near end of input.");
         }
+        // A character no token starts with ("{", an unclosed quote): Spark's lexer stops at it.
+        static const std::string UNRECOGNIZED = "unrecognized token: \"";
+        if (startsWith(UNRECOGNIZED) && (in_message.size() > UNRECOGNIZED.size() + 1))
+        {
+            return SqlError("42601", 0,
+                            "[PARSE_SYNTAX_ERROR] Syntax error at or near '" + in_message.substr(UNRECOGNIZED.size(), 1) +
+                                "'.");
+        }
+        static const std::string SUBSELECT = "sub-select returns ";
+        static const std::string EXPECTED_ONE = " columns - expected 1";
+        if (startsWith(SUBSELECT) && (in_message.size() > SUBSELECT.size() + EXPECTED_ONE.size()) &&
+            (0 == in_message.compare(in_message.size() - EXPECTED_ONE.size(), EXPECTED_ONE.size(), EXPECTED_ONE)))
+        {
+            return SqlError("42823", 0,
+                            "[INVALID_SUBQUERY_EXPRESSION.SCALAR_SUBQUERY_RETURN_MORE_THAN_ONE_OUTPUT_COLUMN] Invalid "
+                            "subquery: Scalar subquery must return only one column, but got " +
+                                in_message.substr(SUBSELECT.size(),
+                                                  in_message.size() - SUBSELECT.size() - EXPECTED_ONE.size()) +
+                                ".");
+        }
         return SqlError(SqlStateOf(in_code), in_extended, in_message);
     }
 

@@ -539,6 +539,11 @@ namespace
         const Case CASES[] = {
             {"SELEC 1", "42601", "[PARSE_SYNTAX_ERROR] Syntax error at or near 'SELEC'."},
             {"SELECT (1", "42601", "[PARSE_SYNTAX_ERROR] Syntax error at or near end of input."},
+            {"SELECT {fn x}", "42601", "[PARSE_SYNTAX_ERROR] Syntax error at or near '{'."},
+            {"SELECT 'abc", "42601", "[PARSE_SYNTAX_ERROR] Syntax error at or near '''."},
+            {"SELECT (SELECT 1, 2)", "42823",
+             "[INVALID_SUBQUERY_EXPRESSION.SCALAR_SUBQUERY_RETURN_MORE_THAN_ONE_OUTPUT_COLUMN] Invalid subquery: Scalar "
+             "subquery must return only one column, but got 2."},
             {"SELECT * FROM no_such_table", "42P01",
              "[TABLE_OR_VIEW_NOT_FOUND] The table or view `no_such_table` cannot be found. Verify the spelling"},
             {"SELECT * FROM default.no_such_table", "42P01",

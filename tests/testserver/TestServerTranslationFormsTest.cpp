@@ -481,7 +481,18 @@ namespace TestServerTranslationFormsTestScope
              "`spark_catalog`.`default`.`r` does not support DELETE. Please check the current catalog and namespace to "
              "make sure the qualified table name is expected, and also check the catalog implementation which is "
              "configured by \"spark.sql.catalog\"."},
+            // A word that starts with a digit and is no number is a column to Spark.
+            {"SELECT 0x00FF",
+             "error 42703 [UNRESOLVED_COLUMN.WITHOUT_SUGGESTION] A column or function parameter with name `0x00FF` "
+             "cannot be resolved. ; line 1 pos 7;"},
+            {"SELECT a FROM r WHERE a = 1a",
+             "error 42703 [UNRESOLVED_COLUMN.WITHOUT_SUGGESTION] A column or function parameter with name `1a` cannot "
+             "be resolved. ; line 1 pos 26;"},
+            {"INSERT INTO r VALUES (0x)",
+             "error 42703 [UNRESOLVED_COLUMN.WITHOUT_SUGGESTION] A column or function parameter with name `0x` cannot "
+             "be resolved. ; line 1 pos 22;"},
             // Forms beside them that Spark reads.
+            {"SELECT 1.5e-2 * 100, 2E1, 007", "1.5|20|7"},
             {"SELECT a FROM r WHERE a IN (1)", "0 rows"},
             {"SELECT 'UPDATE r' AS t", "UPDATE r"},
         };

@@ -2,7 +2,9 @@
 """Sends every statement of corpus.jsonl to the test server and to a Spark server over the driver in
 its native mode, and compares the answers: SQLSTATE, column names, types and sizes, and rows (as a
 multiset). Fails on any difference of a class that the table of allowed differences in
-testserver/README.md does not list for the release.
+testserver/README.md does not list for the release, and on any row of that table for the release that
+no difference used (the first row that allows a difference uses it), so the table only shrinks with
+the differences.
 
 fidelity.py --test-server CONNECTION --spark CONNECTION --release 3.5|4.3 [--report FILE] [--refused FILE]
 [--connections N]
@@ -123,7 +125,8 @@ def generic(type_text):
 
 
 def allowed_differences(release):
-    """[(class pattern, statement pattern)] the README allows for the release."""
+    """[(class pattern, statement pattern, row text)] the README allows for the release, in its
+    order."""
     with open(README, encoding="utf-8") as f:
         lines = f.read().split("\n")
     if ALLOWED_HEADING not in lines:
@@ -142,12 +145,16 @@ def allowed_differences(release):
             continue
         releases, kind, statements = cells[0], cells[1].strip("`"), cells[2].strip("`")
         if release in [r.strip() for r in releases.split(",")]:
-            rows.append((re.compile(kind), re.compile(statements, re.IGNORECASE | re.DOTALL)))
+            rows.append((re.compile(kind), re.compile(statements, re.IGNORECASE | re.DOTALL), line.strip()[:160]))
     return rows
 
 
-def is_allowed(kind, sql, allowed):
-    return any(k.fullmatch(kind) and s.search(sql) for k, s in allowed)
+def allowing_row(kind, sql, allowed):
+    """The index of the first row that allows the difference, or None."""
+    for at, (k, s, _) in enumerate(allowed):
+        if k.fullmatch(kind) and s.search(sql):
+            return at
+    return None
 
 
 def setup_hash(corpus):
@@ -250,38 +257,61 @@ def main():
             f.write("".join(json.dumps(sql) + "\n" for sql in refused))
 
     by_class = collections.Counter()
+    used = collections.Counter()
     unlisted = collections.defaultdict(list)
+
+    def is_allowed(kind, sql):
+        at = allowing_row(kind, sql, allowed)
+        if at is None:
+            return False
+        used[at] += 1
+        return True
+
     report = []
     setups = {e["from"]: e["sql"] for e in corpus if e["kind"] == "setup"}
     for where in sorted(set(my_failed) | set(spark_failed)):
         if my_failed.get(where) != spark_failed.get(where):
             kind = "setup: %s where Spark gives %s" % (my_failed.get(where, "ok"), spark_failed.get(where, "ok"))
             by_class[kind] += 1
-            if not is_allowed(kind, setups[where], allowed):
+            report.append({"from": where, "sql": setups[where], "classes": [kind]})
+            if not is_allowed(kind, setups[where]):
                 unlisted[kind].append({"from": where, "sql": setups[where]})
     for entry, my_answer, spark_answer in zip(queries, mine, theirs):
         found = classes(my_answer, spark_answer)
         for kind in found:
             by_class[kind] += 1
-            if not is_allowed(kind, entry["sql"], allowed):
+            if not is_allowed(kind, entry["sql"]):
                 unlisted[kind].append({"from": entry["from"], "sql": entry["sql"], "test server": my_answer,
                                        "Spark": spark_answer})
         if found:
             report.append({"from": entry["from"], "sql": entry["sql"], "classes": found, "test server": my_answer,
                            "Spark": spark_answer})
-    differing = len(report)
+    differing = sum(1 for item in report if "test server" in item)
     print("%d of %d queries answer otherwise than Spark %s; by class:" % (differing, len(queries), options.release))
     for kind, count in by_class.most_common():
         print("  %5d  %s%s" % (count, kind, "" if kind not in unlisted else "  (%d not allowed)" % len(unlisted[kind])))
+    print("differences each row of the table allows for %s:" % options.release)
+    for at, (_, _, text) in enumerate(allowed):
+        print("  %5d  %s" % (used[at], text))
+    unused = [text for at, (_, _, text) in enumerate(allowed) if not used[at]]
     if options.report:
         with open(options.report, "w", encoding="utf-8") as f:
             json.dump({"by class": dict(by_class), "differences": report}, f, indent=1, sort_keys=True)
+    failed = False
+    if unused:
+        print("\nRows of the table in testserver/README.md that allow no difference of Spark %s (remove them, or "
+              "take %s from their releases):" % (options.release, options.release))
+        for text in unused:
+            print("- " + text)
+        failed = True
     if unlisted:
         print("\nDifferences that testserver/README.md does not allow (first %d of each class):" % EXAMPLES)
         for kind, items in sorted(unlisted.items(), key=lambda kv: -len(kv[1])):
             print("- %s: %d" % (kind, len(items)))
             for item in items[:EXAMPLES]:
                 print("    " + json.dumps(item, sort_keys=True)[:1200])
+        return 1
+    if failed:
         return 1
     print("every difference is allowed")
     return 0
