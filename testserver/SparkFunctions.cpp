@@ -958,6 +958,8 @@ namespace
                (std::string::npos == in_text.find_first_not_of("0123456789+-.eE"));
     }
 
+    bool WholeNumberOf(const std::string& in_text, bool in_isFractionCut, int64_t& out_value);
+
     // An integer of in_bits: numbers are cut toward zero and wrap as Spark's casts of numbers
     // do; a text must read as a number within the range, else NULL.
     void CastInteger(sqlite3_context* io_context, int, sqlite3_value** in_values)
@@ -1017,6 +1019,18 @@ namespace
             return;
         }
         const std::string text = Trimmed(TextOf(in_values[0]));
+        // Digits with a fraction are read exactly: a double holds 53 bits only.
+        int64_t whole = 0;
+        if ((SQLITE_TEXT == type) && WholeNumberOf(text, true, whole))
+        {
+            if ((whole > highest) || (whole < -highest - 1))
+            {
+                sqlite3_result_null(io_context);
+                return;
+            }
+            sqlite3_result_int64(io_context, whole);
+            return;
+        }
         // Spark reads a text as digits with a fraction it cuts, never with an exponent.
         if ((SQLITE_BLOB == type) ||
             ((SQLITE_TEXT == type) && (!IsNumberText(text) || (std::string::npos != text.find_first_of("eE")))))

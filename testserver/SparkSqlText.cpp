@@ -160,9 +160,8 @@ namespace
         return 0;
     }
 
-    // An exact number SQLite would read as a double and cut: a decimal of more than 15
-    // significant digits, or an integer beyond 64 bits. The server keeps such a literal exact, so
-    // it reaches SQLite as text (an exponent makes it a floating-point literal, left as it is).
+}
+
     bool IsBeyondDouble(const std::string& in_number)
     {
         if (std::string::npos != in_number.find_first_of("eE"))
@@ -183,6 +182,9 @@ namespace
         }
         return (significant > 19) || ((19 == significant) && (digits.substr(first) > "9223372036854775807"));
     }
+
+namespace
+{
 
     // A SQLite literal of in_value: quotes doubled; a value holding NUL bytes as a blob cast to
     // text, since SQL text cannot carry them.

@@ -22,5 +22,11 @@ namespace TestServer
     /// identifiers, comments and all other text pass unchanged. A literal, a back-quoted name or a
     /// bracketed comment left open is Spark's syntax error (SqlError 42601).
     std::string SparkToSqliteText(const std::string& in_sql);
+
+    /// Whether a number literal's text (digits, a point, no sign) is exact past what a double
+    /// holds: a decimal of more than 15 significant digits, or an integer beyond 64 bits.
+    /// SparkToSqliteText keeps such a literal exact by giving it to SQLite as text; an exponent
+    /// makes a floating-point literal of it, which is never beyond.
+    bool IsBeyondDouble(const std::string& in_number);
 }
 }

@@ -1,6 +1,7 @@
 #include "testserver/SparkValueForms.h"
 
 #include "testserver/SparkOperands.h"
+#include "testserver/SparkSqlText.h"
 
 #include <algorithm>
 #include <cctype>
@@ -363,7 +364,8 @@ namespace
 
     // A number literal, signed or not, from in_first to in_last; out_bits: 32 for a whole number
     // that an INT holds, 64 for a larger one, 0 for one with a point or an exponent.
-    bool IsNumberLiteral(const std::vector<Token>& in_tokens, std::size_t in_first, std::size_t in_last, int& out_bits)
+    bool IsNumberLiteral(const std::vector<Token>& in_tokens, std::size_t in_first, std::size_t in_last, int& out_bits,
+                         std::string* out_digits = nullptr)
     {
         std::string digits;
         for (std::size_t i = in_first; i <= in_last; ++i)
@@ -386,6 +388,10 @@ namespace
         }
         const bool isWhole = (std::string::npos == digits.find_first_not_of("0123456789"));
         out_bits = !isWhole ? 0 : ((digits.size() < 10) || ((10 == digits.size()) && (digits <= "2147483647"))) ? 32 : 64;
+        if (nullptr != out_digits)
+        {
+            *out_digits = digits;
+        }
         return true;
     }
 
@@ -481,20 +487,31 @@ namespace
                 continue;
             }
             int bits = 0;
+            std::string digits;
             std::size_t first = std::string::npos;
             std::size_t last = std::string::npos;
-            if (IsNumberLiteral(io_tokens, right, rightLast, bits) && IsTextOrColumn(io_tokens, leftFirst, leftLast))
+            if (IsNumberLiteral(io_tokens, right, rightLast, bits, &digits) && IsTextOrColumn(io_tokens, leftFirst, leftLast))
             {
                 first = leftFirst;
                 last = leftLast;
             }
-            else if (IsNumberLiteral(io_tokens, leftFirst, leftLast, bits) && IsTextOrColumn(io_tokens, right, rightLast))
+            else if (IsNumberLiteral(io_tokens, leftFirst, leftLast, bits, &digits) &&
+                     IsTextOrColumn(io_tokens, right, rightLast))
             {
                 first = right;
                 last = rightLast;
             }
             if (std::string::npos == first)
             {
+                continue;
+            }
+            // A literal past a double reaches SQLite as text: beside a column, the column's own
+            // affinity (a number's) or collation (a DECIMAL's) compares it exactly, where the cast
+            // to a double or the text beside a number would not (-9223372036854775808,
+            // 12345678901234.5678 found no row).
+            if (IsBeyondDouble(digits) && (Kind::STRING != io_tokens[first].m_kind))
+            {
+                k = opLast;
                 continue;
             }
             io_tokens.insert(io_tokens.begin() + static_cast<std::ptrdiff_t>(last + 1),

@@ -568,6 +568,37 @@ namespace TestServerTranslationFormsTestScope
                               "`ts` = TIMESTAMP '2020-01-31 10:20:30.5' AND `b` = X'00FF41'"));
     }
 
+    // Numbers that a double does not hold, as Spark 3.5 and 4.3 answer them.
+    TEST_F(TestServerTranslationFormsTest, NumbersPastADoubleStayExact)
+    {
+        m_connection->Run(m_session, "CREATE TABLE x (b BIGINT, d DECIMAL(18,4), s STRING)");
+        m_connection->Run(m_session, "INSERT INTO x VALUES (-9223372036854775808, 12345678901234.5678, '5'), "
+                                     "(9223372036854775807, 1, 'x')");
+        struct Case
+        {
+            const char* m_sql;
+            const char* m_answer;
+        };
+        const Case cases[] = {
+            {"SELECT b FROM x WHERE b = -9223372036854775808", "-9223372036854775808"},
+            {"SELECT b FROM x WHERE -9223372036854775808 < b", "9223372036854775807"},
+            {"SELECT b FROM x WHERE b = 9223372036854775807", "9223372036854775807"},
+            {"SELECT d FROM x WHERE d = 12345678901234.5678", "12345678901234.5678"},
+            {"SELECT d FROM x WHERE d > 12345678901234.5677", "12345678901234.5678"},
+            {"SELECT d FROM x WHERE d = 12345678901234.5679", "0 rows"},
+            {"SELECT CAST('-9007199254740993' AS BIGINT)", "-9007199254740993"},
+            {"SELECT CAST(' 9007199254740993.9 ' AS BIGINT)", "9007199254740993"},
+            {"SELECT CAST('9223372036854775808' AS BIGINT)", "NULL"},
+            {"SELECT CAST('40000' AS SMALLINT)", "NULL"},
+            {"SELECT CAST('-1.5' AS INT)", "-1"},
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_sql);
+            EXPECT_EQ(c.m_answer, Answer(c.m_sql));
+        }
+    }
+
     TEST_F(TestServerTranslationFormsTest, FunctionsAndCastsAnswerAsSparkDoes)
     {
         struct Case
