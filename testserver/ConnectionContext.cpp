@@ -1,5 +1,7 @@
 #include "testserver/ConnectionContext.h"
 
+#include <poll.h>
+
 namespace Talvo
 {
 namespace TestServer
@@ -12,6 +14,16 @@ namespace
     ConnectionContext* GetConnectionContext()
     {
         return t_context;
+    }
+
+    bool IsClientGone()
+    {
+        if ((nullptr == t_context) || (t_context->m_socket < 0))
+        {
+            return false;
+        }
+        pollfd socket{t_context->m_socket, POLLRDHUP, 0};
+        return (0 < poll(&socket, 1, 0)) && (0 != (socket.revents & (POLLRDHUP | POLLHUP | POLLERR)));
     }
 
     ConnectionContextScope::ConnectionContextScope(ConnectionContext& in_context)

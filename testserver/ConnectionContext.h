@@ -18,10 +18,17 @@ namespace TestServer
         FaultTransport* m_replies = nullptr;
         /// The client delegated its Kerberos credentials while signing in.
         bool m_isDelegated = false;
+        /// The connection's socket, or -1.
+        int m_socket = -1;
     };
 
     /// The context of the connection this thread serves, or null outside a connection.
     ConnectionContext* GetConnectionContext();
+
+    /// Whether the client of the connection this thread serves has closed its end (a cancel or a
+    /// query time-out shuts the socket of the call it stops): its statement may stop, as Spark
+    /// stops a cancelled one, where it would hold its session until its end.
+    bool IsClientGone();
 
     /// Sets this thread's connection for the life of the object.
     class ConnectionContextScope

@@ -1,6 +1,7 @@
 #include "testserver/SqliteDatabase.h"
 
 #include "testserver/CatalogFunctions.h"
+#include "testserver/ConnectionContext.h"
 #include "testserver/RowGenerator.h"
 #include "testserver/SparkFunctions.h"
 #include "testserver/SparkTokens.h"
@@ -299,6 +300,9 @@ namespace
         {
             // Sessions write from many threads; wait for a lock rather than fail at once.
             sqlite3_busy_timeout(m_db, 10000);
+            // A statement whose client went away stops (SQLITE_INTERRUPT) and frees its session.
+            // Looked at every 100,000 steps: about a millisecond of work between two looks.
+            sqlite3_progress_handler(m_db, 100000, [](void*) { return IsClientGone() ? 1 : 0; }, nullptr);
             ExecuteScript("PRAGMA journal_mode=WAL;");
             for (const std::string& schema : in_layout.m_extraSchemas)
             {

@@ -18,6 +18,7 @@
 
 #include <thrift/protocol/TBinaryProtocol.h>
 #include <thrift/transport/TServerSocket.h>
+#include <thrift/transport/TSocket.h>
 #include <thrift/transport/TTransportException.h>
 
 #include <algorithm>
@@ -210,6 +211,10 @@ namespace
         {
             ServerTransportStack stack = MakeServerTransportStack(m_config, in_socket);
             ConnectionContext context{stack.m_user, stack.m_top.get(), stack.m_isDelegated};
+            if (const auto socket = std::dynamic_pointer_cast<apache::thrift::transport::TSocket>(in_socket))
+            {
+                context.m_socket = socket->getSocketFD();
+            }
             ConnectionContextScope scope(context);
             // No string or list in a request may claim more than a request may hold.
             const int32_t limit = static_cast<int32_t>(std::min<uint32_t>(m_config.m_maxFrameBytes, INT32_MAX));

@@ -14,6 +14,8 @@
 #include <thrift/transport/TBufferTransports.h>
 #include <thrift/transport/TSocket.h>
 
+#include <sys/socket.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,7 @@ namespace TalvoTest
         {
             auto socket = std::make_shared<apache::thrift::transport::TSocket>("127.0.0.1", in_port);
             socket->setRecvTimeout(60000);
+            m_socket = socket;
             std::shared_ptr<apache::thrift::transport::TTransport> transport =
                 std::make_shared<apache::thrift::transport::TBufferedTransport>(socket);
             if (in_sasl)
@@ -105,7 +108,12 @@ namespace TalvoTest
             return reply.schema;
         }
 
+        /// Shuts the socket down both ways, as a client that cancels a call does; a call waiting
+        /// on another thread then fails. The socket stays open until the connection goes.
+        void ShutDown() { ::shutdown(m_socket->getSocketFD(), SHUT_RDWR); }
+
     private:
+        std::shared_ptr<apache::thrift::transport::TSocket> m_socket;
         std::shared_ptr<apache::thrift::transport::TTransport> m_transport;
         std::unique_ptr<hs2::TCLIServiceClient> m_client;
     };

@@ -1,6 +1,7 @@
 // What tests of the driver's execution and recovery paths steer on the test server: PENDING and
 // RUNNING polls, each part of the direct results, resultRowLimit, the request fields it records,
-// sessions forgotten by an administrative fault, and connections refused for a while.
+// sessions forgotten by an administrative fault, connections refused for a while, and a statement
+// whose client went away.
 
 #include "testserver/TestServerClient.h"
 
@@ -244,5 +245,33 @@ namespace
         kept->Run(session, "SELECT 1");
         m_server->RefuseConnections(0);
         Connect()->OpenSession();
+    }
+
+    // A cancel shuts the socket of the call it stops: the statement stops, as Spark stops a
+    // cancelled one, and the session's next statement on another connection does not wait for
+    // its end (it waited for the whole run, tens of seconds).
+    TEST_F(TestServerExecutionControlTest, StatementOfAClientThatWentAwayStops)
+    {
+        StartServer();
+        auto first = Connect();
+        const hs2::TSessionHandle session = first->OpenSession();
+        const auto started = std::chrono::steady_clock::now();
+        std::thread running([&first, &session]() {
+            try
+            {
+                first->Execute(session, "SELECT count(*) FROM generate_rows(30000) a, generate_rows(30000) b "
+                                        "WHERE a.id + b.id > 0");
+            }
+            catch (const apache::thrift::transport::TTransportException&)
+            {
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        first->ShutDown();
+        running.join();
+        auto second = Connect();
+        EXPECT_EQ(std::vector<std::string>{"1"}, FetchAllRows(*second, second->Run(session, "SELECT 1")));
+        // The whole run takes minutes here.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
     }
 }
