@@ -191,6 +191,14 @@ namespace
          "2.2.0"},
     };
 
+    /// The value of a setting Spark defines, in a session that did not set it; ANSI mode's default
+    /// is the release's.
+    std::string DefinedValue(const DefinedSetting& in_setting, const Session& in_session)
+    {
+        return (std::string("spark.sql.ansi.enabled") == in_setting.m_key) ? (in_session.IsAnsiMode() ? "true" : "false")
+                                                                          : in_setting.m_default;
+    }
+
     /// SET -v: Spark's key, value, meaning and version columns, the defined settings with the
     /// session's values, and the session's other settings (which Spark leaves out) among them.
     QuerySpec ListSettingsVerbosely(Session& in_session)
@@ -209,9 +217,7 @@ namespace
             std::string value;
             if (!in_session.GetConfigurationValue(setting.m_key, value))
             {
-                // ANSI mode's default is the release's.
-                value = (std::string("spark.sql.ansi.enabled") == setting.m_key) ? (in_session.IsAnsiMode() ? "true" : "false")
-                                                                                  : setting.m_default;
+                value = DefinedValue(setting, in_session);
             }
             rows[setting.m_key] = {BindValue::Text(setting.m_key), BindValue::Text(value),
                                    BindValue::Text(setting.m_meaning), BindValue::Text(setting.m_since)};
@@ -263,10 +269,15 @@ namespace
             }
             else
             {
-                std::string value;
-                rows.push_back({BindValue::Text(key), BindValue::Text(io_session.GetConfigurationValue(key, value)
-                                                                           ? value
-                                                                           : "<undefined>")});
+                std::string value = "<undefined>";
+                if (!io_session.GetConfigurationValue(key, value))
+                {
+                    for (const DefinedSetting& setting : DEFINED_SETTINGS)
+                    {
+                        value = (key == setting.m_key) ? DefinedValue(setting, io_session) : value;
+                    }
+                }
+                rows.push_back({BindValue::Text(key), BindValue::Text(value)});
             }
         }
         command.m_query = MakeValuesQuery(columns, rows);

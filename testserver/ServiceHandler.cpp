@@ -784,8 +784,10 @@ namespace
                                         probe, relations),
                     probe, relations);
                 // Named before current_catalog() and the like become literals, as Spark names its column.
-                command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(
-                    WithSessionValues(WithSparkColumnNames(named), *session, CurrentCatalog(*session)), resolve));
+                command.m_query.m_sql = SparkToSqliteText(
+                    SparkFormsToSqlite(WithSessionValues(WithSparkColumnNames(named), *session, CurrentCatalog(*session)),
+                                       resolve),
+                    SparkRelease::SPARK_3_5 != m_config.m_sparkRelease);
                 const std::optional<SparkRelease> ansi =
                     session->IsAnsiMode() ? std::optional<SparkRelease>(m_config.m_sparkRelease) : std::nullopt;
                 command.m_query.m_resultTypes = SparkResultTypes(named, probe, relations, ansi);

@@ -156,11 +156,45 @@ namespace
         return parts;
     }
 
-    /// The column list of CREATE TABLE name (...): constraints and the type TEXT.
-    void RefuseColumnList(const std::string& in_sql, const std::vector<Solid>& in_solids, std::size_t in_open)
+    /// A table's name as Spark's refusals write it: catalog, schema and name, back-quoted.
+    std::string QualifiedName(std::vector<std::string> in_parts, const std::string& in_schema)
     {
+        if (1 == in_parts.size())
+        {
+            in_parts.insert(in_parts.begin(), in_schema);
+        }
+        if (2 == in_parts.size())
+        {
+            in_parts.insert(in_parts.begin(), "spark_catalog");
+        }
+        std::string name;
+        for (const std::string& part : in_parts)
+        {
+            name += (name.empty() ? "" : ".") + BackQuoted(part);
+        }
+        return name;
+    }
+
+    /// The whole status text Spark 4 sends for a constraint of a table of files (CONSTRAINT).
+    std::string ConstraintRefusal(const std::string& in_table)
+    {
+        return "[UNSUPPORTED_FEATURE.TABLE_OPERATION] The feature is not supported: Table " + in_table +
+            " does not support CONSTRAINT. Please check the current catalog and namespace to make sure the qualified "
+            "table name is expected, and also check the catalog implementation which is configured by "
+            "\"spark.sql.catalog\". SQLSTATE: 0A000";
+    }
+
+    /// The column list of CREATE TABLE name (...): constraints and the type TEXT. Spark 3.5's
+    /// parser fails on a constraint before any type is checked; Spark 4's reads constraints, fails
+    /// on TEXT first, then refuses a constraint of a table of files (in_table, back-quoted).
+    void RefuseColumnList(const std::string& in_sql, const std::vector<Solid>& in_solids, std::size_t in_open,
+                          SparkRelease in_release, const std::string& in_table)
+    {
+        const bool isSpark35 = (SparkRelease::SPARK_3_5 == in_release);
         int depth = 0;
         bool isColumnStart = true;
+        const Solid* text = nullptr;
+        bool hasConstraint = false;
         for (std::size_t i = in_open; i < in_solids.size(); ++i)
         {
             const Solid& solid = in_solids[i];
@@ -174,7 +208,7 @@ namespace
             {
                 if (0 == --depth)
                 {
-                    return;
+                    break;
                 }
                 continue;
             }
@@ -189,31 +223,51 @@ namespace
             }
             if (isColumnStart)
             {
-                // Spark reads a leading PRIMARY or UNIQUE as a column's name, then fails on what follows.
+                // Spark 3.5 reads a leading PRIMARY or UNIQUE as a column's name, then fails on what follows.
                 isColumnStart = false;
                 if (IsWord(*solid.m_token, "primary") && IsWordAt(in_solids, i + 1, "key") && IsPunctAt(in_solids, i + 2, '(') &&
                     (i + 3 < in_solids.size()))
                 {
-                    ThrowSyntaxError(in_sql, in_solids[i + 3], "");
+                    if (isSpark35)
+                    {
+                        ThrowSyntaxError(in_sql, in_solids[i + 3], "");
+                    }
+                    hasConstraint = true;
+                    continue;
                 }
                 if (IsWord(*solid.m_token, "unique") && (i + 1 < in_solids.size()))
                 {
-                    ThrowSyntaxError(in_sql, in_solids[i + 1], "");
+                    if (isSpark35)
+                    {
+                        ThrowSyntaxError(in_sql, in_solids[i + 1], "");
+                    }
+                    hasConstraint = true;
+                    continue;
                 }
-                if (IsWordAt(in_solids, i + 1, "text"))
+                if (IsWordAt(in_solids, i + 1, "text") && (nullptr == text))
                 {
-                    ThrowUnsupportedType(in_sql, in_solids[i + 1]);
+                    text = &in_solids[i + 1];
                 }
                 continue;
             }
-            if (IsWord(*solid.m_token, "primary"))
+            if (IsWord(*solid.m_token, "primary") || IsWord(*solid.m_token, "unique"))
             {
-                ThrowSyntaxError(in_sql, solid, "");
+                if (isSpark35)
+                {
+                    ThrowSyntaxError(in_sql, solid, IsWord(*solid.m_token, "unique") ? ": extra input 'UNIQUE'" : "");
+                }
+                hasConstraint = true;
             }
-            if (IsWord(*solid.m_token, "unique"))
-            {
-                ThrowSyntaxError(in_sql, solid, ": extra input 'UNIQUE'");
-            }
+        }
+        if (nullptr != text)
+        {
+            ThrowUnsupportedType(in_sql, *text);
+        }
+        if (hasConstraint)
+        {
+            throw SqlError("0A000", 0,
+                           Thrown("UNSUPPORTED_FEATURE.TABLE_OPERATION", "org.apache.spark.sql.AnalysisException",
+                                  ConstraintRefusal(in_table)));
         }
     }
 }
@@ -299,9 +353,20 @@ void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_sch
             if (IsPunctAt(solids, i, '('))
             {
                 // The column list of CREATE [TEMPORARY] TABLE name (...), not a query's.
-                if (IsWordAt(solids, 1, "table") || IsWordAt(solids, 2, "table") || IsWordAt(solids, 3, "table"))
+                const std::size_t table = IsWordAt(solids, 1, "table")   ? 1
+                                          : IsWordAt(solids, 2, "table") ? 2
+                                          : IsWordAt(solids, 3, "table") ? 3
+                                                                         : 0;
+                if (0 != table)
                 {
-                    RefuseColumnList(in_sql, solids, i);
+                    std::size_t name = table + 1;
+                    // CREATE TABLE IF NOT EXISTS name
+                    while ((name < i) && (IsWordAt(solids, name, "if") || IsWordAt(solids, name, "not") ||
+                                          IsWordAt(solids, name, "exists")))
+                    {
+                        ++name;
+                    }
+                    RefuseColumnList(in_sql, solids, i, in_release, QualifiedName(TableName(solids, name), in_schema));
                 }
                 break;
             }
@@ -310,6 +375,15 @@ void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_sch
                 break;
             }
         }
+    }
+    // SQLite's own statements.
+    if (IsWordAt(solids, 0, "drop") && IsWordAt(solids, 1, "trigger"))
+    {
+        ThrowSyntaxError(in_sql, solids[1], "");
+    }
+    if (IsWordAt(solids, 0, "reindex"))
+    {
+        ThrowSyntaxError(in_sql, solids[0], "");
     }
     if (IsWordAt(solids, 0, "replace") && IsWordAt(solids, 1, "into"))
     {
@@ -328,20 +402,7 @@ void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_sch
     const bool isUpdate = IsWordAt(solids, 0, "update");
     if (!in_isRowLevelDml && (isUpdate || (IsWordAt(solids, 0, "delete") && IsWordAt(solids, 1, "from"))))
     {
-        std::vector<std::string> table = TableName(solids, isUpdate ? 1 : 2);
-        if (1 == table.size())
-        {
-            table.insert(table.begin(), in_schema);
-        }
-        if (2 == table.size())
-        {
-            table.insert(table.begin(), "spark_catalog");
-        }
-        std::string name;
-        for (const std::string& part : table)
-        {
-            name += (name.empty() ? "" : ".") + BackQuoted(part);
-        }
+        const std::string name = QualifiedName(TableName(solids, isUpdate ? 1 : 2), in_schema);
         const std::string text = "[UNSUPPORTED_FEATURE.TABLE_OPERATION] The feature is not supported: Table " + name +
             " does not support " + (isUpdate ? "UPDATE TABLE" : "DELETE") +
             ". Please check the current catalog and namespace to make sure the qualified table name is expected, and "
@@ -386,7 +447,17 @@ void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_sch
     {
         if (IsWordAt(solids, i, "in") && IsPunctAt(solids, i + 1, '(') && IsPunctAt(solids, i + 2, ')'))
         {
-            // Spark's parser stops at IN itself, or after NOT IN at the ")".
+            if (SparkRelease::SPARK_3_5 != in_release)
+            {
+                throw SqlError("42000", 0,
+                               ParseExceptionText(in_release, "INVALID_SQL_SYNTAX.EMPTY_IN_PREDICATE", "42000",
+                                                  "Invalid SQL syntax: IN predicate requires at least one value. Empty "
+                                                  "IN clauses like 'IN ()' are not allowed. Consider using 'WHERE "
+                                                  "FALSE' if you need an always-false condition, or provide at least "
+                                                  "one value in the IN list.",
+                                                  in_sql, solids[i].m_at));
+            }
+            // Spark 3.5's parser stops at IN itself, or after NOT IN at the ")".
             ThrowSyntaxError(in_sql, (0 < i) && IsWordAt(solids, i - 1, "not") ? solids[i + 2] : solids[i], "");
         }
         if (IsWordAt(solids, i, "as") && IsWordAt(solids, i + 1, "text") && IsPunctAt(solids, i + 2, ')'))

@@ -274,7 +274,7 @@ std::string UnescapeSparkString(const std::string& in_body)
     return value;
 }
 
-std::string SparkToSqliteText(const std::string& in_sql)
+std::string SparkToSqliteText(const std::string& in_sql, bool in_isQuoteDoubled)
 {
     std::string out;
     out.reserve(in_sql.size());
@@ -285,13 +285,22 @@ std::string SparkToSqliteText(const std::string& in_sql)
         const char c = in_sql[i];
         if (('\'' == c) || ('"' == c) || IsRawLiteral(in_sql, i))
         {
-            // Literals side by side are one, as Spark reads them: 'it''s' is "its".
+            // Literals side by side are one, as Spark reads them: 'it' 's' is "its", and so is
+            // 'it''s' before Spark 4, which reads a doubled quote as the quote.
             std::string value;
             size_t next = i;
+            bool isFirst = true;
+            bool wasRaw = false;
             do
             {
                 const bool isRaw = IsRawLiteral(in_sql, next);
                 const size_t open = next + (isRaw ? 1 : 0);
+                if (in_isQuoteDoubled && !isFirst && !isRaw && !wasRaw && (next == i) && (in_sql[i - 1] == in_sql[open]))
+                {
+                    value += in_sql[open];
+                }
+                isFirst = false;
+                wasRaw = isRaw;
                 const size_t end = LiteralEnd(in_sql, open, isRaw);
                 const std::string body = in_sql.substr(open + 1, end - open - 2);
                 value += isRaw ? body : UnescapeSparkString(body);

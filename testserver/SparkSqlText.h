@@ -20,8 +20,10 @@ namespace TestServer
     /// The statement with every string literal rewritten as a SQLite literal of the same value:
     /// literals side by side joined into one, raw literals (r'...') taken as written. Back-quoted
     /// identifiers, comments and all other text pass unchanged. A literal, a back-quoted name or a
-    /// bracketed comment left open is Spark's syntax error (SqlError 42601).
-    std::string SparkToSqliteText(const std::string& in_sql);
+    /// bracketed comment left open is Spark's syntax error (SqlError 42601). in_isQuoteDoubled:
+    /// a quote doubled inside a literal stands for the quote, as Spark 4 reads 'it''s'; Spark 3.5
+    /// reads two literals side by side there ("its").
+    std::string SparkToSqliteText(const std::string& in_sql, bool in_isQuoteDoubled = false);
 
     /// Whether a number literal's text (digits, a point, no sign) is exact past what a double
     /// holds: a decimal of more than 15 significant digits, or an integer beyond 64 bits.

@@ -176,6 +176,60 @@ namespace
                             "[PARSE_SYNTAX_ERROR] Syntax error at or near '" + in_message.substr(UNRECOGNIZED.size(), 1) +
                                 "'.");
         }
+        static const std::string ORDER_TERM = " ORDER BY term out of range - should be between 1 and ";
+        const std::size_t orderTerm = in_message.find(ORDER_TERM);
+        if (std::string::npos != orderTerm)
+        {
+            return SqlError("42805", 0,
+                            "[ORDER_BY_POS_OUT_OF_RANGE] ORDER BY position is not in select list (valid range is [1, " +
+                                in_message.substr(orderTerm + ORDER_TERM.size()) + "]).");
+        }
+        // "table t has 2 columns but 3 values were supplied", "3 values for 2 columns"
+        static const std::string HAS = " columns but ";
+        static const std::string SUPPLIED = " values were supplied";
+        static const std::string VALUES_FOR = " values for ";
+        const std::size_t has = in_message.find(HAS);
+        const std::size_t valuesFor = in_message.find(VALUES_FOR);
+        if ((startsWith("table ") && (std::string::npos != has) && (std::string::npos != in_message.find(SUPPLIED))) ||
+            ((std::string::npos != valuesFor) && (in_message.size() > 8) &&
+             (0 == in_message.compare(in_message.size() - 8, 8, " columns"))))
+        {
+            const bool isTable = startsWith("table ");
+            const std::string given = isTable ? in_message.substr(has + HAS.size(), in_message.find(SUPPLIED) - has - HAS.size())
+                                              : in_message.substr(0, valuesFor);
+            const std::string wanted = isTable ? in_message.substr(in_message.rfind(' ', has - 1) + 1,
+                                                                   has - in_message.rfind(' ', has - 1) - 1)
+                                               : in_message.substr(valuesFor + VALUES_FOR.size(),
+                                                                   in_message.size() - 8 - valuesFor - VALUES_FOR.size());
+            const bool isTooMany = std::stoll("0" + given) > std::stoll("0" + wanted);
+            return SqlError("21S01", 0,
+                            std::string("[INSERT_COLUMN_ARITY_MISMATCH.") +
+                                (isTooMany ? "TOO_MANY_DATA_COLUMNS] Cannot write to the table, the reason is too many "
+                                             "data columns"
+                                           : "NOT_ENOUGH_DATA_COLUMNS] Cannot write to the table, the reason is not "
+                                             "enough data columns") +
+                                ": " + wanted + " table columns, " + given + " data columns.");
+        }
+        static const std::string ALREADY_EXISTS = " already exists";
+        if ((startsWith("table ") || startsWith("view ")) && (in_message.size() > ALREADY_EXISTS.size()) &&
+            (0 == in_message.compare(in_message.size() - ALREADY_EXISTS.size(), ALREADY_EXISTS.size(), ALREADY_EXISTS)))
+        {
+            const std::size_t from = in_message.find(' ') + 1;
+            std::string name = in_message.substr(from, in_message.size() - ALREADY_EXISTS.size() - from);
+            if (std::string::npos == name.find('.'))
+            {
+                name = "default." + name;
+            }
+            std::string quoted = "`";
+            for (char c : name)
+            {
+                quoted += ('.' == c) ? std::string("`.`") : std::string(1, c);
+            }
+            return SqlError("42P07", 0,
+                            "[TABLE_OR_VIEW_ALREADY_EXISTS] Cannot create table or view " + quoted +
+                                "` because it already exists.\nChoose a different name, drop or replace the existing "
+                                "object, or add the IF NOT EXISTS clause to tolerate pre-existing objects.");
+        }
         static const std::string SUBSELECT = "sub-select returns ";
         static const std::string EXPECTED_ONE = " columns - expected 1";
         if (startsWith(SUBSELECT) && (in_message.size() > SUBSELECT.size() + EXPECTED_ONE.size()) &&

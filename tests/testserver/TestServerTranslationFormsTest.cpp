@@ -15,6 +15,9 @@ using namespace TalvoTest;
 
 namespace TestServerTranslationFormsTestScope
 {
+    using Talvo::TestServer::SparkRelease;
+    using TestServerReleaseReadingTest = TestServerReleaseFixture;
+
     using Talvo::TestServer::FindParameterMarker;
     using Talvo::TestServer::SparkFormsToSqlite;
 
@@ -787,4 +790,50 @@ namespace TestServerTranslationFormsTestScope
             m_server.reset();
         }
     }
+    // Statements each release refuses in its own way, with the SQLSTATE Spark 3.5.10 and 4.3.0
+    // give them, and the values they read otherwise.
+    TEST_F(TestServerReleaseReadingTest, EachReleaseRefusesAndReadsAsSparkDoes)
+    {
+        struct Case
+        {
+            const char* m_sql;
+            const char* m_spark35;
+            const char* m_spark43;
+        };
+        const Case cases[] = {
+            {"SELECT x FROM e ORDER BY 3", "error 42805", "error 42805"},
+            {"INSERT INTO e VALUES (1, 2, 3)", "error 21S01", "error 21S01"},
+            {"INSERT INTO e VALUES (1)", "error 21S01", "error 21S01"},
+            {"INSERT INTO e (x) VALUES (1, 2)", "error 21S01", "error 21S01"},
+            {"CREATE TABLE e (a INT)", "error 42P07", "error 42P07"},
+            {"DROP TRIGGER tr", "error 42601", "error 42601"},
+            {"REINDEX e", "error 42601", "error 42601"},
+            {"SELECT x FROM e WHERE x IN ()", "error 42601", "error 42000"},
+            {"CREATE TABLE c (a INT PRIMARY KEY)", "error 42601", "error 0A000"},
+            {"CREATE TABLE c (a STRING UNIQUE)", "error 42601", "error 0A000"},
+            {"CREATE TABLE c (a TEXT UNIQUE)", "error 42601", "error 0A000"},
+            {"SET spark.sql.ansi.enabled", "spark.sql.ansi.enabled|false", "spark.sql.ansi.enabled|true"},
+            {"SET spark.sql.no.such.key", "spark.sql.no.such.key|<undefined>", "spark.sql.no.such.key|<undefined>"},
+            {"SELECT 'it''s', 'it' 's'", "its|its", "it's|its"},
+        };
+        for (const SparkRelease release : {SparkRelease::SPARK_3_5, SparkRelease::SPARK_4_3})
+        {
+            Start(release);
+            m_connection->Run(m_session, "CREATE TABLE e (x INT, y INT)");
+            for (const Case& c : cases)
+            {
+                SCOPED_TRACE(c.m_sql);
+                EXPECT_EQ((SparkRelease::SPARK_3_5 == release) ? c.m_spark35 : c.m_spark43, Answer(c.m_sql));
+            }
+        }
+        // The message names the table that exists, as Spark's does.
+        Start(SparkRelease::SPARK_3_5);
+        m_connection->Run(m_session, "CREATE TABLE e (x INT)");
+        std::string text;
+        Answer("CREATE TABLE e (a INT)", &text);
+        EXPECT_NE(std::string::npos, text.find("[TABLE_OR_VIEW_ALREADY_EXISTS] Cannot create table or view `default`.`e` "
+                                               "because it already exists."))
+            << text;
+    }
+
 }
