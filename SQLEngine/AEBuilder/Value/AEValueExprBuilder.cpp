@@ -319,12 +319,17 @@ void AEValueExprBuilder::BuildUnarySign(PSNonTerminalParseNode* in_node, bool in
         operand = builder.Build(child);
     }
     // A plus on a character value makes it a number, as a minus does: two negations keep the
-    // number's value and sign, where dropping the plus kept the text. NULL and a marker have no
-    // type of their own here, and after the first sign the value is a number.
-    const Support::SqlTypeMetadata* metadata = operand->GetMetadata();
-    bool isText = (nullptr != metadata) &&
-                  Support::SqlDataTypeUtilitiesSingleton::GetInstance()->IsAnyCharacterType(metadata->GetSqlType()) &&
-                  (AE_NT_VX_NULL != operand->GetNodeType()) && (AE_NT_VX_PARAMETER != operand->GetNodeType());
+    // number's value and sign, where dropping the plus kept the text. A marker may be given text,
+    // and has no type until it stands in the tree: it is kept so too. NULL has no type of its
+    // own here, and after the first sign the value is a number.
+    const AENodeType operandType = operand->GetNodeType();
+    bool isText = (AE_NT_VX_PARAMETER == operandType);
+    if (!isText && (AE_NT_VX_NULL != operandType))
+    {
+        const Support::SqlTypeMetadata* metadata = operand->GetMetadata();
+        isText = (nullptr != metadata) &&
+                 Support::SqlDataTypeUtilitiesSingleton::GetInstance()->IsAnyCharacterType(metadata->GetSqlType());
+    }
     for (auto it = isMinus.rbegin(); it != isMinus.rend(); ++it)
     {
         if (*it)
