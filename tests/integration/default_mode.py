@@ -216,6 +216,8 @@ SIGNED_MARKERS = [
     ("SELECT - ?, + ?, - - ? FROM dm_one", [5, 5, 5], None, [(-5, 5, 5)]),
     ("SELECT - ?, + ?, - - ? FROM dm_one", ["012.50", "012.50", "-3"], None, [(-12.5, 12.5, -3.0)]),
     ("SELECT - ?, + ? FROM dm_one", [None, None], None, [(None, None)]),
+    ("SELECT + ?, - - ? FROM dm_one", [-2147483648, -9223372036854775808], None,
+     [(-2147483648, -9223372036854775808)]),
     ("SELECT i FROM dm_t WHERE i = -? OR i IN (- ?, + ?)", [-1, -5, None], None, [(1,)]),
     ("SELECT i FROM dm_t WHERE i = -? OR i IN (- ?, + ?)", ["-2", 7, "3"], None, [(2,), (3,)]),
     ("SELECT i FROM dm_t WHERE - ? < i", [-2], None, [(3,)]),
