@@ -6,8 +6,9 @@ default_mode.py pyodbc <connection string> <expectations file>
     row) and on (one INSERT for all rows), rows read back, and text with a fraction bound as
     INTEGER; appends what the server must have received to the expectations file (see
     DefaultModeClient.cpp). Then statements whose rows only a faithful translation gives, with the
-    retry of the application's text off, signs before markers in every clause, CREATE TABLE and
-    DROP TABLE with pyodbc's defaults, and DATABASE() beside SQL_DATABASE_NAME.
+    retry of the application's text off, signs before markers in every clause, binary markers and
+    CURRENT_USER, CREATE TABLE and DROP TABLE with pyodbc's defaults, and DATABASE() beside
+    SQL_DATABASE_NAME.
 default_mode.py fallback <connection string> <expectations file>
     statements the engine refuses, sent in the server's quoting, with their rows.
 default_mode.py check <request log> <expectations file>
@@ -226,15 +227,25 @@ SIGNED_MARKERS = [
     ("UPDATE dm_sign SET a = - ? WHERE a = - ?", [9, 4], "SELECT a, s FROM dm_sign", [(-9, "z"), (6, "y")]),
     ("UPDATE dm_sign SET a = + ? WHERE s = 'y'", [-1], "SELECT a, s FROM dm_sign", [(-9, "z"), (-1, "y")]),
 ]
+# Forms beside a marker that run as without one: a binary column compared with a binary marker,
+# as Spark compares binary values, and CURRENT_USER.
+MARKER_FORMS = [
+    ("SELECT k FROM dm_bin WHERE b = ?", [b"\x00\xff"], [(1,)]),
+    ("SELECT k FROM dm_bin WHERE ? <> b", [b"\x00\xff"], [(2,)]),
+    ("SELECT k FROM dm_bin WHERE b IN (?, ?)", [b"\x00\xff", b"A"], [(1,), (2,)]),
+    ("SELECT k FROM dm_bin WHERE b = ? OR b = 0x41", [b""], [(2,)]),
+    ("SELECT CURRENT_USER, k FROM dm_bin WHERE k = ?", [2], [("alice", 2)]),
+]
 
 
-def run_signed_markers(connection_string):
+def run_markers(connection_string):
     import pyodbc
 
     connection = pyodbc.connect(connection_string + ";DisableTranslatedToOriginalQueryFallback=1", autocommit=True)
     cursor = connection.cursor()
     failures = []
-    for sql, values, query, expected in SIGNED_MARKERS:
+    cases = SIGNED_MARKERS + [(sql, values, None, expected) for sql, values, expected in MARKER_FORMS]
+    for sql, values, query, expected in cases:
         try:
             cursor.execute(sql, *values)
             rows = sorted(tuple(r) for r in (cursor.execute(query) if query else cursor).fetchall())
@@ -243,8 +254,8 @@ def run_signed_markers(connection_string):
         if rows != sorted(expected):
             failures.append("%s %r\n  expected %r\n  got      %r" % (sql, values, sorted(expected), rows))
     connection.close()
-    check(not failures, "signed markers:\n" + "\n".join(failures))
-    print("pyodbc signed markers: ok")
+    check(not failures, "markers:\n" + "\n".join(failures))
+    print("pyodbc signed markers and forms beside markers: ok")
 
 
 def run_translated_rows(connection_string):
@@ -473,7 +484,7 @@ def main():
         run_pyodbc(sys.argv[2], sys.argv[3])
         run_text_as_integer(sys.argv[2], sys.argv[3])
         run_translated_rows(sys.argv[2])
-        run_signed_markers(sys.argv[2])
+        run_markers(sys.argv[2])
         run_table_ddl(sys.argv[2], sys.argv[3])
         # Spark's own server grants no catalogs.
         run_database_name(sys.argv[2], "SPARK")

@@ -263,20 +263,32 @@ SPARK_MEANING = [
     ("SELECT + t, - - t, + t = 12.5 FROM (SELECT '012.50' AS t) q", [("12.5", "12.5", "1")]),
 ]
 # Markers with bound values (pyodbc): (statement, values, rows as Spark gives them for the values
-# written in place of the markers). A sign before a marker makes a number of it, text too.
+# written in place of the markers; USER_NAME stands for SQL_USER_NAME). A sign before a marker
+# makes a number of it, text too; binary values compare; CURRENT_USER is a column where there is
+# one, else the user's name.
+USER_NAME = object()
 MARKERS = [
     ("SELECT - ?, + ?, - - ?", [5, 5, 5], [(-5, 5, 5)]),
     ("SELECT - ?, + ?, - - ?", ["012.50", "012.50", "-3"], [(-12.5, 12.5, -3.0)]),
     ("SELECT - ?, + ?", [None, None], [(None, None)]),
     # The smallest INTEGER and BIGINT under a plus stay as they are, ANSI mode or not.
     ("SELECT + ?, - - ?", [-2147483648, -9223372036854775808], [(-2147483648, -9223372036854775808)]),
-    ("INSERT INTO sb_markers VALUES (- ?, 'a'), (+ ?, 'b'), (- - ?, ?)", [1, "2", 3, "c"], None),
+    ("INSERT INTO sb_markers VALUES (- ?, 'a', ?), (+ ?, 'b', ?), (- - ?, ?, NULL)",
+     [1, b"\x00\xff", "2", b"A", 3, "c"], None),
     ("SELECT x, s FROM sb_markers WHERE x = - ? OR x IN (- ?, + ?) ORDER BY x", [1, "-2", None],
      [(-1, "a"), (2, "b")]),
     ("SELECT x FROM sb_markers WHERE - ? < x", [-2], [(3,)]),
     ("SELECT {fn ABS(- ?)}, {fn REPEAT(s, - ?)} FROM sb_markers WHERE x = 3", [4, 1], [(4, "")]),
+    ("SELECT x FROM sb_markers WHERE b = ?", [b"\x00\xff"], [(-1,)]),
+    ("SELECT x FROM sb_markers WHERE ? <> b", [b"\x00\xff"], [(2,)]),
+    ("SELECT x FROM sb_markers WHERE b IN (?, ?) ORDER BY x", [b"\x00\xff", b"A"], [(-1,), (2,)]),
+    ("SELECT x FROM sb_markers WHERE b = 0x41 OR b = ?", [b""], [(2,)]),
+    ("SELECT x FROM sb_markers WHERE b < ?", [b"\x01"], [(-1,)]),
+    ("SELECT CURRENT_USER, x FROM sb_markers WHERE x = ?", [3], [(USER_NAME, 3)]),
+    ("SELECT current_user FROM sb_users WHERE ? = 1", [1], [("a column",)]),
 ]
-MARKERS_SETUP = ["DROP TABLE IF EXISTS sb_markers", "CREATE TABLE sb_markers (x INT, s STRING) USING parquet"]
+MARKERS_SETUP = ["DROP TABLE IF EXISTS sb_markers", "CREATE TABLE sb_markers (x INT, s STRING, b BINARY) USING parquet",
+                 "CREATE OR REPLACE TEMPORARY VIEW sb_users AS SELECT 'a column' AS current_user"]
 
 
 def markers(connection_string, runner):
@@ -286,7 +298,10 @@ def markers(connection_string, runner):
     cursor = connection.cursor()
     for sql in MARKERS_SETUP:
         cursor.execute(sql)
+    user = connection.getinfo(pyodbc.SQL_USER_NAME)
     for sql, values, expected in MARKERS:
+        if expected is not None:
+            expected = [tuple(user if value is USER_NAME else value for value in row) for row in expected]
         runner.count += 1
         try:
             cursor.execute(sql, *values)
@@ -296,6 +311,7 @@ def markers(connection_string, runner):
         if rows != expected:
             runner.failures.append("%s %r: %r" % (sql, values, rows))
     cursor.execute("DROP TABLE sb_markers")
+    cursor.execute("DROP VIEW sb_users")
     connection.close()
 
 

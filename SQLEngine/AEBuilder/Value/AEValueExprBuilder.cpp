@@ -85,6 +85,25 @@ namespace
             SE_THROW_INVALID_PT();
         }
     }
+
+    /// A column reference of the one name CURRENT_USER, unqualified and not quoted.
+    bool IsBareCurrentUser(PSParseNode& in_node)
+    {
+        if (4 != in_node.GetChildCount())
+        {
+            return false;
+        }
+        for (size_t i = 0; i < 3; ++i)
+        {
+            if ((nullptr == in_node.GetChild(i)) || !IsNull(in_node.GetChild(i)))
+            {
+                return false;
+            }
+        }
+        PSParseNode* name = in_node.GetChild(3);
+        return (nullptr != name) && (PS_DT_IDENTIFIER == name->GetDataType()) && !name->IsQuoted() &&
+               name->ToString().IsEqual(Support::talvo_wstring(L"CURRENT_USER"), false);
+    }
 }
 
 AEValueExprBuilder::AEValueExprBuilder(SharedPtr<AEQueryScope> in_queryScope)
@@ -169,7 +188,24 @@ void AEValueExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
         case PS_NT_COLUMN_REFERENCE:
         {
             AEColumnBuilder builder(m_queryScope);
-            m_nodePtr = builder.Build(in_node);
+            if (!IsBareCurrentUser(*in_node))
+            {
+                m_nodePtr = builder.Build(in_node);
+                return;
+            }
+            // As Spark reads it: a column of that name where there is one, else the user's name.
+            try
+            {
+                m_nodePtr = builder.Build(in_node);
+            }
+            catch (const SESqlErrorException& e)
+            {
+                if (!e.GetMessageKeyOrText().IsEqual(Support::talvo_wstring(L"ColumnNotFound"), true))
+                {
+                    throw;
+                }
+                BuildUser(Support::talvo_wstring(L"USER"));
+            }
             return;
         }
         case PS_NT_NATIVE_VALUE:
@@ -397,7 +433,7 @@ void AEValueExprBuilder::VisitFlagParseNode(PSFlagParseNode* in_node)
         case PS_FLAG_USER:
             if (PS_NT_VALUE == in_node->GetNonTerminalType())
             {
-                return BuildUser(in_node);
+                return BuildUser(in_node->ToString());
             }
             SE_THROW_INVALID_PT();
         default:
@@ -405,9 +441,9 @@ void AEValueExprBuilder::VisitFlagParseNode(PSFlagParseNode* in_node)
     }
 }
 
-void AEValueExprBuilder::BuildUser(PSFlagParseNode* in_node)
+void AEValueExprBuilder::BuildUser(const Support::talvo_wstring& in_name)
 {
-    const Support::talvo_wstring& name = in_node->ToString();
+    const Support::talvo_wstring& name = in_name;
     AutoPtr<Support::SqlTypeMetadata> metadata;
     AutoPtr<DSI::DSIColumnMetadata> columnMetadata;
     std::vector<Support::SqlTypeMetadata*> argsMetadata;

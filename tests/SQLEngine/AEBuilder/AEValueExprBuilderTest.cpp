@@ -169,6 +169,11 @@ namespace
             {"a", "NonUniqueColRef a"},
             {"cat.sch.t.a", "SchemaNotSupported"},
             {"USER", "AEScalarFn"},
+            // As Spark reads it: the user's name unless a column has the name.
+            {"CURRENT_USER", "AEScalarFn"},
+            {"current_user", "AEScalarFn"},
+            {"\"CURRENT_USER\"", "ColumnNotFound CURRENT_USER"},
+            {"t.current_user", "MultiPartColNameNotBound t.current_user"},
             // A predicate used as a value.
             {"b = 1", "AEBooleanValueExpr(AEComparison(AEValueList(AEColumn), AEValueList(AELiteral 1 type 5)))"},
         };
@@ -221,6 +226,14 @@ namespace
             }
             EXPECT_EQ(c.types, types);
         }
+    }
+
+    TEST_F(AEValueExprBuilderTest, ACurrentUserColumnComesBeforeTheUsersName)
+    {
+        ColumnTable users{"v", Columns{{"current_user", SQL_INTEGER}}};
+        m_scope->AddTableSymbol(&users);
+        EXPECT_EQ("AEColumn", Value("CURRENT_USER"));
+        EXPECT_EQ("AEScalarFn", Value("USER"));
     }
 
     TEST_F(AEValueExprBuilderTest, AggregatesAndTheirChecks)
