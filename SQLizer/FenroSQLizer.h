@@ -142,6 +142,11 @@ namespace Fenro
         void HandleLiteral(SQLEngine::AELiteral* in_node, std::string& out_text) override;
         void HandleParameter(SQLEngine::AEParameter* in_node, std::string& out_text) override;
 
+        /// Two negations over a marker, a plus before it, write a number bound to it as it is:
+        /// they are there for a text value, which Spark makes a number of, and a number negated
+        /// twice overflows where it is the smallest of its type, in ANSI mode.
+        void HandleNegate(SQLEngine::AENegate* in_node, std::string& out_text) override;
+
         /// LIKE with the server's backslash escape kept from the pattern unless the statement
         /// names an escape: a literal's or a parameter's backslashes doubled, any other pattern's
         /// doubled by the server; on servers without an ESCAPE clause a backslash escape goes

@@ -15,6 +15,7 @@
 #include "SQLEngine/AETree/Statement/AESetClause.h"
 #include "SQLEngine/AETree/Value/AEAdd.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AENegate.h"
 #include "SQLEngine/AETree/Value/AEParameter.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
@@ -486,6 +487,26 @@ void FenroSQLizer::GenerateBinaryLiteral(const std::string& in_hexDigits, std::s
     Support::StrToUpper(digits);
     // X'..' is the typed literal of Spark 2 and later; before, unhex gives the same bytes.
     out_text = (2 <= GetSettings().m_serverMajorVersion) ? "X" + digits : "unhex(" + digits + ")";
+}
+
+void FenroSQLizer::HandleNegate(AENegate* in_node, std::string& out_text)
+{
+    AENode* inner = in_node->GetOperand();
+    AENode* marker = (AE_NT_VX_NEGATE == inner->GetNodeType()) ? inner->GetChild(0) : nullptr;
+    if (m_isParamsPresent && (nullptr != marker) && (AE_NT_VX_PARAMETER == marker->GetNodeType()) &&
+        (nullptr != m_paramSources))
+    {
+        const talvo_uint16 index = static_cast<AEParameter*>(marker)->GetIndex();
+        DSI::IParameterSource* source =
+            ((0 < index) && (index <= m_paramSources->size())) ? (*m_paramSources)[index - 1] : nullptr;
+        if ((nullptr != source) && !source->IsNull() &&
+            Support::SqlDataTypeUtilitiesSingleton::GetInstance()->IsNumericType(source->GetSqlType()))
+        {
+            HandleParameter(static_cast<AEParameter*>(marker), out_text);
+            return;
+        }
+    }
+    SQLizerBase::HandleNegate(in_node, out_text);
 }
 
 void FenroSQLizer::HandleParameter(AEParameter* in_node, std::string& out_text)

@@ -6,6 +6,8 @@
 #include "Fenro/SQLizer/FenroHiveResultSetUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 
+#include <sqlext.h>
+
 using namespace Talvo::Support;
 
 namespace Talvo
@@ -60,6 +62,47 @@ AutoPtr<DSI::IColumn> FenroColumnFactory::CreateColumn(const talvo_wstring& in_c
     }
     FenroHiveResultSetUtilities::RectifyTypeName(*type);
     return AutoPtr<DSI::IColumn>(new DSI::DSIResultSetColumn(std::move(type), std::move(columnMetadata)));
+}
+
+namespace
+{
+    /// The longer of two binary types (LONGVARBINARY before any other), or null when either is
+    /// missing or no binary type.
+    const SqlTypeMetadata* WiderBinary(const SqlTypeMetadata* in_first, const SqlTypeMetadata* in_second)
+    {
+        if ((nullptr == in_first) || (nullptr == in_second) || !in_first->IsBinaryType() ||
+            !in_second->IsBinaryType())
+        {
+            return nullptr;
+        }
+        if ((SQL_LONGVARBINARY == in_first->GetSqlType()) != (SQL_LONGVARBINARY == in_second->GetSqlType()))
+        {
+            return (SQL_LONGVARBINARY == in_first->GetSqlType()) ? in_first : in_second;
+        }
+        return (in_first->GetLength() < in_second->GetLength()) ? in_second : in_first;
+    }
+}
+
+SQLEngine::ICoercionHandler::TypePtr FenroCoercionHandler::CoerceComparisonType(Type in_left, Type in_right)
+{
+    const SqlTypeMetadata* type = WiderBinary(in_left, in_right);
+    return (nullptr == type) ? TypePtr() : type->Clone();
+}
+
+SQLEngine::ICoercionHandler::TypePtr FenroCoercionHandler::CoerceInType(
+    Type in_left, talvo_thirdparty_zrk::span<const SqlTypeMetadata* const> in_list)
+{
+    const SqlTypeMetadata* type = in_list.empty() ? nullptr : in_left;
+    for (const SqlTypeMetadata* candidate : in_list)
+    {
+        type = WiderBinary(type, candidate);
+    }
+    return (nullptr == type) ? TypePtr() : type->Clone();
+}
+
+void FenroCustomBehaviorProvider::InitializeCoercionHandler()
+{
+    m_coercionHandler.Attach(new FenroCoercionHandler());
 }
 
 void FenroCustomBehaviorProvider::InitializeColumnFactory(SQLEngine::DSIExtSqlDataEngine* in_dataEngine)

@@ -180,8 +180,12 @@ int OutputDataCopyStrategy<N>::ConvertNewValue(SQLLEN* io_length, SQLLEN* io_ind
     m_sourceHasMore = m_adaptor.DataRemaining();
     if (!m_sourceHasMore && (length <= room))
     {
-        // The whole value fits: nothing is left over and nothing truncated.
-        std::memcpy(out, chunk->GetBuffer(), static_cast<size_t>(length));
+        // The whole value fits: nothing is left over and nothing truncated. An empty value may
+        // come without a buffer.
+        if (0 < length)
+        {
+            std::memcpy(out, chunk->GetBuffer(), static_cast<size_t>(length));
+        }
         std::memset(out + length, 0, N);
         m_hasMoreData = false;
         m_target->SetResultLength(length);

@@ -6,8 +6,9 @@ default_mode.py pyodbc <connection string> <expectations file>
     row) and on (one INSERT for all rows), rows read back, and text with a fraction bound as
     INTEGER; appends what the server must have received to the expectations file (see
     DefaultModeClient.cpp). Then statements whose rows only a faithful translation gives, with the
-    retry of the application's text off, CREATE TABLE and DROP TABLE with pyodbc's defaults, and
-    DATABASE() beside SQL_DATABASE_NAME.
+    retry of the application's text off, signs before markers in every clause, binary markers and
+    CURRENT_USER, CREATE TABLE and DROP TABLE with pyodbc's defaults, and DATABASE() beside
+    SQL_DATABASE_NAME.
 default_mode.py fallback <connection string> <expectations file>
     statements the engine refuses, sent in the server's quoting, with their rows.
 default_mode.py check <request log> <expectations file>
@@ -207,6 +208,54 @@ VIEW_ROWS = [
     ("SELECT dbl + 1 FROM dm_pv", [(3,), (5,)], [("EXPR_1", int, 10)]),
     ("DROP VIEW dm_pv", None, None),
 ]
+
+
+# Signs before markers, bound values, in every clause: a marker under a sign is a number, text
+# under it too (Spark makes a DOUBLE of it). Each case: the statement, its values, then the rows
+# of the query, or of the query after it for a statement that writes.
+SIGNED_MARKERS = [
+    ("SELECT - ?, + ?, - - ? FROM dm_one", [5, 5, 5], None, [(-5, 5, 5)]),
+    ("SELECT - ?, + ?, - - ? FROM dm_one", ["012.50", "012.50", "-3"], None, [(-12.5, 12.5, -3.0)]),
+    ("SELECT - ?, + ? FROM dm_one", [None, None], None, [(None, None)]),
+    ("SELECT + ?, - - ? FROM dm_one", [-2147483648, -9223372036854775808], None,
+     [(-2147483648, -9223372036854775808)]),
+    ("SELECT i FROM dm_t WHERE i = -? OR i IN (- ?, + ?)", [-1, -5, None], None, [(1,)]),
+    ("SELECT i FROM dm_t WHERE i = -? OR i IN (- ?, + ?)", ["-2", 7, "3"], None, [(2,), (3,)]),
+    ("SELECT i FROM dm_t WHERE - ? < i", [-2], None, [(3,)]),
+    ("INSERT INTO dm_sign (a, s) VALUES (- ?, 'z')", [4], "SELECT a, s FROM dm_sign", [(-4, "z")]),
+    ("INSERT INTO dm_sign (a, s) VALUES (- - ?, ?)", [6, "y"], "SELECT a, s FROM dm_sign", [(-4, "z"), (6, "y")]),
+    ("UPDATE dm_sign SET a = - ? WHERE a = - ?", [9, 4], "SELECT a, s FROM dm_sign", [(-9, "z"), (6, "y")]),
+    ("UPDATE dm_sign SET a = + ? WHERE s = 'y'", [-1], "SELECT a, s FROM dm_sign", [(-9, "z"), (-1, "y")]),
+]
+# Forms beside a marker that run as without one: a binary column compared with a binary marker,
+# as Spark compares binary values, and CURRENT_USER.
+MARKER_FORMS = [
+    ("SELECT k FROM dm_bin WHERE b = ?", [b"\x00\xff"], [(1,)]),
+    ("SELECT k FROM dm_bin WHERE ? <> b", [b"\x00\xff"], [(2,)]),
+    ("SELECT k FROM dm_bin WHERE b IN (?, ?)", [b"\x00\xff", b"A"], [(1,), (2,)]),
+    ("SELECT k FROM dm_bin WHERE b = ? OR b = 0x41", [b""], [(2,)]),
+    ("SELECT CURRENT_USER, k FROM dm_bin WHERE k = ?", [2], [("alice", 2)]),
+]
+
+
+def run_markers(connection_string):
+    import pyodbc
+
+    connection = pyodbc.connect(connection_string + ";DisableTranslatedToOriginalQueryFallback=1", autocommit=True)
+    cursor = connection.cursor()
+    failures = []
+    cases = SIGNED_MARKERS + [(sql, values, None, expected) for sql, values, expected in MARKER_FORMS]
+    for sql, values, query, expected in cases:
+        try:
+            cursor.execute(sql, *values)
+            rows = sorted(tuple(r) for r in (cursor.execute(query) if query else cursor).fetchall())
+        except pyodbc.Error as error:
+            rows = "error %s" % (error,)
+        if rows != sorted(expected):
+            failures.append("%s %r\n  expected %r\n  got      %r" % (sql, values, sorted(expected), rows))
+    connection.close()
+    check(not failures, "markers:\n" + "\n".join(failures))
+    print("pyodbc signed markers and forms beside markers: ok")
 
 
 def run_translated_rows(connection_string):
@@ -435,6 +484,7 @@ def main():
         run_pyodbc(sys.argv[2], sys.argv[3])
         run_text_as_integer(sys.argv[2], sys.argv[3])
         run_translated_rows(sys.argv[2])
+        run_markers(sys.argv[2])
         run_table_ddl(sys.argv[2], sys.argv[3])
         # Spark's own server grants no catalogs.
         run_database_name(sys.argv[2], "SPARK")

@@ -46,6 +46,9 @@ CREATE TABLE dm_dae (id INT, name STRING);
 INSERT INTO dm_s VALUES (1, 'x'), (2, 'it''s'), (3, 'z');
 CREATE TABLE dm_astral (id INT, v STRING);
 CREATE TABLE dm_astral_py (id INT, v STRING);
+CREATE TABLE dm_sign (a INT, s STRING);
+CREATE TABLE dm_bin (k INT, b BINARY);
+INSERT INTO dm_bin VALUES (1, X'00FF'), (2, X'41');
 SQL
 # The native mode's cases bind native parameters, which come with the Spark protocols.
 start_test_server "$work" "$server" --protocol-version 0xA508 --row-level-dml --init-sql "$work/init.sql"

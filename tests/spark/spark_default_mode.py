@@ -53,6 +53,8 @@ STRING = [
     (0x10000, "{fn LOCATE('b', 'abcb')}", whole(2)),
     (0x40, "{fn LCASE('AbC')}", "abc"),
     (0x80, "{fn REPEAT('ab', 3)}", "ababab"),
+    # As Spark repeats: nothing for a count below one.
+    (0x80, "{fn REPEAT('ab', -3)}", ""),
     (0x100, "{fn REPLACE('abcabc', 'b', 'X')}", "aXcaXc"),
     (0x200, "{fn RIGHT('abcdef', 2)}", "ef"),
     (0x400, "{fn RTRIM(' ab  ')}", " ab"),
@@ -260,6 +262,59 @@ SPARK_MEANING = [
     # A sign before text makes it a number, as Spark reads it: 12.5, not the text '012.50'.
     ("SELECT + t, - - t, + t = 12.5 FROM (SELECT '012.50' AS t) q", [("12.5", "12.5", "1")]),
 ]
+# Markers with bound values (pyodbc): (statement, values, rows as Spark gives them for the values
+# written in place of the markers; USER_NAME stands for SQL_USER_NAME). A sign before a marker
+# makes a number of it, text too; binary values compare; CURRENT_USER is a column where there is
+# one, else the user's name.
+USER_NAME = object()
+MARKERS = [
+    ("SELECT - ?, + ?, - - ?", [5, 5, 5], [(-5, 5, 5)]),
+    ("SELECT - ?, + ?, - - ?", ["012.50", "012.50", "-3"], [(-12.5, 12.5, -3.0)]),
+    ("SELECT - ?, + ?", [None, None], [(None, None)]),
+    # The smallest INTEGER and BIGINT under a plus stay as they are, ANSI mode or not.
+    ("SELECT + ?, - - ?", [-2147483648, -9223372036854775808], [(-2147483648, -9223372036854775808)]),
+    ("INSERT INTO sb_markers VALUES (- ?, 'a', ?), (+ ?, 'b', ?), (- - ?, ?, NULL)",
+     [1, b"\x00\xff", "2", b"A", 3, "c"], None),
+    ("SELECT x, s FROM sb_markers WHERE x = - ? OR x IN (- ?, + ?) ORDER BY x", [1, "-2", None],
+     [(-1, "a"), (2, "b")]),
+    ("SELECT x FROM sb_markers WHERE - ? < x", [-2], [(3,)]),
+    ("SELECT {fn ABS(- ?)}, {fn REPEAT(s, - ?)} FROM sb_markers WHERE x = 3", [4, 1], [(4, "")]),
+    ("SELECT x FROM sb_markers WHERE b = ?", [b"\x00\xff"], [(-1,)]),
+    ("SELECT x FROM sb_markers WHERE ? <> b", [b"\x00\xff"], [(2,)]),
+    ("SELECT x FROM sb_markers WHERE b IN (?, ?) ORDER BY x", [b"\x00\xff", b"A"], [(-1,), (2,)]),
+    ("SELECT x FROM sb_markers WHERE b = 0x41 OR b = ?", [b""], [(2,)]),
+    ("SELECT x FROM sb_markers WHERE b < ?", [b"\x01"], [(-1,)]),
+    ("SELECT CURRENT_USER, x FROM sb_markers WHERE x = ?", [3], [(USER_NAME, 3)]),
+    ("SELECT current_user FROM sb_users WHERE ? = 1", [1], [("a column",)]),
+]
+MARKERS_SETUP = ["DROP TABLE IF EXISTS sb_markers", "CREATE TABLE sb_markers (x INT, s STRING, b BINARY) USING parquet",
+                 "CREATE OR REPLACE TEMPORARY VIEW sb_users AS SELECT 'a column' AS current_user"]
+
+
+def markers(connection_string, runner):
+    import pyodbc
+
+    connection = pyodbc.connect(connection_string, autocommit=True)
+    cursor = connection.cursor()
+    for sql in MARKERS_SETUP:
+        cursor.execute(sql)
+    user = connection.getinfo(pyodbc.SQL_USER_NAME)
+    for sql, values, expected in MARKERS:
+        if expected is not None:
+            expected = [tuple(user if value is USER_NAME else value for value in row) for row in expected]
+        runner.count += 1
+        try:
+            cursor.execute(sql, *values)
+            rows = None if expected is None else [tuple(row) for row in cursor.fetchall()]
+        except pyodbc.Error as error:
+            rows = "error %s" % (error,)
+        if rows != expected:
+            runner.failures.append("%s %r: %r" % (sql, values, rows))
+    cursor.execute("DROP TABLE sb_markers")
+    cursor.execute("DROP VIEW sb_users")
+    connection.close()
+
+
 # Forms ODBC SQL defines that the engine's grammar does not parse: each is refused before it is
 # sent, with the state given. An outer join as the right operand of another, without parentheses.
 REFUSED = [
@@ -463,6 +518,7 @@ def main():
             runner.case(sql, expected, bool(connection.info_uint(info) & bit))
     for sql, expected in SPARK_MEANING:
         runner.case(sql, expected)
+    markers(sys.argv[1], runner)
     for sql, state in REFUSED:
         runner.count += 1
         try:

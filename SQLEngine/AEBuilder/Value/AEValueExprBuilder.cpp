@@ -85,6 +85,25 @@ namespace
             SE_THROW_INVALID_PT();
         }
     }
+
+    /// A column reference of the one name CURRENT_USER, unqualified and not quoted.
+    bool IsBareCurrentUser(PSParseNode& in_node)
+    {
+        if (4 != in_node.GetChildCount())
+        {
+            return false;
+        }
+        for (size_t i = 0; i < 3; ++i)
+        {
+            if ((nullptr == in_node.GetChild(i)) || !IsNull(in_node.GetChild(i)))
+            {
+                return false;
+            }
+        }
+        PSParseNode* name = in_node.GetChild(3);
+        return (nullptr != name) && (PS_DT_IDENTIFIER == name->GetDataType()) && !name->IsQuoted() &&
+               name->ToString().IsEqual(Support::talvo_wstring(L"CURRENT_USER"), false);
+    }
 }
 
 AEValueExprBuilder::AEValueExprBuilder(SharedPtr<AEQueryScope> in_queryScope)
@@ -169,7 +188,24 @@ void AEValueExprBuilder::VisitNonTerminalParseNode(PSNonTerminalParseNode* in_no
         case PS_NT_COLUMN_REFERENCE:
         {
             AEColumnBuilder builder(m_queryScope);
-            m_nodePtr = builder.Build(in_node);
+            if (!IsBareCurrentUser(*in_node))
+            {
+                m_nodePtr = builder.Build(in_node);
+                return;
+            }
+            // As Spark reads it: a column of that name where there is one, else the user's name.
+            try
+            {
+                m_nodePtr = builder.Build(in_node);
+            }
+            catch (const SESqlErrorException& e)
+            {
+                if (!e.GetMessageKeyOrText().IsEqual(Support::talvo_wstring(L"ColumnNotFound"), true))
+                {
+                    throw;
+                }
+                BuildUser(Support::talvo_wstring(L"USER"));
+            }
             return;
         }
         case PS_NT_NATIVE_VALUE:
@@ -319,12 +355,17 @@ void AEValueExprBuilder::BuildUnarySign(PSNonTerminalParseNode* in_node, bool in
         operand = builder.Build(child);
     }
     // A plus on a character value makes it a number, as a minus does: two negations keep the
-    // number's value and sign, where dropping the plus kept the text. NULL and a marker have no
-    // type of their own here, and after the first sign the value is a number.
-    const Support::SqlTypeMetadata* metadata = operand->GetMetadata();
-    bool isText = (nullptr != metadata) &&
-                  Support::SqlDataTypeUtilitiesSingleton::GetInstance()->IsAnyCharacterType(metadata->GetSqlType()) &&
-                  (AE_NT_VX_NULL != operand->GetNodeType()) && (AE_NT_VX_PARAMETER != operand->GetNodeType());
+    // number's value and sign, where dropping the plus kept the text. A marker may be given text,
+    // and has no type until it stands in the tree: it is kept so too. NULL has no type of its
+    // own here, and after the first sign the value is a number.
+    const AENodeType operandType = operand->GetNodeType();
+    bool isText = (AE_NT_VX_PARAMETER == operandType);
+    if (!isText && (AE_NT_VX_NULL != operandType))
+    {
+        const Support::SqlTypeMetadata* metadata = operand->GetMetadata();
+        isText = (nullptr != metadata) &&
+                 Support::SqlDataTypeUtilitiesSingleton::GetInstance()->IsAnyCharacterType(metadata->GetSqlType());
+    }
     for (auto it = isMinus.rbegin(); it != isMinus.rend(); ++it)
     {
         if (*it)
@@ -392,7 +433,7 @@ void AEValueExprBuilder::VisitFlagParseNode(PSFlagParseNode* in_node)
         case PS_FLAG_USER:
             if (PS_NT_VALUE == in_node->GetNonTerminalType())
             {
-                return BuildUser(in_node);
+                return BuildUser(in_node->ToString());
             }
             SE_THROW_INVALID_PT();
         default:
@@ -400,9 +441,9 @@ void AEValueExprBuilder::VisitFlagParseNode(PSFlagParseNode* in_node)
     }
 }
 
-void AEValueExprBuilder::BuildUser(PSFlagParseNode* in_node)
+void AEValueExprBuilder::BuildUser(const Support::talvo_wstring& in_name)
 {
-    const Support::talvo_wstring& name = in_node->ToString();
+    const Support::talvo_wstring& name = in_name;
     AutoPtr<Support::SqlTypeMetadata> metadata;
     AutoPtr<DSI::DSIColumnMetadata> columnMetadata;
     std::vector<Support::SqlTypeMetadata*> argsMetadata;

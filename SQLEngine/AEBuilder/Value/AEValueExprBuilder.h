@@ -30,7 +30,8 @@ namespace SQLEngine
         void BuildAggrFunction(SEAggrFunctionID in_id, PSNonTerminalParseNode* in_node);
         void BuildDatetimeOrGUIDLiteral(PSNonTerminalParseNode* in_node, PSLiteralType in_kind);
         void BuildScalarSubQuery(PSNonTerminalParseNode* in_node);
-        void BuildUser(PSFlagParseNode* in_node);
+        /// USER, named in_name.
+        void BuildUser(const Support::talvo_wstring& in_name);
         bool IsDriverUnicode() const;
     };
 }

@@ -94,18 +94,26 @@ namespace SQLEngine
         /// from its own context, it throws SELogicErrorException.
         void InitializeMetadata() const;
 
+        /// Types the node from the context of in_self: the node itself, or the outermost of the
+        /// signs over it.
+        void InferMetadata(const AENode& in_self) const;
+
+        /// A type that is no number nor interval becomes DOUBLE: the node stands under a sign.
+        void MakeNumeric() const;
+
         /// The procedure parameter that this node's position among the call's arguments maps to,
         /// or an output INTEGER for a return-value placeholder the procedure does not fill.
         void InitializeProcedureArgument(const AEProcedure& in_procedure, const AENode& in_arguments) const;
 
-        /// The expected type of the function argument that is this node.
+        /// The expected type of the function argument in_argument (this node or the signs over it).
         void InitializeFunctionArgument(talvo_thirdparty_zrk::span<const Support::SqlTypeMetadata* const> in_expected,
-                                        const AENode& in_arguments) const;
+                                        const AENode& in_arguments, const AENode& in_argument) const;
 
-        /// The node is value i of the row in_row that an INSERT or a MERGE writes: the type of
-        /// insert column i, or of table column i when there are no insert columns.
-        void InitializeInsertParameter(const AENode& in_row, const AEValueList& in_insertColumns,
-                                       AETable& in_table) const;
+        /// in_value (this node or the signs over it) is value i of the row in_row that an INSERT
+        /// or a MERGE writes: the type of insert column i, or of table column i when there are no
+        /// insert columns.
+        void InitializeInsertParameter(const AENode& in_row, const AENode& in_value,
+                                       const AEValueList& in_insertColumns, AETable& in_table) const;
 
         /// The type of the operand this node meets at in_node, coming from in_from, with that
         /// operand's nullability and case sensitivity; null when none gives one.

@@ -17,6 +17,7 @@
 #include "SQLEngine/AETree/Value/AESearchedCase.h"
 #include "SQLEngine/AETree/Value/AESimpleCase.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
 #include <sqlext.h>
@@ -140,23 +141,44 @@ void AEParameter::InitializeMetadata() const
     } inferring{m_isInferring};
     m_isInferring = true;
 
-    const AENode* parent = GetParent();
+    // A marker under signs stands where its outermost sign does, and is a number.
+    const AENode* self = this;
+    while ((nullptr != self->GetParent()) && (AE_NT_VX_NEGATE == self->GetParent()->GetNodeType()))
+    {
+        self = self->GetParent();
+    }
+    InferMetadata(*self);
+    if (self != this)
+    {
+        MakeNumeric();
+    }
+}
+
+void AEParameter::InferMetadata(const AENode& in_self) const
+{
+    const AENode* const self = &in_self;
+    const bool isSigned = (this != self);
+    const AENode* parent = in_self.GetParent();
     if ((nullptr != parent) && (AE_NT_VALUELIST == parent->GetNodeType()) && (nullptr != parent->GetParent()))
     {
         const AENode* grandparent = parent->GetParent();
         switch (grandparent->GetNodeType())
         {
             case AE_NT_RX_PROCEDURE:
+                if (isSigned)
+                {
+                    break;
+                }
                 InitializeProcedureArgument(*grandparent->GetAsRelationalExpr()->GetAsProcedure(), *parent);
                 return;
             case AE_NT_VX_CAST_FN:
             case AE_NT_VX_SCALAR_FN:
                 InitializeFunctionArgument(grandparent->GetAsValueExpr()->GetAsScalarFn()->GetExpectedArgMetadata(),
-                                           *parent);
+                                           *parent, *self);
                 return;
             case AE_NT_VX_CUSTOM_SCALAR_FN:
                 InitializeFunctionArgument(
-                    grandparent->GetAsValueExpr()->GetAsCustomScalarFn()->GetExpectedArgMetadata(), *parent);
+                    grandparent->GetAsValueExpr()->GetAsCustomScalarFn()->GetExpectedArgMetadata(), *parent, *self);
                 return;
             case AE_NT_STMT_MERGE:
             {
@@ -164,7 +186,7 @@ void AEParameter::InitializeMetadata() const
                 const AEMerge& merge = *grandparent->GetAsStatement()->GetAsMerge();
                 if (parent == merge.GetFifthOperand())
                 {
-                    InitializeInsertParameter(*parent, *merge.GetInsertColumnList(), *merge.GetFirstOperand());
+                    InitializeInsertParameter(*parent, *self, *merge.GetInsertColumnList(), *merge.GetFirstOperand());
                     return;
                 }
                 break;
@@ -177,14 +199,14 @@ void AEParameter::InitializeMetadata() const
                     (nullptr != statement) && (AE_NT_STMT_INSERT == statement->GetNodeType()))
                 {
                     const AEInsert& insert = *statement->GetAsStatement()->GetAsInsert();
-                    InitializeInsertParameter(*parent, *insert.GetInsertColumns(), *insert.GetLeftOperand());
+                    InitializeInsertParameter(*parent, *self, *insert.GetInsertColumns(), *insert.GetLeftOperand());
                     return;
                 }
                 break;
             }
         }
     }
-    if ((nullptr != parent) && (AE_NT_RX_TOP == parent->GetNodeType()))
+    if (!isSigned && (nullptr != parent) && (AE_NT_RX_TOP == parent->GetNodeType()))
     {
         m_typeMetadata = parent->GetAsRelationalExpr()->GetAsTop()->IsPercent() ? NewType(SQL_DOUBLE, false)
                                                                                 : NewType(SQL_BIGINT, true);
@@ -193,7 +215,7 @@ void AEParameter::InitializeMetadata() const
     TALVO_ASSERT(parent);
     DSI::DSINullable nullable = m_colMetadata->m_nullable;
     bool caseSensitive = m_colMetadata->m_caseSensitive;
-    const SqlTypeMetadata* model = GetSiblingMetadata(parent, this, nullable, caseSensitive);
+    const SqlTypeMetadata* model = GetSiblingMetadata(parent, self, nullable, caseSensitive);
     if (nullptr == model)
     {
         m_typeMetadata = NewType(SQL_INTEGER, false);
@@ -202,6 +224,17 @@ void AEParameter::InitializeMetadata() const
     SetMetadataFromContext(*model);
     m_colMetadata->m_nullable = nullable;
     m_colMetadata->m_caseSensitive = caseSensitive;
+}
+
+void AEParameter::MakeNumeric() const
+{
+    // Spark makes a number of any other value under a sign, text as a DOUBLE.
+    Support::SqlDataTypeUtilities* types = Support::SqlDataTypeUtilitiesSingleton::GetInstance();
+    const talvo_int16 type = m_typeMetadata->GetSqlType();
+    if (!types->IsNumericType(type) && !types->IsIntervalType(type))
+    {
+        m_typeMetadata = NewType(SQL_DOUBLE, false);
+    }
 }
 
 void AEParameter::InitializeProcedureArgument(const AEProcedure& in_procedure, const AENode& in_arguments) const
@@ -253,11 +286,11 @@ void AEParameter::InitializeProcedureArgument(const AEProcedure& in_procedure, c
     }
 }
 
-void AEParameter::InitializeInsertParameter(const AENode& in_row, const AEValueList& in_insertColumns,
-                                            AETable& in_table) const
+void AEParameter::InitializeInsertParameter(const AENode& in_row, const AENode& in_value,
+                                            const AEValueList& in_insertColumns, AETable& in_table) const
 {
     size_t position = 0;
-    while ((position < in_row.GetChildCount()) && (in_row.GetChild(position) != this))
+    while ((position < in_row.GetChildCount()) && (in_row.GetChild(position) != &in_value))
     {
         ++position;
     }
@@ -271,7 +304,7 @@ void AEParameter::InitializeInsertParameter(const AENode& in_row, const AEValueL
 }
 
 void AEParameter::InitializeFunctionArgument(talvo_thirdparty_zrk::span<const SqlTypeMetadata* const> in_expected,
-                                             const AENode& in_arguments) const
+                                             const AENode& in_arguments, const AENode& in_argument) const
 {
     const size_t count = in_arguments.GetChildCount();
     if (0 == count)
@@ -281,7 +314,7 @@ void AEParameter::InitializeFunctionArgument(talvo_thirdparty_zrk::span<const Sq
     for (size_t k = 0; k < count; ++k)
     {
         const AENode* argument = in_arguments.GetChild(k);
-        if ((nullptr != argument) && IsEquivalent(argument))
+        if ((nullptr != argument) && in_argument.IsEquivalent(argument))
         {
             if ((k >= in_expected.size()) || (nullptr == in_expected[k]))
             {

@@ -1,5 +1,7 @@
-// The driver's type rules: signed integer types, and the conversions from timestamps.
+// The driver's type rules: signed integer types, the conversions from timestamps, and the
+// comparison of binary values.
 
+#include "Fenro/DataEngine/FenroCustomBehaviorProvider.h"
 #include "Fenro/DataEngine/FenroSqlTypeMetadataFactory.h"
 #include "Fenro/DataEngine/FenroSupportedConversions.h"
 
@@ -73,5 +75,55 @@ TEST_F(FenroSupportedConversionsTest, TimestampsReachNumbersButNotTimesOrLongTyp
         }
     }
     EXPECT_FALSE(conversions.IsSupportedConversion(SQL_TYPE_DATE, SQL_TYPE_TIME));
+}
+TEST_F(FenroSupportedConversionsTest, BinaryValuesCompareAsTheLongerBinaryType)
+{
+    Talvo::Support::SqlTypeMetadataFactory factory(Talvo::Support::ENC_UTF8, Talvo::Support::ENC_UTF8);
+    const auto make = [&factory](talvo_int16 in_type, talvo_uint64 in_length) {
+        Talvo::Support::AutoPtr<Talvo::Support::SqlTypeMetadata> type = factory.CreateNewSqlTypeMetadata(in_type);
+        type->SetLength(in_length);
+        return type;
+    };
+    struct Case
+    {
+        talvo_int16 left;
+        talvo_uint64 leftLength;
+        talvo_int16 right;
+        talvo_uint64 rightLength;
+        talvo_int16 type;  // 0: the engine's own rule (which refuses binary beside another type)
+        talvo_uint64 length;
+    };
+    const Case cases[] = {
+        {SQL_BINARY, 8, SQL_BINARY, 8, SQL_BINARY, 8},
+        {SQL_BINARY, 8, SQL_VARBINARY, 20, SQL_VARBINARY, 20},
+        {SQL_VARBINARY, 20, SQL_BINARY, 4, SQL_VARBINARY, 20},
+        {SQL_LONGVARBINARY, 10, SQL_VARBINARY, 32767, SQL_LONGVARBINARY, 10},
+        {SQL_BINARY, 8, SQL_VARCHAR, 8, 0, 0},
+        {SQL_INTEGER, 0, SQL_BINARY, 8, 0, 0},
+        {SQL_VARCHAR, 10, SQL_VARCHAR, 10, 0, 0},
+    };
+    Talvo::Fenro::FenroCoercionHandler handler;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.left) + " " + std::to_string(c.right));
+        const auto left = make(c.left, c.leftLength);
+        const auto right = make(c.right, c.rightLength);
+        const Talvo::Support::SqlTypeMetadata* list[] = {right.Get()};
+        const Talvo::Support::AutoPtr<Talvo::Support::SqlTypeMetadata> types[] = {
+            handler.CoerceComparisonType(left.Get(), right.Get()), handler.CoerceInType(left.Get(), list)};
+        for (const auto& type : types)
+        {
+            EXPECT_EQ(c.type, type.IsNull() ? 0 : type->GetSqlType());
+            EXPECT_EQ(c.length, type.IsNull() ? 0 : type->GetLength());
+        }
+    }
+    // IN: every candidate binary, or the engine's rule.
+    const auto bin = make(SQL_BINARY, 2);
+    const auto longer = make(SQL_VARBINARY, 6);
+    const auto text = make(SQL_VARCHAR, 6);
+    const Talvo::Support::SqlTypeMetadata* binaries[] = {bin.Get(), longer.Get(), bin.Get()};
+    const Talvo::Support::SqlTypeMetadata* mixed[] = {bin.Get(), text.Get()};
+    EXPECT_EQ(6u, handler.CoerceInType(bin.Get(), binaries)->GetLength());
+    EXPECT_TRUE(handler.CoerceInType(bin.Get(), mixed).IsNull());
 }
 }

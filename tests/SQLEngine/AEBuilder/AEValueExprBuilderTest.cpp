@@ -1,6 +1,7 @@
 // Value expressions and select lists built from parsed statements: literals under signs, the
 // arithmetic nodes, aggregates and their checks, parameters, the escapes, columns and stars.
 
+#include "SQLEngine/AEBuilder/BuilderFixtureEngine.h"
 #include "SQLEngine/AEBuilder/BuilderTestSupport.h"
 #include "common/SmallStack.h"
 
@@ -168,6 +169,11 @@ namespace
             {"a", "NonUniqueColRef a"},
             {"cat.sch.t.a", "SchemaNotSupported"},
             {"USER", "AEScalarFn"},
+            // As Spark reads it: the user's name unless a column has the name.
+            {"CURRENT_USER", "AEScalarFn"},
+            {"current_user", "AEScalarFn"},
+            {"\"CURRENT_USER\"", "ColumnNotFound CURRENT_USER"},
+            {"t.current_user", "MultiPartColNameNotBound t.current_user"},
             // A predicate used as a value.
             {"b = 1", "AEBooleanValueExpr(AEComparison(AEValueList(AEColumn), AEValueList(AELiteral 1 type 5)))"},
         };
@@ -175,6 +181,59 @@ namespace
         {
             EXPECT_EQ(c.expected, Value(c.value)) << c.value;
         }
+    }
+
+    // A marker under signs builds in every clause and is typed as a number: by its context where
+    // that is one, DOUBLE where it is text (Spark makes a number of text under a sign), INTEGER
+    // where nothing types it. A plus on a marker is two negations, as on text.
+    TEST(SignedMarkerTest, TypedAsNumbersInEveryClause)
+    {
+        const struct
+        {
+            const char* sql;
+            const char* types;  // the SQL type of each marker, in marker order
+        } cases[] = {
+            {"SELECT - ? FROM t", "4"},
+            {"SELECT + ? FROM t", "4"},
+            {"SELECT - - ? FROM t", "4"},
+            {"SELECT -(-(?)) FROM t", "4"},
+            {"SELECT - ? + p FROM t", "3"},
+            {"SELECT a FROM t WHERE a = -?", "4"},
+            {"SELECT a FROM t WHERE p > + ?", "3"},
+            {"SELECT a FROM t WHERE c = - ?", "8"},
+            {"SELECT a FROM t WHERE w = + ?", "8"},
+            {"SELECT a FROM t WHERE a IN (- ?, 1)", "5"},
+            {"SELECT a FROM t WHERE a IN (- ?, + ?)", "4 4"},
+            {"SELECT a FROM t WHERE - ? = - ?", "4 4"},
+            {"SELECT a FROM t WHERE a BETWEEN - ? AND + ?", "4 4"},
+            {"SELECT a FROM t WHERE d = - ?", "8"},
+            {"UPDATE t SET a = - ?", "4"},
+            {"UPDATE t SET c = - ?, p = + ? WHERE b = - ?", "8 3 4"},
+            {"INSERT INTO t (a, c) VALUES (- ?, 'z')", "4"},
+            {"INSERT INTO t (c, p) VALUES (+ ?, - - ?)", "8 3"},
+            {"INSERT INTO t (a, c) VALUES (- ?, ?), (?, - ?)", "4 12 4 8"},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.sql);
+            FixtureWorld world;
+            const std::string built = world.Build(c.sql);
+            ASSERT_TRUE(world.m_errorKey.empty()) << built;
+            std::string types;
+            for (AEParameter* parameter : world.m_engine.GetContext()->GetParameters())
+            {
+                types += (types.empty() ? "" : " ") + std::to_string(parameter->GetMetadata()->GetSqlType());
+            }
+            EXPECT_EQ(c.types, types);
+        }
+    }
+
+    TEST_F(AEValueExprBuilderTest, ACurrentUserColumnComesBeforeTheUsersName)
+    {
+        ColumnTable users{"v", Columns{{"current_user", SQL_INTEGER}}};
+        m_scope->AddTableSymbol(&users);
+        EXPECT_EQ("AEColumn", Value("CURRENT_USER"));
+        EXPECT_EQ("AEScalarFn", Value("USER"));
     }
 
     TEST_F(AEValueExprBuilderTest, AggregatesAndTheirChecks)

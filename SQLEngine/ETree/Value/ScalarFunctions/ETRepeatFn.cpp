@@ -102,12 +102,8 @@ bool ETRepeatFn::RetrieveData(Support::DataRequest& io_data)
     {
         return false;
     }
-    const int count = *m_secondTypeData;
-    if (count < 0)
-    {
-        io_data.GetSqlData()->SetNull(true);
-        return false;
-    }
+    // A count of zero or less repeats nothing, as Spark's repeat() does.
+    const int count = std::max(0, *m_secondTypeData);
     Support::SqlData& text = *m_firstData.GetSqlData();
     const size_t length = text.GetLength();
     // Neither product passes 64 bits: a length below 2^32 times a count below 2^31.
