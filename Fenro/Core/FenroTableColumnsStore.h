@@ -25,9 +25,9 @@ namespace Fenro
     class FenroTableColumnsStore
     {
     public:
-        /// Columns read this recently are taken as the server's by a statement that is no query:
-        /// prepared and executed at once, executed set after set, or prepared again and again, it
-        /// asks once.
+        /// Columns read this recently are taken as the server's by a statement that is no query,
+        /// or a query that names the columns of a star: prepared and executed at once, executed
+        /// set after set, or prepared again and again, it asks once.
         static constexpr long long CURRENT_MS = 1000;
 
         /// Columns as kept, with the time (steady clock, ms) they were read from the server.
