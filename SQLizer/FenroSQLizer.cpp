@@ -20,6 +20,7 @@
 #include "Support/PlatformAbstraction/StringUtilities.h"
 
 #include <set>
+#include <vector>
 
 namespace Talvo
 {
@@ -141,6 +142,7 @@ FenroSQLizer::FenroSQLizer(DSIExtSqlDataEngine* in_engine, AENode* in_statement,
                   Support::AutoPtr<SQLizer::SQLizerAETreeAnalyzer>(new FenroAETreeAnalyzer(in_settings)), in_logger,
                   in_settings, in_currentCatalog),
       m_isSelectStarOverTable(IsSelectStarOverTable(in_parseTree.Get())),
+      m_starCount(CountStars(in_parseTree.Get())),
       m_statementPrefix(in_statementPrefix),
       m_tableNames(in_tableNames)
 {
@@ -319,6 +321,41 @@ bool FenroSQLizer::HasExactlyOneChildOfType(PSParseNode* in_node, PSDataType in_
         out_found = child;
     }
     return nullptr != out_found;
+}
+
+size_t FenroSQLizer::CountStars(const PSRootParseNode* in_parseTree)
+{
+    if ((nullptr == in_parseTree) || (nullptr == in_parseTree->GetRootNode()))
+    {
+        return 0;
+    }
+    // Walked without recursion: a parse tree may nest deeper than the stack allows.
+    size_t count = 0;
+    std::vector<PSParseNode*> pending{in_parseTree->GetRootNode()};
+    while (!pending.empty())
+    {
+        PSParseNode* node = pending.back();
+        pending.pop_back();
+        if (PS_DT_PARENT != node->GetDataType())
+        {
+            continue;
+        }
+        for (size_t i = 0; i < node->GetChildCount(); ++i)
+        {
+            PSParseNode* child = node->GetChild(i);
+            if (nullptr == child)
+            {
+                continue;
+            }
+            if ((PS_NT_COLUMN_REFERENCE == node->GetNonTerminalType()) && (PS_DT_FLAG == child->GetDataType()) &&
+                (PS_FLAG_STAR == child->GetFlagValue()))
+            {
+                ++count;
+            }
+            pending.push_back(child);
+        }
+    }
+    return count;
 }
 
 bool FenroSQLizer::IsSelectStarOverTable(const PSRootParseNode* in_parseTree)

@@ -97,6 +97,14 @@ namespace Fenro
         /// the result's columns as the table's.
         bool IsSelectListWrittenAsStar() const { return m_isSelectListWrittenAsStar; }
 
+        /// Whether the generated text names the columns of a `*` or `t.*` of the statement (all
+        /// but a select list written as `*`): the server's reply then cannot show a column added
+        /// since they were read. Known after Generate.
+        bool IsStarWrittenOut() const { return m_starCount > (m_isSelectListWrittenAsStar ? 1U : 0U); }
+
+        /// The number of `*` and `t.*` items in the select lists of in_parseTree (null: none).
+        static size_t CountStars(const SQLEngine::PSRootParseNode* in_parseTree);
+
         /// The values of the next parameter set; in_sources must outlive the next Generate. From
         /// now on parameters are written as their values. in_setNumber, from 1, numbers the set
         /// within its execution for the log; 0 numbers it after the last one given.
@@ -204,6 +212,7 @@ namespace Fenro
         // Read from the parse tree at construction, which is not kept: a long statement's tree
         // would be held beside its algebra tree and its text while they are written.
         bool m_isSelectStarOverTable;
+        size_t m_starCount;
         std::string m_statementPrefix;
         std::vector<DSI::IParameterSource*>* m_paramSources = nullptr;
         IFenroBackendTableNames& m_tableNames;

@@ -3,8 +3,10 @@
 // connection so that a statement prepared again asks nothing of the server. The connection's own
 // statements that may change a table forget them all. A change made elsewhere shows in the reply
 // of a query that selects the table's columns with `*` (and a failed execution forgets the
-// columns its statement was built over); any other statement takes columns only a second old and
-// reads them again before it runs again. Statements of one connection may run on several threads.
+// columns its statement was built over); a query whose build fails or names the columns of a `*`
+// over columns more than a second old is built again over columns read then; any other statement
+// takes columns only a second old and reads them again before it runs again. Statements of one
+// connection may run on several threads.
 
 #include <map>
 #include <memory>
@@ -23,9 +25,9 @@ namespace Fenro
     class FenroTableColumnsStore
     {
     public:
-        /// Columns read this recently are taken as the server's by a statement that is no query:
-        /// prepared and executed at once, executed set after set, or prepared again and again, it
-        /// asks once.
+        /// Columns read this recently are taken as the server's by a statement that is no query,
+        /// or a query that names the columns of a star: prepared and executed at once, executed
+        /// set after set, or prepared again and again, it asks once.
         static constexpr long long CURRENT_MS = 1000;
 
         /// Columns as kept, with the time (steady clock, ms) they were read from the server.

@@ -6,6 +6,7 @@
 #include "Fenro/Core/FenroStatement.h"
 #include "Fenro/DataEngine/FenroMetadataCache.h"
 #include "Fenro/DataEngine/FenroQueryExecutor.h"
+#include "Fenro/DataEngine/FenroTable.h"
 #include "Fenro/DataEngine/FenroTokens.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroTempTableMetadataCache.h"
 #include "Fenro/DataEngine/TemporaryTable/FenroTemporaryTableManager.h"
@@ -877,6 +878,14 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::CreateQueryExecutor(AutoPtr<SQLEng
                                                    m_settings, m_insertClause, m_currentCatalog));
     std::string text;
     sqlizer->Generate(text);
+    if (sqlizer->IsStarWrittenOut())
+    {
+        // The text names the columns a `*` stood for, so the server would answer with those
+        // alone: columns kept more than a second are read again, and a change refuses the build,
+        // which Prepare then makes again over the new ones.
+        FenroQueryExecutor::ForEachServerTable(*in_statements,
+                                               [](FenroTable& in_table) { in_table.ThrowIfColumnsChanged(); });
+    }
     WriteFallbackText();
     if (sqlizer->IsSysEnvTableQuery())
     {
@@ -951,10 +960,29 @@ void FenroDataEngine::WriteFallbackText()
 bool FenroDataEngine::TryEnginePrepare(bool in_flag, bool in_isSubQuery, AutoPtr<DSI::IQueryExecutor>& out_executor,
                                        std::exception_ptr& io_lastError)
 {
-    try
-    {
+    const auto prepare = [&] {
         const FlagWhile preparing(m_isEnginePreparing);
         out_executor = DSIExtSqlDataEngine::Prepare(m_sqlStatement, in_flag);
+    };
+    try
+    {
+        try
+        {
+            prepare();
+        }
+        catch (const ErrorException& e)
+        {
+            // A query built over columns kept past the second may name a column another
+            // connection added, or write out a `*` of a table made again: built once more over
+            // columns read now.
+            if (!IsStaleColumnsError(e) || !m_metadataCache->ForgetAgedColumns())
+            {
+                throw;
+            }
+            TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
+                           "Built over columns read more than a second ago; built again over columns read now");
+            prepare();
+        }
         return true;
     }
     catch (const ErrorException& e)
@@ -976,6 +1004,12 @@ bool FenroDataEngine::TryEnginePrepare(bool in_flag, bool in_isSubQuery, AutoPtr
         }
         return false;
     }
+}
+
+bool FenroDataEngine::IsStaleColumnsError(const ErrorException& in_error)
+{
+    return (DIAG_COLUMN_NOT_FOUND == in_error.GetStateKey()) ||
+        (talvo_wstring(L"FenroTableChangedSincePrepare") == in_error.GetMessageKeyOrText());
 }
 
 bool FenroDataEngine::SplitInsertSelect(const std::string& in_text, std::string& out_query)

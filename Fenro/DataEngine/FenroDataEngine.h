@@ -195,9 +195,14 @@ namespace Fenro
         bool CheckTempSchemaNames(const std::string& in_text, const std::string& in_cleanedText);
 
         /// The engine's executor of m_sqlStatement in out_executor, or false with the error in
-        /// io_lastError once it is logged (in_isSubQuery: the query of an INSERT ... SELECT).
+        /// io_lastError once it is logged (in_isSubQuery: the query of an INSERT ... SELECT). A
+        /// build that failed over columns kept more than a second (IsStaleColumnsError) is made
+        /// once more over columns read again.
         bool TryEnginePrepare(bool in_flag, bool in_isSubQuery, Support::AutoPtr<DSI::IQueryExecutor>& out_executor,
                               std::exception_ptr& io_lastError);
+
+        /// A column not found, or a table whose columns changed since they were read.
+        static bool IsStaleColumnsError(const Support::ErrorException& in_error);
 
         /// Whether in_text, the UTF-8 of m_sqlStatement, is INSERT INTO|OVERWRITE [TABLE] target
         /// ... SELECT ...: then m_insertClause holds the head and out_query the SELECT to the end.

@@ -380,11 +380,15 @@ const FenroTableColumnsStore::Kept* FenroMetadataCache::FindReadColumns(const st
         const FenroTableColumnsStore::Kept kept = m_tableColumnsStore->Find(in_catalog, in_schema, in_table);
         // Older columns are read again, unless the reply will show a change: the statement is
         // built over what the server has now.
-        if ((nullptr != kept.m_columns) &&
-            (m_isKeptColumnsOfAnyAge ||
-             (FenroTableColumnsStore::NowMs() - kept.m_readAtMs < FenroTableColumnsStore::CURRENT_MS)))
+        const bool isCurrent =
+            (FenroTableColumnsStore::NowMs() - kept.m_readAtMs < FenroTableColumnsStore::CURRENT_MS);
+        if ((nullptr != kept.m_columns) && (m_isKeptColumnsOfAnyAge || isCurrent))
         {
             read = m_readColumns.emplace(key, kept).first;
+            if (!isCurrent)
+            {
+                m_agedTables.push_back({in_catalog, in_schema, in_table});
+            }
         }
     }
     return (m_readColumns.end() != read) ? &read->second : nullptr;
@@ -534,6 +538,17 @@ void FenroMetadataCache::ForgetTableColumns(const std::string& in_catalog, const
     {
         m_tableColumnsStore->Forget(in_catalog, in_schema, in_table);
     }
+}
+
+bool FenroMetadataCache::ForgetAgedColumns()
+{
+    std::vector<AgedTable> aged;
+    aged.swap(m_agedTables);
+    for (const AgedTable& table : aged)
+    {
+        ForgetTable(table.m_catalog, table.m_schema, table.m_table);
+    }
+    return !aged.empty();
 }
 
 void FenroMetadataCache::ForgetTable(const std::string& in_catalog, const std::string& in_schema,

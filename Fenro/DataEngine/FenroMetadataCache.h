@@ -115,7 +115,8 @@ namespace Fenro
         void SetTableColumnsStore(FenroTableColumnsStore* in_store) { m_tableColumnsStore = in_store; }
 
         /// Whether the store's columns serve whatever their age (a query, whose execution checks
-        /// them or reads its tables by name) or only for a second after they were read.
+        /// them or reads its tables by name, and whose build ForgetAgedColumns may make again) or
+        /// only for a second after they were read.
         void SetKeptColumnsOfAnyAge(bool in_isAnyAge) { m_isKeptColumnsOfAnyAge = in_isAnyAge; }
 
         /// Keeps columns just read from the server for the table in the connection's store (those
@@ -128,6 +129,11 @@ namespace Fenro
         /// theirs).
         void ForgetTableColumns(const std::string& in_catalog, const std::string& in_schema,
                                 const std::string& in_table);
+
+        /// Forgets every table whose columns this cache took from the connection's store more
+        /// than a second after they were read (as SetKeptColumnsOfAnyAge allows), so that they
+        /// are read again; false when it took none.
+        bool ForgetAgedColumns();
 
         /// Forgets the table: its columns (also in the connection's store), a failed request for
         /// them, its remarks and its listing, so the next question about it goes to the server.
@@ -201,6 +207,15 @@ namespace Fenro
         bool m_isKeptColumnsOfAnyAge = false;
         // The columns GetTableColumns handed out, by catalog, schema and table (NUL between).
         std::map<std::string, FenroTableColumnsStore::Kept> m_readColumns;
+        // The entries of m_readColumns taken from the store past the age at which kept columns
+        // are current.
+        struct AgedTable
+        {
+            std::string m_catalog;
+            std::string m_schema;
+            std::string m_table;
+        };
+        std::vector<AgedTable> m_agedTables;
         // Columns of forgotten tables: tables opened over them still read them.
         std::vector<std::shared_ptr<DSI::DSIResultSetColumns>> m_forgottenColumns;
     };

@@ -510,9 +510,11 @@ void FenroQueryExecutor::Execute(IWarningListener* /*in_warningListener*/, DSI::
     const bool isParameterized =
         ((m_numParams > 0) || m_settings->m_isNativeParameterizedQueryActive) && (setCount > 0);
     // A query's reply is checked on each new context (RunQuery): statements without a result,
-    // and a query run again on its first context, whose reply is not read again, re-read columns
-    // a second old instead.
-    if (!m_isPassThrough && (m_resultSetColumns.IsNull() || (m_hasExecuted && !isParameterized)))
+    // a query run again on its first context, whose reply is not read again, and one that names
+    // the columns of a `*`, whose reply cannot show a column added, re-read columns a second old
+    // instead.
+    if (!m_isPassThrough && (m_resultSetColumns.IsNull() || (m_hasExecuted && !isParameterized) ||
+                             (!m_sqlizer.IsNull() && m_sqlizer->IsStarWrittenOut())))
     {
         ThrowIfTablesChanged();
     }
@@ -589,13 +591,18 @@ void FenroQueryExecutor::ThrowIfTablesChanged()
 
 void FenroQueryExecutor::ForEachServerTable(const std::function<void(FenroTable&)>& in_visit)
 {
-    if (m_aeStatements.IsNull())
+    if (!m_aeStatements.IsNull())
     {
-        return;
+        ForEachServerTable(*m_aeStatements, in_visit);
     }
-    for (size_t i = 0; i < m_aeStatements->GetCount(); ++i)
+}
+
+void FenroQueryExecutor::ForEachServerTable(SQLEngine::AEStatements& in_statements,
+                                            const std::function<void(FenroTable&)>& in_visit)
+{
+    for (size_t i = 0; i < in_statements.GetCount(); ++i)
     {
-        for (SQLEngine::AETreeWalker walker(m_aeStatements->GetStatement(i)); walker.HasMore();)
+        for (SQLEngine::AETreeWalker walker(in_statements.GetStatement(i)); walker.HasMore();)
         {
             SQLEngine::AENode* node = walker.GetNext();
             if (SQLEngine::AE_NT_RX_TABLE != node->GetNodeType())

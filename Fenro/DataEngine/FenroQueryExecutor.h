@@ -130,6 +130,10 @@ namespace Fenro
         /// True for the executor that sends nothing.
         bool IsRunningNothing() const { return m_isRunningNothing; }
 
+        /// Each server table of in_statements' trees.
+        static void ForEachServerTable(SQLEngine::AEStatements& in_statements,
+                                       const std::function<void(FenroTable&)>& in_visit);
+
     private:
         // A row-returning context also gets the engine's result columns.
         FenroQueryExecutionContext* CreateContext(const std::string& in_text, bool in_isRowCount,
@@ -156,7 +160,7 @@ namespace Fenro
         // is refused when they changed (FenroTable::ThrowIfColumnsChanged).
         void ThrowIfTablesChanged();
 
-        // Each server table of the statement's tree.
+        // Each server table of the statement's tree, when it has one.
         void ForEachServerTable(const std::function<void(FenroTable&)>& in_visit);
 
         // Runs a query's context. A reply whose columns are not those of the table the text

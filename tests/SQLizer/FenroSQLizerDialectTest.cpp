@@ -255,6 +255,43 @@ TEST(FenroSQLizerDialectTest, TheApplicationsStarStaysOverOnePlainTable)
     }
 }
 
+// Whether the text names the columns of a star of the statement: the server's reply then cannot
+// show a column its table gained since they were read.
+TEST(FenroSQLizerDialectTest, AStarWrittenAsItsColumnsIsKnown)
+{
+    const struct
+    {
+        const char* sql;
+        bool isWrittenOut;
+    } cases[] = {
+        {"SELECT * FROM t", false},
+        {"SELECT * FROM t WHERE a = 1", false},
+        {"TABLE t", false},
+        {"SELECT a, b FROM t", false},
+        {"SELECT COUNT(*) FROM t", false},
+        {"SELECT a * 2 FROM t", false},
+        {"SELECT *, a FROM t", true},
+        {"SELECT a, * FROM t", true},
+        {"SELECT t.*, 1 FROM t", true},
+        {"SELECT x.* FROM t x", false},
+        {"SELECT DISTINCT * FROM t", true},
+        {"SELECT * FROM t ORDER BY a", true},
+        {"SELECT * FROM t, u", true},
+        {"SELECT * FROM (SELECT * FROM t) q", true},
+        {"SELECT * FROM t WHERE a IN (SELECT a FROM t)", false},
+        {"SELECT * FROM t WHERE EXISTS (SELECT * FROM u)", true},
+        {"SELECT a FROM (SELECT * FROM t) q", true},
+        {"WITH w AS (SELECT * FROM t) SELECT a FROM w", true},
+    };
+    for (const auto& c : cases)
+    {
+        FenroWorld world;
+        const std::string text = world.Translate(c.sql);
+        ASSERT_EQ(std::string::npos, text.find("build ")) << c.sql << ": " << text;
+        EXPECT_EQ(c.isWrittenOut, world.m_fenro->IsStarWrittenOut()) << c.sql << ": " << text;
+    }
+}
+
 TEST(FenroSQLizerDialectTest, JoinsAndRowLimits)
 {
     const struct
