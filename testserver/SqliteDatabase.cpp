@@ -216,6 +216,8 @@ namespace
         {
             const std::size_t from = in_message.find(' ') + 1;
             std::string name = in_message.substr(from, in_message.size() - ALREADY_EXISTS.size() - from);
+            // SQLite writes a name it was given quoted as it was given.
+            name.erase(std::remove(name.begin(), name.end(), '`'), name.end());
             if (std::string::npos == name.find('.'))
             {
                 name = "default." + name;

@@ -203,7 +203,11 @@ TEST_F(FenroTableDdlTestServerTest, CreateTableTextsAndRefusals)
     }
 
     // The server's own refusal reaches the caller as it is.
-    EXPECT_EQ("HY000|100|FenroHQLSyntaxOrSemanticError|table `t` already exists", TalvoTest::ErrorOf([&] {
+    EXPECT_EQ("HY000|100|FenroHQLSyntaxOrSemanticError|org.apache.hive.service.cli.HiveSQLException: Error running query: "
+              "[TABLE_OR_VIEW_ALREADY_EXISTS] org.apache.spark.sql.AnalysisException: [TABLE_OR_VIEW_ALREADY_EXISTS] Cannot "
+              "create table or view `default`.`t` because it already exists.\nChoose a different name, drop or replace the "
+              "existing object, or add the IF NOT EXISTS clause to tolerate pre-existing objects.",
+              TalvoTest::ErrorOf([&] {
                   m_engine->CreateTable(Specification(talvo_wstring(L"main"), "s", "t", {{"a", "INT", {}, false}}));
               }));
     EXPECT_EQ(std::vector<std::string>{"CREATE TABLE `main`.`s`.`t` (`a` INT)"}, Executed());
