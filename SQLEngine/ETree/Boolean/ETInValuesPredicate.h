@@ -50,7 +50,7 @@ namespace SQLEngine
         bool m_hasNull = false;
     };
 
-    /// A constant leaf that reads the selected one of its packed values.
+    /// A leaf that reads the selected one of its packed values.
     class ETPackedValueRead : public ETLeafValueExpr
     {
     public:
@@ -59,7 +59,8 @@ namespace SQLEngine
         /// Visitors see the node through DefaultVisit.
         void AcceptVisitor(ETNodeVisitor* in_visitor) override;
 
-        ETNodeType GetNodeType() const override { return ET_NT_LITERAL; }
+        /// A value its owner changes, as a cache's is: no literal, which a conversion would read once.
+        ETNodeType GetNodeType() const override { return ET_NT_CACHED_VALUE_EXPR; }
 
         Support::talvo_wstring GetLogString() const override;
 
