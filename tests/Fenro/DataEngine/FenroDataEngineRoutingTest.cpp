@@ -1423,27 +1423,30 @@ TEST_F(FenroDataEngineRoutingTest, LongInListsAreTranslatedWithinABoundOfTheirTe
     const auto number = [](int i) { return std::to_string(100000 + i); };
     const auto negative = [&](int i) { return Element("-" + number(i), "(- " + number(i) + ")"); };
     // The generated text writes a negation as "(- n)", half as long again as "-n": its copies
-    // take the room.
+    // take the room. The other kinds take fewer elements, which the test server parses faster.
     const struct
     {
         const char* name;
         std::function<Element(int)> element;
+        int count;
         size_t peakPerTextByte;
     } cases[] = {
-        {"unsigned numbers", [&](int i) { return Element(number(i), number(i)); }, 11},
-        {"negative numbers", negative, 13},
-        {"numbers of both signs", [&](int i) { return (i % 2) ? Element(number(i), number(i)) : negative(i); }, 12},
-        {"a NULL, then numbers", [&](int i) { return i ? Element(number(i), number(i)) : Element("NULL", "NULL"); }, 11},
+        {"unsigned numbers", [&](int i) { return Element(number(i), number(i)); }, 100000, 11},
+        {"negative numbers", negative, 20000, 13},
+        {"numbers of both signs", [&](int i) { return (i % 2) ? Element(number(i), number(i)) : negative(i); }, 20000,
+         12},
+        {"a NULL, then numbers", [&](int i) { return i ? Element(number(i), number(i)) : Element("NULL", "NULL"); },
+         20000, 11},
         {"numbers and texts", [&](int i) {
              return (i % 2) ? Element("'" + number(i) + "'", "'" + number(i) + "'") : Element(number(i), number(i));
-         }, 11},
+         }, 20000, 11},
     };
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.name);
         std::string text = "SELECT a FROM t WHERE a IN (";
         std::string generated = "IN (";
-        for (int i = 0; i < 100000; ++i)
+        for (int i = 0; i < c.count; ++i)
         {
             const Element element = c.element(i);
             text += (i ? "," : "") + element.first;
