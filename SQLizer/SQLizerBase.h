@@ -233,7 +233,7 @@ namespace SQLizer
         virtual void HandleSubtract(SQLEngine::AESubtract* in_node, std::string& out_text);
         virtual void HandleValueSubQuery(SQLEngine::AEValueSubQuery* in_node, std::string& out_text);
         virtual void HandleValueList(SQLEngine::AEValueList* in_node, std::string& out_text);
-        /// Each literal as HandleValueList writes a value list's literal nodes.
+        /// Each candidate as HandleValueList writes its node in a value list.
         virtual void HandleLiteralList(SQLEngine::AELiteralList* in_node, std::string& out_text);
         virtual void HandleSort(SQLEngine::AESort* in_node, std::string& out_text);
 

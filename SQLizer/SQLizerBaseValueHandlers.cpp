@@ -642,10 +642,10 @@ void SQLizerBase::HandleLiteralList(AELiteralList* in_node, std::string& out_tex
         {
             out_text += separator;
         }
-        // One literal node at a time, visited as the list's own would be.
-        Support::AutoPtr<AELiteral> literal = in_node->MakeLiteral(i);
-        literal->SetParent(in_node);
-        SQLizerAppendText(out_text, VisitNode(literal.Get()));
+        // One candidate's node at a time, visited as a value list's own would be.
+        Support::AutoPtr<AEValueExpr> value = in_node->MakeValue(i);
+        value->SetParent(in_node);
+        SQLizerAppendText(out_text, VisitNode(value.Get()));
     }
 }
 

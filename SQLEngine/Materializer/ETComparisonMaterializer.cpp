@@ -4,23 +4,31 @@
 #include "DSI/Client/DSIResultSetColumn.h"
 #include "DSI/Client/DSIResultSetColumns.h"
 #include "DSI/Core/DSIConnPropertyKey.h"
+#include "DSI/Core/DSIResultTypes.h"
 #include "SQLEngine/AETree/AEInvalidAetException.h"
 #include "SQLEngine/AETree/Boolean/AEComparison.h"
 #include "SQLEngine/AETree/Boolean/AEInPredicate.h"
 #include "SQLEngine/AETree/Boolean/AEQuantifiedComparison.h"
 #include "SQLEngine/AETree/Relational/AERelationalExpr.h"
+#include "SQLEngine/AETree/Value/AELiteralList.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
 #include "SQLEngine/DSIExt/DSIExtDataEngineContext.h"
 #include "SQLEngine/DSIExt/DSIExtExecutorContext.h"
 #include "SQLEngine/ETree/Boolean/ETComparisonFactory.h"
 #include "SQLEngine/ETree/Boolean/ETInVLPredicate.h"
+#include "SQLEngine/ETree/Boolean/ETInValuesPredicate.h"
+#include "SQLEngine/ETree/ETValueBuffers.h"
 #include "SQLEngine/ETree/Relational/ETRelationalCache.h"
 #include "SQLEngine/ETree/Relational/ETRelationalExpr.h"
+#include "SQLEngine/ETree/Value/ETCachedValueExpr.h"
+#include "SQLEngine/ETree/Value/ETConvert.h"
 #include "SQLEngine/Materializer/ETMaterializer.h"
 #include "SQLEngine/Materializer/ETMaterializerUtils.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
+#include "Support/TypedDataWrapper/DataRequest.h"
+#include "Support/TypedDataWrapper/SqlData.h"
 
 namespace Talvo
 {
@@ -92,7 +100,15 @@ ETBooleanExpr* ETComparisonMaterializer::Materialize(AEComparison* in_node)
 ETBooleanExpr* ETComparisonMaterializer::Materialize(AEInPredicate* in_node)
 {
     TALVO_ASSERT(in_node);
-    // The executor compares with one node per candidate.
+    if (AE_NT_LITERALLIST == in_node->GetRightOperand()->GetNodeType())
+    {
+        Support::AutoPtr<ETBooleanExpr> packed(MaterializeLiteralList(in_node));
+        if (!packed.IsNull())
+        {
+            return packed.Detach();
+        }
+    }
+    // Otherwise the executor compares with one node per candidate.
     in_node->ExpandCandidates();
     AEValueExpr* aeLeft = SoleValue(in_node->GetLeftOperand());
     const Support::SqlTypeMetadata& metadata = *in_node->GetMetadata();
@@ -147,6 +163,82 @@ ETBooleanExpr* ETComparisonMaterializer::Materialize(AEInPredicate* in_node)
         default:
             AE_THROW_INVALID_AET();
     }
+}
+
+ETBooleanExpr* ETComparisonMaterializer::MaterializeLiteralList(AEInPredicate* in_node)
+{
+    const Support::SqlTypeMetadata& metadata = *in_node->GetMetadata();
+    // Numbers and texts convert the same way whenever they are converted; a date or time made of
+    // a text may read the clock.
+    const bool isPackedType = metadata.IsIntegerType() || metadata.IsExactNumericType() ||
+                              metadata.IsApproximateNumericType() ||
+                              (metadata.IsAnyCharacterType() && !metadata.IsLOBType());
+    if (!isPackedType)
+    {
+        return nullptr;
+    }
+    const AELiteralList& list = *static_cast<AELiteralList*>(in_node->GetRightOperand());
+    DSIExtExecutorContext* context = m_materializer->GetExecutorContext();
+    Support::IWarningListener* warnings = context->GetWarningListener();
+    TALVO_ASSERT(warnings);
+    // A candidate whose conversion posts a diagnostic or fails keeps its node, which posts or
+    // fails as each row reads it: then every candidate does.
+    ETConvert::DiagnosticCache diagnostics(*warnings);
+    diagnostics.StartCaching();
+    Support::DataRequest request(metadata, true);
+    request.SetMaxSize(DSI::RETRIEVE_ALL_DATA);
+    ETPackedValues values;
+    for (size_t i = 0; i < list.GetCount(); ++i)
+    {
+        if (list.IsNull(i))
+        {
+            values.AppendNull();
+            continue;
+        }
+        try
+        {
+            Support::AutoPtr<AEValueExpr> aeValue = list.MakeValue(i);
+            Support::SharedPtr<ETValueExpr> value = m_materializer->MaterializeValueExpr(aeValue.Get());
+            ETMaterializerUtils::AddConversionNode(aeValue.Get(), metadata, value, &diagnostics, false,
+                                                   m_materializer->GetConnection());
+            value->Open();
+            ClearValueBuffer(request.GetSqlData());
+            value->RetrieveData(request);
+            value->Close();
+        }
+        catch (const Support::ErrorException&)
+        {
+            return nullptr;
+        }
+        if (diagnostics.HasDiagnostics())
+        {
+            return nullptr;
+        }
+        if (request.GetSqlData()->IsNull())
+        {
+            values.AppendNull();
+        }
+        else
+        {
+            values.Append(*request.GetSqlData());
+        }
+    }
+    // Only NULLs: the tested value is still read, by the candidates' own nodes.
+    if (0 == values.GetCount())
+    {
+        return nullptr;
+    }
+    values.ShrinkToFit();
+    AEValueExpr* aeLeft = SoleValue(in_node->GetLeftOperand());
+    Support::SharedPtr<ETValueExpr> left = m_materializer->MaterializeValueExpr(aeLeft);
+    ETMaterializerUtils::AddConversionNode(aeLeft, metadata, left, warnings, false, m_materializer->GetConnection());
+    Support::SharedPtr<ETCachedValueExpr> cache(new ETCachedValueExpr(std::move(left)));
+    const Support::SharedPtr<ETValueExpr> read(new ETCachedValueRead(*cache));
+    Support::SharedPtr<ETPackedValueRead> candidate(new ETPackedValueRead(std::move(values)));
+    Support::AutoPtr<ETBooleanExpr> equality = ETComparisonFactory::MakeNewComparison(
+        SE_COMP_EQ, metadata, *in_node->GetColumnMetadata(), read, candidate, *m_materializer->GetFunctorFactory(),
+        IsEmptyStringNull(m_materializer));
+    return new ETInValuesPredicate(std::move(cache), std::move(candidate), std::move(equality));
 }
 
 ETBooleanExpr* ETComparisonMaterializer::Materialize(AEQuantifiedComparison* in_node)

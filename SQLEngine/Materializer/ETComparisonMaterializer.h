@@ -32,6 +32,11 @@ namespace SQLEngine
         ETRelationalExpr* DoMaterialize(AERelationalExpr* in_node);
 
     private:
+        /// IN over a list of literals, its candidates converted once and packed when each of
+        /// them converts without a diagnostic to a number or text type and one is not NULL; else
+        /// null, nothing built.
+        ETBooleanExpr* MaterializeLiteralList(AEInPredicate* in_node);
+
         ETMaterializer* m_materializer;
     };
 }

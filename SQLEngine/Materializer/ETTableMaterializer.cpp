@@ -838,9 +838,14 @@ ETRelationalExpr* ETTableMaterializer::AttemptPushDown(AETable& in_table, IPushD
     DSIExtExecutorContext* executorContext = m_materializer->GetExecutorContext();
     TALVO_ASSERT(executorContext);
     DSIExtDataEngineContext& context = *executorContext->GetDataEngineContext();
+    Support::SharedPtr<DSIExtResultSet> data = in_table.GetTable();
+    // Without an index there is no seek to plan, and an IN list of literals keeps its one node.
+    if (0 == data->GetIndexes().GetIndexCount())
+    {
+        return nullptr;
+    }
     PushedDownFilterManager manager(in_table, *in_container);
     const DmlKind kind = KindOf(executorContext->GetCurrentlyMaterializingStatement());
-    Support::SharedPtr<DSIExtResultSet> data = in_table.GetTable();
 
     // Usable indexes, in list order.
     const bool useCoveringIndexes = context.IsPropertyExactlyY(DSIEXT_DATAENGINE_FILTER_INDEXES);

@@ -304,15 +304,33 @@ bool PSAbstractParseTreeBuilder::DiscardLast(PSParseNode&, size_t)
 
 namespace
 {
-    // A literal an IN list's literal list can hold.
-    PSLiteralParseNode* HeldLiteral(PSParseNode* in_value)
+    // A literal an IN list's literal list can hold, alone or under one minus sign (then
+    // out_minus is the sign's node, else null).
+    PSLiteralParseNode* HeldLiteral(PSParseNode* in_value, PSParseNode*& out_minus)
     {
-        if ((nullptr == in_value) || (PS_DT_LITERAL != in_value->GetDataType()) ||
-            !PSLiteralValues::IsHeldKind(in_value->GetLiteralType()) || in_value->ToString().IsNull())
+        out_minus = nullptr;
+        if (nullptr == in_value)
         {
             return nullptr;
         }
-        return static_cast<PSLiteralParseNode*>(in_value);
+        PSParseNode* literal = in_value;
+        if ((PS_DT_PARENT == in_value->GetDataType()) && (PS_NT_UNARY_MINUS_SIGN == in_value->GetNonTerminalType()) &&
+            (1 == in_value->GetChildCount()))
+        {
+            literal = in_value->GetChild(0);
+            if ((nullptr == literal) || (PS_DT_LITERAL != literal->GetDataType()) ||
+                !PSLiteralValues::IsNegatableKind(literal->GetLiteralType()))
+            {
+                return nullptr;
+            }
+            out_minus = in_value;
+        }
+        if ((PS_DT_LITERAL != literal->GetDataType()) || !PSLiteralValues::IsHeldKind(literal->GetLiteralType()) ||
+            literal->ToString().IsNull())
+        {
+            return nullptr;
+        }
+        return static_cast<PSLiteralParseNode*>(literal);
     }
 }
 
@@ -322,7 +340,8 @@ PSParseNode* PSAbstractParseTreeBuilder::BuildInValueList(PSParseNode* in_value)
     {
         return nullptr;
     }
-    if (nullptr == HeldLiteral(in_value))
+    PSParseNode* minus = nullptr;
+    if (nullptr == HeldLiteral(in_value, minus))
     {
         PSNonTerminalParseNode* list = BuildNonTerminalNode(PS_NT_VALUE_LIST);
         return (nullptr == list) ? nullptr : AppendInValue(list, in_value);
@@ -339,6 +358,23 @@ PSParseNode* PSAbstractParseTreeBuilder::BuildInValueList(PSParseNode* in_value)
     }
 }
 
+PSParseNode* PSAbstractParseTreeBuilder::BuildInValue(const PSLiteralValues& in_values, size_t in_index)
+{
+    PSParseNode* literal =
+        MakeNode([&] { return NewNode<PSLiteralParseNode>(in_values.GetText(in_index), in_values.GetKind(in_index)); });
+    if ((nullptr == literal) || !in_values.IsNegated(in_index))
+    {
+        return literal;
+    }
+    PSNonTerminalParseNode* minus = BuildNonTerminalNode(PS_NT_UNARY_MINUS_SIGN);
+    if (nullptr == minus)
+    {
+        return nullptr;
+    }
+    minus->AddChild(literal);
+    return minus;
+}
+
 PSParseNode* PSAbstractParseTreeBuilder::AppendInValue(PSParseNode* in_list, PSParseNode* in_value)
 {
     if ((nullptr == in_list) || (nullptr == in_value))
@@ -347,16 +383,20 @@ PSParseNode* PSAbstractParseTreeBuilder::AppendInValue(PSParseNode* in_list, PSP
     }
     try
     {
-        PSLiteralParseNode* literal = HeldLiteral(in_value);
+        PSParseNode* minus = nullptr;
+        PSLiteralParseNode* literal = HeldLiteral(in_value, minus);
         if (PS_DT_LITERAL_LIST == in_list->GetDataType())
         {
             const Support::SharedPtr<PSLiteralValues>& values =
                 static_cast<PSLiteralListParseNode*>(in_list)->GetValues();
             if (nullptr != literal)
             {
-                values->Append(literal->GetLiteralType(), literal->ToString());
-                // The text is in the list now: the node, made last, gives its memory back.
-                DiscardLast(*literal, sizeof(PSLiteralParseNode));
+                values->Append(literal->GetLiteralType(), literal->ToString(), nullptr != minus);
+                // The text is in the list now: the nodes, made last, give their memory back.
+                if ((nullptr == minus) || DiscardLast(*minus, sizeof(PSNonTerminalParseNode)))
+                {
+                    DiscardLast(*literal, sizeof(PSLiteralParseNode));
+                }
                 return in_list;
             }
             // Another kind of value: the literals become nodes again, in their order.
@@ -367,8 +407,7 @@ PSParseNode* PSAbstractParseTreeBuilder::AppendInValue(PSParseNode* in_list, PSP
             }
             for (size_t i = 0; i < values->GetCount(); ++i)
             {
-                PSParseNode* element = MakeNode(
-                    [&] { return NewNode<PSLiteralParseNode>(values->GetText(i), values->GetKind(i)); });
+                PSParseNode* element = BuildInValue(*values, i);
                 if (nullptr == element)
                 {
                     return nullptr;

@@ -100,9 +100,9 @@ namespace SQLEngine
 
         PSLiteralParseNode* BuildLiteralNode(const char* in_text, PSLiteralType in_type);
 
-        /// The values of an IN list, from its first: a number or string literal starts a list of
-        /// literals (one node for them all), any other value a value list. Null when memory
-        /// runs out.
+        /// The values of an IN list, from its first: a number (signed or not), a string literal
+        /// or NULL starts a list of literals (one node for them all), any other value a value
+        /// list. Null when memory runs out.
         PSParseNode* BuildInValueList(PSParseNode* in_value);
 
         /// in_value appended to an IN list's values; a list of literals that meets another value
@@ -202,6 +202,10 @@ namespace SQLEngine
         [[noreturn]] void ThrowParsingFailure();
 
     private:
+        /// The node of the literal at in_index, under a minus sign when it has one; null when
+        /// memory runs out.
+        PSParseNode* BuildInValue(const PSLiteralValues& in_values, size_t in_index);
+
         /// A node of type T in the arena of the pool.
         template <typename T, typename... Args>
         T* NewNode(Args&&... in_args);

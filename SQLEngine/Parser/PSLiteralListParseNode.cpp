@@ -44,14 +44,28 @@ PSParseNode* PSLiteralListParseNode::MakeValueList() const
     {
         for (size_t i = 0; i < m_values->GetCount(); ++i)
         {
-            PSParseNode* literal = new PSLiteralParseNode(m_values->GetText(i), m_values->GetKind(i));
+            PSParseNode* element = new PSLiteralParseNode(m_values->GetText(i), m_values->GetKind(i));
             try
             {
-                list->AddChild(literal);
+                if (m_values->IsNegated(i))
+                {
+                    PSParseNode* minus = new PSNonTerminalParseNode(PS_NT_UNARY_MINUS_SIGN);
+                    try
+                    {
+                        minus->AddChild(element);
+                    }
+                    catch (...)
+                    {
+                        delete minus;
+                        throw;
+                    }
+                    element = minus;
+                }
+                list->AddChild(element);
             }
             catch (...)
             {
-                delete literal;
+                PSDeleteTree(element);
                 throw;
             }
         }

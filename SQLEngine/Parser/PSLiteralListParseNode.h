@@ -1,6 +1,7 @@
 #pragma once
-// An IN list whose every element is a lone literal, held as one node over its literals' kinds
-// and texts instead of a value list with a node per element.
+// An IN list whose every element is a lone literal (a number, signed or not, a string or NULL),
+// held as one node over its literals' kinds and texts instead of a value list with a node per
+// element.
 
 #include "SQLEngine/Parser/PSLiteralValues.h"
 #include "SQLEngine/Parser/PSParseNode.h"

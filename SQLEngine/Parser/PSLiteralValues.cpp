@@ -1,5 +1,6 @@
 #include "SQLEngine/Parser/PSLiteralValues.h"
 
+#include "SQLEngine/Core/SESqlEngineException.h"
 #include "Support/PlatformAbstraction/EncodingType.h"
 
 #include <limits>
@@ -19,6 +20,7 @@ bool PSLiteralValues::IsHeldKind(PSLiteralType in_kind)
         case PS_LITERAL_BINARY:
         case PS_LITERAL_CHARSTR:
         case PS_LITERAL_DECIMAL:
+        case PS_LITERAL_NULL:
         case PS_LITERAL_USINT:
             return true;
         default:
@@ -26,9 +28,18 @@ bool PSLiteralValues::IsHeldKind(PSLiteralType in_kind)
     }
 }
 
-void PSLiteralValues::Append(PSLiteralType in_kind, const talvo_wstring& in_text)
+bool PSLiteralValues::IsNegatableKind(PSLiteralType in_kind)
 {
-    const size_t length = static_cast<size_t>(in_text.GetLength());
+    return (PS_LITERAL_APPROXNUM == in_kind) || (PS_LITERAL_DECIMAL == in_kind) || (PS_LITERAL_USINT == in_kind);
+}
+
+void PSLiteralValues::Append(PSLiteralType in_kind, const talvo_wstring& in_text, bool in_isNegated)
+{
+    if (!IsHeldKind(in_kind) || (in_isNegated && !IsNegatableKind(in_kind)))
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    const size_t length = (PS_LITERAL_NULL == in_kind) ? 0 : static_cast<size_t>(in_text.GetLength());
     // The parse's own byte limit keeps a statement far below this.
     if (m_units.size() + length > std::numeric_limits<uint32_t>::max())
     {
@@ -40,7 +51,7 @@ void PSLiteralValues::Append(PSLiteralType in_kind, const talvo_wstring& in_text
     {
         m_units.insert(m_units.end(), units, units + length);
         m_ends.push_back(static_cast<uint32_t>(m_units.size()));
-        m_kinds.push_back(static_cast<uint8_t>(in_kind));
+        m_kinds.push_back(static_cast<uint8_t>(in_kind | (in_isNegated ? NEGATED : 0)));
     }
     catch (...)
     {
@@ -65,6 +76,10 @@ void PSLiteralValues::ShrinkToFit()
 
 talvo_wstring PSLiteralValues::GetText(size_t in_index) const
 {
+    if (PS_LITERAL_NULL == GetKind(in_index))
+    {
+        return talvo_wstring(L"NULL");
+    }
     const uint32_t begin = (0 == in_index) ? 0 : m_ends[in_index - 1];
     const uint32_t length = m_ends[in_index] - begin;
     if (0 == length)

@@ -2,9 +2,11 @@
 // and executes one long statement against gravlin-testserver in the default mode, each case in a
 // process of its own, and gives the peak resident set after SQLPrepare and after SQLExecute less
 // the resident set before SQLPrepare (the statement's text is already made then), beside the
-// text's size: an IN list of 100,000 and of 200,000 numbers over a table, and a SELECT of a
-// 64 MiB literal, which is refused (its SQLSTATE is shown).
-// Usage: LongStatementMemoryBench [CASE]   (CASE: in100k, in200k or literal64m; default all)
+// text's size: IN lists of 100,000 elements over a table (unsigned numbers, 200,000 of them too,
+// negative numbers, numbers of both signs, numbers after one NULL, numbers and texts in turn),
+// one over the system-environment table, which the engine runs itself, and a SELECT of a 64 MiB
+// literal, which is refused (its SQLSTATE is shown).
+// Usage: LongStatementMemoryBench [CASE]   (CASE: a name of CASES below; default all)
 
 #include "BenchServerProcess.h"
 
@@ -43,14 +45,33 @@ namespace
         std::ofstream("/proc/self/clear_refs") << "5";
     }
 
-    std::string InList(int in_count)
+    /// "SELECT ... IN (" and in_count elements, the i-th element in_element(i).
+    std::string InList(const char* in_head, int in_count, std::string (*in_element)(int))
     {
-        std::string text = "SELECT a FROM lsm WHERE a IN (100000";
-        for (int i = 1; i < in_count; ++i)
+        std::string text = in_head;
+        for (int i = 0; i < in_count; ++i)
         {
-            text += "," + std::to_string(100000 + i);
+            text += (0 == i) ? "" : ",";
+            text += in_element(i);
         }
         return text + ")";
+    }
+
+    const char* const OVER_TABLE = "SELECT a FROM lsm WHERE a IN (";
+
+    std::string Unsigned(int in_i)
+    {
+        return std::to_string(100000 + in_i);
+    }
+
+    std::string Negative(int in_i)
+    {
+        return "-" + Unsigned(in_i);
+    }
+
+    std::string Quoted(int in_i)
+    {
+        return "'" + Unsigned(in_i) + "'";
     }
 
     struct Case
@@ -60,8 +81,15 @@ namespace
     };
 
     const Case CASES[] = {
-        {"in100k", [] { return InList(100000); }},
-        {"in200k", [] { return InList(200000); }},
+        {"in100k", [] { return InList(OVER_TABLE, 100000, Unsigned); }},
+        {"in200k", [] { return InList(OVER_TABLE, 200000, Unsigned); }},
+        {"negative100k", [] { return InList(OVER_TABLE, 100000, Negative); }},
+        {"signed100k", [] { return InList(OVER_TABLE, 100000, [](int i) { return (i % 2) ? Unsigned(i) : Negative(i); }); }},
+        {"null100k", [] { return InList(OVER_TABLE, 100000, [](int i) { return i ? Unsigned(i) : std::string("NULL"); }); }},
+        {"mixed100k", [] { return InList(OVER_TABLE, 100000, [](int i) { return (i % 2) ? Quoted(i) : Unsigned(i); }); }},
+        {"sysenv100k", [] {
+             return InList("SELECT envkey FROM SPARK.spark_system.spark_system WHERE envkey IN (", 100000, Quoted);
+         }},
         {"literal64m", [] { return "SELECT '" + std::string(64u << 20, 'x') + "'"; }},
     };
 
@@ -127,7 +155,7 @@ namespace
             }
             executed = StatusKiB("VmHWM:");
         }
-        std::printf("%-11s text %6.1f MB  prepare +%7.1f MB (%5.1fx)  execute +%7.1f MB (%5.1fx)  %s\n", in_case.name,
+        std::printf("%-12s text %6.1f MB  prepare +%7.1f MB (%5.1fx)  execute +%7.1f MB (%5.1fx)  %s\n", in_case.name,
                     text.size() / 1e6, (prepared - before) * 1024 / 1e6, (prepared - before) * 1024.0 / text.size(),
                     (executed - before) * 1024 / 1e6, (executed - before) * 1024.0 / text.size(),
                     outcome.substr(0, 120).c_str());

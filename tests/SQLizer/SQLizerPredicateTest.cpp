@@ -95,6 +95,9 @@ namespace PredicateCases
             {"NOT (a IS NULL)", R"((C_735f74."a" IS NOT NULL ))"},
             {"a IN (1, 2)", R"(C_735f74."a" IN (1, 2))"},
             {"a NOT IN (1, 2)", R"(C_735f74."a" NOT IN (1, 2))"},
+            // A list of signed numbers and NULLs, each written as it is anywhere else.
+            {"a IN (1, -2, NULL)", R"(C_735f74."a" IN (1, (- 2), NULL))"},
+            {"a NOT IN (NULL, -1, 2.5)", R"(C_735f74."a" NOT IN (NULL, (- 1), 2.5))"},
         };
         SQLizerWorld world;
         for (const Case& testCase : cases)

@@ -14,6 +14,7 @@
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
+#include <cstdint>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -118,27 +119,51 @@ void AEInPredicate::GetLiteralListMetadata(const AELiteralList& in_list,
                                            std::vector<const DSI::DSIColumnMetadata*>& out_columns,
                                            std::vector<Support::AutoPtr<Support::SqlTypeMetadata>>* io_madeTypes)
 {
-    // No node holds these literals' types: they are made here, one for each type a literal of
-    // the list has, as the literals would each be typed.
+    // No node holds these literals' types: they are made here, one for each type a candidate of
+    // the list has, as the candidates would each be typed.
     if (nullptr == io_madeTypes)
     {
         SE_THROW_INVALID_ARG();
     }
     out_types.reserve(in_list.GetCount());
     out_columns.reserve(in_list.GetCount());
-    // A text's type holds its length beside its recipe.
+    // A text's type holds its length beside its recipe; a negation's is its literal's, made
+    // signed (so apart from the unsigned literal's by the key).
     std::map<std::pair<talvo_uint64, talvo_uint64>, size_t> made;
+    // NULL's own type, and its column: the defaults, coercibility 0, as a literal's.
+    size_t nullType = SIZE_MAX;
+    static const DSI::DSIColumnMetadata s_nullColumn = [] {
+        DSI::DSIColumnMetadata column;
+        column.m_collatingCoercibility = 0;
+        return column;
+    }();
     for (size_t i = 0; i < in_list.GetCount(); ++i)
     {
+        if (in_list.IsNull(i))
+        {
+            if (SIZE_MAX == nullType)
+            {
+                nullType = io_madeTypes->size();
+                io_madeTypes->push_back(in_list.MakeValue(i)->GetMetadata()->Clone());
+            }
+            out_types.push_back((*io_madeTypes)[nullType].Get());
+            out_columns.push_back(&s_nullColumn);
+            continue;
+        }
         Support::AutoPtr<AELiteral> literal = in_list.MakeLiteral(i);
         Support::AutoPtr<Support::SqlTypeMetadata> type = literal->MakeType();
         const talvo_uint64 length = type->IsCharacterOrBinaryType() ? type->GetLength() : 0;
         const auto found = made.emplace(std::make_pair(literal->TypeKey(), length), io_madeTypes->size());
         if (found.second)
         {
+            if (in_list.IsNegated(i))
+            {
+                type = in_list.MakeValue(i)->GetMetadata()->Clone();
+            }
             io_madeTypes->push_back(std::move(type));
         }
         out_types.push_back((*io_madeTypes)[found.first->second].Get());
+        // A literal's column is one shared default.
         out_columns.push_back(&literal->ReadColumnMetadata());
     }
 }

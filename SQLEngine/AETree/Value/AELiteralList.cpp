@@ -2,6 +2,8 @@
 
 #include "SQLEngine/AETree/AENodeVisitor.h"
 #include "SQLEngine/AETree/Value/AELiteral.h"
+#include "SQLEngine/AETree/Value/AENegate.h"
+#include "SQLEngine/AETree/Value/AENull.h"
 #include "SQLEngine/AETree/Value/AEValueList.h"
 #include "Support/Exceptions/AssertHelpers.h"
 
@@ -58,7 +60,7 @@ bool AELiteralList::IsEqual(const AENode* in_another) const
     }
     for (size_t i = 0; i < GetCount(); ++i)
     {
-        if (!MakeLiteral(i)->IsEqual(other.MakeLiteral(i).Get()))
+        if (!MakeValue(i)->IsEqual(other.MakeValue(i).Get()))
         {
             return false;
         }
@@ -66,10 +68,29 @@ bool AELiteralList::IsEqual(const AENode* in_another) const
     return true;
 }
 
+Support::AutoPtr<AEValueExpr> AELiteralList::MakeValue(size_t in_index) const
+{
+    if (IsNull(in_index))
+    {
+        return Support::AutoPtr<AEValueExpr>(new AENull());
+    }
+    Support::AutoPtr<AELiteral> literal = MakeLiteral(in_index);
+    if (!IsNegated(in_index))
+    {
+        return Support::AutoPtr<AEValueExpr>(literal.Detach());
+    }
+    return Support::AutoPtr<AEValueExpr>(new AENegate(Support::SharedPtr<AEValueExpr>(literal.Detach())));
+}
+
 Support::AutoPtr<AELiteral> AELiteralList::MakeLiteral(size_t in_index) const
 {
-    return Support::AutoPtr<AELiteral>(
-        new AELiteral(m_values->GetKind(in_index), m_values->GetText(in_index), m_isWide, true));
+    if (IsNull(in_index))
+    {
+        SE_THROW_INVALID_ARG();
+    }
+    // Under a minus sign the literal is typed as a signed value; its text keeps no sign.
+    return Support::AutoPtr<AELiteral>(new AELiteral(m_values->GetKind(in_index), m_values->GetText(in_index),
+                                                     m_isWide, !IsNegated(in_index)));
 }
 
 Support::AutoPtr<AEValueList> AELiteralList::MakeValueList() const
@@ -77,7 +98,7 @@ Support::AutoPtr<AEValueList> AELiteralList::MakeValueList() const
     Support::AutoPtr<AEValueList> list(new AEValueList());
     for (size_t i = 0; i < GetCount(); ++i)
     {
-        list->AddNode(Support::SharedPtr<AEValueExpr>(MakeLiteral(i).Detach()));
+        list->AddNode(Support::SharedPtr<AEValueExpr>(MakeValue(i).Detach()));
     }
     return list;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// The candidates of an IN list whose every element is a literal, held as their kinds and texts
-// (shared with the parse tree) instead of a literal node each. Each literal is made on request,
-// typed and checked as a literal node of the list would be, and the list can become the value
-// list of those nodes for the readers that need one node per candidate.
+// The candidates of an IN list whose every element is a literal (a number, signed or not, a
+// string or NULL), held as their kinds and texts (shared with the parse tree) instead of a node
+// each. Each candidate is made on request, typed and checked as its node in a value list would
+// be, and the list can become the value list of those nodes for the readers that need one node
+// per candidate.
 
 #include "SQLEngine/AETree/AETerminalExprT.h"
 #include "SQLEngine/Parser/PSLiteralValues.h"
@@ -14,6 +15,7 @@ namespace Talvo
 namespace SQLEngine
 {
     class AELiteral;
+    class AEValueExpr;
     class AEValueList;
 
     class AELiteralList : public AETerminalExprT<AENode>
@@ -37,10 +39,22 @@ namespace SQLEngine
 
         size_t GetCount() const { return m_values->GetCount(); }
 
-        /// The literal at in_index as its own node; a malformed text throws the literal's error.
+        /// Whether the candidate at in_index is NULL.
+        bool IsNull(size_t in_index) const { return PS_LITERAL_NULL == m_values->GetKind(in_index); }
+
+        /// Whether the candidate at in_index is a number under a minus sign.
+        bool IsNegated(size_t in_index) const { return m_values->IsNegated(in_index); }
+
+        /// The candidate at in_index as its own node, as a value list holds it: a literal, the
+        /// negation of a literal typed as signed, or a NULL. A malformed text throws the
+        /// literal's error.
+        Support::AutoPtr<AEValueExpr> MakeValue(size_t in_index) const;
+
+        /// The literal of the candidate at in_index, without its minus sign but typed as under
+        /// it; a NULL throws SEInvalidArgumentException.
         Support::AutoPtr<AELiteral> MakeLiteral(size_t in_index) const;
 
-        /// The list as a value list of literal nodes, in order.
+        /// The list as a value list of its candidates' nodes, in order.
         Support::AutoPtr<AEValueList> MakeValueList() const;
 
     private:

@@ -44,6 +44,11 @@ namespace SQLEngine
         /// The chain's value over a fresh read of the tested value.
         ETBoolean Evaluate() override;
 
+    protected:
+        ETCachedValueExpr& GetCache() { return *m_cache; }
+
+        ETBooleanExpr& GetChain() { return *m_chain; }
+
     private:
         Support::SharedPtr<ETCachedValueExpr> m_cache;
         // After the cache, so destroyed before it: the chain's reads refer to the cache.

@@ -132,6 +132,12 @@ void ETConvert::DiagnosticCache::Post(bool in_isError, MakeT in_make, PostT in_p
     }
 }
 
+bool ETConvert::DiagnosticCache::HasDiagnostics() const
+{
+    Support::CriticalSectionLock lock(m_criticalSection);
+    return !m_diagnostics.empty();
+}
+
 void ETConvert::DiagnosticCache::OutputCachedDiagnostics() const
 {
     Support::CriticalSectionLock lock(m_criticalSection);

@@ -41,6 +41,9 @@ namespace SQLEngine
             /// Posts the kept diagnostics in the order they came; they stay kept.
             void OutputCachedDiagnostics() const;
 
+            /// Whether a diagnostic was kept.
+            bool HasDiagnostics() const;
+
             std::string GetLocale() override;
             void PostError(Support::DiagState in_state, talvo_int32 in_component, const Support::talvo_wstring& in_key,
                            const std::vector<Support::talvo_wstring>& in_params, talvo_int64 in_row, talvo_int32 in_column) override;

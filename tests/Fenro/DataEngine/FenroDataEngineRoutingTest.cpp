@@ -1406,34 +1406,90 @@ TEST_F(FenroDataEngineRoutingTest, ALongLiteralTakesAFewTimesItsTextToPrepare)
     }
 }
 
-TEST_F(FenroDataEngineRoutingTest, ALongInListIsTranslatedWithinABoundOfItsText)
+TEST_F(FenroDataEngineRoutingTest, LongInListsAreTranslatedWithinABoundOfTheirText)
 {
     // An IN list of 100,000 numbers had held 86 times its text at prepare: the parse tree beside
     // the algebra tree and the generated text while the text was written, and a column's
     // metadata and a type made for each literal only to be read once while the list was typed;
-    // then 42 times, a parse node and an algebra node for each literal.
+    // then 42 times, a parse node and an algebra node for each literal. Negative numbers and a
+    // NULL had kept those nodes (107 and 42 times).
     if (!TalvoTest::ParseHeapPeak::IsCounting())
     {
         GTEST_SKIP() << "heap bytes are counted only under the address sanitizer";
     }
     Connect({{"LogLevel", "0"}});
-    std::string text = "SELECT a FROM t WHERE a IN (100000";
-    std::string generated = "IN (100000";
-    for (int i = 1; i < 100000; ++i)
+    // The i-th element as written and as the generator writes it.
+    using Element = std::pair<std::string, std::string>;
+    const auto number = [](int i) { return std::to_string(100000 + i); };
+    const auto negative = [&](int i) { return Element("-" + number(i), "(- " + number(i) + ")"); };
+    // The generated text writes a negation as "(- n)", half as long again as "-n": its copies
+    // take the room. The other kinds take fewer elements, which the test server parses faster.
+    const struct
     {
-        text += "," + std::to_string(100000 + i);
-        generated += ", " + std::to_string(100000 + i);
+        const char* name;
+        std::function<Element(int)> element;
+        int count;
+        size_t peakPerTextByte;
+    } cases[] = {
+        {"unsigned numbers", [&](int i) { return Element(number(i), number(i)); }, 100000, 11},
+        {"negative numbers", negative, 20000, 13},
+        {"numbers of both signs", [&](int i) { return (i % 2) ? Element(number(i), number(i)) : negative(i); }, 20000,
+         12},
+        {"a NULL, then numbers", [&](int i) { return i ? Element(number(i), number(i)) : Element("NULL", "NULL"); },
+         20000, 11},
+        {"numbers and texts", [&](int i) {
+             return (i % 2) ? Element("'" + number(i) + "'", "'" + number(i) + "'") : Element(number(i), number(i));
+         }, 20000, 11},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string text = "SELECT a FROM t WHERE a IN (";
+        std::string generated = "IN (";
+        for (int i = 0; i < c.count; ++i)
+        {
+            const Element element = c.element(i);
+            text += (i ? "," : "") + element.first;
+            generated += (i ? ", " : "") + element.second;
+        }
+        text += ")";
+        generated += ")";
+        size_t peak = 0;
+        ASSERT_NO_FATAL_FAILURE(PrepareOnRoad(text, false, peak));
+        EXPECT_LE(peak, c.peakPerTextByte * text.size()) << peak << " bytes for " << text.size() << " of text";
+        Executed();
+        EXPECT_EQ("no error", ExecuteOnce());
+        const std::vector<std::string> executed = Executed();
+        ASSERT_EQ(1u, executed.size());
+        EXPECT_EQ(0u, executed[0].find("SELECT ")) << executed[0].substr(0, 200);
+        EXPECT_NE(std::string::npos, executed[0].find(generated)) << executed[0].substr(0, 200);
     }
-    text += ")";
-    generated += ")";
-    size_t peak = 0;
-    ASSERT_NO_FATAL_FAILURE(PrepareOnRoad(text, false, peak));
-    EXPECT_LE(peak, 11 * text.size()) << peak << " bytes for " << text.size() << " of text";
-    Executed();
-    EXPECT_EQ("no error", ExecuteOnce());
-    const std::vector<std::string> executed = Executed();
-    ASSERT_EQ(1u, executed.size());
-    EXPECT_EQ(0u, executed[0].find("SELECT ")) << executed[0].substr(0, 200);
-    EXPECT_NE(std::string::npos, executed[0].find(generated)) << executed[0].substr(0, 200);
+}
+
+TEST_F(FenroDataEngineRoutingTest, ALongInListTheEngineRunsHoldsABoundOfItsText)
+{
+    // The engine runs a query of the system-environment table itself: its IN list had become a
+    // literal, a conversion and an equality node per element (100,000 texts: 130 times the text
+    // at prepare and execute); now its converted values are packed once.
+    if (!TalvoTest::ParseHeapPeak::IsCounting())
+    {
+        GTEST_SKIP() << "heap bytes are counted only under the address sanitizer";
+    }
+    Connect({{"LogLevel", "0"}});
+    SetSettings({"SET talvo.a=1", "SET talvo.b=2"});
+    std::string text = "SELECT envkey, envvalue FROM spark.spark_system.spark_system WHERE envkey IN (";
+    for (int i = 0; i < 100000; ++i)
+    {
+        text += "'talvo." + std::to_string(100000 + i) + "',";
+    }
+    text += "'talvo.b', NULL, '')";
+    std::vector<std::string> rows;
+    const size_t peak = TalvoTest::ParseHeapPeak::Of([&] {
+        ASSERT_EQ("local", Road(text));
+        ASSERT_EQ("no error", TalvoTest::ErrorOf([&] { rows = LocalRows(*m_executor, m_connection->GetSqlDataFactory()); }));
+    });
+    EXPECT_EQ(std::vector<std::string>{"talvo.b|2"}, rows);
+    // The wide text, the parse's copies, the list's texts and their packed values.
+    EXPECT_LE(peak, 15 * text.size()) << peak << " bytes for " << text.size() << " of text";
 }
 }

@@ -83,7 +83,9 @@ namespace
                 std::string items;
                 for (size_t i = 0; i < list.GetCount(); ++i)
                 {
-                    items += (0 < i ? ", " : "") + TextOf(list.MakeLiteral(i)->GetLiteralValue());
+                    items += (0 < i ? ", " : "") +
+                             (list.IsNull(i) ? std::string("NULL")
+                                             : (list.IsNegated(i) ? "-" : "") + TextOf(list.MakeLiteral(i)->GetLiteralValue()));
                 }
                 return "LITERALS[" + items + "]";
             }
@@ -230,13 +232,20 @@ namespace
             {"c NOT LIKE 'x%'", "NOT(LIKE(c, x%))"},
             {"c LIKE 'x!%' ESCAPE '!'", "LIKE(c, x!%, !)"},
             {"c LIKE ? ESCAPE ?", "LIKE(c, ?1, ?2)"},
-            // Literals alone are held as one list; a value of another kind, or a parameter tested
-            // against them, makes a node of each.
+            // Literals alone (numbers of either sign, strings, NULL) are held as one list; a value
+            // of another kind, or a parameter tested against them, makes a node of each.
             {"a IN (1, 2, 3)", "IN(a, LITERALS[1, 2, 3])"},
             {"a NOT IN (1, 2)", "NOT(IN(a, LITERALS[1, 2]))"},
             {"c IN ('p', 'q', 'p')", "IN(c, LITERALS[p, q, p])"},
             {"a IN (1, 2, b)", "IN(a, [1, 2, b])"},
-            {"a IN (1, -2)", "IN(a, [1, AENegate(2)])"},
+            {"a IN (1, -2)", "IN(a, LITERALS[1, -2])"},
+            {"a IN (-1.5, NULL, 2E1, -3)", "IN(a, LITERALS[-1.5, NULL, 2E1, -3])"},
+            {"a NOT IN (NULL)", "NOT(IN(a, LITERALS[NULL]))"},
+            {"a IN (1, -b)", "IN(a, [1, AENegate(b)])"},
+            {"a IN (1, - -2)", "IN(a, LITERALS[1, 2])"},
+            {"c IN ('p', -'q')", "IN(c, [p, AENegate(q)])"},
+            {"? IN (1, -2)", "IN(?1, [1, AENegate(2)])"},
+            {"? IN (1, NULL)", "IN(?1, [1, AENull])"},
             {"? IN (1, 2)", "IN(?1, [1, 2])"},
             {"a IN (b, ?, (SELECT x FROM u))", "IN(a, [b, ?1, AEValueSubQuery(AEProject(AETable, x))])"},
             {"a IN (SELECT x FROM u)", "IN(a, SUB)"},

@@ -94,7 +94,7 @@ namespace
                 std::string items;
                 for (size_t i = 0; i < list.GetCount(); ++i)
                 {
-                    items += (0 < i ? ", " : "") + GroupedValueText(*list.MakeLiteral(i));
+                    items += (0 < i ? ", " : "") + GroupedValueText(*list.MakeValue(i));
                 }
                 return "LITERALS[" + items + "]";
             }

@@ -216,7 +216,7 @@ namespace RelationalTest
         std::string out;
         std::vector<std::pair<const AENode*, size_t>> work{{in_root, 0}};
         // A literal list's literals, printed as its children.
-        std::vector<Support::AutoPtr<AELiteral>> made;
+        std::vector<Support::AutoPtr<AEValueExpr>> made;
         while (!work.empty())
         {
             const AENode* node = work.back().first;
@@ -275,7 +275,7 @@ namespace RelationalTest
                 const AELiteralList* list = static_cast<const AELiteralList*>(node);
                 for (size_t i = list->GetCount(); i > 0; --i)
                 {
-                    made.push_back(list->MakeLiteral(i - 1));
+                    made.push_back(list->MakeValue(i - 1));
                     work.emplace_back(made.back().Get(), depth + 1);
                 }
             }

@@ -11,9 +11,11 @@
 #include "SQLEngine/AETree/Relational/AESubQuery.h"
 #include "SQLEngine/AETree/Relational/AETable.h"
 #include "SQLEngine/AETree/Relational/AETableConstructor.h"
+#include "SQLEngine/AETree/Value/AELiteralList.h"
 #include "SQLEngine/DSIExt/DSIExtCustomBehaviorProvider.h"
 #include "SQLEngine/DSIExt/DSIExtFunctors.h"
 #include "SQLEngine/Materializer/ETComparisonMaterializer.h"
+#include "SQLEngine/Parser/PSLiteralValues.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +120,65 @@ TEST_F(ETComparisonMaterializerTest, AnInListWithoutTheStoresEqualityIsAnOrChain
     EXPECT_EQ(ET_NT_OR, chain->GetNodeType());
     EXPECT_EQ(ET_NT_OR, chain->GetChild(0)->GetNodeType());
     EXPECT_EQ(ET_NT_COMPARISON, chain->GetChild(1)->GetNodeType());
+}
+
+TEST_F(ETComparisonMaterializerTest, AnInListOfLiteralsIsPackedOnceAndAnswersAsAChainOfEqualities)
+{
+    // An element: "-" before a number negates it, null is NULL, a text in quotes a string.
+    const auto literals = [](std::vector<const char*> in_elements) {
+        Support::SharedPtr<PSLiteralValues> values(new PSLiteralValues());
+        for (const char* element : in_elements)
+        {
+            if (nullptr == element)
+            {
+                values->Append(PS_LITERAL_NULL, Support::talvo_wstring());
+            }
+            else if ('\'' == element[0])
+            {
+                values->Append(PS_LITERAL_CHARSTR, Support::talvo_wstring(element));
+            }
+            else
+            {
+                const bool isNegated = ('-' == element[0]);
+                const char* digits = element + (isNegated ? 1 : 0);
+                values->Append(std::strchr(digits, '.') ? PS_LITERAL_DECIMAL : PS_LITERAL_USINT,
+                               Support::talvo_wstring(digits), isNegated);
+            }
+        }
+        return AutoPtr<AENode>(new AELiteralList(values, false));
+    };
+    const struct
+    {
+        const char* m_left;
+        std::vector<const char*> m_list;
+        ETBoolean m_expected;
+        bool m_isPacked;
+    } cases[] = {
+        {"2", {"1", "-2", "2"}, ET_TRUE, true},
+        {"2", {"-2", "3"}, ET_FALSE, true},
+        // A NULL candidate leaves an unmatched value UNKNOWN, and a NULL value any list.
+        {"2", {"1", nullptr}, ET_UNKNOWN, true},
+        {"2", {nullptr, "2"}, ET_TRUE, true},
+        {nullptr, {"1", "2"}, ET_UNKNOWN, true},
+        {"d:1.5", {"-1.5", "1.5"}, ET_TRUE, true},
+        {"d:1.5", {"-1.5", "1"}, ET_FALSE, true},
+        // Only NULLs: the candidates' nodes, which read the value.
+        {"2", {nullptr, nullptr}, ET_UNKNOWN, false},
+        // A text that is no number fails only when a row compares with it: its node stays.
+        {"2", {"2", "'x'"}, ET_TRUE, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.m_left ? c.m_left : "NULL") << " IN " << c.m_list.size() << " values, "
+                                        << (c.m_list[0] ? c.m_list[0] : "NULL") << " first");
+        AEInPredicate in(*Context(), ValuesOf({c.m_left}), literals(c.m_list));
+        {
+            AutoPtr<ETBooleanExpr> built(m_materializer.MaterializeBooleanExpr(&in));
+            ASSERT_EQ(ET_NT_IN_VL_PREDICATE, built->GetNodeType());
+            EXPECT_EQ(c.m_isPacked, "ETInValuesPredicate" == built->GetLogString().GetAsAnsiString(Support::ENC_UTF8));
+        }
+        EXPECT_EQ(c.m_expected, Evaluate(&in));
+    }
 }
 
 TEST_F(ETComparisonMaterializerTest, QuantifiedComparisonsReadTheirSubqueryInABorrowedContext)

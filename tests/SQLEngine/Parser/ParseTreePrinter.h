@@ -121,7 +121,8 @@ namespace TalvoTest
             m_line = "LITERAL_LIST";
             for (size_t i = 0; i < values.GetCount(); ++i)
             {
-                m_line += ((0 == i) ? " " : ", ") + LiteralType(values.GetKind(i)) + " " + Text(values.GetText(i));
+                m_line += std::string((0 == i) ? " " : ", ") + (values.IsNegated(i) ? "-" : "") + LiteralType(values.GetKind(i)) +
+                          " " + Text(values.GetText(i));
             }
         }
 
