@@ -362,6 +362,7 @@ TEST_F(FenroServerFactsTest, ConversionMasksByHiveTypeLevel)
         bool m_wide;
         int m_level;
         talvo_uint32 m_integer;
+        talvo_uint32 m_bit;
         talvo_uint32 m_char;
         talvo_uint32 m_wchar;
         talvo_uint32 m_varchar;
@@ -369,22 +370,27 @@ TEST_F(FenroServerFactsTest, ConversionMasksByHiveTypeLevel)
         talvo_uint32 m_date;
         talvo_uint32 m_decimal;
         talvo_uint32 m_timestamp;
+        talvo_uint32 m_varbinary;
     };
     const Case cases[] = {
         // Numbers reach numbers, BIT and the variable character type; text reaches those and the
         // dates; dates reach text and dates; a DECIMAL no BIT; NUMERIC, CHAR(n) and VARBINARY nothing.
-        { true, false, 0, 29148, 0, 0, 29148, 0, 0, 0, 0 },
-        { true, false, 1, 29148, 0, 0, 160220, 0, 0, 0, 131328 },
-        { true, false, 2, 29148, 0, 0, 160220, 0, 0, 25052, 131328 },
-        { true, false, 3, 29148, 0, 0, 192988, 0, 164096, 25052, 164096 },
-        { true, false, 4, 29148, 192988, 0, 192988, 0, 164096, 25052, 164096 },
-        { true, true, 0, 8417500, 0, 0, 0, 8417500, 0, 0, 0 },
-        { true, true, 3, 8417500, 0, 0, 0, 8581340, 8552448, 8413404, 8552448 },
-        { true, true, 4, 8417500, 0, 8581340, 0, 8581340, 8552448, 8413404, 8552448 },
-        // The default mode writes WVARCHAR as Spark's VARCHAR for every source that reaches VARCHAR.
-        { false, false, 0, 8417756, 0, 0, 8417756, 0, 0, 0, 0 },
-        { false, false, 4, 8417756, 8581596, 0, 8581596, 0, 8552704, 8413660, 8552704 },
-        { false, true, 4, 8417500, 0, 8581340, 0, 8581340, 8552448, 8413404, 8552448 },
+        { true, false, 0, 29148, 29148, 0, 0, 29148, 0, 0, 0, 0, 0 },
+        { true, false, 1, 29148, 29148, 0, 0, 160220, 0, 0, 0, 131328, 0 },
+        { true, false, 2, 29148, 29148, 0, 0, 160220, 0, 0, 25052, 131328, 0 },
+        { true, false, 3, 29148, 29148, 0, 0, 192988, 0, 164096, 25052, 164096, 0 },
+        { true, false, 4, 29148, 29148, 192988, 0, 192988, 0, 164096, 25052, 164096, 0 },
+        { true, true, 0, 8417500, 8417500, 0, 0, 0, 8417500, 0, 0, 0, 0 },
+        { true, true, 3, 8417500, 8417500, 0, 0, 0, 8581340, 8552448, 8413404, 8552448, 0 },
+        { true, true, 4, 8417500, 8417500, 0, 8581340, 0, 8581340, 8552448, 8413404, 8552448, 0 },
+        // The default mode on Spark 3 writes WVARCHAR as Spark's VARCHAR for every source that
+        // reaches VARCHAR, NUMERIC and FLOAT (0x22) for every source that reaches DOUBLE,
+        // LONGVARCHAR and WLONGVARCHAR (0x100200) for every one that reaches VARCHAR, CHAR and
+        // WCHAR (0x200001) for integers, DECIMAL, text and dates, and VARBINARY reaches BINARY
+        // and VARBINARY (0xC00). The engine converts no TIMESTAMP to the long character types.
+        { false, false, 0, 0xB073FF, 0x9073FE, 0, 0, 0xB073FF, 0, 0, 0, 0, 0 },
+        { false, false, 4, 0xB073FF, 0x9073FE, 0xB2F3FF, 0, 0xB2F3FF, 0, 0xB28301, 0xB063FF, 0x828100, 0xC00 },
+        { false, true, 4, 0xB072FF, 0x9072FE, 0, 0xB2F2FF, 0, 0xB2F2FF, 0xB28201, 0xB062FF, 0x828000, 0xC00 },
     };
     for (const Case& c : cases)
     {
@@ -394,7 +400,8 @@ TEST_F(FenroServerFactsTest, ConversionMasksByHiveTypeLevel)
         Settings().m_hiveTypeLevel = c.m_level;
         m_connection->UpdateSQLtoSQLConversionsConnectionProperties();
         EXPECT_EQ(c.m_integer, UInt32(DSI_CONN_SUPPORTED_SQL_INTEGER_CONVERSIONS));
-        EXPECT_EQ(c.m_integer, UInt32(DSI_CONN_SUPPORTED_SQL_BIT_CONVERSIONS));
+        EXPECT_EQ(c.m_bit, UInt32(DSI_CONN_SUPPORTED_SQL_BIT_CONVERSIONS));
+        EXPECT_EQ(c.m_bit, UInt32(DSI_CONN_SUPPORTED_SQL_DOUBLE_CONVERSIONS));
         EXPECT_EQ(c.m_char, UInt32(DSI_CONN_SUPPORTED_SQL_CHAR_CONVERSIONS));
         EXPECT_EQ(c.m_wchar, UInt32(DSI_CONN_SUPPORTED_SQL_WCHAR_CONVERSIONS));
         EXPECT_EQ(c.m_varchar, UInt32(DSI_CONN_SUPPORTED_SQL_VARCHAR_CONVERSIONS));
@@ -402,9 +409,23 @@ TEST_F(FenroServerFactsTest, ConversionMasksByHiveTypeLevel)
         EXPECT_EQ(c.m_date, UInt32(DSI_CONN_SUPPORTED_SQL_DATE_CONVERSIONS));
         EXPECT_EQ(c.m_decimal, UInt32(DSI_CONN_SUPPORTED_SQL_DECIMAL_CONVERSIONS));
         EXPECT_EQ(c.m_timestamp, UInt32(DSI_CONN_SUPPORTED_SQL_TIMESTAMP_CONVERSIONS));
-        EXPECT_EQ(0u, UInt32(DSI_CONN_SUPPORTED_SQL_VARBINARY_CONVERSIONS));
+        EXPECT_EQ(c.m_varbinary, UInt32(DSI_CONN_SUPPORTED_SQL_VARBINARY_CONVERSIONS));
         EXPECT_EQ(0u, UInt32(DSI_CONN_SUPPORTED_SQL_TIME_CONVERSIONS));
+        EXPECT_EQ(0u, UInt32(DSI_CONN_SUPPORTED_SQL_BINARY_CONVERSIONS));
     }
+    // Without a default string length nothing is padded: no CHAR(n) or WCHAR(n) target.
+    Settings().m_useNativeQuery = false;
+    Settings().m_useUnicodeSqlCharacterTypes = false;
+    Settings().m_hiveTypeLevel = 4;
+    Settings().m_defaultStringColumnLength = 0;
+    m_connection->UpdateSQLtoSQLConversionsConnectionProperties();
+    EXPECT_EQ(0xB073FFu & ~0x200001u, UInt32(DSI_CONN_SUPPORTED_SQL_INTEGER_CONVERSIONS));
+    // Before Spark 3 the default mode writes none of them.
+    Settings().m_defaultStringColumnLength = 255;
+    Settings().m_serverMajorVersion = 2;
+    m_connection->UpdateSQLtoSQLConversionsConnectionProperties();
+    EXPECT_EQ(8417756u, UInt32(DSI_CONN_SUPPORTED_SQL_INTEGER_CONVERSIONS));
+    EXPECT_EQ(0u, UInt32(DSI_CONN_SUPPORTED_SQL_VARBINARY_CONVERSIONS));
     // The Hive type level follows the Hive version the server reports.
     m_script.m_protocolVersion = 0xA500;
     struct Level
