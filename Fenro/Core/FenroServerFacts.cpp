@@ -313,11 +313,12 @@ namespace
     const talvo_int32 NATIVE_FUNCTIONS_PROTOCOL = 0xA503;
 
     // What the default mode writes for Spark 3 and later besides the masks above: string INSERT,
-    // REPLACE, LOCATE with two arguments, SPACE and POSITION; numeric COT and TRUNCATE; NOW,
+    // REPLACE, LOCATE with two arguments, SPACE, CHAR_LENGTH, CHARACTER_LENGTH and POSITION; numeric
+    // COT and TRUNCATE; NOW,
     // CURDATE, DAYOFWEEK, DAYNAME, MONTHNAME and EXTRACT; IFNULL and DATABASE (USER from 3.2);
     // CONVERT beside CAST; and outer joins nested, with the ON columns in any order, beside inner
     // joins and with any comparison.
-    const talvo_uint32 FN_STR_WRITTEN = 0x2 | 0x100 | 0x10000 | 0x40000 | 0x800000;
+    const talvo_uint32 FN_STR_WRITTEN = 0x2 | 0x100 | 0x10000 | 0x40000 | 0x100000 | 0x200000 | 0x800000;
     const talvo_uint32 FN_NUM_WRITTEN = 0x80 | 0x800000;
     const talvo_uint32 FN_TD_WRITTEN = 0x1 | 0x2 | 0x8 | 0x8000 | 0x10000 | 0x100000;
     const talvo_uint32 FN_SYS_WRITTEN = 0x2 | 0x4;

@@ -66,7 +66,10 @@ STRING = [
     (0x8000, "{fn DIFFERENCE('Robert', 'Rupert')}", whole(4)),
     (0x80000, "{fn BIT_LENGTH('ab')}", whole(16)),
     (0x100000, "{fn CHAR_LENGTH('abc')}", whole(3)),
+    # CHAR_LENGTH counts the trailing blanks that LENGTH leaves out.
+    (0x100000, "{fn CHAR_LENGTH('a\U0001F600  ')}", whole(4)),
     (0x200000, "{fn CHARACTER_LENGTH('abc')}", whole(3)),
+    (0x200000, "{fn CHARACTER_LENGTH(' b ')}", whole(3)),
     (0x400000, "{fn OCTET_LENGTH('ab')}", whole(2)),
     (0x800000, "{fn POSITION('c' IN 'abc')}", whole(3)),
 ]

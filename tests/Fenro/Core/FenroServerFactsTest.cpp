@@ -71,6 +71,7 @@ TEST_F(FenroServerFactsTest, ServerFactsByReportedVersion)
         talvo_uint32 m_numeric;
         talvo_uint32 m_timeDate;
         talvo_uint32 m_addIntervals;
+        talvo_uint32 m_diffIntervals;
         talvo_uint32 m_predicates;
         talvo_uint32 m_union;
         talvo_uint32 m_subqueries;
@@ -88,27 +89,29 @@ TEST_F(FenroServerFactsTest, ServerFactsByReportedVersion)
         const char* m_hiveVersion;
     };
     const Case cases[] = {
-        { "Spark SQL", "1.4.0", 0xA500, false, 127, 0, 8386431, 0, 496, 6662, 2, 0, 0, 2, 7, "01.04.0000", 0, 1, false, false, false, 0, "0.13.1" },
-        { "Spark SQL", "1.5.1", 0xA501, false, 127, 163581, 8388479, 687604, 510, 6662, 2, 0, 0, 2, 7, "01.05.0001", 0, 1, false, false, false, 30, "1.2.1" },
+        { "Spark SQL", "1.4.0", 0xA500, false, 127, 0, 8386431, 0, 496, 496, 6662, 2, 0, 0, 2, 7, "01.04.0000", 0, 1, false, false, false, 0, "0.13.1" },
+        { "Spark SQL", "1.5.1", 0xA501, false, 127, 163581, 8388479, 687604, 510, 510, 6662, 2, 0, 0, 2, 7, "01.05.0001", 0, 1, false, false, false, 30, "1.2.1" },
         // Native queries on a server whose protocol precedes the native scalar functions.
-        { "Spark SQL", "1.5.2", 0xA502, true, 127, 146681, 8386431, 687604, 510, 6662, 2, 0, 0, 2, 7, "01.05.0002", 0, 1, false, false, false, 30, "2.3.0" },
-        { "Spark SQL", "2.0.1", 0xA503, true, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 0, 2, 7, "02.00.0001", 0, 1, false, true, false, 30, "2.3.0" },
-        { "Spark SQL", "2.1", 0xA509, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 0, 2, 7, "02.01.0000", 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "2.2", 0xA509, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 0, 2, 7, "02.02.0000", 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "2.3", 0xA509, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 0, 2, 7, "02.03.0000", 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "3.0.0", 0xA509, false, 127, 8880127, 16777215, 1834495, 510, 7687, 2, 23, 6, 3, 127, "03.00.0000", 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "3.0.1", 0xA509, false, 127, 8880127, 16777215, 1834495, 511, 7687, 2, 23, 6, 3, 127, "03.00.0001", 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "3.4.0", 0xA509, false, 127, 8880127, 16777215, 1834495, 511, 7687, 2, 23, 7, 3, 127, "03.04.0000", 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "3.4.1", 0xA509, false, 127, 8880127, 16777215, 1834495, 511, 7687, 2, 23, 7, 3, 127, "03.04.0001", 1, 2, true, true, true, 30, "2.3.0" },
-        { "Spark SQL", "3.5.10", 0xA509, false, 127, 8880127, 16777215, 1834495, 511, 7687, 2, 23, 7, 3, 127, "03.05.0010", 1, 2, true, true, true, 30, "2.3.0" },
+        { "Spark SQL", "1.5.2", 0xA502, true, 127, 146681, 8386431, 687604, 510, 510, 6662, 2, 0, 0, 2, 7, "01.05.0002", 0, 1, false, false, false, 30, "2.3.0" },
+        { "Spark SQL", "2.0.1", 0xA503, true, 127, 163581, 8388479, 687604, 510, 510, 7687, 2, 23, 0, 2, 7, "02.00.0001", 0, 1, false, true, false, 30, "2.3.0" },
+        { "Spark SQL", "2.1", 0xA509, false, 127, 163581, 8388479, 687604, 510, 510, 7687, 2, 23, 0, 2, 7, "02.01.0000", 1, 2, true, true, false, 30, "2.3.0" },
+        { "Spark SQL", "2.2", 0xA509, false, 127, 163581, 8388479, 687604, 510, 510, 7687, 2, 23, 0, 2, 7, "02.02.0000", 1, 2, true, true, false, 30, "2.3.0" },
+        { "Spark SQL", "2.3", 0xA509, false, 127, 163581, 8388479, 687604, 510, 510, 7687, 2, 23, 0, 2, 7, "02.03.0000", 1, 2, true, true, false, 30, "2.3.0" },
+        // The default mode on Spark 3 also writes CHAR_LENGTH and CHARACTER_LENGTH (0x300000) and,
+        // from 3.1, TIMESTAMPDIFF in fractions of a second (511).
+        { "Spark SQL", "3.0.0", 0xA509, false, 127, 12025855, 16777215, 1834495, 510, 510, 7687, 2, 23, 6, 3, 127, "03.00.0000", 1, 2, true, true, false, 30, "2.3.0" },
+        { "Spark SQL", "3.0.1", 0xA509, false, 127, 12025855, 16777215, 1834495, 511, 510, 7687, 2, 23, 6, 3, 127, "03.00.0001", 1, 2, true, true, false, 30, "2.3.0" },
+        { "Spark SQL", "3.4.0", 0xA509, false, 127, 12025855, 16777215, 1834495, 511, 511, 7687, 2, 23, 7, 3, 127, "03.04.0000", 1, 2, true, true, false, 30, "2.3.0" },
+        { "Spark SQL", "3.4.1", 0xA509, false, 127, 12025855, 16777215, 1834495, 511, 511, 7687, 2, 23, 7, 3, 127, "03.04.0001", 1, 2, true, true, true, 30, "2.3.0" },
+        { "Spark SQL", "3.5.10", 0xA509, false, 127, 12025855, 16777215, 1834495, 511, 511, 7687, 2, 23, 7, 3, 127, "03.05.0010", 1, 2, true, true, true, 30, "2.3.0" },
         // Native queries send the application's text: only what Spark's own SQL has.
-        { "Spark SQL", "3.5.10", 0xA509, true, 127, 163581, 8388479, 687604, 511, 7687, 2, 23, 0, 2, 7, "03.05.0010", 1, 2, true, true, true, 30, "2.3.0" },
+        { "Spark SQL", "3.5.10", 0xA509, true, 127, 163581, 8388479, 687604, 511, 510, 7687, 2, 23, 0, 2, 7, "03.05.0010", 1, 2, true, true, true, 30, "2.3.0" },
         // The server's own text follows where the numbers do not say all of it.
-        { "Spark SQL", "3.5.1-SNAPSHOT", 0xA509, false, 127, 8880127, 16777215, 1834495, 511, 7687, 2, 23, 7, 3, 127, "03.05.0001 3.5.1-SNAPSHOT", 1, 2, true, true, true, 30, "2.3.0" },
+        { "Spark SQL", "3.5.1-SNAPSHOT", 0xA509, false, 127, 12025855, 16777215, 1834495, 511, 511, 7687, 2, 23, 7, 3, 127, "03.05.0001 3.5.1-SNAPSHOT", 1, 2, true, true, true, 30, "2.3.0" },
         // A version without digits leaves the numbers at their defaults (0.8).
-        { "Spark SQL", "release", 0xA509, false, 0, 0, 0, 0, 496, 0, 0, 0, 0, 2, 7, "00.00.0000 release", 0, 1, false, false, false, 30, "2.3.0" },
+        { "Spark SQL", "release", 0xA509, false, 0, 0, 0, 0, 496, 496, 0, 0, 0, 0, 2, 7, "00.00.0000 release", 0, 1, false, false, false, 30, "2.3.0" },
         // The Livy name counts as Spark; its environment is not read.
-        { "Livy JDBC", "2.4.0", 0xA500, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 0, 2, 7, "02.04.0000", 1, 2, true, true, false, 30, "1.2.1" },
+        { "Livy JDBC", "2.4.0", 0xA500, false, 127, 163581, 8388479, 687604, 510, 510, 7687, 2, 23, 0, 2, 7, "02.04.0000", 1, 2, true, true, false, 30, "1.2.1" },
     };
     for (const Case& c : cases)
     {
@@ -125,6 +128,7 @@ TEST_F(FenroServerFactsTest, ServerFactsByReportedVersion)
         EXPECT_EQ(c.m_numeric, UInt32(DSI_CONN_NUMERIC_FUNCTIONS));
         EXPECT_EQ(c.m_timeDate, UInt32(DSI_CONN_TIMEDATE_FUNCTIONS));
         EXPECT_EQ(c.m_addIntervals, UInt32(DSI_CONN_TIMEDATE_ADD_INTERVALS));
+        EXPECT_EQ(c.m_diffIntervals, UInt32(DSI_CONN_TIMEDATE_DIFF_INTERVALS));
         EXPECT_EQ(c.m_predicates, UInt32(DSI_CONN_SQL92_PREDICATES));
         EXPECT_EQ(c.m_union, UInt32(DSI_CONN_UNION));
         EXPECT_EQ(c.m_subqueries, UInt32(DSI_CONN_SUBQUERIES));
