@@ -340,7 +340,8 @@ namespace
         {"timestampdiff", TTypeId::BIGINT_TYPE}, {"to_date", TTypeId::DATE_TYPE},
         {"to_timestamp", TTypeId::TIMESTAMP_TYPE}, {"to_unix_timestamp", TTypeId::BIGINT_TYPE},
         {"to_utc_timestamp", TTypeId::TIMESTAMP_TYPE}, {"trunc", TTypeId::DATE_TYPE},
-        {"unix_timestamp", TTypeId::BIGINT_TYPE}, {"unix_micros", TTypeId::BIGINT_TYPE}, {"weekday", TTypeId::INT_TYPE}, {"weekofyear", TTypeId::INT_TYPE},
+        {"unix_timestamp", TTypeId::BIGINT_TYPE},
+        {"unix_micros", TTypeId::BIGINT_TYPE}, {"weekday", TTypeId::INT_TYPE}, {"weekofyear", TTypeId::INT_TYPE},
         {"year", TTypeId::INT_TYPE},
     };
 

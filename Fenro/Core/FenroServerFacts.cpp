@@ -638,7 +638,8 @@ void FenroConnection::UpdateSQLtoSQLConversionsConnectionProperties()
         (3 <= level) ? (mask & (texts | fixedTexts | CONVERT_TO_DATETIME)) : 0);
     set(DSI_CONN_SUPPORTED_SQL_DECIMAL_CONVERSIONS, (2 <= level) ? (mask & (numbers | texts | fixedTexts)) : 0);
     // The engine converts no TIMESTAMP to the long character types.
-    set(DSI_CONN_SUPPORTED_SQL_TIMESTAMP_CONVERSIONS, (0 < level) ? (mask & (CONVERT_TO_TEXT | CONVERT_TO_DATETIME)) : 0);
+    set(DSI_CONN_SUPPORTED_SQL_TIMESTAMP_CONVERSIONS,
+        (0 < level) ? (mask & (CONVERT_TO_TEXT | CONVERT_TO_DATETIME)) : 0);
     // Spark's binary values become no other type the way ODBC reads a conversion; the default
     // mode casts them to BINARY.
     set(DSI_CONN_SUPPORTED_SQL_VARBINARY_CONVERSIONS, (isWritten && (0 < level)) ? CONVERT_WRITTEN_BINARY : 0u);

@@ -845,12 +845,13 @@ namespace
              "char_length(CAST({T}.`s` AS STRING))), ' ') AS C_455850525f34  FROM `default`.`dm_t`  {T} "
              "WHERE ({T}.`i` = 1)  "},
             {"{fn TIMESTAMPDIFF} in fractions of a second",
-             "SELECT {fn TIMESTAMPDIFF(SQL_TSI_FRAC_SECOND, {ts '2020-01-01 00:00:00'}, {ts '2020-01-01 00:00:01.25'})} "
-             "FROM dm_one",
+             "SELECT {fn TIMESTAMPDIFF(SQL_TSI_FRAC_SECOND, {ts '2020-01-01 00:00:00'}, "
+             "{ts '2020-01-01 00:00:01.25'})} FROM dm_one",
              {"1250000000"},
              "SELECT ((unix_micros(CAST(TIMESTAMP '2020-01-01 00:00:01.25' AS TIMESTAMP)) - unix_micros(CAST(TIMESTAMP "
              "'2020-01-01 00:00:00' AS TIMESTAMP))) * 1000) AS C_455850525f31  FROM `default`.`dm_one`  {O} "},
-            {"{fn CHAR_LENGTH} with trailing blanks", "SELECT {fn CHAR_LENGTH('ab  ')}, CHARACTER_LENGTH(s) FROM dm_t WHERE i = 1",
+            {"{fn CHAR_LENGTH} with trailing blanks",
+             "SELECT {fn CHAR_LENGTH('ab  ')}, CHARACTER_LENGTH(s) FROM dm_t WHERE i = 1",
              {"4|3"},
              "SELECT CHAR_LENGTH('ab  ') AS C_455850525f31, CHARACTER_LENGTH({T}.`s`) AS C_455850525f32  "
              "FROM `default`.`dm_t`  {T} WHERE ({T}.`i` = 1)  "},

@@ -47,7 +47,8 @@ bool ETCharLengthFn<S>::RetrieveData(Support::DataRequest& io_data)
     }
     const ETStringText<S> text(m_argData);
     const auto& positions = text.Positions();
-    ETResultValue<talvo_int32>(io_data) = Support::talvo_number_cast<talvo_int32>(positions.CountChars(positions.Length()));
+    const size_t characters = positions.CountChars(positions.Length());
+    ETResultValue<talvo_int32>(io_data) = Support::talvo_number_cast<talvo_int32>(characters);
     return false;
 }
 
