@@ -272,6 +272,14 @@ namespace Fenro
         /// The character type written by a cast, with its length.
         void GenerateCastCharacterType(SQLEngine::AEScalarFn* in_node, std::string& out_text);
 
+        /// A cast to CHAR(n) or NCHAR(n): the value as text, padded with blanks to n.
+        void GenerateCastFixedCharacterType(SQLEngine::AEScalarFn* in_node, const std::string& in_value,
+                                            std::string& out_text);
+
+        /// The length a cast to a character type writes: the one given, else the default string
+        /// length on servers that take one; empty for none.
+        std::string CastCharacterLength(SQLEngine::AEScalarFn* in_node);
+
         /// LENGTH(RTRIM(x)): the length without trailing blanks.
         void HandleLength(SQLEngine::AEScalarFn* in_node, std::string& out_text);
 

@@ -436,9 +436,17 @@ void FenroSQLizer::HandleCast(AEScalarFn* in_node, std::string& out_text)
     switch ((nullptr == metadata) ? SQL_UNKNOWN_TYPE : metadata->GetSqlType())
     {
         case SQL_CHAR:
+        case SQL_WCHAR: GenerateCastFixedCharacterType(in_node, texts[0], out_text); return;
         case SQL_VARCHAR:
-        case SQL_WCHAR:
         case SQL_WVARCHAR: GenerateCastCharacterType(in_node, text); break;
+        // The server's strings and bytes have no length; FLOAT is double precision in ODBC and
+        // SQL, and NUMERIC the server's DECIMAL.
+        case SQL_LONGVARCHAR:
+        case SQL_WLONGVARCHAR: text += "STRING"; break;
+        case SQL_BINARY:
+        case SQL_VARBINARY: text += "BINARY"; break;
+        case SQL_FLOAT: text += "DOUBLE"; break;
+        case SQL_NUMERIC:
         case SQL_DECIMAL:
             text += "DECIMAL";
             if (4 <= GetSettings().m_hiveTypeLevel)
@@ -464,7 +472,27 @@ void FenroSQLizer::HandleCast(AEScalarFn* in_node, std::string& out_text)
     out_text.swap(text);
 }
 
-void FenroSQLizer::GenerateCastCharacterType(AEScalarFn* in_node, std::string& out_text)
+void FenroSQLizer::GenerateCastFixedCharacterType(AEScalarFn* in_node, const std::string& in_value,
+                                                  std::string& out_text)
+{
+    // The server's CHAR(n) in a cast is a string of the value's own length: the value is padded
+    // with blanks to n here, and a longer one is kept whole rather than cut.
+    std::string cast;
+    AppendPieces(cast, "CAST(", in_value, " AS STRING)");
+    const std::string length = CastCharacterLength(in_node);
+    std::string text;
+    if (length.empty())
+    {
+        text.swap(cast);
+    }
+    else
+    {
+        AppendPieces(text, "rpad(", cast, ", GREATEST(", length, ", char_length(", cast, ")), ' ')");
+    }
+    out_text.swap(text);
+}
+
+std::string FenroSQLizer::CastCharacterLength(AEScalarFn* in_node)
 {
     AEValueList* arguments = in_node->GetArguments();
     const size_t count = arguments->GetChildCount();
@@ -472,12 +500,27 @@ void FenroSQLizer::GenerateCastCharacterType(AEScalarFn* in_node, std::string& o
     {
         ThrowFunctionError("CastArgumentsWrongNumber", {Support::talvo_wstring(std::to_string(count))});
     }
-    AELiteral* typeName = LiteralOrNull(arguments->GetChild(1));
-    if (nullptr == typeName)
+    if (nullptr == LiteralOrNull(arguments->GetChild(1)))
     {
         ThrowFunctionError("CastArgumentTypeMismatch");
     }
-    std::string name = SQLizer::SQLizerText(typeName->GetLiteralValue());
+    AELiteral* length = (3 == count) ? LiteralOrNull(arguments->GetChild(2)) : nullptr;
+    if ((nullptr != length) && (PS_LITERAL_USINT == length->GetLiteralType()))
+    {
+        return SQLizer::SQLizerText(length->GetLiteralValue());
+    }
+    const FenroSettings& settings = GetSettings();
+    if (IsSparkVersionAtLeast(settings, 2, 2) && (0 < settings.m_defaultStringColumnLength))
+    {
+        return std::to_string(settings.m_defaultStringColumnLength);
+    }
+    return std::string();
+}
+
+void FenroSQLizer::GenerateCastCharacterType(AEScalarFn* in_node, std::string& out_text)
+{
+    const std::string length = CastCharacterLength(in_node);
+    std::string name = SQLizer::SQLizerText(LiteralOrNull(in_node->GetArguments()->GetChild(1))->GetLiteralValue());
     const auto mapped = FENRO_CAST_CHAR_VARCHAR_MAP.find(name);
     if (FENRO_CAST_CHAR_VARCHAR_MAP.end() != mapped)
     {
@@ -486,20 +529,9 @@ void FenroSQLizer::GenerateCastCharacterType(AEScalarFn* in_node, std::string& o
     out_text += name;
     std::string upper = name;
     Support::StrToUpper(upper);
-    if (("CHAR" != upper) && ("VARCHAR" != upper))
+    if ((("CHAR" == upper) || ("VARCHAR" == upper)) && !length.empty())
     {
-        return;
-    }
-    AELiteral* length = (3 == count) ? LiteralOrNull(arguments->GetChild(2)) : nullptr;
-    if ((nullptr != length) && (PS_LITERAL_USINT == length->GetLiteralType()))
-    {
-        out_text += "(" + SQLizer::SQLizerText(length->GetLiteralValue()) + ")";
-        return;
-    }
-    const FenroSettings& settings = GetSettings();
-    if (IsSparkVersionAtLeast(settings, 2, 2) && (0 < settings.m_defaultStringColumnLength))
-    {
-        out_text += "(" + std::to_string(settings.m_defaultStringColumnLength) + ")";
+        out_text += "(" + length + ")";
     }
 }
 
@@ -611,6 +643,13 @@ void FenroSQLizer::HandleTimestampDiff(AEScalarFn* in_node, std::string& out_tex
         ((SQL_TSI_YEAR == unit) || (SQL_TSI_QUARTER == unit) || (SQL_TSI_MONTH == unit)))
     {
         GenerateMonthsBetween(unit, texts[1], texts[2], out_text);
+        return;
+    }
+    if ((SQL_TSI_FRAC_SECOND == unit) && IsSparkVersionAtLeast(GetSettings(), 3, 1))
+    {
+        // Billionths of a second from the server's microseconds, which is all its timestamps hold.
+        AppendPieces(out_text, "((unix_micros(CAST(", texts[2], " AS TIMESTAMP)) - unix_micros(CAST(", texts[1],
+                     " AS TIMESTAMP))) * 1000)");
         return;
     }
     GenerateLegacyTimestampDiff(unit, texts[1], texts[2], out_text);

@@ -651,6 +651,20 @@ namespace
         sqlite3_result_int64(io_context, EpochSeconds(moment));
     }
 
+    // unix_micros(timestamp): the microseconds since 1970-01-01 00:00:00 UTC.
+    void UnixMicros(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment moment;
+        if (!MomentOf(in_values[0], moment))
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        std::string micros = moment.m_fraction.substr(0, 6);
+        micros.append(6 - micros.size(), '0');
+        sqlite3_result_int64(io_context, EpochSeconds(moment) * 1000000 + std::atoll(micros.c_str()));
+    }
+
     void FromUnixtime(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
     {
         if (!IsDefaultPattern(in_count, in_values, 1))
@@ -1560,6 +1574,72 @@ namespace
         ResultText(io_context, result);
     }
 
+    // greatest(a, b, ...): the largest of the values that are not NULL (NULL when all are), numbers
+    // compared as numbers and anything else as text.
+    void Greatest(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        sqlite3_value* best = nullptr;
+        for (int i = 0; i < in_count; ++i)
+        {
+            sqlite3_value* value = in_values[i];
+            const int type = sqlite3_value_type(value);
+            if (SQLITE_NULL == type)
+            {
+                continue;
+            }
+            if (nullptr == best)
+            {
+                best = value;
+                continue;
+            }
+            const int bestType = sqlite3_value_type(best);
+            const bool isNumeric = ((SQLITE_INTEGER == type) || (SQLITE_FLOAT == type)) &&
+                                   ((SQLITE_INTEGER == bestType) || (SQLITE_FLOAT == bestType));
+            const bool isGreater = isNumeric ? (sqlite3_value_double(value) > sqlite3_value_double(best))
+                                             : (TextOf(value) > TextOf(best));
+            if (isGreater)
+            {
+                best = value;
+            }
+        }
+        if (nullptr == best)
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        sqlite3_result_value(io_context, best);
+    }
+
+    // rpad(text, n[, pad]): the text cut to n characters, or filled on the right to n with pad (a
+    // blank by default) repeated and cut; an empty pad fills nothing, as Spark's.
+    void RPad(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        const std::string text = TextOf(in_values[0]);
+        const int64_t length = std::max<int64_t>(0, sqlite3_value_int64(in_values[1]));
+        const std::string pad = (3 == in_count) ? TextOf(in_values[2]) : std::string(" ");
+        const std::vector<std::size_t> starts = CharacterStarts(text);
+        const int64_t count = static_cast<int64_t>(starts.size()) - 1;
+        if ((length <= count) || pad.empty())
+        {
+            ResultText(io_context, text.substr(0, starts[static_cast<std::size_t>(std::min(length, count))]));
+            return;
+        }
+        if (length > sqlite3_limit(sqlite3_context_db_handle(io_context), SQLITE_LIMIT_LENGTH, -1))
+        {
+            sqlite3_result_error_toobig(io_context);
+            return;
+        }
+        const std::vector<std::size_t> padStarts = CharacterStarts(pad);
+        const std::size_t padCount = padStarts.size() - 1;
+        std::string result = text;
+        for (int64_t i = 0; i < length - count; ++i)
+        {
+            const std::size_t at = static_cast<std::size_t>(i) % padCount;
+            result.append(pad, padStarts[at], padStarts[at + 1] - padStarts[at]);
+        }
+        ResultText(io_context, result);
+    }
+
     // space(n): n blanks; none for n below 1.
     void Space(sqlite3_context* io_context, int, sqlite3_value** in_values)
     {
@@ -1877,6 +1957,9 @@ namespace
         {"repeat", 2, &NullSafe<Repeat>, true},
         {"ascii", 1, &NullSafe<Ascii>, true},
         {"space", 1, &NullSafe<Space>, true},
+        {"greatest", -1, &Greatest, true},
+        {"rpad", 2, &NullSafe<RPad>, true},
+        {"rpad", 3, &NullSafe<RPad>, true},
         {"char_length", 1, &NullSafe<CharLength>, true},
         {"character_length", 1, &NullSafe<CharLength>, true},
         {"abs", 1, &NullSafe<Abs>, true},
@@ -1894,6 +1977,7 @@ namespace
         {"unix_timestamp", 0, &UnixTimestamp, false},
         {"unix_timestamp", 1, &NullSafe<UnixTimestamp>, true},
         {"unix_timestamp", 2, &NullSafe<UnixTimestamp>, true},
+        {"unix_micros", 1, &NullSafe<UnixMicros>, true},
         {"from_unixtime", 1, &NullSafe<FromUnixtime>, true},
         {"from_unixtime", 2, &NullSafe<FromUnixtime>, true},
         {"from_utc_timestamp", 2, &NullSafe<FromUtcTimestamp>, true},

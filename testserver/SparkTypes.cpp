@@ -340,7 +340,8 @@ namespace
         {"timestampdiff", TTypeId::BIGINT_TYPE}, {"to_date", TTypeId::DATE_TYPE},
         {"to_timestamp", TTypeId::TIMESTAMP_TYPE}, {"to_unix_timestamp", TTypeId::BIGINT_TYPE},
         {"to_utc_timestamp", TTypeId::TIMESTAMP_TYPE}, {"trunc", TTypeId::DATE_TYPE},
-        {"unix_timestamp", TTypeId::BIGINT_TYPE}, {"weekday", TTypeId::INT_TYPE}, {"weekofyear", TTypeId::INT_TYPE},
+        {"unix_timestamp", TTypeId::BIGINT_TYPE},
+        {"unix_micros", TTypeId::BIGINT_TYPE}, {"weekday", TTypeId::INT_TYPE}, {"weekofyear", TTypeId::INT_TYPE},
         {"year", TTypeId::INT_TYPE},
     };
 
@@ -1449,7 +1450,8 @@ namespace
         {
             Typed typed;
             const std::size_t count = in_arguments.size();
-            if ((("coalesce" == in_name) || ("nvl" == in_name) || ("ifnull" == in_name)) && (0 < count))
+            if ((("coalesce" == in_name) || ("nvl" == in_name) || ("ifnull" == in_name) || ("greatest" == in_name)) &&
+                (0 < count))
             {
                 typed = in_arguments[0];
                 for (std::size_t i = 1; i < count; ++i)

@@ -264,25 +264,32 @@ namespace
     const talvo_uint32 CONVERT_CHAR = 1;
     const talvo_uint32 CONVERT_WCHAR = 2097152;
     const talvo_uint32 CONVERT_WVARCHAR = 0x800000;
-    // What each source may become on Spark, of the targets the type level offers. CHAR(n) and
-    // WCHAR(n) targets are left out: Spark's CAST to CHAR(n) does not pad to n. VARBINARY is no
-    // target (Spark has no VARBINARY(n)), nor NUMERIC and FLOAT (the engine writes no CAST to
-    // them), numbers and dates do not convert into each other, and the engine cannot write a
-    // DECIMAL as a BIT for Spark.
+    // What each source may become on Spark, of the targets the type level offers. Numbers and
+    // dates do not convert into each other, and the engine cannot write a DECIMAL as a BIT for
+    // Spark. Native mode sends CHAR(n), which Spark's CAST does not pad, NUMERIC and FLOAT as
+    // written; the default mode writes them (below).
     const talvo_uint32 CONVERT_TO_NUMBERS = 0x4 | 0x8 | 0x10 | 0x40 | 0x80 | 0x2000 | 0x4000;
     const talvo_uint32 CONVERT_TO_BIT = 0x1000;
     const talvo_uint32 CONVERT_TO_TEXT = 0x100 | 0x800000;
     const talvo_uint32 CONVERT_TO_DATETIME = 0x8000 | 0x20000;
-    const talvo_uint32 CONVERT_FROM_NUMBER_TARGETS = CONVERT_TO_NUMBERS | CONVERT_TO_BIT | CONVERT_TO_TEXT;
-    const talvo_uint32 CONVERT_FROM_DECIMAL_TARGETS = CONVERT_TO_NUMBERS | CONVERT_TO_TEXT;
-    const talvo_uint32 CONVERT_FROM_TEXT_TARGETS =
-        CONVERT_TO_NUMBERS | CONVERT_TO_BIT | CONVERT_TO_TEXT | CONVERT_TO_DATETIME;
-    const talvo_uint32 CONVERT_FROM_DATETIME_TARGETS = CONVERT_TO_TEXT | CONVERT_TO_DATETIME;
 
-    const DSIConnPropertyKey CONVERT_FROM_NUMBERS[] = {
+    // What the default mode on Spark 3 and later writes besides: NUMERIC and FLOAT as DECIMAL and
+    // DOUBLE, LONGVARCHAR and WLONGVARCHAR as STRING, CHAR(n) and WCHAR(n) as text padded to n
+    // (of sources whose text is ODBC's: not a BIT, which the server writes true, nor REAL and
+    // DOUBLE, written 12.0, nor a TIMESTAMP, longer than most lengths), and binary values as
+    // BINARY.
+    const talvo_uint32 CONVERT_WRITTEN_NUMBERS = 0x2 | 0x20;
+    const talvo_uint32 CONVERT_WRITTEN_LONG_TEXT = 0x200 | 0x100000;
+    const talvo_uint32 CONVERT_WRITTEN_FIXED_TEXT = 0x1 | 0x200000;
+    const talvo_uint32 CONVERT_WRITTEN_BINARY = 0x400 | 0x800;
+
+    const DSIConnPropertyKey CONVERT_FROM_INTEGERS[] = {
         DSI_CONN_SUPPORTED_SQL_TINYINT_CONVERSIONS, DSI_CONN_SUPPORTED_SQL_SMALLINT_CONVERSIONS,
         DSI_CONN_SUPPORTED_SQL_INTEGER_CONVERSIONS, DSI_CONN_SUPPORTED_SQL_BIGINT_CONVERSIONS,
-        DSI_CONN_SUPPORTED_SQL_REAL_CONVERSIONS,    DSI_CONN_SUPPORTED_SQL_DOUBLE_CONVERSIONS,
+    };
+    const DSIConnPropertyKey CONVERT_FROM_OTHER_NUMBERS[] = {
+        DSI_CONN_SUPPORTED_SQL_REAL_CONVERSIONS,
+        DSI_CONN_SUPPORTED_SQL_DOUBLE_CONVERSIONS,
         DSI_CONN_SUPPORTED_SQL_BIT_CONVERSIONS,
     };
     const DSIConnPropertyKey CONVERT_NEVER[] = {
@@ -306,11 +313,12 @@ namespace
     const talvo_int32 NATIVE_FUNCTIONS_PROTOCOL = 0xA503;
 
     // What the default mode writes for Spark 3 and later besides the masks above: string INSERT,
-    // REPLACE, LOCATE with two arguments, SPACE and POSITION; numeric COT and TRUNCATE; NOW,
+    // REPLACE, LOCATE with two arguments, SPACE, CHAR_LENGTH, CHARACTER_LENGTH and POSITION; numeric
+    // COT and TRUNCATE; NOW,
     // CURDATE, DAYOFWEEK, DAYNAME, MONTHNAME and EXTRACT; IFNULL and DATABASE (USER from 3.2);
     // CONVERT beside CAST; and outer joins nested, with the ON columns in any order, beside inner
     // joins and with any comparison.
-    const talvo_uint32 FN_STR_WRITTEN = 0x2 | 0x100 | 0x10000 | 0x40000 | 0x800000;
+    const talvo_uint32 FN_STR_WRITTEN = 0x2 | 0x100 | 0x10000 | 0x40000 | 0x100000 | 0x200000 | 0x800000;
     const talvo_uint32 FN_NUM_WRITTEN = 0x80 | 0x800000;
     const talvo_uint32 FN_TD_WRITTEN = 0x1 | 0x2 | 0x8 | 0x8000 | 0x10000 | 0x100000;
     const talvo_uint32 FN_SYS_WRITTEN = 0x2 | 0x4;
@@ -592,14 +600,31 @@ void FenroConnection::UpdateSQLtoSQLConversionsConnectionProperties()
         // hold any character.
         mask |= CONVERT_WVARCHAR;
     }
+    const bool isWritten = !m_settings.m_useNativeQuery && (3 <= m_settings.m_serverMajorVersion);
+    talvo_uint32 numbers = CONVERT_TO_NUMBERS;
+    talvo_uint32 texts = CONVERT_TO_TEXT;
+    talvo_uint32 fixedTexts = 0;
+    if (isWritten)
+    {
+        numbers |= CONVERT_WRITTEN_NUMBERS;
+        texts |= CONVERT_WRITTEN_LONG_TEXT;
+        // The length padded to is the default string length: without one nothing is padded.
+        fixedTexts = (0 < m_settings.m_defaultStringColumnLength) ? CONVERT_WRITTEN_FIXED_TEXT : 0u;
+        mask |= CONVERT_WRITTEN_NUMBERS | CONVERT_WRITTEN_LONG_TEXT | fixedTexts;
+    }
+    const talvo_uint32 fromNumbers = mask & (numbers | CONVERT_TO_BIT | texts);
     const auto set = [this](DSIConnPropertyKey in_key, talvo_uint32 in_value) {
         SetProperty(in_key, AttributeData::MakeNewUInt32AttributeData(in_value).Detach());
     };
-    for (const DSIConnPropertyKey key : CONVERT_FROM_NUMBERS)
+    for (const DSIConnPropertyKey key : CONVERT_FROM_INTEGERS)
     {
-        set(key, mask & CONVERT_FROM_NUMBER_TARGETS);
+        set(key, fromNumbers | (mask & fixedTexts));
     }
-    const talvo_uint32 fromText = mask & CONVERT_FROM_TEXT_TARGETS;
+    for (const DSIConnPropertyKey key : CONVERT_FROM_OTHER_NUMBERS)
+    {
+        set(key, fromNumbers);
+    }
+    const talvo_uint32 fromText = mask & (numbers | CONVERT_TO_BIT | texts | fixedTexts | CONVERT_TO_DATETIME);
     set(isWide ? DSI_CONN_SUPPORTED_SQL_WVARCHAR_CONVERSIONS : DSI_CONN_SUPPORTED_SQL_VARCHAR_CONVERSIONS, fromText);
     set(isWide ? DSI_CONN_SUPPORTED_SQL_VARCHAR_CONVERSIONS : DSI_CONN_SUPPORTED_SQL_WVARCHAR_CONVERSIONS, 0);
     set(isWide ? DSI_CONN_SUPPORTED_SQL_WCHAR_CONVERSIONS : DSI_CONN_SUPPORTED_SQL_CHAR_CONVERSIONS,
@@ -609,11 +634,15 @@ void FenroConnection::UpdateSQLtoSQLConversionsConnectionProperties()
     {
         set(key, 0);
     }
-    set(DSI_CONN_SUPPORTED_SQL_DATE_CONVERSIONS, (3 <= level) ? (mask & CONVERT_FROM_DATETIME_TARGETS) : 0);
-    set(DSI_CONN_SUPPORTED_SQL_DECIMAL_CONVERSIONS, (2 <= level) ? (mask & CONVERT_FROM_DECIMAL_TARGETS) : 0);
-    set(DSI_CONN_SUPPORTED_SQL_TIMESTAMP_CONVERSIONS, (0 < level) ? (mask & CONVERT_FROM_DATETIME_TARGETS) : 0);
-    // Spark's binary values become no other type the way ODBC reads a conversion.
-    set(DSI_CONN_SUPPORTED_SQL_VARBINARY_CONVERSIONS, 0);
+    set(DSI_CONN_SUPPORTED_SQL_DATE_CONVERSIONS,
+        (3 <= level) ? (mask & (texts | fixedTexts | CONVERT_TO_DATETIME)) : 0);
+    set(DSI_CONN_SUPPORTED_SQL_DECIMAL_CONVERSIONS, (2 <= level) ? (mask & (numbers | texts | fixedTexts)) : 0);
+    // The engine converts no TIMESTAMP to the long character types.
+    set(DSI_CONN_SUPPORTED_SQL_TIMESTAMP_CONVERSIONS,
+        (0 < level) ? (mask & (CONVERT_TO_TEXT | CONVERT_TO_DATETIME)) : 0);
+    // Spark's binary values become no other type the way ODBC reads a conversion; the default
+    // mode casts them to BINARY.
+    set(DSI_CONN_SUPPORTED_SQL_VARBINARY_CONVERSIONS, (isWritten && (0 < level)) ? CONVERT_WRITTEN_BINARY : 0u);
 }
 
 void FenroConnection::EnableDisableAsyncExec(const DSSettingsMap& in_settings,
@@ -752,6 +781,8 @@ void FenroConnection::SetConnectionPropertiesAfterConnect()
         set(DSI_CONN_SYSTEM_FUNCTIONS,
             FN_SYS_WRITTEN | (((3 < x) || (2 <= y)) ? FN_SYS_USERNAME : 0u));
         set(DSI_CONN_CONVERT_FUNCTIONS, 2 | FN_CVT_CONVERT);
+        // FRAC_SECOND differences from unix_micros, which Spark has from 3.1.
+        set(DSI_CONN_TIMEDATE_DIFF_INTERVALS, intervals | (((3 < x) || (1 <= y)) ? 1u : 0u));
         set(DSI_CONN_OJ_CAPABILITIES, 7 | OJ_WRITTEN);
     }
     else

@@ -104,6 +104,10 @@ talvo_int32 FenroTypeInfoMetadataSource::PrepareType(SQLEngine::SqlTypeInfo& io_
             io_info.m_columnSize = m_settings.m_binaryColumnLength;
             // Spark's BINARY takes no length: BINARY(n) is a syntax error there.
             io_info.m_createParams = Support::talvo_wstring();
+            // Spark reads 0x4142 as a name; X'4142' is its binary literal, which the engine
+            // reads too.
+            io_info.m_literalPrefix = Support::talvo_wstring(L"X'");
+            io_info.m_literalSuffix = Support::talvo_wstring(L"'");
             return Named(io_info, L"BINARY");
         case SQL_VARCHAR:
         case SQL_WVARCHAR:

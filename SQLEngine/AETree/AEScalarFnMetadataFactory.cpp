@@ -123,6 +123,8 @@ namespace
             case SE_FN_CAST: return SE_CAST_STR();
             case SE_FN_LOWER: return SE_LOWER_STR();
             case SE_FN_UPPER: return SE_UPPER_STR();
+            case SE_FN_CHAR_LENGTH: return SE_CHAR_LENGTH_STR();
+            case SE_FN_CHARACTER_LENGTH: return SE_CHARACTER_LENGTH_STR();
             default: SE_THROW_INVALID_ARG();
         }
     }
@@ -280,6 +282,10 @@ void AEScalarFnMetadataFactory::MakeNewMetadata(const talvo_wstring& in_scalarFn
         case SE_FN_UPPER:
             return MakeNewMetadataUCase(in_scalarFnName, in_arguments, out_scalarMetadata, out_columnMetadata,
                                         out_argsMetadata);
+        case SE_FN_CHAR_LENGTH:
+        case SE_FN_CHARACTER_LENGTH:
+            return MakeNewMetadataCharLength(CountName(in_scalarFnID), in_arguments, out_scalarMetadata,
+                                             out_argsMetadata);
 #define AE_FAMILY_CASE(id, handler)                                                                   \
     case id:                                                                                          \
         return MakeNewMetadata##handler(in_arguments, out_scalarMetadata, out_columnMetadata, out_argsMetadata);
@@ -519,7 +525,7 @@ void AEScalarFnMetadataFactory::Validate(const talvo_wstring& in_scalarFnName, S
     const R floatLiteral{SE_FN_ARG_FLOAT, LITERAL_DOUBLE};
     const R dateLiteral{SE_FN_ARG_DATE, LITERAL_TIMESTAMP};
     const R timeLiteral{SE_FN_ARG_TIME, LITERAL_TIMESTAMP};
-    if ((in_scalarFnID < SE_FN_ASCII) || (in_scalarFnID > SE_FN_UPPER))
+    if ((in_scalarFnID < SE_FN_ASCII) || (in_scalarFnID > SE_FN_CHARACTER_LENGTH))
     {
         TALVO_THROW(SESqlErrorException(SESqlError(SE_ERR_INVALID_SCALAR_FN_NAME), {in_scalarFnName}));
     }
@@ -543,6 +549,8 @@ void AEScalarFnMetadataFactory::Validate(const talvo_wstring& in_scalarFnName, S
         case SE_FN_LTRIM:
         case SE_FN_RTRIM:
         case SE_FN_SOUNDEX:
+        case SE_FN_CHAR_LENGTH:
+        case SE_FN_CHARACTER_LENGTH:
             return ValidateArguments(in_scalarFnID, name, in_arguments, {character});
         case SE_FN_LCASE:
         case SE_FN_LOWER:

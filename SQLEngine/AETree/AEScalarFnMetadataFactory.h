@@ -139,6 +139,10 @@ namespace SQLEngine
         AE_SCALAR_FN_HANDLER(CurrentTime1)
         AE_SCALAR_FN_HANDLER(CurrentTimestamp1)
 #undef AE_SCALAR_FN_HANDLER
+        /// CHAR_LENGTH and CHARACTER_LENGTH: an INTEGER, the characters with trailing blanks.
+        void MakeNewMetadataCharLength(const Support::talvo_wstring& in_scalarFnName, AEValueList* in_arguments,
+                                       Support::AutoPtr<Support::SqlTypeMetadata>& out_scalarMetadata,
+                                       std::vector<Support::SqlTypeMetadata*>& out_argsMetadata);
         /// LCASE and LOWER, UCASE and UPPER: their count errors carry the name as written.
         void MakeNewMetadataLCase(const Support::talvo_wstring& in_scalarFnName, AEValueList* in_arguments,
                                   Support::AutoPtr<Support::SqlTypeMetadata>& out_scalarMetadata,

@@ -240,6 +240,16 @@ void AEScalarFnMetadataFactory::MakeNewMetadataLength(AEValueList* in_arguments,
     AppendArgMetadata(out_argsMetadata, StringMetadataOf(GetStringOperand(GetArgument(in_arguments, 0))));
 }
 
+void AEScalarFnMetadataFactory::MakeNewMetadataCharLength(const talvo_wstring& in_scalarFnName,
+                                                          AEValueList* in_arguments,
+                                                          AutoPtr<SqlTypeMetadata>& out_scalarMetadata,
+                                                          std::vector<SqlTypeMetadata*>& out_argsMetadata)
+{
+    CheckNumArgs(in_arguments, 1, in_scalarFnName);
+    out_scalarMetadata = NewSqlTypeMetadata(SQL_INTEGER);
+    AppendArgMetadata(out_argsMetadata, StringMetadataOf(GetStringOperand(GetArgument(in_arguments, 0))));
+}
+
 void AEScalarFnMetadataFactory::MakeNewMetadataLCase(const talvo_wstring& in_scalarFnName, AEValueList* in_arguments,
                                                      AutoPtr<SqlTypeMetadata>& out_scalarMetadata,
                                                      AutoPtr<DSIColumnMetadata>& out_columnMetadata,

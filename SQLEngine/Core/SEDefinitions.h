@@ -30,6 +30,8 @@
     X(SE_UCASE_STR, "UCASE") \
     X(SE_LOWER_STR, "LOWER") \
     X(SE_UPPER_STR, "UPPER") \
+    X(SE_CHAR_LENGTH_STR, "CHAR_LENGTH") \
+    X(SE_CHARACTER_LENGTH_STR, "CHARACTER_LENGTH") \
     X(SE_CHARFN_STR, "CHAR") \
     X(SE_INSERT_SCALAR_STR, "INSERT") \
     /* Date and time functions */ \
@@ -386,7 +388,9 @@ namespace SQLEngine
         SE_FN_CONVERT = 72,
         SE_FN_CAST = 73,
         SE_FN_LOWER = 74,
-        SE_FN_UPPER = 75
+        SE_FN_UPPER = 75,
+        SE_FN_CHAR_LENGTH = 76,
+        SE_FN_CHARACTER_LENGTH = 77
     };
 
     /// The fields of EXTRACT; SE_EXTRACT_UNKNOWN for any other name.

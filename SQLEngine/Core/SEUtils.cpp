@@ -42,9 +42,9 @@ talvo_wstring SEGetStringForScalarFn(SEScalarFnID in_function)
         {SE_TAN_STR, L""},        {SE_TRUNCATE_STR, L""},     {SE_DATABASE_STR, L""},
         {SE_IFNULL_STR, L""},     {SE_NULL_STR, L""},         {SE_USER_STR, L""},
         {SE_CONVERT_STR, L""},    {SE_CAST_STR, L""},         {SE_LOWER_STR, L""},
-        {SE_UPPER_STR, L""}};
-    static_assert(SE_FN_UPPER + 1 == sizeof(names) / sizeof(names[0]), "one name per function");
-    if ((in_function < SE_FN_ASCII) || (in_function > SE_FN_UPPER) || (nullptr == names[in_function].name))
+        {SE_UPPER_STR, L""},      {SE_CHAR_LENGTH_STR, L""},  {SE_CHARACTER_LENGTH_STR, L""}};
+    static_assert(SE_FN_CHARACTER_LENGTH + 1 == sizeof(names) / sizeof(names[0]), "one name per function");
+    if ((in_function < SE_FN_ASCII) || (in_function > SE_FN_CHARACTER_LENGTH) || (nullptr == names[in_function].name))
     {
         SE_THROW_INVALID_ARG();
     }

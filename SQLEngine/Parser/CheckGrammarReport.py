@@ -16,15 +16,16 @@ import os
 import re
 import sys
 
-# Two more than the rules first written give: a sign before a signed factor is taken for both
-# signs (rules 448 and 718).
-EXPECTED_STATES = 1349
+# Five more than the rules first written give: a sign before a signed factor is taken for both
+# signs (rules 448 and 718), and a join on the right of a qualified join needs no parentheses
+# (rule 719).
+EXPECTED_STATES = 1352
 
 # Rules and symbols are counted as the grammar's own numbering counts them, which here matches
 # bison's: bison writes the start rule "$accept: TopLevel $end" as its rule 0 (the grammar's rule
-# 1), so its 718 rules include it; its terminals include $end, error and $undefined, and its
+# 1), so its 719 rules include it; its terminals include $end, error and $undefined, and its
 # non-terminals include $accept.
-EXPECTED_RULES = 718
+EXPECTED_RULES = 719
 EXPECTED_TERMINALS = 178
 EXPECTED_NONTERMINALS = 305
 

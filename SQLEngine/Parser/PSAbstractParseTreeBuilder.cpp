@@ -16,13 +16,10 @@
 #include "SQLEngine/Parser/PSParseTreeGrammar.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <limits>
 #include <new>
 #include <utility>
-
-#include <strings.h>
 
 namespace Talvo
 {
@@ -738,24 +735,6 @@ void PSAbstractParseTreeBuilder::ThrowParsingFailure()
 }
 }
 
-namespace
-{
-    // Whether the word JOIN, in any case, stands in in_statement before in_end.
-    bool HasJoinBefore(const std::string& in_statement, size_t in_end)
-    {
-        const auto isWordChar = [](char in_c) { return (0 != std::isalnum(static_cast<unsigned char>(in_c))) || ('_' == in_c); };
-        for (size_t at = 0; at + 4 <= in_end; ++at)
-        {
-            if ((0 == strncasecmp(in_statement.c_str() + at, "join", 4)) && ((0 == at) || !isWordChar(in_statement[at - 1])) &&
-                ((at + 4 == in_statement.size()) || !isWordChar(in_statement[at + 4])))
-            {
-                return true;
-            }
-        }
-        return false;
-    }
-}
-
 void yyerror(const YYLTYPE* in_location, Talvo::SQLEngine::PSAbstractParseTreeBuilder* in_builder,
              const char* in_message)
 {
@@ -792,16 +771,8 @@ void yyerror(const YYLTYPE* in_location, Talvo::SQLEngine::PSAbstractParseTreeBu
             {
                 std::vector<Talvo::Support::talvo_wstring> params;
                 params.push_back(Talvo::SQLEngine::FromUtf8(statement.data() + start, length));
-                // A join's word after a join's right table where ON was wanted: a join nested on
-                // the right, which the grammar takes only in parentheses.
-                const int code = last.m_code;
-                const bool isJoinWord = (T_JOIN == code) || (T_LEFT == code) || (T_RIGHT == code) ||
-                                        (T_FULL == code) || (T_INNER == code) || (T_CROSS == code);
-                in_builder->SetErrorMessageAndPosition(
-                    Talvo::Support::talvo_wstring(isJoinWord && HasJoinBefore(statement, start)
-                                                      ? L"SyntaxErrorAtNestedJoin"
-                                                      : L"SyntaxErrorAtReservedWord"),
-                    params, in_location->last_column);
+                in_builder->SetErrorMessageAndPosition(Talvo::Support::talvo_wstring(L"SyntaxErrorAtReservedWord"),
+                                                       params, in_location->last_column);
                 return;
             }
         }

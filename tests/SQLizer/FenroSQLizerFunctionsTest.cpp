@@ -277,15 +277,21 @@ TEST(FenroSQLizerFunctionsTest, CastsToTheServersTypes)
     ExpectCases({
         {"CAST(a AS VARCHAR(5))", SPARK31, NONE, 255, ("CAST(" + A + " AS VARCHAR(5))").c_str()},
         {"CAST(a AS VARCHAR(5))", SPARK16, NONE, 255, ("CAST(" + A + " AS VARCHAR(5))").c_str()},
-        {"CAST(a AS CHAR(10))", SPARK22, NONE, 255, ("CAST(" + A + " AS CHAR(10))").c_str()},
+        // CHAR(n) is padded to n, since the server's cast leaves the value's own length.
+        {"CAST(a AS CHAR(10))", SPARK22, NONE, 255,
+         ("rpad(CAST(" + A + " AS STRING), GREATEST(10, char_length(CAST(" + A + " AS STRING))), ' ')").c_str()},
+        {"CAST(a AS CHAR)", SPARK21, NONE, 255, ("CAST(" + A + " AS STRING)").c_str()},
         {"CAST(a AS VARCHAR)", SPARK22, NONE, 255, ("CAST(" + A + " AS VARCHAR(255))").c_str()},
         {"CAST(a AS VARCHAR)", SPARK22, NONE, 0, ("CAST(" + A + " AS VARCHAR)").c_str()},
         {"CAST(a AS VARCHAR)", SPARK21, NONE, 255, ("CAST(" + A + " AS VARCHAR)").c_str()},
         {"{fn CONVERT(a, SQL_VARCHAR)}", SPARK24, NONE, 255, ("CAST(" + A + " AS VARCHAR(255))").c_str()},
         {"{fn CONVERT(a, SQL_VARCHAR)}", SPARK20, NONE, 255, ("CAST(" + A + " AS VARCHAR)").c_str()},
         {"{fn CONVERT(a, SQL_WVARCHAR)}", SPARK31, NONE, 100, ("CAST(" + A + " AS VARCHAR(100))").c_str()},
-        {"{fn CONVERT(a, SQL_CHAR)}", SPARK31, NONE, 100, ("CAST(" + A + " AS CHAR(100))").c_str()},
-        {"{fn CONVERT(a, SQL_WCHAR)}", SPARK31, NONE, 100, ("CAST(" + A + " AS CHAR(100))").c_str()},
+        {"{fn CONVERT(a, SQL_CHAR)}", SPARK31, NONE, 100,
+         ("rpad(CAST(" + A + " AS STRING), GREATEST(100, char_length(CAST(" + A + " AS STRING))), ' ')").c_str()},
+        {"{fn CONVERT(a, SQL_WCHAR)}", SPARK31, NONE, 100,
+         ("rpad(CAST(" + A + " AS STRING), GREATEST(100, char_length(CAST(" + A + " AS STRING))), ' ')").c_str()},
+        {"{fn CONVERT(a, SQL_CHAR)}", SPARK31, NONE, 0, ("CAST(" + A + " AS STRING)").c_str()},
         {"CAST(a AS NATIONAL CHARACTER VARYING(7))", SPARK31, NONE, 100, ("CAST(" + A + " AS VARCHAR(7))").c_str()},
         {"CAST(p AS DECIMAL(10,2))", SPARK31, NONE, 0, ("CAST(" + P + " AS DECIMAL(10,2))").c_str()},
         {"CAST(p AS DECIMAL(10,2))", SPARK31_HIVE012, NONE, 0, ("CAST(" + P + " AS DECIMAL)").c_str()},
@@ -298,15 +304,18 @@ TEST(FenroSQLizerFunctionsTest, CastsToTheServersTypes)
         {"{fn CONVERT(c, SQL_BIT)}", SPARK31, NONE, 0, ("CAST(" + C + " AS BOOLEAN)").c_str()},
         {"{fn CONVERT(c, SQL_DATE)}", SPARK31, NONE, 0, ("CAST(" + C + " AS DATE)").c_str()},
         {"{fn CONVERT(c, SQL_TIMESTAMP)}", SPARK31, NONE, 0, ("CAST(" + C + " AS TIMESTAMP)").c_str()},
+        // NUMERIC is the server's DECIMAL, FLOAT its DOUBLE; long text is STRING, bytes BINARY.
+        {"CAST(p AS NUMERIC(10,2))", SPARK31, NONE, 0, ("CAST(" + P + " AS DECIMAL(10,2))").c_str()},
+        {"{fn CONVERT(c, SQL_FLOAT)}", SPARK31, NONE, 0, ("CAST(" + C + " AS DOUBLE)").c_str()},
+        {"{fn CONVERT(c, SQL_NUMERIC)}", SPARK31, NONE, 0, ("CAST(" + C + " AS DECIMAL(38,0))").c_str()},
+        {"{fn CONVERT(c, SQL_LONGVARCHAR)}", SPARK31, NONE, 0, ("CAST(" + C + " AS STRING)").c_str()},
+        {"{fn CONVERT(c, SQL_WLONGVARCHAR)}", SPARK31, NONE, 0, ("CAST(" + C + " AS STRING)").c_str()},
+        {"{fn CONVERT(c, SQL_BINARY)}", SPARK31, NONE, 0, ("CAST(" + C + " AS BINARY)").c_str()},
+        {"{fn CONVERT(c, SQL_VARBINARY)}", SPARK31, NONE, 0, ("CAST(" + C + " AS BINARY)").c_str()},
         // Refused with the conversion named.
-        {"CAST(p AS NUMERIC(10,2))", SPARK31, NONE, 0, "error FenroUntranslatableConstruct CAST to NUMERIC"},
-        {"{fn CONVERT(c, SQL_FLOAT)}", SPARK31, NONE, 0, "error FenroUntranslatableConstruct CONVERT to SQL_FLOAT"},
         {"{fn CONVERT(ts, SQL_TIME)}", SPARK31, NONE, 0, "error FenroUntranslatableConstruct CONVERT to SQL_TIME"},
-        {"{fn CONVERT(c, SQL_VARBINARY)}", SPARK31, NONE, 0,
-         "error FenroUntranslatableConstruct CONVERT to SQL_VARBINARY"},
-        {"{fn CONVERT(c, SQL_LONGVARCHAR)}", SPARK31, NONE, 0,
-         "error FenroUntranslatableConstruct CONVERT to SQL_LONGVARCHAR"},
-        {"{fn CONVERT(c, SQL_NUMERIC)}", SPARK31, NONE, 0, "error FenroUntranslatableConstruct CONVERT to SQL_NUMERIC"},
+        {"{fn CONVERT(c, SQL_LONGVARBINARY)}", SPARK31, NONE, 0,
+         "error FenroUntranslatableConstruct CONVERT to SQL_LONGVARBINARY"},
         // The server's CAST has no FORMAT clause: dropping it would convert the text another way.
         {"CAST(c AS TIMESTAMP(3) FORMAT 'yyyy-mm-dd')", SPARK31, NONE, 0, "error FenroUnsupportSQLType"},
     });
@@ -418,7 +427,10 @@ TEST(FenroSQLizerFunctionsTest, TimestampDiffByServerVersion)
          ("((UNIX_TIMESTAMP(" + TS + ") - UNIX_TIMESTAMP(" + D + ")))").c_str()},
         {"{fn TIMESTAMPDIFF(SQL_TSI_SECOND, d, ts)}", SPARK14, NONE, 0,
          "error FenroUnsupportedTimestampInterval 'SQL_TSI_SECOND'"},
+        // Billionths of a second from the server's microseconds, which Spark 3.1 first counts.
         {"{fn TIMESTAMPDIFF(SQL_TSI_FRAC_SECOND, d, ts)}", SPARK31, NONE, 0,
+         ("((unix_micros(CAST(" + TS + " AS TIMESTAMP)) - unix_micros(CAST(" + D + " AS TIMESTAMP))) * 1000)").c_str()},
+        {"{fn TIMESTAMPDIFF(SQL_TSI_FRAC_SECOND, d, ts)}", SPARK301, NONE, 0,
          "error FenroUnsupportedTimestampInterval 'SQL_TSI_FRAC_SECOND'"},
     });
 }
@@ -694,8 +706,8 @@ TEST_F(HandBuiltCallTest, MessagesNameWhatTheGeneratorRefuses)
         {SPARK14, "SELECT {fn TIMESTAMPDIFF(SQL_TSI_SECOND, ts, ts)} FROM t",
          "(100903) The server has no form of TIMESTAMPADD or TIMESTAMPDIFF for the interval 'SQL_TSI_SECOND'."},
         {SPARK31, "SELECT {fn USER()} FROM t", "(100930) The server's version has no form of the function USER."},
-        {SPARK31, "SELECT {fn CONVERT(a, SQL_FLOAT)} FROM t",
-         "(100920) The statement cannot be written for the server: CONVERT to SQL_FLOAT cannot be translated."},
+        {SPARK31, "SELECT {fn CONVERT(ts, SQL_TIME)} FROM t",
+         "(100920) The statement cannot be written for the server: CONVERT to SQL_TIME cannot be translated."},
         // A node the generator cannot write is named by its construct, never by the operation and
         // source file that refused it.
         {SPARK31, "SELECT a FROM t LIMIT 2, 5",

@@ -834,6 +834,27 @@ namespace
              {"1"},
              "SELECT CAST(((UNIX_TIMESTAMP(TIMESTAMP '2020-01-01 01:30:00') - UNIX_TIMESTAMP(TIMESTAMP '2020-01-01 "
              "00:00:00')) / 3600) AS BIGINT) AS C_455850525f31  FROM `default`.`dm_one`  {O} "},
+            // Spark's casts have no NUMERIC, FLOAT or long text: DECIMAL, DOUBLE and STRING; its
+            // CHAR(n) keeps the value's length, so the value is padded to n.
+            {"CONVERT and CAST to the types Spark names otherwise",
+             "SELECT {fn CONVERT(12.5, SQL_FLOAT)}, CAST(12.25 AS NUMERIC(5,1)), {fn CONVERT(s, SQL_LONGVARCHAR)}, "
+             "CAST(s AS CHAR(5)) FROM dm_t WHERE i = 1",
+             {"12.5|12.3|a_b|a_b  "},
+             "SELECT CAST(12.5 AS DOUBLE) AS C_455850525f31, CAST(12.25 AS DECIMAL(5,1)) AS C_455850525f32, "
+             "CAST({T}.`s` AS STRING) AS C_455850525f33, rpad(CAST({T}.`s` AS STRING), GREATEST(5, "
+             "char_length(CAST({T}.`s` AS STRING))), ' ') AS C_455850525f34  FROM `default`.`dm_t`  {T} "
+             "WHERE ({T}.`i` = 1)  "},
+            {"{fn TIMESTAMPDIFF} in fractions of a second",
+             "SELECT {fn TIMESTAMPDIFF(SQL_TSI_FRAC_SECOND, {ts '2020-01-01 00:00:00'}, "
+             "{ts '2020-01-01 00:00:01.25'})} FROM dm_one",
+             {"1250000000"},
+             "SELECT ((unix_micros(CAST(TIMESTAMP '2020-01-01 00:00:01.25' AS TIMESTAMP)) - unix_micros(CAST(TIMESTAMP "
+             "'2020-01-01 00:00:00' AS TIMESTAMP))) * 1000) AS C_455850525f31  FROM `default`.`dm_one`  {O} "},
+            {"{fn CHAR_LENGTH} with trailing blanks",
+             "SELECT {fn CHAR_LENGTH('ab  ')}, CHARACTER_LENGTH(s) FROM dm_t WHERE i = 1",
+             {"4|3"},
+             "SELECT CHAR_LENGTH('ab  ') AS C_455850525f31, CHARACTER_LENGTH({T}.`s`) AS C_455850525f32  "
+             "FROM `default`.`dm_t`  {T} WHERE ({T}.`i` = 1)  "},
             {"{fn UCASE}", "SELECT {fn UCASE(s)} FROM dm_t WHERE i = 1", {"A_B"},
              "SELECT UCASE({T}.`s`) AS C_455850525f31  FROM `default`.`dm_t`  {T} "
              "WHERE ({T}.`i` = 1)  "},

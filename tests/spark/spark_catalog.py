@@ -159,6 +159,15 @@ def main():
         cursor.execute("SELECT CAST(NULL AS %s%s)" % (row.type_name, arguments[row.create_params]))
         check(rows_of(cursor) == [(None,)], row.type_name)
     check([row.type_name for row in cursor.getTypeInfo(SQL_DECIMAL).fetchall()] == ["DECIMAL"], "DECIMAL's row")
+    # A binary literal written as the type list says reads back as its bytes, also where the
+    # default mode's engine reads the statement (an escape beside it).
+    escape = ", {fn UCASE('a')}" if "UseNativeQuery=0" in sys.argv[1] else ""
+    for row in rows:
+        if row.data_type in (-2, -3, -4):
+            check((row.literal_prefix, row.literal_suffix) == ("X'", "'"),
+                  "%s: literal %r...%r" % (row.type_name, row.literal_prefix, row.literal_suffix))
+            cursor.execute("SELECT %s4142%s%s" % (row.literal_prefix, row.literal_suffix, escape))
+            check(bytes(rows_of(cursor)[0][0]) == b"AB", "%s literal" % row.type_name)
     # A TIMESTAMP's size and scale as a TIMESTAMP result column reports them.
     cursor.execute("SELECT TIMESTAMP'2024-02-29 13:14:15.123456'")
     described = cursor.description[0]

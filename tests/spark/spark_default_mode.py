@@ -68,7 +68,10 @@ STRING = [
     (0x8000, "{fn DIFFERENCE('Robert', 'Rupert')}", whole(4)),
     (0x80000, "{fn BIT_LENGTH('ab')}", whole(16)),
     (0x100000, "{fn CHAR_LENGTH('abc')}", whole(3)),
+    # CHAR_LENGTH counts the trailing blanks that LENGTH leaves out.
+    (0x100000, "{fn CHAR_LENGTH('a\U0001F600  ')}", whole(4)),
     (0x200000, "{fn CHARACTER_LENGTH('abc')}", whole(3)),
+    (0x200000, "{fn CHARACTER_LENGTH(' b ')}", whole(3)),
     (0x400000, "{fn OCTET_LENGTH('ab')}", whole(2)),
     (0x800000, "{fn POSITION('c' IN 'abc')}", whole(3)),
 ]
@@ -177,6 +180,11 @@ ESCAPES = [
      "LEFT OUTER JOIN (SELECT 2 AS a) z ON y.a = z.a}", [("1", "1", None)]),
     (SQL_OJ_CAPABILITIES, 0x8, "SELECT x.a, y.a, z.a FROM {oj (SELECT 1 AS a) x LEFT OUTER JOIN ((SELECT 1 AS a) y "
      "LEFT OUTER JOIN (SELECT 1 AS a) z ON y.a = z.a) ON x.a = y.a}", [("1", "1", "1")]),
+    # The same without parentheses, as the escape's grammar writes it.
+    (SQL_OJ_CAPABILITIES, 0x8, "SELECT x.a, y.a, z.a FROM {oj (SELECT 1 AS a) x LEFT OUTER JOIN (SELECT 1 AS a) y "
+     "LEFT OUTER JOIN (SELECT 2 AS a) z ON y.a = z.a ON x.a = y.a}", [("1", "1", None)]),
+    (SQL_OJ_CAPABILITIES, 0x8, "SELECT x.a, y.a, z.a FROM {oj (SELECT 1 AS a) x RIGHT OUTER JOIN (SELECT 1 AS a) y "
+     "FULL OUTER JOIN (SELECT 2 AS a) z ON y.a = z.a ON x.a = y.a} ORDER BY z.a", [("1", "1", None), (None, None, "2")]),
     (SQL_OJ_CAPABILITIES, 0x8, "SELECT x.a, y.a, z.a FROM {oj ((SELECT 1 AS a) x RIGHT OUTER JOIN (SELECT 2 AS a) y ON x.a = y.a) "
      "FULL OUTER JOIN (SELECT 3 AS a) z ON y.a = z.a} ORDER BY z.a", [(None, "2", None), (None, None, "3")]),
     # Not ordered: the ON condition names the right table first.
@@ -199,12 +207,13 @@ ESCAPES = [
 # conversion ODBC gives no value for, and fails).
 CVT = dict(CHAR=0x1, NUMERIC=0x2, DECIMAL=0x4, INTEGER=0x8, SMALLINT=0x10, FLOAT=0x20, REAL=0x40, DOUBLE=0x80,
            VARCHAR=0x100, LONGVARCHAR=0x200, BINARY=0x400, VARBINARY=0x800, BIT=0x1000, TINYINT=0x2000, BIGINT=0x4000,
-           DATE=0x8000, TIME=0x10000, TIMESTAMP=0x20000, WCHAR=0x200000, WVARCHAR=0x800000)
+           DATE=0x8000, TIME=0x10000, TIMESTAMP=0x20000, WCHAR=0x200000, WLONGVARCHAR=0x100000, WVARCHAR=0x800000)
 # The CAST target of each, or None where SQL has no type name for it (CONVERT only).
 TARGET_TYPES = dict(CHAR="CHAR(12)", NUMERIC="NUMERIC(10,2)", DECIMAL="DECIMAL(10,2)", INTEGER="INTEGER", SMALLINT="SMALLINT",
                     FLOAT="FLOAT", REAL="REAL", DOUBLE="DOUBLE PRECISION", VARCHAR="VARCHAR(30)", LONGVARCHAR=None,
-                    VARBINARY="VARBINARY(10)", BIT="BIT", TINYINT="TINYINT", BIGINT="BIGINT", DATE="DATE",
-                    TIMESTAMP="TIMESTAMP", WCHAR="NATIONAL CHARACTER(12)", WVARCHAR="NATIONAL CHARACTER VARYING(30)")
+                    BINARY="BINARY(2)", VARBINARY=None, BIT="BIT", TINYINT="TINYINT", BIGINT="BIGINT", DATE="DATE",
+                    TIMESTAMP="TIMESTAMP", WCHAR="NATIONAL CHARACTER(12)", WLONGVARCHAR=None,
+                    WVARCHAR="NATIONAL CHARACTER VARYING(30)")
 # A CHAR or WCHAR target holds the value's text padded with blanks to its length: 12 in CAST, and in
 # CONVERT, which names no length, the length the driver gives it, longer than any value here.
 CHAR_LENGTH = 12
@@ -224,9 +233,10 @@ def true_text(text):
 
 NUMBER_TARGETS = dict(CHAR="12", NUMERIC=whole(12), DECIMAL=whole(12), INTEGER=whole(12), SMALLINT=whole(12),
                       FLOAT=whole(12), REAL=whole(12), DOUBLE=whole(12), VARCHAR=whole(12), LONGVARCHAR=whole(12),
-                      BIT=true_text, TINYINT=whole(12), BIGINT=whole(12), WCHAR="12", WVARCHAR=whole(12))
+                      BIT=true_text, TINYINT=whole(12), BIGINT=whole(12), WCHAR="12", WLONGVARCHAR=whole(12),
+                      WVARCHAR=whole(12))
 DATE_TARGETS = dict(CHAR="2024-02-29", VARCHAR="2024-02-29", LONGVARCHAR="2024-02-29", DATE="2024-02-29",
-                    TIMESTAMP="2024-02-29 00:00:00", WCHAR="2024-02-29", WVARCHAR="2024-02-29")
+                    TIMESTAMP="2024-02-29 00:00:00", WCHAR="2024-02-29", WLONGVARCHAR="2024-02-29", WVARCHAR="2024-02-29")
 CONVERSION_TABLE = [("n_int", "INT", "12"), ("n_small", "SMALLINT", "12"), ("n_tiny", "TINYINT", "12"),
                     ("n_big", "BIGINT", "12"), ("n_real", "FLOAT", "12"), ("n_double", "DOUBLE", "12"),
                     ("n_decimal", "DECIMAL(4,0)", "12"), ("n_bit", "BOOLEAN", "true"),
@@ -244,7 +254,8 @@ CONVERSIONS = [
     ("DECIMAL", 58, "n_decimal", NUMBER_TARGETS),
     ("BIT", 55, "n_bit", dict(CHAR="1", NUMERIC=whole(1), DECIMAL=whole(1), INTEGER=whole(1), SMALLINT=whole(1),
                               FLOAT=whole(1), REAL=whole(1), DOUBLE=whole(1), VARCHAR=true_text, LONGVARCHAR=true_text,
-                              BIT=true_text, TINYINT=whole(1), BIGINT=whole(1), WCHAR="1", WVARCHAR=true_text)),
+                              BIT=true_text, TINYINT=whole(1), BIGINT=whole(1), WCHAR="1", WLONGVARCHAR=true_text,
+                              WVARCHAR=true_text)),
     ("VARCHAR", 70, "t_date", DATE_TARGETS),
     ("VARCHAR", 70, "t_number", dict((k, v) for k, v in NUMBER_TARGETS.items() if k != "BIT")),
     ("VARCHAR", 70, "t_true", dict(BIT=true_text)),
@@ -254,8 +265,8 @@ CONVERSIONS = [
     ("DATE", 57, "d_date", DATE_TARGETS),
     ("TIMESTAMP", 67, "d_timestamp", dict(VARCHAR="2024-02-29 13:14:15", LONGVARCHAR="2024-02-29 13:14:15",
                                           DATE="2024-02-29", TIMESTAMP="2024-02-29 13:14:15",
-                                          WVARCHAR="2024-02-29 13:14:15")),
-    ("VARBINARY", 69, "b_binary", dict(VARBINARY="4142")),
+                                          WLONGVARCHAR="2024-02-29 13:14:15", WVARCHAR="2024-02-29 13:14:15")),
+    ("VARBINARY", 69, "b_binary", dict(BINARY="4142", VARBINARY="4142")),
 ]
 # Statements whose meaning is Spark's, not ODBC's: (statement, expected rows).
 SPARK_MEANING = [
@@ -316,11 +327,8 @@ def markers(connection_string, runner):
 
 
 # Forms ODBC SQL defines that the engine's grammar does not parse: each is refused before it is
-# sent, with the state given. An outer join as the right operand of another, without parentheses.
-REFUSED = [
-    ("SELECT x.a FROM {oj (SELECT 1 AS a) x LEFT OUTER JOIN (SELECT 1 AS a) y LEFT OUTER JOIN (SELECT 2 AS a) z "
-     "ON y.a = z.a ON x.a = y.a}", "42000"),
-]
+# sent, with the state given.
+REFUSED = []
 
 
 def check(condition, what):

@@ -620,6 +620,16 @@ namespace TestServerTranslationFormsTestScope
             {"char_length('h\u00e9llo')", "5"},
             {"character_length('')", "0"},
             {"char_length(NULL)", "NULL"},
+            // rpad cuts a longer text and fills a shorter one in characters; an empty pad fills nothing.
+            {"concat('[', rpad('ab', 4), ']')", "[ab  ]"},
+            {"rpad('h\u00e9llo', 2)", "h\u00e9"},
+            {"rpad('ab', 5, 'xy')", "abxyx"},
+            {"rpad('ab', 4, '')", "ab"},
+            {"concat('[', rpad('ab', -1), ']')", "[]"},
+            {"rpad(NULL, 3)", "NULL"},
+            // greatest passes over NULL.
+            {"greatest(3, NULL, 7, 5)", "7"},
+            {"greatest(NULL, NULL)", "NULL"},
             {"current_date() = current_date", "true"},
             {"CAST(current_timestamp() AS DATE) = current_date()", "true"},
             {"concat('a', 'b', 'c')", "abc"},
@@ -659,6 +669,7 @@ namespace TestServerTranslationFormsTestScope
             // Dates and timestamps, in UTC.
             {"unix_timestamp('1970-01-02 00:00:00')", "86400"},
             {"unix_timestamp('2020-01-31')", "1580428800"},
+            {"unix_micros(CAST('1970-01-02 00:00:00.25' AS TIMESTAMP))", "86400250000"},
             {"from_unixtime(86401)", "1970-01-02 00:00:01"},
             {"from_utc_timestamp('2020-01-31 10:20:30', 'UTC+00:00')", "2020-01-31 10:20:30"},
             {"from_utc_timestamp('2020-01-31 23:20:30.25', 'UTC+02:00')", "2020-02-01 01:20:30.25"},

@@ -129,6 +129,8 @@ namespace
         Any(SE_CAST_STR, SE_FN_CAST),
         Any(SE_LOWER_STR, SE_FN_LOWER),
         Any(SE_UPPER_STR, SE_FN_UPPER),
+        Any(SE_CHAR_LENGTH_STR, SE_FN_CHAR_LENGTH),
+        Any(SE_CHARACTER_LENGTH_STR, SE_FN_CHARACTER_LENGTH),
     };
 
     /// Each identifier below SE_FN_UNKNOWN once, in identifier order.

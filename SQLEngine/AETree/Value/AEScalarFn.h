@@ -18,7 +18,7 @@ namespace SQLEngine
     class AEValueList;
 
     /// The identifier of a name that is none of the numbered functions.
-    constexpr SEScalarFnID SE_FN_UNKNOWN = static_cast<SEScalarFnID>(76);
+    constexpr SEScalarFnID SE_FN_UNKNOWN = static_cast<SEScalarFnID>(SE_FN_CHARACTER_LENGTH + 1);
 
     class AEScalarFn : public AEValueExpr
     {

@@ -71,6 +71,7 @@ TEST_F(FenroServerFactsTest, ServerFactsByReportedVersion)
         talvo_uint32 m_numeric;
         talvo_uint32 m_timeDate;
         talvo_uint32 m_addIntervals;
+        talvo_uint32 m_diffIntervals;
         talvo_uint32 m_predicates;
         talvo_uint32 m_union;
         talvo_uint32 m_subqueries;
@@ -88,27 +89,29 @@ TEST_F(FenroServerFactsTest, ServerFactsByReportedVersion)
         const char* m_hiveVersion;
     };
     const Case cases[] = {
-        { "Spark SQL", "1.4.0", 0xA500, false, 127, 0, 8386431, 0, 496, 6662, 2, 0, 0, 2, 7, "01.04.0000", 0, 1, false, false, false, 0, "0.13.1" },
-        { "Spark SQL", "1.5.1", 0xA501, false, 127, 163581, 8388479, 687604, 510, 6662, 2, 0, 0, 2, 7, "01.05.0001", 0, 1, false, false, false, 30, "1.2.1" },
+        { "Spark SQL", "1.4.0", 0xA500, false, 127, 0, 8386431, 0, 496, 496, 6662, 2, 0, 0, 2, 7, "01.04.0000", 0, 1, false, false, false, 0, "0.13.1" },
+        { "Spark SQL", "1.5.1", 0xA501, false, 127, 163581, 8388479, 687604, 510, 510, 6662, 2, 0, 0, 2, 7, "01.05.0001", 0, 1, false, false, false, 30, "1.2.1" },
         // Native queries on a server whose protocol precedes the native scalar functions.
-        { "Spark SQL", "1.5.2", 0xA502, true, 127, 146681, 8386431, 687604, 510, 6662, 2, 0, 0, 2, 7, "01.05.0002", 0, 1, false, false, false, 30, "2.3.0" },
-        { "Spark SQL", "2.0.1", 0xA503, true, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 0, 2, 7, "02.00.0001", 0, 1, false, true, false, 30, "2.3.0" },
-        { "Spark SQL", "2.1", 0xA509, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 0, 2, 7, "02.01.0000", 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "2.2", 0xA509, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 0, 2, 7, "02.02.0000", 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "2.3", 0xA509, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 0, 2, 7, "02.03.0000", 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "3.0.0", 0xA509, false, 127, 8880127, 16777215, 1834495, 510, 7687, 2, 23, 6, 3, 127, "03.00.0000", 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "3.0.1", 0xA509, false, 127, 8880127, 16777215, 1834495, 511, 7687, 2, 23, 6, 3, 127, "03.00.0001", 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "3.4.0", 0xA509, false, 127, 8880127, 16777215, 1834495, 511, 7687, 2, 23, 7, 3, 127, "03.04.0000", 1, 2, true, true, false, 30, "2.3.0" },
-        { "Spark SQL", "3.4.1", 0xA509, false, 127, 8880127, 16777215, 1834495, 511, 7687, 2, 23, 7, 3, 127, "03.04.0001", 1, 2, true, true, true, 30, "2.3.0" },
-        { "Spark SQL", "3.5.10", 0xA509, false, 127, 8880127, 16777215, 1834495, 511, 7687, 2, 23, 7, 3, 127, "03.05.0010", 1, 2, true, true, true, 30, "2.3.0" },
+        { "Spark SQL", "1.5.2", 0xA502, true, 127, 146681, 8386431, 687604, 510, 510, 6662, 2, 0, 0, 2, 7, "01.05.0002", 0, 1, false, false, false, 30, "2.3.0" },
+        { "Spark SQL", "2.0.1", 0xA503, true, 127, 163581, 8388479, 687604, 510, 510, 7687, 2, 23, 0, 2, 7, "02.00.0001", 0, 1, false, true, false, 30, "2.3.0" },
+        { "Spark SQL", "2.1", 0xA509, false, 127, 163581, 8388479, 687604, 510, 510, 7687, 2, 23, 0, 2, 7, "02.01.0000", 1, 2, true, true, false, 30, "2.3.0" },
+        { "Spark SQL", "2.2", 0xA509, false, 127, 163581, 8388479, 687604, 510, 510, 7687, 2, 23, 0, 2, 7, "02.02.0000", 1, 2, true, true, false, 30, "2.3.0" },
+        { "Spark SQL", "2.3", 0xA509, false, 127, 163581, 8388479, 687604, 510, 510, 7687, 2, 23, 0, 2, 7, "02.03.0000", 1, 2, true, true, false, 30, "2.3.0" },
+        // The default mode on Spark 3 also writes CHAR_LENGTH and CHARACTER_LENGTH (0x300000) and,
+        // from 3.1, TIMESTAMPDIFF in fractions of a second (511).
+        { "Spark SQL", "3.0.0", 0xA509, false, 127, 12025855, 16777215, 1834495, 510, 510, 7687, 2, 23, 6, 3, 127, "03.00.0000", 1, 2, true, true, false, 30, "2.3.0" },
+        { "Spark SQL", "3.0.1", 0xA509, false, 127, 12025855, 16777215, 1834495, 511, 510, 7687, 2, 23, 6, 3, 127, "03.00.0001", 1, 2, true, true, false, 30, "2.3.0" },
+        { "Spark SQL", "3.4.0", 0xA509, false, 127, 12025855, 16777215, 1834495, 511, 511, 7687, 2, 23, 7, 3, 127, "03.04.0000", 1, 2, true, true, false, 30, "2.3.0" },
+        { "Spark SQL", "3.4.1", 0xA509, false, 127, 12025855, 16777215, 1834495, 511, 511, 7687, 2, 23, 7, 3, 127, "03.04.0001", 1, 2, true, true, true, 30, "2.3.0" },
+        { "Spark SQL", "3.5.10", 0xA509, false, 127, 12025855, 16777215, 1834495, 511, 511, 7687, 2, 23, 7, 3, 127, "03.05.0010", 1, 2, true, true, true, 30, "2.3.0" },
         // Native queries send the application's text: only what Spark's own SQL has.
-        { "Spark SQL", "3.5.10", 0xA509, true, 127, 163581, 8388479, 687604, 511, 7687, 2, 23, 0, 2, 7, "03.05.0010", 1, 2, true, true, true, 30, "2.3.0" },
+        { "Spark SQL", "3.5.10", 0xA509, true, 127, 163581, 8388479, 687604, 511, 510, 7687, 2, 23, 0, 2, 7, "03.05.0010", 1, 2, true, true, true, 30, "2.3.0" },
         // The server's own text follows where the numbers do not say all of it.
-        { "Spark SQL", "3.5.1-SNAPSHOT", 0xA509, false, 127, 8880127, 16777215, 1834495, 511, 7687, 2, 23, 7, 3, 127, "03.05.0001 3.5.1-SNAPSHOT", 1, 2, true, true, true, 30, "2.3.0" },
+        { "Spark SQL", "3.5.1-SNAPSHOT", 0xA509, false, 127, 12025855, 16777215, 1834495, 511, 511, 7687, 2, 23, 7, 3, 127, "03.05.0001 3.5.1-SNAPSHOT", 1, 2, true, true, true, 30, "2.3.0" },
         // A version without digits leaves the numbers at their defaults (0.8).
-        { "Spark SQL", "release", 0xA509, false, 0, 0, 0, 0, 496, 0, 0, 0, 0, 2, 7, "00.00.0000 release", 0, 1, false, false, false, 30, "2.3.0" },
+        { "Spark SQL", "release", 0xA509, false, 0, 0, 0, 0, 496, 496, 0, 0, 0, 0, 2, 7, "00.00.0000 release", 0, 1, false, false, false, 30, "2.3.0" },
         // The Livy name counts as Spark; its environment is not read.
-        { "Livy JDBC", "2.4.0", 0xA500, false, 127, 163581, 8388479, 687604, 510, 7687, 2, 23, 0, 2, 7, "02.04.0000", 1, 2, true, true, false, 30, "1.2.1" },
+        { "Livy JDBC", "2.4.0", 0xA500, false, 127, 163581, 8388479, 687604, 510, 510, 7687, 2, 23, 0, 2, 7, "02.04.0000", 1, 2, true, true, false, 30, "1.2.1" },
     };
     for (const Case& c : cases)
     {
@@ -125,6 +128,7 @@ TEST_F(FenroServerFactsTest, ServerFactsByReportedVersion)
         EXPECT_EQ(c.m_numeric, UInt32(DSI_CONN_NUMERIC_FUNCTIONS));
         EXPECT_EQ(c.m_timeDate, UInt32(DSI_CONN_TIMEDATE_FUNCTIONS));
         EXPECT_EQ(c.m_addIntervals, UInt32(DSI_CONN_TIMEDATE_ADD_INTERVALS));
+        EXPECT_EQ(c.m_diffIntervals, UInt32(DSI_CONN_TIMEDATE_DIFF_INTERVALS));
         EXPECT_EQ(c.m_predicates, UInt32(DSI_CONN_SQL92_PREDICATES));
         EXPECT_EQ(c.m_union, UInt32(DSI_CONN_UNION));
         EXPECT_EQ(c.m_subqueries, UInt32(DSI_CONN_SUBQUERIES));
@@ -362,6 +366,7 @@ TEST_F(FenroServerFactsTest, ConversionMasksByHiveTypeLevel)
         bool m_wide;
         int m_level;
         talvo_uint32 m_integer;
+        talvo_uint32 m_bit;
         talvo_uint32 m_char;
         talvo_uint32 m_wchar;
         talvo_uint32 m_varchar;
@@ -369,22 +374,27 @@ TEST_F(FenroServerFactsTest, ConversionMasksByHiveTypeLevel)
         talvo_uint32 m_date;
         talvo_uint32 m_decimal;
         talvo_uint32 m_timestamp;
+        talvo_uint32 m_varbinary;
     };
     const Case cases[] = {
         // Numbers reach numbers, BIT and the variable character type; text reaches those and the
         // dates; dates reach text and dates; a DECIMAL no BIT; NUMERIC, CHAR(n) and VARBINARY nothing.
-        { true, false, 0, 29148, 0, 0, 29148, 0, 0, 0, 0 },
-        { true, false, 1, 29148, 0, 0, 160220, 0, 0, 0, 131328 },
-        { true, false, 2, 29148, 0, 0, 160220, 0, 0, 25052, 131328 },
-        { true, false, 3, 29148, 0, 0, 192988, 0, 164096, 25052, 164096 },
-        { true, false, 4, 29148, 192988, 0, 192988, 0, 164096, 25052, 164096 },
-        { true, true, 0, 8417500, 0, 0, 0, 8417500, 0, 0, 0 },
-        { true, true, 3, 8417500, 0, 0, 0, 8581340, 8552448, 8413404, 8552448 },
-        { true, true, 4, 8417500, 0, 8581340, 0, 8581340, 8552448, 8413404, 8552448 },
-        // The default mode writes WVARCHAR as Spark's VARCHAR for every source that reaches VARCHAR.
-        { false, false, 0, 8417756, 0, 0, 8417756, 0, 0, 0, 0 },
-        { false, false, 4, 8417756, 8581596, 0, 8581596, 0, 8552704, 8413660, 8552704 },
-        { false, true, 4, 8417500, 0, 8581340, 0, 8581340, 8552448, 8413404, 8552448 },
+        { true, false, 0, 29148, 29148, 0, 0, 29148, 0, 0, 0, 0, 0 },
+        { true, false, 1, 29148, 29148, 0, 0, 160220, 0, 0, 0, 131328, 0 },
+        { true, false, 2, 29148, 29148, 0, 0, 160220, 0, 0, 25052, 131328, 0 },
+        { true, false, 3, 29148, 29148, 0, 0, 192988, 0, 164096, 25052, 164096, 0 },
+        { true, false, 4, 29148, 29148, 192988, 0, 192988, 0, 164096, 25052, 164096, 0 },
+        { true, true, 0, 8417500, 8417500, 0, 0, 0, 8417500, 0, 0, 0, 0 },
+        { true, true, 3, 8417500, 8417500, 0, 0, 0, 8581340, 8552448, 8413404, 8552448, 0 },
+        { true, true, 4, 8417500, 8417500, 0, 8581340, 0, 8581340, 8552448, 8413404, 8552448, 0 },
+        // The default mode on Spark 3 writes WVARCHAR as Spark's VARCHAR for every source that
+        // reaches VARCHAR, NUMERIC and FLOAT (0x22) for every source that reaches DOUBLE,
+        // LONGVARCHAR and WLONGVARCHAR (0x100200) for every one that reaches VARCHAR, CHAR and
+        // WCHAR (0x200001) for integers, DECIMAL, text and dates, and VARBINARY reaches BINARY
+        // and VARBINARY (0xC00). The engine converts no TIMESTAMP to the long character types.
+        { false, false, 0, 0xB073FF, 0x9073FE, 0, 0, 0xB073FF, 0, 0, 0, 0, 0 },
+        { false, false, 4, 0xB073FF, 0x9073FE, 0xB2F3FF, 0, 0xB2F3FF, 0, 0xB28301, 0xB063FF, 0x828100, 0xC00 },
+        { false, true, 4, 0xB072FF, 0x9072FE, 0, 0xB2F2FF, 0, 0xB2F2FF, 0xB28201, 0xB062FF, 0x828000, 0xC00 },
     };
     for (const Case& c : cases)
     {
@@ -394,7 +404,8 @@ TEST_F(FenroServerFactsTest, ConversionMasksByHiveTypeLevel)
         Settings().m_hiveTypeLevel = c.m_level;
         m_connection->UpdateSQLtoSQLConversionsConnectionProperties();
         EXPECT_EQ(c.m_integer, UInt32(DSI_CONN_SUPPORTED_SQL_INTEGER_CONVERSIONS));
-        EXPECT_EQ(c.m_integer, UInt32(DSI_CONN_SUPPORTED_SQL_BIT_CONVERSIONS));
+        EXPECT_EQ(c.m_bit, UInt32(DSI_CONN_SUPPORTED_SQL_BIT_CONVERSIONS));
+        EXPECT_EQ(c.m_bit, UInt32(DSI_CONN_SUPPORTED_SQL_DOUBLE_CONVERSIONS));
         EXPECT_EQ(c.m_char, UInt32(DSI_CONN_SUPPORTED_SQL_CHAR_CONVERSIONS));
         EXPECT_EQ(c.m_wchar, UInt32(DSI_CONN_SUPPORTED_SQL_WCHAR_CONVERSIONS));
         EXPECT_EQ(c.m_varchar, UInt32(DSI_CONN_SUPPORTED_SQL_VARCHAR_CONVERSIONS));
@@ -402,9 +413,23 @@ TEST_F(FenroServerFactsTest, ConversionMasksByHiveTypeLevel)
         EXPECT_EQ(c.m_date, UInt32(DSI_CONN_SUPPORTED_SQL_DATE_CONVERSIONS));
         EXPECT_EQ(c.m_decimal, UInt32(DSI_CONN_SUPPORTED_SQL_DECIMAL_CONVERSIONS));
         EXPECT_EQ(c.m_timestamp, UInt32(DSI_CONN_SUPPORTED_SQL_TIMESTAMP_CONVERSIONS));
-        EXPECT_EQ(0u, UInt32(DSI_CONN_SUPPORTED_SQL_VARBINARY_CONVERSIONS));
+        EXPECT_EQ(c.m_varbinary, UInt32(DSI_CONN_SUPPORTED_SQL_VARBINARY_CONVERSIONS));
         EXPECT_EQ(0u, UInt32(DSI_CONN_SUPPORTED_SQL_TIME_CONVERSIONS));
+        EXPECT_EQ(0u, UInt32(DSI_CONN_SUPPORTED_SQL_BINARY_CONVERSIONS));
     }
+    // Without a default string length nothing is padded: no CHAR(n) or WCHAR(n) target.
+    Settings().m_useNativeQuery = false;
+    Settings().m_useUnicodeSqlCharacterTypes = false;
+    Settings().m_hiveTypeLevel = 4;
+    Settings().m_defaultStringColumnLength = 0;
+    m_connection->UpdateSQLtoSQLConversionsConnectionProperties();
+    EXPECT_EQ(0xB073FFu & ~0x200001u, UInt32(DSI_CONN_SUPPORTED_SQL_INTEGER_CONVERSIONS));
+    // Before Spark 3 the default mode writes none of them.
+    Settings().m_defaultStringColumnLength = 255;
+    Settings().m_serverMajorVersion = 2;
+    m_connection->UpdateSQLtoSQLConversionsConnectionProperties();
+    EXPECT_EQ(8417756u, UInt32(DSI_CONN_SUPPORTED_SQL_INTEGER_CONVERSIONS));
+    EXPECT_EQ(0u, UInt32(DSI_CONN_SUPPORTED_SQL_VARBINARY_CONVERSIONS));
     // The Hive type level follows the Hive version the server reports.
     m_script.m_protocolVersion = 0xA500;
     struct Level

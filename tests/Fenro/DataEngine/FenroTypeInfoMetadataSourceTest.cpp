@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 // The file's own names, apart from the other test files of its unity batch.
 namespace FenroTypeInfoMetadataSourceTestScope
 {
@@ -93,6 +95,26 @@ TEST_F(FenroTypeInfoMetadataSourceTest, RowsByVersionLevelUnicodeTypesAndODBCVer
                                                  {DSI_CASE_SENSITIVE_COLUMN_TAG, SQL_SMALLINT},
                                                  {DSI_NULLABLE_COLUMN_TAG, SQL_SMALLINT}}))
             << c.m_name;
+    }
+}
+
+TEST_F(FenroTypeInfoMetadataSourceTest, LiteralsInTheServersForm)
+{
+    // Spark reads 0x4142 as a name: its binary literal is X'4142'.
+    Talvo::Fenro::FenroSettings settings(&m_a, &m_b, &m_c);
+    settings.m_hiveTypeLevel = 4;
+    settings.m_defaultStringColumnLength = 300;
+    settings.m_binaryColumnLength = 5000;
+    RecordingLogger log;
+    Restrictions restrictions;
+    Talvo::Fenro::FenroTypeInfoMetadataSource source(restrictions, log, settings, true);
+    TypeInfoReader reader(m_statement.m_engineConnection);
+    const std::vector<std::string> rows = reader.Rows(
+        source, {{DSI_LITERAL_PREFIX_COLUMN_TAG, SQL_WVARCHAR}, {DSI_LITERAL_SUFFIX_COLUMN_TAG, SQL_WVARCHAR}});
+    const std::vector<std::string> expected = {"BINARY|-3|5000|X'|'", "DATE|91|10|'|'", "STRING|12|300|'|'"};
+    for (const std::string& row : expected)
+    {
+        EXPECT_NE(rows.end(), std::find(rows.begin(), rows.end(), row)) << row;
     }
 }
 }

@@ -106,7 +106,7 @@ namespace
         std::vector<std::unique_ptr<PSRootParseNode>> m_roots;
     };
 
-    // The 76 names with an argument count each; the identifiers are the table's values, written
+    // The 78 names with an argument count each; the identifiers are the table's values, written
     // out here rather than taken from the enumeration.
     struct NamedFunction
     {
@@ -131,7 +131,7 @@ namespace
         {"RAND", 0, 60}, {"RAND", 1, 61}, {"ROUND", 2, 62}, {"SIGN", 1, 63}, {"SIN", 1, 64},
         {"SQRT", 1, 65}, {"TAN", 1, 66}, {"TRUNCATE", 2, 67}, {"DATABASE", 0, 68}, {"IFNULL", 2, 69},
         {"NULL", 0, 70}, {"USER", 0, 71}, {"CONVERT", 2, 72}, {"CAST", 2, 73}, {"LOWER", 1, 74},
-        {"UPPER", 1, 75},
+        {"UPPER", 1, 75}, {"CHAR_LENGTH", 1, 76}, {"CHARACTER_LENGTH", 1, 77},
     };
 
     std::string Lower(std::string in_text)
@@ -183,7 +183,7 @@ namespace
 
     TEST_F(AEScalarOrAggrFnBuilderTest, EveryNameInEveryLetterCaseAndUnderATurkishLocale)
     {
-        ASSERT_EQ(76u, sizeof(NAMED_FUNCTIONS) / sizeof(NAMED_FUNCTIONS[0]));
+        ASSERT_EQ(78u, sizeof(NAMED_FUNCTIONS) / sizeof(NAMED_FUNCTIONS[0]));
         for (const bool turkish : {false, true})
         {
             std::unique_ptr<DefaultLocale> locale(turkish ? new DefaultLocale(icu::Locale("tr", "TR")) : nullptr);
@@ -224,23 +224,23 @@ namespace
             {"NOW", 1, "35"},
             {"ABS", 0, "43"},
             {"abs", 2, "43"},
-            {"", 0, "76"},
-            {"nosuch", 1, "76"},
-            {" ABS", 1, "76"},
-            {"LOCATE2", 2, "76"},
+            {"", 0, "78"},
+            {"nosuch", 1, "78"},
+            {" ABS", 1, "78"},
+            {"LOCATE2", 2, "78"},
             // A dotted capital I is no I.
-            {"S\xC4\xB0N", 1, "76"},
+            {"S\xC4\xB0N", 1, "78"},
         };
         for (const auto& c : cases)
         {
             EXPECT_EQ(c.expected, IdOf(c.name, c.count)) << c.name << " " << c.count;
         }
-        EXPECT_EQ("76", IdOf(std::string(), 0));
+        EXPECT_EQ("78", IdOf(std::string(), 0));
         std::string nullName;
         EXPECT_EQ("", Raised([&] {
             nullName = std::to_string(AEScalarOrAggrFnBuilder::GetScalarFnID(talvo_wstring(), 0));
         }));
-        EXPECT_EQ("76", nullName);
+        EXPECT_EQ("78", nullName);
     }
 
     // Errors of the call itself come before the function rules are asked.

@@ -47,6 +47,8 @@ TEST(SEUtilsTest, ScalarFunctionNames)
         {SE_FN_NULL, "NULL"},
         {SE_FN_CAST, "CAST"},
         {SE_FN_UPPER, "UPPER"},
+        {SE_FN_CHAR_LENGTH, "CHAR_LENGTH"},
+        {SE_FN_CHARACTER_LENGTH, "CHARACTER_LENGTH"},
     };
     for (const auto& c : cases)
     {
@@ -56,7 +58,7 @@ TEST(SEUtilsTest, ScalarFunctionNames)
 
     // Every function but EXTRACT has a name of its own.
     std::set<std::string> names;
-    for (talvo_int32 function = SE_FN_ASCII; function <= SE_FN_UPPER; ++function)
+    for (talvo_int32 function = SE_FN_ASCII; function <= SE_FN_CHARACTER_LENGTH; ++function)
     {
         if (SE_FN_EXTRACT != function)
         {
@@ -64,9 +66,9 @@ TEST(SEUtilsTest, ScalarFunctionNames)
                 << function;
         }
     }
-    EXPECT_EQ(75u, names.size());
+    EXPECT_EQ(77u, names.size());
 
-    for (const talvo_int32 function : {static_cast<talvo_int32>(SE_FN_EXTRACT), 76, -1})
+    for (const talvo_int32 function : {static_cast<talvo_int32>(SE_FN_EXTRACT), 78, -1})
     {
         SCOPED_TRACE(function);
         EXPECT_THROW(SEGetStringForScalarFn(static_cast<SEScalarFnID>(function)), SEInvalidArgumentException);

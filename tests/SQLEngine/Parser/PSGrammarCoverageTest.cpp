@@ -23,8 +23,8 @@ extern int yydebug;
 
 namespace
 {
-// The grammar's rules are numbered 1 to 718, 1 being the start rule, which is never reduced.
-const int RULE_COUNT = 718;
+// The grammar's rules are numbered 1 to 719, 1 being the start rule, which is never reduced.
+const int RULE_COUNT = 719;
 
 // Parses and forgets; the trace is what counts.
 std::string ParseOnly(TalvoTest::ParserTestConnection& io_connection,

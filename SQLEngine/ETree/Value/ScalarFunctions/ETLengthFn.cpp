@@ -32,7 +32,29 @@ bool ETLengthFn<S>::RetrieveData(Support::DataRequest& io_data)
     return false;
 }
 
+template <typename S>
+Support::talvo_wstring ETCharLengthFn<S>::GetLogString() const
+{
+    return Support::talvo_wstring(L"ETCharLengthFn");
+}
+
+template <typename S>
+bool ETCharLengthFn<S>::RetrieveData(Support::DataRequest& io_data)
+{
+    if (!RetrieveArguments(io_data))
+    {
+        return false;
+    }
+    const ETStringText<S> text(m_argData);
+    const auto& positions = text.Positions();
+    const size_t characters = positions.CountChars(positions.Length());
+    ETResultValue<talvo_int32>(io_data) = Support::talvo_number_cast<talvo_int32>(characters);
+    return false;
+}
+
 template class ETLengthFn<std::string>;
 template class ETLengthFn<Support::talvo_wstring>;
+template class ETCharLengthFn<std::string>;
+template class ETCharLengthFn<Support::talvo_wstring>;
 }
 }

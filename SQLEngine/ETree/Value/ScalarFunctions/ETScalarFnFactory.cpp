@@ -311,6 +311,8 @@ Support::SharedPtr<ETValueExpr> ETScalarFnFactory::MakeNewScalarFn(const Call& i
         case SE_FN_LOWER: return MakeOfWidth<ETLCaseFn>(WidthRule(result), expected, args);
         case SE_FN_LEFT: return MakeOfWidth<ETLeftFn>(WidthRule(result), expected, args);
         case SE_FN_LENGTH: return MakeOfWidth<ETLengthFn>(FlagRule(*in_call.m_firstArgumentAsWritten), expected, args);
+        case SE_FN_CHAR_LENGTH:
+        case SE_FN_CHARACTER_LENGTH: return MakeOfWidth<ETCharLengthFn>(WidthRule(*expected[0]), expected, args);
         case SE_FN_LOCATE2: return MakeOfWidth<ETLocate2Fn>(WidthRule(*expected[0]), expected, args);
         case SE_FN_LOCATE3: return MakeOfWidth<ETLocate3Fn>(WidthRule(*expected[0]), expected, args);
         case SE_FN_LTRIM: return MakeOfWidth<ETLTrimFn>(WidthRule(result), expected, args);

@@ -1,5 +1,5 @@
 // The scalar-function factory as a dispatch table: identifier × key type → the class and typed
-// form built, or the error with its parameters, for every one of the 76 identifiers.
+// form built, or the error with its parameters, for every one of the 78 identifiers.
 
 #include "ScalarFnTestSupport.h"
 
@@ -200,6 +200,8 @@ TEST(ETScalarFnFactoryTest, EveryIdentifierAndKeyTypeGivesItsClassOrItsError)
         {SE_FN_LENGTH, INTEGER_, {VC}, &typeid(ETLengthFn<S>), nullptr},
         {SE_FN_LENGTH, INTEGER_, {WVC}, &typeid(ETLengthFn<W>), nullptr, "", WVC},
         {SE_FN_LENGTH, INTEGER_, {VC}, &typeid(ETLengthFn<W>), nullptr, "", INTEGER_},
+        {SE_FN_CHAR_LENGTH, INTEGER_, {VC}, &typeid(ETCharLengthFn<S>), nullptr},
+        {SE_FN_CHARACTER_LENGTH, INTEGER_, {WVC}, &typeid(ETCharLengthFn<W>), nullptr},
         {SE_FN_LOCATE2, INTEGER_, {WVC, WVC}, &typeid(ETLocate2Fn<W>), nullptr},
         {SE_FN_LOCATE3, INTEGER_, {VC, VC, INTEGER_}, &typeid(ETLocate3Fn<S>), nullptr},
         {SE_FN_LOCATE3, INTEGER_, {{SQL_DATE}, VC, INTEGER_}, nullptr, "InvalidSqlDataType|SQL_DATE"},
@@ -294,14 +296,14 @@ TEST(ETScalarFnFactoryTest, EveryIdentifierAndKeyTypeGivesItsClassOrItsError)
         {SE_FN_USER, VC, {}, &typeid(ETUserFn), nullptr},
         {SE_FN_CONVERT, INTEGER_, {INTEGER_}, nullptr, "LogicError"},
         {SE_FN_CAST, INTEGER_, {INTEGER_}, nullptr, "LogicError"},
-        {static_cast<SEScalarFnID>(76), INTEGER_, {}, nullptr, "Invalid enum value 76"},
+        {static_cast<SEScalarFnID>(78), INTEGER_, {}, nullptr, "Invalid enum value 78"},
         // The arity check of the class refuses a list of the wrong length.
         {SE_FN_ATAN2, DOUBLE_, {DOUBLE_}, nullptr, "2 == m_arguments->GetChildCount()"},
     };
     ETreeTest::ExecutorContextFixture fixture;
     fixture.m_statement.m_engineConnection.Set(DSI::DSI_CONN_USER_NAME,
                                                Support::AttributeData::MakeNewWStringAttributeData(talvo_wstring("u")));
-    std::vector<bool> seen(76, false);
+    std::vector<bool> seen(78, false);
     for (const Case& test : cases)
     {
         SCOPED_TRACE(std::to_string(test.m_id) + " " + test.m_extractField);
