@@ -12,11 +12,13 @@
 #include "SQLEngine/AETree/Relational/AETop.h"
 #include "SQLEngine/AETree/Statement/AEInsert.h"
 #include "SQLEngine/AETree/Statement/AEMerge.h"
+#include "SQLEngine/AETree/Value/AEBinaryValueExpr.h"
 #include "SQLEngine/AETree/Value/AECustomScalarFn.h"
 #include "SQLEngine/AETree/Value/AEScalarFn.h"
 #include "SQLEngine/AETree/Value/AESearchedCase.h"
 #include "SQLEngine/AETree/Value/AESimpleCase.h"
 #include "SQLEngine/Core/SESqlEngineException.h"
+#include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 
 #include <sqlext.h>
@@ -194,6 +196,16 @@ void AEParameter::InitializeMetadata() const
     DSI::DSINullable nullable = m_colMetadata->m_nullable;
     bool caseSensitive = m_colMetadata->m_caseSensitive;
     const SqlTypeMetadata* model = GetSiblingMetadata(parent, this, nullable, caseSensitive);
+    // A concatenation's operand is text, beside a marker or a value of any other type too.
+    const bool isConcatenated = (AE_NT_VX_ADD == parent->GetNodeType()) &&
+                                parent->GetAsValueExpr()->GetAsBinaryValueExpr()->IsConcatenation();
+    if (isConcatenated &&
+        ((nullptr == model) ||
+         !Support::SqlDataTypeUtilitiesSingleton::GetInstance()->IsCharacterOrBinaryType(model->GetSqlType())))
+    {
+        SetMetadataFromContext(*NewType(SQL_VARCHAR, false));
+        return;
+    }
     if (nullptr == model)
     {
         m_typeMetadata = NewType(SQL_INTEGER, false);
