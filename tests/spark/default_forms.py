@@ -30,6 +30,16 @@ CONCATENATION = [
     ("SELECT {{fn CONCAT(?, ?)}} FROM {t} WHERE i = 1", ("a", "b"), [("ab",)]),
 ]
 
+# The engine's CREATE TABLE ... AS SELECT and INSERT ... SELECT with markers beside ||, in the
+# default mode, over the same table.
+CONCATENATION_WRITES = [
+    ("DROP TABLE IF EXISTS {t}_w", (), None),
+    ("CREATE TABLE {t}_w AS SELECT ? || s AS v FROM {t} WHERE i = 1", ("x",), None),
+    ("INSERT INTO {t}_w SELECT s || i || ? FROM {t} WHERE i = 2", ("y",), None),
+    ("SELECT v FROM {t}_w ORDER BY v", (), [("axb2y",), ("xa_b",)]),
+    ("DROP TABLE {t}_w", (), None),
+]
+
 # Over a table (i INT, arr ARRAY<INT>, m MAP<STRING, INT>, s STRING) with the one row
 # (1, [10, 20, 30], {'k': 5}, 'a,b'), and the table {t}_c (x INT, y INT) made from it:
 # (statement, parameters, rows, None for a statement run, or the SQLSTATE of a refusal).
@@ -89,6 +99,8 @@ def main():
     failures = []
     is_default = "UseNativeQuery=0" in connection_string
     run_cases(cursor, [c for c in CONCATENATION if is_default or not c[1]], "sb_concat", failures)
+    if is_default:
+        run_cases(cursor, CONCATENATION_WRITES, "sb_concat", failures)
     run_cases(cursor, SUBSCRIPTS + (DEFAULT_SUBSCRIPTS if is_default else []), "sb_sub", failures)
     cursor.execute("DROP TABLE sb_concat")
     cursor.execute("DROP TABLE sb_sub")
