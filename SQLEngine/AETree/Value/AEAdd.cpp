@@ -34,6 +34,12 @@ Support::talvo_wstring AEAdd::GetLogString() const
     return Support::talvo_wstring(L"AEAdd");
 }
 
+bool AEAdd::IsEqual(const AENode* in_another) const
+{
+    return AENode::IsEqual(in_another) &&
+           (IsConcatenation() == in_another->GetAsValueExpr()->GetAsBinaryValueExpr()->IsConcatenation());
+}
+
 bool AEAdd::IsCommutative() const
 {
     return !IsConcatenation() && !m_typeMetadata->IsAnyCharacterType();

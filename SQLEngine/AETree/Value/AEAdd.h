@@ -29,6 +29,9 @@ namespace SQLEngine
 
         Support::talvo_wstring GetLogString() const override;
 
+        /// A sum and a concatenation of the same operands differ.
+        bool IsEqual(const AENode* in_another) const override;
+
     protected:
         /// Sums commute; concatenations do not.
         bool IsCommutative() const override;
