@@ -278,7 +278,8 @@ void FenroSQLizer::HandleCountStarAggrFunction(AECountStarAggrFunction*, std::st
 void FenroSQLizer::HandleAdd(AEAdd* in_node, std::string& out_text)
 {
     FENRO_DIALECT_ENTRANCE("HandleAdd");
-    if (IsCharOrBinaryOperand(in_node->GetLeftOperand()) && IsCharOrBinaryOperand(in_node->GetRightOperand()))
+    if (in_node->IsConcatenation() ||
+        (IsCharOrBinaryOperand(in_node->GetLeftOperand()) && IsCharOrBinaryOperand(in_node->GetRightOperand())))
     {
         HandleAddCharOrBinary(in_node, out_text);
         return;

@@ -6,6 +6,7 @@
 #include "Fenro/Utils/FenroUtils.h"
 #include "Protocol/TCLIService.h"
 #include "Protocol/ThriftHive.h"
+#include "SQLEngine/Parser/PSKeywordTable.h"
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ErrorComponents.h"
 #include "Support/Exceptions/ErrorException.h"
@@ -94,10 +95,58 @@ namespace
         return LTrim(RTrim(in_text));
     }
 
+    // ASCII letters, digits and "_", and every byte of a character beyond ASCII.
+    bool IsNameByte(char in_c)
+    {
+        return (('a' <= in_c) && (in_c <= 'z')) || (('A' <= in_c) && (in_c <= 'Z')) ||
+            (('0' <= in_c) && (in_c <= '9')) || ('_' == in_c) || (0x80 <= static_cast<unsigned char>(in_c));
+    }
+
     [[noreturn]] void ThrowEmptyCatalog(const wchar_t* in_key)
     {
         TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, THRIFT_EXTENSION_ERROR, talvo_wstring(in_key)));
     }
+}
+
+bool IsSubscriptAfter(const char* in_text, size_t in_end)
+{
+    const size_t end = in_end;
+    if (0 == end)
+    {
+        return false;
+    }
+    const char last = in_text[end - 1];
+    if (std::strchr(")]}?\"`", last) != nullptr)
+    {
+        return true;
+    }
+    size_t start = end;
+    while ((0 < start) && IsNameByte(in_text[start - 1]))
+    {
+        --start;
+    }
+    // An operator, a comma, a dot, an opening parenthesis or a literal comes before a name: the
+    // server subscripts no number or text, and TOP 5 [a] names a column.
+    if ((start == end) || (('0' <= in_text[start]) && (in_text[start] <= '9')))
+    {
+        return false;
+    }
+    // The engine's reserved keywords, and the server's words before a name that are none.
+    const SQLEngine::PSKeyword* keyword = SQLEngine::PSLookUpKeyword(in_text + start, end - start);
+    if ((nullptr != keyword) && keyword->m_isReserved)
+    {
+        return false;
+    }
+    for (const char* word :
+         {"DESCRIBE", "LATERAL", "OVERWRITE", "TRUNCATE", "USE", "CATALOG", "DATABASE", "SCHEMA"})
+    {
+        const size_t length = std::strlen(word);
+        if ((length == end - start) && DoesStringBeginWithCI(in_text + start, length, word, length))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::vector<FenroStatementToken> TokenizeStatement(const char* in_text, size_t in_size)
@@ -113,7 +162,13 @@ std::vector<FenroStatementToken> TokenizeStatement(const char* in_text, size_t i
             continue;
         }
         const size_t start = i;
-        if (('"' == c) || ('`' == c) || ('[' == c) || ('\'' == c))
+        if (('[' == c) && !tokens.empty() &&
+            IsSubscriptAfter(in_text, tokens.back().m_start + tokens.back().m_length))
+        {
+            ++i;
+            tokens.push_back({ start, 1, TT_WORD });
+        }
+        else if (('"' == c) || ('`' == c) || ('[' == c) || ('\'' == c))
         {
             const char closing = ClosingCharacter(c);
             ++i;

@@ -96,10 +96,17 @@ namespace Fenro
         FenroTokenTypes m_type;
     };
 
+    /// Whether a "[" opens a subscript, as the server reads it, after the token of in_text that
+    /// ends at in_end (0: none): the end of an operand the server may subscript (a quoted name, a
+    /// closing parenthesis, bracket or brace, a marker, or a bare name that is no keyword before
+    /// which a name stands). Elsewhere, after a literal too, it opens a bracketed name.
+    bool IsSubscriptAfter(const char* in_text, size_t in_end);
+
     /// The tokens of the in_size bytes at in_text, white space between them skipped: a quoted
     /// identifier ("", [] or ``) or a string literal ('') runs to its closing character, a doubled
-    /// one going on, and to the end of the text when unclosed; "(" and ")" stand alone; any other
-    /// run up to white space, a quote or a parenthesis is a word.
+    /// one going on, and to the end of the text when unclosed; "(" and ")" stand alone, and so
+    /// does a subscript's "[" (IsSubscriptAfter); any other run up to white space, a quote, a
+    /// "[" or a parenthesis is a word.
     std::vector<FenroStatementToken> TokenizeStatement(const char* in_text, size_t in_size);
 
     /// True when in_statement is a USE, USE CATALOG or catalog-key SET statement; out_name is the

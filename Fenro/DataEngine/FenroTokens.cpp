@@ -356,11 +356,20 @@ bool RequoteForServer(const std::string& in_text, std::string& out_text, bool in
     out_text.reserve(in_text.size() + in_text.size() / 8);
     const size_t size = in_text.size();
     size_t at = 0;
+    // The end of the last token read, blanks and comments aside.
+    size_t lastEnd = 0;
     while (at < size)
     {
         const char c = in_text[at];
         const char next = (at + 1 < size) ? in_text[at + 1] : '\0';
-        if (('\'' == c) || ('"' == c) || ('`' == c) || ('[' == c))
+        const bool isComment = (('-' == c) && ('-' == next)) || (('/' == c) && ('*' == next));
+        if (('[' == c) && IsSubscriptAfter(in_text.data(), lastEnd))
+        {
+            // A subscript's brackets go as they stand; what they hold is read as any text.
+            out_text += c;
+            ++at;
+        }
+        else if (('\'' == c) || ('"' == c) || ('`' == c) || ('[' == c))
         {
             const size_t close = ClosingQuoteAt(in_text, at);
             if (std::string::npos == close)
@@ -468,6 +477,10 @@ bool RequoteForServer(const std::string& in_text, std::string& out_text, bool in
         {
             out_text += c;
             ++at;
+        }
+        if (!isComment && !IsSpace(c))
+        {
+            lastEnd = at;
         }
     }
     return true;

@@ -180,8 +180,10 @@ SharedPtr<ETValueExpr> ETArithmeticExprMaterializer::Build(AEBinaryValueExpr* in
     const SqlTypeMetadata& rightType = *rightNode->GetMetadata();
     TALVO_ASSERT(m_materializer->GetFunctorFactory());
     IFunctorFactory& functors = *m_materializer->GetFunctorFactory();
+    // A concatenation converts each operand to its text, dates and times too.
     const bool isDateTimeOrInterval =
-        IsDateTimeOrInterval(result) || IsDateTimeOrInterval(leftType) || IsDateTimeOrInterval(rightType);
+        !in_node->IsConcatenation() &&
+        (IsDateTimeOrInterval(result) || IsDateTimeOrInterval(leftType) || IsDateTimeOrInterval(rightType));
     if (!in_node->GetConvertOperands() && !isDateTimeOrInterval)
     {
         return SharedPtr<ETValueExpr>(ETArithmeticExprFactory::MakeNewBinaryExpr(in_exprType, result, leftType, left,

@@ -293,6 +293,23 @@ def run_translated_rows(connection_string):
     print("pyodbc translated rows: ok")
 
 
+def run_concatenation(connection_string):
+    """|| over markers, literals and columns of dm_t, with Spark's rows (tests/spark/default_forms.py)."""
+    import os
+
+    import pyodbc
+
+    sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "spark"))
+    import default_forms
+
+    connection = pyodbc.connect(connection_string, autocommit=True)
+    failures = []
+    default_forms.run_cases(connection.cursor(), default_forms.CONCATENATION, "dm_t", failures)
+    connection.close()
+    check(not failures, "concatenation:\n" + "\n".join(failures))
+    print("pyodbc concatenation: ok")
+
+
 def run_table_ddl(connection_string, expectations):
     """CREATE TABLE and DROP TABLE through pyodbc (autocommit, as the driver has no transactions):
     the engine runs them, the driver writes their text, and a second CREATE or DROP gives 42S01
@@ -485,6 +502,7 @@ def main():
         run_text_as_integer(sys.argv[2], sys.argv[3])
         run_translated_rows(sys.argv[2])
         run_markers(sys.argv[2])
+        run_concatenation(sys.argv[2])
         run_table_ddl(sys.argv[2], sys.argv[3])
         # Spark's own server grants no catalogs.
         run_database_name(sys.argv[2], "SPARK")

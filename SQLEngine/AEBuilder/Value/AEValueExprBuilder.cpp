@@ -312,9 +312,10 @@ void AEValueExprBuilder::BuildBinaryArithmetic(PSNonTerminalParseNode* in_node)
                 left = SharedPtr<AEValueExpr>(new AESubtract(handler, left, right));
                 break;
             case PS_NT_BINARY_PLUS_SIGN:
-            case PS_NT_CONCAT_SIGN:
-                // Concatenation is a sum of character values.
                 left = SharedPtr<AEValueExpr>(new AEAdd(handler, left, right));
+                break;
+            case PS_NT_CONCAT_SIGN:
+                left = SharedPtr<AEValueExpr>(new AEAdd(handler, left, right, AEAdd::Concatenation()));
                 break;
             case PS_NT_DIVISION_SIGN:
                 left = SharedPtr<AEValueExpr>(new AEDivide(handler, left, right));

@@ -11,6 +11,12 @@ AEAdd::AEAdd(ICoercionHandler* in_handler, Support::SharedPtr<AEValueExpr> in_le
 {
 }
 
+AEAdd::AEAdd(ICoercionHandler* in_handler, Support::SharedPtr<AEValueExpr> in_left,
+             Support::SharedPtr<AEValueExpr> in_right, Concatenation)
+    : AEArithmeticExprT(in_handler, std::move(in_left), std::move(in_right), true)
+{
+}
+
 AEAdd::AEAdd(const AEAdd& in_other) : AEArithmeticExprT(in_other) {}
 
 void AEAdd::AcceptVisitor(AENodeVisitor& in_visitor)
@@ -28,9 +34,15 @@ Support::talvo_wstring AEAdd::GetLogString() const
     return Support::talvo_wstring(L"AEAdd");
 }
 
+bool AEAdd::IsEqual(const AENode* in_another) const
+{
+    return AENode::IsEqual(in_another) &&
+           (IsConcatenation() == in_another->GetAsValueExpr()->GetAsBinaryValueExpr()->IsConcatenation());
+}
+
 bool AEAdd::IsCommutative() const
 {
-    return !m_typeMetadata->IsAnyCharacterType();
+    return !IsConcatenation() && !m_typeMetadata->IsAnyCharacterType();
 }
 }
 }

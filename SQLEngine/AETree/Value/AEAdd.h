@@ -15,11 +15,22 @@ namespace SQLEngine
         AEAdd(ICoercionHandler* in_handler, Support::SharedPtr<AEValueExpr> in_left,
               Support::SharedPtr<AEValueExpr> in_right);
 
+        /// A concatenation ("||"): typed as text whatever the operands' types
+        /// (InitializeConcatenationMetadata), and generated as a concatenation.
+        struct Concatenation
+        {
+        };
+        AEAdd(ICoercionHandler* in_handler, Support::SharedPtr<AEValueExpr> in_left,
+              Support::SharedPtr<AEValueExpr> in_right, Concatenation);
+
         void AcceptVisitor(AENodeVisitor& in_visitor) override;
 
         AEAdd* Clone() const override;
 
         Support::talvo_wstring GetLogString() const override;
+
+        /// A sum and a concatenation of the same operands differ.
+        bool IsEqual(const AENode* in_another) const override;
 
     protected:
         /// Sums commute; concatenations do not.

@@ -16,15 +16,31 @@ namespace SQLEngine
 
         AENodeType GetNodeType() const override { return TYPE; }
 
-        /// Recomputes the type when the table gives the operands' present types another one.
-        void UpdateMetadata(DSIExtDataEngineContext&) override { DoUpdateMetadata(CODE); }
+        /// Recomputes the type when the table gives the operands' present types another one; a
+        /// concatenation's always.
+        void UpdateMetadata(DSIExtDataEngineContext&) override
+        {
+            if (IsConcatenation())
+            {
+                InitializeConcatenationMetadata();
+                return;
+            }
+            DoUpdateMetadata(CODE);
+        }
 
     protected:
         AEArithmeticExprT(ICoercionHandler* in_handler, Support::SharedPtr<AEValueExpr> in_left,
-                          Support::SharedPtr<AEValueExpr> in_right)
-            : AEBinaryValueExpr(in_handler, std::move(in_left), std::move(in_right))
+                          Support::SharedPtr<AEValueExpr> in_right, bool in_isConcatenation = false)
+            : AEBinaryValueExpr(in_handler, std::move(in_left), std::move(in_right), in_isConcatenation)
         {
-            InitializeNewNode(CODE);
+            if (in_isConcatenation)
+            {
+                InitializeNewConcatenation();
+            }
+            else
+            {
+                InitializeNewNode(CODE);
+            }
         }
 
         /// The metadata is copied, not computed again.

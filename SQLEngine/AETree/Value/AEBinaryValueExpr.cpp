@@ -119,8 +119,11 @@ namespace
 }
 
 AEBinaryValueExpr::AEBinaryValueExpr(ICoercionHandler* in_handler, Support::SharedPtr<AEValueExpr> in_left,
-                                     Support::SharedPtr<AEValueExpr> in_right)
-    : AEBinaryExprT(std::move(in_left), std::move(in_right)), m_coercionHandler(in_handler), m_convertOperands(true)
+                                     Support::SharedPtr<AEValueExpr> in_right, bool in_isConcatenation)
+    : AEBinaryExprT(std::move(in_left), std::move(in_right)),
+      m_coercionHandler(in_handler),
+      m_convertOperands(true),
+      m_isConcatenation(in_isConcatenation)
 {
     if (nullptr == in_handler)
     {
@@ -132,13 +135,59 @@ AEBinaryValueExpr::AEBinaryValueExpr(ICoercionHandler* in_handler, Support::Shar
 }
 
 AEBinaryValueExpr::AEBinaryValueExpr(const AEBinaryValueExpr& in_other)
-    : AEBinaryExprT(in_other), m_coercionHandler(in_other.m_coercionHandler), m_convertOperands(in_other.m_convertOperands)
+    : AEBinaryExprT(in_other),
+      m_coercionHandler(in_other.m_coercionHandler),
+      m_convertOperands(in_other.m_convertOperands),
+      m_isConcatenation(in_other.m_isConcatenation)
 {
 }
 
 void AEBinaryValueExpr::InitializeNewNode(AELookupTableCode in_code)
 {
     InitializeOrUnlink({GetLeftOperand(), GetRightOperand()}, [&] { InitializeMetadata(in_code); });
+}
+
+void AEBinaryValueExpr::InitializeNewConcatenation()
+{
+    InitializeOrUnlink({GetLeftOperand(), GetRightOperand()}, [&] { InitializeConcatenationMetadata(); });
+}
+
+void AEBinaryValueExpr::InitializeConcatenationMetadata()
+{
+    AEValueExpr& left = *GetLeftOperand();
+    AEValueExpr& right = *GetRightOperand();
+    const SqlTypeMetadata& leftType = *left.GetMetadata();
+    const SqlTypeMetadata& rightType = *right.GetMetadata();
+    const Support::SqlDataTypeUtilities& types = *Support::SqlDataTypeUtilitiesSingleton::GetInstance();
+    if (left.IsAlwaysNull() || right.IsAlwaysNull() ||
+        (types.IsCharacterOrBinaryType(leftType.GetSqlType()) &&
+         types.IsCharacterOrBinaryType(rightType.GetSqlType())))
+    {
+        InitializeMetadata(AE_LTC_PLUS);
+        return;
+    }
+    const bool isWide =
+        types.IsWideCharacterType(leftType.GetSqlType()) || types.IsWideCharacterType(rightType.GetSqlType());
+    const talvo_uint64 length = ConcatenatedLength(leftType, rightType);
+    const bool isLong = length > MAX_SHORT_CHARACTER_LENGTH;
+    const talvo_int16 result =
+        isWide ? (isLong ? SQL_WLONGVARCHAR : SQL_WVARCHAR) : (isLong ? SQL_LONGVARCHAR : SQL_VARCHAR);
+    Support::AutoPtr<SqlTypeMetadata> type =
+        Support::SqlTypeMetadataFactorySingleton::GetInstance()->CreateNewSqlTypeMetadata(result, false,
+                                                                                          Support::TDW_BUFFER_OWNED);
+    type->SetLength(length);
+    if (Support::CHARACTER_LENGTH_STORED_OCTETS == type->GetCharacterLengthUnit())
+    {
+        type->SetOctetLength(AEMetadataUtils::CalcCharacterOctetLength(length, type->GetEncoding()));
+    }
+    const SEOperatorID op = AESqlTypesLookupTable::LUTCodeToOperatorID(AE_LTC_PLUS);
+    Support::AutoPtr<DSI::DSIColumnMetadata> column(m_colMetadata->Clone());
+    AEMetadataUtils::CoerceColumnMetadata(op, type->GetSqlType(), type->IsUnsigned(), *left.GetColumnMetadata(),
+                                          *right.GetColumnMetadata(), *column);
+    m_typeMetadata = std::move(type);
+    m_colMetadata = std::move(column);
+    m_convertOperands = true;
+    m_isAlwaysNull = false;
 }
 
 void AEBinaryValueExpr::UpdateLiteralMetadata(AELookupTableCode in_code)

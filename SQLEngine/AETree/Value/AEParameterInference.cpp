@@ -12,6 +12,7 @@
 #include "SQLEngine/AETree/Relational/AETop.h"
 #include "SQLEngine/AETree/Statement/AEInsert.h"
 #include "SQLEngine/AETree/Statement/AEMerge.h"
+#include "SQLEngine/AETree/Value/AEBinaryValueExpr.h"
 #include "SQLEngine/AETree/Value/AECustomScalarFn.h"
 #include "SQLEngine/AETree/Value/AEScalarFn.h"
 #include "SQLEngine/AETree/Value/AESearchedCase.h"
@@ -216,6 +217,17 @@ void AEParameter::InferMetadata(const AENode& in_self) const
     DSI::DSINullable nullable = m_colMetadata->m_nullable;
     bool caseSensitive = m_colMetadata->m_caseSensitive;
     const SqlTypeMetadata* model = GetSiblingMetadata(parent, self, nullable, caseSensitive);
+    // A concatenation's operand is text, beside a marker or a value of any other type too (under
+    // a sign, the caller makes a number of it).
+    const bool isConcatenated = (AE_NT_VX_ADD == parent->GetNodeType()) &&
+                                parent->GetAsValueExpr()->GetAsBinaryValueExpr()->IsConcatenation();
+    if (isConcatenated &&
+        ((nullptr == model) ||
+         !Support::SqlDataTypeUtilitiesSingleton::GetInstance()->IsCharacterOrBinaryType(model->GetSqlType())))
+    {
+        SetMetadataFromContext(*NewType(SQL_VARCHAR, false));
+        return;
+    }
     if (nullptr == model)
     {
         m_typeMetadata = NewType(SQL_INTEGER, false);

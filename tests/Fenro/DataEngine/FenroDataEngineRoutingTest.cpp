@@ -605,6 +605,53 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
     }
 }
 
+// A "[" after an operand is the server's subscript: the engine's grammar has none, so the
+// statement goes as written with its brackets kept, in every form that is sent so; a bracketed
+// name where a name stands is still back-quoted. "||" is concatenation whatever its operands.
+TEST_F(FenroDataEngineRoutingTest, SubscriptsAndConcatenationGoAsTheServerReadsThem)
+{
+    const struct
+    {
+        const char* text;
+        // As StatementsByRoad reads it.
+        const char* road;
+    } cases[] = {
+        {"SELECT a[1] FROM t", "pass-through: SELECT a[1] FROM t"},
+        {"SELECT map('k', 'v')['k'], split(c, ',')[1], a [0][2] FROM t",
+         "pass-through: SELECT map('k', 'v')['k'], split(c, ',')[1], a [0][2] FROM t"},
+        {"SELECT [a], t.b[a[0]], \"b\"[1] FROM [t]", "pass-through: SELECT `a`, t.b[a[0]], `b`[1] FROM `t`"},
+        {"SELECT a FROM t WHERE b[0] = 1 GROUP BY a, b[1] ORDER BY a[1] DESC",
+         "pass-through: SELECT a FROM t WHERE b[0] = 1 GROUP BY a, b[1] ORDER BY a[1] DESC"},
+        {"SELECT m['it''s'] FROM t", "pass-through: SELECT m['it\\'s'] FROM t"},
+        // The server subscripts no literal: after one "[" opens a name, as after TOP's count.
+        {"SELECT TOP 2 [a] FROM [t]", "engine: LIMIT 2"},
+        // Only the engine writes ODBC escapes: refused.
+        {"SELECT {fn UCASE(c)}, a[1] FROM t", "42000|4|ParsingFailure|"},
+        // CREATE TABLE ... AS SELECT is rebuilt token by token, its FROM's join parentheses
+        // dropped; INSERT ... SELECT goes whole when the engine reads no query.
+        {"CREATE TABLE x AS SELECT a[1] AS f FROM t", "pass-through: CREATE TABLE x AS SELECT a[1] AS f FROM t"},
+        {"CREATE TABLE [x] AS SELECT t.b[0], m['k'] FROM (t JOIN u ON t.a = u.a)",
+         "pass-through: CREATE TABLE `x` AS SELECT t.b[0], m['k'] FROM t JOIN u ON t.a = u.a"},
+        {"INSERT INTO u SELECT a[1], b FROM t", "pass-through: INSERT INTO u SELECT a[1], b FROM t"},
+        {"INSERT INTO [u] SELECT [a], b[0] FROM [t]", "pass-through: INSERT INTO `u` SELECT `a`, b[0] FROM `t`"},
+        // Only the engine carries the markers' values: refused, where the engine read the
+        // subscript as a bracketed alias.
+        {"SELECT a[1] FROM t WHERE b = ?", "42000|4|ParsingFailure|"},
+        {"SELECT [a] FROM [t] WHERE [b] = ?", "engine: SELECT C_735f74.`a` AS C_43  FROM `main`.`s`.`t`  C_735f74 "
+                                              "WHERE (C_735f74.`b` = ?)"},
+        {"SELECT ? || ? FROM t", "engine: SELECT CONCAT(?, ?) AS C_455850525f31 "},
+        {"SELECT a || ?, ? || 1, 1 || 2 FROM t WHERE ? || ? || ? = c",
+         "engine: SELECT CONCAT(C_735f74.`a`, ?) AS C_455850525f31, CONCAT(?, 1) AS C_455850525f32, CONCAT(1, 2) AS "
+         "C_455850525f33  FROM `main`.`s`.`t`  C_735f74 WHERE (CONCAT(CONCAT(?, ?), ?) = C_735f74.`c`)"},
+    };
+    Connect({});
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        ExpectRoad(c.road, Road(c.text));
+    }
+}
+
 TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
 {
     const Pairs native = {{"UseNativeQuery", "1"}};

@@ -87,7 +87,13 @@ TEST(FenroTokensTest, TokenKinds)
         {" \t\r\n\v\f ", ""},
         {"SELECT a,b.c+1 FROM t", "0:SELECT 0:a,b.c+1 0:FROM 0:t"},
         {"f(x)", "0:f 3:( 0:x 4:)"},
-        {"\"a b\"`c``d`[e]]f]", "1:\"a b\" 1:`c``d` 1:[e]]f]"},
+        {"\"a b\" , [e]]f]", "1:\"a b\" 0:, 1:[e]]f]"},
+        // After an operand "[" opens a subscript; after a keyword, a comma or "(" a name.
+        {"a[1] `c``d`[e]]f]", "0:a 0:[ 0:1] 1:`c``d` 0:[ 0:e]]f]"},
+        {"f(x) [1][2]", "0:f 3:( 0:x 4:) 0:[ 0:1] 0:[ 0:2]"},
+        {"m['k'] 7[0] 'x'[y] ?[0]", "0:m 0:[ 2:'k' 0:] 0:7 1:[0] 2:'x' 1:[y] 0:? 0:[ 0:0]"},
+        {"SELECT [a] FROM [t] JOIN (, [u])", "0:SELECT 1:[a] 0:FROM 1:[t] 0:JOIN 3:( 0:, 1:[u] 4:)"},
+        {"USE [db]", "0:USE 1:[db]"},
         {"x'it''s'y", "0:x 2:'it''s' 0:y"},
         {"a\"b", "0:a 1:\"b"},
         {"'open", "2:'open"},
@@ -178,7 +184,18 @@ TEST(FenroTokensTest, TextsRequotedForTheServer)
          "SELECT `id`, `a\"b`, `a``b`, `a\\b`, `it's` FROM `t`"},
         {"SELECT [a]]b], [x y], `c``d`, `e'f` FROM t", "SELECT `a]b`, `x y`, `c``d`, `e'f` FROM t"},
         // Back to back, names stay apart.
-        {"SELECT [a][b], `c`\"d\", \"e\"`f`'g'", "SELECT `a` `b`, `c` `d`, `e` `f`'g'"},
+        {"SELECT `c`\"d\", \"e\"`f`'g'", "SELECT `c` `d`, `e` `f`'g'"},
+        // A "[" after an operand is a subscript, kept with what it holds, which is read as any
+        // text; after a keyword, an operator, a comma, a dot, "(" or a literal it opens a name.
+        {"SELECT arr[1], arr [0], m['k'], f(s, ',')[1], a.b[c[0]][1], \"q\"[2], `q`[2], ?[1]",
+         "SELECT arr[1], arr [0], m['k'], f(s, ',')[1], a.b[c[0]][1], `q`[2], `q`[2], ?[1]"},
+        {"SELECT TOP 5 [a], 'x' [b] FROM t", "SELECT TOP 5 `a`, 'x' `b` FROM t"},
+        {"SELECT a /* c */ [1], a -- c\n[2]", "SELECT a /* c */ [1], a -- c\n[2]"},
+        {"SELECT m['it''s'] FROM t WHERE m[\"k\"] = 1", "SELECT m['it\\'s'] FROM t WHERE m[`k`] = 1"},
+        {"SELECT [a], ([b]), -[c], x.[d] FROM [t] AS [u] WHERE [e] = [f]",
+         "SELECT `a`, (`b`), -`c`, x.`d` FROM `t` AS `u` WHERE `e` = `f`"},
+        {"INSERT OVERWRITE [t] SELECT DISTINCT [a] FROM [s]", "INSERT OVERWRITE `t` SELECT DISTINCT `a` FROM `s`"},
+        {"SELECT [a][0]", "SELECT `a`[0]"},
         // Comments that the server ends where the parser does stay, with their content.
         {"SELECT 1 -- it's \\x\nFROM t /* 'a */ WHERE s = 'b\\'",
          "SELECT 1 -- it's \\x\nFROM t /* 'a */ WHERE s = 'b\\\\'"},
@@ -240,8 +257,9 @@ namespace
     }
 
     // in_text as the application's SQL reads (the engine's lexer): literals end at a quote not
-    // doubled, double quotes and brackets delimit names, comments end at a line break or the
-    // first "*/"; false for what the lexer refuses.
+    // doubled, double quotes and brackets delimit names (a "[" after a name, a marker or a
+    // closing parenthesis, bracket or brace opens a subscript), comments end at a line break or
+    // the first "*/"; false for what the lexer refuses.
     bool ReadAsApplicationSql(const std::string& in_text, ReadTokens& out_tokens)
     {
         for (size_t at = 0; at < in_text.size();)
@@ -263,6 +281,15 @@ namespace
                     return false;
                 }
                 at = close + 2;
+            }
+            else if (('[' == c) && !out_tokens.empty() &&
+                     ((std::string("NW").find(out_tokens.back().first) != std::string::npos) ||
+                      (('C' == out_tokens.back().first) &&
+                       (std::string(")]}?").find(out_tokens.back().second) != std::string::npos))))
+            {
+                // After a name, ")", "]", "}" or a marker, a subscript.
+                out_tokens.emplace_back('C', "[");
+                ++at;
             }
             else if (('\'' == c) || ('"' == c) || ('`' == c) || ('[' == c))
             {

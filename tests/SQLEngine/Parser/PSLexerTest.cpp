@@ -121,6 +121,21 @@ const LexCase LEX_CASES[] = {
     {"[a]]b]", {{T_QIDENTIFIER, "a]b", 7}, {0, UNTOUCHED, 7}}},
     {"[a[[b]", {{T_QIDENTIFIER, "a[b", 7}, {0, UNTOUCHED, 7}}},
     {"`a``b`", {{T_QIDENTIFIER, "a`b", 7}, {0, UNTOUCHED, 7}}},
+    // After an operand (a name, a keyword the grammar may take as one, a marker, a closing
+    // parenthesis or bracket), "[" opens a subscript: it alone is the token. After a reserved
+    // word, a comma or a literal, a bracketed name.
+    {"a[1]", {{T_IDENTIFIER, "a", 2}, {'[', UNTOUCHED, 3}, {T_USINT_LIT, "1", 4}, {']', UNTOUCHED, 5}, {0, UNTOUCHED, 5}}},
+    {"SELECT [a], f(x) [b]",
+     {{T_SELECT, nullptr, 7}, {T_QIDENTIFIER, "a", 11}, {',', UNTOUCHED, 12}, {T_IDENTIFIER, "f", 14}, {'(', UNTOUCHED, 15},
+      {T_IDENTIFIER, "x", 16}, {')', UNTOUCHED, 17}, {'[', UNTOUCHED, 19}, {T_IDENTIFIER, "b", 20}, {']', UNTOUCHED, 21},
+      {0, UNTOUCHED, 21}}},
+    {"'k'[0] ?[x] 5 [y]",
+     {{T_CHAR_STR_LIT, "'k'", 4}, {T_QIDENTIFIER, "0", 7}, {'?', UNTOUCHED, 9}, {'[', UNTOUCHED, 10}, {T_IDENTIFIER, "x", 11},
+      {']', UNTOUCHED, 12}, {T_USINT_LIT, "5", 14}, {T_QIDENTIFIER, "y", 18}, {0, UNTOUCHED, 18}}},
+    {"year[1] `q`[2]", {{T_YEAR, "year", 5}, {'[', UNTOUCHED, 6}, {T_USINT_LIT, "1", 7}, {']', UNTOUCHED, 8},
+                        {T_QIDENTIFIER, "q", 12}, {'[', UNTOUCHED, 13}, {T_USINT_LIT, "2", 14}, {']', UNTOUCHED, 15}, {0, UNTOUCHED, 15}}},
+    {"x /* c */ [1] FROM [t]", {{T_IDENTIFIER, "x", 2}, {'[', UNTOUCHED, 12}, {T_USINT_LIT, "1", 13}, {']', UNTOUCHED, 14},
+                                 {T_FROM, nullptr, 19}, {T_QIDENTIFIER, "t", 23}, {0, UNTOUCHED, 23}}},
     {"\"\" \"select\"", {{T_QIDENTIFIER, "", 3}, {T_QIDENTIFIER, "select", 12}, {0, UNTOUCHED, 12}}},
     {"\"two\nlines\"", {{T_QIDENTIFIER, "two\nlines", 12}, {0, UNTOUCHED, 12}}},
     {"123", {{T_USINT_LIT, "123", 4}, {0, UNTOUCHED, 4}}},
