@@ -20,7 +20,6 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -512,8 +511,9 @@ namespace
         return line + ", value " + value;
     }
 
-    /// SQLCancel from another thread, every 100 ms until SQLExecute of in_query returns; then
-    /// SQLExecute again, left alone: one line.
+    /// SQLCancel from another thread 150 ms into SQLExecute of in_query, which runs longer; then
+    /// SQLExecute again, left alone: one line. One cancel only: one that came after the execution
+    /// had ended would find the statement idle and clear its records.
     std::string CancelRunning(const Manager& in_manager, SQLHSTMT in_statement, const char* in_query)
     {
         std::vector<unsigned char> query = ToWide(in_manager, in_query);
@@ -521,19 +521,11 @@ namespace
         {
             return Outcome(in_manager, in_statement, "SQLPrepareW", SQL_ERROR);
         }
-        std::atomic<bool> isDone(false);
         std::thread canceller([&]() {
-            while (!isDone)
-            {
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-                if (!isDone)
-                {
-                    in_manager.cancel(in_statement);
-                }
-            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            in_manager.cancel(in_statement);
         });
         const SQLRETURN cancelled = in_manager.execute(in_statement);
-        isDone = true;
         canceller.join();
         std::string line = Outcome(in_manager, in_statement, "SQLExecute", cancelled);
         line += ", " + Outcome(in_manager, in_statement, "SQLExecute", in_manager.execute(in_statement));

@@ -25,8 +25,9 @@ else
   source "$here/client_env.sh"
   source "$here/test_server_env.sh"
   make_work gravlin-cancel-after-end
-  # Each statement runs for 0.3 s, so a cancel from another thread finds it running.
-  start_test_server "$work" "$server" --protocol-version 0xA508 --running-polls 3 --delay GetOperationStatus:100
+  # Each statement runs for half a second, so a cancel from another thread 150 ms in finds it
+  # running.
+  start_test_server "$work" "$server" --protocol-version 0xA508 --running-polls 5 --delay GetOperationStatus:100
   write_gravlin_dsn "$work" "$driver"
   credentials="UID=alice;PWD=wonderland"
   query="SELECT * FROM generate_rows(3)"
