@@ -413,6 +413,37 @@ TEST_F(StatementStatesTest, IdleCancelByOdbcVersionAndManager)
     DMCharacteristicsSingleton::DestroyInstance();
 }
 
+// SQLCancel while another call has entered the statement but not yet taken it: iODBC counts that
+// call as running and keeps its cursor state, so the cursor stays; unixODBC closes its state, so
+// the cursor goes and the entering call meets it closed.
+TEST_F(StatementStatesTest, IdleCancelBesideAnEnteringCall)
+{
+    const struct
+    {
+        const char* m_manager;
+        int m_state;
+    } cases[] = {
+        {IODBC_DM_NAME, 6},
+        {UNIXODBC_DM_NAME, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "manager '" << c.m_manager << "'");
+        DMCharacteristicsSingleton::SetInstance(new DMCharacteristics(c.m_manager, "1"));
+        ASSERT_EQ(SQL_SUCCESS, ListTables());
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFetch());
+        // The cancel's own call and the one entering beside it.
+        m_stmt->EnterCall();
+        m_stmt->EnterCall();
+        EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLCancel());
+        m_stmt->LeaveCall();
+        m_stmt->LeaveCall();
+        EXPECT_EQ(c.m_state, State());
+        m_stmt->SQLFreeStmt(SQL_CLOSE);
+    }
+    DMCharacteristicsSingleton::DestroyInstance();
+}
+
 // Need data ends by SQLCancel when no function runs: back to where the sequence began.
 TEST_F(StatementStatesTest, CancelLeavesNeedData)
 {
