@@ -33,6 +33,8 @@ namespace ODBC
         void LeaveCall() { m_calls.fetch_sub(1); }
         /// Whether a call is inside the object (or just being refused).
         bool HasCalls() const { return 0 != m_calls.load(); }
+        /// Whether another call is inside the object beside the exported call that asks.
+        bool HasOtherCalls() const { return 1 < m_calls.load(); }
 
         /// From here on calls are refused; CancelTeardown admits them again (the free failed).
         void BeginTeardown() { m_isTearingDown.store(true); }

@@ -500,8 +500,7 @@ void DiagManager::OnNoResult()
 
 void DiagManager::OnCancelTreatedAsCloseCursor()
 {
-    const std::string& manager = DMCharacteristicsSingleton::GetInstance()->GetName();
-    if ((UNIXODBC_DM_NAME == manager) || (IODBC_DM_NAME == manager))
+    if (DMCharacteristicsSingleton::GetInstance()->ClosesCursorOnIdleCancel())
     {
         return;
     }

@@ -28,6 +28,7 @@
 #include "Support/Exceptions/OperationCanceledException.h"
 #include "Support/Logging/LogHelpers.h"
 #include "Support/Messages/DSIMessageSource.h"
+#include "Support/PlatformAbstraction/DMCharacteristics.h"
 #include "Support/PlatformAbstraction/StepUtilities.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 #include "Support/TypedDataWrapper/SqlCData.h"
@@ -489,9 +490,11 @@ SQLRETURN Statement::SQLCancel()
 {
     // Free statement lock: no call runs, and none starts before the cancel ends. Held: a call
     // runs (SQLGetData outside a cancelable section among them), and closing the cursor or
-    // leaving need data would delete the state that call is in. While the statement is being
-    // freed the cancel only reaches the data store too: it may be what ends the call the free
-    // waits for.
+    // leaving need data would delete the state that call is in. Under a manager that counts a
+    // call as running from its own entry on, a call inside the statement that has not taken its
+    // lock yet runs beside the cancel too: that manager keeps its cursor state open for it. While
+    // the statement is being freed the cancel only reaches the data store too: it may be what
+    // ends the call the free waits for.
     struct StatementLockIfFree
     {
         const CriticalSection& m_lock;
@@ -505,7 +508,8 @@ SQLRETURN Statement::SQLCancel()
         }
     } statementLock{m_criticalSection, m_criticalSection.TryEnter()};
     CriticalSectionLock cancelLock(m_cancelCriticalSection);
-    m_isCancelBesideCall = !statementLock.m_isHeld || IsTearingDown();
+    const bool isCallEntering = HasOtherCalls() && DMCharacteristicsSingleton::GetInstance()->KnowsCallsInFlight();
+    m_isCancelBesideCall = !statementLock.m_isHeld || IsTearingDown() || isCallEntering;
     const bool functionRunning = m_isInCancelableFunction || m_isCancelBesideCall;
     struct ClearBesideCall
     {

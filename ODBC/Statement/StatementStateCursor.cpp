@@ -15,6 +15,7 @@
 #include "Support/Exceptions/AssertHelpers.h"
 #include "Support/Exceptions/ODBCInternalException.h"
 #include "Support/PlatformAbstraction/CriticalSection.h"
+#include "Support/PlatformAbstraction/DMCharacteristics.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 
 #include <sqlext.h>
@@ -121,6 +122,12 @@ StatementState* StatementStateCursor::SQLCancel()
     if (SQL_OV_ODBC2 == diagnostics.GetODBCVersion())
     {
         diagnostics.OnCancelTreatedAsCloseCursor();
+        return CloseCursorState();
+    }
+    // These managers have closed the cursor in their own state: kept open here, the next
+    // SQLExecute would meet it and SQLCloseCursor would never reach it.
+    if (DMCharacteristicsSingleton::GetInstance()->ClosesCursorOnIdleCancel())
+    {
         return CloseCursorState();
     }
     return nullptr;

@@ -122,6 +122,16 @@ bool DMCharacteristics::IsKnown() const
     return (m_name == UNIXODBC_DM_NAME) || (m_name == IODBC_DM_NAME) || (m_name == DDDM_NAME);
 }
 
+bool DMCharacteristics::ClosesCursorOnIdleCancel() const
+{
+    return (m_name == UNIXODBC_DM_NAME) || (m_name == IODBC_DM_NAME);
+}
+
+bool DMCharacteristics::KnowsCallsInFlight() const
+{
+    return m_name == IODBC_DM_NAME;
+}
+
 EncodingType DMCharacteristics::GetDefaultSQLWCHAREncoding() const
 {
     if (m_name == IODBC_DM_NAME)

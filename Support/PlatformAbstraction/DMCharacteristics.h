@@ -45,6 +45,14 @@ namespace Support
         /// True for unixODBC, iODBC and DataDirect.
         bool IsKnown() const;
 
+        /// True when the manager takes a SQLCancel with nothing running as a close of the cursor
+        /// in its own state (unixODBC, iODBC).
+        bool ClosesCursorOnIdleCancel() const;
+
+        /// True when the manager counts a call as running from its own entry on, so a cancel that
+        /// comes before the call reaches the statement does not close the cursor there (iODBC).
+        bool KnowsCallsInFlight() const;
+
         /// The encoding of the manager's SQLWCHAR when no setting names one: UTF-16 for
         /// unixODBC (2-byte SQLWCHAR), UTF-32 for iODBC (4-byte wchar_t), UTF-8 for other
         /// recognised managers and UTF-32 when none was found.

@@ -1113,12 +1113,14 @@ namespace
                 std::vector<size_t> starts;
                 const Seen cancelled =
                     FetchAll(connection, in_query, Binding::COLUMN_WISE, Plan::IN_BULK, {size}, 0, in_afterMs, &starts);
-                // A cancel that falls between two fetches reaches no running call: unixODBC then
-                // closes its own cursor state and refuses the next fetch itself (HY010).
-                const bool byManager = (0 == cancelled.m_end.compare(0, 11, "error HY010")) &&
-                                       (std::string::npos != cancelled.m_end.find("[Driver Manager]"));
+                // A cancel that falls between two fetches reaches no running call: it closes the
+                // cursor in unixODBC's state and the driver's, and the next fetch is refused as out
+                // of sequence (HY010), by the manager or, when it passed the manager while the
+                // cancel ran, by the driver.
+                const bool byIdleCancel = (0 == cancelled.m_end.compare(0, 11, "error HY010")) &&
+                                          (std::string::npos != cancelled.m_end.find("Function sequence error"));
                 const bool complete = ("end" == cancelled.m_end) && (cancelled.m_rows.size() == whole.m_rows.size());
-                landed = (0 == cancelled.m_end.compare(0, 11, "error HY008")) || byManager;
+                landed = (0 == cancelled.m_end.compare(0, 11, "error HY008")) || byIdleCancel;
                 Check(landed || complete, what + ": ends with " + cancelled.m_end);
                 Check(!landed || (cancelled.m_rows.size() < whole.m_rows.size()),
                       what + ": every row came before the cancel");

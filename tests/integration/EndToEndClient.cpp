@@ -9,16 +9,24 @@
 // A query "@<function> <argument>|<argument>|..." calls that catalog function through its wide
 // form instead and prints its rows: SQLTables, SQLColumns, SQLPrimaryKeys and SQLForeignKeys
 // take text arguments ("NULL" for a null pointer), SQLGetTypeInfo the type's number.
+// Usage: EndToEndClient <manager library> <SQLWCHAR bytes> <connection string> cancel <query>
+//        [<long query>]
+//   SQLCancel with nothing running after <query> (two rows at least) was executed and one row
+//   fetched, then each next call an application makes, one case a line: "<case>: <call> <code>
+//   [<SQLSTATE>], ..."; then SQLCancel in a need-data sequence and while <long query> (or <query>)
+//   runs, from another thread.
 
 #include <dlfcn.h>
 #include <sql.h>
 #include <sqlext.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -46,6 +54,13 @@ namespace
     typedef SQLRETURN (*ForeignKeysWFn)(SQLHSTMT, void*, SQLSMALLINT, void*, SQLSMALLINT, void*, SQLSMALLINT, void*,
                                         SQLSMALLINT, void*, SQLSMALLINT, void*, SQLSMALLINT);
     typedef SQLRETURN (*GetTypeInfoWFn)(SQLHSTMT, SQLSMALLINT);
+    typedef SQLRETURN (*PrepareWFn)(SQLHSTMT, void*, SQLINTEGER);
+    typedef SQLRETURN (*StatementFn)(SQLHSTMT);
+    typedef SQLRETURN (*FreeStmtFn)(SQLHSTMT, SQLUSMALLINT);
+    typedef SQLRETURN (*BindParameterFn)(SQLHSTMT, SQLUSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLSMALLINT, SQLULEN,
+                                         SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*);
+    typedef SQLRETURN (*ParamDataFn)(SQLHSTMT, SQLPOINTER*);
+    typedef SQLRETURN (*PutDataFn)(SQLHSTMT, SQLPOINTER, SQLLEN);
 
     struct Manager
     {
@@ -67,6 +82,14 @@ namespace
         PrimaryKeysWFn primaryKeysW = nullptr;
         ForeignKeysWFn foreignKeysW = nullptr;
         GetTypeInfoWFn getTypeInfoW = nullptr;
+        PrepareWFn prepareW = nullptr;
+        StatementFn execute = nullptr;
+        StatementFn cancel = nullptr;
+        StatementFn closeCursor = nullptr;
+        FreeStmtFn freeStmt = nullptr;
+        BindParameterFn bindParameter = nullptr;
+        ParamDataFn paramData = nullptr;
+        PutDataFn putData = nullptr;
         size_t m_unit = 2;
     };
 
@@ -401,13 +424,176 @@ namespace
             }
         }
     }
+
+    /// "<call> <code>", with the first record's SQLSTATE when the call failed or warned.
+    std::string Outcome(const Manager& in_manager, SQLHSTMT in_statement, const char* in_call, SQLRETURN in_code)
+    {
+        std::string text = std::string(in_call) + " ";
+        switch (in_code)
+        {
+            case SQL_SUCCESS: text += "SUCCESS"; break;
+            case SQL_SUCCESS_WITH_INFO: text += "SUCCESS_WITH_INFO"; break;
+            case SQL_NO_DATA: text += "NO_DATA"; break;
+            case SQL_NEED_DATA: text += "NEED_DATA"; break;
+            case SQL_ERROR: text += "ERROR"; break;
+            default: text += std::to_string(in_code); break;
+        }
+        if ((SQL_ERROR == in_code) || (SQL_SUCCESS_WITH_INFO == in_code))
+        {
+            unsigned char state[6 * 4] = {0};
+            unsigned char message[1024 * 4] = {0};
+            SQLINTEGER native = 0;
+            SQLSMALLINT length = 0;
+            const bool found = SQL_SUCCEEDED(
+                in_manager.getDiagRecW(SQL_HANDLE_STMT, in_statement, 1, state, &native, message, 1024, &length));
+            text += " " + (found ? FromWide(in_manager, state, 5 * in_manager.m_unit) : std::string("-----"));
+        }
+        return text;
+    }
+
+    enum class CancelStep
+    {
+        FETCH,
+        CLOSE_CURSOR,
+        EXECUTE,
+        EXEC_DIRECT,
+        FREE_STMT_CLOSE
+    };
+
+    SQLRETURN RunStep(const Manager& in_manager, SQLHSTMT in_statement, CancelStep in_step,
+                      std::vector<unsigned char>& io_query, const char*& out_call)
+    {
+        switch (in_step)
+        {
+            case CancelStep::FETCH: out_call = "SQLFetch"; return in_manager.fetch(in_statement);
+            case CancelStep::CLOSE_CURSOR: out_call = "SQLCloseCursor"; return in_manager.closeCursor(in_statement);
+            case CancelStep::EXECUTE: out_call = "SQLExecute"; return in_manager.execute(in_statement);
+            case CancelStep::EXEC_DIRECT:
+                out_call = "SQLExecDirectW";
+                return in_manager.execDirectW(in_statement, io_query.data(), SQL_NTS);
+            case CancelStep::FREE_STMT_CLOSE:
+                out_call = "SQLFreeStmt(SQL_CLOSE)";
+                return in_manager.freeStmt(in_statement, SQL_CLOSE);
+        }
+        return SQL_ERROR;
+    }
+
+    /// A need-data sequence left by SQLCancel, then run again to its end: one line.
+    std::string CancelNeedData(const Manager& in_manager, SQLHSTMT in_statement)
+    {
+        std::vector<unsigned char> marker = ToWide(in_manager, "SELECT ?");
+        if (!SQL_SUCCEEDED(in_manager.prepareW(in_statement, marker.data(), SQL_NTS)))
+        {
+            return Outcome(in_manager, in_statement, "SQLPrepareW", SQL_ERROR);
+        }
+        SQLLEN atExecution = SQL_DATA_AT_EXEC;
+        in_manager.bindParameter(in_statement, 1, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 10, 0,
+                                 reinterpret_cast<SQLPOINTER>(1), 0, &atExecution);
+        std::string line;
+        const auto step = [&](const char* in_call, SQLRETURN in_code) {
+            line += (line.empty() ? "" : ", ") + Outcome(in_manager, in_statement, in_call, in_code);
+        };
+        SQLPOINTER token = nullptr;
+        char first[] = "ab";
+        char second[] = "cd";
+        step("SQLExecute", in_manager.execute(in_statement));
+        step("SQLParamData", in_manager.paramData(in_statement, &token));
+        step("SQLPutData", in_manager.putData(in_statement, first, 2));
+        step("SQLCancel", in_manager.cancel(in_statement));
+        step("SQLExecute", in_manager.execute(in_statement));
+        step("SQLParamData", in_manager.paramData(in_statement, &token));
+        step("SQLPutData", in_manager.putData(in_statement, second, 2));
+        step("SQLParamData", in_manager.paramData(in_statement, &token));
+        step("SQLFetch", in_manager.fetch(in_statement));
+        char value[16] = {0};
+        SQLLEN indicator = 0;
+        in_manager.getData(in_statement, 1, SQL_C_CHAR, value, sizeof(value), &indicator);
+        return line + ", value " + value;
+    }
+
+    /// SQLCancel from another thread 150 ms into SQLExecute of in_query, which runs longer; then
+    /// SQLExecute again, left alone: one line. One cancel only: one that came after the execution
+    /// had ended would find the statement idle and clear its records.
+    std::string CancelRunning(const Manager& in_manager, SQLHSTMT in_statement, const char* in_query)
+    {
+        std::vector<unsigned char> query = ToWide(in_manager, in_query);
+        if (!SQL_SUCCEEDED(in_manager.prepareW(in_statement, query.data(), SQL_NTS)))
+        {
+            return Outcome(in_manager, in_statement, "SQLPrepareW", SQL_ERROR);
+        }
+        std::thread canceller([&]() {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            in_manager.cancel(in_statement);
+        });
+        const SQLRETURN cancelled = in_manager.execute(in_statement);
+        canceller.join();
+        std::string line = Outcome(in_manager, in_statement, "SQLExecute", cancelled);
+        line += ", " + Outcome(in_manager, in_statement, "SQLExecute", in_manager.execute(in_statement));
+        return line + ", " + Outcome(in_manager, in_statement, "SQLFetch", in_manager.fetch(in_statement));
+    }
+
+    /// The cancel cases, one line each; 1 when a case could not be set up.
+    int RunCancelCases(const Manager& in_manager, SQLHDBC in_connection, const char* in_query, const char* in_longQuery)
+    {
+        const struct
+        {
+            const char* m_name;
+            bool m_isPrepared;
+            std::vector<CancelStep> m_next;
+        } cases[] = {
+            {"prepared, fetch", true, {CancelStep::FETCH}},
+            {"prepared, close cursor", true, {CancelStep::CLOSE_CURSOR, CancelStep::EXECUTE, CancelStep::FETCH}},
+            {"prepared, execute", true, {CancelStep::EXECUTE, CancelStep::FETCH, CancelStep::FETCH}},
+            {"prepared, free close", true, {CancelStep::FREE_STMT_CLOSE, CancelStep::EXECUTE, CancelStep::FETCH}},
+            {"direct, fetch", false, {CancelStep::FETCH}},
+            {"direct, close cursor", false, {CancelStep::CLOSE_CURSOR}},
+            {"direct, execute again", false, {CancelStep::EXEC_DIRECT, CancelStep::FETCH}},
+        };
+        std::vector<unsigned char> query = ToWide(in_manager, in_query);
+        for (const auto& c : cases)
+        {
+            SQLHSTMT statement = SQL_NULL_HSTMT;
+            in_manager.allocHandle(SQL_HANDLE_STMT, in_connection, &statement);
+            const SQLRETURN executed =
+                c.m_isPrepared ? (SQL_SUCCEEDED(in_manager.prepareW(statement, query.data(), SQL_NTS))
+                                      ? in_manager.execute(statement)
+                                      : SQL_ERROR)
+                               : in_manager.execDirectW(statement, query.data(), SQL_NTS);
+            if (!SQL_SUCCEEDED(executed) || !SQL_SUCCEEDED(in_manager.fetch(statement)))
+            {
+                std::printf("%s: ", c.m_name);
+                return Fail(in_manager, SQL_HANDLE_STMT, statement, "executing and fetching a row");
+            }
+            std::string line = Outcome(in_manager, statement, "SQLCancel", in_manager.cancel(statement));
+            for (const CancelStep next : c.m_next)
+            {
+                const char* call = "";
+                const SQLRETURN code = RunStep(in_manager, statement, next, query, call);
+                line += ", " + Outcome(in_manager, statement, call, code);
+            }
+            std::printf("%s: %s\n", c.m_name, line.c_str());
+            in_manager.freeHandle(SQL_HANDLE_STMT, statement);
+        }
+        for (int kind = 0; kind < 2; ++kind)
+        {
+            SQLHSTMT statement = SQL_NULL_HSTMT;
+            in_manager.allocHandle(SQL_HANDLE_STMT, in_connection, &statement);
+            const std::string line = (0 == kind) ? CancelNeedData(in_manager, statement)
+                                                 : CancelRunning(in_manager, statement, in_longQuery);
+            std::printf("%s: %s\n", (0 == kind) ? "need data" : "running", line.c_str());
+            in_manager.freeHandle(SQL_HANDLE_STMT, statement);
+        }
+        return 0;
+    }
 }
 
 int main(int argc, char** argv)
 {
-    if (6 != argc)
+    const bool isCancel = (argc > 4) && (0 == std::strcmp(argv[4], "cancel"));
+    if ((6 != argc) && !(isCancel && (7 == argc)))
     {
-        std::fprintf(stderr, "usage: EndToEndClient <manager library> <2|4> <connection string> getdata|bound <query>\n");
+        std::fprintf(stderr, "usage: EndToEndClient <manager library> <2|4> <connection string> getdata|bound"
+                             " <query>, or ... cancel <query> [<long query>]\n");
         return 2;
     }
     void* library = ::dlopen(argv[1], RTLD_NOW | RTLD_GLOBAL);
@@ -428,7 +614,12 @@ int main(int argc, char** argv)
         !Load(library, "SQLSetStmtAttr", manager.setStmtAttr) || !Load(library, "SQLDisconnect", manager.disconnect) ||
         !Load(library, "SQLTablesW", manager.tablesW) || !Load(library, "SQLColumnsW", manager.columnsW) ||
         !Load(library, "SQLPrimaryKeysW", manager.primaryKeysW) ||
-        !Load(library, "SQLForeignKeysW", manager.foreignKeysW) || !Load(library, "SQLGetTypeInfoW", manager.getTypeInfoW))
+        !Load(library, "SQLForeignKeysW", manager.foreignKeysW) ||
+        !Load(library, "SQLGetTypeInfoW", manager.getTypeInfoW) ||
+        !Load(library, "SQLPrepareW", manager.prepareW) || !Load(library, "SQLExecute", manager.execute) ||
+        !Load(library, "SQLCancel", manager.cancel) || !Load(library, "SQLCloseCursor", manager.closeCursor) ||
+        !Load(library, "SQLFreeStmt", manager.freeStmt) || !Load(library, "SQLBindParameter", manager.bindParameter) ||
+        !Load(library, "SQLParamData", manager.paramData) || !Load(library, "SQLPutData", manager.putData))
     {
         std::fprintf(stderr, "EndToEndClient: a function is missing from %s\n", argv[1]);
         return 2;
@@ -451,7 +642,11 @@ int main(int argc, char** argv)
     manager.allocHandle(SQL_HANDLE_STMT, connection, &statement);
     std::vector<unsigned char> query = ToWide(manager, argv[5]);
     int result = 0;
-    if ('@' == argv[5][0])
+    if (isCancel)
+    {
+        result = RunCancelCases(manager, connection, argv[5], (7 == argc) ? argv[6] : argv[5]);
+    }
+    else if ('@' == argv[5][0])
     {
         result = RunCatalogFunction(manager, statement, argv[5]) ? PrintRows(manager, statement, false) : 1;
     }

@@ -8,7 +8,7 @@
 //     "SELECT * FROM generate_rows(<rows>)" round after round while a second thread calls
 //     SQLCancel at a random moment after the execution began; every round must end with all the
 //     rows, or with HY008 after an exact prefix of them (the first column counts 0, 1, 2, ...;
-//     unixODBC's own HY010 for a cancel that came between two calls also counts as such an end).
+//     HY010 for a cancel that came between two calls also counts as such an end).
 // Prints a summary line and exits 0; any other outcome prints what went wrong and exits 1.
 
 #include <sql.h>
@@ -169,11 +169,12 @@ namespace
         }
         const std::string diagnostic = Diagnostic(SQL_HANDLE_STMT, in_statement);
         // A cancel that lands between two calls, with nothing running, closes the cursor in
-        // unixODBC's own state (an ODBC 2 habit) though the driver keeps it: the manager then
-        // refuses the next call itself. That too ends the rows after an exact prefix.
-        const bool isClosedByManager = ("HY010" == diagnostic.substr(0, 5)) &&
-                                       (std::string::npos != diagnostic.find("[unixODBC][Driver Manager]"));
-        if (("HY008" != diagnostic.substr(0, 5)) && !isClosedByManager)
+        // unixODBC's own state and in the driver's: the next call is refused as out of sequence,
+        // by the manager, or by the driver when it passed the manager while the cancel ran. That
+        // too ends the rows after an exact prefix.
+        const bool isClosedByCancel = ("HY010" == diagnostic.substr(0, 5)) &&
+                                      (std::string::npos != diagnostic.find("Function sequence error"));
+        if (("HY008" != diagnostic.substr(0, 5)) && !isClosedByCancel)
         {
             return "after " + std::to_string(next) + " rows: " + diagnostic;
         }

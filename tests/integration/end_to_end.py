@@ -180,9 +180,10 @@ def cancel_rounds(connection_string):
         elif state == "HY008":
             cancelled += 1
         else:
-            # unixODBC takes a cancel that lands between two calls as a close of the cursor and
-            # refuses the next fetch itself.
-            check(state == "HY010" and "[Driver Manager]" in message, "cancelled: %s %s" % (what, message))
+            # A cancel that lands between two calls closes the cursor in unixODBC's state and the
+            # driver's: the next fetch is refused as out of sequence, by the manager or, when it
+            # passed the manager while the cancel ran, by the driver.
+            check(state == "HY010" and "Function sequence error" in message, "cancelled: %s %s" % (what, message))
     check(cancelled > 0, "no round was cancelled")
     connection.close()
     print("cancel rounds: ok (%d cancelled)" % cancelled)

@@ -197,6 +197,7 @@ namespace
         CLOSE_CURSOR,  // SQLCloseCursor
         FREE_CLOSE,    // SQLFreeStmt(SQL_CLOSE)
         MORE_RESULTS,  // SQLMoreResults until SQL_NO_DATA
+        CANCEL,        // SQLCancel with nothing running, which unixODBC takes as a close
         NOT_CLOSED     // SQLExecute straight away, refused with 24000 over the open cursor
     };
 
@@ -226,6 +227,8 @@ namespace
         {"every row, SQLMoreResults", -1, Leave::MORE_RESULTS, false, false},
         {"nothing read, SQLCloseCursor", 0, Leave::CLOSE_CURSOR, false, false},
         {"one row, not closed", 1, Leave::NOT_CLOSED, false, false},
+        {"one row, SQLCancel", 1, Leave::CANCEL, false, false},
+        {"one rowset, bound, SQLCancel", 1, Leave::CANCEL, true, false},
         {"one rowset, bound, SQLCloseCursor", 1, Leave::CLOSE_CURSOR, true, false},
         {"every rowset, bound, SQLFreeStmt(SQL_CLOSE)", -1, Leave::FREE_CLOSE, true, false},
         {"one rowset, bound, SQLMoreResults", 1, Leave::MORE_RESULTS, true, false},
@@ -302,6 +305,9 @@ namespace
             break;
         case Leave::FREE_CLOSE:
             rc = SQLFreeStmt(in_statement, SQL_CLOSE);
+            break;
+        case Leave::CANCEL:
+            rc = SQLCancel(in_statement);
             break;
         case Leave::MORE_RESULTS:
             // One result only: the first call ends it.

@@ -10,6 +10,7 @@
 #include "ODBC/Descriptor/DescriptorHeader.h"
 #include "ODBC/Descriptor/ImplParamDescriptor.h"
 #include "ODBC/QueryManager/QueryManager.h"
+#include "Support/PlatformAbstraction/DMCharacteristics.h"
 
 #include <gtest/gtest.h>
 
@@ -375,17 +376,72 @@ TEST_F(StatementStatesTest, BindingColumnsAndParameters)
     }
 }
 
-// SQLCancel on an idle statement: nothing for an ODBC 3 application; an ODBC 2 application gets
-// its open cursor closed.
-TEST_F(StatementStatesTest, IdleCancelByOdbcVersion)
+// SQLCancel on an idle statement with an open cursor: nothing for an ODBC 3 application, unless
+// its driver manager takes the cancel as a close of the cursor, when the cursor closes here too;
+// an ODBC 2 application gets its open cursor closed under every manager.
+TEST_F(StatementStatesTest, IdleCancelByOdbcVersionAndManager)
 {
-    ASSERT_EQ(SQL_SUCCESS, ListTables());
-    EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLCancel());
-    EXPECT_EQ(5, State());
-    m_stmt->GetDiagManager()->SetODBCVersion(SQL_OV_ODBC2);
-    const SQLRETURN rc = m_stmt->SQLCancel();
-    EXPECT_TRUE((SQL_SUCCESS == rc) || (SQL_SUCCESS_WITH_INFO == rc));
-    EXPECT_EQ(1, State());
+    const struct
+    {
+        const char* m_manager;
+        SQLINTEGER m_version;
+        int m_state;
+        SQLRETURN m_code;
+    } cases[] = {
+        {UNIXODBC_DM_NAME, SQL_OV_ODBC3, 1, SQL_SUCCESS},
+        {IODBC_DM_NAME, SQL_OV_ODBC3, 1, SQL_SUCCESS},
+        {DDDM_NAME, SQL_OV_ODBC3, 6, SQL_SUCCESS},
+        {"", SQL_OV_ODBC3, 6, SQL_SUCCESS},
+        // 01S05: the cancel was taken as a close.
+        {"", SQL_OV_ODBC2, 1, SQL_SUCCESS_WITH_INFO},
+        {UNIXODBC_DM_NAME, SQL_OV_ODBC2, 1, SQL_SUCCESS},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "manager '" << c.m_manager << "', version " << c.m_version);
+        DMCharacteristicsSingleton::SetInstance(new DMCharacteristics(c.m_manager, "1"));
+        m_stmt->GetDiagManager()->SetODBCVersion(c.m_version);
+        ASSERT_EQ(SQL_SUCCESS, ListTables());
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFetch());
+        EXPECT_EQ(c.m_code, m_stmt->SQLCancel());
+        EXPECT_EQ(c.m_state, State());
+        // SQLCloseCursor then finds the cursor closed, or closes the one kept open.
+        EXPECT_EQ((1 == c.m_state) ? SQL_ERROR : SQL_SUCCESS, m_stmt->SQLCloseCursor());
+        EXPECT_EQ((1 == c.m_state) ? "24000" : "", Diag());
+        EXPECT_EQ(1, State());
+    }
+    DMCharacteristicsSingleton::DestroyInstance();
+}
+
+// SQLCancel while another call has entered the statement but not yet taken it: iODBC counts that
+// call as running and keeps its cursor state, so the cursor stays; unixODBC closes its state, so
+// the cursor goes and the entering call meets it closed.
+TEST_F(StatementStatesTest, IdleCancelBesideAnEnteringCall)
+{
+    const struct
+    {
+        const char* m_manager;
+        int m_state;
+    } cases[] = {
+        {IODBC_DM_NAME, 6},
+        {UNIXODBC_DM_NAME, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "manager '" << c.m_manager << "'");
+        DMCharacteristicsSingleton::SetInstance(new DMCharacteristics(c.m_manager, "1"));
+        ASSERT_EQ(SQL_SUCCESS, ListTables());
+        ASSERT_EQ(SQL_SUCCESS, m_stmt->SQLFetch());
+        // The cancel's own call and the one entering beside it.
+        m_stmt->EnterCall();
+        m_stmt->EnterCall();
+        EXPECT_EQ(SQL_SUCCESS, m_stmt->SQLCancel());
+        m_stmt->LeaveCall();
+        m_stmt->LeaveCall();
+        EXPECT_EQ(c.m_state, State());
+        m_stmt->SQLFreeStmt(SQL_CLOSE);
+    }
+    DMCharacteristicsSingleton::DestroyInstance();
 }
 
 // Need data ends by SQLCancel when no function runs: back to where the sequence began.
