@@ -429,6 +429,23 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
          {"holds parameter markers"}},
         {"generator refusal with a marker", {}, "SELECT a FROM t WHERE a = ? LIMIT 1, 2", "HY000|",
          {"holds parameter markers"}},
+        // A table function is never translated: with a marker the refusal names it, not a word
+        // of its call; without one the statement is sent as written.
+        {"a table function with a marker", {}, "SELECT id FROM range(3) WHERE id > ?",
+         "HY000|100|FenroTableFunctionWithMarkers|range", {"holds parameter markers"}},
+        {"a table function in a FROM list with a marker", {},
+         "SELECT a FROM t, explode(array(1, 2)) WHERE a = ?", "HY000|100|FenroTableFunctionWithMarkers|explode", {}},
+        {"a quoted table function after JOIN with a marker", {},
+         "SELECT a FROM t JOIN \"range\" (2) r ON t.a = r.id WHERE a = ?",
+         "HY000|100|FenroTableFunctionWithMarkers|`range`", {}},
+        {"a table function in a subquery with a marker", {},
+         "SELECT a FROM t WHERE a IN (SELECT id FROM range(3)) AND b = ?",
+         "HY000|100|FenroTableFunctionWithMarkers|range", {}},
+        {"a table function without a marker", {}, "SELECT id FROM range(3) WHERE id > 1",
+         "pass-through: SELECT id FROM range(3) WHERE id > 1", {}},
+        {"functions outside FROM with a marker", {}, "SELECT abs(a) FROM t WHERE a IN (?, abs(1)) LIMIT 1, 2",
+         "HY000|100|FenroUntranslatableConstruct|a row limit that skips rows",
+         {"holds parameter markers"}},
         {"missing table", {}, "SELECT a FROM nosuch", "42S02|", {}},
         // No server has the table: the engine runs the query itself.
         {"system-environment table", {}, "SELECT * FROM spark.spark_system.spark_system", "local", {}},
