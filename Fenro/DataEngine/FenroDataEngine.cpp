@@ -572,15 +572,17 @@ namespace
     }
 
     // The name of the first table function the text, as written for the server, calls where a
-    // table stands: a name followed by "(" after FROM, after JOIN, or after a comma of a FROM
-    // list at the FROM's own depth; empty when there is none.
+    // table stands: a name followed by "(" after the FROM of a SELECT (not that of EXTRACT or
+    // TRIM), after JOIN, or after a comma of a FROM list at the FROM's own depth; empty when
+    // there is none.
     std::string FindTableFunctionInFrom(const std::string& in_text)
     {
         static const char* const FROM_ENDS[] = {"WHERE", "GROUP", "HAVING", "ORDER", "LIMIT", "UNION", "INTERSECT",
                                                 "EXCEPT", "MINUS", "WINDOW", "CLUSTER", "DISTRIBUTE", "SORT"};
         static const char* const NOT_FUNCTIONS[] = {"VALUES", "LATERAL", "TABLE", "SELECT", "WITH"};
-        // Per open parenthesis: whether its level is in a FROM list.
+        // Per open parenthesis: whether its level is in a FROM list, and whether it holds a SELECT.
         std::vector<bool> inFrom(1, false);
+        std::vector<bool> isQuery(1, false);
         bool isTablePosition = false;
         std::string name;
         size_t at = 0;
@@ -599,6 +601,7 @@ namespace
                     return name;
                 }
                 inFrom.push_back(false);
+                isQuery.push_back(false);
                 isTablePosition = false;
                 name.clear();
                 ++at;
@@ -609,6 +612,7 @@ namespace
                 if (1 < inFrom.size())
                 {
                     inFrom.pop_back();
+                    isQuery.pop_back();
                 }
                 isTablePosition = false;
                 name.clear();
@@ -648,7 +652,11 @@ namespace
             }
             const std::string word = in_text.substr(at, end - at);
             at = end;
-            if (IsWord(word, "FROM") || IsWord(word, "JOIN"))
+            if (IsWord(word, "SELECT"))
+            {
+                isQuery.back() = true;
+            }
+            if ((IsWord(word, "FROM") && isQuery.back()) || IsWord(word, "JOIN"))
             {
                 inFrom.back() = true;
                 isTablePosition = true;

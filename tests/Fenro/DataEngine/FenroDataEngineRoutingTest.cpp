@@ -443,6 +443,8 @@ TEST_F(FenroDataEngineRoutingTest, StatementsByRoad)
          "HY000|100|FenroTableFunctionWithMarkers|range", {}},
         {"a table function without a marker", {}, "SELECT id FROM range(3) WHERE id > 1",
          "pass-through: SELECT id FROM range(3) WHERE id > 1", {}},
+        {"the FROM of a function with a marker", {}, "SELECT TRIM(BOTH 'x' FROM lower(a)) FROM t WHERE a = ?",
+         "42000|4|ParsingFailure|", {}},
         {"functions outside FROM with a marker", {}, "SELECT abs(a) FROM t WHERE a IN (?, abs(1)) LIMIT 1, 2",
          "HY000|100|FenroUntranslatableConstruct|a row limit that skips rows",
          {"holds parameter markers"}},
