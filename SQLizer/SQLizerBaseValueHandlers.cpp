@@ -344,6 +344,30 @@ namespace
         return (nullptr != in_node) &&
                ((AE_NT_VX_SEARCHED_CASE == in_node->GetNodeType()) || (AE_NT_VX_SIMPLE_CASE == in_node->GetNodeType()));
     }
+
+    /// Whether the list is a predicate's operand of several values, a row value: (a, b) = (1, 2),
+    /// (a, b) IN (SELECT ...), (a, b) IS NULL. It keeps its parentheses, without which the
+    /// server would read a list of separate expressions. The candidates of IN are parenthesised
+    /// by the predicate.
+    bool IsRowValue(const AEValueList& in_list)
+    {
+        const AENode* parent = in_list.GetParent();
+        if ((nullptr == parent) || (in_list.GetChildCount() < 2))
+        {
+            return false;
+        }
+        switch (parent->GetNodeType())
+        {
+            case AE_NT_BX_COMPARISON:
+            case AE_NT_BX_NULL:
+                return true;
+            case AE_NT_BX_QUANTIFIED_COMPARISON:
+            case AE_NT_BX_IN:
+                return parent->GetChild(0) == &in_list;
+            default:
+                return false;
+        }
+    }
 }
 
 void SQLizerBase::HandleColumn(AEColumn* in_node, std::string& out_text)
@@ -630,6 +654,10 @@ void SQLizerBase::HandleValueList(AEValueList* in_node, std::string& out_text)
             out_text += separator;
         }
         SQLizerAppendText(out_text, VisitNode(in_node->GetChild(i)));
+    }
+    if (IsRowValue(*in_node))
+    {
+        SurroundWithParen(out_text);
     }
 }
 

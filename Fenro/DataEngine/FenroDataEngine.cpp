@@ -33,6 +33,7 @@
 #include "ThriftExtension/Utils/TEUtils.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 using namespace Talvo::Support;
@@ -554,6 +555,130 @@ namespace
             }
         }
         return false;
+    }
+
+    bool IsWordByte(char in_c)
+    {
+        return (0 != std::isalnum(static_cast<unsigned char>(in_c))) || ('_' == in_c) || ('.' == in_c) ||
+               ('$' == in_c) || (0 != (static_cast<unsigned char>(in_c) & 0x80));
+    }
+
+    bool IsWord(const std::string& in_word, const char* in_keyword)
+    {
+        return (in_word.size() == std::strlen(in_keyword)) &&
+               std::equal(in_word.begin(), in_word.end(), in_keyword, [](char in_a, char in_b) {
+                   return std::toupper(static_cast<unsigned char>(in_a)) == in_b;
+               });
+    }
+
+    // The name of the first table function the text, as written for the server, calls where a
+    // table stands: a name followed by "(" after the FROM of a SELECT (not that of EXTRACT or
+    // TRIM), after JOIN, or after a comma of a FROM list at the FROM's own depth; empty when
+    // there is none.
+    std::string FindTableFunctionInFrom(const std::string& in_text)
+    {
+        static const char* const FROM_ENDS[] = {"WHERE", "GROUP", "HAVING", "ORDER", "LIMIT", "UNION", "INTERSECT",
+                                                "EXCEPT", "MINUS", "WINDOW", "CLUSTER", "DISTRIBUTE", "SORT"};
+        static const char* const NOT_FUNCTIONS[] = {"VALUES", "LATERAL", "TABLE", "SELECT", "WITH"};
+        // Per open parenthesis: whether its level is in a FROM list, and whether it holds a SELECT.
+        std::vector<bool> inFrom(1, false);
+        std::vector<bool> isQuery(1, false);
+        bool isTablePosition = false;
+        std::string name;
+        size_t at = 0;
+        while (at < in_text.size())
+        {
+            const char c = in_text[at];
+            if (IsSpace(c))
+            {
+                ++at;
+                continue;
+            }
+            if ('(' == c)
+            {
+                if (isTablePosition && !name.empty())
+                {
+                    return name;
+                }
+                inFrom.push_back(false);
+                isQuery.push_back(false);
+                isTablePosition = false;
+                name.clear();
+                ++at;
+                continue;
+            }
+            if (')' == c)
+            {
+                if (1 < inFrom.size())
+                {
+                    inFrom.pop_back();
+                    isQuery.pop_back();
+                }
+                isTablePosition = false;
+                name.clear();
+                ++at;
+                continue;
+            }
+            if (!name.empty())
+            {
+                // A name not followed by "(" is a table: the position has passed.
+                isTablePosition = false;
+                name.clear();
+            }
+            if (('`' == c) || ('"' == c) || ('\'' == c))
+            {
+                const size_t end = QuotedEnd(in_text, at, '`' != c);
+                if (isTablePosition && ('`' == c))
+                {
+                    name = in_text.substr(at, end - at);
+                }
+                else
+                {
+                    isTablePosition = false;
+                }
+                at = end;
+                continue;
+            }
+            if (!IsWordByte(c))
+            {
+                isTablePosition = (',' == c) && inFrom.back();
+                ++at;
+                continue;
+            }
+            size_t end = at;
+            while ((end < in_text.size()) && IsWordByte(in_text[end]))
+            {
+                ++end;
+            }
+            const std::string word = in_text.substr(at, end - at);
+            at = end;
+            if (IsWord(word, "SELECT"))
+            {
+                isQuery.back() = true;
+            }
+            if ((IsWord(word, "FROM") && isQuery.back()) || IsWord(word, "JOIN"))
+            {
+                inFrom.back() = true;
+                isTablePosition = true;
+                continue;
+            }
+            if (std::any_of(std::begin(FROM_ENDS), std::end(FROM_ENDS),
+                            [&word](const char* in_end) { return IsWord(word, in_end); }))
+            {
+                inFrom.back() = false;
+            }
+            const bool isNotFunction = std::any_of(std::begin(NOT_FUNCTIONS), std::end(NOT_FUNCTIONS),
+                                                   [&word](const char* in_end) { return IsWord(word, in_end); });
+            if (isTablePosition && !isNotFunction)
+            {
+                name = word;
+            }
+            else
+            {
+                isTablePosition = false;
+            }
+        }
+        return std::string();
     }
 
     // CREATE TABLE ... AS SELECT ... FROM rewritten token by token for the server, with the
@@ -1086,6 +1211,14 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::MakePassThroughExecutor(std::strin
         TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
                        "Not sent as written: the statement holds parameter markers, whose values only the "
                        "translated statement carries");
+        // The engine's own error would name a word of the call (a reserved word, a syntax error),
+        // not the reason: table functions are never translated.
+        const std::string function = FindTableFunctionInFrom(text);
+        if (!function.empty())
+        {
+            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR, talvo_wstring(L"FenroTableFunctionWithMarkers"),
+                                       std::vector<talvo_wstring>{FromUtf8(function)}));
+        }
         std::rethrow_exception(in_lastError);
     }
     return AutoPtr<DSI::IQueryExecutor>(

@@ -80,13 +80,19 @@ int OutputDataAnsiBinaryStrategy::Convert(SQLLEN* io_length, SQLLEN* io_indicato
                 *chunk, *m_target, m_converter.GetDiagManager());
             m_lastTargetSize = targetSize;
         }
-        m_chunkTarget->SetDataPointer(m_target->GetBufferAtOffset() + written);
-        chunkMetadata.SetBufferLength(bufferLength - written);
-        chunkMetadata.SetOctetLength(bufferLength - written);
-        m_chunkTarget->SetResultLength(0);
-        AutoPtr<ConversionResult> result = m_sqlToCConverter->Convert(*chunk, *m_chunkTarget);
-        // The allowance leaves room for every byte of the chunk (and the terminator of text).
-        written += m_chunkTarget->GetResultLength();
+        // A call without room (SQLGetData with no buffer, to learn the length) may have no
+        // buffer at all: nothing is converted into it.
+        AutoPtr<ConversionResult> result;
+        if (written < bufferLength)
+        {
+            m_chunkTarget->SetDataPointer(m_target->GetBufferAtOffset() + written);
+            chunkMetadata.SetBufferLength(bufferLength - written);
+            chunkMetadata.SetOctetLength(bufferLength - written);
+            m_chunkTarget->SetResultLength(0);
+            result = m_sqlToCConverter->Convert(*chunk, *m_chunkTarget);
+            // The allowance leaves room for every byte of the chunk (and the terminator of text).
+            written += m_chunkTarget->GetResultLength();
+        }
         m_sourceOffset += chunk->GetLength();
         read += chunk->GetLength();
         m_hasMoreData = m_adaptor.DataRemaining();

@@ -77,7 +77,11 @@ __attribute__((always_inline)) inline void OutputDataCopyStrategy<N>::TakeChunk(
         TALVO_THROW(ODBCInternalException("InvalidSrcData"));
     }
     const talvo_int64 take = std::min(in_length, in_room - io_written);
-    std::memcpy(out_buffer + io_written, in_chunk.GetBuffer(), static_cast<size_t>(take));
+    // An empty value may come without a buffer.
+    if (0 < take)
+    {
+        std::memcpy(out_buffer + io_written, in_chunk.GetBuffer(), static_cast<size_t>(take));
+    }
     m_leftover = in_length - take;
     io_written += take;
     m_hasMoreData = m_sourceHasMore || (0 < m_leftover);

@@ -214,8 +214,12 @@ namespace
                 out_pendingLength = static_cast<talvo_size_t>(produced);
                 return ENCODE_TARGET_FULL;
             }
-            std::memcpy(io_target, scratch, produced);
-            io_target += produced;
+            // A target without room may have no buffer at all.
+            if (0 < produced)
+            {
+                std::memcpy(io_target, scratch, produced);
+                io_target += produced;
+            }
             if (io_source == in_sourceEnd)
             {
                 return ENCODE_SOURCE_USED_UP;

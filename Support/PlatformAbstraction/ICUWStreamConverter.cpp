@@ -61,8 +61,12 @@ namespace Support
                 // opens the next target.
                 const talvo_size_t room = m_targetCapacity - m_written;
                 const talvo_size_t take = std::min(m_pendingLength, room - room % m_unitSize);
-                std::memcpy(m_target + m_written, m_pending, take);
-                m_written += take;
+                // A target without room may have no buffer at all.
+                if (0 < take)
+                {
+                    std::memcpy(m_target + m_written, m_pending, take);
+                    m_written += take;
+                }
                 m_pendingLength -= take;
                 std::memmove(m_pending, m_pending + take, m_pendingLength);
                 if (0 < m_pendingLength)

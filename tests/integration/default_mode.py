@@ -228,13 +228,20 @@ SIGNED_MARKERS = [
     ("UPDATE dm_sign SET a = + ? WHERE s = 'y'", [-1], "SELECT a, s FROM dm_sign", [(-9, "z"), (-1, "y")]),
 ]
 # Forms beside a marker that run as without one: a binary column compared with a binary marker,
-# as Spark compares binary values, and CURRENT_USER.
+# as Spark compares binary values, CURRENT_USER, and row values.
 MARKER_FORMS = [
     ("SELECT k FROM dm_bin WHERE b = ?", [b"\x00\xff"], [(1,)]),
     ("SELECT k FROM dm_bin WHERE ? <> b", [b"\x00\xff"], [(2,)]),
     ("SELECT k FROM dm_bin WHERE b IN (?, ?)", [b"\x00\xff", b"A"], [(1,), (2,)]),
     ("SELECT k FROM dm_bin WHERE b = ? OR b = 0x41", [b""], [(2,)]),
     ("SELECT CURRENT_USER, k FROM dm_bin WHERE k = ?", [2], [("alice", 2)]),
+    # Row values compared field by field (no NULLs, where the server's rules and Spark's agree).
+    ("SELECT c0 FROM dm_g WHERE (c1, c2) = (?, ?)", [1, 5], [(1,), (2,)]),
+    ("SELECT c0 FROM dm_g WHERE (c1, c2) < (?, ?)", [2, 6], [(1,), (2,)]),
+    ("SELECT c0 FROM dm_g WHERE (c0, c2) >= (?, ?)", [2, 6], [(3,)]),
+    ("SELECT c0 FROM dm_g WHERE (c0, c1) <> (?, ?)", [2, 1], [(1,), (3,)]),
+    ("SELECT c0 FROM dm_g WHERE (c1, c0) BETWEEN (?, ?) AND (?, ?)", [1, 2, 2, 3], [(2,), (3,)]),
+    ("SELECT g.c0 FROM dm_g g JOIN dm_g h ON (g.c1, g.c2) > (h.c1, h.c2) WHERE h.c0 = ?", [1], [(3,)]),
 ]
 
 
@@ -281,13 +288,15 @@ def run_translated_rows(connection_string):
         if got != ((None, None) if expected is None else (sorted(expected), columns)):
             failures.append("%s\n  expected %r %r\n  got      %r" % (sql, expected, columns, got))
     # A statement with markers that the driver cannot translate is refused, its construct named.
-    try:
-        cursor.execute("WITH q AS (SELECT id FROM dm_a) SELECT id FROM q WHERE id = ?", 1).fetchall()
-        failures.append("WITH with a marker: no error")
-    except pyodbc.Error as error:
-        message = str(error)
-        if "a WITH clause cannot be translated" not in message or ".cpp" in message:
-            failures.append("WITH with a marker: %s" % message)
+    for sql, named in [("WITH q AS (SELECT id FROM dm_a) SELECT id FROM q WHERE id = ?", "a WITH clause cannot be translated"),
+                       ("SELECT id FROM range(3) WHERE id > ?", "the table function range in its FROM clause")]:
+        try:
+            cursor.execute(sql, 1).fetchall()
+            failures.append("%s: no error" % sql)
+        except pyodbc.Error as error:
+            message = str(error)
+            if named not in message or ".cpp" in message:
+                failures.append("%s: %s" % (sql, message))
     connection.close()
     check(not failures, "translated statements:\n" + "\n".join(failures))
     print("pyodbc translated rows: ok")

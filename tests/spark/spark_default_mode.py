@@ -326,6 +326,76 @@ def markers(connection_string, runner):
     connection.close()
 
 
+# Row values in comparisons: (statement with markers, values, rows; None where the releases differ,
+# Spark 3.5 refusing a row of columns against a row of values, whose field names differ). Each is
+# run with its markers in the default mode and with its values written in, in both modes; all
+# must give what Spark gives for the written values natively, rows or refusal. Spark compares
+# rows field by field, NULL first, and a row is never NULL.
+ROW_VALUES = [
+    ("SELECT a, b FROM sb_rows WHERE (a, b) = (?, ?) ORDER BY a, b", [1, 2], None),
+    ("SELECT a, b FROM sb_rows WHERE (a, b) <> (?, ?) ORDER BY a, b", [1, 2], None),
+    ("SELECT a, b FROM sb_rows WHERE (a, b) < (?, ?) ORDER BY a, b", [1, 3], None),
+    ("SELECT a, b FROM sb_rows WHERE (a, b) >= (?, ?) ORDER BY a, b", [2, 1], None),
+    ("SELECT a, b FROM sb_rows WHERE (a, b) BETWEEN (?, ?) AND (?, ?) ORDER BY a, b", [1, 3, 2, 1], None),
+    ("SELECT a, b FROM sb_rows WHERE (a, s) = (?, ?) ORDER BY a, b", [1, "y"], None),
+    ("SELECT a, b FROM sb_rows WHERE (a, b) = (?, ?) ORDER BY a, b", ["1", "2"], None),
+    ("SELECT (?, ?) = (?, ?), (?, ?) < (?, ?), (?, ?) > (?, ?)", [1, 2, 1, 2, 1, 2, 1, 3, 2, 0, 1, 3],
+     [(True, True, True)]),
+    ("SELECT (?, ?) <> (?, ?), (?, ?) <= (?, ?), (?, ?) >= (?, ?)", [1, 2, 1, 2, 1, 2, 1, 3, 2, 0, 2, 1],
+     [(False, True, False)]),
+    ("SELECT (?, ?) = (?, ?), (?, ?) < (?, ?)", [1, None, 1, None, None, 2, 1, 1], [(True, True)]),
+    ("SELECT x.a, x.b, y.b FROM sb_rows x JOIN sb_rows y ON (x.a, x.b) < (y.a, y.b) WHERE x.a = ? AND y.a = ? "
+     "ORDER BY x.b, y.b", [1, 1], [(1, None, 2), (1, None, 3), (1, 2, 3)]),
+    ("SELECT x.a, x.b FROM sb_rows x, sb_rows y WHERE NOT ((x.a, x.b) <= (y.a, y.b)) AND y.a = ? AND y.b = ? "
+     "ORDER BY x.a", [2, 1], [(3, 4)]),
+    ("SELECT x.a, x.b FROM sb_rows x, sb_rows y WHERE (x.a, x.b) <> (y.a, y.b) AND y.a = ? AND y.b = ? "
+     "ORDER BY x.a, x.b", [2, 1], [(None, 2), (1, None), (1, 2), (1, 3), (3, 4)]),
+    ("SELECT a, b FROM sb_rows WHERE ((a, b) IS NULL OR a = ?) AND (a, b) IS NOT NULL ORDER BY b", [2], [(2, 1)]),
+]
+ROW_VALUES_SETUP = ["DROP TABLE IF EXISTS sb_rows", "CREATE TABLE sb_rows (a INT, b INT, s STRING) USING parquet",
+                    "INSERT INTO sb_rows VALUES (1, 2, 'x'), (1, 3, 'y'), (2, 1, 'z'), (3, 4, 'w'), (1, NULL, 'n'), "
+                    "(NULL, 2, 'm')"]
+
+
+def sql_literal(value):
+    if value is None:
+        return "NULL"
+    if isinstance(value, str):
+        return "'%s'" % value.replace("'", "''")
+    return str(value)
+
+
+def row_values(connection_string, runner):
+    import pyodbc
+
+    def outcome(cursor, sql, values):
+        try:
+            cursor.execute(sql, *values)
+            return [tuple(row) for row in cursor.fetchall()]
+        except pyodbc.Error as error:
+            return "error %s" % error.args[0]
+
+    default = pyodbc.connect(connection_string, autocommit=True)
+    native = pyodbc.connect(connection_string.replace("UseNativeQuery=0", "UseNativeQuery=1"), autocommit=True)
+    cursor, native_cursor = default.cursor(), native.cursor()
+    for sql in ROW_VALUES_SETUP:
+        cursor.execute(sql)
+    for sql, values, expected in ROW_VALUES:
+        pieces = sql.split("?")
+        written = pieces[0] + "".join(sql_literal(value) + piece for value, piece in zip(values, pieces[1:]))
+        spark = outcome(native_cursor, written, [])
+        runner.count += 1
+        if expected is not None and spark != expected:
+            runner.failures.append("natively %s: %r, not %r" % (written, spark, expected))
+        for form, form_values in [(sql, values), (written, [])]:
+            answer = outcome(cursor, form, form_values)
+            if answer != spark:
+                runner.failures.append("%s %r: %r, where Spark gives %r" % (form, form_values, answer, spark))
+    cursor.execute("DROP TABLE sb_rows")
+    default.close()
+    native.close()
+
+
 # Forms ODBC SQL defines that the engine's grammar does not parse: each is refused before it is
 # sent, with the state given.
 REFUSED = []
@@ -527,6 +597,7 @@ def main():
     for sql, expected in SPARK_MEANING:
         runner.case(sql, expected)
     markers(sys.argv[1], runner)
+    row_values(sys.argv[1], runner)
     for sql, state in REFUSED:
         runner.count += 1
         try:

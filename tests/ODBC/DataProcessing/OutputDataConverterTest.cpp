@@ -11,7 +11,9 @@
 #include "ODBC/ODBCConnectionTestSupport.h"
 #include "Support/TypedDataWrapper/SqlCData.h"
 #include "Support/TypedDataWrapper/SqlCTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlDataFactory.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadata.h"
+#include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
 #include "TestStore/TestStoreQueries.h"
 
 #include <sqlext.h>
@@ -38,6 +40,17 @@ namespace
         std::string m_data;
         SQLLEN m_length;
     };
+
+    /// A column of the fixture's result into a C type, one target of each strategy, with the
+    /// size of the C type's code unit.
+    struct StrategyTarget
+    {
+        unsigned short m_column;
+        talvo_int16 m_cType;
+        size_t m_unit;
+    };
+    const StrategyTarget STRATEGY_TARGETS[] = {{1, SQL_C_CHAR, 1}, {1, SQL_C_WCHAR, 2}, {2, SQL_C_WCHAR, 2},
+                                               {2, SQL_C_CHAR, 1}, {3, SQL_C_CHAR, 1}, {3, SQL_C_BINARY, 1}};
 
     class OutputDataConverterTest : public ODBCConnectionTest
     {
@@ -144,6 +157,23 @@ namespace
             return pieces;
         }
 
+        /// The first piece of the column's value into no buffer at all (SQLGetData's null pointer
+        /// of length 0, which asks only for the length).
+        Piece ReadWithoutBuffer(unsigned short in_column, talvo_int16 in_cType)
+        {
+            AutoPtr<OutputDataMultipartConverter> converter = OutputDataMultipartConverter::MakeNewResultSetMultipartConverter(
+                *m_connection->GetDSIConnection(), m_connection->GetDiagManager(), in_column, m_result.Get(), true);
+            converter->InitializeStrategy(in_cType);
+            converter->Reset();
+            SqlCData none(m_connection->GetDSIConnection()->GetSqlCTypeMetadataFactory(), in_cType);
+            none.GetMetadata()->SetBufferLength(0);
+            none.SetDataPointer(nullptr);
+            converter->GetStrategy()->SetTarget(&none);
+            SQLLEN length = 12345;
+            const int code = converter->GetStrategy()->Convert(&length, &length);
+            return {code, std::string(), length};
+        }
+
         static std::string Utf16(const std::string& in_ascii)
         {
             std::string wide;
@@ -198,6 +228,76 @@ TEST_F(OutputDataConverterTest, EmptyValueFitsABufferOfOnlyItsTerminator)
         ExpectPieces(ReadPieces(1, SQL_C_CHAR, size, 1), {{OUTPUT_CONVERTED, "", 0}});
     }
     ExpectPieces(ReadPieces(2, SQL_C_WCHAR, 2, 2), {{OUTPUT_CONVERTED, "", 0}});
+}
+
+TEST_F(OutputDataConverterTest, EmptyValuesIntoPiecesWithoutABuffer)
+{
+    // Columns of no declared length: the pieces read from them have no buffer until a byte
+    // arrives, so an empty value comes as a null pointer of length 0. The values themselves
+    // hold a buffer of their own.
+    const struct
+    {
+        const char* m_name;
+        talvo_int16 m_sqlType;
+    } columns[] = {{"text", SQL_VARCHAR}, {"wide", SQL_WVARCHAR}, {"bytes", SQL_VARBINARY}};
+    std::vector<std::pair<std::string, AutoPtr<SqlTypeMetadata>>> metadata;
+    std::vector<std::vector<AutoPtr<SqlData>>> rows(1);
+    // The values' own metadata, which they refer to: kept until the result goes.
+    std::vector<AutoPtr<SqlTypeMetadata>> valueMetadata;
+    for (const auto& column : columns)
+    {
+        AutoPtr<SqlTypeMetadata> declared =
+            m_connection->GetDSIConnection()->GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(column.m_sqlType);
+        declared->SetLength(0);
+        metadata.emplace_back(column.m_name, std::move(declared));
+        AutoPtr<SqlTypeMetadata> sized =
+            m_connection->GetDSIConnection()->GetSqlTypeMetadataFactory().CreateNewSqlTypeMetadata(column.m_sqlType);
+        sized->SetLength(8);
+        AutoPtr<SqlData> value = m_connection->GetDSIConnection()->GetSqlDataFactory().CreateNewSqlData(*sized);
+        value->SetNull(false);
+        value->SetLength(0);
+        rows[0].push_back(std::move(value));
+        valueMetadata.push_back(std::move(sized));
+    }
+    m_result.Attach(new TestStoreResult(*m_connection->GetDSIConnection(), std::move(metadata), std::move(rows)));
+    MoveTo(1);
+    for (const StrategyTarget& target : STRATEGY_TARGETS)
+    {
+        for (talvo_int64 size : {0, 1, 2, 4, 16})
+        {
+            SCOPED_TRACE(::testing::Message() << "column " << target.m_column << ", C type " << target.m_cType
+                                              << ", buffer " << size);
+            // SQLGetData's road, then a bound cell's.
+            ExpectPieces(ReadPieces(target.m_column, target.m_cType, size, target.m_unit), {{OUTPUT_CONVERTED, "", 0}});
+            ExpectPieces(ReadPieces(target.m_column, target.m_cType, size, target.m_unit, true),
+                         {{OUTPUT_CONVERTED, "", 0}});
+        }
+        // SQLGetData with no buffer at all, only to learn the length.
+        SCOPED_TRACE(::testing::Message() << "column " << target.m_column << ", C type " << target.m_cType
+                                          << ", no buffer");
+        const Piece probe = ReadWithoutBuffer(target.m_column, target.m_cType);
+        EXPECT_EQ(OUTPUT_CONVERTED, probe.m_code);
+        EXPECT_EQ(0, probe.m_length);
+    }
+    m_result.Attach(nullptr);
+
+    // The length of a value that is not empty, without a buffer, through every strategy.
+    MakeResult();
+    MoveTo(2);
+    const struct
+    {
+        unsigned short m_column;
+        talvo_int16 m_cType;
+        SQLLEN m_length;
+    } lengths[] = {{1, SQL_C_CHAR, 13}, {1, SQL_C_BINARY, 13}, {2, SQL_C_WCHAR, 22}, {3, SQL_C_CHAR, 10},
+                   {3, SQL_C_WCHAR, 20}, {3, SQL_C_BINARY, 5}};
+    for (const auto& target : lengths)
+    {
+        SCOPED_TRACE(::testing::Message() << "column " << target.m_column << ", C type " << target.m_cType);
+        const Piece probe = ReadWithoutBuffer(target.m_column, target.m_cType);
+        EXPECT_EQ(OUTPUT_TRUNCATED, probe.m_code);
+        EXPECT_EQ(target.m_length, probe.m_length);
+    }
 }
 
 TEST_F(OutputDataConverterTest, WideTextFromNarrowAndWideSources)
@@ -286,14 +386,7 @@ TEST_F(OutputDataConverterTest, NewValueInOneCallMatchesResetAndConvert)
     // Every strategy and buffer length, a value at a time through one converter as a bound
     // column reads them (the previous value left cut or whole), against a fresh converter that
     // resets and converts.
-    const struct
-    {
-        unsigned short m_column;
-        talvo_int16 m_cType;
-        size_t m_unit;
-    } targets[] = {{1, SQL_C_CHAR, 1}, {1, SQL_C_WCHAR, 2}, {2, SQL_C_WCHAR, 2}, {2, SQL_C_CHAR, 1},
-                   {3, SQL_C_CHAR, 1}, {3, SQL_C_BINARY, 1}};
-    for (const auto& target : targets)
+    for (const StrategyTarget& target : STRATEGY_TARGETS)
     {
         for (talvo_int64 size : {0, 1, 2, 3, 4, 5, 13, 14, 15, 27, 28, 40})
         {
