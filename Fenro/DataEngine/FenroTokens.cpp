@@ -350,7 +350,8 @@ size_t QuotedEnd(const std::string& in_text, size_t in_from, bool in_isBackslash
     return in_text.size();
 }
 
-bool RequoteForServer(const std::string& in_text, std::string& out_text, bool in_isEscapedStringLiterals)
+bool RequoteForServer(const std::string& in_text, std::string& out_text, bool in_isEscapedStringLiterals,
+                      std::string* out_nameWithReference)
 {
     out_text.clear();
     out_text.reserve(in_text.size() + in_text.size() / 8);
@@ -386,6 +387,17 @@ bool RequoteForServer(const std::string& in_text, std::string& out_text, bool in
                 // The server substitutes ${...} inside any quoting.
                 if (in_text.find("${", at) < close)
                 {
+                    if (nullptr != out_nameWithReference)
+                    {
+                        // The name between its quotes, a doubled closing quote read as one.
+                        const char end = in_text[close];
+                        out_nameWithReference->clear();
+                        for (size_t in = at + 1; in < close; ++in)
+                        {
+                            *out_nameWithReference += in_text[in];
+                            in += (end == in_text[in]) ? 1 : 0;
+                        }
+                    }
                     return false;
                 }
                 // The parser reads "[[" inside brackets as one "[" too: no form is sure.

@@ -62,8 +62,11 @@ namespace Fenro
     /// comments the server would end elsewhere left out. False where a part has no such form (an
     /// unclosed literal, name or comment, a bracketed name holding "[", a name holding "${", an
     /// ODBC escape in braces, a vendor-string marker, a literal after the server's raw-string
-    /// prefix r, a literal ending in a backslash read as written).
-    bool RequoteForServer(const std::string& in_text, std::string& out_text, bool in_isEscapedStringLiterals = false);
+    /// prefix r, a literal ending in a backslash read as written). Where that part is a name
+    /// holding "${", out_nameWithReference (when given) receives the name as the application
+    /// meant it.
+    bool RequoteForServer(const std::string& in_text, std::string& out_text, bool in_isEscapedStringLiterals = false,
+                          std::string* out_nameWithReference = nullptr);
 
     /// Whether the token follows FROM.
     bool IsBeginningOfFromClause(const FenroToken& in_token);
