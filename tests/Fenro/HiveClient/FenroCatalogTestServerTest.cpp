@@ -275,8 +275,8 @@ namespace CatalogOperationsTest
         }
     }
 
-    // The catalog listings poll as statements do: short pauses first, never longer than
-    // AsyncExecPollInterval.
+    // The catalog listings poll as statements do: the first poll at once, then short pauses
+    // first, never longer than AsyncExecPollInterval.
     TEST_F(CatalogTest, ListingPollsBackOffUpToTheInterval)
     {
         m_serverConfig.m_runningPolls = 7;
@@ -288,7 +288,7 @@ namespace CatalogOperationsTest
         std::vector<std::string> schemas;
         m_client->GetSchemaNames("spark_catalog", "spark_catalog", schemas);
         EXPECT_EQ(8u, ServerCount("GetOperationStatus"));
-        EXPECT_EQ((std::vector<talvo_uint32>{ 1, 2, 5, 10, 20, 40, 40, 40 }), m_client->m_pauses);
+        EXPECT_EQ((std::vector<talvo_uint32>{ 1, 2, 5, 10, 20, 40, 40 }), m_client->m_pauses);
     }
 
     TEST_F(CatalogTest, MetadataContextClosesOnlyWhatItExecuted)
@@ -426,8 +426,8 @@ namespace CatalogOperationsTest
         m_client->SetStatementLimits(limits);
         std::vector<std::string> catalogs;
         EXPECT_EQ("FenroQueryExecTimeoutError HYT00", Outcome([&] { m_client->GetCatalogs(catalogs); }));
-        // More than five whole seconds: six pauses, six polls.
-        EXPECT_EQ(6u, ServerCount("GetOperationStatus"));
+        // More than five whole seconds: six pauses, each after a poll.
+        EXPECT_EQ(7u, ServerCount("GetOperationStatus"));
         EXPECT_EQ(1u, ServerCount("CancelOperation"));
     }
 
