@@ -312,6 +312,43 @@ talvo_wstring FenroUtils::EscapeCatalogFunctionFilter(const talvo_wstring& in_na
     return result;
 }
 
+std::string FenroUtils::WriteServerSearchPattern(const std::string& in_pattern)
+{
+    // A character class holds each as itself, without a backslash, which the metastore's query
+    // language would take for its own escape; "^", "[" and "]" have no such class and become
+    // any one character, the rows being filtered by the application's pattern afterwards.
+    static const char* const IN_CLASS = "{}()+?$.*";
+    static const char* const ANY_ONE = "^[]";
+    if (std::string::npos == in_pattern.find_first_of("{}()+?$.*^[]"))
+    {
+        return in_pattern;
+    }
+    std::string pattern;
+    pattern.reserve(in_pattern.size() + 16);
+    for (size_t at = 0; at < in_pattern.size(); ++at)
+    {
+        const char c = in_pattern[at];
+        if (('\\' == c) && (at + 1 < in_pattern.size()))
+        {
+            pattern.append(in_pattern, at, 2);
+            ++at;
+        }
+        else if (('\0' != c) && (nullptr != std::strchr(IN_CLASS, c)))
+        {
+            pattern.append(1, '[').append(1, c).append(1, ']');
+        }
+        else if (('\0' != c) && (nullptr != std::strchr(ANY_ONE, c)))
+        {
+            pattern += '.';
+        }
+        else
+        {
+            pattern += c;
+        }
+    }
+    return pattern;
+}
+
 talvo_wstring FenroUtils::GenerateCatalogFunctionFilter(const talvo_wstring& in_name, const talvo_wstring& in_escape,
                                                        bool in_isIdentifier)
 {
