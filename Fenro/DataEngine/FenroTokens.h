@@ -58,7 +58,9 @@ namespace Fenro
 
     /// in_text, the application's SQL, written in out_text as the server reads the same: string
     /// literals as FenroUtils::WriteStringLiteral writes their values (in_isEscapedStringLiterals:
-    /// the session reads literals as written), names in double quotes or brackets back-quoted,
+    /// the session reads literals as written, but for those after COMMENT or LOCATION and in the
+    /// list after TBLPROPERTIES, DBPROPERTIES or SERDEPROPERTIES, which the server
+    /// unescapes whatever the session says), names in double quotes or brackets back-quoted,
     /// comments the server would end elsewhere left out. False where a part has no such form (an
     /// unclosed literal, name or comment, a bracketed name holding "[", a name holding "${", an
     /// ODBC escape in braces, a vendor-string marker, a literal after the server's raw-string
