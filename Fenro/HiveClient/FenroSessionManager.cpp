@@ -179,18 +179,16 @@ FenroSessionManager::FenroSessionManager(ILogger& in_log, FenroSettings& in_sett
                         "The catalog that will be set by the velmora.catalog server side property: %s",
                         sspCatalog->second.c_str());
     }
+    // A property sent as the text of a statement (all of them with queries, those holding
+    // "${" always): a line break or NUL would let a value end the statement and start another.
+    for (const auto& property : properties)
     {
-        // A property sent as the text of a statement (all of them with queries, those holding
-        // "${" always): a line break or NUL would let a value end the statement and start another.
-        for (const auto& property : properties)
+        if ((m_settings.m_isApplySSPWithQueries || HoldsVariableReference(property)) &&
+            (HasLineBreakOrNul(property.first) || HasLineBreakOrNul(property.second)))
         {
-            if ((m_settings.m_isApplySSPWithQueries || HoldsVariableReference(property)) &&
-                (HasLineBreakOrNul(property.first) || HasLineBreakOrNul(property.second)))
-            {
-                TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR,
-                                           talvo_wstring(L"FenroInvalidServerSidePropertyError"),
-                                           std::vector<talvo_wstring>{ Wide(property.first) }));
-            }
+            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR,
+                                       talvo_wstring(L"FenroInvalidServerSidePropertyError"),
+                                       std::vector<talvo_wstring>{ Wide(property.first) }));
         }
     }
 
