@@ -36,7 +36,20 @@ std::string SQLizerStringConstant(const Fenro::FenroSettings& in_settings, const
     // Raw literals came with Spark 3.3.
     const bool hasRawLiterals = (3 < in_settings.m_serverMajorVersion) ||
                                 ((3 == in_settings.m_serverMajorVersion) && (3 <= in_settings.m_serverMinorVersion));
-    if (hasRawLiterals || in_settings.m_isEscapedStringLiterals)
+    if (in_settings.m_isEscapedStringLiterals && !in_value.empty() && ('\\' == in_value.back()))
+    {
+        try
+        {
+            Fenro::FenroUtils::WriteStringConstant(in_value, true, text);
+        }
+        catch (const Support::ErrorException&)
+        {
+            // Read as written, no literal ends in a lone backslash: it is joined on.
+            Fenro::FenroUtils::WriteStringConstant(in_value.substr(0, in_value.size() - 1), true, text);
+            text = "(" + text + " || chr(92))";
+        }
+    }
+    else if (hasRawLiterals || in_settings.m_isEscapedStringLiterals)
     {
         Fenro::FenroUtils::WriteStringConstant(in_value, in_settings.m_isEscapedStringLiterals, text);
     }

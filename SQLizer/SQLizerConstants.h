@@ -47,7 +47,8 @@ namespace SQLizer
     /// The value as a string constant of an expression for the server of in_settings: literals
     /// without an escape (FenroUtils::WriteStringConstant) from Spark 3.3 on (raw ones) or where
     /// the session reads literals as written; before, one literal with escapes
-    /// (FenroUtils::WriteStringLiteral).
+    /// (FenroUtils::WriteStringLiteral). Read as written, a value ending in a lone backslash is
+    /// the rest joined to chr(92), in parentheses.
     std::string SQLizerStringConstant(const Fenro::FenroSettings& in_settings, const std::string& in_value);
 
     /// The value as one string literal, for a typed literal (FenroUtils::WriteStringLiteral).

@@ -52,14 +52,15 @@ namespace
         return " AND (" + n + " IS NULL OR hs2_like_nocase(" + in_expression + ", " + n + ", '\\'))";
     }
 
-    // A pattern filter that keeps letter case, as Spark's column patterns do; NULL restricts
-    // nothing.
-    std::string CasePatternCondition(const std::string& in_expression, bool in_present, const std::string& in_pattern,
-                                     QuerySpec& io_query)
+    // A schema, table (in_isColumn false) or column pattern as Spark reads it (hs2_catalog_pattern);
+    // NULL restricts nothing.
+    std::string SparkPatternCondition(const std::string& in_expression, bool in_present, const std::string& in_pattern,
+                                      bool in_isColumn, QuerySpec& io_query)
     {
         io_query.m_binds.push_back(BindValue::OptionalText(in_present, in_pattern));
         const std::string n = "?" + std::to_string(io_query.m_binds.size());
-        return " AND (" + n + " IS NULL OR " + in_expression + " LIKE " + n + " ESCAPE '\\')";
+        return " AND (" + n + " IS NULL OR hs2_catalog_pattern(" + in_expression + ", " + n + ", " +
+               (in_isColumn ? "1" : "0") + "))";
     }
 
     // An exact-name filter; NULL or empty restricts nothing.
@@ -125,7 +126,7 @@ namespace
                       " UNION ALL SELECT 'global_temp', hs2_catalog('main') WHERE NOT EXISTS (SELECT 1 FROM"
                       " pragma_database_list WHERE name = 'global_temp' COLLATE NOCASE)) WHERE 1 = 1";
         query.m_sql += CatalogCondition(catalog.m_filter, in_request.__isset.catalogName, in_request.catalogName, query);
-        query.m_sql += PatternCondition("s", in_request.__isset.schemaName, in_request.schemaName, query);
+        query.m_sql += SparkPatternCondition("s", in_request.__isset.schemaName, in_request.schemaName, false, query);
         query.m_sql += " ORDER BY c, s = 'global_temp' COLLATE NOCASE, s";
         return query;
     }
@@ -145,10 +146,10 @@ namespace
         query.m_sql += CatalogCondition(catalog.m_filter, in_request.__isset.catalogName, in_request.catalogName, query);
         // The session's temporary views match every schema pattern, as on the server.
         query.m_sql += " AND (t.dname = 'temp' OR (1" +
-                       PatternCondition("hs2_schema(t.schema)", in_request.__isset.schemaName, in_request.schemaName,
-                                        query) +
+                       SparkPatternCondition("hs2_schema(t.schema)", in_request.__isset.schemaName,
+                                             in_request.schemaName, false, query) +
                        "))";
-        query.m_sql += PatternCondition("t.name", in_request.__isset.tableName, in_request.tableName, query);
+        query.m_sql += SparkPatternCondition("t.name", in_request.__isset.tableName, in_request.tableName, false, query);
         if (in_request.__isset.tableTypes)
         {
             query.m_sql += " AND CASE t.type WHEN 'view' THEN 'VIEW' ELSE 'TABLE' END IN (NULL";
@@ -196,11 +197,11 @@ namespace
         query.m_sql += CatalogCondition(catalog.m_filter, in_request.__isset.catalogName, in_request.catalogName, query);
         // The session's temporary views match every schema pattern, as on the server.
         query.m_sql += " AND (t.dname = 'temp' OR (1" +
-                       PatternCondition("hs2_schema(t.schema)", in_request.__isset.schemaName, in_request.schemaName,
-                                        query) +
+                       SparkPatternCondition("hs2_schema(t.schema)", in_request.__isset.schemaName,
+                                             in_request.schemaName, false, query) +
                        "))";
-        query.m_sql += PatternCondition("t.name", in_request.__isset.tableName, in_request.tableName, query);
-        query.m_sql += CasePatternCondition("c.name", in_request.__isset.columnName, in_request.columnName, query);
+        query.m_sql += SparkPatternCondition("t.name", in_request.__isset.tableName, in_request.tableName, false, query);
+        query.m_sql += SparkPatternCondition("c.name", in_request.__isset.columnName, in_request.columnName, true, query);
         query.m_sql += " ORDER BY 1, 2, 3, 17";
         return query;
     }

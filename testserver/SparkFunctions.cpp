@@ -17,6 +17,7 @@
 #include <ctime>
 #include <limits>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -1548,6 +1549,83 @@ namespace
         sqlite3_result_int(io_context, MatchLike(CodePoints(value), read, !IS_SPARK) ? 1 : 0);
     }
 
+    // hs2_catalog_pattern(value, pattern, is_column): a catalog call's pattern as Spark reads it,
+    // after Hive: "%" and "_" not after a backslash become "*" (".*" in a column pattern) and
+    // ".", "\%" and "\_" the characters themselves; a schema or table pattern's parts between "|"
+    // are then regular expressions with "*" read as ".*", matched whole without letter case, and a
+    // column pattern is one, with letter case. An empty pattern is "%". A part that is no regular
+    // expression fails the call, as the server's metastore fails it ("Illegal repetition" for a
+    // lone "{"), where a LIKE pattern would have matched the brace.
+    void CatalogPattern(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const std::string value = TextOf(in_values[0]);
+        const std::string pattern = TextOf(in_values[1]);
+        const bool isColumn = 0 != sqlite3_value_int(in_values[2]);
+        // One call reads one pattern for every row.
+        thread_local std::string readPattern;
+        thread_local bool readIsColumn = false;
+        thread_local std::vector<std::regex> parts;
+        thread_local std::string readError;
+        if ((pattern != readPattern) || (isColumn != readIsColumn) || (parts.empty() && readError.empty()))
+        {
+            readPattern = pattern;
+            readIsColumn = isColumn;
+            parts.clear();
+            readError.clear();
+            static const std::regex PERCENT(R"(([^\\])%)"), ESCAPED_PERCENT(R"(\\%)"), LEADING_PERCENT("^%"),
+                UNDERSCORE(R"(([^\\])_)"), ESCAPED_UNDERSCORE(R"(\\_)"), LEADING_UNDERSCORE("^_");
+            const std::string any = isColumn ? ".*" : "*";
+            std::string converted = std::regex_replace(pattern.empty() ? std::string("%") : pattern, PERCENT, "$1" + any);
+            converted = std::regex_replace(converted, ESCAPED_PERCENT, "%");
+            converted = std::regex_replace(converted, LEADING_PERCENT, any);
+            converted = std::regex_replace(converted, UNDERSCORE, "$1.");
+            converted = std::regex_replace(converted, ESCAPED_UNDERSCORE, "_");
+            converted = std::regex_replace(converted, LEADING_UNDERSCORE, ".");
+            std::vector<std::string> texts;
+            if (isColumn)
+            {
+                texts.push_back(converted);
+            }
+            else
+            {
+                static const std::regex STAR(R"(\*)");
+                for (size_t from = 0;;)
+                {
+                    const size_t bar = converted.find('|', from);
+                    texts.push_back(std::regex_replace(converted.substr(from, bar - from), STAR, ".*"));
+                    if (std::string::npos == bar)
+                    {
+                        break;
+                    }
+                    from = bar + 1;
+                }
+            }
+            try
+            {
+                for (const std::string& text : texts)
+                {
+                    parts.emplace_back(text, isColumn ? std::regex::ECMAScript : (std::regex::ECMAScript | std::regex::icase));
+                }
+            }
+            catch (const std::regex_error& e)
+            {
+                parts.clear();
+                readError = "the pattern '" + pattern + "' is no regular expression: " + e.what();
+            }
+        }
+        if (!readError.empty())
+        {
+            sqlite3_result_error(io_context, readError.c_str(), -1);
+            return;
+        }
+        bool isMatch = false;
+        for (const std::regex& part : parts)
+        {
+            isMatch = isMatch || std::regex_match(value, part);
+        }
+        sqlite3_result_int(io_context, isMatch ? 1 : 0);
+    }
+
     // repeat(text, n): the text n times; none for n below 1. Spark counts the result's bytes in
     // 32 bits and fails past them; a result past SQLite's own limit fails before it is made.
     void Repeat(sqlite3_context* io_context, int, sqlite3_value** in_values)
@@ -2023,6 +2101,7 @@ namespace
         {"like", 3, &NullSafe<Like<true>>, true},
         {"hs2_like_nocase", 2, &NullSafe<Like<false>>, true},
         {"hs2_like_nocase", 3, &NullSafe<Like<false>>, true},
+        {"hs2_catalog_pattern", 3, &NullSafe<CatalogPattern>, true},
     };
 }
 }

@@ -41,29 +41,26 @@ namespace
         }
     }
 
-    [[noreturn]] void ThrowParseError()
-    {
-        TALVO_THROW(Support::SupportException(Support::SupportError(Support::QV_ERR_PARSE_CONN_STR)));
-    }
-
-    // Names the delimiter and its 1-based character position, never the text around it: the
-    // string may hold a password.
-    [[noreturn]] void ThrowDelimiterInKey(const std::string& in_text, size_t in_pos)
+    // The 1-based character position of a byte (UTF-8 continuation bytes are not counted).
+    talvo_wstring CharacterAt(const std::string& in_text, size_t in_pos)
     {
         talvo_uint64 character = 1;
         for (size_t i = 0; i < in_pos; ++i)
         {
-            // Count every byte that is not a UTF-8 continuation byte.
             if (0x80 != (static_cast<unsigned char>(in_text[i]) & 0xC0))
             {
                 ++character;
             }
         }
-        const talvo_wstring where = talvo_wstring("a key holds \"") + talvo_wstring(std::string(1, in_text[in_pos])) +
-                                    talvo_wstring("\" at character ") +
-                                    Support::NumberConverter::ConvertUInt64ToWString(character);
+        return Support::NumberConverter::ConvertUInt64ToWString(character);
+    }
+
+    // The message names the fault and where it stands, never the text around it: the string may
+    // hold a password.
+    [[noreturn]] void ThrowParseError(const talvo_wstring& in_fault)
+    {
         TALVO_THROW(Support::SupportException(Support::SupportError(Support::QV_ERR_PARSE_CONN_STR),
-                                              std::vector<Support::LocalizableString>{where}));
+                                              std::vector<Support::LocalizableString>{in_fault}));
     }
 
     std::string ToUtf8(const talvo_wstring& in_text)
@@ -190,7 +187,7 @@ namespace
     {
         if (in_connectionString.IsNull())
         {
-            ThrowParseError();
+            ThrowParseError(talvo_wstring("it is NULL"));
         }
 
         const std::string text = ToUtf8(in_connectionString);
@@ -201,6 +198,7 @@ namespace
 
         while (pos < end)
         {
+            const size_t keyStart = pos;
             SkipSpace(text, pos);
             if ((pos < end) && (';' == text[pos]))
             {
@@ -211,9 +209,15 @@ namespace
             // A key runs to the first "="; white space up to the end after a lone ";" is a key
             // without "=".
             const size_t equals = text.find('=', pos);
-            if ((pos >= end) || (std::string::npos == equals) || (equals == pos))
+            if ((pos >= end) || (std::string::npos == equals))
             {
-                ThrowParseError();
+                ThrowParseError(talvo_wstring("the key at character ") + CharacterAt(text, keyStart) +
+                                talvo_wstring(" has no \"=\""));
+            }
+            if (equals == pos)
+            {
+                ThrowParseError(talvo_wstring("the \"=\" at character ") + CharacterAt(text, pos) +
+                                talvo_wstring(" has no key before it"));
             }
             // No ODBC keyword holds ";", "{" or "}", and driver managers split "A;B=1" apart
             // (unixODBC reads the key "A;B", iODBC the key "B"), so such a key is refused rather
@@ -222,7 +226,8 @@ namespace
             {
                 if (IsDelimiter(text[i]))
                 {
-                    ThrowDelimiterInKey(text, i);
+                    ThrowParseError(talvo_wstring("a key holds \"") + talvo_wstring(std::string(1, text[i])) +
+                                    talvo_wstring("\" at character ") + CharacterAt(text, i));
                 }
             }
             // Trimmed by the same byte set as everywhere else, so the builder can tell which keys
@@ -260,7 +265,8 @@ namespace
                     const size_t close = text.find('}', scan);
                     if (std::string::npos == close)
                     {
-                        ThrowParseError();
+                        ThrowParseError(talvo_wstring("the \"{\" at character ") + CharacterAt(text, pos) +
+                                        talvo_wstring(" has no closing \"}\""));
                     }
                     value.append(text, scan, close + 1 - scan);
                     if (((close + 1) < end) && ('}' == text[close + 1]))

@@ -37,9 +37,10 @@ namespace DSI
         /// so the first occurrence of a key wins. Returns true when the first DRIVER or DSN key
         /// met is DRIVER.
         /// Keys are trimmed of white space (the bytes 0x09..0x0D and 0x20, as everywhere in the
-        /// syntax). A NULL string, a key without "=", an empty key or a braced value without its
-        /// closing brace throws SupportException (QV_ERR_PARSE_CONN_STR); so does a key holding
-        /// ";", "{" or "}", with the character and its position as the message parameter.
+        /// syntax). A NULL string, a key without "=", an empty key, a braced value without its
+        /// closing brace or a key holding ";", "{" or "}" throws SupportException
+        /// (QV_ERR_PARSE_CONN_STR) whose message parameter names the fault and its character
+        /// position.
         /// Pairs stored before the error stay.
         static bool ParseConnectionString(const Support::talvo_wstring& in_connectionString,
                                           ConnSettingMap& io_settings,

@@ -7,6 +7,7 @@
 #include <bitset>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <unordered_map>
 #include <utility>
 
@@ -117,12 +118,64 @@ namespace
         return 4;
     }
 
+    /// An HTML or XML character reference at in_text[in_at] (an HTML error page echoes a form's
+    /// fields so): &#NNN; or &#xHH; (the character as UTF-8), or &amp; &lt; &gt; &quot; &apos;.
+    /// Returns the text bytes it takes, 0 where none stands.
+    size_t DecodeCharacterReference(const std::string& in_text, size_t in_at, unsigned char* out_bytes,
+                                    size_t& out_count)
+    {
+        static const char* const NAMED[][2] = {
+            { "&amp;", "&" }, { "&lt;", "<" }, { "&gt;", ">" }, { "&quot;", "\"" }, { "&apos;", "'" }
+        };
+        for (const auto& named : NAMED)
+        {
+            if (0 == in_text.compare(in_at, std::strlen(named[0]), named[0]))
+            {
+                out_bytes[0] = static_cast<unsigned char>(named[1][0]);
+                out_count = 1;
+                return std::strlen(named[0]);
+            }
+        }
+        if ((in_at + 3 >= in_text.size()) || ('#' != in_text[in_at + 1]))
+        {
+            return 0;
+        }
+        const bool isHex = ('x' == in_text[in_at + 2]) || ('X' == in_text[in_at + 2]);
+        size_t at = in_at + (isHex ? 3 : 2);
+        const size_t digitsAt = at;
+        talvo_uint32 codePoint = 0;
+        // At most 7 digits: beyond U+10FFFF in either base.
+        while ((at < in_text.size()) && (at - digitsAt < 7))
+        {
+            const int digit = isHex ? HexValue(in_text[at])
+                                    : ((('0' <= in_text[at]) && (in_text[at] <= '9')) ? in_text[at] - '0' : -1);
+            if (digit < 0)
+            {
+                break;
+            }
+            codePoint = codePoint * (isHex ? 16 : 10) + static_cast<talvo_uint32>(digit);
+            ++at;
+        }
+        if ((at == digitsAt) || (at >= in_text.size()) || (';' != in_text[at]) || (0x10FFFF < codePoint) ||
+            ((0xD800 <= codePoint) && (codePoint <= 0xDFFF)))
+        {
+            return 0;
+        }
+        out_count = AppendUtf8(codePoint, out_bytes);
+        return at + 1 - in_at;
+    }
+
     /// An escape at in_text[in_at] as a peer writes a byte of a secret: %XX (URL and form
     /// encoding), "+" (a blank in a form), a JSON escape (\uXXXX, with a surrogate pair, as
-    /// UTF-8). Returns the text bytes it takes, 0 where none stands; its bytes in out_bytes.
+    /// UTF-8), an HTML character reference. Returns the text bytes it takes, 0 where none
+    /// stands; its bytes in out_bytes.
     size_t DecodeEscape(const std::string& in_text, size_t in_at, unsigned char* out_bytes, size_t& out_count)
     {
         const char first = in_text[in_at];
+        if ('&' == first)
+        {
+            return DecodeCharacterReference(in_text, in_at, out_bytes, out_count);
+        }
         if ('+' == first)
         {
             out_bytes[0] = ' ';

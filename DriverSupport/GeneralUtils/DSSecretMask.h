@@ -14,8 +14,8 @@ namespace DSSecretMask
 {
     /// in_text with every run of one of in_secrets as "*****": the whole secret in any letter
     /// case or any piece of it (a start, an end, a middle) of at least 4 of its bytes as it is
-    /// written, plainly or with any of its bytes as %XX, "+" for a blank or a JSON escape
-    /// (\uXXXX too); and at least 8 digits of its hexadecimal form in either case, or 6
+    /// written, plainly or with any of its bytes as %XX, "+" for a blank, a JSON escape
+    /// (\uXXXX too) or an HTML character reference (&#NNN;, &#xHH;, &amp; and the like); and at least 8 digits of its hexadecimal form in either case, or 6
     /// characters of its Base64 (standard or URL alphabet, from any byte of the secret). A
     /// secret shorter than 4 bytes is masked whole only, in each of those forms.
     std::string MaskSecrets(const std::string& in_text, const std::vector<std::string>& in_secrets);

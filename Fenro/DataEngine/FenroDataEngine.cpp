@@ -530,14 +530,15 @@ namespace
     // in_text, the application's SQL, in the server's quoting (RequoteForServer); false when it has
     // none. The server takes the rest of a SET statement as its value, quotes and backslashes
     // included, so such a text goes as it stands.
-    bool WriteForServer(const std::string& in_text, const FenroSettings& in_settings, std::string& out_text)
+    bool WriteForServer(const std::string& in_text, const FenroSettings& in_settings, std::string& out_text,
+                        std::string* out_nameWithReference = nullptr)
     {
         if (DoesStringBeginWithCI(in_text, "set "))
         {
             out_text = in_text;
             return true;
         }
-        return RequoteForServer(in_text, out_text, in_settings.m_isEscapedStringLiterals);
+        return RequoteForServer(in_text, out_text, in_settings.m_isEscapedStringLiterals, out_nameWithReference);
     }
 
     // Whether one of the words among the tokens in_from to in_to (excluded) holds in_text.
@@ -1198,12 +1199,18 @@ AutoPtr<DSI::IQueryExecutor> FenroDataEngine::MakePassThroughExecutor(std::strin
     {
         text = std::move(in_text);
     }
-    else if (!WriteForServer(in_text, m_settings, text))
+    else
     {
-        TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
-                       "Not sent as written: the server would read a literal, a quoted name, a comment or an "
-                       "escape of the statement otherwise");
-        std::rethrow_exception(in_lastError);
+        std::string nameWithReference;
+        if (!WriteForServer(in_text, m_settings, text, &nameWithReference))
+        {
+            TALVO_LOG_INFO(m_log, LOG_NAMESPACE, LOG_CLASS, "Prepare",
+                           "Not sent as written: the server would read a literal, a quoted name, a comment or an "
+                           "escape of the statement otherwise");
+            // What stops the text is the name, not what the engine could not parse.
+            FenroUtils::CheckNameForServer(nameWithReference);
+            std::rethrow_exception(in_lastError);
+        }
     }
     std::string().swap(in_text);
     if (0 < FenroUtils::CountParameterMarkers(text))

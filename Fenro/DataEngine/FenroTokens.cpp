@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <strings.h>
 
 using namespace Talvo::Support;
 
@@ -194,6 +196,34 @@ namespace
         return true;
     }
 
+    // The word that ends in_text, blanks after it aside (empty when a word does not end it).
+    std::string LastWord(const std::string& in_text)
+    {
+        size_t end = in_text.size();
+        while ((0 < end) && IsSpace(in_text[end - 1]))
+        {
+            --end;
+        }
+        size_t start = end;
+        while ((0 < start) && IsAsciiNameByte(in_text[start - 1]))
+        {
+            --start;
+        }
+        return in_text.substr(start, end - start);
+    }
+
+    bool IsWordOf(const std::string& in_word, std::initializer_list<const char*> in_words)
+    {
+        for (const char* word : in_words)
+        {
+            if (0 == strcasecmp(in_word.c_str(), word))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void RemoveTrailingBlanks(std::string& io_text)
     {
         while (!io_text.empty() && (' ' == io_text.back()))
@@ -350,11 +380,16 @@ size_t QuotedEnd(const std::string& in_text, size_t in_from, bool in_isBackslash
     return in_text.size();
 }
 
-bool RequoteForServer(const std::string& in_text, std::string& out_text, bool in_isEscapedStringLiterals)
+bool RequoteForServer(const std::string& in_text, std::string& out_text, bool in_isEscapedStringLiterals,
+                      std::string* out_nameWithReference)
 {
     out_text.clear();
     out_text.reserve(in_text.size() + in_text.size() / 8);
     const size_t size = in_text.size();
+    // The server reads a literal as written only where it stands for a value of an expression: a
+    // comment, a location and the values of a property list are unescaped whatever the session
+    // says. The depth of the parentheses of such a list, 0 outside one.
+    size_t propertyDepth = 0;
     size_t at = 0;
     // The end of the last token read, blanks and comments aside.
     size_t lastEnd = 0;
@@ -385,7 +420,9 @@ bool RequoteForServer(const std::string& in_text, std::string& out_text, bool in
                 {
                     return false;
                 }
-                if (!AppendServerLiteral(in_text, at, close, in_isEscapedStringLiterals, out_text))
+                const bool isUnescaped =
+                    (0 < propertyDepth) || IsWordOf(LastWord(out_text), {"COMMENT", "LOCATION"});
+                if (!AppendServerLiteral(in_text, at, close, in_isEscapedStringLiterals && !isUnescaped, out_text))
                 {
                     return false;
                 }
@@ -395,6 +432,17 @@ bool RequoteForServer(const std::string& in_text, std::string& out_text, bool in
                 // The server substitutes ${...} inside any quoting.
                 if (in_text.find("${", at) < close)
                 {
+                    if (nullptr != out_nameWithReference)
+                    {
+                        // The name between its quotes, a doubled closing quote read as one.
+                        const char end = in_text[close];
+                        out_nameWithReference->clear();
+                        for (size_t in = at + 1; in < close; ++in)
+                        {
+                            *out_nameWithReference += in_text[in];
+                            in += (end == in_text[in]) ? 1 : 0;
+                        }
+                    }
                     return false;
                 }
                 // The parser reads "[[" inside brackets as one "[" too: no form is sure.
@@ -475,6 +523,16 @@ bool RequoteForServer(const std::string& in_text, std::string& out_text, bool in
         }
         else
         {
+            if ('(' == c)
+            {
+                const bool isList = (0 < propertyDepth) ||
+                    IsWordOf(LastWord(out_text), {"TBLPROPERTIES", "DBPROPERTIES", "SERDEPROPERTIES"});
+                propertyDepth += isList ? 1 : 0;
+            }
+            else if ((')' == c) && (0 < propertyDepth))
+            {
+                --propertyDepth;
+            }
             out_text += c;
             ++at;
         }

@@ -58,13 +58,17 @@ namespace Fenro
 
     /// in_text, the application's SQL, written in out_text as the server reads the same: string
     /// literals as FenroUtils::WriteStringLiteral writes their values (in_isEscapedStringLiterals:
-    /// the session reads literals as written), names in double quotes or brackets back-quoted
-    /// (a subscript's brackets kept, IsSubscriptAfter), comments the server would end elsewhere
-    /// left out. False where a part has no such form (an unclosed literal, name or comment, a
-    /// bracketed name holding "[", a name holding "${", an ODBC escape in braces, a vendor-string
-    /// marker, a literal after the server's raw-string prefix r, a literal ending in a backslash
-    /// read as written).
-    bool RequoteForServer(const std::string& in_text, std::string& out_text, bool in_isEscapedStringLiterals = false);
+    /// the session reads literals as written, but for those after COMMENT or LOCATION and in the
+    /// list after TBLPROPERTIES, DBPROPERTIES or SERDEPROPERTIES, which the server
+    /// unescapes whatever the session says), names in double quotes or brackets back-quoted (a
+    /// subscript's brackets kept, IsSubscriptAfter), comments the server would end elsewhere left
+    /// out. False where a part has no such form (an unclosed literal, name or comment, a bracketed
+    /// name holding "[", a name holding "${", an ODBC escape in braces, a vendor-string marker, a
+    /// literal after the server's raw-string prefix r, a literal ending in a backslash read as
+    /// written). Where that part is a name holding "${", out_nameWithReference (when given)
+    /// receives the name as the application meant it.
+    bool RequoteForServer(const std::string& in_text, std::string& out_text, bool in_isEscapedStringLiterals = false,
+                          std::string* out_nameWithReference = nullptr);
 
     /// Whether the token follows FROM.
     bool IsBeginningOfFromClause(const FenroToken& in_token);

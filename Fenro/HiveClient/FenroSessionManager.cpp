@@ -105,6 +105,16 @@ namespace
         return std::string::npos != in_text.find_first_of(std::string("\r\n\0", 3));
     }
 
+    const char* const SUBSTITUTE_KEY = "spark.sql.variable.substitute";
+
+    // Spark substitutes ${...} in the OpenSession configuration's values and in statement text
+    // unless spark.sql.variable.substitute is false.
+    bool HoldsVariableReference(const std::pair<const std::string, std::string>& in_property)
+    {
+        return (std::string::npos != in_property.first.find("${")) ||
+               (std::string::npos != in_property.second.find("${"));
+    }
+
     /// Runs a HiveServer1 statement. A refusal by the server (its exception, or an exception
     /// reply) gives false and its text; a lost connection propagates.
     bool TryHS1Statement(Apache::Hadoop::Hive::ThriftHiveIf& in_cxn, const std::string& in_statement,
@@ -169,18 +179,16 @@ FenroSessionManager::FenroSessionManager(ILogger& in_log, FenroSettings& in_sett
                         "The catalog that will be set by the velmora.catalog server side property: %s",
                         sspCatalog->second.c_str());
     }
-    if (m_settings.m_isApplySSPWithQueries)
+    // A property sent as the text of a statement (all of them with queries, those holding
+    // "${" always): a line break or NUL would let a value end the statement and start another.
+    for (const auto& property : properties)
     {
-        // Each property becomes the text of a statement: a line break or NUL would let a value
-        // end the statement and start another.
-        for (const auto& property : properties)
+        if ((m_settings.m_isApplySSPWithQueries || HoldsVariableReference(property)) &&
+            (HasLineBreakOrNul(property.first) || HasLineBreakOrNul(property.second)))
         {
-            if (HasLineBreakOrNul(property.first) || HasLineBreakOrNul(property.second))
-            {
-                TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR,
-                                           talvo_wstring(L"FenroInvalidServerSidePropertyError"),
-                                           std::vector<talvo_wstring>{ Wide(property.first) }));
-            }
+            TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, FENRO_ERROR,
+                                       talvo_wstring(L"FenroInvalidServerSidePropertyError"),
+                                       std::vector<talvo_wstring>{ Wide(property.first) }));
         }
     }
 
@@ -199,7 +207,17 @@ FenroSessionManager::FenroSessionManager(ILogger& in_log, FenroSettings& in_sett
     {
         TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "GVSessionManager",
                         "Apply SSP via SessionReq configuration field.");
-        request.__set_configuration(properties);
+        // Those holding "${" are set by statements once the session is open, with Spark's
+        // substitution off.
+        std::map<std::string, std::string> configuration;
+        for (const auto& property : properties)
+        {
+            if (!HoldsVariableReference(property))
+            {
+                configuration.insert(property);
+            }
+        }
+        request.__set_configuration(configuration);
     }
     else if (m_settings.m_isForceVelmoraCatalogSspToConfOverlay && !m_sspCatalog.IsNull())
     {
@@ -682,10 +700,7 @@ void FenroSessionManager::InitializeHS2Session(FenroTCLIServiceIf& in_cxn)
     {
         FenroUtils::NoteSessionSetting("set " + property.first + "=" + property.second, m_settings);
     }
-    if (m_settings.m_isApplySSPWithQueries)
-    {
-        ApplyServerSidePropertiesWithQueries(in_cxn);
-    }
+    ApplyServerSidePropertiesWithQueries(in_cxn, !m_settings.m_isApplySSPWithQueries);
     if (!isReinitializing && (nullptr != m_ssPropertyManagers))
     {
         for (FenroSSPropertyManager* manager : *m_ssPropertyManagers)
@@ -700,33 +715,69 @@ void FenroSessionManager::InitializeHS2Session(FenroTCLIServiceIf& in_cxn)
     InitializeSchema(in_cxn, isReinitializing);
 }
 
-void FenroSessionManager::ApplyServerSidePropertiesWithQueries(FenroTCLIServiceIf& in_cxn)
+void FenroSessionManager::ApplyServerSidePropertiesWithQueries(FenroTCLIServiceIf& in_cxn,
+                                                               bool in_isReferencesOnly)
 {
-    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
-                    "Apply SSP with 'Set <key>=<value>' query.");
-    for (const auto& property : m_settings.m_serverSideProperties)
+    const std::map<std::string, std::string>& properties = m_settings.m_serverSideProperties;
+    bool isSubstitutionOff = false;
+    for (const auto& property : properties)
     {
-        if (m_settings.m_isForceVelmoraCatalogSspToConfOverlay && IsEqualCI(property.first, SSP_CATALOG_KEY))
+        const bool holdsReference = HoldsVariableReference(property);
+        if (in_isReferencesOnly && !holdsReference)
         {
-            TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
-                            "Skip sending velmora.catalog as query as it's forced to be sent via the confOverlay in "
-                            "TOpenSessionReq.");
             continue;
         }
-        // Values can be credentials: the log names the key only.
-        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session", "Apply SSP with query: set %s=*****",
-                        property.first.c_str());
-        if (!RunSessionStatement(in_cxn, "set " + property.first + "=" + property.second))
+        if (holdsReference && !isSubstitutionOff)
         {
-            TALVO_LOG_WARNING(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
-                              "The server refused the server-side property %s.", property.first.c_str());
-            if (nullptr != m_warningListener)
-            {
-                m_warningListener->PostWarning(DIAG_GENERAL_WARNING, FENRO_ERROR,
-                                               talvo_wstring(L"FenroServerSidePropertyRefused"),
-                                               std::vector<talvo_wstring>{ Wide(property.first) }, NO_ROW_NUMBER,
-                                               NO_COLUMN_NUMBER);
-            }
+            TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
+                            "Variable substitution off while server-side properties holding ${ are set.");
+            RunSessionStatement(in_cxn, std::string("set ") + SUBSTITUTE_KEY + "=false");
+            isSubstitutionOff = true;
+        }
+        else if (!holdsReference && isSubstitutionOff)
+        {
+            RestoreSubstitution(in_cxn);
+            isSubstitutionOff = false;
+        }
+        ApplyServerSideProperty(in_cxn, property);
+    }
+    if (isSubstitutionOff)
+    {
+        RestoreSubstitution(in_cxn);
+    }
+}
+
+void FenroSessionManager::RestoreSubstitution(FenroTCLIServiceIf& in_cxn)
+{
+    const auto given = m_settings.m_serverSideProperties.find(SUBSTITUTE_KEY);
+    RunSessionStatement(in_cxn, (m_settings.m_serverSideProperties.end() != given)
+                                    ? std::string("set ") + SUBSTITUTE_KEY + "=" + given->second
+                                    : std::string("reset ") + SUBSTITUTE_KEY);
+}
+
+void FenroSessionManager::ApplyServerSideProperty(FenroTCLIServiceIf& in_cxn,
+                                                  const std::pair<const std::string, std::string>& in_property)
+{
+    if (m_settings.m_isForceVelmoraCatalogSspToConfOverlay && IsEqualCI(in_property.first, SSP_CATALOG_KEY))
+    {
+        TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
+                        "Skip sending velmora.catalog as query as it's forced to be sent via the confOverlay in "
+                        "TOpenSessionReq.");
+        return;
+    }
+    // Values can be credentials: the log names the key only.
+    TALVO_LOG_DEBUG(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session", "Apply SSP with query: set %s=*****",
+                    in_property.first.c_str());
+    if (!RunSessionStatement(in_cxn, "set " + in_property.first + "=" + in_property.second))
+    {
+        TALVO_LOG_WARNING(&m_log, LOG_NAMESPACE, LOG_CLASS, "InitializeHS2Session",
+                          "The server refused the server-side property %s.", in_property.first.c_str());
+        if (nullptr != m_warningListener)
+        {
+            m_warningListener->PostWarning(DIAG_GENERAL_WARNING, FENRO_ERROR,
+                                           talvo_wstring(L"FenroServerSidePropertyRefused"),
+                                           std::vector<talvo_wstring>{ Wide(in_property.first) }, NO_ROW_NUMBER,
+                                           NO_COLUMN_NUMBER);
         }
     }
 }

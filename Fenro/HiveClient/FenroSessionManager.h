@@ -139,7 +139,15 @@ namespace Fenro
 
         void InitializeHS2Session(FenroTCLIServiceIf& in_cxn);
 
-        void ApplyServerSidePropertiesWithQueries(FenroTCLIServiceIf& in_cxn);
+        /// Sets the server-side properties by SET statements (only those holding "${" with
+        /// in_isReferencesOnly), Spark's variable substitution off for those holding "${" and
+        /// then restored (the application's value, or the server's by RESET).
+        void ApplyServerSidePropertiesWithQueries(FenroTCLIServiceIf& in_cxn, bool in_isReferencesOnly);
+
+        void RestoreSubstitution(FenroTCLIServiceIf& in_cxn);
+
+        void ApplyServerSideProperty(FenroTCLIServiceIf& in_cxn,
+                                     const std::pair<const std::string, std::string>& in_property);
 
         void InitializeCatalog(FenroTCLIServiceIf& in_cxn, bool in_isReinitializing);
 

@@ -971,6 +971,10 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
                                                                                                : "Not finished");
         }
         hs2::TGetOperationStatusReq pollRequest;
+        // The server holds a status poll until the statement ends or a while has passed, so the
+        // first is sent at once; the pauses come between polls, and after a running status the
+        // direct results brought.
+        const bool isStatusRead = (current != &poll);
         if (IsRunning(current->operationState) && IsSuccess(current->status))
         {
             pollRequest.operationHandle = reply.operationHandle;
@@ -993,9 +997,9 @@ void FenroTCLIServiceClient::ExecuteWithAsync(FenroHS2AutoQueryExecutionContext&
                     ThrowQueryTimeout(&reply.operationHandle, &io_context.m_ending);
                 }
             }
-            if (0 < m_settings->m_asyncExecPollInterval)
+            if ((0 < m_settings->m_asyncExecPollInterval) && (isStatusRead || (0 < polls)))
             {
-                SleepMilliseconds(GetPollPause(polls, m_settings->m_asyncExecPollInterval));
+                SleepMilliseconds(GetPollPause(isStatusRead ? polls : polls - 1, m_settings->m_asyncExecPollInterval));
             }
             poll = hs2::TGetOperationStatusResp();
             GetBackendCxn()->GetOperationStatus(poll, pollRequest);

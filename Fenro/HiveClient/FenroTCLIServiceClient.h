@@ -358,7 +358,7 @@ namespace Fenro
         virtual void SleepMilliseconds(talvo_uint32 in_milliseconds);
 
     public:
-        /// The pause before status poll in_pollsBefore + 1 of a running operation: 1, 2, 5, 10,
+        /// The pause after status poll in_pollsBefore + 1 of a running operation: 1, 2, 5, 10,
         /// 20, 50, 100 ms and on by the same steps, never longer than in_interval
         /// (AsyncExecPollInterval); none when in_interval is 0 or less.
         static talvo_uint32 GetPollPause(talvo_uint32 in_pollsBefore, talvo_int32 in_interval);

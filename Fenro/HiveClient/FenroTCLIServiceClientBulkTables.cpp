@@ -53,14 +53,14 @@ bool FenroTCLIServiceClient::GetTables(const talvo_wstring& in_catalog, const ta
                 request.__set_catalogName(catalog);
             }
         }
-        // The application's patterns go as they are.
+        // The application's patterns, as the server reads them.
         std::string schema = in_schema.IsNull() ? anyName : ToUtf8(in_schema);
         if (IsEqualCI(schema, BULK_TEMP_SCHEMA))
         {
             schema = FENRO_DEFAULT_DATABASE;
         }
-        request.__set_schemaName(schema);
-        request.__set_tableName(in_table.IsNull() ? anyName : ToUtf8(in_table));
+        request.__set_schemaName(FenroUtils::WriteServerSearchPattern(schema));
+        request.__set_tableName(in_table.IsNull() ? anyName : FenroUtils::WriteServerSearchPattern(ToUtf8(in_table)));
         SetDirectResults(request, IsDirectResultsInUse(), m_settings->m_rowsFetchedPerBlock, m_log,
                          "Setting the getDirectResults field in TGetTablesReq");
 

@@ -42,7 +42,8 @@ namespace
     /// The pattern that matches only this name, with the server's backslash escapes.
     std::string EscapedName(const std::string& in_name)
     {
-        return ToUtf8(FenroUtils::EscapeCatalogFunctionFilter(Wide(in_name), talvo_wstring()));
+        return FenroUtils::WriteServerSearchPattern(
+            ToUtf8(FenroUtils::EscapeCatalogFunctionFilter(Wide(in_name), talvo_wstring())));
     }
 
     std::string ShowStatement(const char* in_keywords, const std::string& in_schema)

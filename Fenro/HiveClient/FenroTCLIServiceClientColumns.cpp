@@ -155,15 +155,15 @@ void FenroTCLIServiceClient::GetTableSchemaWithGetColumnsAPICall(const talvo_wst
     }
     if (!in_schema.IsNull())
     {
-        request.__set_schemaName(ToUtf8(in_schema));
+        request.__set_schemaName(FenroUtils::WriteServerSearchPattern(ToUtf8(in_schema)));
     }
     if (!in_table.IsNull())
     {
-        request.__set_tableName(ToUtf8(in_table));
+        request.__set_tableName(FenroUtils::WriteServerSearchPattern(ToUtf8(in_table)));
     }
     if (!in_column.IsNull())
     {
-        request.__set_columnName(ToUtf8(in_column));
+        request.__set_columnName(FenroUtils::WriteServerSearchPattern(ToUtf8(in_column)));
     }
 
     hs2::TGetColumnsResp& reply = context->m_resp;

@@ -80,9 +80,10 @@ void FenroTCLIServiceClient::PollOperation(const hs2::TOperationHandle& in_handl
             hs2::TOperationHandle running = in_handle;
             ThrowQueryTimeout(&running);
         }
-        if (0 != m_settings->m_asyncExecPollInterval)
+        // The first poll goes at once, as a statement's does.
+        if ((0 != m_settings->m_asyncExecPollInterval) && (0 < polls))
         {
-            SleepMilliseconds(GetPollPause(polls, m_settings->m_asyncExecPollInterval));
+            SleepMilliseconds(GetPollPause(polls - 1, m_settings->m_asyncExecPollInterval));
         }
         GetBackendCxn()->GetOperationStatus(io_poll, request);
     }

@@ -108,36 +108,71 @@ namespace
         return ('$' == in_value[in_at]) && (in_at + 1 < in_value.size()) && ('{' == in_value[in_at + 1]);
     }
 
+    // The bytes a literal's writer looks at: the quotes, the backslash and the dollar sign.
+    struct LookedAtBytes
+    {
+        bool m_is[256] = {};
+        constexpr LookedAtBytes(const char* in_bytes)
+        {
+            for (; '\0' != *in_bytes; ++in_bytes)
+            {
+                m_is[static_cast<unsigned char>(*in_bytes)] = true;
+            }
+        }
+        bool operator()(char in_byte) const
+        {
+            return m_is[static_cast<unsigned char>(in_byte)];
+        }
+    };
+    constexpr LookedAtBytes IS_QUOTE_BACKSLASH_OR_DOLLAR("'\"\\$");
+    constexpr LookedAtBytes IS_APOSTROPHE_BACKSLASH_OR_DOLLAR("'\\$");
+
     // The value as adjacent literals without an escape, which the server joins: each literal
     // ends before a quote of its own kind, and between "$" and "{"; each takes the quote whose
     // next one comes later, so there are as few as can be. Raw literals (in_isRaw) hold
     // backslashes as written; otherwise the server's lexer takes a backslash and the character
     // after it as a pair, kept whole (the reading of spark.sql.parser.escapedStringLiterals), and
-    // a lone backslash at the end has no form.
+    // a lone backslash at the end has no form. A value without a backslash, an apostrophe or a
+    // dollar sign is one plain literal. One pass: runs between the bytes looked at are copied
+    // whole, and nothing is written before the first backslash, apostrophe or dollar sign (a
+    // double quote before it is held by the plain literal that the quote choice gives there).
     void WriteAdjacentLiterals(const std::string& in_value, bool in_isRaw, std::string& out_text)
     {
         const size_t size = in_value.size();
         const char* const prefix = in_isRaw ? "r" : "";
         std::string result;
-        result.reserve(size + size / 8 + 8);
         // The next apostrophe and double quote from the current position on.
-        size_t nextSingle = in_value.find('\'');
-        size_t nextDouble = in_value.find('"');
+        size_t nextSingle = std::string::npos;
+        size_t nextDouble = std::string::npos;
         const auto quoteFrom = [&](size_t in_at) {
             nextSingle = (nextSingle < in_at) ? in_value.find('\'', in_at) : nextSingle;
             nextDouble = (nextDouble < in_at) ? in_value.find('"', in_at) : nextDouble;
             return (nextSingle >= nextDouble) ? '\'' : '"';
         };
-        char quote = quoteFrom(0);
-        result.append(prefix).append(1, quote);
+        // 0 until the first literal is begun.
+        char quote = '\0';
+        size_t copied = 0;
         const auto nextLiteral = [&](size_t in_at) {
-            result.append(1, quote).append(" ").append(prefix);
+            result.append(in_value, copied, in_at - copied).append(1, quote).append(" ").append(prefix);
+            copied = in_at;
             quote = quoteFrom(in_at);
             result += quote;
         };
         for (size_t at = 0; at < size; ++at)
         {
             const char c = in_value[at];
+            if (!IS_QUOTE_BACKSLASH_OR_DOLLAR(c) || (('\0' == quote) && ('"' == c)))
+            {
+                continue;
+            }
+            if ('\0' == quote)
+            {
+                result.reserve(size + size / 8 + 8);
+                nextSingle = in_value.find('\'');
+                nextDouble = in_value.find('"');
+                quote = quoteFrom(0);
+                result.append(prefix).append(1, quote);
+            }
             if (!in_isRaw && ('\\' == c))
             {
                 if (at + 1 == size)
@@ -145,20 +180,25 @@ namespace
                     TALVO_THROW(Support::ErrorException(Support::DIAG_GENERAL_ERROR, Support::FENRO_ERROR,
                                                         talvo_wstring(L"FenroLiteralEndsInBackslash")));
                 }
-                result += c;
+                // The pair stays in its literal; a "${" it begins is parted below.
                 ++at;
             }
-            else if (quote == in_value[at])
+            else if (quote == c)
             {
                 nextLiteral(at);
             }
-            result += in_value[at];
             if (IsReferenceStart(in_value, at))
             {
                 nextLiteral(at + 1);
             }
         }
-        result += quote;
+        if ('\0' == quote)
+        {
+            out_text.reserve(size + 2);
+            out_text.assign(1, '\'').append(in_value).append(1, '\'');
+            return;
+        }
+        result.append(in_value, copied, std::string::npos).append(1, quote);
         out_text.swap(result);
     }
 }
@@ -176,14 +216,19 @@ void FenroUtils::WriteStringLiteral(const std::string& in_value, bool in_isReadA
     result += '\'';
     // Runs without a special character are copied whole.
     size_t plain = 0;
-    for (size_t at = in_value.find_first_of("\\'$"); std::string::npos != at; at = in_value.find_first_of("\\'$", at + 1))
+    for (size_t at = 0; at < size; ++at)
     {
+        const char c = in_value[at];
+        if (!IS_APOSTROPHE_BACKSLASH_OR_DOLLAR(c))
+        {
+            continue;
+        }
         result.append(in_value, plain, at - plain);
         plain = at + 1;
-        if ('$' != in_value[at])
+        if ('$' != c)
         {
             result += '\\';
-            result += in_value[at];
+            result += c;
         }
         else
         {
@@ -197,13 +242,7 @@ void FenroUtils::WriteStringLiteral(const std::string& in_value, bool in_isReadA
 
 void FenroUtils::WriteStringConstant(const std::string& in_value, bool in_isReadAsWritten, std::string& out_text)
 {
-    // Every value of a parameter array passes through here: most need nothing but the quotes.
-    if (std::string::npos == in_value.find_first_of("\\'$"))
-    {
-        out_text.reserve(in_value.size() + 2);
-        out_text.assign(1, '\'').append(in_value).append(1, '\'');
-        return;
-    }
+    // Every value of a parameter array passes through here.
     WriteAdjacentLiterals(in_value, !in_isReadAsWritten, out_text);
 }
 
@@ -271,6 +310,43 @@ talvo_wstring FenroUtils::EscapeCatalogFunctionFilter(const talvo_wstring& in_na
         result.Replace(talvo_wstring(L"%"), talvo_wstring(L"\\%"));
     }
     return result;
+}
+
+std::string FenroUtils::WriteServerSearchPattern(const std::string& in_pattern)
+{
+    // A character class holds each as itself, without a backslash, which the metastore's query
+    // language would take for its own escape; "^", "[" and "]" have no such class and become
+    // any one character, the rows being filtered by the application's pattern afterwards.
+    static const char* const IN_CLASS = "{}()+?$.*";
+    static const char* const ANY_ONE = "^[]";
+    if (std::string::npos == in_pattern.find_first_of("{}()+?$.*^[]"))
+    {
+        return in_pattern;
+    }
+    std::string pattern;
+    pattern.reserve(in_pattern.size() + 16);
+    for (size_t at = 0; at < in_pattern.size(); ++at)
+    {
+        const char c = in_pattern[at];
+        if (('\\' == c) && (at + 1 < in_pattern.size()))
+        {
+            pattern.append(in_pattern, at, 2);
+            ++at;
+        }
+        else if (('\0' != c) && (nullptr != std::strchr(IN_CLASS, c)))
+        {
+            pattern.append(1, '[').append(1, c).append(1, ']');
+        }
+        else if (('\0' != c) && (nullptr != std::strchr(ANY_ONE, c)))
+        {
+            pattern += '.';
+        }
+        else
+        {
+            pattern += c;
+        }
+    }
+    return pattern;
 }
 
 talvo_wstring FenroUtils::GenerateCatalogFunctionFilter(const talvo_wstring& in_name, const talvo_wstring& in_escape,

@@ -102,6 +102,14 @@ namespace Fenro
             const Support::talvo_wstring& in_name,
             const Support::talvo_wstring& in_escape);
 
+        /// A search pattern (the backslash its escape) as the server's catalog calls read it:
+        /// Spark turns "%" and "_" into a regular expression, so the expression's own characters
+        /// { } ( ) + ? $ . * go each in a character class of its own ("[{]"), and ^ [ ] as any
+        /// one character (".", a wider match that the application's pattern narrows again); a
+        /// backslash and the character after it go as they are, and so does "|", which Spark
+        /// reads before the expression.
+        static std::string WriteServerSearchPattern(const std::string& in_pattern);
+
         /// The search argument sent to the server (whose escape is the backslash): an identifier
         /// is escaped as a literal name; a pattern with another escape character is translated
         /// to backslash escapes; otherwise the name is sent as it is. NULL stays NULL.

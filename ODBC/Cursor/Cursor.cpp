@@ -134,7 +134,9 @@ Cursor::~Cursor()
     catch (...)
     {
         ErrorException::LogCurrentException(m_statement.GetLog(), __FILE__, "Talvo::ODBC", "Cursor", "~Cursor", __LINE__);
-        m_diagMgr->PostError(DIAG_GENERAL_ERROR, ODBC_ERROR, "GenErr1", NO_ROW_NUMBER, NO_COLUMN_NUMBER);
+        m_diagMgr->PostError(DIAG_GENERAL_ERROR, ODBC_ERROR, "GenErr1",
+                             std::vector<talvo_wstring>{ talvo_wstring("closing the cursor failed") }, NO_ROW_NUMBER,
+                             NO_COLUMN_NUMBER);
     }
 }
 

@@ -443,7 +443,9 @@ TEST(FenroSQLizerDialectTest, ASessionReadingLiteralsAsWrittenGetsNoEscapes)
         {"SELECT a FROM t WHERE c LIKE 'a\\_%' ESCAPE '\\'", nullptr, "(C_735f74.`c` LIKE 'a\\_%')"},
         {"SELECT a FROM t WHERE c LIKE w", nullptr,
          "(C_735f74.`c` LIKE replace(C_735f74.`w`, char(92), repeat(char(92), 2)))"},
-        {"SELECT a FROM t WHERE c = 'x\\'", nullptr, "error FenroLiteralEndsInBackslash"},
+        // No literal read as written ends in a lone backslash: it is joined on.
+        {"SELECT a FROM t WHERE c = 'x\\'", nullptr, "(C_735f74.`c` = ('x' || chr(92)))"},
+        {"SELECT a FROM t WHERE c = ?", "it's\\\\\\", "(C_735f74.`c` = (\"it's\\\\\" || chr(92)))"},
     };
     for (const auto& c : cases)
     {

@@ -9,7 +9,8 @@ check_values(connect, check, table, as_written=True, using=" USING parquet") run
 connections that connect(extra) opens, in a schema where it may create table (in the format using
 names: a text table would split a value at its line feed); check(condition, what) records a
 failure. as_written=False leaves out the session reading literals as written (a server that does
-not know the setting)."""
+not know the setting), and with it the values of DDL (comments, table properties), which Spark
+unescapes even then, and server-side properties holding ${...}."""
 import pyodbc
 
 VALUES = ["${env:HOME}", "${system:user.name}", "${spark:x}", "${hiveconf:x}", "${hivevar:x}", "${x}", "$", "$$",
@@ -38,40 +39,20 @@ def binding_paths(connect):
     return [("SQL_C_WCHAR", wide, ""), ("SQL_C_CHAR", narrow, ""), ("data at execution", pieces, LONG)]
 
 
-def is_written(value, as_written):
-    """Read as written, a literal ending in a lone backslash has no form: the driver refuses it."""
-    if not as_written:
-        return True
-    at = 0
-    while at < len(value) - 1:
-        at += 2 if value[at] == "\\" else 1
-    return not (at == len(value) - 1 and value[-1] == "\\")
-
-
-def one_of(value, as_written, check, what, run):
-    """Runs the statement; a value that has no form read as written must be refused (100908)."""
-    try:
-        got = run()
-    except pyodbc.Error as e:
-        check(not is_written(value, as_written) and "100908" in str(e), "%s: %s" % (what, e))
-        return None
-    check(is_written(value, as_written), "%s: sent though it has no form" % what)
-    return got
-
-
-def check_session(cursor, check, table, stored, what, as_written, before=""):
+def check_session(cursor, check, table, stored, what, before=""):
     """Bound values (each after the text before) and the application's literals read back, and with
     stored (value to its count of rows in table) the rows that = and LIKE find, a statement each."""
-    values = [before + v for v in VALUES if is_written(v, as_written)]
-    for value in (before + v for v in VALUES if not is_written(v, as_written)):
-        one_of(value, as_written, check, "%s: %r" % (what, value), lambda: cursor.execute("SELECT ?", value))
+    # Read as written, a value ending in a lone backslash is the rest joined to chr(92).
+    values = [before + v for v in VALUES]
     markers = ", ".join("?" * len(values))
     literals = ", ".join(odbc_literal(v) for v in values)
     for how, sql, parameters in (("bound", "SELECT " + markers, values), ("literals", "SELECT " + literals, [])):
-        got = one_of("", as_written, check, "%s: %s" % (what, how),
-                     lambda: [tuple(r) for r in cursor.execute(sql, *parameters).fetchall()])
-        check(got is None or got == [tuple(values)],
-              "%s: %s: %r" % (what, how, got and [(v, g) for v, g in zip(values, got[0]) if v != g]))
+        try:
+            got = [tuple(r) for r in cursor.execute(sql, *parameters).fetchall()]
+        except pyodbc.Error as e:
+            check(False, "%s: %s: %s" % (what, how, e))
+            continue
+        check(got == [tuple(values)], "%s: %s: %r" % (what, how, [(v, g) for v, g in zip(values, got[0]) if v != g]))
     if not stored:
         return
     expected = sorted((v, stored[v]) for v in values)
@@ -86,6 +67,27 @@ def check_session(cursor, check, table, stored, what, as_written, before=""):
             continue
         check(got == expected, "%s: = and LIKE, %s: %r" % (what, how, [r for r in got if r not in expected] +
                                                           [r for r in expected if r not in got]))
+
+
+def check_ddl_values(cursor, check, table, using):
+    """The values of a table's comment, a column's comment and a table property, which Spark
+    unescapes whatever the session reads literals as."""
+    for n, value in enumerate(VALUES):
+        name = "%s_d%d" % (table, n)
+        literal = odbc_literal(value)
+        try:
+            cursor.execute("DROP TABLE IF EXISTS %s" % name)
+            cursor.execute("CREATE TABLE %s (a INT COMMENT %s)%s COMMENT %s TBLPROPERTIES ('k' = %s)"
+                           % (name, literal, using, literal, literal))
+            column = [tuple(r) for r in cursor.execute("DESCRIBE TABLE %s" % name).fetchall()][0][2]
+            comment = [r[1] for r in cursor.execute("DESCRIBE TABLE EXTENDED %s" % name).fetchall()
+                       if "Comment" == r[0]]
+            prop = cursor.execute("SHOW TBLPROPERTIES %s ('k')" % name).fetchall()[0][-1]
+            got = (column, comment[0] if comment else None, prop)
+            check(got == (value, value, value), "DDL values read as written: %r gave %r" % (value, got))
+            cursor.execute("DROP TABLE %s" % name)
+        except pyodbc.Error as e:
+            check(False, "DDL values read as written: %r: %s" % (value, e))
 
 
 def check_values(connect, check, table, as_written=True, using=" USING parquet"):
@@ -109,26 +111,37 @@ def check_values(connect, check, table, as_written=True, using=" USING parquet")
     stored = {v: sum(1 for _, s in rows if s == v) for v in VALUES}
 
     for name, connection, before in paths:
-        check_session(connection.cursor(), check, table, None if before else stored, name, False, before)
+        check_session(connection.cursor(), check, table, None if before else stored, name, before)
     setting = connect("")
     session = setting.cursor()
     session.execute("SET spark.sql.variable.substitute=false")
-    check_session(session, check, table, stored, "substitution off", False)
+    check_session(session, check, table, stored, "substitution off")
     session.execute("SET spark.sql.variable.substitute=true")
     # Keys the server takes for others (server-side properties reach it in lower case) leave
     # its reading as it was.
     session.execute("SET SPARK.SQL.PARSER.ESCAPEDSTRINGLITERALS=true")
-    check_session(session, check, table, None, "another key's SET", False)
+    check_session(session, check, table, None, "another key's SET")
     for extra in ("SSP_spark.sql.parser.escapedStringLiterals=true",
                   "SSP_spark.sql.parser.escapedStringLiterals=true;ApplySSPWithQueries=1"):
         property_session = connect(extra)
-        check_session(property_session.cursor(), check, table, None, extra, False)
+        check_session(property_session.cursor(), check, table, None, extra)
+        property_session.close()
+    # A server-side property reaches the server as written, in the OpenSession request's place
+    # and as a statement, and leaves the session's substitution as it was (on Spark: the test
+    # server substitutes no request value, and resets no single key).
+    for extra in ("", ";ApplySSPWithQueries=1") if as_written else ():
+        property_session = connect("SSP_spark.gravlin.ref=%s%s" % (REFERENCE, extra))
+        got = [tuple(r) for r in property_session.cursor().execute("SET spark.gravlin.ref").fetchall()]
+        check(got == [("spark.gravlin.ref", REFERENCE)], "a server-side property holding ${%s: %r" % (extra, got))
+        got = [tuple(r) for r in property_session.cursor().execute("SET spark.sql.variable.substitute").fetchall()]
+        check(got == [("spark.sql.variable.substitute", "true")], "the substitution after it%s: %r" % (extra, got))
         property_session.close()
     if as_written:
         session.execute("SET spark.sql.parser.escapedStringLiterals=true")
-        check_session(session, check, table, stored, "literals read as written", True)
+        check_session(session, check, table, stored, "literals read as written")
+        check_ddl_values(session, check, table, using)
         session.execute("RESET spark.sql.parser.escapedStringLiterals")
-        check_session(session, check, table, None, "after RESET", False)
+        check_session(session, check, table, None, "after RESET")
 
     # A name holding ${ has no form: refused before anything is sent, nothing created. A column
     # alias stays the driver's own.

@@ -81,6 +81,12 @@ def main():
         (dict(catalog=catalog, schema=SCHEMA, table="plain"), ["plain"]),
         # Null schema: every schema's tables of that name.
         (dict(table="underxscore"), ["underxscore"]),
+        # Spark reads patterns as regular expressions: their characters stand for themselves,
+        # and a lone "{" fails nothing.
+        (dict(schema="sb{cat", table="%"), []),
+        (dict(schema="sb(_)cat", table="%"), []),
+        (dict(schema=SCHEMA, table="pl.in"), []),
+        (dict(schema=SCHEMA, table="p[l]ain+"), []),
     ]
     for arguments, expected in cases:
         rows = rows_of(cursor.tables(**arguments))
@@ -121,6 +127,9 @@ def main():
         (dict(schema="SB_CAT", table="UPPER_T", column="MixedCol"), [("upper_t", "MixedCol", 2)]),
         (dict(schema="SB_CAT", table="UPPER_T", column="mixedcol"), []),
         (dict(schema=SCHEMA, table="Quoted_T"), [("quoted_t", "QCol", 1)]),
+        (dict(schema="sb{cat", table="plain"), []),
+        (dict(schema=SCHEMA, table="plain", column="na{me"), []),
+        (dict(schema=SCHEMA, table="pla$n", column="%"), []),
     ]
     for arguments, expected in cases:
         rows = cursor.columns(**arguments).fetchall()

@@ -54,11 +54,11 @@ namespace
         return map;
     }
 
-    // in_param: the one message parameter expected, or nullptr for none.
+    // in_param: the one message parameter expected (the message has a placeholder for it).
     void ExpectParseError(const talvo_wstring& in_text,
                           ConnSettingMap& io_settings,
                           ConnSettingMap& io_raw,
-                          const char* in_param = nullptr)
+                          const char* in_param)
     {
         try
         {
@@ -69,15 +69,8 @@ namespace
         {
             EXPECT_EQ(DIAG_GENERAL_ERROR, e.GetStateKey());
             EXPECT_EQ(talvo_wstring("InvalidConnStr"), e.GetMessageKeyOrText());
-            if (nullptr == in_param)
-            {
-                EXPECT_FALSE(e.HasMessageParams());
-            }
-            else
-            {
-                ASSERT_EQ(1u, e.GetMessageParams().size());
-                EXPECT_EQ(in_param, U8(e.GetMessageParams().front().GetText()));
-            }
+            ASSERT_EQ(1u, e.GetMessageParams().size());
+            EXPECT_EQ(in_param, U8(e.GetMessageParams().front().GetText()));
         }
     }
 
@@ -138,22 +131,22 @@ namespace
         const char* text;
         // What stays in the settings map: pairs stored before the error.
         Pairs settings;
-        // The message parameter, when the error names one.
+        // The message parameter: the fault and where it stands.
         const char* param;
     };
 
     const ErrorCase kErrorCases[] = {
-        {"=1", {}, nullptr},
-        {" =1", {}, nullptr},
-        {"A=1;=2", {{"A", "1"}}, nullptr},
-        {"A=1;B", {{"A", "1"}}, nullptr},
-        {"A", {}, nullptr},
-        {"P={abc", {}, nullptr},
-        {"P={abc}}", {}, nullptr},
-        {"A=1;P={x}};Q=2", {{"A", "1"}}, nullptr},
-        {"   ", {}, nullptr},
-        {";  ", {}, nullptr},
-        {"A=1;;  ", {{"A", "1"}}, nullptr},
+        {"=1", {}, "the \"=\" at character 1 has no key before it"},
+        {" =1", {}, "the \"=\" at character 2 has no key before it"},
+        {"A=1;=2", {{"A", "1"}}, "the \"=\" at character 5 has no key before it"},
+        {"A=1;B", {{"A", "1"}}, "the key at character 5 has no \"=\""},
+        {"A", {}, "the key at character 1 has no \"=\""},
+        {"P={abc", {}, "the \"{\" at character 3 has no closing \"}\""},
+        {"P={abc}}", {}, "the \"{\" at character 3 has no closing \"}\""},
+        {"A=1;P={x}};Q=2", {{"A", "1"}}, "the \"{\" at character 7 has no closing \"}\""},
+        {"   ", {}, "the key at character 1 has no \"=\""},
+        {";  ", {}, "the key at character 2 has no \"=\""},
+        {"A=1;;  ", {{"A", "1"}}, "the key at character 6 has no \"=\""},
         // Keys holding ";", "{" or "}": driver managers split them differently, and no such key
         // can be written back, so the error names the character and where it stands.
         {"X;Y=1", {}, "a key holds \";\" at character 2"},
@@ -195,7 +188,7 @@ TEST(ConnectionSettingParserTest, RejectsMalformedStringsKeepingEarlierPairs)
 
     ConnSettingMap settings;
     ConnSettingMap raw;
-    ExpectParseError(talvo_wstring(), settings, raw);
+    ExpectParseError(talvo_wstring(), settings, raw, "it is NULL");
     EXPECT_TRUE(settings.empty());
 }
 

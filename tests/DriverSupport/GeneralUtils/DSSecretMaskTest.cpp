@@ -84,6 +84,37 @@ std::string FormEncode(const std::string& in_bytes)
 }
 
 // As a JSON writer that keeps to ASCII writes a string's content (Python's json.dumps).
+// Every character as an HTML numeric reference (in_format "&#%lu;" or "&#x%lX;"), or only the
+// markup characters as named ones (in_format null), as an HTML error page echoes a form field.
+std::string Html(const std::string& in_utf8, const char* in_format)
+{
+    std::string text;
+    char reference[16];
+    for (size_t i = 0; i < in_utf8.size();)
+    {
+        const unsigned char lead = static_cast<unsigned char>(in_utf8[i]);
+        const size_t length = (lead < 0x80) ? 1 : ((lead < 0xE0) ? 2 : ((lead < 0xF0) ? 3 : 4));
+        unsigned long point = (1 == length) ? lead : (lead & (0xFF >> (length + 1)));
+        for (size_t k = 1; k < length; ++k)
+        {
+            point = (point << 6) | (static_cast<unsigned char>(in_utf8[i + k]) & 0x3F);
+        }
+        if (nullptr != in_format)
+        {
+            std::snprintf(reference, sizeof(reference), in_format, point);
+            text += reference;
+        }
+        else
+        {
+            const char* const named = ('&' == point) ? "&amp;" : ('<' == point) ? "&lt;" : ('>' == point) ? "&gt;"
+                                    : ('"' == point) ? "&quot;" : ('\'' == point) ? "&apos;" : nullptr;
+            text += (nullptr != named) ? std::string(named) : in_utf8.substr(i, length);
+        }
+        i += length;
+    }
+    return text;
+}
+
 std::string JsonAscii(const std::string& in_utf8)
 {
     std::string text;
@@ -192,6 +223,7 @@ TEST(DSSecretMaskTest, EchoesOfEachShapeOfSecret)
     const char* const shapes[] = {
         "Zq7vK2pX9mLr4TbWc8YdN3sF",   // letters and digits, as most issued secrets
         "s3cr3t&scope=x+y%41 /~:?",   // bytes that need encoding, "%41" and "+" among them
+        "<b>&amp;'it\"s'</b>",          // markup an HTML page escapes
         "p\xC3\xA4ssw\xC3\xB6rd-\xE7\xA7\x98\xE5\xAF\x86-\xF0\x9F\x94\x91x",  // UTF-8, one past the BMP
         "quote\"back\\slash\nline",   // bytes JSON escapes
         "a1b2c",                      // five bytes: any four of them in a row are masked
@@ -216,6 +248,10 @@ TEST(DSSecretMaskTest, EchoesOfEachShapeOfSecret)
         { "every byte escaped", Whole, [](const std::string& s) { return Hex(s, "%%%02X"); } },
         { "JSON-escaped, ASCII only", Whole, JsonAscii },
         { "JSON-escaped, its start", [](const std::string& s) { return FirstChars(s, 9); }, JsonAscii },
+        { "HTML decimal references", Whole, [](const std::string& s) { return Html(s, "&#%lu;"); } },
+        { "HTML hexadecimal references, its end", [](const std::string& s) { return LastChars(s, 6); },
+          [](const std::string& s) { return Html(s, "&#x%lX;"); } },
+        { "HTML-escaped", Whole, [](const std::string& s) { return Html(s, nullptr); } },
     };
     for (const char* shape : shapes)
     {

@@ -1069,6 +1069,25 @@ TEST_F(FenroDataEngineRoutingTest, FallbackTextsMeanWhatTheApplicationWrote)
         Executed();
     }
 
+    // A quoted name holding "${" has no form the server reads as written: the refusal names it,
+    // not what the engine could not parse around it.
+    const struct
+    {
+        const char* text;
+        const char* name;
+    } names[] = {
+        {"DROP TABLE IF EXISTS \"t${x}\"", "t${x}"},
+        {"CREATE TEMPORARY VIEW \"v${x}\" AS SELECT 1", "v${x}"},
+        {"DROP TABLE IF EXISTS [t${x}]", "t${x}"},
+        {"DROP TABLE IF EXISTS \"a\"\"${x}\"", "a\"${x}"},
+    };
+    for (const auto& c : names)
+    {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(std::string("42000|100|FenroNameHoldsVariableReference|") + c.name, Road(c.text));
+        EXPECT_TRUE(Executed().empty());
+    }
+
     // The server refuses the generated text as a syntax error: its client sends the application's
     // in the server's quoting, once.
     Talvo::TestServer::FaultRule refusal;

@@ -246,6 +246,36 @@ TEST(FenroTokensTest, TextsRequotedForTheServer)
     }
 }
 
+// Read as written (spark.sql.parser.escapedStringLiterals), the literals of an expression keep
+// their backslashes, but the server unescapes a comment, a location and a property list's values
+// whatever the session says: those go in its usual reading.
+TEST(FenroTokensTest, DdlValuesGoInTheUsualReadingWhenLiteralsAreReadAsWritten)
+{
+    const struct
+    {
+        const char* text;
+        const char* written;
+    } cases[] = {
+        {"CREATE TABLE t (a INT COMMENT 'a\\b') COMMENT 'x${y}' TBLPROPERTIES ('k' = 'tail\\', 'j' = 'it''s')",
+         "CREATE TABLE t (a INT COMMENT 'a\\\\b') COMMENT 'x\\u0024{y}' TBLPROPERTIES ('k' = 'tail\\\\', 'j' = "
+         "'it\\'s')"},
+        {"create database d location '/a\\b' with dbproperties ('k' = ('a\\b'))",
+         "create database d location '/a\\\\b' with dbproperties ('k' = ('a\\\\b'))"},
+        {"ALTER TABLE t SET SERDEPROPERTIES ('k' = 'a\\b')", "ALTER TABLE t SET SERDEPROPERTIES ('k' = 'a\\\\b')"},
+        // After the list, and in an expression, literals are read as written again.
+        {"CREATE TABLE u TBLPROPERTIES ('k' = 'v') AS SELECT 'a\\b', 'comment' FROM t WHERE s = 'c\\d'",
+         "CREATE TABLE u TBLPROPERTIES ('k' = 'v') AS SELECT 'a\\b', 'comment' FROM t WHERE s = 'c\\d'"},
+        {"SELECT f('a\\b') FROM t", "SELECT f('a\\b') FROM t"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        std::string written = "left over";
+        ASSERT_TRUE(RequoteForServer(c.text, written, true));
+        EXPECT_EQ(c.written, written);
+    }
+}
+
 namespace
 {
     // One token as a reader gets it: a kind and the value (a literal's or a name's unquoted).

@@ -275,8 +275,8 @@ namespace CatalogOperationsTest
         }
     }
 
-    // The catalog listings poll as statements do: short pauses first, never longer than
-    // AsyncExecPollInterval.
+    // The catalog listings poll as statements do: the first poll at once, then short pauses
+    // first, never longer than AsyncExecPollInterval.
     TEST_F(CatalogTest, ListingPollsBackOffUpToTheInterval)
     {
         m_serverConfig.m_runningPolls = 7;
@@ -288,7 +288,7 @@ namespace CatalogOperationsTest
         std::vector<std::string> schemas;
         m_client->GetSchemaNames("spark_catalog", "spark_catalog", schemas);
         EXPECT_EQ(8u, ServerCount("GetOperationStatus"));
-        EXPECT_EQ((std::vector<talvo_uint32>{ 1, 2, 5, 10, 20, 40, 40, 40 }), m_client->m_pauses);
+        EXPECT_EQ((std::vector<talvo_uint32>{ 1, 2, 5, 10, 20, 40, 40 }), m_client->m_pauses);
     }
 
     TEST_F(CatalogTest, MetadataContextClosesOnlyWhatItExecuted)
@@ -426,8 +426,8 @@ namespace CatalogOperationsTest
         m_client->SetStatementLimits(limits);
         std::vector<std::string> catalogs;
         EXPECT_EQ("FenroQueryExecTimeoutError HYT00", Outcome([&] { m_client->GetCatalogs(catalogs); }));
-        // More than five whole seconds: six pauses, six polls.
-        EXPECT_EQ(6u, ServerCount("GetOperationStatus"));
+        // More than five whole seconds: six pauses, each after a poll.
+        EXPECT_EQ(7u, ServerCount("GetOperationStatus"));
         EXPECT_EQ(1u, ServerCount("CancelOperation"));
     }
 
@@ -612,6 +612,76 @@ namespace CatalogOperationsTest
         }
         // Exact names reach the RPC escaped, so "_" matches only itself.
         EXPECT_EQ("<null>,sales,t1,<null>", ServerDetails("GetColumns").back());
+    }
+
+    // The server reads a listing's patterns as regular expressions: the characters of one in a
+    // name stand for themselves, and a lone "{" is no error ("Illegal repetition" on Spark).
+    TEST_F(CatalogTest, PatternsHoldingRegularExpressionCharactersMatchThoseCharacters)
+    {
+        m_serverConfig.m_extraSchemas.push_back("pa{t");
+        m_serverConfig.m_initSql += "CREATE TABLE \"pa{t\".\"t(1)+\" (\"c.x\" INTEGER, cyx INTEGER);"
+                                    "CREATE TABLE \"pa{t\".t1 (x INTEGER);";
+        Start();
+        m_settings.m_isServerSupportsCatalogs = false;
+        const struct
+        {
+            const wchar_t* m_schema;
+            const wchar_t* m_table;
+            std::vector<std::string> m_tables;
+        } tableCases[] = {
+            { L"pa{t", L"%", { "pa{t.t(1)+", "pa{t.t1" } },
+            { L"pa{t", L"t(1)+", { "pa{t.t(1)+" } },
+            { L"pa_t", L"t(1)_", { "pa{t.t(1)+" } },
+            { L"p%", L"t$", {} },
+        };
+        for (const auto& c : tableCases)
+        {
+            SCOPED_TRACE(Text(talvo_wstring(c.m_schema)) + " " + Text(talvo_wstring(c.m_table)));
+            FenroCatalogMetadataCache cache;
+            std::string outcome = Outcome([&] {
+                m_client->GetTables(talvo_wstring(L"SPARK"), talvo_wstring(c.m_schema), talvo_wstring(c.m_table), cache);
+            });
+            std::vector<std::string> listed;
+            for (const auto& schemas : cache.m_schemasCaches)
+            {
+                for (const auto& tables : schemas.second.m_tablesCaches)
+                {
+                    for (const FenroTableDescription& table : tables.second.m_tables)
+                    {
+                        listed.push_back(tables.first + "." + table.m_tableName);
+                    }
+                }
+            }
+            EXPECT_EQ("", outcome);
+            EXPECT_EQ(c.m_tables, listed);
+        }
+
+        m_settings.m_isGetColumnsWithQuery = true;
+        m_settings.m_hiveMinorVersion = 12;
+        const struct
+        {
+            const wchar_t* m_column;
+            std::vector<std::string> m_names;
+        } columnCases[] = {
+            { L"c.x", { "c.x" } },
+            { L"c_x", { "c.x", "cyx" } },
+        };
+        for (const auto& c : columnCases)
+        {
+            Talvo::DSI::DSIResultSetColumns columns;
+            EXPECT_EQ("", Outcome([&] {
+                          m_client->GetColumns(columns, talvo_wstring(), talvo_wstring(L"pa{t"), talvo_wstring(L"t(1)+"),
+                                               talvo_wstring(c.m_column), nullptr);
+                      }));
+            std::vector<std::string> names;
+            for (talvo_uint16 i = 0; i < columns.GetColumnCount(); ++i)
+            {
+                talvo_wstring name;
+                columns.GetColumn(i)->GetName(name);
+                names.push_back(Text(name));
+            }
+            EXPECT_EQ(c.m_names, names);
+        }
     }
 
     TEST_F(CatalogTest, ColumnsForPatternsOrNotAtAll)

@@ -193,8 +193,9 @@ namespace
         }
     }
 
-    // A running statement is polled after short pauses first, then longer ones, never longer
-    // than AsyncExecPollInterval.
+    // A statement's first status poll goes at once (the server holds it until the statement
+    // ends); a running one is polled again after short pauses first, then longer ones, never
+    // longer than AsyncExecPollInterval.
     TEST_F(ClientTest, StatusPollsBackOffUpToTheInterval)
     {
         struct Case
@@ -204,10 +205,11 @@ namespace
             std::vector<talvo_uint32> m_pauses;
         };
         const Case cases[] = {
-            { 100, 8, { 1, 2, 5, 10, 20, 50, 100, 100, 100 } },
-            { 30, 6, { 1, 2, 5, 10, 20, 30, 30 } },
-            { 1000, 10, { 1, 2, 5, 10, 20, 50, 100, 200, 500, 1000, 1000 } },
-            { 1, 2, { 1, 1, 1 } },
+            { 100, 0, {} },
+            { 100, 8, { 1, 2, 5, 10, 20, 50, 100, 100 } },
+            { 30, 6, { 1, 2, 5, 10, 20, 30 } },
+            { 1000, 10, { 1, 2, 5, 10, 20, 50, 100, 200, 500, 1000 } },
+            { 1, 2, { 1, 1 } },
             { 0, 2, {} },
         };
         for (const Case& c : cases)
@@ -558,15 +560,15 @@ namespace
         m_sessionManager->GetSession(*m_client->GetBackendCxn());
         m_sent.m_methods.clear();
         EXPECT_EQ("FenroQueryExecTimeoutError HYT00", Run("SELECT 1", WILL_NOT_CANCEL, &limits));
-        // Polls at 1 to 6 seconds; the check at 6 seconds gives up.
-        EXPECT_EQ(6u, m_sent.Count("GetOperationStatus"));
+        // Polls at once and at 1 to 6 seconds; the check at 6 seconds gives up.
+        EXPECT_EQ(7u, m_sent.Count("GetOperationStatus"));
         EXPECT_EQ(1u, m_sent.Count("CancelOperation"));
 
         // The connection's default applies when the statement sets none; 0 waits for ever.
         m_settings.m_defaultQueryTimeout = 2;
         m_sent.m_methods.clear();
         EXPECT_EQ("FenroQueryExecTimeoutError HYT00", Run("SELECT 1"));
-        EXPECT_EQ(3u, m_sent.Count("GetOperationStatus"));
+        EXPECT_EQ(4u, m_sent.Count("GetOperationStatus"));
     }
 
     TEST_F(ClientTest, CancelFlagBeforeAndDuringExecution)

@@ -345,6 +345,54 @@ namespace
         EXPECT_TRUE(m_warnings.m_records.empty());
     }
 
+    // Spark substitutes ${...} in the request's values and in statements: a property holding one
+    // is set by a statement with the substitution off, then the substitution is restored (the
+    // application's own setting, or the server's).
+    TEST_F(SessionTest, ServerSidePropertiesHoldingAVariableReferenceAreSetWithTheSubstitutionOff)
+    {
+        const std::string off = "set spark.sql.variable.substitute=false";
+        const std::string reset = "reset spark.sql.variable.substitute";
+        struct Case
+        {
+            bool m_isWithQueries;
+            std::map<std::string, std::string> m_properties;
+            std::vector<std::string> m_statements;
+            std::vector<std::string> m_requestKeys;
+        };
+        const Case cases[] = {
+            { false,
+              { { "spark.a", "${system:user.name}" }, { "spark.b", "1" }, { "spark.c", "x${y}" } },
+              { off, "set spark.a=${system:user.name}", "set spark.c=x${y}", reset },
+              { "spark.b" } },
+            { true,
+              { { "spark.a", "${x}" }, { "spark.b", "1" }, { "spark.c", "$x {y}" } },
+              { off, "set spark.a=${x}", reset, "set spark.b=1", "set spark.c=$x {y}" },
+              {} },
+            { false,
+              { { "spark.a", "${x}" }, { "spark.sql.variable.substitute", "true" } },
+              { off, "set spark.a=${x}", "set spark.sql.variable.substitute=true" },
+              { "spark.sql.variable.substitute" } },
+            { false, { { "spark.b", "$ {x}" } }, {}, { "spark.b" } },
+        };
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(c.m_properties.begin()->second);
+            TearDown();
+            m_sent.m_executes.clear();
+            m_settings.m_isApplySSPWithQueries = c.m_isWithQueries;
+            m_settings.m_serverSideProperties = c.m_properties;
+            Prepare();
+            ASSERT_EQ("", OpenSession());
+            EXPECT_EQ(c.m_statements, m_sent.Statements());
+            std::vector<std::string> requestKeys;
+            for (const auto& entry : m_sent.m_openSessions.back().configuration)
+            {
+                requestKeys.push_back(entry.first);
+            }
+            EXPECT_EQ(c.m_requestKeys, requestKeys);
+        }
+    }
+
     TEST_F(SessionTest, RefusedServerSidePropertyIsAWarningNamingTheKeyOnly)
     {
         m_settings.m_isApplySSPWithQueries = true;

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -302,6 +303,11 @@ struct Raise
     int m_component;
     std::string m_key;
     std::string m_where;
+    // Whether the raise may give the message parameters: an argument after the key that is no
+    // row or column number.
+    bool m_mayFill;
+    // Whether the key stands in the raising call itself, not in a helper's.
+    bool m_isDirect;
 };
 
 /// What the scan learns: raises with a literal key, helpers that raise one of their parameters
@@ -320,6 +326,7 @@ struct Facts
         std::string m_file;
         int m_line;
         std::string m_callee;
+        std::string m_declaredType; // the type before the callee: a variable it constructs
         std::string m_enclosing;  // the function the call is in ("" at file level)
         size_t m_enclosingMinArgs; // its parameters without a default
         size_t m_enclosingMaxArgs; // all its parameters
@@ -335,11 +342,15 @@ struct Facts
         size_t m_maxArgs;
         size_t m_param;
         int m_component;
+        // Whether it gives message parameters of its own, and which of its parameters it passes
+        // on as message parameters.
+        bool m_isFilling;
+        std::set<size_t> m_fillParams;
         bool operator<(const Helper& in_other) const
         {
-            return std::tie(m_file, m_name, m_minArgs, m_maxArgs, m_param, m_component) <
+            return std::tie(m_file, m_name, m_minArgs, m_maxArgs, m_param, m_component, m_isFilling, m_fillParams) <
                 std::tie(in_other.m_file, in_other.m_name, in_other.m_minArgs, in_other.m_maxArgs, in_other.m_param,
-                         in_other.m_component);
+                         in_other.m_component, in_other.m_isFilling, in_other.m_fillParams);
         }
     };
     std::vector<Raise> m_raises;
@@ -360,7 +371,7 @@ public:
 
     void Scan(const std::vector<Token>& in_tokens)
     {
-        m_frames.push_back(Frame{ "", true, { ArgState() } });
+        m_frames.push_back(Frame{ "", true, "", { ArgState() } });
         for (size_t i = 0; i < in_tokens.size(); ++i)
         {
             const Token& t = in_tokens[i];
@@ -428,6 +439,7 @@ private:
     {
         std::string m_callee;
         bool m_isBrace;
+        std::string m_declaredType;
         std::vector<ArgState> m_args;
         int m_line = 0;
         bool m_isStatementLevel = false;
@@ -486,7 +498,11 @@ private:
             m_statement.clear();
         }
         m_pending = Signature();
-        Frame frame{ LastPart(callee), "{" == in_token.m_text, { ArgState() } };
+        Frame frame{ LastPart(callee), "{" == in_token.m_text, "", { ArgState() } };
+        if (!callee.empty() && (in_index >= 2) && (Token::IDENT == in_tokens[in_index - 2].m_kind))
+        {
+            frame.m_declaredType = LastPart(in_tokens[in_index - 2].m_text);
+        }
         frame.m_line = in_token.m_line;
         frame.m_isStatementLevel = m_frames.back().m_isBrace;
         m_frames.push_back(frame);
@@ -675,6 +691,7 @@ private:
         Facts::Call call{ m_file,
                           in_frame.m_line,
                           in_frame.m_callee,
+                          in_frame.m_declaredType,
                           enclosing ? enclosing->m_name : "",
                           enclosing ? enclosing->m_minArgs : 0,
                           enclosing ? enclosing->m_maxArgs : 0,
@@ -683,6 +700,10 @@ private:
         {
             const Token* single = Single(arg);
             Facts::Arg out{ Token::PUNCT, "", -1, {} };
+            if ((nullptr == single) && !arg.m_hasLifted && (1 == arg.m_tokens.size()))
+            {
+                out.m_text = arg.m_tokens[0].m_text; // a number ("0"), a brace list ("{}")
+            }
             if (nullptr != single)
             {
                 out.m_kind = single->m_kind;
@@ -735,15 +756,44 @@ void Resolve(Facts& io_facts)
         return (found == COMPONENTS.end()) ? -1 : found->second;
     };
     auto folder = [](const std::string& in_file) { return in_file.substr(0, in_file.find('/')); };
-    auto raiseArg = [&](const Facts::Call& in_call, const Facts::Arg& in_arg, int in_component) {
+    // An argument that is no message parameter: a row or column number.
+    auto isNumber = [](const Facts::Arg& in_arg) {
+        static const std::set<std::string> NUMBERS = { "NO_ROW_NUMBER", "NO_COLUMN_NUMBER" };
+        return ((Token::PUNCT == in_arg.m_kind) && ("0" == in_arg.m_text)) ||
+               ((Token::IDENT == in_arg.m_kind) && (NUMBERS.count(LastPart(in_arg.m_text)) != 0));
+    };
+    // What the arguments after in_from give: whether they may be message parameters of their own,
+    // and which of the enclosing function's parameters they pass on.
+    auto fillOf = [&](const Facts::Call& in_call, size_t in_from, bool& out_isFilling, std::set<size_t>& out_params) {
+        for (size_t i = in_from; i < in_call.m_args.size(); ++i)
+        {
+            const Facts::Arg& arg = in_call.m_args[i];
+            if (isNumber(arg))
+            {
+                continue;
+            }
+            if ((Token::IDENT == arg.m_kind) && (arg.m_paramOfEnclosing >= 0))
+            {
+                out_params.insert(static_cast<size_t>(arg.m_paramOfEnclosing));
+                continue;
+            }
+            out_isFilling = true;
+        }
+    };
+    // in_isFilling and in_fillParams: what fills the message's parameters when the key is the
+    // argument in_index of the call.
+    auto raiseArg = [&](const Facts::Call& in_call, size_t in_index, int in_component, bool in_isFilling,
+                        const std::set<size_t>& in_fillParams, bool in_isDirect) {
+        const Facts::Arg& in_arg = in_call.m_args[in_index];
         const std::string where = in_call.m_file + ":" + std::to_string(in_call.m_line);
+        const bool mayFill = in_isFilling || !in_fillParams.empty();
         if (Token::STRING == in_arg.m_kind)
         {
-            io_facts.m_raises.push_back({ in_component, in_arg.m_text, where });
+            io_facts.m_raises.push_back({ in_component, in_arg.m_text, where, mayFill, in_isDirect });
         }
         for (const std::string& key : in_arg.m_assigned)
         {
-            io_facts.m_raises.push_back({ in_component, key, where });
+            io_facts.m_raises.push_back({ in_component, key, where, mayFill, in_isDirect });
         }
         // A constant: its definitions in the raising file, or else all of them.
         const auto constant = (Token::IDENT == in_arg.m_kind) && (in_arg.m_paramOfEnclosing < 0) && in_arg.m_assigned.empty()
@@ -760,7 +810,7 @@ void Resolve(Facts& io_facts)
             {
                 if (!inFile || (definition.first == in_call.m_file))
                 {
-                    io_facts.m_raises.push_back({ in_component, definition.second, where });
+                    io_facts.m_raises.push_back({ in_component, definition.second, where, mayFill, in_isDirect });
                 }
             }
         }
@@ -768,7 +818,7 @@ void Resolve(Facts& io_facts)
         {
             io_facts.m_helpers.insert({ in_call.m_file, in_call.m_enclosing, in_call.m_enclosingMinArgs,
                                         in_call.m_enclosingMaxArgs, static_cast<size_t>(in_arg.m_paramOfEnclosing),
-                                        in_component });
+                                        in_component, in_isFilling, in_fillParams });
         }
     };
     for (const Facts::Call& call : io_facts.m_calls)
@@ -778,7 +828,12 @@ void Resolve(Facts& io_facts)
             const int id = component(call.m_args[i]);
             if (id >= 0)
             {
-                raiseArg(call, call.m_args[i + 1], id);
+                // A diagnostic builder takes its parameters from the calls chained after it.
+                bool isFilling = ("LocalizableDiagnosticBuilder" == call.m_callee) ||
+                                 ("LocalizableDiagnosticBuilder" == call.m_declaredType);
+                std::set<size_t> params;
+                fillOf(call, i + 2, isFilling, params);
+                raiseArg(call, i + 1, id, isFilling, params, true);
             }
         }
     }
@@ -823,8 +878,27 @@ void Resolve(Facts& io_facts)
                 {
                     if ((helper.m_param < call.m_args.size()) && done.insert({ &call, helper }).second)
                     {
+                        // The helper's own parameters that fill the message, as this call gives them.
+                        bool isFilling = helper.m_isFilling;
+                        std::set<size_t> params;
+                        for (const size_t param : helper.m_fillParams)
+                        {
+                            if (param >= call.m_args.size())
+                            {
+                                continue; // left to its default
+                            }
+                            const Facts::Arg& arg = call.m_args[param];
+                            if ((Token::IDENT == arg.m_kind) && (arg.m_paramOfEnclosing >= 0))
+                            {
+                                params.insert(static_cast<size_t>(arg.m_paramOfEnclosing));
+                            }
+                            else if (!isNumber(arg))
+                            {
+                                isFilling = true;
+                            }
+                        }
                         const size_t before = io_facts.m_helpers.size();
-                        raiseArg(call, call.m_args[helper.m_param], helper.m_component);
+                        raiseArg(call, helper.m_param, helper.m_component, isFilling, params, false);
                         grew = grew || (io_facts.m_helpers.size() != before);
                     }
                 }
@@ -842,10 +916,10 @@ void ScanText(const std::string& in_file, const std::string& in_text, Facts& io_
     Scanner(in_file, io_facts).Scan(Tokenize(in_text));
 }
 
-// component number -> keys with a text, from every message file.
-std::map<int, std::set<std::string>> LoadMessageFiles(const fs::path& in_folder)
+// (component number, key) -> the message's text, from every message file.
+std::map<std::pair<int, std::string>, std::string> LoadMessageTexts(const fs::path& in_folder)
 {
-    std::map<int, std::set<std::string>> catalogue;
+    std::map<std::pair<int, std::string>, std::string> texts;
     for (const auto& entry : fs::directory_iterator(in_folder))
     {
         const std::string xml = TalvoTest::ReadFileText(entry.path().string());
@@ -864,11 +938,48 @@ std::map<int, std::set<std::string>> LoadMessageFiles(const fs::path& in_folder)
                 {
                     name.replace(amp, 5, "&");
                 }
-                catalogue[id].insert(name);
+                const size_t textStart = xml.find('>', key) + 1;
+                texts[{ id, name }] = xml.substr(textStart, xml.find("</Message>", textStart) - textStart);
             }
         }
     }
+    return texts;
+}
+
+// component number -> keys with a text, from every message file.
+std::map<int, std::set<std::string>> LoadMessageFiles(const fs::path& in_folder)
+{
+    std::map<int, std::set<std::string>> catalogue;
+    for (const auto& text : LoadMessageTexts(in_folder))
+    {
+        catalogue[text.first.first].insert(text.first.second);
+    }
     return catalogue;
+}
+
+// The raises of the driver's libraries, with the helpers of the lower ones learnt too.
+Facts ScanLibraries(const fs::path& in_source)
+{
+    Facts facts;
+    for (const char* library : { "Tools", "Support", "DSI", "ODBC", "DriverSupport", "ThriftExtension",
+                                 "DriverOAuthSupport", "SQLEngine", "Fenro" })
+    {
+        if (!fs::exists(in_source / library))
+        {
+            continue;
+        }
+        for (const auto& entry : fs::recursive_directory_iterator(in_source / library))
+        {
+            const std::string ext = entry.path().extension().string();
+            if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h"))
+            {
+                ScanText(fs::relative(entry.path(), in_source).string(), TalvoTest::ReadFileText(entry.path().string()),
+                         facts);
+            }
+        }
+    }
+    Resolve(facts);
+    return facts;
 }
 
 std::string Describe(const std::vector<Raise>& in_raises)
@@ -942,6 +1053,47 @@ TEST(RaisedKeysTest, ScannerFindsKeysThroughHelpersVariablesAndInitializerLists)
               Describe(facts.m_raises));
 }
 
+// Which raises give message parameters: an argument after the key other than a row or column
+// number, a helper's parameter passed on when the call gives it, a diagnostic builder.
+TEST(RaisedKeysTest, ScannerTellsTheRaisesThatGiveParameters)
+{
+    const std::string text = R"(
+        namespace
+        {
+            [[noreturn]] void ThrowTE(const wchar_t* in_key, std::vector<talvo_wstring> in_parameters = {})
+            {
+                TALVO_THROW(ErrorException(DIAG_GENERAL_ERROR, THRIFT_EXTENSION_ERROR, talvo_wstring(in_key), in_parameters));
+            }
+            [[noreturn]] void ThrowNamed(const wchar_t* in_key, const char* in_name)
+            {
+                ThrowTE(in_key, { Wide(in_name) });
+            }
+        }
+        void Use()
+        {
+            throw ErrorException(DIAG_X, FENRO_ERROR, L"WithParameters", parameters);
+            throw ErrorException(DIAG_X, FENRO_ERROR, L"WithRowNumbers", NO_ROW_NUMBER, NO_COLUMN_NUMBER);
+            m_diag->PostError(DIAG_X, ODBC_ERROR, "WithNumbers", 0, 0);
+            ThrowTE(L"HelperWithout");
+            ThrowTE(L"HelperWith", { L"x" });
+            ThrowNamed(L"TwoHelpersDeep", "n");
+            throw ErrorException(DIAG_X, LocalizableDiagnosticBuilder(FENRO_ERROR, L"Built").AddParameter(x).Build());
+            LocalizableDiagnosticBuilder builder(FENRO_ERROR, L"BuiltInAVariable");
+        }
+    )";
+    Facts facts;
+    ScanText("Fenro/Fixture.cpp", text, facts);
+    Resolve(facts);
+    std::set<std::string> fills;
+    for (const Raise& raise : facts.m_raises)
+    {
+        fills.insert(raise.m_key + (raise.m_mayFill ? "+" : "-") + (raise.m_isDirect ? "" : " (helper)"));
+    }
+    EXPECT_EQ((std::set<std::string>{ "Built+", "BuiltInAVariable+", "HelperWith+ (helper)", "HelperWithout- (helper)",
+                                      "TwoHelpersDeep+ (helper)", "WithNumbers-", "WithParameters+", "WithRowNumbers-" }),
+              fills);
+}
+
 TEST(RaisedKeysTest, EveryRaisedKeyHasATextInItsComponentsFile)
 {
     const char* root = std::getenv("TALVO_TEST_SOURCE_DIR");
@@ -953,24 +1105,7 @@ TEST(RaisedKeysTest, EveryRaisedKeyHasATextInItsComponentsFile)
     // Helpers of the lower libraries (exception classes, diagnostics) are learnt too; only the
     // raises of the checked libraries are checked.
     const std::set<std::string> checked = { "Fenro", "ThriftExtension", "DriverSupport", "ODBC", "SQLEngine" };
-    Facts facts;
-    for (const char* library : { "Tools", "Support", "DSI", "ODBC", "DriverSupport", "ThriftExtension",
-                                 "DriverOAuthSupport", "SQLEngine", "Fenro" })
-    {
-        if (!fs::exists(source / library))
-        {
-            continue;
-        }
-        for (const auto& entry : fs::recursive_directory_iterator(source / library))
-        {
-            const std::string ext = entry.path().extension().string();
-            if (entry.is_regular_file() && (ext == ".cpp" || ext == ".h"))
-            {
-                ScanText(fs::relative(entry.path(), source).string(), TalvoTest::ReadFileText(entry.path().string()), facts);
-            }
-        }
-    }
-    Resolve(facts);
+    const Facts facts = ScanLibraries(source);
 
     std::map<std::string, size_t> perLibrary;
     for (const Raise& raise : facts.m_raises)
@@ -990,4 +1125,88 @@ TEST(RaisedKeysTest, EveryRaisedKeyHasATextInItsComponentsFile)
     {
         EXPECT_GT(perLibrary[library], 5u) << library;
     }
+}
+
+// A message with a placeholder (%1%) raised without parameters shows the placeholder as it
+// stands ("The connection string is not valid: %1%"). Every raise that names such a key itself
+// (a component and the key, or a support error's code) gives parameters, and every such key has
+// a raise that gives some; a raise through a helper is judged by the helper's raises, which the
+// scan does not tell apart by the path they take.
+TEST(RaisedKeysTest, EveryRaiseOfAKeyWithPlaceholdersGivesParameters)
+{
+    const char* root = std::getenv("TALVO_TEST_SOURCE_DIR");
+    ASSERT_NE(nullptr, root);
+    const fs::path source(root);
+    const auto texts = LoadMessageTexts(source / "Support/Messages/xml/en-US");
+    const Facts facts = ScanLibraries(source);
+    struct Fill
+    {
+        bool m_isAnyFilling = false;
+        std::string m_unfilledDirect; // the places of direct raises without parameters
+    };
+    std::map<std::pair<int, std::string>, Fill> fills;
+    const auto note = [&](int in_component, const std::string& in_key, bool in_mayFill, bool in_isDirect,
+                          const std::string& in_where) {
+        Fill& fill = fills[{ in_component, in_key }];
+        fill.m_isAnyFilling = fill.m_isAnyFilling || in_mayFill;
+        fill.m_unfilledDirect += (in_isDirect && !in_mayFill) ? " " + in_where : "";
+    };
+    for (const Raise& raise : facts.m_raises)
+    {
+        note(raise.m_component, raise.m_key, raise.m_mayFill, raise.m_isDirect, raise.m_where);
+    }
+    // The support library's errors by code: a row of its table gives the key, and an exception
+    // made of SupportError(code) takes the parameters after it.
+    const std::string table = TalvoTest::ReadFileText((source / "Support/Exceptions/SupportError.cpp").string());
+    const std::regex row(R"re(\{\s*(QV_ERR_\w+)\s*,\s*DIAG_\w+\s*,\s*"(\w+)"\s*\})re");
+    std::map<std::string, std::string> keyOfCode;
+    for (auto match = std::sregex_iterator(table.begin(), table.end(), row); match != std::sregex_iterator(); ++match)
+    {
+        keyOfCode[(*match)[1]] = (*match)[2];
+    }
+    ASSERT_FALSE(keyOfCode.empty());
+    const std::regex thrown(R"re(\w+Exception\(\s*(?:Support::)?SupportError\(\s*(?:Support::)?(QV_ERR_\w+)\s*\)\s*([,)]))re");
+    for (const char* library : { "Support", "DSI", "ODBC", "DriverSupport", "ThriftExtension", "SQLEngine", "Fenro" })
+    {
+        for (const auto& entry : fs::recursive_directory_iterator(source / library))
+        {
+            const std::string ext = entry.path().extension().string();
+            if (!entry.is_regular_file() || ((ext != ".cpp") && (ext != ".h")))
+            {
+                continue;
+            }
+            const std::string text = TalvoTest::ReadFileText(entry.path().string());
+            if (std::string::npos == text.find("SupportError("))
+            {
+                continue;
+            }
+            for (auto match = std::sregex_iterator(text.begin(), text.end(), thrown); match != std::sregex_iterator();
+                 ++match)
+            {
+                const auto key = keyOfCode.find((*match)[1]);
+                if (key != keyOfCode.end())
+                {
+                    const std::string where = fs::relative(entry.path(), source).string() + ":" +
+                        std::to_string(1 + std::count(text.begin(), text.begin() + match->position(), '\n'));
+                    note(3, key->second, "," == (*match)[2], true, where);
+                }
+            }
+        }
+    }
+    size_t placeholders = 0;
+    for (const auto& raised : fills)
+    {
+        const auto text = texts.find(raised.first);
+        if ((text == texts.end()) || (std::string::npos == text->second.find("%1%")))
+        {
+            continue;
+        }
+        ++placeholders;
+        const std::string what = "component " + std::to_string(raised.first.first) + " key \"" +
+                                 raised.first.second + "\": \"" + text->second + "\"";
+        EXPECT_TRUE(raised.second.m_isAnyFilling) << what << " is raised without parameters only";
+        EXPECT_EQ("", raised.second.m_unfilledDirect) << what << " is raised without parameters at";
+    }
+    // The scan must see keys with placeholders raised, or it proves nothing.
+    EXPECT_GT(placeholders, 50u);
 }
