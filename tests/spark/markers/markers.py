@@ -688,6 +688,9 @@ def answer(cursor, sql, values, in_order):
         state = e.args[0] if e.args else "?"
         text = e.args[1] if len(e.args) > 1 else ""
         return {"state": state, "message": re.sub(r"^(\[[^]]*\])+\s*", "", text)[:300], "columns": 0, "rows": []}
+    except (ValueError, OverflowError, UnicodeError) as e:
+        # A value pyodbc cannot bind or read: a difference of its own, never a lost form.
+        return {"state": "client", "message": "%s: %s" % (type(e).__name__, e), "columns": 0, "rows": []}
 
 
 def difference(default, native):
@@ -832,6 +835,8 @@ def run(options):
     seconds = time.monotonic() - started
     if lost:
         sys.exit("FAIL: the server went away at %s" % lost[0])
+    if None in report:
+        sys.exit("FAIL: a worker ended before its forms were answered")
     markers = sum(len(form["values"]) for form in forms)
     print("%d forms (%d markers bound) on %s: set-up %.1f s, queries %.1f s" %
           (len(forms), markers, options.server, set_up_seconds, seconds))
