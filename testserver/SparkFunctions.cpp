@@ -290,7 +290,9 @@ namespace
         }
         const int64_t count = isBinary ? static_cast<int64_t>(text.size()) : static_cast<int64_t>(starts.size()) - 1;
         int64_t start = (0 < in_position) ? in_position - 1 : ((in_position < 0) ? count + in_position : 0);
-        int64_t end = (std::numeric_limits<int64_t>::max() - in_length < start) ? count : start + in_length;
+        // A length below 0 takes nothing, as 0 does.
+        int64_t end = (in_length <= 0) ? start
+                      : (std::numeric_limits<int64_t>::max() - in_length < start) ? count : start + in_length;
         start = std::max<int64_t>(start, 0);
         end = std::min(end, count);
         std::string piece;

@@ -646,6 +646,9 @@ namespace TestServerTranslationFormsTestScope
             {"SUBSTRING('abc', CAST(LENGTH('abc') - 5 + 1 AS INT))", "c"},
             {"SUBSTRING('abc', 0, 2)", "ab"},
             {"SUBSTRING('abc', -5, 3)", "a"},
+            // A length below 0 takes nothing (INSERT's expansion at position 0).
+            {"SUBSTRING('abc', 1, -1)", ""},
+            {"SUBSTRING(X'0102', 1, -1)", ""},
             {"substr('h\xc3\xa9llo', 2, 3)", "\xc3\xa9ll"},
             {"left('abc', 2)", "ab"},
             {"right('abc', 2)", "bc"},
