@@ -76,7 +76,7 @@ CLAUSE_ENDS = {"WHERE", "GROUP", "HAVING", "ORDER", "LIMIT", "OFFSET", "UNION", 
                "WINDOW", "FETCH", "QUALIFY", "SORT", "CLUSTER", "DISTRIBUTE"}
 # Types whose arguments are part of the type, after AS in a CAST.
 TYPE_WORDS = {"DECIMAL", "NUMERIC", "DEC", "VARCHAR", "CHAR", "CHARACTER", "VARBINARY", "BINARY", "FLOAT",
-              "TIMESTAMP", "TIME", "STRING", "WVARCHAR", "WCHAR", "LONGVARCHAR", "INTERVAL"}
+              "TIMESTAMP", "TIME", "STRING", "WVARCHAR", "WCHAR", "LONGVARCHAR", "INTERVAL", "VARYING"}
 # Words whose next literal must stay a literal: counts, escapes of LIKE, intervals, samples.
 LITERAL_AFTER = {"LIMIT", "OFFSET", "TOP", "ESCAPE", "INTERVAL", "TABLESAMPLE", "ROWS", "RANGE", "PRECEDING",
                  "FOLLOWING", "FETCH", "FIRST", "NEXT"}
@@ -192,7 +192,9 @@ def literals(toks):
         up = t.upper()
         if t.text == "(":
             opener = prev.upper() if prev is not None else ""
-            is_type = opener in TYPE_WORDS and prev2 is not None and prev2.upper() in ("AS", "CAST")
+            # CAST(x AS CHAR(n)), NATIONAL CHARACTER(n), CHARACTER VARYING(n)
+            is_type = opener in TYPE_WORDS and prev2 is not None and \
+                prev2.upper() in ("AS", "CAST", "NATIONAL", "CHARACTER", "CHAR")
             # A PIVOT's values name its columns: they stay literals, at any depth within it.
             within_pivot = bool(openers) and openers[-1][0] == "PIVOT" or bool(openers) and openers[-1][2]
             openers.append((opener, is_type or opener in ("TABLESAMPLE", "PIVOT") or within_pivot,
