@@ -6,6 +6,9 @@ testserver/README.md does not list for the release, and on any row of that table
 no difference used (the first row that allows a difference uses it), so the table only shrinks with
 the differences.
 
+Steps (kind "step") are compared too, one by one in the corpus's order on one connection after the
+queries: they change tables, databases or the session.
+
 fidelity.py --test-server CONNECTION --spark CONNECTION --release 3.5|4.3 [--report FILE] [--refused FILE]
 [--connections N]
 The tables go into the database fidelity_corpus of each server. On Spark they are made once: a
@@ -31,6 +34,8 @@ DATABASE = "fidelity_corpus"
 # not a table row.
 ALLOWED_HEADING = "## Differences from Spark that the fidelity check allows"
 EXAMPLES = 3
+# Kinds of corpus entries whose answers are compared: queries, and steps (run in order, after them).
+COMPARED = ("query", "step")
 WRITES = re.compile(r"^\s*(UPDATE|DELETE|MERGE|INSERT)\b", re.IGNORECASE)
 
 
@@ -201,13 +206,15 @@ def run(connection_text, corpus, is_spark, connections):
     started = time.monotonic()
     failed = set_up(connection.cursor(), corpus, is_spark)
     set_up_seconds = time.monotonic() - started
-    queries = [e["sql"] for e in corpus if e["kind"] == "query"]
+    compared = [e for e in corpus if e["kind"] in COMPARED]
+    queries = [e["sql"] for e in compared]
     answers = [None] * len(queries)
     links = [connection] + [pyodbc.connect(connection_text, autocommit=True) for _ in range(connections - 1)]
 
-    # Statements that would change a table the server took (UPDATE, DELETE) go last, one by one.
-    readers = [i for i, sql in enumerate(queries) if not WRITES.match(sql)]
-    writers = [i for i, sql in enumerate(queries) if WRITES.match(sql)]
+    # Steps, and statements that would change a table the server took (UPDATE, DELETE), go last, one
+    # by one in the corpus's order.
+    writers = [i for i, e in enumerate(compared) if e["kind"] == "step" or WRITES.match(e["sql"])]
+    readers = sorted(set(range(len(queries))) - set(writers))
 
     def serve(index):
         cursor = links[index].cursor()
@@ -242,7 +249,7 @@ def main():
     options = parser.parse_args()
 
     corpus = load_corpus(options.corpus)
-    queries = [e for e in corpus if e["kind"] == "query"]
+    queries = [e for e in corpus if e["kind"] in COMPARED]
     allowed = allowed_differences(options.release)
     my_failed, mine, my_setup, my_seconds = run(options.test_server, corpus, False, options.connections)
     spark_failed, theirs, spark_setup, spark_seconds = run(options.spark, corpus, True, options.connections)

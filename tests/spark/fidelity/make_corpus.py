@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """Writes corpus.jsonl, the statements that fidelity.py sends to the test server and to Spark:
-the engine's logic-test scripts (tests/SQLEngine/LogicTest/scripts) and the differential test's
-generator over a fixed range of seeds. The same sources give the same file.
+the engine's logic-test scripts (tests/SQLEngine/LogicTest/scripts), the differential test's
+generator over a fixed range of seeds and the corpus's own statements (statements.sql: functions,
+DDL, DML and catalog commands). The same sources give the same file.
 
-One JSON object a line: "kind" is "setup" (tables and their rows, run once per server) or
-"query" (compared), "from" names the source, "sql" is the statement. Each script's and each
-seed's tables get a prefix of their own, so that all of them live in one database.
+One JSON object a line: "kind" is "setup" (tables and their rows, run once per server), "query"
+(compared) or "step" (compared in the file's order on one connection, after the queries), "from"
+names the source, "sql" is the statement. Each script's and each seed's tables get a prefix of
+their own, so that all of them live in one database.
 
 Usage: make_corpus.py [--check]   (--check: fails when the file is not what it would write)"""
 import json
@@ -20,6 +22,7 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 LOGIC = os.path.join(ROOT, "tests", "SQLEngine", "LogicTest")
 SCRIPTS = os.path.join(LOGIC, "scripts")
 CORPUS = os.path.join(HERE, "corpus.jsonl")
+STATEMENTS = os.path.join(HERE, "statements.sql")
 
 # Differential seeds: few seeds with many queries each keep the tables, and Spark's insert jobs, few.
 FIRST_SEED = 1
@@ -184,6 +187,41 @@ def read_through_entries():
             for i, sql in enumerate(READ_THROUGH, 1)]
 
 
+def own_entries():
+    """The statements of statements.sql: "-- == name" names a concern, "-- setup", "-- queries" and
+    "-- steps" the kind of the statements after them; a statement ends with ";" at a line's end."""
+    kinds = {"setup": "setup", "queries": "query", "steps": "step"}
+    entries = []
+    concern = kind = None
+    sql = []
+    start = 0
+    with open(STATEMENTS, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    for number, line in enumerate(lines, 1):
+        text = line.strip()
+        if not sql and text.startswith("--"):
+            words = text[2:].split()
+            if words[:1] == ["=="]:
+                concern, kind = " ".join(words[1:]), None
+            elif len(words) == 1 and words[0] in kinds:
+                kind = kinds[words[0]]
+            continue
+        if not sql and not text:
+            continue
+        if not sql:
+            start = number
+            if not concern or not kind:
+                sys.exit("statements.sql:%d: a statement before its concern and kind" % number)
+        sql.append(line)
+        if text.endswith(";"):
+            entries.append({"kind": kind, "from": "statements.sql:%d %s" % (start, concern),
+                            "sql": "\n".join(sql).strip()[:-1].rstrip()})
+            sql = []
+    if sql:
+        sys.exit("statements.sql:%d: a statement without its \";\"" % start)
+    return entries
+
+
 def merged_inserts(entries):
     """The entries with each INSERT ... VALUES joined to the one before it when that fills the same
     table and no other setup statement comes between: each INSERT is a job on Spark. Rows in ODBC
@@ -211,6 +249,7 @@ def corpus_text():
                 entries.extend(script_entries(os.path.join(folder, name)))
     entries.extend(differential_entries())
     entries.extend(read_through_entries())
+    entries.extend(own_entries())
     return "".join(json.dumps(e, sort_keys=True) + "\n" for e in merged_inserts(entries))
 
 
@@ -224,7 +263,8 @@ def main():
     with open(CORPUS, "w", encoding="utf-8") as f:
         f.write(text)
     kinds = [json.loads(line)["kind"] for line in text.splitlines()]
-    print("%s: %d setup statements, %d queries" % (CORPUS, kinds.count("setup"), kinds.count("query")))
+    print("%s: %d setup statements, %d queries, %d steps" % (CORPUS, kinds.count("setup"), kinds.count("query"),
+                                                            kinds.count("step")))
 
 
 if __name__ == "__main__":
