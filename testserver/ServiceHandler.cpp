@@ -781,16 +781,15 @@ namespace
                 // arithmetic is marked, before the columns are named and a view's are typed.
                 const std::string named = WithViewColumnTypes(
                     WithSparkArithmetic(WithSparkValuesNames(WithSessionFunctionNames(stored, m_config.m_sparkRelease)),
-                                        probe, relations),
+                                        probe, relations, m_config.m_sparkRelease, session->IsAnsiMode()),
                     probe, relations);
                 // Named before current_catalog() and the like become literals, as Spark names its column.
                 command.m_query.m_sql = SparkToSqliteText(
                     SparkFormsToSqlite(WithSessionValues(WithSparkColumnNames(named), *session, CurrentCatalog(*session)),
                                        resolve),
                     SparkRelease::SPARK_3_5 != m_config.m_sparkRelease);
-                const std::optional<SparkRelease> ansi =
-                    session->IsAnsiMode() ? std::optional<SparkRelease>(m_config.m_sparkRelease) : std::nullopt;
-                command.m_query.m_resultTypes = SparkResultTypes(named, probe, relations, ansi);
+                command.m_query.m_resultTypes =
+                    SparkResultTypes(named, probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
                 for (std::size_t i = 0; isParameterized && (i < in_request.parameters.size()); ++i)
                 {
                     command.m_query.m_binds.push_back(ToBindValue(in_request.parameters[i], i));

@@ -332,6 +332,45 @@ namespace
                     continue;
                 }
             }
+            if (IsWord(token, "typeof") && IsPunct(in_tokens, next, '('))
+            {
+                // The typing marked the argument with Spark's name of its type; SQLite's typeof
+                // names its own storage classes.
+                const std::size_t close = MatchingClose(in_tokens, next, in_end);
+                std::string type;
+                for (std::size_t k = next + 1; (std::string::npos != close) && (k < close) && (Kind::SPACE == in_tokens[k].m_kind);
+                     ++k)
+                {
+                    const std::string& text = in_tokens[k].m_text;
+                    type = (0 == text.rfind(SparkOperands::TYPE_OF, 0))
+                               ? text.substr(std::strlen(SparkOperands::TYPE_OF),
+                                             text.size() - std::strlen(SparkOperands::TYPE_OF) - 2)
+                               : type;
+                }
+                const std::size_t argument = NextSolid(in_tokens, next + 1, in_end);
+                const bool isMarker = (std::string::npos != close) && (argument < close) &&
+                    (IsPunct(in_tokens, argument, '?') || IsPunct(in_tokens, argument, ':')) &&
+                    (close == NextSolid(in_tokens, argument + (IsPunct(in_tokens, argument, ':') ? 2 : 1), in_end));
+                if (type.empty() && isMarker)
+                {
+                    // A bound value is a literal of its value.
+                    out += "hs2_typeof(" + Render(in_tokens, next + 1, close, in_resolver) + ")";
+                    i = close + 1;
+                    continue;
+                }
+                if (type.empty())
+                {
+                    std::string call;
+                    for (std::size_t k = i; (k < in_end) && (k <= close); ++k)
+                    {
+                        call += in_tokens[k].m_text;
+                    }
+                    throw SqlError("0A000", 0, "The test server does not know the type of the argument of \"" + call + "\".");
+                }
+                out += "'" + type + "'";
+                i = close + 1;
+                continue;
+            }
             if (IsWord(token, "cast") && IsPunct(in_tokens, next, '('))
             {
                 const std::size_t close = MatchingClose(in_tokens, next, in_end);

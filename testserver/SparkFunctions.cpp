@@ -1853,6 +1853,27 @@ namespace
         sqlite3_result_null(io_context);
     }
 
+    // hs2_typeof(x): Spark's name of the type of a bound value, a literal of its value: a whole
+    // number an int (a bigint past 32 bits), a fraction a double, text a string, bytes binary.
+    void TypeOfValue(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const char* name = "void";
+        switch (sqlite3_value_type(in_values[0]))
+        {
+            case SQLITE_INTEGER:
+            {
+                const sqlite3_int64 value = sqlite3_value_int64(in_values[0]);
+                name = ((INT32_MIN <= value) && (value <= INT32_MAX)) ? "int" : "bigint";
+                break;
+            }
+            case SQLITE_FLOAT: name = "double"; break;
+            case SQLITE_TEXT: name = "string"; break;
+            case SQLITE_BLOB: name = "binary"; break;
+            default: break;
+        }
+        sqlite3_result_text(io_context, name, -1, SQLITE_STATIC);
+    }
+
     struct Registration
     {
         const char* m_name;
@@ -1935,6 +1956,7 @@ namespace
         {"hs2_compare_number", 2, &NullSafe<CompareNumber>, true},
         {"hs2_add_interval", 9, &NullSafe<AddInterval>, true},
         {"hs2_null_in_subquery", 1, &NullInSubquery, true},
+        {"hs2_typeof", 1, &TypeOfValue, true},
         {"like", 2, &NullSafe<Like<true>>, true},
         {"like", 3, &NullSafe<Like<true>>, true},
         {"hs2_like_nocase", 2, &NullSafe<Like<false>>, true},

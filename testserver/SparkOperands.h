@@ -43,6 +43,10 @@ namespace SparkOperands
     /// Spark writes otherwise than SQLite: "/*hs2_from:DECIMAL(10,2)*/".
     constexpr const char* CAST_SOURCE = "/*hs2_from:";
 
+    /// The head of the comment the typing writes before the argument of typeof() whose type it
+    /// knows, with Spark's name of that type: "/*hs2_type:decimal(18,4)*/".
+    constexpr const char* TYPE_OF = "/*hs2_type:";
+
     /// True when TEXT_OPERAND comes before the operand that starts at in_first, among the space
     /// before it.
     bool IsMarkedText(const std::vector<Token>& in_tokens, std::size_t in_first);

@@ -110,7 +110,8 @@ namespace
     }
 
     // The type of "l op r" for op one of + - * / % d (div) p (pmod); in_isAnsi: in ANSI mode.
-    Typed Arithmetic(char in_op, Typed in_left, Typed in_right, bool in_isAnsi = false)
+    Typed Arithmetic(char in_op, Typed in_left, Typed in_right, bool in_isAnsi = false,
+                     SparkRelease in_release = SparkRelease::SPARK_3_5)
     {
         if (!in_left.m_isKnown || !in_right.m_isKnown)
         {
@@ -159,7 +160,10 @@ namespace
         }
         if (isFloat)
         {
-            return Known(TTypeId::FLOAT_TYPE);
+            // Spark 4 widens a FLOAT beside an integral type to a DOUBLE.
+            const bool isBothFloat = (TTypeId::FLOAT_TYPE == left) && (TTypeId::FLOAT_TYPE == right);
+            return Known(((SparkRelease::SPARK_4_3 == in_release) && !isBothFloat) ? TTypeId::DOUBLE_TYPE
+                                                                                 : TTypeId::FLOAT_TYPE);
         }
         if (!isDecimal)
         {
@@ -371,7 +375,7 @@ namespace
         {"space", TTypeId::STRING_TYPE}, {"sqrt", TTypeId::DOUBLE_TYPE}, {"stddev", TTypeId::DOUBLE_TYPE},
         {"stddev_pop", TTypeId::DOUBLE_TYPE}, {"stddev_samp", TTypeId::DOUBLE_TYPE}, {"substr", TTypeId::STRING_TYPE},
         {"substring", TTypeId::STRING_TYPE}, {"tan", TTypeId::DOUBLE_TYPE}, {"translate", TTypeId::STRING_TYPE},
-        {"trim", TTypeId::STRING_TYPE}, {"ucase", TTypeId::STRING_TYPE}, {"upper", TTypeId::STRING_TYPE},
+        {"trim", TTypeId::STRING_TYPE}, {"typeof", TTypeId::STRING_TYPE}, {"ucase", TTypeId::STRING_TYPE}, {"upper", TTypeId::STRING_TYPE},
         {"var_pop", TTypeId::DOUBLE_TYPE}, {"var_samp", TTypeId::DOUBLE_TYPE}, {"variance", TTypeId::DOUBLE_TYPE},
     };
 
@@ -469,14 +473,15 @@ namespace
         /// The type of the column, or of a scalar subquery's one column, whose text spans in_begin to in_end.
         using ColumnOf = std::function<Typed(std::size_t in_begin, std::size_t in_end)>;
 
-        /// in_ansi: ANSI mode, in that release's form; arithmetic of two texts is then refused.
+        /// in_release: the release whose rules and error forms hold; in_isAnsi: ANSI mode, where
+        /// arithmetic of two texts is refused.
         /// With io_edits, the date arithmetic is collected there instead, and the arithmetic of
         /// dates and timestamps that Spark refuses is refused only with in_isRefusing.
         ExpressionTyper(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end, const ColumnOf& in_column,
-                        const ColumnOf& in_subquery, std::optional<SparkRelease> in_ansi,
+                        const ColumnOf& in_subquery, SparkRelease in_release, bool in_isAnsi,
                         std::vector<OperandEdit>* io_edits = nullptr, bool in_isRefusing = false)
             : m_tokens(in_tokens), m_end(in_end), m_at(NextSolid(in_tokens, in_begin, in_end)), m_column(in_column),
-              m_subquery(in_subquery), m_ansi(in_ansi), m_edits(io_edits), m_isRefusing(!io_edits || in_isRefusing)
+              m_subquery(in_subquery), m_release(in_release), m_isAnsi(in_isAnsi), m_edits(io_edits), m_isRefusing(!io_edits || in_isRefusing)
         {
         }
 
@@ -536,7 +541,7 @@ namespace
             return text;
         }
 
-        SparkRelease Release() const { return m_ansi ? *m_ansi : SparkRelease::SPARK_3_5; }
+        SparkRelease Release() const { return m_release; }
 
         // The expression from in_begin to in_end as Spark names it, else as written.
         std::string SparkText(std::size_t in_begin, std::size_t in_end) const
@@ -708,14 +713,14 @@ namespace
         void RefuseTextOperands(char in_op, const Typed& in_left, const Typed& in_right, std::size_t in_leftAt,
                                 std::size_t in_opAt, std::size_t in_rightAt)
         {
-            if (m_edits || !m_ansi || !in_left.m_isKnown || !in_right.m_isKnown || !IsStringLike(in_left.m_type.m_typeId) ||
+            if (m_edits || !m_isAnsi || !in_left.m_isKnown || !in_right.m_isKnown || !IsStringLike(in_left.m_type.m_typeId) ||
                 !IsStringLike(in_right.m_type.m_typeId) || ('d' == in_op))
             {
                 return;
             }
             const std::string expression = "(" + OperandText(in_leftAt, in_opAt) + " " + std::string(1, in_op) + " " +
                 OperandText(in_rightAt, m_at) + ")";
-            throw SqlError("42K09", 0, BinaryOperatorTypeText(*m_ansi, expression, in_op));
+            throw SqlError("42K09", 0, BinaryOperatorTypeText(m_release, expression, in_op));
         }
 
         void Expect(char in_c)
@@ -914,7 +919,7 @@ namespace
                 typeName += "(" + std::to_string(in_value.m_type.m_precision) + "," + std::to_string(in_value.m_type.m_scale) + ")";
             }
             throw SqlError("42K09", 0,
-                           IntervalOperandTypeText(m_ansi ? *m_ansi : SparkRelease::SPARK_3_5, OperandText(in_at, m_at),
+                           IntervalOperandTypeText(m_release, OperandText(in_at, m_at),
                                                    OperandText(in_valueAt, in_valueEnd), typeName));
         }
 
@@ -958,7 +963,7 @@ namespace
                 }
                 typed = isInterval  ? IntervalSum(isLeftInterval ? right : typed)
                         : ('|' == op) ? Known(TTypeId::STRING_TYPE)
-                                      : Arithmetic(op, typed, right, m_ansi.has_value());
+                                      : Arithmetic(op, typed, right, m_isAnsi, m_release);
                 isLeftInterval = false;
             }
             return typed;
@@ -981,7 +986,7 @@ namespace
                 {
                     MarkTextOperands(typed, right, leftAt, opAt, rightAt);
                 }
-                typed = Arithmetic(op, typed, right, m_ansi.has_value());
+                typed = Arithmetic(op, typed, right, m_isAnsi, m_release);
             }
             return typed;
         }
@@ -1333,6 +1338,7 @@ namespace
                     }
                 }
                 RefuseDays(in_name, arguments, spans, in_open, close);
+                MarkTypeOf(in_name, arguments, spans);
                 typed = CallType(in_name, arguments);
             }
             m_at = NextSolid(m_tokens, close + 1, m_end);
@@ -1376,6 +1382,27 @@ namespace
             throw SqlError("42K09", 0,
                            UnexpectedInputTypeText(Release(), call, 2, DAYS_REQUIRED, DAYS_REQUIRED,
                                                    SparkText(in_spans[1].first, in_spans[1].second), TypeText(days)));
+        }
+
+        // In the collecting pass, the argument of typeof() whose type is known is marked with
+        // Spark's name of that type, which the call answers.
+        void MarkTypeOf(const std::string& in_name, const std::vector<Typed>& in_arguments,
+                        const std::vector<std::pair<std::size_t, std::size_t>>& in_spans)
+        {
+            if (!m_edits || m_isFailed || ("typeof" != in_name) || (1 != in_arguments.size()))
+            {
+                return;
+            }
+            const Typed& argument = in_arguments[0];
+            const TTypeId::type type = argument.m_type.m_typeId;
+            const bool isNamed = argument.m_isKnown && (IsNumeric(type) || IsStringLike(type) || IsMoment(argument) ||
+                                                        (TTypeId::NULL_TYPE == type) || (TTypeId::BOOLEAN_TYPE == type) ||
+                                                        (TTypeId::BINARY_TYPE == type));
+            if (isNamed)
+            {
+                MarkText(in_spans[0].first, in_spans[0].second,
+                         std::string(SparkOperands::TYPE_OF) + Lower(TypeText(argument)) + "*/");
+            }
         }
 
         // SUM and AVG by their operand's type.
@@ -1533,7 +1560,8 @@ namespace
         std::size_t m_at;
         const ColumnOf& m_column;
         const ColumnOf& m_subquery;
-        const std::optional<SparkRelease> m_ansi;
+        const SparkRelease m_release;
+        const bool m_isAnsi;
         std::vector<OperandEdit>* const m_edits;
         const bool m_isRefusing;
         bool m_isFailed = false;
@@ -1667,7 +1695,8 @@ namespace
         const std::vector<Token>& m_tokens;
         const ColumnTypeProbe& m_probe;
         const RelationProbe& m_relations;
-        std::optional<SparkRelease> m_ansi;
+        SparkRelease m_release;
+        bool m_isAnsi;
         /// Where the collecting pass gathers the date arithmetic of every query's clauses; null
         /// when the result columns are typed.
         std::vector<OperandEdit>* m_edits = nullptr;
@@ -1880,7 +1909,8 @@ namespace
              on = FindAtDepthZero(tokens, on + 1, in_end, isOn))
         {
             const std::size_t end = FindAtDepthZero(tokens, on + 1, in_end, endsCondition);
-            ExpressionTyper(tokens, on + 1, end, in_column, in_subquery, std::nullopt, in_scope.m_edits, true).Item();
+            ExpressionTyper(tokens, on + 1, end, in_column, in_subquery, in_scope.m_release, in_scope.m_isAnsi, in_scope.m_edits,
+                            true).Item();
         }
     }
 
@@ -1906,7 +1936,8 @@ namespace
                     const std::size_t comma = FindAtDepthZero(
                         tokens, item, next,
                         [](const std::vector<Token>& in_t, std::size_t in_i) { return IsPunct(in_t, in_i, ','); });
-                    ExpressionTyper(tokens, item, comma, in_column, in_subquery, std::nullopt, in_scope.m_edits, true)
+                    ExpressionTyper(tokens, item, comma, in_column, in_subquery, in_scope.m_release, in_scope.m_isAnsi,
+                                    in_scope.m_edits, true)
                         .Item();
                     item = comma + 1;
                 }
@@ -2029,7 +2060,7 @@ namespace
                 item = comma + 1;
                 continue;
             }
-            ExpressionTyper typer(tokens, item, comma, column, subquery, in_scope.m_ansi, in_scope.m_edits);
+            ExpressionTyper typer(tokens, item, comma, column, subquery, in_scope.m_release, in_scope.m_isAnsi, in_scope.m_edits);
             const Typed typed = typer.Item();
             items.push_back({typer.Name(), typed});
             item = comma + 1;
@@ -2189,7 +2220,7 @@ namespace
     }
 
     std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe,
-                                                            const RelationProbe& in_relations, std::optional<SparkRelease> in_ansi)
+                                                            const RelationProbe& in_relations, SparkRelease in_release, bool in_isAnsi)
     {
         using namespace SparkTypeRules;
         if (!IsQueryText(in_sql))
@@ -2201,7 +2232,7 @@ namespace
         const std::size_t end = tokens.size();
         const std::size_t first = NextSolid(tokens, 0, end);
         std::vector<std::optional<ColumnType>> types;
-        const Scope scope{tokens, in_probe, in_relations, in_ansi};
+        const Scope scope{tokens, in_probe, in_relations, in_release, in_isAnsi};
         for (const Item& item : QueryItems(scope, first, end, std::string(), std::vector<Cte>(), 0))
         {
             if (item.m_isRest)
@@ -2214,7 +2245,7 @@ namespace
     }
 
     std::string WithSparkArithmetic(const std::string& in_sql, const ColumnTypeProbe& in_probe,
-                                    const RelationProbe& in_relations)
+                                    const RelationProbe& in_relations, SparkRelease in_release, bool in_isAnsi)
     {
         using namespace SparkTypeRules;
         // An INSERT or a CREATE ... AS is read for the query it holds, never a long INSERT of values.
@@ -2223,7 +2254,8 @@ namespace
         const std::string lower = Lower(in_sql);
         const bool isHolder = (("insert" == head) || ("create" == head)) && (std::string::npos != lower.find("select"));
         if ((!IsQueryText(in_sql) && !isHolder) ||
-            ((std::string::npos == in_sql.find_first_of("+-*")) && (std::string::npos == lower.find("cast"))))
+            ((std::string::npos == in_sql.find_first_of("+-*")) && (std::string::npos == lower.find("cast")) &&
+             (std::string::npos == lower.find("typeof"))))
         {
             return in_sql;
         }
@@ -2245,7 +2277,7 @@ namespace
             // The typing of the result columns refuses it in its turn.
             return in_sql;
         }
-        const Scope scope{tokens, in_probe, in_relations, std::nullopt, &edits};
+        const Scope scope{tokens, in_probe, in_relations, in_release, in_isAnsi, &edits};
         QueryItems(scope, query, tokens.size(), std::string(), std::vector<Cte>(), 0);
         return edits.empty() ? in_sql : WithOperandEdits(tokens, edits, 0, tokens.size());
     }

@@ -790,17 +790,60 @@ namespace TestServerTranslationFormsTestScope
             m_server.reset();
         }
     }
+    // typeof() answers Spark's name of its argument's type, and an integral type beside a FLOAT
+    // widens as each release widens it (4.3: to DOUBLE), as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, TypesAreNamedAndWidenedAsEachReleaseDoes)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT typeof(b), typeof(i), typeof(si), typeof(ti), typeof(d), typeof(s), typeof(v), typeof(c) FROM tt",
+             "bigint|int|smallint|tinyint|decimal(18,4)|string|string|string",
+             "bigint|int|smallint|tinyint|decimal(18,4)|string|string|string"},
+            {"SELECT typeof(db), typeof(f), typeof(dt), typeof(ts), typeof(bo), typeof(bi), typeof(NULL), typeof(1) FROM tt",
+             "double|float|date|timestamp|boolean|binary|void|int", "double|float|date|timestamp|boolean|binary|void|int"},
+            {"SELECT typeof(1L), typeof(1.5), typeof(1e0), typeof('x'), typeof(b + i), typeof(d * 2), typeof(i / 2) FROM tt",
+             "bigint|decimal(2,1)|double|string|bigint|decimal(20,4)|double",
+             "bigint|decimal(2,1)|double|string|bigint|decimal(20,4)|double"},
+            {"SELECT typeof(x'30'), typeof(DATE '2020-01-01'), typeof(CAST(1 AS DECIMAL(5,2))), typeof(typeof(1))",
+             "binary|date|decimal(5,2)|string", "binary|date|decimal(5,2)|string"},
+            {"SELECT typeof(sum(i)), typeof(count(*)), typeof(avg(i)), typeof(max(v)) FROM tt", "bigint|bigint|double|string",
+             "bigint|bigint|double|string"},
+            {"SELECT typeof(CASE WHEN true THEN 1 ELSE 2L END), typeof(coalesce(i, b)), typeof(-i), typeof(s || 'x') FROM tt",
+             "bigint|bigint|int|string", "bigint|bigint|int|string"},
+            {"SELECT typeof(b) AS t FROM tt WHERE typeof(i) = 'int'", "bigint", "bigint"},
+            // A text beside a whole number is a DOUBLE, in ANSI mode (4.3's default) a BIGINT.
+            {"SELECT typeof(s + 1), typeof(s * i) FROM tt", "double|double", "bigint|bigint"},
+            {"SELECT typeof(i + f), typeof(f * f), typeof(1 + f), typeof(si - f), typeof(f + 1.5) FROM tt",
+             "float|float|float|float|double", "double|float|double|double|double"},
+            // A type the server does not follow is refused, not named by SQLite.
+            {"SELECT typeof(INTERVAL '1' DAY)", "error 0A000", "error 0A000"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE tt (b BIGINT, i INT, si SMALLINT, ti TINYINT, d DECIMAL(18,4), s STRING, "
+                                  "v VARCHAR(10), c CHAR(3), db DOUBLE, f FLOAT, dt DATE, ts TIMESTAMP, bo BOOLEAN, "
+                                  "bi BINARY)",
+                                  "INSERT INTO tt VALUES (1, 2, 3, 4, 1.5, '7', 'b', 'c', 1.5, 2.5, DATE '2020-01-01', "
+                                  "TIMESTAMP '2020-01-01 10:00:00', true, X'01')"});
+        for (const SparkRelease release : {SparkRelease::SPARK_3_5, SparkRelease::SPARK_4_3})
+        {
+            Start(release);
+            m_connection->Run(m_session, "CREATE TABLE tt (i INT, f FLOAT)");
+            // The result column's own type widens too.
+            const hs2::TExecuteStatementResp reply = m_connection->Execute(m_session, "SELECT 1 + f, f * f FROM tt");
+            hs2::TGetResultSetMetadataReq request;
+            request.operationHandle = reply.operationHandle;
+            hs2::TGetResultSetMetadataResp metadata;
+            (*m_connection)->GetResultSetMetadata(metadata, request);
+            ASSERT_EQ(2u, metadata.schema.columns.size());
+            EXPECT_EQ((SparkRelease::SPARK_3_5 == release) ? hs2::TTypeId::FLOAT_TYPE : hs2::TTypeId::DOUBLE_TYPE,
+                      metadata.schema.columns[0].typeDesc.types[0].primitiveEntry.type);
+            EXPECT_EQ(hs2::TTypeId::FLOAT_TYPE, metadata.schema.columns[1].typeDesc.types[0].primitiveEntry.type);
+        }
+    }
+
     // Statements each release refuses in its own way, with the SQLSTATE Spark 3.5.10 and 4.3.0
     // give them, and the values they read otherwise.
     TEST_F(TestServerReleaseReadingTest, EachReleaseRefusesAndReadsAsSparkDoes)
     {
-        struct Case
-        {
-            const char* m_sql;
-            const char* m_spark35;
-            const char* m_spark43;
-        };
-        const Case cases[] = {
+        const ReleaseCase cases[] = {
             {"SELECT x FROM e ORDER BY 3", "error 42805", "error 42805"},
             {"INSERT INTO e VALUES (1, 2, 3)", "error 21S01", "error 21S01"},
             {"INSERT INTO e VALUES (1)", "error 21S01", "error 21S01"},
@@ -816,16 +859,7 @@ namespace TestServerTranslationFormsTestScope
             {"SET spark.sql.no.such.key", "spark.sql.no.such.key|<undefined>", "spark.sql.no.such.key|<undefined>"},
             {"SELECT 'it''s', 'it' 's'", "its|its", "it's|its"},
         };
-        for (const SparkRelease release : {SparkRelease::SPARK_3_5, SparkRelease::SPARK_4_3})
-        {
-            Start(release);
-            m_connection->Run(m_session, "CREATE TABLE e (x INT, y INT)");
-            for (const Case& c : cases)
-            {
-                SCOPED_TRACE(c.m_sql);
-                EXPECT_EQ((SparkRelease::SPARK_3_5 == release) ? c.m_spark35 : c.m_spark43, Answer(c.m_sql));
-            }
-        }
+        ExpectEachRelease(cases, {"CREATE TABLE e (x INT, y INT)"});
         // The message names the table that exists, as Spark's does.
         Start(SparkRelease::SPARK_3_5);
         m_connection->Run(m_session, "CREATE TABLE e (x INT)");
