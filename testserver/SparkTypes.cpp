@@ -736,15 +736,124 @@ namespace
 
         // Past the bracket group that opens here; a query in it ("IN (SELECT ...)", "EXISTS (...)")
         // is read as a subquery is, for its refusals and its arithmetic.
-        void Subquery()
+        Typed Subquery()
         {
             const std::size_t open = m_at;
             const std::size_t first = NextSolid(m_tokens, open + 1, m_end);
             SkipGroup();
             if (!m_isFailed && (first < m_end) && (IsWord(m_tokens[first], "select") || IsWord(m_tokens[first], "with")))
             {
-                m_subquery(first, PreviousSolid(m_tokens, m_at - 1));
+                return m_subquery(first, PreviousSolid(m_tokens, m_at - 1));
             }
+            return Typed();
+        }
+
+        // The kind of value IN compares: 'n' a number, 's' text, 'x' bytes, 'b' a boolean, 'm' a
+        // date or timestamp; 0 for NULL and what is not known.
+        static char InKind(const Typed& in_typed)
+        {
+            const TTypeId::type type = in_typed.m_type.m_typeId;
+            return !in_typed.m_isKnown                      ? 0
+                   : IsNumeric(type)                        ? 'n'
+                   : IsStringLike(type)                     ? 's'
+                   : (TTypeId::BINARY_TYPE == type)         ? 'x'
+                   : (TTypeId::BOOLEAN_TYPE == type)        ? 'b'
+                   : IsMoment(in_typed)                     ? 'm'
+                                                            : 0;
+        }
+
+        // True where Spark finds no common type of two values IN compares: bytes, booleans, dates
+        // and numbers with one another (text goes with any, in a list from 4.x with bytes too).
+        bool IsInMismatch(const Typed& in_a, const Typed& in_b, bool in_isList) const
+        {
+            const char a = InKind(in_a);
+            const char b = InKind(in_b);
+            if ((0 == a) || (0 == b) || (a == b))
+            {
+                return false;
+            }
+            if (('s' == a) || ('s' == b))
+            {
+                return in_isList && (SparkRelease::SPARK_3_5 == m_release) && (('x' == a) || ('x' == b));
+            }
+            return true;
+        }
+
+        // The list or subquery after IN, whose types Spark checks against the value's (in_left,
+        // whose text spans in_leftAt to in_leftEnd).
+        void InOperand(const Typed& in_left, std::size_t in_leftAt, std::size_t in_leftEnd)
+        {
+            const std::size_t open = m_at;
+            const std::size_t first = NextSolid(m_tokens, open + 1, m_end);
+            const std::size_t close = IsPunctAt('(') ? MatchingClose(m_tokens, open, m_end) : std::string::npos;
+            if ((std::string::npos == close) || (first >= close) || IsWord(m_tokens[first], "select") ||
+                IsWord(m_tokens[first], "with"))
+            {
+                const Typed column = Subquery();
+                if (m_isRefusing && !m_isFailed && IsInMismatch(in_left, column, false))
+                {
+                    const std::string left = SparkText(in_leftAt, in_leftEnd);
+                    throw SqlError("42K09", 0,
+                                   InSubqueryTypesText(Release(), left, Lower(TypeText(in_left)),
+                                                       SubqueryColumnName(first, close), Lower(TypeText(column))));
+                }
+                return;
+            }
+            // The items, each typed as an expression of its own.
+            std::vector<Typed> items;
+            std::vector<std::string> texts;
+            std::size_t at = first;
+            int depth = 0;
+            for (std::size_t i = first; i <= close; ++i)
+            {
+                depth += IsPunct(m_tokens, i, '(') ? 1 : 0;
+                depth -= ((i < close) && IsPunct(m_tokens, i, ')')) ? 1 : 0;
+                if ((i == close) || ((0 == depth) && IsPunct(m_tokens, i, ',')))
+                {
+                    ExpressionTyper item(m_tokens, at, i, m_column, m_subquery, m_release, m_isAnsi, m_edits, m_isRefusing);
+                    items.push_back(item.Item());
+                    texts.push_back(SparkText(at, i));
+                    at = i + 1;
+                }
+            }
+            m_at = NextSolid(m_tokens, close + 1, m_end);
+            const bool isMismatch = std::any_of(items.begin(), items.end(), [&](const Typed& in_item) {
+                return IsInMismatch(in_left, in_item, true);
+            });
+            if (!m_isRefusing || !isMismatch)
+            {
+                return;
+            }
+            std::string expression = "(" + SparkText(in_leftAt, in_leftEnd) + " IN (";
+            std::vector<std::string> types{TypeText(in_left)};
+            for (std::size_t i = 0; i < items.size(); ++i)
+            {
+                expression += ((0 == i) ? "" : ", ") + texts[i];
+                types.push_back(items[i].m_isKnown ? TypeText(items[i]) : std::string("VOID"));
+            }
+            throw SqlError("42K09", 0, InListTypesText(Release(), expression + "))", types));
+        }
+
+        // The name Spark gives the one column of the subquery that opens at in_first: a name as
+        // it stands, any other expression in back quotes.
+        std::string SubqueryColumnName(std::size_t in_first, std::size_t in_close) const
+        {
+            const std::size_t begin = NextSolid(m_tokens, in_first + 1, in_close);
+            std::size_t end = begin;
+            int depth = 0;
+            while ((end < in_close) &&
+                   !((0 == depth) && (IsPunct(m_tokens, end, ',') || IsClauseWord(m_tokens[end]) || IsWord(m_tokens[end], "from"))))
+            {
+                depth += IsPunct(m_tokens, end, '(') ? 1 : 0;
+                depth -= IsPunct(m_tokens, end, ')') ? 1 : 0;
+                ++end;
+            }
+            const std::size_t last = PreviousSolid(m_tokens, end - 1);
+            if ((begin == last) && IsNameToken(begin))
+            {
+                return NameText(m_tokens[begin]);
+            }
+            return "`" + SparkText(begin, end) + "`";
         }
 
         // Past the bracket group that opens here.
@@ -804,6 +913,7 @@ namespace
 
         Typed Comparison()
         {
+            const std::size_t leftAt = m_at;
             Typed typed = BitOr();
             while ((m_at < m_end) && !m_isFailed)
             {
@@ -836,6 +946,7 @@ namespace
                 else if (IsWordAt("not") || IsWordAt("like") || IsWordAt("ilike") || IsWordAt("rlike") ||
                          IsWordAt("regexp") || IsWordAt("in") || IsWordAt("between"))
                 {
+                    const std::size_t leftEnd = PreviousSolid(m_tokens, m_at - 1) + 1;
                     if (IsWordAt("not"))
                     {
                         Advance();
@@ -843,7 +954,7 @@ namespace
                     if (IsWordAt("in"))
                     {
                         Advance();
-                        Subquery();
+                        InOperand(typed, leftAt, leftEnd);
                     }
                     else if (IsWordAt("between"))
                     {
@@ -2253,9 +2364,16 @@ namespace
         const std::string head = (std::string::npos == start) ? std::string() : Lower(in_sql.substr(start, 6));
         const std::string lower = Lower(in_sql);
         const bool isHolder = (("insert" == head) || ("create" == head)) && (std::string::npos != lower.find("select"));
+        // IN, whose types Spark checks in every clause.
+        bool hasIn = false;
+        for (std::size_t at = lower.find("in"); !hasIn && (std::string::npos != at); at = lower.find("in", at + 1))
+        {
+            const auto isNamePart = [](char in_c) { return std::isalnum(static_cast<unsigned char>(in_c)) || ('_' == in_c); };
+            hasIn = ((0 == at) || !isNamePart(lower[at - 1])) && ((at + 2 >= lower.size()) || !isNamePart(lower[at + 2]));
+        }
         if ((!IsQueryText(in_sql) && !isHolder) ||
             ((std::string::npos == in_sql.find_first_of("+-*")) && (std::string::npos == lower.find("cast")) &&
-             (std::string::npos == lower.find("typeof"))))
+             (std::string::npos == lower.find("typeof")) && !hasIn))
         {
             return in_sql;
         }

@@ -839,6 +839,38 @@ namespace TestServerTranslationFormsTestScope
         }
     }
 
+    // IN of values Spark finds no common type for (bytes, booleans, dates and numbers with one
+    // another) is refused, in a list and beside a subquery, in every clause, as Spark 3.5.10 and
+    // 4.3.0 refuse it.
+    TEST_F(TestServerReleaseReadingTest, InOfTypesWithoutACommonOneIsRefused)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT x'30' IN (SELECT 1)", "error 42K09", "error 42K09"},
+            {"SELECT true IN (SELECT 1)", "error 42K09", "error 42K09"},
+            {"SELECT 1 IN (SELECT DATE '2020-01-01')", "error 42K09", "error 42K09"},
+            {"SELECT bi IN (SELECT i FROM tt) FROM tt", "error 42K09", "error 42K09"},
+            {"SELECT x'30' IN (1, 2)", "error 42K09", "error 42K09"},
+            {"SELECT true NOT IN (1, 2)", "error 42K09", "error 42K09"},
+            {"SELECT DATE '2020-01-01' IN (1)", "error 42K09", "error 42K09"},
+            {"SELECT i FROM tt WHERE bi IN (1, 2)", "error 42K09", "error 42K09"},
+            // A date goes with a date's text, numbers with numbers.
+            {"SELECT DATE '2020-01-01' IN ('2020-01-01'), 1 IN (1.5, 2L), dt IN (SELECT dt FROM tt) FROM tt",
+             "true|false|true", "true|false|true"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE tt (i INT, dt DATE, bi BINARY)",
+                                  "INSERT INTO tt VALUES (1, DATE '2020-01-01', X'01')"});
+        std::string text;
+        Answer("SELECT x'30' IN (1, 2)", &text);
+        EXPECT_NE(std::string::npos, text.find("[DATATYPE_MISMATCH.DATA_DIFF_TYPES] Cannot resolve \"(X'30' IN (1, 2))\" due "
+                                               "to data type mismatch: Input to `in` should all be the same type, but it's "
+                                               "[\"BINARY\", \"INT\", \"INT\"]. SQLSTATE: 42K09"))
+            << text;
+        Answer("SELECT 1 IN (SELECT true)", &text);
+        EXPECT_NE(std::string::npos, text.find("Mismatched columns: [(1:int, true:boolean)], left side: [\"INT\"], right "
+                                               "side: [\"BOOLEAN\"]. SQLSTATE: 42K09"))
+            << text;
+    }
+
     // Statements each release refuses in its own way, with the SQLSTATE Spark 3.5.10 and 4.3.0
     // give them, and the values they read otherwise.
     TEST_F(TestServerReleaseReadingTest, EachReleaseRefusesAndReadsAsSparkDoes)
