@@ -183,6 +183,15 @@ std::string InSubqueryTypesText(SparkRelease in_release, const std::string& in_l
         "\"], right side: [\"" + upperRight + "\"]." + (Is4(in_release) ? " SQLSTATE: 42K09" : "");
 }
 
+std::string MissingAggregationText(SparkRelease in_release, const std::string& in_column)
+{
+    return "[MISSING_AGGREGATION] The non-aggregating expression \"" + in_column +
+        "\" is based on columns which are not participating in the GROUP BY clause.\nAdd the columns or the expression "
+        "to the GROUP BY, aggregate the expression, or use \"any_value(" + in_column +
+        ")\" if you do not care which of the values within a group is returned." +
+        (Is4(in_release) ? " SQLSTATE: 42803" : "");
+}
+
 std::string BinaryOperandTypesText(SparkRelease in_release, const std::string& in_expression, const std::string& in_leftType,
                                    const std::string& in_rightType)
 {

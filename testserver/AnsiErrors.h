@@ -81,6 +81,9 @@ namespace TestServer
     std::string InSubqueryTypesText(SparkRelease in_release, const std::string& in_left, const std::string& in_leftType,
                                     const std::string& in_right, const std::string& in_rightType);
 
+    /// Spark's MISSING_AGGREGATION of the column in_column of a grouped query.
+    std::string MissingAggregationText(SparkRelease in_release, const std::string& in_column);
+
     std::string BinaryOperandTypesText(SparkRelease in_release, const std::string& in_expression,
                                        const std::string& in_leftType, const std::string& in_rightType);
 

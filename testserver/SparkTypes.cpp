@@ -2057,6 +2057,110 @@ namespace
         }
     }
 
+    /// A select item that is a column alone: its name (the last part, lower case) and alias.
+    struct PlainColumn
+    {
+        std::string m_name;
+        std::string m_alias;
+    };
+
+    // The item from in_begin to in_end when it is a name with its qualifiers and an optional alias.
+    std::optional<PlainColumn> ReadPlainColumn(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end)
+    {
+        static const char* const VALUES[] = {"current_date", "current_timestamp", "current_user", "true", "false", "null",
+                                             "user", "session_user", "current_catalog", "current_schema"};
+        std::size_t at = NextSolid(in_tokens, in_begin, in_end);
+        if (!IsNamePart(in_tokens, at, in_end) || std::any_of(std::begin(VALUES), std::end(VALUES), [&](const char* in_word) {
+                return IsWord(in_tokens[at], in_word);
+            }))
+        {
+            return std::nullopt;
+        }
+        PlainColumn column{Lower(NameText(in_tokens[at])), std::string()};
+        at = NextSolid(in_tokens, at + 1, in_end);
+        while (IsPunct(in_tokens, at, '.') && IsNamePart(in_tokens, NextSolid(in_tokens, at + 1, in_end), in_end))
+        {
+            at = NextSolid(in_tokens, at + 1, in_end);
+            column.m_name = Lower(NameText(in_tokens[at]));
+            at = NextSolid(in_tokens, at + 1, in_end);
+        }
+        if ((at < in_end) && IsWord(in_tokens[at], "as"))
+        {
+            at = NextSolid(in_tokens, at + 1, in_end);
+        }
+        if (IsNamePart(in_tokens, at, in_end))
+        {
+            column.m_alias = Lower(NameText(in_tokens[at]));
+            at = NextSolid(in_tokens, at + 1, in_end);
+        }
+        return (at >= in_end) ? std::optional<PlainColumn>(column) : std::nullopt;
+    }
+
+    // A stored column of the select list that a GROUP BY of names, positions and expressions
+    // neither groups nor aggregates, which Spark refuses (42803). in_items: each item's tokens and
+    // type; the list of GROUP BY is looked for from in_from to in_end. A GROUP BY Spark reads
+    // otherwise (ALL, ROLLUP, CUBE, GROUPING SETS) is left alone.
+    void RefuseMissingAggregation(const Scope& in_scope, const std::vector<std::pair<std::size_t, std::size_t>>& in_spans,
+                                  const std::vector<Item>& in_items, std::size_t in_from, std::size_t in_end)
+    {
+        const std::vector<Token>& tokens = in_scope.m_tokens;
+        const std::size_t group = FindAtDepthZero(tokens, in_from, in_end, [](const std::vector<Token>& in_t, std::size_t in_i) {
+            return IsWord(in_t[in_i], "group");
+        });
+        const std::size_t by = NextSolid(tokens, group + 1, in_end);
+        if ((group >= in_end) || (by >= in_end) || !IsWord(tokens[by], "by"))
+        {
+            return;
+        }
+        const std::size_t listEnd = FindAtDepthZero(tokens, by + 1, in_end, EndsFromClause);
+        std::vector<std::string> names;
+        std::vector<std::string> expressions;
+        std::vector<std::size_t> positions;
+        std::size_t at = by + 1;
+        while (at < listEnd)
+        {
+            const std::size_t comma = FindAtDepthZero(tokens, at, listEnd, [](const std::vector<Token>& in_t, std::size_t in_i) {
+                return IsPunct(in_t, in_i, ',');
+            });
+            for (std::size_t i = at; i < comma; ++i)
+            {
+                if (IsWord(tokens[i], "all") || IsWord(tokens[i], "rollup") || IsWord(tokens[i], "cube") ||
+                    IsWord(tokens[i], "grouping") || IsWord(tokens[i], "with"))
+                {
+                    return;
+                }
+            }
+            const std::size_t first = NextSolid(tokens, at, comma);
+            const std::optional<PlainColumn> name = ReadPlainColumn(tokens, at, comma);
+            if (name && name->m_alias.empty())
+            {
+                names.push_back(name->m_name);
+            }
+            else if ((first < comma) && (PreviousSolid(tokens, comma - 1) == first) && (Kind::OTHER == tokens[first].m_kind) &&
+                     std::isdigit(static_cast<unsigned char>(tokens[first].m_text[0])))
+            {
+                positions.push_back(static_cast<std::size_t>(std::strtoul(tokens[first].m_text.c_str(), nullptr, 10)));
+            }
+            expressions.push_back(Lower(TextOf(tokens, first, PreviousSolid(tokens, comma - 1) + 1)));
+            at = comma + 1;
+        }
+        const auto isIn = [](const auto& in_list, const auto& in_value) {
+            return std::find(in_list.begin(), in_list.end(), in_value) != in_list.end();
+        };
+        for (std::size_t i = 0; (i < in_spans.size()) && (i < in_items.size()); ++i)
+        {
+            const std::optional<PlainColumn> column = ReadPlainColumn(tokens, in_spans[i].first, in_spans[i].second);
+            const std::size_t first = NextSolid(tokens, in_spans[i].first, in_spans[i].second);
+            const bool isGrouped = !column || !in_items[i].m_typed.m_isKnown || isIn(names, column->m_name) ||
+                                   (!column->m_alias.empty() && isIn(names, column->m_alias)) || isIn(positions, i + 1) ||
+                                   isIn(expressions, Lower(TextOf(tokens, first, in_spans[i].second)));
+            if (!isGrouped)
+            {
+                throw SqlError("42803", 0, MissingAggregationText(in_scope.m_release, column->m_name));
+            }
+        }
+    }
+
     // The items of one SELECT (no set operation at its level) from in_begin, its SELECT word.
     std::vector<Item> SelectItems(const Scope& in_scope, std::size_t in_select, std::size_t in_end, const std::string& in_prefix,
                                   const std::vector<Cte>& in_ctes, int in_depth)
@@ -2141,6 +2245,7 @@ namespace
             return relations.m_isPlain && isFound;
         };
         std::vector<Item> items;
+        std::vector<std::pair<std::size_t, std::size_t>> spans;
         std::size_t item = NextSolid(tokens, in_select + 1, from);
         if ((item < from) && (IsWord(tokens[item], "distinct") || IsWord(tokens[item], "all")))
         {
@@ -2174,7 +2279,12 @@ namespace
             ExpressionTyper typer(tokens, item, comma, column, subquery, in_scope.m_release, in_scope.m_isAnsi, in_scope.m_edits);
             const Typed typed = typer.Item();
             items.push_back({typer.Name(), typed});
+            spans.emplace_back(item, comma);
             item = comma + 1;
+        }
+        if (!in_scope.m_edits && (spans.size() == items.size()))
+        {
+            RefuseMissingAggregation(in_scope, spans, items, fromEnd, in_end);
         }
         if (in_scope.m_edits)
         {

@@ -871,6 +871,36 @@ namespace TestServerTranslationFormsTestScope
             << text;
     }
 
+    // A column of a grouped query's select list that is neither grouped nor aggregated is
+    // refused (42803); a position, an alias, a qualified name or an equal expression groups it,
+    // as on Spark 3.5.10 and 4.3.0.
+    TEST_F(TestServerReleaseReadingTest, AColumnNeitherGroupedNorAggregatedIsRefused)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT x FROM g GROUP BY y", "error 42803", "error 42803"},
+            {"SELECT g.x AS k, count(*) FROM g GROUP BY y", "error 42803", "error 42803"},
+            {"SELECT x, y FROM g GROUP BY 2", "error 42803", "error 42803"},
+            {"SELECT y, x FROM g GROUP BY 1", "error 42803", "error 42803"},
+            {"SELECT x FROM g GROUP BY y HAVING count(*) > 0", "error 42803", "error 42803"},
+            {"SELECT nosuch FROM g GROUP BY y", "error 42703", "error 42703"},
+            {"SELECT x AS k FROM g GROUP BY k", "1", "1"},
+            {"SELECT x + 1 FROM g GROUP BY x + 1", "2", "2"},
+            {"SELECT x FROM g GROUP BY g.x", "1", "1"},
+            {"SELECT x, count(*) FROM g GROUP BY 1", "1|1", "1|1"},
+            {"SELECT k FROM (SELECT x AS k, y FROM g) d GROUP BY d.k", "1", "1"},
+            {"SELECT max(x), y FROM g GROUP BY y", "1|2", "1|2"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE g (x INT, y INT)", "INSERT INTO g VALUES (1, 2)"});
+        std::string text;
+        Answer("SELECT x FROM g GROUP BY y", &text);
+        EXPECT_NE(std::string::npos, text.find("[MISSING_AGGREGATION] The non-aggregating expression \"x\" is based on "
+                                               "columns which are not participating in the GROUP BY clause.\nAdd the "
+                                               "columns or the expression to the GROUP BY, aggregate the expression, or "
+                                               "use \"any_value(x)\" if you do not care which of the values within a group "
+                                               "is returned. SQLSTATE: 42803"))
+            << text;
+    }
+
     // Statements each release refuses in its own way, with the SQLSTATE Spark 3.5.10 and 4.3.0
     // give them, and the values they read otherwise.
     TEST_F(TestServerReleaseReadingTest, EachReleaseRefusesAndReadsAsSparkDoes)
