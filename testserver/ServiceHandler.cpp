@@ -790,6 +790,12 @@ namespace
                     SparkRelease::SPARK_3_5 != m_config.m_sparkRelease);
                 command.m_query.m_resultTypes =
                     SparkResultTypes(named, probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
+                const std::string overwritten = OverwrittenTable(statement, SparkRelease::SPARK_3_5 != m_config.m_sparkRelease,
+                                                                 CurrentCatalog(*session), session->GetCurrentSchema());
+                if (!overwritten.empty())
+                {
+                    command.m_query.m_overwritten = SparkToSqliteText(SparkFormsToSqlite(overwritten, resolve));
+                }
                 for (std::size_t i = 0; isParameterized && (i < in_request.parameters.size()); ++i)
                 {
                     command.m_query.m_binds.push_back(ToBindValue(in_request.parameters[i], i));

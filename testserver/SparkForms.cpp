@@ -301,6 +301,15 @@ namespace
                     continue;
                 }
             }
+            if (IsWord(token, "overwrite") && (0 < i) && (std::string::npos != PreviousSolid(in_tokens, i - 1)) &&
+                IsWord(in_tokens[PreviousSolid(in_tokens, i - 1)], "insert"))
+            {
+                // INSERT OVERWRITE [TABLE] t: an INSERT INTO t, whose table loses its old rows
+                // after it (QuerySpec::m_overwritten).
+                out += "INTO";
+                i = ((next < in_end) && IsWord(in_tokens[next], "table")) ? next + 1 : i + 1;
+                continue;
+            }
             if ((IsWord(token, "date") || IsWord(token, "timestamp")) && (next < in_end) &&
                 (Kind::STRING == in_tokens[next].m_kind))
             {

@@ -593,6 +593,34 @@ namespace
         return type;
     }
 
+    namespace
+    {
+        void ExecuteOrThrow(sqlite3* in_db, const std::string& in_sql)
+        {
+            const int rc = sqlite3_exec(in_db, in_sql.c_str(), nullptr, nullptr, nullptr);
+            if (SQLITE_OK != rc)
+            {
+                ThrowSqliteError(in_db, rc);
+            }
+        }
+
+        // The highest rowid of in_table (SQLite text), 0 when it has no rows.
+        sqlite3_int64 LastRowid(sqlite3* in_db, const std::string& in_table)
+        {
+            sqlite3_stmt* statement = nullptr;
+            const std::string sql = "SELECT max(rowid) FROM " + in_table;
+            int rc = sqlite3_prepare_v2(in_db, sql.c_str(), -1, &statement, nullptr);
+            rc = (SQLITE_OK == rc) ? sqlite3_step(statement) : rc;
+            const sqlite3_int64 last = (SQLITE_ROW == rc) ? sqlite3_column_int64(statement, 0) : 0;
+            sqlite3_finalize(statement);
+            if ((SQLITE_ROW != rc) && (SQLITE_DONE != rc))
+            {
+                ThrowSqliteError(in_db, rc);
+            }
+            return last;
+        }
+    }
+
     SqliteCursor::SqliteCursor(std::shared_ptr<SqliteDatabase> in_db, const QuerySpec& in_query)
         : m_db(std::move(in_db)), m_isAnsi(m_db->IsAnsiMode())
     {
@@ -668,12 +696,25 @@ namespace
                 }
             }
 
+            // INSERT OVERWRITE: the table's rows up to its last rowid now go once the new ones are in.
+            const bool isOverwrite = !in_query.m_overwritten.empty();
+            sqlite3_int64 lastKept = 0;
+            if (isOverwrite)
+            {
+                ExecuteOrThrow(db, "SAVEPOINT hs2_overwrite");
+                lastKept = LastRowid(db, in_query.m_overwritten);
+            }
             Step();
             m_db->ReportAccess();
             const int count = sqlite3_column_count(m_statement);
             if (0 == count)
             {
                 m_changedRows = sqlite3_changes64(db);
+            }
+            if (isOverwrite)
+            {
+                ExecuteOrThrow(db, "DELETE FROM " + in_query.m_overwritten + " WHERE rowid <= " + std::to_string(lastKept));
+                ExecuteOrThrow(db, "RELEASE hs2_overwrite");
             }
             else if (0 <= in_query.m_rowLimit)
             {
@@ -702,6 +743,10 @@ namespace
         }
         catch (...)
         {
+            if (!in_query.m_overwritten.empty())
+            {
+                sqlite3_exec(db, "ROLLBACK TO hs2_overwrite; RELEASE hs2_overwrite", nullptr, nullptr, nullptr);
+            }
             sqlite3_finalize(m_statement);
             throw;
         }

@@ -901,6 +901,30 @@ namespace TestServerTranslationFormsTestScope
             << text;
     }
 
+    // INSERT OVERWRITE [TABLE] replaces a table's rows; a query that reads the table it
+    // overwrites runs on 3.5 (the rows read first) and is refused on 4.3 (42902); a failed one
+    // keeps the old rows, as on Spark 3.5.10 and 4.3.0.
+    TEST_F(TestServerReleaseReadingTest, InsertOverwriteReplacesTheRows)
+    {
+        const ReleaseCase cases[] = {
+            {"INSERT OVERWRITE TABLE ow VALUES (3, 'z'), (7, 'w')", "", ""},
+            {"SELECT * FROM ow ORDER BY a", "3|z;7|w", "3|z;7|w"},
+            {"INSERT OVERWRITE ow SELECT a + 1, b FROM ow", "", "error 42902"},
+            {"SELECT * FROM ow ORDER BY a", "4|z;8|w", "3|z;7|w"},
+            {"INSERT OVERWRITE ow VALUES ('x', 1)", "error KD000", "error KD000"},
+            {"SELECT * FROM ow ORDER BY a", "4|z;8|w", "3|z;7|w"},
+            {"INSERT OVERWRITE default.ow SELECT 5, 'q'", "", ""},
+            {"SELECT * FROM ow ORDER BY a", "5|q", "5|q"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE ow (a INT, b STRING)", "INSERT INTO ow VALUES (1, 'x'), (2, 'y')"});
+        std::string text;
+        Answer("INSERT OVERWRITE ow SELECT * FROM default.ow", &text);
+        EXPECT_NE(std::string::npos, text.find("[UNSUPPORTED_OVERWRITE.TABLE] Can't overwrite the target that is also being "
+                                               "read from. The target table is `spark_catalog`.`default`.`ow`. SQLSTATE: "
+                                               "42902"))
+            << text;
+    }
+
     // Statements each release refuses in its own way, with the SQLSTATE Spark 3.5.10 and 4.3.0
     // give them, and the values they read otherwise.
     TEST_F(TestServerReleaseReadingTest, EachReleaseRefusesAndReadsAsSparkDoes)
