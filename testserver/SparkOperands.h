@@ -47,9 +47,17 @@ namespace SparkOperands
     /// knows, with Spark's name of that type: "/*hs2_type:decimal(18,4)*/".
     constexpr const char* TYPE_OF = "/*hs2_type:";
 
+    /// The comment the typing writes before a DECIMAL operand of a comparison, whose value SQLite
+    /// holds as text: it is compared by its column's collation, not cast as a text is.
+    constexpr const char* DECIMAL_OPERAND = "/*hs2_decimal*/";
+
     /// True when TEXT_OPERAND comes before the operand that starts at in_first, among the space
     /// before it.
     bool IsMarkedText(const std::vector<Token>& in_tokens, std::size_t in_first);
+
+    /// True when in_marker comes before the operand that starts at in_first, among the space
+    /// before it.
+    bool IsMarked(const std::vector<Token>& in_tokens, std::size_t in_first, const char* in_marker);
 }
 }
 }

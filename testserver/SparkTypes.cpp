@@ -919,11 +919,21 @@ namespace
             {
                 if (IsComparisonPunct())
                 {
+                    const std::size_t opAt = m_at;
                     while (IsPunctAt('=') || IsPunctAt('<') || IsPunctAt('>') || IsPunctAt('!'))
                     {
                         Advance();
                     }
-                    BitOr();
+                    const std::size_t rightAt = m_at;
+                    const Typed right = BitOr();
+                    if (m_edits && IsType(typed, TTypeId::DECIMAL_TYPE))
+                    {
+                        MarkText(leftAt, PreviousSolid(m_tokens, opAt - 1) + 1, SparkOperands::DECIMAL_OPERAND);
+                    }
+                    if (m_edits && IsType(right, TTypeId::DECIMAL_TYPE))
+                    {
+                        MarkText(rightAt, PreviousSolid(m_tokens, m_at - 1) + 1, SparkOperands::DECIMAL_OPERAND);
+                    }
                 }
                 else if (IsWordAt("is"))
                 {
@@ -2483,7 +2493,7 @@ namespace
         }
         if ((!IsQueryText(in_sql) && !isHolder) ||
             ((std::string::npos == in_sql.find_first_of("+-*")) && (std::string::npos == lower.find("cast")) &&
-             (std::string::npos == lower.find("typeof")) && !hasIn))
+             (std::string::npos == lower.find("typeof")) && !hasIn && (std::string::npos == in_sql.find_first_of("<>="))))
         {
             return in_sql;
         }

@@ -925,6 +925,23 @@ namespace TestServerTranslationFormsTestScope
             << text;
     }
 
+    // A DECIMAL column compared with a number compares as the number it holds (4.3's ANSI mode
+    // cast its stored text and failed with 22018), and an INT minus a negative literal past INT
+    // overflows in ANSI mode, as on Spark 3.5.10 and 4.3.0.
+    TEST_F(TestServerReleaseReadingTest, ADecimalComparesWithANumberAsANumber)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT name FROM em WHERE salary > 1000", "a", "a"},
+            {"SELECT name, salary > 1000 FROM em ORDER BY name", "a|true;b|false", "a|true;b|false"},
+            {"SELECT salary = 1500, salary = 1500.5, 1000 < salary, salary = 900 FROM em ORDER BY name",
+             "false|true|true|false;false|false|false|true", "false|true|true|false;false|false|false|true"},
+            {"SELECT (iv - -7) FROM em ORDER BY name", "-2147483644;8", "error 22003"},
+            {"SELECT iv - -7 AS k FROM em WHERE iv > 5", "-2147483644", "error 22003"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE em (name STRING, salary DECIMAL(10,2), iv INT)",
+                                  "INSERT INTO em VALUES ('a', 1500.50, 2147483645), ('b', 900.00, 1)"});
+    }
+
     // Statements each release refuses in its own way, with the SQLSTATE Spark 3.5.10 and 4.3.0
     // give them, and the values they read otherwise.
     TEST_F(TestServerReleaseReadingTest, EachReleaseRefusesAndReadsAsSparkDoes)
