@@ -961,6 +961,16 @@ namespace TestServerTranslationFormsTestScope
             {"SET spark.sql.ansi.enabled", "spark.sql.ansi.enabled|false", "spark.sql.ansi.enabled|true"},
             {"SET spark.sql.no.such.key", "spark.sql.no.such.key|<undefined>", "spark.sql.no.such.key|<undefined>"},
             {"SELECT 'it''s', 'it' 's'", "its|its", "it's|its"},
+            // A quoted text is no alias, and the grammar has neither CHARACTER VARYING nor DOUBLE PRECISION.
+            {"SELECT 1 AS \"k\"", "error 42601", "error 42601"},
+            {"SELECT 1 AS 'k'", "error 42601", "error 42601"},
+            {"SELECT 1 \"k\"", "error 42601", "error 42601"},
+            {"SELECT \"k\", 'a' \"b\"", "k|ab", "k|ab"},
+            {"SELECT CAST(1 AS CHARACTER VARYING(3))", "error 42601", "error 42601"},
+            {"SELECT CAST(1 AS CHAR VARYING(3))", "error 42601", "error 42601"},
+            {"SELECT CAST(1 AS DOUBLE PRECISION)", "error 42601", "error 42601"},
+            {"CREATE TABLE dp (a DOUBLE PRECISION)", "error 42601", "error 42601"},
+            {"SELECT CAST(1 AS CHARACTER(3))", "1", "1"},
         };
         ExpectEachRelease(cases, {"CREATE TABLE e (x INT, y INT)"});
         // The message names the table that exists, as Spark's does.
