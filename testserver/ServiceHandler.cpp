@@ -138,6 +138,12 @@ namespace
         return m_operations.size();
     }
 
+    bool ServiceHandler::IsCommandOperation(const std::string& in_operationGuid) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_operations.count(in_operationGuid) && m_commandOperations.count(in_operationGuid);
+    }
+
     namespace
     {
         // Set by a FORGET_SESSION rule for the call this thread serves.
@@ -829,6 +835,11 @@ namespace
                            in_request.__isset.getDirectResults ? &in_request.getDirectResults : nullptr,
                            out_reply.operationHandle, out_reply.directResults, hasDirect, form);
             out_reply.__isset.directResults = hasDirect;
+            if (command.m_handled)
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_commandOperations.insert(KeyOf(out_reply.operationHandle.operationId));
+            }
         }, m_log.IsKept() ? FieldsOf(in_request) : RequestFields(), &faultText);
     }
 
@@ -954,6 +965,7 @@ namespace
             RequireOperation(in_request.operationHandle);
             std::lock_guard<std::mutex> lock(m_mutex);
             m_operations.erase(KeyOf(in_request.operationHandle.operationId));
+            m_commandOperations.erase(KeyOf(in_request.operationHandle.operationId));
         });
     }
 
