@@ -942,6 +942,39 @@ namespace TestServerTranslationFormsTestScope
                                   "INSERT INTO em VALUES ('a', 1500.50, 2147483645), ('b', 900.00, 1)"});
     }
 
+    // Built-in functions the driver's default mode and BI queries use, with Spark's values and
+    // types; dayname and monthname are Spark 4's (3.5: 42883), as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, EverydayFunctionsAnswerAsSparkDoes)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT dayname(DATE '2020-01-31'), monthname(DATE '2020-01-31'), dayname('2020-02-01 10:00:00'), "
+             "monthname(NULL)",
+             "error 42883", "Fri|Jan|Sat|NULL"},
+            {"SELECT cot(1), cot(0.5), cot(NULL)", "0.642093|1.83049|NULL", "0.642093|1.83049|NULL"},
+            {"SELECT typeof(now()), now() = current_timestamp()", "timestamp|true", "timestamp|true"},
+            {"SELECT lpad('ab', 5, 'xy'), lpad('abcdef', 3, 'x'), lpad('ab', 4), rpad('ab', 5, 'xy'), rpad('abcdef', 3, 'x'), "
+             "rpad('ab', 4), lpad('ab', -1, 'x'), lpad('ab', 5, '')",
+             "xyxab|abc|  ab|abxyx|abc|ab  ||ab", "xyxab|abc|  ab|abxyx|abc|ab  ||ab"},
+            {"SELECT last_day(DATE '2020-02-10'), last_day('2021-02-28'), last_day('2020-12-31 23:00:00')",
+             "2020-02-29|2021-02-28|2020-12-31", "2020-02-29|2021-02-28|2020-12-31"},
+            {"SELECT date_format(DATE '2020-01-31', 'yyyy-MM-dd'), date_format(TIMESTAMP '2020-01-31 13:05:09', "
+             "'yyyy/MM/dd HH:mm:ss'), date_format('2020-01-31', 'MMM d, yyyy'), date_format('2020-01-31', 'EEEE'), "
+             "date_format('2020-01-31 01:02:03', 'hh a')",
+             "2020-01-31|2020/01/31 13:05:09|Jan 31, 2020|Friday|01 AM",
+             "2020-01-31|2020/01/31 13:05:09|Jan 31, 2020|Friday|01 AM"},
+            {"SELECT stddev(x), stddev_samp(x), stddev_pop(x), variance(x), var_samp(x), var_pop(x) FROM v",
+             "1.52753|1.52753|1.24722|2.33333|2.33333|1.55556", "1.52753|1.52753|1.24722|2.33333|2.33333|1.55556"},
+            {"SELECT stddev(x), stddev_pop(x) FROM v WHERE x = 1", "NULL|0", "NULL|0"},
+            {"SELECT typeof(cot(1)), typeof(lpad('a', 2)), typeof(last_day('2020-01-01')), typeof(stddev(x)) FROM v",
+             "double|string|date|double", "double|string|date|double"},
+            {"SELECT id FROM range(3)", "0;1;2", "0;1;2"},
+            {"SELECT * FROM range(1, 7, 2)", "1;3;5", "1;3;5"},
+            {"SELECT r.id FROM range(5, 1, -2) r", "5;3", "5;3"},
+            {"SELECT count(*) FROM range(5) AS x JOIN range(2) y ON x.id = y.id", "2", "2"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE v (x INT)", "INSERT INTO v VALUES (1), (2), (4)"});
+    }
+
     // Statements each release refuses in its own way, with the SQLSTATE Spark 3.5.10 and 4.3.0
     // give them, and the values they read otherwise.
     TEST_F(TestServerReleaseReadingTest, EachReleaseRefusesAndReadsAsSparkDoes)
