@@ -975,6 +975,33 @@ namespace TestServerTranslationFormsTestScope
         ExpectEachRelease(cases, {"CREATE TABLE v (x INT)", "INSERT INTO v VALUES (1), (2), (4)"});
     }
 
+    // CACHE TABLE c AS query makes a temporary view c, CACHE and UNCACHE of a table do nothing
+    // here, and SHOW PARTITIONS lists a partitioned table's partitions (p=1), refusing a table
+    // without partition columns, as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, CacheTableAndShowPartitionsAnswerAsSparkDoes)
+    {
+        const ReleaseCase cases[] = {
+            {"CACHE TABLE c1 AS SELECT 1 AS a, 'x' AS b", "", ""},
+            {"SELECT * FROM c1", "1|x", "1|x"},
+            {"CACHE LAZY TABLE c2 AS SELECT 2 AS a", "", ""},
+            {"SELECT * FROM c2", "2", "2"},
+            {"CACHE TABLE ow", "", ""},
+            {"UNCACHE TABLE c1", "", ""},
+            {"UNCACHE TABLE IF EXISTS nosuch", "", ""},
+            {"SHOW PARTITIONS ow", "error 42000", "error 42601"},
+            {"SHOW PARTITIONS pt", "", ""},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE ow (a INT, b STRING)", "CREATE TABLE pt (a INT, p INT) PARTITIONED BY (p)"});
+        m_connection->Run(m_session, "INSERT INTO pt VALUES (1, 1), (2, 2), (3, 1)");
+        EXPECT_EQ("p=1;p=2", Answer("SHOW PARTITIONS default.pt"));
+        std::string text;
+        Answer("SHOW PARTITIONS ow", &text);
+        EXPECT_NE(std::string::npos, text.find("[INVALID_PARTITION_OPERATION.PARTITION_SCHEMA_IS_EMPTY] The partition command "
+                                               "is invalid. Table `spark_catalog`.`default`.`ow` is not partitioned. "
+                                               "SQLSTATE: 42601"))
+            << text;
+    }
+
     // Statements each release refuses in its own way, with the SQLSTATE Spark 3.5.10 and 4.3.0
     // give them, and the values they read otherwise.
     TEST_F(TestServerReleaseReadingTest, EachReleaseRefusesAndReadsAsSparkDoes)
