@@ -425,6 +425,54 @@ namespace
         return command;
     }
 
+    /// CREATE DATABASE|SCHEMA [IF NOT EXISTS] name [COMMENT ...] and DROP DATABASE|SCHEMA [IF
+    /// EXISTS] name [RESTRICT | CASCADE], in the primary catalog, as Spark answers them.
+    ServerCommand CreateOrDropSchema(const std::vector<Token>& in_tokens, Session& in_session)
+    {
+        ServerCommand command;
+        command.m_handled = true;
+        const bool isCreate = IsWord(in_tokens, 0, "create");
+        std::size_t at = 2;
+        const bool isConditional = IsWord(in_tokens, at, "if");
+        at += isConditional ? (isCreate ? 3 : 2) : 0;
+        if (at >= in_tokens.size())
+        {
+            throw SqlError("42601", 0, "[PARSE_SYNTAX_ERROR] Syntax error at end of input.");
+        }
+        const std::string name = Lower(in_tokens[at].m_text);
+        const bool isSpark4 = SparkRelease::SPARK_4_3 == in_session.GetDatabase()->GetRelease();
+        const std::string tail = isSpark4 ? " SQLSTATE: " : "";
+        if ((std::string::npos != name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_")) || ("default" == name) ||
+            IsGlobalTempSchema(name))
+        {
+            throw SqlError("0A000", 0, "The test server does not make or drop the schema `" + name + "`.");
+        }
+        if (isCreate)
+        {
+            if (!in_session.GetDatabase()->CreateSchema(name) && !isConditional)
+            {
+                throw SqlError("42P06", 0,
+                               "[SCHEMA_ALREADY_EXISTS] Cannot create schema `" + name +
+                                   "` because it already exists.\nChoose a different name, drop the existing schema, or "
+                                   "add the IF NOT EXISTS clause to tolerate pre-existing schema." +
+                                   (isSpark4 ? tail + "42P06" : ""));
+            }
+            return command;
+        }
+        if (!in_session.GetDatabase()->HasSchema(CurrentCatalog(in_session), name))
+        {
+            if (isConditional)
+            {
+                return command;
+            }
+            throw SqlError("42704", 0,
+                           "[SCHEMA_NOT_FOUND] The schema `" + (isSpark4 ? CurrentCatalog(in_session) + "`.`" : "") + name +
+                               "` cannot be found. Verify the spelling and correctness of the schema and catalog.");
+        }
+        in_session.GetDatabase()->DropSchema(name, IsWord(in_tokens, in_tokens.size() - 1, "cascade"));
+        return command;
+    }
+
     /// SHOW PARTITIONS [schema.]table: each distinct combination of the partition columns' values
     /// as "p=1/q=a", in order; a table without partition columns is Spark's error.
     ServerCommand ShowPartitions(const std::vector<Token>& in_tokens, Session& in_session)
@@ -577,6 +625,11 @@ namespace
         if (IsWord(tokens, 0, "set"))
         {
             return Set(tokens, io_session);
+        }
+        if ((IsWord(tokens, 0, "create") || IsWord(tokens, 0, "drop")) &&
+            (IsWord(tokens, 1, "database") || IsWord(tokens, 1, "schema")))
+        {
+            return CreateOrDropSchema(tokens, io_session);
         }
         if ((IsWord(tokens, 0, "cache") && (IsWord(tokens, 1, "table") || IsWord(tokens, 1, "lazy"))) ||
             (IsWord(tokens, 0, "uncache") && IsWord(tokens, 1, "table")))

@@ -17,7 +17,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace Talvo
 {
@@ -565,6 +568,43 @@ namespace
         ReportAccess();
     }
 
+    bool SqliteDatabase::CreateSchema(const std::string& in_schema)
+    {
+        if (HasSchema(m_layout.m_primaryCatalog, in_schema))
+        {
+            return false;
+        }
+        Attach(m_layout.m_directory + "/" + in_schema + ".db", in_schema);
+        // The file is written at once, so other sessions find it.
+        ExecuteScript("PRAGMA \"" + in_schema + "\".user_version = 1;");
+        return true;
+    }
+
+    void SqliteDatabase::DropSchema(const std::string& in_schema, bool in_isCascade)
+    {
+        sqlite3_stmt* statement = nullptr;
+        const std::string objects = "SELECT count(*) FROM \"" + in_schema + "\".sqlite_master WHERE type IN ('table', 'view')";
+        int64_t count = 0;
+        if (SQLITE_OK == sqlite3_prepare_v2(m_db, objects.c_str(), -1, &statement, nullptr) &&
+            (SQLITE_ROW == sqlite3_step(statement)))
+        {
+            count = sqlite3_column_int64(statement, 0);
+        }
+        sqlite3_finalize(statement);
+        if ((0 < count) && !in_isCascade)
+        {
+            throw SqlError("2BP01", 0,
+                           "[SCHEMA_NOT_EMPTY] Cannot drop a schema `" + in_schema +
+                               "` because it contains objects.\nUse DROP SCHEMA ... CASCADE to drop the schema and all "
+                               "its objects." + ((SparkRelease::SPARK_4_3 == m_layout.m_release) ? " SQLSTATE: 2BP01" : ""));
+        }
+        DropKeptStatements();
+        ExecuteScript("DETACH DATABASE \"" + in_schema + "\";");
+        std::remove((m_layout.m_directory + "/" + in_schema + ".db").c_str());
+        std::remove((m_layout.m_directory + "/" + in_schema + ".db-wal").c_str());
+        std::remove((m_layout.m_directory + "/" + in_schema + ".db-shm").c_str());
+    }
+
     bool SqliteDatabase::HasSchema(const std::string& in_catalog, const std::string& in_schema)
     {
         sqlite3_stmt* statement = nullptr;
@@ -577,6 +617,27 @@ namespace
             found = SQLITE_ROW == sqlite3_step(statement);
         }
         sqlite3_finalize(statement);
+        // A schema another session made: its file is there.
+        std::string lower = in_schema;
+        for (char& c : lower)
+        {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        const bool isNamePlain = !lower.empty() && (std::string::npos == lower.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_"));
+        const std::string file = m_layout.m_directory + "/" + lower + ".db";
+        if (!found && isNamePlain && ("main" != lower) && (in_catalog.empty() || (in_catalog == m_layout.m_primaryCatalog)) &&
+            (0 == ::access(file.c_str(), F_OK)))
+        {
+            try
+            {
+                Attach(file, lower);
+                found = true;
+            }
+            catch (const SqlError&)
+            {
+                found = false;
+            }
+        }
         return found;
     }
 

@@ -1002,6 +1002,34 @@ namespace TestServerTranslationFormsTestScope
             << text;
     }
 
+    // CREATE DATABASE and SCHEMA make a schema that tables live in and every session sees; DROP
+    // refuses one with tables unless CASCADE, as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, DatabasesAreMadeAndDroppedAsSparkDoes)
+    {
+        const ReleaseCase cases[] = {
+            {"CREATE DATABASE dbx", "", ""},
+            {"CREATE DATABASE dbx", "error 42P06", "error 42P06"},
+            {"CREATE SCHEMA IF NOT EXISTS dbx", "", ""},
+            {"CREATE TABLE dbx.t (a INT)", "", ""},
+            {"INSERT INTO dbx.t VALUES (1)", "", ""},
+            {"SELECT * FROM dbx.t", "1", "1"},
+            {"SHOW TABLES IN dbx", "dbx|t|false", "dbx|t|false"},
+            {"DROP DATABASE dbx", "error 2BP01", "error 2BP01"},
+            {"DROP DATABASE dbx CASCADE", "", ""},
+            {"DROP DATABASE dbx", "error 42704", "error 42704"},
+            {"DROP DATABASE IF EXISTS dbx", "", ""},
+            {"CREATE SCHEMA dby", "", ""},
+            {"DROP SCHEMA dby", "", ""},
+        };
+        ExpectEachRelease(cases, {});
+        // Another session sees the schema one made.
+        m_connection->Run(m_session, "CREATE DATABASE dbz");
+        m_connection->Run(m_session, "CREATE TABLE dbz.u (a INT)");
+        const hs2::TSessionHandle other = m_connection->OpenSession();
+        EXPECT_EQ("", AnswerOf(*m_connection, other, "SELECT * FROM dbz.u"));
+        m_connection->Run(m_session, "DROP DATABASE dbz CASCADE");
+    }
+
     // Statements each release refuses in its own way, with the SQLSTATE Spark 3.5.10 and 4.3.0
     // give them, and the values they read otherwise.
     TEST_F(TestServerReleaseReadingTest, EachReleaseRefusesAndReadsAsSparkDoes)
