@@ -342,6 +342,21 @@ namespace
                     continue;
                 }
             }
+            if ((Kind::SPACE == token.m_kind) && (0 == token.m_text.rfind(SparkOperands::IN_OPERAND, 0)))
+            {
+                // An operand of IN that Spark compares as text, or casts to a number.
+                const std::string how = token.m_text.substr(std::strlen(SparkOperands::IN_OPERAND),
+                                                            token.m_text.size() - std::strlen(SparkOperands::IN_OPERAND) - 2);
+                const std::size_t first = NextSolid(in_tokens, i + 1, in_end);
+                const std::size_t last = OperandEnd(in_tokens, first);
+                if ((first < in_end) && (std::string::npos != last) && (last < in_end))
+                {
+                    const std::string operand = Render(in_tokens, first, last + 1, in_resolver);
+                    out += ("text" == how) ? "CAST(" + operand + " AS TEXT)" : "hs2_compare_number(" + operand + ", " + how + ")";
+                    i = last + 1;
+                    continue;
+                }
+            }
             const std::size_t before = (0 < i) ? PreviousSolid(in_tokens, i - 1) : std::string::npos;
             if (IsWord(token, "range") && IsPunct(in_tokens, next, '(') && (std::string::npos != before) &&
                 (IsWord(in_tokens[before], "from") || IsWord(in_tokens[before], "join")))

@@ -51,6 +51,12 @@ namespace SparkOperands
     /// holds as text: it is compared by its column's collation, not cast as a text is.
     constexpr const char* DECIMAL_OPERAND = "/*hs2_decimal*/";
 
+    /// The head of the comment the typing writes before an operand of IN that Spark compares in
+    /// another type than SQLite would: "/*hs2_in:text*/" (a number beside texts, compared as
+    /// text), "/*hs2_in:64*/" or "/*hs2_in:0*/" (a text beside numbers in ANSI mode, cast as
+    /// hs2_compare_number casts it).
+    constexpr const char* IN_OPERAND = "/*hs2_in:";
+
     /// True when TEXT_OPERAND comes before the operand that starts at in_first, among the space
     /// before it.
     bool IsMarkedText(const std::vector<Token>& in_tokens, std::size_t in_first);

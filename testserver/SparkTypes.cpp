@@ -817,6 +817,7 @@ namespace
                 }
             }
             m_at = NextSolid(m_tokens, close + 1, m_end);
+            MarkInOperands(in_left, in_leftAt, in_leftEnd, items, first, close);
             const bool isMismatch = std::any_of(items.begin(), items.end(), [&](const Typed& in_item) {
                 return IsInMismatch(in_left, in_item, true);
             });
@@ -832,6 +833,57 @@ namespace
                 types.push_back(items[i].m_isKnown ? TypeText(items[i]) : std::string("VOID"));
             }
             throw SqlError("42K09", 0, InListTypesText(Release(), expression + "))", types));
+        }
+
+        // In the collecting pass, a text IN a list of numbers (or a number IN texts): Spark compares
+        // them as texts, in ANSI mode casts the texts to BIGINT (beside whole numbers) or DOUBLE.
+        void MarkInOperands(const Typed& in_left, std::size_t in_leftAt, std::size_t in_leftEnd,
+                            const std::vector<Typed>& in_items, std::size_t in_first, std::size_t in_close)
+        {
+            const char left = InKind(in_left);
+            const bool isMixed = !in_items.empty() && std::all_of(in_items.begin(), in_items.end(), [&](const Typed& in_item) {
+                const char item = InKind(in_item);
+                return (('s' == left) && ('n' == item)) || (('n' == left) && ('s' == item));
+            });
+            if (!m_edits || m_isFailed || !isMixed)
+            {
+                return;
+            }
+            const bool isWhole = std::all_of(in_items.begin(), in_items.end(), [](const Typed& in_item) {
+                return 0 < IntegralRank(in_item.m_type.m_typeId);
+            }) && (('s' == left) || (0 < IntegralRank(in_left.m_type.m_typeId)));
+            const std::string marker =
+                std::string(SparkOperands::IN_OPERAND) + (!m_isAnsi ? "text" : isWhole ? "64" : "0") + "*/";
+            // The operands to mark, each a single operand: the numbers when compared as texts,
+            // else the texts.
+            std::vector<std::pair<std::size_t, std::size_t>> spans;
+            if (('s' == left) == m_isAnsi)
+            {
+                spans.emplace_back(NextSolid(m_tokens, in_leftAt, in_leftEnd), in_leftEnd);
+            }
+            else
+            {
+                std::size_t at = in_first;
+                int depth = 0;
+                for (std::size_t i = in_first; i <= in_close; ++i)
+                {
+                    depth += IsPunct(m_tokens, i, '(') ? 1 : 0;
+                    depth -= ((i < in_close) && IsPunct(m_tokens, i, ')')) ? 1 : 0;
+                    if ((i == in_close) || ((0 == depth) && IsPunct(m_tokens, i, ',')))
+                    {
+                        spans.emplace_back(NextSolid(m_tokens, at, i), PreviousSolid(m_tokens, i - 1) + 1);
+                        at = i + 1;
+                    }
+                }
+            }
+            const bool isSingle = std::all_of(spans.begin(), spans.end(), [&](const std::pair<std::size_t, std::size_t>& in_span) {
+                return (in_span.first < in_span.second) &&
+                       (SparkOperands::OperandEnd(m_tokens, in_span.first) == PreviousSolid(m_tokens, in_span.second - 1));
+            });
+            for (std::size_t i = 0; isSingle && (i < spans.size()); ++i)
+            {
+                MarkText(spans[i].first, spans[i].second, marker);
+            }
         }
 
         // The name Spark gives the one column of the subquery that opens at in_first: a name as

@@ -840,9 +840,9 @@ namespace TestServerTranslationFormsTestScope
     }
 
     // IN of values Spark finds no common type for (bytes, booleans, dates and numbers with one
-    // another) is refused, in a list and beside a subquery, in every clause, as Spark 3.5.10 and
-    // 4.3.0 refuse it.
-    TEST_F(TestServerReleaseReadingTest, InOfTypesWithoutACommonOneIsRefused)
+    // another) is refused, in a list and beside a subquery, in every clause, and a text IN numbers
+    // compares as each release compares it, as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, InComparesTypesAsSparkDoes)
     {
         const ReleaseCase cases[] = {
             {"SELECT x'30' IN (SELECT 1)", "error 42K09", "error 42K09"},
@@ -853,12 +853,18 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT true NOT IN (1, 2)", "error 42K09", "error 42K09"},
             {"SELECT DATE '2020-01-01' IN (1)", "error 42K09", "error 42K09"},
             {"SELECT i FROM tt WHERE bi IN (1, 2)", "error 42K09", "error 42K09"},
+            // A text IN numbers (a number IN texts) compares as text; in ANSI mode (4.3) the texts
+            // are cast to BIGINT beside whole numbers, else DOUBLE, and one that is no number fails.
+            {"SELECT 'a' IN (1, 2)", "false", "error 22018"},
+            {"SELECT '1' IN (1, 2), 1 IN ('1', 'b'), '1.5' IN (1.5)", "true|true|true", "true|true|true"},
+            {"SELECT 'a' IN (1.5)", "false", "error 22018"},
+            {"SELECT s IN (1, 2) FROM tt", "false", "error 22018"},
             // A date goes with a date's text, numbers with numbers.
             {"SELECT DATE '2020-01-01' IN ('2020-01-01'), 1 IN (1.5, 2L), dt IN (SELECT dt FROM tt) FROM tt",
              "true|false|true", "true|false|true"},
         };
-        ExpectEachRelease(cases, {"CREATE TABLE tt (i INT, dt DATE, bi BINARY)",
-                                  "INSERT INTO tt VALUES (1, DATE '2020-01-01', X'01')"});
+        ExpectEachRelease(cases, {"CREATE TABLE tt (i INT, dt DATE, bi BINARY, s STRING)",
+                                  "INSERT INTO tt VALUES (1, DATE '2020-01-01', X'01', 'a')"});
         std::string text;
         Answer("SELECT x'30' IN (1, 2)", &text);
         EXPECT_NE(std::string::npos, text.find("[DATATYPE_MISMATCH.DATA_DIFF_TYPES] Cannot resolve \"(X'30' IN (1, 2))\" due "
