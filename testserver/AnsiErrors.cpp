@@ -1,5 +1,7 @@
 #include "testserver/AnsiErrors.h"
 
+#include <cctype>
+
 namespace Talvo
 {
 namespace TestServer
@@ -147,6 +149,47 @@ std::string IntervalOperandTypeText(SparkRelease in_release, const std::string& 
 {
     return UnexpectedInputTypeText(in_release, in_expression, 1, TIMESTAMP_REQUIRED, TIMESTAMP_REQUIRED_4, in_operand,
                                    in_typeName);
+}
+
+std::string InListTypesText(SparkRelease in_release, const std::string& in_expression,
+                            const std::vector<std::string>& in_types)
+{
+    std::string types;
+    for (const std::string& type : in_types)
+    {
+        types += (types.empty() ? "\"" : ", \"") + type + "\"";
+    }
+    return "[DATATYPE_MISMATCH.DATA_DIFF_TYPES] Cannot resolve \"" + in_expression +
+        "\" due to data type mismatch: Input to `in` should all be the same type, but it's [" + types + "]." +
+        (Is4(in_release) ? " SQLSTATE: 42K09" : "");
+}
+
+std::string InSubqueryTypesText(SparkRelease in_release, const std::string& in_left, const std::string& in_leftType,
+                                const std::string& in_right, const std::string& in_rightType)
+{
+    std::string upperLeft = in_leftType;
+    std::string upperRight = in_rightType;
+    for (std::string* type : {&upperLeft, &upperRight})
+    {
+        for (char& c : *type)
+        {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    return "[DATATYPE_MISMATCH.IN_SUBQUERY_DATA_TYPE_MISMATCH] Cannot resolve \"(" + in_left +
+        " IN (listquery()))\" due to data type mismatch: The data type of one or more elements in the left hand side of "
+        "an IN subquery is not compatible with the data type of the output of the subquery. Mismatched columns: [(" +
+        in_left + ":" + in_leftType + ", " + in_right + ":" + in_rightType + ")], left side: [\"" + upperLeft +
+        "\"], right side: [\"" + upperRight + "\"]." + (Is4(in_release) ? " SQLSTATE: 42K09" : "");
+}
+
+std::string MissingAggregationText(SparkRelease in_release, const std::string& in_column)
+{
+    return "[MISSING_AGGREGATION] The non-aggregating expression \"" + in_column +
+        "\" is based on columns which are not participating in the GROUP BY clause.\nAdd the columns or the expression "
+        "to the GROUP BY, aggregate the expression, or use \"any_value(" + in_column +
+        ")\" if you do not care which of the values within a group is returned." +
+        (Is4(in_release) ? " SQLSTATE: 42803" : "");
 }
 
 std::string BinaryOperandTypesText(SparkRelease in_release, const std::string& in_expression, const std::string& in_leftType,

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Talvo
 {
@@ -70,6 +71,19 @@ namespace TestServer
 
     /// An operator of in_expression whose operands' types (in_leftType, in_rightType) do not go
     /// together, such as a timestamp plus a number.
+    /// Spark's DATATYPE_MISMATCH.DATA_DIFF_TYPES of in_expression, an IN list whose value and
+    /// items have the types in_types ("BINARY", "INT").
+    std::string InListTypesText(SparkRelease in_release, const std::string& in_expression,
+                                const std::vector<std::string>& in_types);
+
+    /// Spark's DATATYPE_MISMATCH.IN_SUBQUERY_DATA_TYPE_MISMATCH of "in_left IN (subquery)": each
+    /// side's name and type (Spark's type name, "binary").
+    std::string InSubqueryTypesText(SparkRelease in_release, const std::string& in_left, const std::string& in_leftType,
+                                    const std::string& in_right, const std::string& in_rightType);
+
+    /// Spark's MISSING_AGGREGATION of the column in_column of a grouped query.
+    std::string MissingAggregationText(SparkRelease in_release, const std::string& in_column);
+
     std::string BinaryOperandTypesText(SparkRelease in_release, const std::string& in_expression,
                                        const std::string& in_leftType, const std::string& in_rightType);
 

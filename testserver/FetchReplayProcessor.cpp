@@ -65,8 +65,11 @@ namespace TestServer
 
     FetchReplayProcessor::FetchReplayProcessor(const std::shared_ptr<TCLIServiceIf>& in_handler,
                                                const std::vector<std::string>& in_unknownMethods,
-                                               const std::vector<std::string>* in_replies, int in_delayMs)
-        : UnknownMethodProcessor(in_handler, in_unknownMethods), m_replies(in_replies), m_delayMs(in_delayMs)
+                                               const std::vector<std::string>* in_replies, int in_delayMs,
+                                               std::function<bool(const std::string&)> in_isCommand)
+        : UnknownMethodProcessor(in_handler, in_unknownMethods), m_handler(in_handler), m_replies(in_replies),
+          m_delayMs(in_delayMs),
+          m_isCommand(std::move(in_isCommand))
     {
     }
 
@@ -82,6 +85,19 @@ namespace TestServer
         arguments.read(in_input);
         in_input->readMessageEnd();
         in_input->getTransport()->readEnd();
+        if (m_isCommand && m_isCommand(arguments.req.operationHandle.operationId.guid))
+        {
+            // A command's own rows, such as the driver's SET -v at connect.
+            TCLIService_FetchResults_result result;
+            m_handler->FetchResults(result.success, arguments.req);
+            result.__isset.success = true;
+            in_output->writeMessageBegin("FetchResults", apache::thrift::protocol::T_REPLY, in_sequenceId);
+            result.write(in_output);
+            in_output->writeMessageEnd();
+            in_output->getTransport()->writeEnd();
+            in_output->getTransport()->flush();
+            return true;
+        }
         if (0 < m_delayMs)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(m_delayMs));

@@ -91,6 +91,9 @@ namespace TestServer
         std::vector<std::optional<ColumnType>> m_resultTypes = {};
         /// Most rows the result yields (a request's resultRowLimit); negative: no limit.
         int64_t m_rowLimit = -1;
+        /// INSERT OVERWRITE's table (SQLite text): the rows it held before the statement are
+        /// deleted once the statement has run, both in one savepoint.
+        std::string m_overwritten = {};
         /// A staging statement's instructions (operation, URL, headers, local file): always in-line.
         bool m_isStagingOperation = false;
         /// The statement as the client sent it, which a held run's mark is found in; empty for

@@ -425,6 +425,98 @@ namespace
         return command;
     }
 
+    /// CREATE DATABASE|SCHEMA [IF NOT EXISTS] name [COMMENT ...] and DROP DATABASE|SCHEMA [IF
+    /// EXISTS] name [RESTRICT | CASCADE], in the primary catalog, as Spark answers them.
+    ServerCommand CreateOrDropSchema(const std::vector<Token>& in_tokens, Session& in_session)
+    {
+        ServerCommand command;
+        command.m_handled = true;
+        const bool isCreate = IsWord(in_tokens, 0, "create");
+        std::size_t at = 2;
+        const bool isConditional = IsWord(in_tokens, at, "if");
+        at += isConditional ? (isCreate ? 3 : 2) : 0;
+        if (at >= in_tokens.size())
+        {
+            throw SqlError("42601", 0, "[PARSE_SYNTAX_ERROR] Syntax error at end of input.");
+        }
+        const std::string name = Lower(in_tokens[at].m_text);
+        const bool isSpark4 = SparkRelease::SPARK_4_3 == in_session.GetDatabase()->GetRelease();
+        const std::string tail = isSpark4 ? " SQLSTATE: " : "";
+        if ((std::string::npos != name.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_")) || ("default" == name) ||
+            IsGlobalTempSchema(name))
+        {
+            throw SqlError("0A000", 0, "The test server does not make or drop the schema `" + name + "`.");
+        }
+        if (isCreate)
+        {
+            if (!in_session.GetDatabase()->CreateSchema(name) && !isConditional)
+            {
+                throw SqlError("42P06", 0,
+                               "[SCHEMA_ALREADY_EXISTS] Cannot create schema `" + name +
+                                   "` because it already exists.\nChoose a different name, drop the existing schema, or "
+                                   "add the IF NOT EXISTS clause to tolerate pre-existing schema." +
+                                   (isSpark4 ? tail + "42P06" : ""));
+            }
+            return command;
+        }
+        if (!in_session.GetDatabase()->HasSchema(CurrentCatalog(in_session), name))
+        {
+            if (isConditional)
+            {
+                return command;
+            }
+            throw SqlError("42704", 0,
+                           "[SCHEMA_NOT_FOUND] The schema `" + (isSpark4 ? CurrentCatalog(in_session) + "`.`" : "") + name +
+                               "` cannot be found. Verify the spelling and correctness of the schema and catalog.");
+        }
+        in_session.GetDatabase()->DropSchema(name, IsWord(in_tokens, in_tokens.size() - 1, "cascade"));
+        return command;
+    }
+
+    /// SHOW PARTITIONS [schema.]table: each distinct combination of the partition columns' values
+    /// as "p=1/q=a", in order; a table without partition columns is Spark's error.
+    ServerCommand ShowPartitions(const std::vector<Token>& in_tokens, Session& in_session)
+    {
+        ServerCommand command;
+        command.m_handled = true;
+        if (in_tokens.size() < 3)
+        {
+            throw SqlError("42601", 0, "[PARSE_SYNTAX_ERROR] Syntax error at end of input.");
+        }
+        const bool isQualified = (5 <= in_tokens.size()) && ("." == in_tokens[3].m_text);
+        const std::string schema = isQualified ? in_tokens[2].m_text : in_session.GetCurrentSchema();
+        const std::string table = isQualified ? in_tokens[4].m_text : in_tokens[2].m_text;
+        RequireSchema(in_session, schema);
+        const std::string sqliteSchema = in_session.GetDatabase()->ToSqliteSchema(CurrentCatalog(in_session), schema);
+        SqliteCursor exists(in_session.GetDatabase(),
+                            QuerySpec{"SELECT 1 FROM pragma_table_list WHERE schema = ? AND name = ? COLLATE NOCASE",
+                                      {BindValue::Text(sqliteSchema), BindValue::Text(table)},
+                                      {}});
+        const std::string name = "`" + CurrentCatalog(in_session) + "`.`" + Lower(schema) + "`.`" + Lower(table) + "`";
+        if (!exists.HasRow())
+        {
+            throw SqlError("42P01", 0, "[TABLE_OR_VIEW_NOT_FOUND] The table or view " + name + " cannot be found.");
+        }
+        const TableDetails details = ReadTableDetails(in_session.GetDatabase()->Handle(), sqliteSchema, table);
+        const bool isSpark4 = SparkRelease::SPARK_4_3 == in_session.GetDatabase()->GetRelease();
+        if (details.m_partitions.empty())
+        {
+            throw SqlError(isSpark4 ? "42601" : "42000", 0,
+                           "[INVALID_PARTITION_OPERATION.PARTITION_SCHEMA_IS_EMPTY] The partition command is invalid. "
+                           "Table " + name + " is not partitioned." + (isSpark4 ? " SQLSTATE: 42601" : ""));
+        }
+        std::string value;
+        for (const std::string& column : details.m_partitions)
+        {
+            const std::string quoted = "\"" + column + "\"";
+            value += std::string(value.empty() ? "" : " || '/' || ") + "'" + column + "=' || coalesce(CAST(" + quoted +
+                     " AS TEXT), '__HIVE_DEFAULT_PARTITION__')";
+        }
+        command.m_query.m_columns = {MakeColumn("partition", "STRING")};
+        command.m_query.m_sql = "SELECT DISTINCT " + value + " AS p FROM \"" + sqliteSchema + "\".\"" + table + "\" ORDER BY 1";
+        return command;
+    }
+
     ServerCommand Describe(const std::vector<Token>& in_tokens, Session& in_session)
     {
         ServerCommand command;
@@ -534,6 +626,19 @@ namespace
         {
             return Set(tokens, io_session);
         }
+        if ((IsWord(tokens, 0, "create") || IsWord(tokens, 0, "drop")) &&
+            (IsWord(tokens, 1, "database") || IsWord(tokens, 1, "schema")))
+        {
+            return CreateOrDropSchema(tokens, io_session);
+        }
+        if ((IsWord(tokens, 0, "cache") && (IsWord(tokens, 1, "table") || IsWord(tokens, 1, "lazy"))) ||
+            (IsWord(tokens, 0, "uncache") && IsWord(tokens, 1, "table")))
+        {
+            // CACHE TABLE name and UNCACHE TABLE [IF EXISTS] name: the server keeps no cache.
+            ServerCommand command;
+            command.m_handled = true;
+            return command;
+        }
         if (IsWord(tokens, 0, "use"))
         {
             ServerCommand command;
@@ -565,6 +670,10 @@ namespace
         if (IsWord(tokens, 0, "show") && (IsWord(tokens, 1, "tables") || IsWord(tokens, 1, "views")))
         {
             return ShowTablesOrViews(tokens, io_session, IsWord(tokens, 1, "views"));
+        }
+        if (IsWord(tokens, 0, "show") && IsWord(tokens, 1, "partitions"))
+        {
+            return ShowPartitions(tokens, io_session);
         }
         if (IsWord(tokens, 0, "show") && IsWord(tokens, 1, "functions"))
         {

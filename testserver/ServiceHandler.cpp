@@ -138,6 +138,12 @@ namespace
         return m_operations.size();
     }
 
+    bool ServiceHandler::IsCommandOperation(const std::string& in_operationGuid) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_operations.count(in_operationGuid) && m_commandOperations.count(in_operationGuid);
+    }
+
     namespace
     {
         // Set by a FORGET_SESSION rule for the call this thread serves.
@@ -781,16 +787,21 @@ namespace
                 // arithmetic is marked, before the columns are named and a view's are typed.
                 const std::string named = WithViewColumnTypes(
                     WithSparkArithmetic(WithSparkValuesNames(WithSessionFunctionNames(stored, m_config.m_sparkRelease)),
-                                        probe, relations),
+                                        probe, relations, m_config.m_sparkRelease, session->IsAnsiMode()),
                     probe, relations);
                 // Named before current_catalog() and the like become literals, as Spark names its column.
                 command.m_query.m_sql = SparkToSqliteText(
                     SparkFormsToSqlite(WithSessionValues(WithSparkColumnNames(named), *session, CurrentCatalog(*session)),
                                        resolve),
                     SparkRelease::SPARK_3_5 != m_config.m_sparkRelease);
-                const std::optional<SparkRelease> ansi =
-                    session->IsAnsiMode() ? std::optional<SparkRelease>(m_config.m_sparkRelease) : std::nullopt;
-                command.m_query.m_resultTypes = SparkResultTypes(named, probe, relations, ansi);
+                command.m_query.m_resultTypes =
+                    SparkResultTypes(named, probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
+                const std::string overwritten = OverwrittenTable(statement, SparkRelease::SPARK_3_5 != m_config.m_sparkRelease,
+                                                                 CurrentCatalog(*session), session->GetCurrentSchema());
+                if (!overwritten.empty())
+                {
+                    command.m_query.m_overwritten = SparkToSqliteText(SparkFormsToSqlite(overwritten, resolve));
+                }
                 for (std::size_t i = 0; isParameterized && (i < in_request.parameters.size()); ++i)
                 {
                     command.m_query.m_binds.push_back(ToBindValue(in_request.parameters[i], i));
@@ -824,6 +835,11 @@ namespace
                            in_request.__isset.getDirectResults ? &in_request.getDirectResults : nullptr,
                            out_reply.operationHandle, out_reply.directResults, hasDirect, form);
             out_reply.__isset.directResults = hasDirect;
+            if (command.m_handled)
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_commandOperations.insert(KeyOf(out_reply.operationHandle.operationId));
+            }
         }, m_log.IsKept() ? FieldsOf(in_request) : RequestFields(), &faultText);
     }
 
@@ -949,6 +965,7 @@ namespace
             RequireOperation(in_request.operationHandle);
             std::lock_guard<std::mutex> lock(m_mutex);
             m_operations.erase(KeyOf(in_request.operationHandle.operationId));
+            m_commandOperations.erase(KeyOf(in_request.operationHandle.operationId));
         });
     }
 

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <map>
+#include <set>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -39,6 +40,10 @@ namespace TestServer
 
         /// Operations not yet closed.
         std::size_t GetOperationCount() const;
+
+        /// True for an open operation of a command the server answers itself (SET, SHOW, USE,
+        /// ...), by its handle's identifier: a replay of dumped replies leaves its rows alone.
+        bool IsCommandOperation(const std::string& in_operationGuid) const;
 
         /// Forgets every session and operation, as a server restarted by its administrator does.
         /// A call on a session the server does not know gets INVALID_HANDLE_STATUS, or from now on
@@ -157,6 +162,8 @@ namespace TestServer
         std::mt19937_64 m_random;
         std::map<std::string, std::shared_ptr<Session>> m_sessions;
         std::map<std::string, std::shared_ptr<Operation>> m_operations;
+        /// The operations of the commands the server answers itself, by identifier.
+        std::set<std::string> m_commandOperations;
         std::atomic<bool> m_isLostSessionErrorStatus{false};
     };
 }

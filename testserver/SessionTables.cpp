@@ -157,6 +157,40 @@ std::string ReadViewDefinition(const std::string& in_statement, Session& in_sess
 {
     const std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
     const std::size_t end = tokens.size();
+    // CACHE [LAZY] TABLE name [OPTIONS (...)] [AS] query makes a temporary view of the query;
+    // the server keeps no cache.
+    std::size_t cache = SparkTokens::NextSolid(tokens, 0, end);
+    if ((cache < end) && SparkTokens::IsWord(tokens[cache], "cache"))
+    {
+        std::size_t name = SparkTokens::NextSolid(tokens, cache + 1, end);
+        name = ((name < end) && SparkTokens::IsWord(tokens[name], "lazy")) ? SparkTokens::NextSolid(tokens, name + 1, end) : name;
+        if ((name < end) && SparkTokens::IsWord(tokens[name], "table"))
+        {
+            name = SparkTokens::NextSolid(tokens, name + 1, end);
+            std::size_t query = SparkTokens::NextSolid(tokens, name + 1, end);
+            if ((query < end) && SparkTokens::IsWord(tokens[query], "options"))
+            {
+                const std::size_t open = SparkTokens::NextSolid(tokens, query + 1, end);
+                const std::size_t close = SparkTokens::MatchingClose(tokens, open, end);
+                query = (std::string::npos == close) ? end : SparkTokens::NextSolid(tokens, close + 1, end);
+            }
+            query = ((query < end) && SparkTokens::IsWord(tokens[query], "as")) ? SparkTokens::NextSolid(tokens, query + 1, end)
+                                                                             : query;
+            const bool isQuery = (query < end) && (SparkTokens::IsWord(tokens[query], "select") ||
+                                                   SparkTokens::IsWord(tokens[query], "with") ||
+                                                   SparkTokens::IsWord(tokens[query], "values") ||
+                                                   SparkTokens::IsPunct(tokens, query, '('));
+            if ((name < end) && SessionTablesImpl::IsNamePart(tokens, name) && isQuery)
+            {
+                std::string view = "CREATE TEMPORARY VIEW " + tokens[name].m_text + " AS ";
+                for (std::size_t i = query; i < end; ++i)
+                {
+                    view += tokens[i].m_text;
+                }
+                return ReadViewDefinition(view, in_session);
+            }
+        }
+    }
     std::size_t at = SessionTablesImpl::AfterCreate(tokens);
     if (at >= end)
     {

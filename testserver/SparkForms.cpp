@@ -6,6 +6,7 @@
 #include "testserver/SqlError.h"
 #include "testserver/VersionFunction.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <vector>
@@ -301,6 +302,15 @@ namespace
                     continue;
                 }
             }
+            if (IsWord(token, "overwrite") && (0 < i) && (std::string::npos != PreviousSolid(in_tokens, i - 1)) &&
+                IsWord(in_tokens[PreviousSolid(in_tokens, i - 1)], "insert"))
+            {
+                // INSERT OVERWRITE [TABLE] t: an INSERT INTO t, whose table loses its old rows
+                // after it (QuerySpec::m_overwritten).
+                out += "INTO";
+                i = ((next < in_end) && IsWord(in_tokens[next], "table")) ? next + 1 : i + 1;
+                continue;
+            }
             if ((IsWord(token, "date") || IsWord(token, "timestamp")) && (next < in_end) &&
                 (Kind::STRING == in_tokens[next].m_kind))
             {
@@ -331,6 +341,105 @@ namespace
                     i = close + 1;
                     continue;
                 }
+            }
+            if ((Kind::SPACE == token.m_kind) && (0 == token.m_text.rfind(SparkOperands::IN_OPERAND, 0)))
+            {
+                // An operand of IN that Spark compares as text, or casts to a number.
+                const std::string how = token.m_text.substr(std::strlen(SparkOperands::IN_OPERAND),
+                                                            token.m_text.size() - std::strlen(SparkOperands::IN_OPERAND) - 2);
+                const std::size_t first = NextSolid(in_tokens, i + 1, in_end);
+                const std::size_t last = OperandEnd(in_tokens, first);
+                if ((first < in_end) && (std::string::npos != last) && (last < in_end))
+                {
+                    const std::string operand = Render(in_tokens, first, last + 1, in_resolver);
+                    out += ("text" == how) ? "CAST(" + operand + " AS TEXT)" : "hs2_compare_number(" + operand + ", " + how + ")";
+                    i = last + 1;
+                    continue;
+                }
+            }
+            const std::size_t before = (0 < i) ? PreviousSolid(in_tokens, i - 1) : std::string::npos;
+            if (IsWord(token, "range") && IsPunct(in_tokens, next, '(') && (std::string::npos != before) &&
+                (IsWord(in_tokens[before], "from") || IsWord(in_tokens[before], "join")))
+            {
+                // range([start,] end[, step]) in FROM: Spark's table of BIGINT ids.
+                const std::size_t close = MatchingClose(in_tokens, next, in_end);
+                std::vector<std::string> arguments;
+                std::size_t at = next + 1;
+                int depth = 0;
+                for (std::size_t k = next + 1; (std::string::npos != close) && (k <= close); ++k)
+                {
+                    depth += IsPunct(in_tokens, k, '(') ? 1 : 0;
+                    depth -= ((k < close) && IsPunct(in_tokens, k, ')')) ? 1 : 0;
+                    if ((k == close) || ((0 == depth) && IsPunct(in_tokens, k, ',')))
+                    {
+                        arguments.push_back("(" + Render(in_tokens, at, k, in_resolver) + ")");
+                        at = k + 1;
+                    }
+                }
+                if ((std::string::npos != close) && (1 <= arguments.size()) && (arguments.size() <= 3))
+                {
+                    const std::string start = (1 == arguments.size()) ? "0" : arguments[0];
+                    const std::string end = (1 == arguments.size()) ? arguments[0] : arguments[1];
+                    const std::string step = (3 == arguments.size()) ? arguments[2] : "1";
+                    const auto within = [&](const std::string& in_value) {
+                        return "((" + step + " > 0 AND " + in_value + " < " + end + ") OR (" + step + " < 0 AND " + in_value +
+                               " > " + end + "))";
+                    };
+                    const std::size_t after = NextSolid(in_tokens, close + 1, in_end);
+                    static const char* const JOINS[] = {"join", "left", "right", "inner", "outer", "full", "cross",
+                                                        "natural", "on", "using", "lateral", "anti", "semi"};
+                    const bool isJoinWord = (after < in_end) && std::any_of(std::begin(JOINS), std::end(JOINS), [&](const char* in_w) {
+                                                return IsWord(in_tokens[after], in_w);
+                                            });
+                    const bool hasAlias = (after < in_end) && !isJoinWord &&
+                                          (IsWord(in_tokens[after], "as") || (Kind::NAME == in_tokens[after].m_kind) ||
+                                           ((Kind::WORD == in_tokens[after].m_kind) && !IsClauseWord(in_tokens[after])));
+                    out += "(WITH RECURSIVE hs2_range(id) AS (SELECT " + start + " WHERE " + within(start) +
+                           " UNION ALL SELECT id + " + step + " FROM hs2_range WHERE " + within("id + " + step) +
+                           ") SELECT id FROM hs2_range)" + (hasAlias ? "" : " AS `range`");
+                    i = close + 1;
+                    continue;
+                }
+            }
+            if (IsWord(token, "typeof") && IsPunct(in_tokens, next, '('))
+            {
+                // The typing marked the argument with Spark's name of its type; SQLite's typeof
+                // names its own storage classes.
+                const std::size_t close = MatchingClose(in_tokens, next, in_end);
+                std::string type;
+                for (std::size_t k = next + 1; (std::string::npos != close) && (k < close) && (Kind::SPACE == in_tokens[k].m_kind);
+                     ++k)
+                {
+                    const std::string& text = in_tokens[k].m_text;
+                    type = (0 == text.rfind(SparkOperands::TYPE_OF, 0))
+                               ? text.substr(std::strlen(SparkOperands::TYPE_OF),
+                                             text.size() - std::strlen(SparkOperands::TYPE_OF) - 2)
+                               : type;
+                }
+                const std::size_t argument = NextSolid(in_tokens, next + 1, in_end);
+                const bool isMarker = (std::string::npos != close) && (argument < close) &&
+                    (IsPunct(in_tokens, argument, '?') || IsPunct(in_tokens, argument, ':')) &&
+                    (close == NextSolid(in_tokens, argument + (IsPunct(in_tokens, argument, ':') ? 2 : 1), in_end));
+                if (type.empty() && isMarker)
+                {
+                    // A bound value is a literal of its value.
+                    out += "hs2_typeof(" + Render(in_tokens, next + 1, close, in_resolver) + ")";
+                    i = close + 1;
+                    continue;
+                }
+                if (type.empty())
+                {
+                    std::string call;
+                    for (std::size_t k = i; (k < in_end) && (k <= close); ++k)
+                    {
+                        call += in_tokens[k].m_text;
+                    }
+                    throw SqlError("0A000", 0, "The test server does not know the type of the argument of \"" + call + "\".");
+                }
+                // The argument stays in the text, unread, so an aggregate in it still groups.
+                out += "CASE WHEN 0 THEN (" + Render(in_tokens, next + 1, close, in_resolver) + ") ELSE '" + type + "' END";
+                i = close + 1;
+                continue;
             }
             if (IsWord(token, "cast") && IsPunct(in_tokens, next, '('))
             {
@@ -409,14 +518,17 @@ namespace
     {
         std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_sql);
         SparkTokens::RefuseDeepNesting(tokens);
-        // current_date() and current_timestamp(): SQLite knows them without brackets only.
+        // current_date(), current_timestamp() and now(): SQLite knows the first two without
+        // brackets only.
         for (std::size_t i = 0; i < tokens.size(); ++i)
         {
             const std::size_t open = SparkTokens::NextSolid(tokens, i + 1, tokens.size());
             const std::size_t close = SparkTokens::NextSolid(tokens, open + 1, tokens.size());
-            if ((SparkTokens::IsWord(tokens[i], "current_date") || SparkTokens::IsWord(tokens[i], "current_timestamp")) &&
+            const bool isNow = SparkTokens::IsWord(tokens[i], "now");
+            if ((isNow || SparkTokens::IsWord(tokens[i], "current_date") || SparkTokens::IsWord(tokens[i], "current_timestamp")) &&
                 SparkTokens::IsPunct(tokens, open, '(') && SparkTokens::IsPunct(tokens, close, ')'))
             {
+                tokens[i].m_text = isNow ? "current_timestamp" : tokens[i].m_text;
                 tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(i + 1),
                              tokens.begin() + static_cast<std::ptrdiff_t>(close + 1));
             }

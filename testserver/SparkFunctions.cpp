@@ -2013,6 +2013,210 @@ namespace
         sqlite3_result_null(io_context);
     }
 
+    // hs2_typeof(x): Spark's name of the type of a bound value, a literal of its value: a whole
+    // number an int (a bigint past 32 bits), a fraction a double, text a string, bytes binary.
+    void TypeOfValue(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const char* name = "void";
+        switch (sqlite3_value_type(in_values[0]))
+        {
+            case SQLITE_INTEGER:
+            {
+                const sqlite3_int64 value = sqlite3_value_int64(in_values[0]);
+                name = ((INT32_MIN <= value) && (value <= INT32_MAX)) ? "int" : "bigint";
+                break;
+            }
+            case SQLITE_FLOAT: name = "double"; break;
+            case SQLITE_TEXT: name = "string"; break;
+            case SQLITE_BLOB: name = "binary"; break;
+            default: break;
+        }
+        sqlite3_result_text(io_context, name, -1, SQLITE_STATIC);
+    }
+
+    // cot(x): the cotangent, 1 / tan(x).
+    void Cot(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        sqlite3_result_double(io_context, 1.0 / std::tan(sqlite3_value_double(in_values[0])));
+    }
+
+    // lpad and rpad(text, length[, pad]): the text cut or padded to length characters with the
+    // pad repeated (a space by default) before or after it; no length, or no pad to fill with,
+    // as Spark gives them.
+    template <bool IS_LEFT>
+    void Pad(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        const std::string text = TextOf(in_values[0]);
+        const int64_t length = sqlite3_value_int64(in_values[1]);
+        const std::string pad = (3 == in_count) ? TextOf(in_values[2]) : std::string(" ");
+        // Each character's start, and the end after them.
+        const std::vector<std::size_t> starts = CharacterStarts(text);
+        const int64_t count = static_cast<int64_t>(starts.size()) - 1;
+        if (length <= 0)
+        {
+            ResultText(io_context, std::string());
+            return;
+        }
+        if (length <= count)
+        {
+            ResultText(io_context, text.substr(0, starts[static_cast<std::size_t>(length)]));
+            return;
+        }
+        const std::vector<std::size_t> padStarts = CharacterStarts(pad);
+        const std::size_t padCount = padStarts.size() - 1;
+        std::string fill;
+        for (int64_t i = 0; (0 < padCount) && (i < length - count); ++i)
+        {
+            const std::size_t at = static_cast<std::size_t>(i) % padCount;
+            fill += pad.substr(padStarts[at], padStarts[at + 1] - padStarts[at]);
+        }
+        ResultText(io_context, IS_LEFT ? fill + text : text + fill);
+    }
+
+    // last_day(date): the last day of its month.
+    void LastDay(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment moment;
+        if (!MomentOrNull(io_context, in_values[0], moment))
+        {
+            return;
+        }
+        int64_t year = 0, month = 0, day = 0;
+        CivilFromDays(moment.m_days, year, month, day);
+        ResultText(io_context, DateText(DaysFromCivil(year, month, DaysInMonth(year, month))));
+    }
+
+    const char* const DAY_NAMES[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
+    const char* const MONTH_NAMES[] = {"January", "February", "March",     "April",   "May",      "June",
+                                       "July",    "August",   "September", "October", "November", "December"};
+
+    // dayname(date) and monthname(date): the day's or month's English name in three letters.
+    template <bool IS_DAY>
+    void ShortName(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment moment;
+        if (!MomentOrNull(io_context, in_values[0], moment))
+        {
+            return;
+        }
+        int64_t year = 0, month = 0, day = 0;
+        CivilFromDays(moment.m_days, year, month, day);
+        const std::string name = IS_DAY ? DAY_NAMES[((moment.m_days % 7) + 7 + 4) % 7] : MONTH_NAMES[month - 1];
+        ResultText(io_context, name.substr(0, 3));
+    }
+
+    // date_format(moment, pattern): the moment in Java's pattern letters (y M d E H h m s S a, text
+    // in single quotes); NULL for a value that is no moment.
+    void DateFormat(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment moment;
+        if (!MomentOrNull(io_context, in_values[0], moment))
+        {
+            return;
+        }
+        const std::string pattern = TextOf(in_values[1]);
+        int64_t year = 0, month = 0, day = 0;
+        CivilFromDays(moment.m_days, year, month, day);
+        const int64_t hour = moment.m_seconds / 3600;
+        const auto padded = [](int64_t in_value, std::size_t in_width) {
+            std::string digits = std::to_string(in_value);
+            return (digits.size() < in_width) ? std::string(in_width - digits.size(), '0') + digits : digits;
+        };
+        std::string out;
+        for (std::size_t i = 0; i < pattern.size();)
+        {
+            const char letter = pattern[i];
+            std::size_t run = 1;
+            while ((i + run < pattern.size()) && (pattern[i + run] == letter))
+            {
+                ++run;
+            }
+            if ('\'' == letter)
+            {
+                const std::size_t close = pattern.find('\'', i + 1);
+                out += (1 == close - i) ? std::string("'") : pattern.substr(i + 1, close - i - 1);
+                i = (std::string::npos == close) ? pattern.size() : close + 1;
+                continue;
+            }
+            const std::string dayName = DAY_NAMES[((moment.m_days % 7) + 7 + 4) % 7];
+            const std::string monthName = MONTH_NAMES[month - 1];
+            switch (letter)
+            {
+                case 'y': out += (2 == run) ? padded(year % 100, 2) : padded(year, run); break;
+                case 'M': out += (run <= 2) ? padded(month, run) : (3 == run) ? monthName.substr(0, 3) : monthName; break;
+                case 'd': out += padded(day, run); break;
+                case 'D': out += padded(moment.m_days - DaysFromCivil(year, 1, 1) + 1, run); break;
+                case 'E': out += (run <= 3) ? dayName.substr(0, 3) : dayName; break;
+                case 'H': out += padded(hour, run); break;
+                case 'h': out += padded((0 == hour % 12) ? 12 : hour % 12, run); break;
+                case 'm': out += padded(moment.m_seconds / 60 % 60, run); break;
+                case 's': out += padded(moment.m_seconds % 60, run); break;
+                case 'S': out += (moment.m_fraction + std::string(run, '0')).substr(0, run); break;
+                case 'a': out += (hour < 12) ? "AM" : "PM"; break;
+                default:
+                    if (std::isalpha(static_cast<unsigned char>(letter)))
+                    {
+                        sqlite3_result_error(io_context, "hs2: a date pattern letter the test server does not read", -1);
+                        return;
+                    }
+                    out += pattern.substr(i, run);
+                    break;
+            }
+            i += run;
+        }
+        ResultText(io_context, out);
+    }
+
+    // The variances and standard deviations, over the numbers of a group (Welford's sums).
+    struct Spread
+    {
+        int64_t m_count = 0;
+        double m_mean = 0;
+        double m_squares = 0;
+    };
+
+    void SpreadStep(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        auto* spread = static_cast<Spread*>(sqlite3_aggregate_context(io_context, sizeof(Spread)));
+        if ((nullptr == spread) || (SQLITE_NULL == sqlite3_value_type(in_values[0])))
+        {
+            return;
+        }
+        const double value = sqlite3_value_double(in_values[0]);
+        ++spread->m_count;
+        const double delta = value - spread->m_mean;
+        spread->m_mean += delta / static_cast<double>(spread->m_count);
+        spread->m_squares += delta * (value - spread->m_mean);
+    }
+
+    // IS_SAMPLE: over n - 1 (NULL for one value), else n; IS_ROOT: the standard deviation.
+    template <bool IS_SAMPLE, bool IS_ROOT>
+    void SpreadFinal(sqlite3_context* io_context)
+    {
+        const auto* spread = static_cast<Spread*>(sqlite3_aggregate_context(io_context, 0));
+        const int64_t count = spread ? spread->m_count : 0;
+        if ((0 == count) || (IS_SAMPLE && (1 == count)))
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        const double variance = spread->m_squares / static_cast<double>(IS_SAMPLE ? count - 1 : count);
+        sqlite3_result_double(io_context, IS_ROOT ? std::sqrt(variance) : variance);
+    }
+
+    struct Aggregate
+    {
+        const char* m_name;
+        void (*m_final)(sqlite3_context*);
+    };
+
+    const Aggregate AGGREGATES[] = {
+        {"stddev", &SpreadFinal<true, true>},     {"std", &SpreadFinal<true, true>},
+        {"stddev_samp", &SpreadFinal<true, true>}, {"stddev_pop", &SpreadFinal<false, true>},
+        {"variance", &SpreadFinal<true, false>},  {"var_samp", &SpreadFinal<true, false>},
+        {"var_pop", &SpreadFinal<false, false>},
+    };
+
     struct Registration
     {
         const char* m_name;
@@ -2099,6 +2303,14 @@ namespace
         {"hs2_compare_number", 2, &NullSafe<CompareNumber>, true},
         {"hs2_add_interval", 9, &NullSafe<AddInterval>, true},
         {"hs2_null_in_subquery", 1, &NullInSubquery, true},
+        {"hs2_typeof", 1, &TypeOfValue, true},
+        {"cot", 1, &NullSafe<Cot>, true},
+        {"lpad", 2, &NullSafe<Pad<true>>, true},
+        {"lpad", 3, &NullSafe<Pad<true>>, true},
+        {"rpad", 2, &NullSafe<Pad<false>>, true},
+        {"rpad", 3, &NullSafe<Pad<false>>, true},
+        {"last_day", 1, &NullSafe<LastDay>, true},
+        {"date_format", 2, &NullSafe<DateFormat>, true},
         {"like", 2, &NullSafe<Like<true>>, true},
         {"like", 3, &NullSafe<Like<true>>, true},
         {"hs2_like_nocase", 2, &NullSafe<Like<false>>, true},
@@ -2116,6 +2328,19 @@ namespace
                                     SQLITE_UTF8 | (r.m_isDeterministic ? SQLITE_DETERMINISTIC : 0),
                                     const_cast<EvaluationMode*>(in_mode), r.m_body,
                                     nullptr, nullptr);
+        }
+        for (const SparkFunctionBodies::Aggregate& a : SparkFunctionBodies::AGGREGATES)
+        {
+            sqlite3_create_function(io_db, a.m_name, 1, SQLITE_UTF8, nullptr, nullptr, &SparkFunctionBodies::SpreadStep,
+                                    a.m_final);
+        }
+        // Spark 4's dayname and monthname; 3.5 has neither.
+        if (in_mode && (SparkRelease::SPARK_4_3 == in_mode->m_release))
+        {
+            sqlite3_create_function(io_db, "dayname", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                    &SparkFunctionBodies::NullSafe<SparkFunctionBodies::ShortName<true>>, nullptr, nullptr);
+            sqlite3_create_function(io_db, "monthname", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                    &SparkFunctionBodies::NullSafe<SparkFunctionBodies::ShortName<false>>, nullptr, nullptr);
         }
     }
 }

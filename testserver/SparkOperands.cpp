@@ -223,9 +223,14 @@ namespace SparkOperands
 
     bool IsMarkedText(const std::vector<Token>& in_tokens, std::size_t in_first)
     {
+        return IsMarked(in_tokens, in_first, TEXT_OPERAND);
+    }
+
+    bool IsMarked(const std::vector<Token>& in_tokens, std::size_t in_first, const char* in_marker)
+    {
         for (std::size_t i = in_first; (0 < i) && (Kind::SPACE == in_tokens[i - 1].m_kind); --i)
         {
-            if (TEXT_OPERAND == in_tokens[i - 1].m_text)
+            if (in_marker == in_tokens[i - 1].m_text)
             {
                 return true;
             }

@@ -43,9 +43,27 @@ namespace SparkOperands
     /// Spark writes otherwise than SQLite: "/*hs2_from:DECIMAL(10,2)*/".
     constexpr const char* CAST_SOURCE = "/*hs2_from:";
 
+    /// The head of the comment the typing writes before the argument of typeof() whose type it
+    /// knows, with Spark's name of that type: "/*hs2_type:decimal(18,4)*/".
+    constexpr const char* TYPE_OF = "/*hs2_type:";
+
+    /// The comment the typing writes before a DECIMAL operand of a comparison, whose value SQLite
+    /// holds as text: it is compared by its column's collation, not cast as a text is.
+    constexpr const char* DECIMAL_OPERAND = "/*hs2_decimal*/";
+
+    /// The head of the comment the typing writes before an operand of IN that Spark compares in
+    /// another type than SQLite would: "/*hs2_in:text*/" (a number beside texts, compared as
+    /// text), "/*hs2_in:64*/" or "/*hs2_in:0*/" (a text beside numbers in ANSI mode, cast as
+    /// hs2_compare_number casts it).
+    constexpr const char* IN_OPERAND = "/*hs2_in:";
+
     /// True when TEXT_OPERAND comes before the operand that starts at in_first, among the space
     /// before it.
     bool IsMarkedText(const std::vector<Token>& in_tokens, std::size_t in_first);
+
+    /// True when in_marker comes before the operand that starts at in_first, among the space
+    /// before it.
+    bool IsMarked(const std::vector<Token>& in_tokens, std::size_t in_first, const char* in_marker);
 }
 }
 }

@@ -465,6 +465,33 @@ void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_sch
             ThrowUnsupportedType(in_sql, solids[i + 1]);
         }
     }
+    const bool isFunction = IsWordAt(solids, 0, "create") && std::any_of(solids.begin(), solids.end(), [](const Solid& in_s) {
+        return IsWord(*in_s.m_token, "function");
+    });
+    for (std::size_t i = 1; i < solids.size(); ++i)
+    {
+        // A quoted text is no alias: after AS, or in double quotes after a value (SQLite's
+        // reading of "k" as a name).
+        const Token& token = *solids[i].m_token;
+        const Token& before = *solids[i - 1].m_token;
+        const bool isAfterValue = (Kind::NAME == before.m_kind) || IsPunctAt(solids, i - 1, ')') ||
+                                  ((Kind::OTHER == before.m_kind) && std::isdigit(static_cast<unsigned char>(before.m_text[0])));
+        if ((Kind::STRING == token.m_kind) && !isFunction &&
+            (IsWord(before, "as") || (isAfterValue && ('"' == token.m_text[0]))))
+        {
+            ThrowSyntaxError(in_sql, solids[i],
+                             ('\'' == token.m_text[0]) ? ": extra input '" + token.m_text + "'" : std::string());
+        }
+        // Spark's grammar has CHAR and VARCHAR, not CHARACTER VARYING, and DOUBLE, not DOUBLE PRECISION.
+        if ((IsWord(before, "character") || IsWord(before, "char")) && IsWord(token, "varying"))
+        {
+            ThrowSyntaxError(in_sql, solids[i], ": missing ')'");
+        }
+        if (IsWord(before, "double") && IsWord(token, "precision"))
+        {
+            ThrowSyntaxError(in_sql, solids[i], ": extra input '" + token.m_text + "'");
+        }
+    }
 }
 }
 }

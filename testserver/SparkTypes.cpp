@@ -110,7 +110,8 @@ namespace
     }
 
     // The type of "l op r" for op one of + - * / % d (div) p (pmod); in_isAnsi: in ANSI mode.
-    Typed Arithmetic(char in_op, Typed in_left, Typed in_right, bool in_isAnsi = false)
+    Typed Arithmetic(char in_op, Typed in_left, Typed in_right, bool in_isAnsi = false,
+                     SparkRelease in_release = SparkRelease::SPARK_3_5)
     {
         if (!in_left.m_isKnown || !in_right.m_isKnown)
         {
@@ -159,7 +160,10 @@ namespace
         }
         if (isFloat)
         {
-            return Known(TTypeId::FLOAT_TYPE);
+            // Spark 4 widens a FLOAT beside an integral type to a DOUBLE.
+            const bool isBothFloat = (TTypeId::FLOAT_TYPE == left) && (TTypeId::FLOAT_TYPE == right);
+            return Known(((SparkRelease::SPARK_4_3 == in_release) && !isBothFloat) ? TTypeId::DOUBLE_TYPE
+                                                                                 : TTypeId::FLOAT_TYPE);
         }
         if (!isDecimal)
         {
@@ -330,11 +334,11 @@ namespace
         {"current_timestamp", TTypeId::TIMESTAMP_TYPE}, {"date_add", TTypeId::DATE_TYPE},
         {"date_format", TTypeId::STRING_TYPE}, {"date_from_unix_date", TTypeId::DATE_TYPE},
         {"date_sub", TTypeId::DATE_TYPE}, {"date_trunc", TTypeId::TIMESTAMP_TYPE}, {"datediff", TTypeId::INT_TYPE},
-        {"day", TTypeId::INT_TYPE}, {"dayofmonth", TTypeId::INT_TYPE}, {"dayofweek", TTypeId::INT_TYPE},
+        {"day", TTypeId::INT_TYPE}, {"dayname", TTypeId::STRING_TYPE}, {"dayofmonth", TTypeId::INT_TYPE}, {"dayofweek", TTypeId::INT_TYPE},
         {"dayofyear", TTypeId::INT_TYPE}, {"from_unixtime", TTypeId::STRING_TYPE},
         {"from_utc_timestamp", TTypeId::TIMESTAMP_TYPE}, {"hour", TTypeId::INT_TYPE}, {"last_day", TTypeId::DATE_TYPE},
         {"make_date", TTypeId::DATE_TYPE}, {"make_timestamp", TTypeId::TIMESTAMP_TYPE}, {"minute", TTypeId::INT_TYPE},
-        {"month", TTypeId::INT_TYPE}, {"months_between", TTypeId::DOUBLE_TYPE}, {"next_day", TTypeId::DATE_TYPE},
+        {"month", TTypeId::INT_TYPE}, {"monthname", TTypeId::STRING_TYPE}, {"months_between", TTypeId::DOUBLE_TYPE}, {"next_day", TTypeId::DATE_TYPE},
         {"now", TTypeId::TIMESTAMP_TYPE}, {"quarter", TTypeId::INT_TYPE}, {"second", TTypeId::INT_TYPE},
         {"timestamp_seconds", TTypeId::TIMESTAMP_TYPE}, {"timestampadd", TTypeId::TIMESTAMP_TYPE},
         {"timestampdiff", TTypeId::BIGINT_TYPE}, {"to_date", TTypeId::DATE_TYPE},
@@ -355,7 +359,7 @@ namespace
         {"acos", TTypeId::DOUBLE_TYPE}, {"ascii", TTypeId::INT_TYPE}, {"asin", TTypeId::DOUBLE_TYPE},
         {"atan", TTypeId::DOUBLE_TYPE}, {"bit_length", TTypeId::INT_TYPE}, {"cbrt", TTypeId::DOUBLE_TYPE},
         {"char_length", TTypeId::INT_TYPE}, {"character_length", TTypeId::INT_TYPE}, {"concat_ws", TTypeId::STRING_TYPE},
-        {"cos", TTypeId::DOUBLE_TYPE}, {"count", TTypeId::BIGINT_TYPE}, {"cume_dist", TTypeId::DOUBLE_TYPE},
+        {"cos", TTypeId::DOUBLE_TYPE}, {"cot", TTypeId::DOUBLE_TYPE}, {"count", TTypeId::BIGINT_TYPE}, {"cume_dist", TTypeId::DOUBLE_TYPE},
         {"current_catalog", TTypeId::STRING_TYPE}, {"dense_rank", TTypeId::INT_TYPE},
         {"current_database", TTypeId::STRING_TYPE}, {"current_schema", TTypeId::STRING_TYPE},
         {"current_user", TTypeId::STRING_TYPE}, {"degrees", TTypeId::DOUBLE_TYPE}, {"exp", TTypeId::DOUBLE_TYPE}, {"initcap", TTypeId::STRING_TYPE}, {"lcase", TTypeId::STRING_TYPE},
@@ -372,7 +376,7 @@ namespace
         {"space", TTypeId::STRING_TYPE}, {"sqrt", TTypeId::DOUBLE_TYPE}, {"stddev", TTypeId::DOUBLE_TYPE},
         {"stddev_pop", TTypeId::DOUBLE_TYPE}, {"stddev_samp", TTypeId::DOUBLE_TYPE}, {"substr", TTypeId::STRING_TYPE},
         {"substring", TTypeId::STRING_TYPE}, {"tan", TTypeId::DOUBLE_TYPE}, {"translate", TTypeId::STRING_TYPE},
-        {"trim", TTypeId::STRING_TYPE}, {"ucase", TTypeId::STRING_TYPE}, {"upper", TTypeId::STRING_TYPE},
+        {"trim", TTypeId::STRING_TYPE}, {"typeof", TTypeId::STRING_TYPE}, {"ucase", TTypeId::STRING_TYPE}, {"upper", TTypeId::STRING_TYPE},
         {"var_pop", TTypeId::DOUBLE_TYPE}, {"var_samp", TTypeId::DOUBLE_TYPE}, {"variance", TTypeId::DOUBLE_TYPE},
     };
 
@@ -470,14 +474,15 @@ namespace
         /// The type of the column, or of a scalar subquery's one column, whose text spans in_begin to in_end.
         using ColumnOf = std::function<Typed(std::size_t in_begin, std::size_t in_end)>;
 
-        /// in_ansi: ANSI mode, in that release's form; arithmetic of two texts is then refused.
+        /// in_release: the release whose rules and error forms hold; in_isAnsi: ANSI mode, where
+        /// arithmetic of two texts is refused.
         /// With io_edits, the date arithmetic is collected there instead, and the arithmetic of
         /// dates and timestamps that Spark refuses is refused only with in_isRefusing.
         ExpressionTyper(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end, const ColumnOf& in_column,
-                        const ColumnOf& in_subquery, std::optional<SparkRelease> in_ansi,
+                        const ColumnOf& in_subquery, SparkRelease in_release, bool in_isAnsi,
                         std::vector<OperandEdit>* io_edits = nullptr, bool in_isRefusing = false)
             : m_tokens(in_tokens), m_end(in_end), m_at(NextSolid(in_tokens, in_begin, in_end)), m_column(in_column),
-              m_subquery(in_subquery), m_ansi(in_ansi), m_edits(io_edits), m_isRefusing(!io_edits || in_isRefusing)
+              m_subquery(in_subquery), m_release(in_release), m_isAnsi(in_isAnsi), m_edits(io_edits), m_isRefusing(!io_edits || in_isRefusing)
         {
         }
 
@@ -537,7 +542,7 @@ namespace
             return text;
         }
 
-        SparkRelease Release() const { return m_ansi ? *m_ansi : SparkRelease::SPARK_3_5; }
+        SparkRelease Release() const { return m_release; }
 
         // The expression from in_begin to in_end as Spark names it, else as written.
         std::string SparkText(std::size_t in_begin, std::size_t in_end) const
@@ -709,14 +714,14 @@ namespace
         void RefuseTextOperands(char in_op, const Typed& in_left, const Typed& in_right, std::size_t in_leftAt,
                                 std::size_t in_opAt, std::size_t in_rightAt)
         {
-            if (m_edits || !m_ansi || !in_left.m_isKnown || !in_right.m_isKnown || !IsStringLike(in_left.m_type.m_typeId) ||
+            if (m_edits || !m_isAnsi || !in_left.m_isKnown || !in_right.m_isKnown || !IsStringLike(in_left.m_type.m_typeId) ||
                 !IsStringLike(in_right.m_type.m_typeId) || ('d' == in_op))
             {
                 return;
             }
             const std::string expression = "(" + OperandText(in_leftAt, in_opAt) + " " + std::string(1, in_op) + " " +
                 OperandText(in_rightAt, m_at) + ")";
-            throw SqlError("42K09", 0, BinaryOperatorTypeText(*m_ansi, expression, in_op));
+            throw SqlError("42K09", 0, BinaryOperatorTypeText(m_release, expression, in_op));
         }
 
         void Expect(char in_c)
@@ -732,15 +737,176 @@ namespace
 
         // Past the bracket group that opens here; a query in it ("IN (SELECT ...)", "EXISTS (...)")
         // is read as a subquery is, for its refusals and its arithmetic.
-        void Subquery()
+        Typed Subquery()
         {
             const std::size_t open = m_at;
             const std::size_t first = NextSolid(m_tokens, open + 1, m_end);
             SkipGroup();
             if (!m_isFailed && (first < m_end) && (IsWord(m_tokens[first], "select") || IsWord(m_tokens[first], "with")))
             {
-                m_subquery(first, PreviousSolid(m_tokens, m_at - 1));
+                return m_subquery(first, PreviousSolid(m_tokens, m_at - 1));
             }
+            return Typed();
+        }
+
+        // The kind of value IN compares: 'n' a number, 's' text, 'x' bytes, 'b' a boolean, 'm' a
+        // date or timestamp; 0 for NULL and what is not known.
+        static char InKind(const Typed& in_typed)
+        {
+            const TTypeId::type type = in_typed.m_type.m_typeId;
+            return !in_typed.m_isKnown                      ? 0
+                   : IsNumeric(type)                        ? 'n'
+                   : IsStringLike(type)                     ? 's'
+                   : (TTypeId::BINARY_TYPE == type)         ? 'x'
+                   : (TTypeId::BOOLEAN_TYPE == type)        ? 'b'
+                   : IsMoment(in_typed)                     ? 'm'
+                                                            : 0;
+        }
+
+        // True where Spark finds no common type of two values IN compares: bytes, booleans, dates
+        // and numbers with one another (text goes with any, in a list from 4.x with bytes too).
+        bool IsInMismatch(const Typed& in_a, const Typed& in_b, bool in_isList) const
+        {
+            const char a = InKind(in_a);
+            const char b = InKind(in_b);
+            if ((0 == a) || (0 == b) || (a == b))
+            {
+                return false;
+            }
+            if (('s' == a) || ('s' == b))
+            {
+                return in_isList && (SparkRelease::SPARK_3_5 == m_release) && (('x' == a) || ('x' == b));
+            }
+            return true;
+        }
+
+        // The list or subquery after IN, whose types Spark checks against the value's (in_left,
+        // whose text spans in_leftAt to in_leftEnd).
+        void InOperand(const Typed& in_left, std::size_t in_leftAt, std::size_t in_leftEnd)
+        {
+            const std::size_t open = m_at;
+            const std::size_t first = NextSolid(m_tokens, open + 1, m_end);
+            const std::size_t close = IsPunctAt('(') ? MatchingClose(m_tokens, open, m_end) : std::string::npos;
+            if ((std::string::npos == close) || (first >= close) || IsWord(m_tokens[first], "select") ||
+                IsWord(m_tokens[first], "with"))
+            {
+                const Typed column = Subquery();
+                if (m_isRefusing && !m_isFailed && IsInMismatch(in_left, column, false))
+                {
+                    const std::string left = SparkText(in_leftAt, in_leftEnd);
+                    throw SqlError("42K09", 0,
+                                   InSubqueryTypesText(Release(), left, Lower(TypeText(in_left)),
+                                                       SubqueryColumnName(first, close), Lower(TypeText(column))));
+                }
+                return;
+            }
+            // The items, each typed as an expression of its own.
+            std::vector<Typed> items;
+            std::vector<std::string> texts;
+            std::size_t at = first;
+            int depth = 0;
+            for (std::size_t i = first; i <= close; ++i)
+            {
+                depth += IsPunct(m_tokens, i, '(') ? 1 : 0;
+                depth -= ((i < close) && IsPunct(m_tokens, i, ')')) ? 1 : 0;
+                if ((i == close) || ((0 == depth) && IsPunct(m_tokens, i, ',')))
+                {
+                    ExpressionTyper item(m_tokens, at, i, m_column, m_subquery, m_release, m_isAnsi, m_edits, m_isRefusing);
+                    items.push_back(item.Item());
+                    texts.push_back(SparkText(at, i));
+                    at = i + 1;
+                }
+            }
+            m_at = NextSolid(m_tokens, close + 1, m_end);
+            MarkInOperands(in_left, in_leftAt, in_leftEnd, items, first, close);
+            const bool isMismatch = std::any_of(items.begin(), items.end(), [&](const Typed& in_item) {
+                return IsInMismatch(in_left, in_item, true);
+            });
+            if (!m_isRefusing || !isMismatch)
+            {
+                return;
+            }
+            std::string expression = "(" + SparkText(in_leftAt, in_leftEnd) + " IN (";
+            std::vector<std::string> types{TypeText(in_left)};
+            for (std::size_t i = 0; i < items.size(); ++i)
+            {
+                expression += ((0 == i) ? "" : ", ") + texts[i];
+                types.push_back(items[i].m_isKnown ? TypeText(items[i]) : std::string("VOID"));
+            }
+            throw SqlError("42K09", 0, InListTypesText(Release(), expression + "))", types));
+        }
+
+        // In the collecting pass, a text IN a list of numbers (or a number IN texts): Spark compares
+        // them as texts, in ANSI mode casts the texts to BIGINT (beside whole numbers) or DOUBLE.
+        void MarkInOperands(const Typed& in_left, std::size_t in_leftAt, std::size_t in_leftEnd,
+                            const std::vector<Typed>& in_items, std::size_t in_first, std::size_t in_close)
+        {
+            const char left = InKind(in_left);
+            const bool isMixed = !in_items.empty() && std::all_of(in_items.begin(), in_items.end(), [&](const Typed& in_item) {
+                const char item = InKind(in_item);
+                return (('s' == left) && ('n' == item)) || (('n' == left) && ('s' == item));
+            });
+            if (!m_edits || m_isFailed || !isMixed)
+            {
+                return;
+            }
+            const bool isWhole = std::all_of(in_items.begin(), in_items.end(), [](const Typed& in_item) {
+                return 0 < IntegralRank(in_item.m_type.m_typeId);
+            }) && (('s' == left) || (0 < IntegralRank(in_left.m_type.m_typeId)));
+            const std::string marker =
+                std::string(SparkOperands::IN_OPERAND) + (!m_isAnsi ? "text" : isWhole ? "64" : "0") + "*/";
+            // The operands to mark, each a single operand: the numbers when compared as texts,
+            // else the texts.
+            std::vector<std::pair<std::size_t, std::size_t>> spans;
+            if (('s' == left) == m_isAnsi)
+            {
+                spans.emplace_back(NextSolid(m_tokens, in_leftAt, in_leftEnd), in_leftEnd);
+            }
+            else
+            {
+                std::size_t at = in_first;
+                int depth = 0;
+                for (std::size_t i = in_first; i <= in_close; ++i)
+                {
+                    depth += IsPunct(m_tokens, i, '(') ? 1 : 0;
+                    depth -= ((i < in_close) && IsPunct(m_tokens, i, ')')) ? 1 : 0;
+                    if ((i == in_close) || ((0 == depth) && IsPunct(m_tokens, i, ',')))
+                    {
+                        spans.emplace_back(NextSolid(m_tokens, at, i), PreviousSolid(m_tokens, i - 1) + 1);
+                        at = i + 1;
+                    }
+                }
+            }
+            const bool isSingle = std::all_of(spans.begin(), spans.end(), [&](const std::pair<std::size_t, std::size_t>& in_span) {
+                return (in_span.first < in_span.second) &&
+                       (SparkOperands::OperandEnd(m_tokens, in_span.first) == PreviousSolid(m_tokens, in_span.second - 1));
+            });
+            for (std::size_t i = 0; isSingle && (i < spans.size()); ++i)
+            {
+                MarkText(spans[i].first, spans[i].second, marker);
+            }
+        }
+
+        // The name Spark gives the one column of the subquery that opens at in_first: a name as
+        // it stands, any other expression in back quotes.
+        std::string SubqueryColumnName(std::size_t in_first, std::size_t in_close) const
+        {
+            const std::size_t begin = NextSolid(m_tokens, in_first + 1, in_close);
+            std::size_t end = begin;
+            int depth = 0;
+            while ((end < in_close) &&
+                   !((0 == depth) && (IsPunct(m_tokens, end, ',') || IsClauseWord(m_tokens[end]) || IsWord(m_tokens[end], "from"))))
+            {
+                depth += IsPunct(m_tokens, end, '(') ? 1 : 0;
+                depth -= IsPunct(m_tokens, end, ')') ? 1 : 0;
+                ++end;
+            }
+            const std::size_t last = PreviousSolid(m_tokens, end - 1);
+            if ((begin == last) && IsNameToken(begin))
+            {
+                return NameText(m_tokens[begin]);
+            }
+            return "`" + SparkText(begin, end) + "`";
         }
 
         // Past the bracket group that opens here.
@@ -800,16 +966,27 @@ namespace
 
         Typed Comparison()
         {
+            const std::size_t leftAt = m_at;
             Typed typed = BitOr();
             while ((m_at < m_end) && !m_isFailed)
             {
                 if (IsComparisonPunct())
                 {
+                    const std::size_t opAt = m_at;
                     while (IsPunctAt('=') || IsPunctAt('<') || IsPunctAt('>') || IsPunctAt('!'))
                     {
                         Advance();
                     }
-                    BitOr();
+                    const std::size_t rightAt = m_at;
+                    const Typed right = BitOr();
+                    if (m_edits && IsType(typed, TTypeId::DECIMAL_TYPE))
+                    {
+                        MarkText(leftAt, PreviousSolid(m_tokens, opAt - 1) + 1, SparkOperands::DECIMAL_OPERAND);
+                    }
+                    if (m_edits && IsType(right, TTypeId::DECIMAL_TYPE))
+                    {
+                        MarkText(rightAt, PreviousSolid(m_tokens, m_at - 1) + 1, SparkOperands::DECIMAL_OPERAND);
+                    }
                 }
                 else if (IsWordAt("is"))
                 {
@@ -832,6 +1009,7 @@ namespace
                 else if (IsWordAt("not") || IsWordAt("like") || IsWordAt("ilike") || IsWordAt("rlike") ||
                          IsWordAt("regexp") || IsWordAt("in") || IsWordAt("between"))
                 {
+                    const std::size_t leftEnd = PreviousSolid(m_tokens, m_at - 1) + 1;
                     if (IsWordAt("not"))
                     {
                         Advance();
@@ -839,7 +1017,7 @@ namespace
                     if (IsWordAt("in"))
                     {
                         Advance();
-                        Subquery();
+                        InOperand(typed, leftAt, leftEnd);
                     }
                     else if (IsWordAt("between"))
                     {
@@ -915,7 +1093,7 @@ namespace
                 typeName += "(" + std::to_string(in_value.m_type.m_precision) + "," + std::to_string(in_value.m_type.m_scale) + ")";
             }
             throw SqlError("42K09", 0,
-                           IntervalOperandTypeText(m_ansi ? *m_ansi : SparkRelease::SPARK_3_5, OperandText(in_at, m_at),
+                           IntervalOperandTypeText(m_release, OperandText(in_at, m_at),
                                                    OperandText(in_valueAt, in_valueEnd), typeName));
         }
 
@@ -959,7 +1137,7 @@ namespace
                 }
                 typed = isInterval  ? IntervalSum(isLeftInterval ? right : typed)
                         : ('|' == op) ? Known(TTypeId::STRING_TYPE)
-                                      : Arithmetic(op, typed, right, m_ansi.has_value());
+                                      : Arithmetic(op, typed, right, m_isAnsi, m_release);
                 isLeftInterval = false;
             }
             return typed;
@@ -982,7 +1160,7 @@ namespace
                 {
                     MarkTextOperands(typed, right, leftAt, opAt, rightAt);
                 }
-                typed = Arithmetic(op, typed, right, m_ansi.has_value());
+                typed = Arithmetic(op, typed, right, m_isAnsi, m_release);
             }
             return typed;
         }
@@ -1334,6 +1512,7 @@ namespace
                     }
                 }
                 RefuseDays(in_name, arguments, spans, in_open, close);
+                MarkTypeOf(in_name, arguments, spans);
                 typed = CallType(in_name, arguments);
             }
             m_at = NextSolid(m_tokens, close + 1, m_end);
@@ -1377,6 +1556,27 @@ namespace
             throw SqlError("42K09", 0,
                            UnexpectedInputTypeText(Release(), call, 2, DAYS_REQUIRED, DAYS_REQUIRED,
                                                    SparkText(in_spans[1].first, in_spans[1].second), TypeText(days)));
+        }
+
+        // In the collecting pass, the argument of typeof() whose type is known is marked with
+        // Spark's name of that type, which the call answers.
+        void MarkTypeOf(const std::string& in_name, const std::vector<Typed>& in_arguments,
+                        const std::vector<std::pair<std::size_t, std::size_t>>& in_spans)
+        {
+            if (!m_edits || m_isFailed || ("typeof" != in_name) || (1 != in_arguments.size()))
+            {
+                return;
+            }
+            const Typed& argument = in_arguments[0];
+            const TTypeId::type type = argument.m_type.m_typeId;
+            const bool isNamed = argument.m_isKnown && (IsNumeric(type) || IsStringLike(type) || IsMoment(argument) ||
+                                                        (TTypeId::NULL_TYPE == type) || (TTypeId::BOOLEAN_TYPE == type) ||
+                                                        (TTypeId::BINARY_TYPE == type));
+            if (isNamed)
+            {
+                MarkText(in_spans[0].first, in_spans[0].second,
+                         std::string(SparkOperands::TYPE_OF) + Lower(TypeText(argument)) + "*/");
+            }
         }
 
         // SUM and AVG by their operand's type.
@@ -1535,7 +1735,8 @@ namespace
         std::size_t m_at;
         const ColumnOf& m_column;
         const ColumnOf& m_subquery;
-        const std::optional<SparkRelease> m_ansi;
+        const SparkRelease m_release;
+        const bool m_isAnsi;
         std::vector<OperandEdit>* const m_edits;
         const bool m_isRefusing;
         bool m_isFailed = false;
@@ -1669,7 +1870,8 @@ namespace
         const std::vector<Token>& m_tokens;
         const ColumnTypeProbe& m_probe;
         const RelationProbe& m_relations;
-        std::optional<SparkRelease> m_ansi;
+        SparkRelease m_release;
+        bool m_isAnsi;
         /// Where the collecting pass gathers the date arithmetic of every query's clauses; null
         /// when the result columns are typed.
         std::vector<OperandEdit>* m_edits = nullptr;
@@ -1882,7 +2084,8 @@ namespace
              on = FindAtDepthZero(tokens, on + 1, in_end, isOn))
         {
             const std::size_t end = FindAtDepthZero(tokens, on + 1, in_end, endsCondition);
-            ExpressionTyper(tokens, on + 1, end, in_column, in_subquery, std::nullopt, in_scope.m_edits, true).Item();
+            ExpressionTyper(tokens, on + 1, end, in_column, in_subquery, in_scope.m_release, in_scope.m_isAnsi, in_scope.m_edits,
+                            true).Item();
         }
     }
 
@@ -1908,12 +2111,117 @@ namespace
                     const std::size_t comma = FindAtDepthZero(
                         tokens, item, next,
                         [](const std::vector<Token>& in_t, std::size_t in_i) { return IsPunct(in_t, in_i, ','); });
-                    ExpressionTyper(tokens, item, comma, in_column, in_subquery, std::nullopt, in_scope.m_edits, true)
+                    ExpressionTyper(tokens, item, comma, in_column, in_subquery, in_scope.m_release, in_scope.m_isAnsi,
+                                    in_scope.m_edits, true)
                         .Item();
                     item = comma + 1;
                 }
             }
             at = next;
+        }
+    }
+
+    /// A select item that is a column alone: its name (the last part, lower case) and alias.
+    struct PlainColumn
+    {
+        std::string m_name;
+        std::string m_alias;
+    };
+
+    // The item from in_begin to in_end when it is a name with its qualifiers and an optional alias.
+    std::optional<PlainColumn> ReadPlainColumn(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end)
+    {
+        static const char* const VALUES[] = {"current_date", "current_timestamp", "current_user", "true", "false", "null",
+                                             "user", "session_user", "current_catalog", "current_schema"};
+        std::size_t at = NextSolid(in_tokens, in_begin, in_end);
+        if (!IsNamePart(in_tokens, at, in_end) || std::any_of(std::begin(VALUES), std::end(VALUES), [&](const char* in_word) {
+                return IsWord(in_tokens[at], in_word);
+            }))
+        {
+            return std::nullopt;
+        }
+        PlainColumn column{Lower(NameText(in_tokens[at])), std::string()};
+        at = NextSolid(in_tokens, at + 1, in_end);
+        while (IsPunct(in_tokens, at, '.') && IsNamePart(in_tokens, NextSolid(in_tokens, at + 1, in_end), in_end))
+        {
+            at = NextSolid(in_tokens, at + 1, in_end);
+            column.m_name = Lower(NameText(in_tokens[at]));
+            at = NextSolid(in_tokens, at + 1, in_end);
+        }
+        if ((at < in_end) && IsWord(in_tokens[at], "as"))
+        {
+            at = NextSolid(in_tokens, at + 1, in_end);
+        }
+        if (IsNamePart(in_tokens, at, in_end))
+        {
+            column.m_alias = Lower(NameText(in_tokens[at]));
+            at = NextSolid(in_tokens, at + 1, in_end);
+        }
+        return (at >= in_end) ? std::optional<PlainColumn>(column) : std::nullopt;
+    }
+
+    // A stored column of the select list that a GROUP BY of names, positions and expressions
+    // neither groups nor aggregates, which Spark refuses (42803). in_items: each item's tokens and
+    // type; the list of GROUP BY is looked for from in_from to in_end. A GROUP BY Spark reads
+    // otherwise (ALL, ROLLUP, CUBE, GROUPING SETS) is left alone.
+    void RefuseMissingAggregation(const Scope& in_scope, const std::vector<std::pair<std::size_t, std::size_t>>& in_spans,
+                                  const std::vector<Item>& in_items, std::size_t in_from, std::size_t in_end)
+    {
+        const std::vector<Token>& tokens = in_scope.m_tokens;
+        const std::size_t group = FindAtDepthZero(tokens, in_from, in_end, [](const std::vector<Token>& in_t, std::size_t in_i) {
+            return IsWord(in_t[in_i], "group");
+        });
+        const std::size_t by = NextSolid(tokens, group + 1, in_end);
+        if ((group >= in_end) || (by >= in_end) || !IsWord(tokens[by], "by"))
+        {
+            return;
+        }
+        const std::size_t listEnd = FindAtDepthZero(tokens, by + 1, in_end, EndsFromClause);
+        std::vector<std::string> names;
+        std::vector<std::string> expressions;
+        std::vector<std::size_t> positions;
+        std::size_t at = by + 1;
+        while (at < listEnd)
+        {
+            const std::size_t comma = FindAtDepthZero(tokens, at, listEnd, [](const std::vector<Token>& in_t, std::size_t in_i) {
+                return IsPunct(in_t, in_i, ',');
+            });
+            for (std::size_t i = at; i < comma; ++i)
+            {
+                if (IsWord(tokens[i], "all") || IsWord(tokens[i], "rollup") || IsWord(tokens[i], "cube") ||
+                    IsWord(tokens[i], "grouping") || IsWord(tokens[i], "with"))
+                {
+                    return;
+                }
+            }
+            const std::size_t first = NextSolid(tokens, at, comma);
+            const std::optional<PlainColumn> name = ReadPlainColumn(tokens, at, comma);
+            if (name && name->m_alias.empty())
+            {
+                names.push_back(name->m_name);
+            }
+            else if ((first < comma) && (PreviousSolid(tokens, comma - 1) == first) && (Kind::OTHER == tokens[first].m_kind) &&
+                     std::isdigit(static_cast<unsigned char>(tokens[first].m_text[0])))
+            {
+                positions.push_back(static_cast<std::size_t>(std::strtoul(tokens[first].m_text.c_str(), nullptr, 10)));
+            }
+            expressions.push_back(Lower(TextOf(tokens, first, PreviousSolid(tokens, comma - 1) + 1)));
+            at = comma + 1;
+        }
+        const auto isIn = [](const auto& in_list, const auto& in_value) {
+            return std::find(in_list.begin(), in_list.end(), in_value) != in_list.end();
+        };
+        for (std::size_t i = 0; (i < in_spans.size()) && (i < in_items.size()); ++i)
+        {
+            const std::optional<PlainColumn> column = ReadPlainColumn(tokens, in_spans[i].first, in_spans[i].second);
+            const std::size_t first = NextSolid(tokens, in_spans[i].first, in_spans[i].second);
+            const bool isGrouped = !column || !in_items[i].m_typed.m_isKnown || isIn(names, column->m_name) ||
+                                   (!column->m_alias.empty() && isIn(names, column->m_alias)) || isIn(positions, i + 1) ||
+                                   isIn(expressions, Lower(TextOf(tokens, first, in_spans[i].second)));
+            if (!isGrouped)
+            {
+                throw SqlError("42803", 0, MissingAggregationText(in_scope.m_release, column->m_name));
+            }
         }
     }
 
@@ -2001,6 +2309,7 @@ namespace
             return relations.m_isPlain && isFound;
         };
         std::vector<Item> items;
+        std::vector<std::pair<std::size_t, std::size_t>> spans;
         std::size_t item = NextSolid(tokens, in_select + 1, from);
         if ((item < from) && (IsWord(tokens[item], "distinct") || IsWord(tokens[item], "all")))
         {
@@ -2031,10 +2340,15 @@ namespace
                 item = comma + 1;
                 continue;
             }
-            ExpressionTyper typer(tokens, item, comma, column, subquery, in_scope.m_ansi, in_scope.m_edits);
+            ExpressionTyper typer(tokens, item, comma, column, subquery, in_scope.m_release, in_scope.m_isAnsi, in_scope.m_edits);
             const Typed typed = typer.Item();
             items.push_back({typer.Name(), typed});
+            spans.emplace_back(item, comma);
             item = comma + 1;
+        }
+        if (!in_scope.m_edits && (spans.size() == items.size()))
+        {
+            RefuseMissingAggregation(in_scope, spans, items, fromEnd, in_end);
         }
         if (in_scope.m_edits)
         {
@@ -2191,7 +2505,7 @@ namespace
     }
 
     std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe,
-                                                            const RelationProbe& in_relations, std::optional<SparkRelease> in_ansi)
+                                                            const RelationProbe& in_relations, SparkRelease in_release, bool in_isAnsi)
     {
         using namespace SparkTypeRules;
         if (!IsQueryText(in_sql))
@@ -2203,7 +2517,7 @@ namespace
         const std::size_t end = tokens.size();
         const std::size_t first = NextSolid(tokens, 0, end);
         std::vector<std::optional<ColumnType>> types;
-        const Scope scope{tokens, in_probe, in_relations, in_ansi};
+        const Scope scope{tokens, in_probe, in_relations, in_release, in_isAnsi};
         for (const Item& item : QueryItems(scope, first, end, std::string(), std::vector<Cte>(), 0))
         {
             if (item.m_isRest)
@@ -2216,7 +2530,7 @@ namespace
     }
 
     std::string WithSparkArithmetic(const std::string& in_sql, const ColumnTypeProbe& in_probe,
-                                    const RelationProbe& in_relations)
+                                    const RelationProbe& in_relations, SparkRelease in_release, bool in_isAnsi)
     {
         using namespace SparkTypeRules;
         // An INSERT or a CREATE ... AS is read for the query it holds, never a long INSERT of values.
@@ -2224,8 +2538,16 @@ namespace
         const std::string head = (std::string::npos == start) ? std::string() : Lower(in_sql.substr(start, 6));
         const std::string lower = Lower(in_sql);
         const bool isHolder = (("insert" == head) || ("create" == head)) && (std::string::npos != lower.find("select"));
+        // IN, whose types Spark checks in every clause.
+        bool hasIn = false;
+        for (std::size_t at = lower.find("in"); !hasIn && (std::string::npos != at); at = lower.find("in", at + 1))
+        {
+            const auto isNamePart = [](char in_c) { return std::isalnum(static_cast<unsigned char>(in_c)) || ('_' == in_c); };
+            hasIn = ((0 == at) || !isNamePart(lower[at - 1])) && ((at + 2 >= lower.size()) || !isNamePart(lower[at + 2]));
+        }
         if ((!IsQueryText(in_sql) && !isHolder) ||
-            ((std::string::npos == in_sql.find_first_of("+-*")) && (std::string::npos == lower.find("cast"))))
+            ((std::string::npos == in_sql.find_first_of("+-*")) && (std::string::npos == lower.find("cast")) &&
+             (std::string::npos == lower.find("typeof")) && !hasIn && (std::string::npos == in_sql.find_first_of("<>="))))
         {
             return in_sql;
         }
@@ -2247,7 +2569,7 @@ namespace
             // The typing of the result columns refuses it in its turn.
             return in_sql;
         }
-        const Scope scope{tokens, in_probe, in_relations, std::nullopt, &edits};
+        const Scope scope{tokens, in_probe, in_relations, in_release, in_isAnsi, &edits};
         QueryItems(scope, query, tokens.size(), std::string(), std::vector<Cte>(), 0);
         return edits.empty() ? in_sql : WithOperandEdits(tokens, edits, 0, tokens.size());
     }

@@ -42,11 +42,12 @@ namespace TestServer
     /// in_relations, which also lists the columns a "*" stands for). nullopt for every other
     /// column, and where the typing does not reach: an operand of unknown type, the columns after
     /// a "*" over what it does not read (a table function, a NATURAL join or USING). Text nested
-    /// too deep is refused (SparkTokens::RefuseDeepNesting). In ANSI mode (in_ansi, the release whose form the error
-    /// takes) arithmetic of two texts is refused as Spark refuses it (SqlError 42K09).
+    /// too deep is refused (SparkTokens::RefuseDeepNesting). The types and errors are in_release's;
+    /// in ANSI mode (in_isAnsi) arithmetic of two texts is refused as Spark refuses it (SqlError 42K09).
     std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe,
                                                             const RelationProbe& in_relations = RelationProbe(),
-                                                            std::optional<SparkRelease> in_ansi = std::nullopt);
+                                                            SparkRelease in_release = SparkRelease::SPARK_3_5,
+                                                            bool in_isAnsi = false);
 
     /// A query (Spark text), or the query of an INSERT or a CREATE ... AS, with its arithmetic as
     /// Spark reads it, in every select list, condition (subqueries of IN and EXISTS too) and ORDER
@@ -56,8 +57,10 @@ namespace TestServer
     /// with SparkOperands::TEXT_OPERAND, as Spark casts it to a number even where it holds a date.
     /// A date minus a date (an interval) and a sum whose operands' types are not known stay as
     /// written, and so does any other statement. What Spark refuses there outside the select
-    /// lists is refused (SqlError 42K09, 0A000 for an interval), in Spark 3.5's form.
+    /// lists is refused (SqlError 42K09, 0A000 for an interval), in in_release's form. The argument
+    /// of typeof() whose type is known is marked with Spark's name of it (SparkOperands::TYPE_OF).
     std::string WithSparkArithmetic(const std::string& in_sql, const ColumnTypeProbe& in_probe,
-                                    const RelationProbe& in_relations);
+                                    const RelationProbe& in_relations, SparkRelease in_release = SparkRelease::SPARK_3_5,
+                                    bool in_isAnsi = false);
 }
 }

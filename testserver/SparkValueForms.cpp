@@ -501,7 +501,8 @@ namespace
                 first = right;
                 last = rightLast;
             }
-            if (std::string::npos == first)
+            // A DECIMAL column's text is compared by its collation, as the number it is.
+            if ((std::string::npos == first) || SparkOperands::IsMarked(io_tokens, first, SparkOperands::DECIMAL_OPERAND))
             {
                 continue;
             }

@@ -17,7 +17,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+
+#include <unistd.h>
 
 namespace Talvo
 {
@@ -567,6 +570,43 @@ namespace
         ReportAccess();
     }
 
+    bool SqliteDatabase::CreateSchema(const std::string& in_schema)
+    {
+        if (HasSchema(m_layout.m_primaryCatalog, in_schema))
+        {
+            return false;
+        }
+        Attach(m_layout.m_directory + "/" + in_schema + ".db", in_schema);
+        // The file is written at once, so other sessions find it.
+        ExecuteScript("PRAGMA \"" + in_schema + "\".user_version = 1;");
+        return true;
+    }
+
+    void SqliteDatabase::DropSchema(const std::string& in_schema, bool in_isCascade)
+    {
+        sqlite3_stmt* statement = nullptr;
+        const std::string objects = "SELECT count(*) FROM \"" + in_schema + "\".sqlite_master WHERE type IN ('table', 'view')";
+        int64_t count = 0;
+        if (SQLITE_OK == sqlite3_prepare_v2(m_db, objects.c_str(), -1, &statement, nullptr) &&
+            (SQLITE_ROW == sqlite3_step(statement)))
+        {
+            count = sqlite3_column_int64(statement, 0);
+        }
+        sqlite3_finalize(statement);
+        if ((0 < count) && !in_isCascade)
+        {
+            throw SqlError("2BP01", 0,
+                           "[SCHEMA_NOT_EMPTY] Cannot drop a schema `" + in_schema +
+                               "` because it contains objects.\nUse DROP SCHEMA ... CASCADE to drop the schema and all "
+                               "its objects." + ((SparkRelease::SPARK_4_3 == m_layout.m_release) ? " SQLSTATE: 2BP01" : ""));
+        }
+        DropKeptStatements();
+        ExecuteScript("DETACH DATABASE \"" + in_schema + "\";");
+        std::remove((m_layout.m_directory + "/" + in_schema + ".db").c_str());
+        std::remove((m_layout.m_directory + "/" + in_schema + ".db-wal").c_str());
+        std::remove((m_layout.m_directory + "/" + in_schema + ".db-shm").c_str());
+    }
+
     bool SqliteDatabase::HasSchema(const std::string& in_catalog, const std::string& in_schema)
     {
         sqlite3_stmt* statement = nullptr;
@@ -579,6 +619,27 @@ namespace
             found = SQLITE_ROW == sqlite3_step(statement);
         }
         sqlite3_finalize(statement);
+        // A schema another session made: its file is there.
+        std::string lower = in_schema;
+        for (char& c : lower)
+        {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        const bool isNamePlain = !lower.empty() && (std::string::npos == lower.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_"));
+        const std::string file = m_layout.m_directory + "/" + lower + ".db";
+        if (!found && isNamePlain && ("main" != lower) && (in_catalog.empty() || (in_catalog == m_layout.m_primaryCatalog)) &&
+            (0 == ::access(file.c_str(), F_OK)))
+        {
+            try
+            {
+                Attach(file, lower);
+                found = true;
+            }
+            catch (const SqlError&)
+            {
+                found = false;
+            }
+        }
         return found;
     }
 
@@ -593,6 +654,34 @@ namespace
         }
         sqlite3_finalize(statement);
         return type;
+    }
+
+    namespace
+    {
+        void ExecuteOrThrow(sqlite3* in_db, const std::string& in_sql)
+        {
+            const int rc = sqlite3_exec(in_db, in_sql.c_str(), nullptr, nullptr, nullptr);
+            if (SQLITE_OK != rc)
+            {
+                ThrowSqliteError(in_db, rc);
+            }
+        }
+
+        // The highest rowid of in_table (SQLite text), 0 when it has no rows.
+        sqlite3_int64 LastRowid(sqlite3* in_db, const std::string& in_table)
+        {
+            sqlite3_stmt* statement = nullptr;
+            const std::string sql = "SELECT max(rowid) FROM " + in_table;
+            int rc = sqlite3_prepare_v2(in_db, sql.c_str(), -1, &statement, nullptr);
+            rc = (SQLITE_OK == rc) ? sqlite3_step(statement) : rc;
+            const sqlite3_int64 last = (SQLITE_ROW == rc) ? sqlite3_column_int64(statement, 0) : 0;
+            sqlite3_finalize(statement);
+            if ((SQLITE_ROW != rc) && (SQLITE_DONE != rc))
+            {
+                ThrowSqliteError(in_db, rc);
+            }
+            return last;
+        }
     }
 
     SqliteCursor::SqliteCursor(std::shared_ptr<SqliteDatabase> in_db, const QuerySpec& in_query)
@@ -670,12 +759,25 @@ namespace
                 }
             }
 
+            // INSERT OVERWRITE: the table's rows up to its last rowid now go once the new ones are in.
+            const bool isOverwrite = !in_query.m_overwritten.empty();
+            sqlite3_int64 lastKept = 0;
+            if (isOverwrite)
+            {
+                ExecuteOrThrow(db, "SAVEPOINT hs2_overwrite");
+                lastKept = LastRowid(db, in_query.m_overwritten);
+            }
             Step();
             m_db->ReportAccess();
             const int count = sqlite3_column_count(m_statement);
             if (0 == count)
             {
                 m_changedRows = sqlite3_changes64(db);
+            }
+            if (isOverwrite)
+            {
+                ExecuteOrThrow(db, "DELETE FROM " + in_query.m_overwritten + " WHERE rowid <= " + std::to_string(lastKept));
+                ExecuteOrThrow(db, "RELEASE hs2_overwrite");
             }
             else if (0 <= in_query.m_rowLimit)
             {
@@ -704,6 +806,10 @@ namespace
         }
         catch (...)
         {
+            if (!in_query.m_overwritten.empty())
+            {
+                sqlite3_exec(db, "ROLLBACK TO hs2_overwrite; RELEASE hs2_overwrite", nullptr, nullptr, nullptr);
+            }
             sqlite3_finalize(m_statement);
             throw;
         }

@@ -92,8 +92,17 @@ namespace TestServer
         /// nullopt when the query does not prepare or its column is no stored column.
         std::optional<ColumnType> DeclaredColumnType(const std::string& in_sql);
 
-        /// True when the schema of the catalog (server names) is attached.
+        /// True when the schema of the catalog (server names) is attached; a schema of the primary
+        /// catalog that CREATE DATABASE made through another session is attached first.
         bool HasSchema(const std::string& in_catalog, const std::string& in_schema);
+
+        /// CREATE DATABASE: the primary catalog's schema in_schema (lower case), in its own file;
+        /// false when it is there already.
+        bool CreateSchema(const std::string& in_schema);
+
+        /// DROP DATABASE: the schema's file goes; with its tables and views only with in_isCascade
+        /// (SqlError 2BP01 otherwise).
+        void DropSchema(const std::string& in_schema, bool in_isCascade);
 
         sqlite3* Handle() { return m_db; }
 

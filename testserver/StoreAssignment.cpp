@@ -405,7 +405,7 @@ namespace
             {
                 select += ((0 < c) ? ", " : "") + TextOf(in_tokens, row[c].m_begin, row[c].m_end);
             }
-            types.push_back(SparkResultTypes(select, in_probe, in_relations));
+            types.push_back(SparkResultTypes(select, in_probe, in_relations, in_target.m_release));
             types.back().resize(count);
         }
         // Refused in the order of the columns, then of the rows; several rows are cast from their
@@ -430,7 +430,7 @@ namespace
                 select += select.empty() ? "SELECT " : " UNION ALL SELECT ";
                 select += TextOf(in_tokens, row.front().m_begin, row.back().m_end);
             }
-            common = SparkResultTypes(select, in_probe, in_relations);
+            common = SparkResultTypes(select, in_probe, in_relations, in_target.m_release);
             common.resize(count);
         }
         std::string out = TextOf(in_tokens, 0, rows.empty() ? in_tokens.size() : rows.front().front().m_begin);
@@ -468,7 +468,7 @@ namespace
                                   const RelationProbe& in_relations, const StoreTarget& in_target)
     {
         const std::string query = TextOf(in_tokens, in_insert.m_body, in_insert.m_end);
-        std::vector<std::optional<ColumnType>> types = SparkResultTypes(query, in_probe, in_relations);
+        std::vector<std::optional<ColumnType>> types = SparkResultTypes(query, in_probe, in_relations, in_target.m_release);
         const std::string unchanged = TextOf(in_tokens, 0, in_tokens.size());
         if (types.size() > in_targets.size())
         {

@@ -235,7 +235,8 @@ namespace
             {
                 processor = std::make_shared<FetchReplayProcessor>(
                     m_handler, m_config.m_unknownMethods,
-                    m_config.m_replayFetchFile.empty() ? nullptr : &m_replayedReplies, FetchDelayMs(m_config));
+                    m_config.m_replayFetchFile.empty() ? nullptr : &m_replayedReplies, FetchDelayMs(m_config),
+                    [handler = m_handler](const std::string& in_guid) { return handler->IsCommandOperation(in_guid); });
             }
             while (!m_stopping && !stack.m_top->IsDropped() && processor->process(protocol, protocol, nullptr))
             {

@@ -182,6 +182,12 @@ TEST_F(TestServerBenchSupportTest, ReplayAnswersEachOperationWithTheDumpedReplie
     EXPECT_EQ(hs2::TStatusCode::ERROR_STATUS, beyond.status.statusCode);
     EXPECT_EQ("No replayed reply left", beyond.status.errorMessage);
     EXPECT_TRUE(dumped[1] == connection->Fetch(second, 5));
+    // A command the server answers itself keeps its own rows: the driver's SET -v at connect.
+    const std::vector<std::string> settings = TalvoTest::FetchAllRows(*connection, connection->Run(session, "SET -v"));
+    EXPECT_FALSE(settings.empty());
+    EXPECT_NE(settings.end(), std::find_if(settings.begin(), settings.end(), [](const std::string& in_row) {
+                  return 0 == in_row.rfind("spark.sql.ansi.enabled|", 0);
+              }));
 }
 
 TEST_F(TestServerBenchSupportTest, ReplayOfAMissingOrBrokenDumpRefusesToStart)

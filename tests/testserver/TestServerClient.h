@@ -336,10 +336,40 @@ namespace TalvoTest
         std::unique_ptr<Talvo::TestServer::TestServer> m_server;
     };
 
+    /// A statement's answer (AnswerOf) from Spark 3.5.10 and from Spark 4.3.0.
+    struct ReleaseCase
+    {
+        const char* m_sql;
+        const char* m_spark35;
+        const char* m_spark43;
+    };
+
     /// A server answering as one Spark release, with one session open; Start again to switch.
     class TestServerReleaseFixture : public TestServerFixture
     {
     protected:
+        /// Under each release in turn, after the statements of in_setup, each case answers as
+        /// that release does.
+        template <std::size_t N>
+        void ExpectEachRelease(const ReleaseCase (&in_cases)[N], std::initializer_list<const char*> in_setup)
+        {
+            for (const Talvo::TestServer::SparkRelease release :
+                 {Talvo::TestServer::SparkRelease::SPARK_3_5, Talvo::TestServer::SparkRelease::SPARK_4_3})
+            {
+                Start(release);
+                for (const char* statement : in_setup)
+                {
+                    m_connection->Run(m_session, statement);
+                }
+                for (const ReleaseCase& c : in_cases)
+                {
+                    SCOPED_TRACE(c.m_sql);
+                    EXPECT_EQ((Talvo::TestServer::SparkRelease::SPARK_3_5 == release) ? c.m_spark35 : c.m_spark43,
+                              Answer(c.m_sql));
+                }
+            }
+        }
+
         void Start(Talvo::TestServer::SparkRelease in_release)
         {
             TearDown();

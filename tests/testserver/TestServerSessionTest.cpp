@@ -516,7 +516,7 @@ namespace
         hs2::TExecuteStatementResp reply;
         (*connection)->ExecuteStatement(reply, request);
         ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
-        EXPECT_EQ(std::vector<std::string>{"42|real|NULL|hi!"}, FetchAllRows(*connection, reply.operationHandle));
+        EXPECT_EQ(std::vector<std::string>{"42|double|NULL|hi!"}, FetchAllRows(*connection, reply.operationHandle));
 
         request.__set_parameters({parameter(0, "nosuch", "STRING", "x")});
         (*connection)->ExecuteStatement(reply, request);

@@ -804,17 +804,257 @@ namespace TestServerTranslationFormsTestScope
             m_server.reset();
         }
     }
+    // typeof() answers Spark's name of its argument's type, and an integral type beside a FLOAT
+    // widens as each release widens it (4.3: to DOUBLE), as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, TypesAreNamedAndWidenedAsEachReleaseDoes)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT typeof(b), typeof(i), typeof(si), typeof(ti), typeof(d), typeof(s), typeof(v), typeof(c) FROM tt",
+             "bigint|int|smallint|tinyint|decimal(18,4)|string|string|string",
+             "bigint|int|smallint|tinyint|decimal(18,4)|string|string|string"},
+            {"SELECT typeof(db), typeof(f), typeof(dt), typeof(ts), typeof(bo), typeof(bi), typeof(NULL), typeof(1) FROM tt",
+             "double|float|date|timestamp|boolean|binary|void|int", "double|float|date|timestamp|boolean|binary|void|int"},
+            {"SELECT typeof(1L), typeof(1.5), typeof(1e0), typeof('x'), typeof(b + i), typeof(d * 2), typeof(i / 2) FROM tt",
+             "bigint|decimal(2,1)|double|string|bigint|decimal(20,4)|double",
+             "bigint|decimal(2,1)|double|string|bigint|decimal(20,4)|double"},
+            {"SELECT typeof(x'30'), typeof(DATE '2020-01-01'), typeof(CAST(1 AS DECIMAL(5,2))), typeof(typeof(1))",
+             "binary|date|decimal(5,2)|string", "binary|date|decimal(5,2)|string"},
+            {"SELECT typeof(sum(i)), typeof(count(*)), typeof(avg(i)), typeof(max(v)) FROM tt", "bigint|bigint|double|string",
+             "bigint|bigint|double|string"},
+            {"SELECT typeof(CASE WHEN true THEN 1 ELSE 2L END), typeof(coalesce(i, b)), typeof(-i), typeof(s || 'x') FROM tt",
+             "bigint|bigint|int|string", "bigint|bigint|int|string"},
+            {"SELECT typeof(b) AS t FROM tt WHERE typeof(i) = 'int'", "bigint", "bigint"},
+            // A text beside a whole number is a DOUBLE, in ANSI mode (4.3's default) a BIGINT.
+            {"SELECT typeof(s + 1), typeof(s * i) FROM tt", "double|double", "bigint|bigint"},
+            {"SELECT typeof(i + f), typeof(f * f), typeof(1 + f), typeof(si - f), typeof(f + 1.5) FROM tt",
+             "float|float|float|float|double", "double|float|double|double|double"},
+            // A type the server does not follow is refused, not named by SQLite.
+            {"SELECT typeof(INTERVAL '1' DAY)", "error 0A000", "error 0A000"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE tt (b BIGINT, i INT, si SMALLINT, ti TINYINT, d DECIMAL(18,4), s STRING, "
+                                  "v VARCHAR(10), c CHAR(3), db DOUBLE, f FLOAT, dt DATE, ts TIMESTAMP, bo BOOLEAN, "
+                                  "bi BINARY)",
+                                  "INSERT INTO tt VALUES (1, 2, 3, 4, 1.5, '7', 'b', 'c', 1.5, 2.5, DATE '2020-01-01', "
+                                  "TIMESTAMP '2020-01-01 10:00:00', true, X'01')"});
+        for (const SparkRelease release : {SparkRelease::SPARK_3_5, SparkRelease::SPARK_4_3})
+        {
+            Start(release);
+            m_connection->Run(m_session, "CREATE TABLE tt (i INT, f FLOAT)");
+            // The result column's own type widens too.
+            const hs2::TExecuteStatementResp reply = m_connection->Execute(m_session, "SELECT 1 + f, f * f FROM tt");
+            hs2::TGetResultSetMetadataReq request;
+            request.operationHandle = reply.operationHandle;
+            hs2::TGetResultSetMetadataResp metadata;
+            (*m_connection)->GetResultSetMetadata(metadata, request);
+            ASSERT_EQ(2u, metadata.schema.columns.size());
+            EXPECT_EQ((SparkRelease::SPARK_3_5 == release) ? hs2::TTypeId::FLOAT_TYPE : hs2::TTypeId::DOUBLE_TYPE,
+                      metadata.schema.columns[0].typeDesc.types[0].primitiveEntry.type);
+            EXPECT_EQ(hs2::TTypeId::FLOAT_TYPE, metadata.schema.columns[1].typeDesc.types[0].primitiveEntry.type);
+        }
+    }
+
+    // IN of values Spark finds no common type for (bytes, booleans, dates and numbers with one
+    // another) is refused, in a list and beside a subquery, in every clause, and a text IN numbers
+    // compares as each release compares it, as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, InComparesTypesAsSparkDoes)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT x'30' IN (SELECT 1)", "error 42K09", "error 42K09"},
+            {"SELECT true IN (SELECT 1)", "error 42K09", "error 42K09"},
+            {"SELECT 1 IN (SELECT DATE '2020-01-01')", "error 42K09", "error 42K09"},
+            {"SELECT bi IN (SELECT i FROM tt) FROM tt", "error 42K09", "error 42K09"},
+            {"SELECT x'30' IN (1, 2)", "error 42K09", "error 42K09"},
+            {"SELECT true NOT IN (1, 2)", "error 42K09", "error 42K09"},
+            {"SELECT DATE '2020-01-01' IN (1)", "error 42K09", "error 42K09"},
+            {"SELECT i FROM tt WHERE bi IN (1, 2)", "error 42K09", "error 42K09"},
+            // A text IN numbers (a number IN texts) compares as text; in ANSI mode (4.3) the texts
+            // are cast to BIGINT beside whole numbers, else DOUBLE, and one that is no number fails.
+            {"SELECT 'a' IN (1, 2)", "false", "error 22018"},
+            {"SELECT '1' IN (1, 2), 1 IN ('1', 'b'), '1.5' IN (1.5)", "true|true|true", "true|true|true"},
+            {"SELECT 'a' IN (1.5)", "false", "error 22018"},
+            {"SELECT s IN (1, 2) FROM tt", "false", "error 22018"},
+            // A date goes with a date's text, numbers with numbers.
+            {"SELECT DATE '2020-01-01' IN ('2020-01-01'), 1 IN (1.5, 2L), dt IN (SELECT dt FROM tt) FROM tt",
+             "true|false|true", "true|false|true"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE tt (i INT, dt DATE, bi BINARY, s STRING)",
+                                  "INSERT INTO tt VALUES (1, DATE '2020-01-01', X'01', 'a')"});
+        std::string text;
+        Answer("SELECT x'30' IN (1, 2)", &text);
+        EXPECT_NE(std::string::npos, text.find("[DATATYPE_MISMATCH.DATA_DIFF_TYPES] Cannot resolve \"(X'30' IN (1, 2))\" due "
+                                               "to data type mismatch: Input to `in` should all be the same type, but it's "
+                                               "[\"BINARY\", \"INT\", \"INT\"]. SQLSTATE: 42K09"))
+            << text;
+        Answer("SELECT 1 IN (SELECT true)", &text);
+        EXPECT_NE(std::string::npos, text.find("Mismatched columns: [(1:int, true:boolean)], left side: [\"INT\"], right "
+                                               "side: [\"BOOLEAN\"]. SQLSTATE: 42K09"))
+            << text;
+    }
+
+    // A column of a grouped query's select list that is neither grouped nor aggregated is
+    // refused (42803); a position, an alias, a qualified name or an equal expression groups it,
+    // as on Spark 3.5.10 and 4.3.0.
+    TEST_F(TestServerReleaseReadingTest, AColumnNeitherGroupedNorAggregatedIsRefused)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT x FROM g GROUP BY y", "error 42803", "error 42803"},
+            {"SELECT g.x AS k, count(*) FROM g GROUP BY y", "error 42803", "error 42803"},
+            {"SELECT x, y FROM g GROUP BY 2", "error 42803", "error 42803"},
+            {"SELECT y, x FROM g GROUP BY 1", "error 42803", "error 42803"},
+            {"SELECT x FROM g GROUP BY y HAVING count(*) > 0", "error 42803", "error 42803"},
+            {"SELECT nosuch FROM g GROUP BY y", "error 42703", "error 42703"},
+            {"SELECT x AS k FROM g GROUP BY k", "1", "1"},
+            {"SELECT x + 1 FROM g GROUP BY x + 1", "2", "2"},
+            {"SELECT x FROM g GROUP BY g.x", "1", "1"},
+            {"SELECT x, count(*) FROM g GROUP BY 1", "1|1", "1|1"},
+            {"SELECT k FROM (SELECT x AS k, y FROM g) d GROUP BY d.k", "1", "1"},
+            {"SELECT max(x), y FROM g GROUP BY y", "1|2", "1|2"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE g (x INT, y INT)", "INSERT INTO g VALUES (1, 2)"});
+        std::string text;
+        Answer("SELECT x FROM g GROUP BY y", &text);
+        EXPECT_NE(std::string::npos, text.find("[MISSING_AGGREGATION] The non-aggregating expression \"x\" is based on "
+                                               "columns which are not participating in the GROUP BY clause.\nAdd the "
+                                               "columns or the expression to the GROUP BY, aggregate the expression, or "
+                                               "use \"any_value(x)\" if you do not care which of the values within a group "
+                                               "is returned. SQLSTATE: 42803"))
+            << text;
+    }
+
+    // INSERT OVERWRITE [TABLE] replaces a table's rows; a query that reads the table it
+    // overwrites runs on 3.5 (the rows read first) and is refused on 4.3 (42902); a failed one
+    // keeps the old rows, as on Spark 3.5.10 and 4.3.0.
+    TEST_F(TestServerReleaseReadingTest, InsertOverwriteReplacesTheRows)
+    {
+        const ReleaseCase cases[] = {
+            {"INSERT OVERWRITE TABLE ow VALUES (3, 'z'), (7, 'w')", "", ""},
+            {"SELECT * FROM ow ORDER BY a", "3|z;7|w", "3|z;7|w"},
+            {"INSERT OVERWRITE ow SELECT a + 1, b FROM ow", "", "error 42902"},
+            {"SELECT * FROM ow ORDER BY a", "4|z;8|w", "3|z;7|w"},
+            {"INSERT OVERWRITE ow VALUES ('x', 1)", "error KD000", "error KD000"},
+            {"SELECT * FROM ow ORDER BY a", "4|z;8|w", "3|z;7|w"},
+            {"INSERT OVERWRITE default.ow SELECT 5, 'q'", "", ""},
+            {"SELECT * FROM ow ORDER BY a", "5|q", "5|q"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE ow (a INT, b STRING)", "INSERT INTO ow VALUES (1, 'x'), (2, 'y')"});
+        std::string text;
+        Answer("INSERT OVERWRITE ow SELECT * FROM default.ow", &text);
+        EXPECT_NE(std::string::npos, text.find("[UNSUPPORTED_OVERWRITE.TABLE] Can't overwrite the target that is also being "
+                                               "read from. The target table is `spark_catalog`.`default`.`ow`. SQLSTATE: "
+                                               "42902"))
+            << text;
+    }
+
+    // A DECIMAL column compared with a number compares as the number it holds (4.3's ANSI mode
+    // cast its stored text and failed with 22018), and an INT minus a negative literal past INT
+    // overflows in ANSI mode, as on Spark 3.5.10 and 4.3.0.
+    TEST_F(TestServerReleaseReadingTest, ADecimalComparesWithANumberAsANumber)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT name FROM em WHERE salary > 1000", "a", "a"},
+            {"SELECT name, salary > 1000 FROM em ORDER BY name", "a|true;b|false", "a|true;b|false"},
+            {"SELECT salary = 1500, salary = 1500.5, 1000 < salary, salary = 900 FROM em ORDER BY name",
+             "false|true|true|false;false|false|false|true", "false|true|true|false;false|false|false|true"},
+            {"SELECT (iv - -7) FROM em ORDER BY name", "-2147483644;8", "error 22003"},
+            {"SELECT iv - -7 AS k FROM em WHERE iv > 5", "-2147483644", "error 22003"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE em (name STRING, salary DECIMAL(10,2), iv INT)",
+                                  "INSERT INTO em VALUES ('a', 1500.50, 2147483645), ('b', 900.00, 1)"});
+    }
+
+    // Built-in functions the driver's default mode and BI queries use, with Spark's values and
+    // types; dayname and monthname are Spark 4's (3.5: 42883), as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, EverydayFunctionsAnswerAsSparkDoes)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT dayname(DATE '2020-01-31'), monthname(DATE '2020-01-31'), dayname('2020-02-01 10:00:00'), "
+             "monthname(NULL)",
+             "error 42883", "Fri|Jan|Sat|NULL"},
+            {"SELECT cot(1), cot(0.5), cot(NULL)", "0.642093|1.83049|NULL", "0.642093|1.83049|NULL"},
+            {"SELECT typeof(now()), now() = current_timestamp()", "timestamp|true", "timestamp|true"},
+            {"SELECT lpad('ab', 5, 'xy'), lpad('abcdef', 3, 'x'), lpad('ab', 4), rpad('ab', 5, 'xy'), rpad('abcdef', 3, 'x'), "
+             "rpad('ab', 4), lpad('ab', -1, 'x'), lpad('ab', 5, '')",
+             "xyxab|abc|  ab|abxyx|abc|ab  ||ab", "xyxab|abc|  ab|abxyx|abc|ab  ||ab"},
+            {"SELECT last_day(DATE '2020-02-10'), last_day('2021-02-28'), last_day('2020-12-31 23:00:00')",
+             "2020-02-29|2021-02-28|2020-12-31", "2020-02-29|2021-02-28|2020-12-31"},
+            {"SELECT date_format(DATE '2020-01-31', 'yyyy-MM-dd'), date_format(TIMESTAMP '2020-01-31 13:05:09', "
+             "'yyyy/MM/dd HH:mm:ss'), date_format('2020-01-31', 'MMM d, yyyy'), date_format('2020-01-31', 'EEEE'), "
+             "date_format('2020-01-31 01:02:03', 'hh a')",
+             "2020-01-31|2020/01/31 13:05:09|Jan 31, 2020|Friday|01 AM",
+             "2020-01-31|2020/01/31 13:05:09|Jan 31, 2020|Friday|01 AM"},
+            {"SELECT stddev(x), stddev_samp(x), stddev_pop(x), variance(x), var_samp(x), var_pop(x) FROM v",
+             "1.52753|1.52753|1.24722|2.33333|2.33333|1.55556", "1.52753|1.52753|1.24722|2.33333|2.33333|1.55556"},
+            {"SELECT stddev(x), stddev_pop(x) FROM v WHERE x = 1", "NULL|0", "NULL|0"},
+            {"SELECT typeof(cot(1)), typeof(lpad('a', 2)), typeof(last_day('2020-01-01')), typeof(stddev(x)) FROM v",
+             "double|string|date|double", "double|string|date|double"},
+            {"SELECT id FROM range(3)", "0;1;2", "0;1;2"},
+            {"SELECT * FROM range(1, 7, 2)", "1;3;5", "1;3;5"},
+            {"SELECT r.id FROM range(5, 1, -2) r", "5;3", "5;3"},
+            {"SELECT count(*) FROM range(5) AS x JOIN range(2) y ON x.id = y.id", "2", "2"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE v (x INT)", "INSERT INTO v VALUES (1), (2), (4)"});
+    }
+
+    // CACHE TABLE c AS query makes a temporary view c, CACHE and UNCACHE of a table do nothing
+    // here, and SHOW PARTITIONS lists a partitioned table's partitions (p=1), refusing a table
+    // without partition columns, as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, CacheTableAndShowPartitionsAnswerAsSparkDoes)
+    {
+        const ReleaseCase cases[] = {
+            {"CACHE TABLE c1 AS SELECT 1 AS a, 'x' AS b", "", ""},
+            {"SELECT * FROM c1", "1|x", "1|x"},
+            {"CACHE LAZY TABLE c2 AS SELECT 2 AS a", "", ""},
+            {"SELECT * FROM c2", "2", "2"},
+            {"CACHE TABLE ow", "", ""},
+            {"UNCACHE TABLE c1", "", ""},
+            {"UNCACHE TABLE IF EXISTS nosuch", "", ""},
+            {"SHOW PARTITIONS ow", "error 42000", "error 42601"},
+            {"SHOW PARTITIONS pt", "", ""},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE ow (a INT, b STRING)", "CREATE TABLE pt (a INT, p INT) PARTITIONED BY (p)"});
+        m_connection->Run(m_session, "INSERT INTO pt VALUES (1, 1), (2, 2), (3, 1)");
+        EXPECT_EQ("p=1;p=2", Answer("SHOW PARTITIONS default.pt"));
+        std::string text;
+        Answer("SHOW PARTITIONS ow", &text);
+        EXPECT_NE(std::string::npos, text.find("[INVALID_PARTITION_OPERATION.PARTITION_SCHEMA_IS_EMPTY] The partition command "
+                                               "is invalid. Table `spark_catalog`.`default`.`ow` is not partitioned. "
+                                               "SQLSTATE: 42601"))
+            << text;
+    }
+
+    // CREATE DATABASE and SCHEMA make a schema that tables live in and every session sees; DROP
+    // refuses one with tables unless CASCADE, as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, DatabasesAreMadeAndDroppedAsSparkDoes)
+    {
+        const ReleaseCase cases[] = {
+            {"CREATE DATABASE dbx", "", ""},
+            {"CREATE DATABASE dbx", "error 42P06", "error 42P06"},
+            {"CREATE SCHEMA IF NOT EXISTS dbx", "", ""},
+            {"CREATE TABLE dbx.t (a INT)", "", ""},
+            {"INSERT INTO dbx.t VALUES (1)", "", ""},
+            {"SELECT * FROM dbx.t", "1", "1"},
+            {"SHOW TABLES IN dbx", "dbx|t|false", "dbx|t|false"},
+            {"DROP DATABASE dbx", "error 2BP01", "error 2BP01"},
+            {"DROP DATABASE dbx CASCADE", "", ""},
+            {"DROP DATABASE dbx", "error 42704", "error 42704"},
+            {"DROP DATABASE IF EXISTS dbx", "", ""},
+            {"CREATE SCHEMA dby", "", ""},
+            {"DROP SCHEMA dby", "", ""},
+        };
+        ExpectEachRelease(cases, {});
+        // Another session sees the schema one made.
+        m_connection->Run(m_session, "CREATE DATABASE dbz");
+        m_connection->Run(m_session, "CREATE TABLE dbz.u (a INT)");
+        const hs2::TSessionHandle other = m_connection->OpenSession();
+        EXPECT_EQ("", AnswerOf(*m_connection, other, "SELECT * FROM dbz.u"));
+        m_connection->Run(m_session, "DROP DATABASE dbz CASCADE");
+    }
+
     // Statements each release refuses in its own way, with the SQLSTATE Spark 3.5.10 and 4.3.0
     // give them, and the values they read otherwise.
     TEST_F(TestServerReleaseReadingTest, EachReleaseRefusesAndReadsAsSparkDoes)
     {
-        struct Case
-        {
-            const char* m_sql;
-            const char* m_spark35;
-            const char* m_spark43;
-        };
-        const Case cases[] = {
+        const ReleaseCase cases[] = {
             {"SELECT x FROM e ORDER BY 3", "error 42805", "error 42805"},
             {"INSERT INTO e VALUES (1, 2, 3)", "error 21S01", "error 21S01"},
             {"INSERT INTO e VALUES (1)", "error 21S01", "error 21S01"},
@@ -829,17 +1069,18 @@ namespace TestServerTranslationFormsTestScope
             {"SET spark.sql.ansi.enabled", "spark.sql.ansi.enabled|false", "spark.sql.ansi.enabled|true"},
             {"SET spark.sql.no.such.key", "spark.sql.no.such.key|<undefined>", "spark.sql.no.such.key|<undefined>"},
             {"SELECT 'it''s', 'it' 's'", "its|its", "it's|its"},
+            // A quoted text is no alias, and the grammar has neither CHARACTER VARYING nor DOUBLE PRECISION.
+            {"SELECT 1 AS \"k\"", "error 42601", "error 42601"},
+            {"SELECT 1 AS 'k'", "error 42601", "error 42601"},
+            {"SELECT 1 \"k\"", "error 42601", "error 42601"},
+            {"SELECT \"k\", 'a' \"b\"", "k|ab", "k|ab"},
+            {"SELECT CAST(1 AS CHARACTER VARYING(3))", "error 42601", "error 42601"},
+            {"SELECT CAST(1 AS CHAR VARYING(3))", "error 42601", "error 42601"},
+            {"SELECT CAST(1 AS DOUBLE PRECISION)", "error 42601", "error 42601"},
+            {"CREATE TABLE dp (a DOUBLE PRECISION)", "error 42601", "error 42601"},
+            {"SELECT CAST(1 AS CHARACTER(3))", "1", "1"},
         };
-        for (const SparkRelease release : {SparkRelease::SPARK_3_5, SparkRelease::SPARK_4_3})
-        {
-            Start(release);
-            m_connection->Run(m_session, "CREATE TABLE e (x INT, y INT)");
-            for (const Case& c : cases)
-            {
-                SCOPED_TRACE(c.m_sql);
-                EXPECT_EQ((SparkRelease::SPARK_3_5 == release) ? c.m_spark35 : c.m_spark43, Answer(c.m_sql));
-            }
-        }
+        ExpectEachRelease(cases, {"CREATE TABLE e (x INT, y INT)"});
         // The message names the table that exists, as Spark's does.
         Start(SparkRelease::SPARK_3_5);
         m_connection->Run(m_session, "CREATE TABLE e (x INT)");
