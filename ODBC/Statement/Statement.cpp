@@ -54,6 +54,20 @@ namespace
     {
         return 0 == in_text.compare(0, std::char_traits<char>::length(in_prefix), in_prefix);
     }
+
+    /// Whether unixODBC, having closed its cursor state for a cancel beside in_function, opens it
+    /// again as in_function returns in_result: a fetch with a row, a scrolling fetch that gave a
+    /// row or found none, a further result or a new one. After any other call it stays closed.
+    bool ReopensCursorAfterCancel(const std::string& in_function, SQLRETURN in_result)
+    {
+        if ((in_function == "SQLFetchScroll") || (in_function == "SQLExtendedFetch"))
+        {
+            return SQL_SUCCEEDED(in_result) || (SQL_NO_DATA == in_result);
+        }
+        return SQL_SUCCEEDED(in_result) &&
+               ((in_function == "SQLFetch") || (in_function == "SQLMoreResults") || (in_function == "SQLExecute") ||
+                (in_function == "SQLExectDirectW") || (in_function == "ExecuteCatalogFunction"));
+    }
 }
 
 void Statement::SetFactory(Factory in_factory)
@@ -82,6 +96,7 @@ Statement::Statement(Connection* in_connection)
       m_isCancelRequested(false),
       m_isInCancelableFunction(false),
       m_isCancelBesideCall(false),
+      m_isCloseAfterCancel(false),
       m_isPreparedBySQLPrepare(false)
 {
     DSI::IConnection* dsiConnection = in_connection->GetDSIConnection();
@@ -379,6 +394,7 @@ void Statement::SetCursorName(const talvo_wstring& in_name)
 
 void Statement::ClearPendingCancel()
 {
+    m_isCloseAfterCancel = false;
     if (!m_isCancelRequested)
     {
         return;
@@ -455,7 +471,29 @@ SQLRETURN Statement::Cancelable(const char* in_function, const char* in_stepMess
     }
     CriticalSectionLock cancelLock(m_cancelCriticalSection);
     m_isInCancelableFunction = false;
+    CloseCursorAfterCancel(in_function, result);
     return result;
+}
+
+void Statement::CloseCursorAfterCancel(const char* in_function, SQLRETURN in_result)
+{
+    if (!m_isCloseAfterCancel)
+    {
+        return;
+    }
+    m_isCloseAfterCancel = false;
+    if (!m_state->HasCursor() || ReopensCursorAfterCancel(in_function, in_result))
+    {
+        return;
+    }
+    try
+    {
+        TransitionState(m_state->SQLCloseCursor());
+    }
+    catch (...)
+    {
+        ErrorException::LogCurrentException(m_log, __FILE__, NS, "Statement", in_function, __LINE__);
+    }
 }
 
 SQLRETURN Statement::SQLBindCol(SQLUSMALLINT in_columnNumber, SQLSMALLINT in_targetType, SQLPOINTER in_targetValue,
@@ -536,6 +574,13 @@ SQLRETURN Statement::SQLCancel()
             {
                 TransitionState(next);
             }
+        }
+        // unixODBC closes its cursor state as this cancel returns: the running call closes the
+        // cursor as it ends unless its result opens that state again.
+        if (m_isInCancelableFunction && !IsTearingDown() && !IsAsynchronous() && m_state->HasCursor() &&
+            DMCharacteristicsSingleton::GetInstance()->ClosesCursorOnCancelBesideCall())
+        {
+            m_isCloseAfterCancel = true;
         }
         return HandleMethodFrame::WarningFlagOnly(m_diagMgr);
     }

@@ -114,7 +114,7 @@ namespace ODBC
         bool IsCancelRequested() const { return m_isCancelRequested; }
         /// Within a cancelable function whose cancel was requested: HY008 "OperationCanceled".
         void CheckAndThrowCanceledOperation();
-        /// Leaves a pending cancel: IStatement::ClearCancel and the flag cleared.
+        /// Leaves a pending cancel: IStatement::ClearCancel and the flags cleared.
         void ClearPendingCancel();
         void SetInCancelableFunction(bool in_value) { m_isInCancelableFunction = in_value; }
 
@@ -211,6 +211,9 @@ namespace ODBC
         SQLRETURN NonCancelable(const char* in_function, bool in_clearDiagnostics, Body in_body);
         template <typename Body>
         SQLRETURN Cancelable(const char* in_function, const char* in_stepMessage, Body in_body);
+        /// As a cancelable call ends, under the cancel lock: the cursor closed when a cancel came
+        /// beside it and the driver manager's cursor state stays closed after in_result.
+        void CloseCursorAfterCancel(const char* in_function, SQLRETURN in_result);
         /// The connection lock around in_body unless statements may run side by side; with a
         /// step name, "GetConnectionLock_" and "FreeConnectionLock_" go to the step trace.
         template <typename Body>
@@ -245,6 +248,9 @@ namespace ODBC
         // Set by SQLCancel, under the cancel lock, while it runs beside a call that holds the
         // statement lock.
         bool m_isCancelBesideCall;
+        // Set by SQLCancel beside a cancelable call while the cursor is open, under a driver
+        // manager that closes its own cursor state then; read as that call ends.
+        bool m_isCloseAfterCancel;
         Support::talvo_wstring m_cursorName;
         bool m_isPreparedBySQLPrepare;
         Support::AutoPtr<QueryManager> m_queryManager;

@@ -83,6 +83,7 @@ namespace ODBC
         {
             Support::CriticalSectionLock cancelLock(m_cancelCriticalSection);
             m_isInCancelableFunction = false;
+            CloseCursorAfterCancel("SQLGetData", result);
         }
         return result;
     }

@@ -132,6 +132,11 @@ bool DMCharacteristics::KnowsCallsInFlight() const
     return m_name == IODBC_DM_NAME;
 }
 
+bool DMCharacteristics::ClosesCursorOnCancelBesideCall() const
+{
+    return m_name == UNIXODBC_DM_NAME;
+}
+
 EncodingType DMCharacteristics::GetDefaultSQLWCHAREncoding() const
 {
     if (m_name == IODBC_DM_NAME)

@@ -53,6 +53,11 @@ namespace Support
         /// comes before the call reaches the statement does not close the cursor there (iODBC).
         bool KnowsCallsInFlight() const;
 
+        /// True when the manager takes a SQLCancel beside a call running on another thread as a
+        /// close of the cursor in its own state too, and opens it again only for a call that
+        /// gives a cursor back as it returns (unixODBC).
+        bool ClosesCursorOnCancelBesideCall() const;
+
         /// The encoding of the manager's SQLWCHAR when no setting names one: UTF-16 for
         /// unixODBC (2-byte SQLWCHAR), UTF-32 for iODBC (4-byte wchar_t), UTF-8 for other
         /// recognised managers and UTF-32 when none was found.

@@ -37,6 +37,11 @@ namespace TalvoTest
         SQLSMALLINT m_describeBufferLength = 0;
         /// Runs inside SQLGetData, before its refusal.
         std::function<void()> m_duringGetData;
+        /// Runs inside SQLFetch, SQLFetchScroll, SQLExtendedFetch and SQLMoreResults, which
+        /// then return m_fetchResult (SQL_ERROR: the pending cancel's HY008) and keep the state;
+        /// unset, they are refused.
+        std::function<void()> m_duringFetch;
+        SQLRETURN m_fetchResult = SQL_SUCCESS;
     };
 
     class ScriptedStatementState : public Talvo::ODBC::StatementState
@@ -109,10 +114,10 @@ namespace TalvoTest
         Talvo::ODBC::StatementStateResult SQLExecute() override { return Execute("SQLExecute"); }
         Talvo::ODBC::StatementStateResult SQLExtendedFetch(SQLUSMALLINT, SQLLEN, SQLULEN*, SQLUSMALLINT*) override
         {
-            return RefuseWithResult("SQLExtendedFetch");
+            return Fetch("SQLExtendedFetch");
         }
-        Talvo::ODBC::StatementStateResult SQLFetch() override { return RefuseWithResult("SQLFetch"); }
-        Talvo::ODBC::StatementStateResult SQLFetchScroll(SQLSMALLINT, SQLLEN) override { return RefuseWithResult("SQLFetchScroll"); }
+        Talvo::ODBC::StatementStateResult SQLFetch() override { return Fetch("SQLFetch"); }
+        Talvo::ODBC::StatementStateResult SQLFetchScroll(SQLSMALLINT, SQLLEN) override { return Fetch("SQLFetchScroll"); }
         Talvo::ODBC::StatementState* SQLFreeStmt(SQLUSMALLINT) override { Refuse("SQLFreeStmt"); }
         void SQLGetCursorNameW(SQLWCHAR*, SQLSMALLINT, SQLSMALLINT*) override { Refuse("SQLGetCursorNameW"); }
         Talvo::ODBC::StatementStateResult SQLGetData(SQLUSMALLINT, SQLSMALLINT, SQLPOINTER, SQLLEN, SQLLEN*) override
@@ -128,7 +133,7 @@ namespace TalvoTest
             Record("SQLGetStmtAttrW");
             m_statement.GetAttributes()->GetAttribute(in_attribute, out_value, in_length, out_length);
         }
-        Talvo::ODBC::StatementStateResult SQLMoreResults() override { return RefuseWithResult("SQLMoreResults"); }
+        Talvo::ODBC::StatementStateResult SQLMoreResults() override { return Fetch("SQLMoreResults"); }
         void SQLNumParams(SQLSMALLINT*) override { Refuse("SQLNumParams"); }
         void SQLNumResultCols(SQLSMALLINT*) override { Refuse("SQLNumResultCols"); }
         Talvo::ODBC::StatementStateResult SQLParamData(SQLPOINTER*) override { return RefuseWithResult("SQLParamData"); }
@@ -176,6 +181,21 @@ namespace TalvoTest
         }
 
         Talvo::ODBC::StatementStateResult RefuseWithResult(const char* in_call) { Refuse(in_call); }
+
+        Talvo::ODBC::StatementStateResult Fetch(const char* in_call)
+        {
+            if (!m_script.m_duringFetch)
+            {
+                Refuse(in_call);
+            }
+            Record(in_call);
+            m_script.m_duringFetch();
+            if (SQL_ERROR == m_script.m_fetchResult)
+            {
+                m_statement.CheckAndThrowCanceledOperation();
+            }
+            return {nullptr, m_script.m_fetchResult};
+        }
 
         Talvo::ODBC::StatementStateResult Execute(const char* in_call)
         {

@@ -10,11 +10,12 @@
 // form instead and prints its rows: SQLTables, SQLColumns, SQLPrimaryKeys and SQLForeignKeys
 // take text arguments ("NULL" for a null pointer), SQLGetTypeInfo the type's number.
 // Usage: EndToEndClient <manager library> <SQLWCHAR bytes> <connection string> cancel <query>
-//        [<long query>]
+//        [<long query> [<rows query>]]
 //   SQLCancel with nothing running after <query> (two rows at least) was executed and one row
 //   fetched, then each next call an application makes, one case a line: "<case>: <call> <code>
 //   [<SQLSTATE>], ..."; then SQLCancel in a need-data sequence and while <long query> (or <query>)
-//   runs, from another thread.
+//   runs, from another thread; with <rows query>, whose fetches are slow, SQLCancel from another
+//   thread while its rows are fetched, then each next call as above.
 
 #include <dlfcn.h>
 #include <sql.h>
@@ -532,8 +533,34 @@ namespace
         return line + ", " + Outcome(in_manager, in_statement, "SQLFetch", in_manager.fetch(in_statement));
     }
 
+    /// SQLCancel from another thread 150 ms after the rows of the executed statement begin to be
+    /// fetched, which takes longer; the fetches until one fails, then in_next: one line.
+    std::string CancelFetching(const Manager& in_manager, SQLHSTMT in_statement, const std::vector<CancelStep>& in_next,
+                               std::vector<unsigned char>& io_query)
+    {
+        std::thread canceller([&]() {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            in_manager.cancel(in_statement);
+        });
+        SQLRETURN fetched = SQL_SUCCESS;
+        while (SQL_SUCCEEDED(fetched))
+        {
+            fetched = in_manager.fetch(in_statement);
+        }
+        canceller.join();
+        std::string line = Outcome(in_manager, in_statement, "SQLFetch", fetched);
+        for (const CancelStep next : in_next)
+        {
+            const char* call = "";
+            const SQLRETURN code = RunStep(in_manager, in_statement, next, io_query, call);
+            line += ", " + Outcome(in_manager, in_statement, call, code);
+        }
+        return line;
+    }
+
     /// The cancel cases, one line each; 1 when a case could not be set up.
-    int RunCancelCases(const Manager& in_manager, SQLHDBC in_connection, const char* in_query, const char* in_longQuery)
+    int RunCancelCases(const Manager& in_manager, SQLHDBC in_connection, const char* in_query, const char* in_longQuery,
+                       const char* in_rowsQuery)
     {
         const struct
         {
@@ -583,6 +610,34 @@ namespace
             std::printf("%s: %s\n", (0 == kind) ? "need data" : "running", line.c_str());
             in_manager.freeHandle(SQL_HANDLE_STMT, statement);
         }
+        if (nullptr == in_rowsQuery)
+        {
+            return 0;
+        }
+        const struct
+        {
+            const char* m_name;
+            std::vector<CancelStep> m_next;
+        } fetchingCases[] = {
+            {"fetching, fetch", {CancelStep::FETCH}},
+            {"fetching, close cursor", {CancelStep::CLOSE_CURSOR, CancelStep::EXECUTE, CancelStep::FETCH}},
+            {"fetching, execute", {CancelStep::EXECUTE, CancelStep::FETCH}},
+            {"fetching, free close", {CancelStep::FREE_STMT_CLOSE, CancelStep::EXECUTE, CancelStep::FETCH}},
+        };
+        std::vector<unsigned char> rowsQuery = ToWide(in_manager, in_rowsQuery);
+        for (const auto& c : fetchingCases)
+        {
+            SQLHSTMT statement = SQL_NULL_HSTMT;
+            in_manager.allocHandle(SQL_HANDLE_STMT, in_connection, &statement);
+            if (!SQL_SUCCEEDED(in_manager.prepareW(statement, rowsQuery.data(), SQL_NTS)) ||
+                !SQL_SUCCEEDED(in_manager.execute(statement)))
+            {
+                std::printf("%s: ", c.m_name);
+                return Fail(in_manager, SQL_HANDLE_STMT, statement, "executing");
+            }
+            std::printf("%s: %s\n", c.m_name, CancelFetching(in_manager, statement, c.m_next, rowsQuery).c_str());
+            in_manager.freeHandle(SQL_HANDLE_STMT, statement);
+        }
         return 0;
     }
 }
@@ -590,10 +645,10 @@ namespace
 int main(int argc, char** argv)
 {
     const bool isCancel = (argc > 4) && (0 == std::strcmp(argv[4], "cancel"));
-    if ((6 != argc) && !(isCancel && (7 == argc)))
+    if ((6 != argc) && !(isCancel && (7 <= argc) && (8 >= argc)))
     {
         std::fprintf(stderr, "usage: EndToEndClient <manager library> <2|4> <connection string> getdata|bound"
-                             " <query>, or ... cancel <query> [<long query>]\n");
+                             " <query>, or ... cancel <query> [<long query> [<rows query>]]\n");
         return 2;
     }
     void* library = ::dlopen(argv[1], RTLD_NOW | RTLD_GLOBAL);
@@ -644,7 +699,8 @@ int main(int argc, char** argv)
     int result = 0;
     if (isCancel)
     {
-        result = RunCancelCases(manager, connection, argv[5], (7 == argc) ? argv[6] : argv[5]);
+        result = RunCancelCases(manager, connection, argv[5], (7 <= argc) ? argv[6] : argv[5],
+                                (8 == argc) ? argv[7] : nullptr);
     }
     else if ('@' == argv[5][0])
     {

@@ -8,10 +8,12 @@
 #include "ODBC/Descriptor/ImplRowDescriptor.h"
 #include "ODBC/DescriptorTestSupport.h"
 #include "ODBC/Connection/ConnectionStateManager.h"
+#include "Support/PlatformAbstraction/DMCharacteristics.h"
 #include "Support/TypedDataWrapper/SqlCData.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <thread>
 
 // The file's own names, apart from the other test files of its unity batch.
@@ -170,6 +172,63 @@ TEST_F(StatementTest, CancelFromAnotherThreadReachesARunningExecute)
     // The running call reports the cancel; SQLCancel posted nothing over it.
     EXPECT_EQ("HY008", FirstState(*m_real->GetDiagManager()));
     EXPECT_EQ(1, m_real->GetDiagManager()->GetReportedRecordCount());
+}
+
+// A cancel from another thread beside a call on an open cursor: unixODBC closes its own cursor
+// state and opens it again only for a fetch with a row (a scrolling fetch also when it finds
+// none) or a further result, so the cursor closes as the call ends otherwise; iODBC and no
+// manager keep theirs, and so does the statement.
+TEST_F(StatementTest, CallBesideACancelLeavesTheCursorAsTheManagerDoes)
+{
+    typedef SQLRETURN (*Call)(Statement&);
+    const Call fetch = [](Statement& io_statement) { return io_statement.SQLFetch(); };
+    const Call scroll = [](Statement& io_statement) { return io_statement.SQLFetchScroll(SQL_FETCH_NEXT, 0); };
+    const Call extended = [](Statement& io_statement) {
+        SQLULEN rows = 0;
+        return io_statement.SQLExtendedFetch(SQL_FETCH_NEXT, 0, &rows, nullptr);
+    };
+    const Call more = [](Statement& io_statement) { return io_statement.SQLMoreResults(); };
+    const struct
+    {
+        const char* m_manager;
+        const char* m_call;
+        Call m_run;
+        SQLRETURN m_result;
+        bool m_isKept;
+    } cases[] = {
+        {UNIXODBC_DM_NAME, "SQLFetch", fetch, SQL_ERROR, false},
+        {UNIXODBC_DM_NAME, "SQLFetch", fetch, SQL_NO_DATA, false},
+        {UNIXODBC_DM_NAME, "SQLFetch", fetch, SQL_SUCCESS, true},
+        {UNIXODBC_DM_NAME, "SQLFetch", fetch, SQL_SUCCESS_WITH_INFO, true},
+        {UNIXODBC_DM_NAME, "SQLFetchScroll", scroll, SQL_ERROR, false},
+        {UNIXODBC_DM_NAME, "SQLFetchScroll", scroll, SQL_NO_DATA, true},
+        {UNIXODBC_DM_NAME, "SQLExtendedFetch", extended, SQL_NO_DATA, true},
+        {UNIXODBC_DM_NAME, "SQLExtendedFetch", extended, SQL_ERROR, false},
+        {UNIXODBC_DM_NAME, "SQLMoreResults", more, SQL_ERROR, false},
+        {UNIXODBC_DM_NAME, "SQLMoreResults", more, SQL_SUCCESS, true},
+        {IODBC_DM_NAME, "SQLFetch", fetch, SQL_ERROR, true},
+        {IODBC_DM_NAME, "SQLFetch", fetch, SQL_NO_DATA, true},
+        {"", "SQLFetch", fetch, SQL_ERROR, true},
+    };
+    Script().m_duringFetch = [&]() {
+        std::thread canceller([&]() { m_real->SQLCancel(); });
+        canceller.join();
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "manager '" << c.m_manager << "', " << c.m_call << " " << c.m_result);
+        DMCharacteristicsSingleton::SetInstance(new DMCharacteristics(c.m_manager, "1"));
+        m_real->TransitionState(new ScriptedStatementState(*m_real, Script(), true));
+        Script().m_fetchResult = c.m_result;
+        Script().m_calls.clear();
+        EXPECT_EQ(c.m_result, c.m_run(*m_real));
+        EXPECT_EQ((SQL_ERROR == c.m_result) ? "HY008" : "", FirstState(*m_real->GetDiagManager()));
+        EXPECT_EQ(c.m_isKept, m_real->HasCursor());
+        const bool isClosed =
+            std::find(Script().m_calls.begin(), Script().m_calls.end(), "SQLCloseCursor") != Script().m_calls.end();
+        EXPECT_EQ(!c.m_isKept, isClosed);
+    }
+    DMCharacteristicsSingleton::DestroyInstance();
 }
 
 TEST_F(StatementTest, BindColReportsWarningsAndBadTypes)
