@@ -119,8 +119,7 @@ namespace
             return 0 == in_message.compare(0, in_prefix.size(), in_prefix);
         };
         // Spark's error number is 0. "main.t" is the default schema's t; each part of the name is written back-quoted.
-        const auto quotedName = [&in_message](std::size_t in_from) {
-            std::string name = in_message.substr(in_from);
+        const auto backQuoted = [](std::string name) {
             if (0 == name.compare(0, 5, "main."))
             {
                 name.replace(0, 4, "default");
@@ -131,6 +130,9 @@ namespace
                 quoted += ('.' == c) ? std::string("`.`") : std::string(1, c);
             }
             return quoted + "`";
+        };
+        const auto quotedName = [&in_message, &backQuoted](std::size_t in_from) {
+            return backQuoted(in_message.substr(in_from));
         };
         static const std::string NO_TABLE = "no such table: ";
         static const std::string NO_COLUMN = "no such column: ";
@@ -221,18 +223,10 @@ namespace
             std::string name = in_message.substr(from, in_message.size() - ALREADY_EXISTS.size() - from);
             // SQLite writes a name it was given quoted as it was given.
             name.erase(std::remove(name.begin(), name.end(), '`'), name.end());
-            if (std::string::npos == name.find('.'))
-            {
-                name = "default." + name;
-            }
-            std::string quoted = "`";
-            for (char c : name)
-            {
-                quoted += ('.' == c) ? std::string("`.`") : std::string(1, c);
-            }
             return SqlError("42P07", 0,
-                            "[TABLE_OR_VIEW_ALREADY_EXISTS] Cannot create table or view " + quoted +
-                                "` because it already exists.\nChoose a different name, drop or replace the existing "
+                            "[TABLE_OR_VIEW_ALREADY_EXISTS] Cannot create table or view " +
+                                backQuoted((std::string::npos == name.find('.')) ? "default." + name : name) +
+                                " because it already exists.\nChoose a different name, drop or replace the existing "
                                 "object, or add the IF NOT EXISTS clause to tolerate pre-existing objects.");
         }
         static const std::string SUBSELECT = "sub-select returns ";

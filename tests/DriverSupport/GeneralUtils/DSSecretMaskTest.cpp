@@ -83,6 +83,19 @@ std::string FormEncode(const std::string& in_bytes)
     return PercentEncode(in_bytes, "-._~", "%%%02X", "+");
 }
 
+// The code point of the UTF-8 character at in_at, and its length in bytes.
+unsigned long CodePointAt(const std::string& in_utf8, size_t in_at, size_t& out_length)
+{
+    const unsigned char lead = static_cast<unsigned char>(in_utf8[in_at]);
+    out_length = (lead < 0x80) ? 1 : ((lead < 0xE0) ? 2 : ((lead < 0xF0) ? 3 : 4));
+    unsigned long point = (1 == out_length) ? lead : (lead & (0xFF >> (out_length + 1)));
+    for (size_t k = 1; k < out_length; ++k)
+    {
+        point = (point << 6) | (static_cast<unsigned char>(in_utf8[in_at + k]) & 0x3F);
+    }
+    return point;
+}
+
 // As a JSON writer that keeps to ASCII writes a string's content (Python's json.dumps).
 // Every character as an HTML numeric reference (in_format "&#%lu;" or "&#x%lX;"), or only the
 // markup characters as named ones (in_format null), as an HTML error page echoes a form field.
@@ -92,13 +105,8 @@ std::string Html(const std::string& in_utf8, const char* in_format)
     char reference[16];
     for (size_t i = 0; i < in_utf8.size();)
     {
-        const unsigned char lead = static_cast<unsigned char>(in_utf8[i]);
-        const size_t length = (lead < 0x80) ? 1 : ((lead < 0xE0) ? 2 : ((lead < 0xF0) ? 3 : 4));
-        unsigned long point = (1 == length) ? lead : (lead & (0xFF >> (length + 1)));
-        for (size_t k = 1; k < length; ++k)
-        {
-            point = (point << 6) | (static_cast<unsigned char>(in_utf8[i + k]) & 0x3F);
-        }
+        size_t length = 0;
+        const unsigned long point = CodePointAt(in_utf8, i, length);
         if (nullptr != in_format)
         {
             std::snprintf(reference, sizeof(reference), in_format, point);
@@ -121,13 +129,8 @@ std::string JsonAscii(const std::string& in_utf8)
     char unit[8];
     for (size_t i = 0; i < in_utf8.size();)
     {
-        const unsigned char lead = static_cast<unsigned char>(in_utf8[i]);
-        const size_t length = (lead < 0x80) ? 1 : ((lead < 0xE0) ? 2 : ((lead < 0xF0) ? 3 : 4));
-        unsigned long point = (1 == length) ? lead : (lead & (0xFF >> (length + 1)));
-        for (size_t k = 1; k < length; ++k)
-        {
-            point = (point << 6) | (static_cast<unsigned char>(in_utf8[i + k]) & 0x3F);
-        }
+        size_t length = 0;
+        unsigned long point = CodePointAt(in_utf8, i, length);
         i += length;
         if (('"' == point) || ('\\' == point))
         {
