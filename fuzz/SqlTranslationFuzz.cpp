@@ -13,7 +13,7 @@
 #include "Fenro/Utils/FenroUtils.h"
 #include "SQLizer/FenroSQLizerTestSupport.h"
 #include "Support/TypedDataWrapper/TDWExactNumericType.h"
-#include "testserver/SparkSqlText.h"
+#include "testserver/dialect/SparkSqlText.h"
 
 #include <cctype>
 #include <cstddef>

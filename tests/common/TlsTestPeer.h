@@ -9,7 +9,7 @@
 #include "Protocol/TCLIService.tcc"
 #include "Support/Exceptions/ErrorException.h"
 #include "ThriftExtension/thrift/transport/TETSSLException.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 
 #include <gtest/gtest.h>
 

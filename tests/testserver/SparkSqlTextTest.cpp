@@ -1,11 +1,11 @@
 // Statement text read by the server's rules before SQLite: literals with backslash escapes in
 // either quote, back-quoted identifiers, comments untouched; variables substituted first.
 
-#include "testserver/Session.h"
-#include "testserver/SparkForms.h"
-#include "testserver/SparkSqlText.h"
-#include "testserver/SqlError.h"
-#include "testserver/VariableSubstitution.h"
+#include "testserver/protocol/Session.h"
+#include "testserver/dialect/SparkForms.h"
+#include "testserver/dialect/SparkSqlText.h"
+#include "testserver/dialect/SqlError.h"
+#include "testserver/dialect/VariableSubstitution.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // answers are those Spark 3.5.10 and 4.3.0 give to the same statements.
 
 #include "testserver/TestServerClient.h"
-#include "testserver/TypeMapping.h"
+#include "testserver/protocol/TypeMapping.h"
 
 using namespace TalvoTest;
 

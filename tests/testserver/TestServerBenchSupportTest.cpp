@@ -2,7 +2,7 @@
 // benchmark rows, the dump of the replies as sent and their replay, and status polls counted per
 // operation.
 
-#include "testserver/FetchReplayProcessor.h"
+#include "testserver/faults/FetchReplayProcessor.h"
 #include "testserver/TestServerClient.h"
 
 #include "common/FileText.h"

@@ -3,7 +3,7 @@
 // test server's tests.
 
 #include "testserver/SaslPlainClientTransport.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 
 #include "Protocol/TCLIService.h"
 #include "Protocol/TCLIService.tcc"

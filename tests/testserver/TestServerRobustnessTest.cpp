@@ -2,7 +2,7 @@
 // once, a session dropping its table while another of its results is open, and statements
 // nested deeper than the server follows.
 
-#include "testserver/SparkTokens.h"
+#include "testserver/dialect/SparkTokens.h"
 #include "testserver/TestServerClient.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // Values keep what a Spark server keeps: each type read back as written, the same value written
 // as a literal and as a parameter stored as one value, and the declared type shown unchanged.
 
-#include "testserver/StoredValues.h"
+#include "testserver/storage/StoredValues.h"
 #include "testserver/TestServerClient.h"
 
 using namespace TalvoTest;

@@ -4,9 +4,9 @@
 // reports is the configured one wherever the client reads it, and the request log holds every
 // statement text as received.
 
-#include "testserver/InsertColumnList.h"
-#include "testserver/RequestLog.h"
-#include "testserver/SparkForms.h"
+#include "testserver/dialect/InsertColumnList.h"
+#include "testserver/protocol/RequestLog.h"
+#include "testserver/dialect/SparkForms.h"
 #include "testserver/TestServerClient.h"
 
 #include <sstream>

@@ -1,6 +1,6 @@
 // Declared column types to HiveServer2 types, qualifiers and catalog facts.
 
-#include "testserver/TypeMapping.h"
+#include "testserver/protocol/TypeMapping.h"
 
 #include <gtest/gtest.h>
 

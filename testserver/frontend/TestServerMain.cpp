@@ -1,7 +1,7 @@
 // gravlin-testserver: runs the test server in the foreground until interrupted, printing the
 // port it listens on, so a person can point a client at it.
 
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 
 #include <csignal>
 #include <pthread.h>

@@ -11,7 +11,7 @@
 #include "Fenro/Core/FenroCurrentDatabaseManager.h"
 #include "Fenro/DataEngine/FenroDataEngine.h"
 #include "TestServerConnection.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
 #include "TestServerConnection.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 
 #include <gtest/gtest.h>
 

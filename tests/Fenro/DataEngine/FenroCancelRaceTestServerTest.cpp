@@ -8,7 +8,7 @@
 #include "Support/TypedDataWrapper/AttributeData.h"
 #include "TestServerConnection.h"
 #include "common/TlsTestCertificates.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 
 #include <gtest/gtest.h>
 

@@ -24,7 +24,7 @@
 #include "SQLEngine/DSIExt/DSIExtResultSet.h"
 #include "SQLEngine/Parser/PSAbstractParseTreeBuilder.h"
 #include "SQLEngine/Parser/ParseHeapPeak.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 #include "common/CountOf.h"
 
 #include <gtest/gtest.h>

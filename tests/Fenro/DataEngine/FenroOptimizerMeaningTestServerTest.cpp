@@ -19,7 +19,7 @@
 #include "SQLEngine/Parser/PSRootParseNode.h"
 #include "SQLizer/FenroSQLizer.h"
 #include "TestServerConnection.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 
 #include <gtest/gtest.h>
 

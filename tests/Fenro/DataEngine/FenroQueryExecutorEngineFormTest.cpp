@@ -25,7 +25,7 @@
 #include "common/FileText.h"
 #include "common/NarrowText.h"
 #include "common/ParameterStandIns.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 
 #include <gtest/gtest.h>
 #include <sqlext.h>

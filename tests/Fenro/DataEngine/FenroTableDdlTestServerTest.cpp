@@ -18,7 +18,7 @@
 #include "TestServerConnection.h"
 #include "common/ErrorText.h"
 #include "common/WebHdfsEndpoint.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 
 #include <gtest/gtest.h>
 

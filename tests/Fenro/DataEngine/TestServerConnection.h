@@ -13,7 +13,7 @@
 #include "Fenro/HiveClient/FenroHiveClientFactory.h"
 #include "Support/PlatformAbstraction/Platform.h"
 #include "Support/TypedDataWrapper/AttributeData.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 #include "tests/Support/TypedDataWrapper/ConversionTestSupport.h"
 
 #include <algorithm>

@@ -9,7 +9,7 @@
 #include "Fenro/Core/IFenroHiveClientFactory.h"
 #include "Fenro/HiveClient/FenroHiveClientFactory.h"
 #include "tests/Support/TypedDataWrapper/ConversionTestSupport.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
-#include "testserver/RequestLog.h"
+#include "testserver/protocol/RequestLog.h"
 #include "tests/Support/TypedDataWrapper/ConversionTestSupport.h"
 
 #include <atomic>

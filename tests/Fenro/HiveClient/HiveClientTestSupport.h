@@ -18,7 +18,7 @@
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "Support/TypedDataWrapper/SqlDataTypeUtilities.h"
 #include "Support/TypedDataWrapper/SqlTypeMetadataFactory.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 
 #include "common/RecordingLogger.h"
 #include "tests/Support/TypedDataWrapper/ConversionTestSupport.h"

@@ -11,7 +11,7 @@
 #include "Support/PlatformAbstraction/CriticalSection.h"
 #include "ThriftExtension/Utils/TEUtils.h"
 #include "ThriftExtension/thrift/transport/TETHttpClient.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 
 #include "common/RecordingLogger.h"
 

@@ -8,8 +8,8 @@
 #include "common/ArrowCellText.h"
 #include "common/ArrowJsFixtures.h"
 #include "common/TempDirectory.h"
-#include "testserver/ArrowBatchWriter.h"
-#include "testserver/ArrowRowSetBuilder.h"
+#include "testserver/protocol/ArrowBatchWriter.h"
+#include "testserver/protocol/ArrowRowSetBuilder.h"
 
 #include <lz4frame.h>
 #include <rapidjson/document.h>

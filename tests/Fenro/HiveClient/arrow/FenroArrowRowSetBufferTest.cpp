@@ -12,7 +12,7 @@
 #include "common/ErrorText.h"
 #include "common/RecordingLogger.h"
 #include "tests/Fenro/HiveClient/arrow/ArrowBufferTestSupport.h"
-#include "testserver/ArrowBatchWriter.h"
+#include "testserver/protocol/ArrowBatchWriter.h"
 
 #include <gtest/gtest.h>
 

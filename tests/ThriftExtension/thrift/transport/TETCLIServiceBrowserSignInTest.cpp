@@ -24,7 +24,7 @@
 #include "common/LoopbackPort.h"
 #include "common/OAuthEndpoint.h"
 #include "common/RecordingLogger.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "common/RecordingLogger.h"
 #include "common/TlsTestCertificates.h"
 #include "ThriftExtension/thrift/transport/TETSSLSocketFactory.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 
 #include <gtest/gtest.h>
 

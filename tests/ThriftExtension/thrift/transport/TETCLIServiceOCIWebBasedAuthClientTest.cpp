@@ -14,7 +14,7 @@
 #include "ThriftExtension/thrift/TESettings.h"
 #include "common/ErrorText.h"
 #include "common/RecordingLogger.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 #include "ThriftExtension/thrift/transport/TETHttpClient.h"
 
 #include <gtest/gtest.h>

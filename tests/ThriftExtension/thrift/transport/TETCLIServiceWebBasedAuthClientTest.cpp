@@ -11,7 +11,7 @@
 #include "ThriftExtension/thrift/transport/TESamlSsoCookieCache.h"
 #include "ThriftExtension/thrift/transport/TETHttpClient.h"
 #include "common/RecordingLogger.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 
 #include <gtest/gtest.h>
 

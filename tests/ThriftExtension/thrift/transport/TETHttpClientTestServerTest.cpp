@@ -20,7 +20,7 @@
 #include "common/KdcFixture.h"
 #include "common/TinyProxy.h"
 #include "common/TlsTestCertificates.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 
 #include <gtest/gtest.h>
 

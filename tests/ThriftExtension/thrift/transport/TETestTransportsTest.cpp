@@ -13,7 +13,7 @@
 #include "ThriftExtension/thrift/transport/TETSSLSocketFactory.h"
 #include "common/RecordingLogger.h"
 #include "common/TlsTestPeer.h"
-#include "testserver/TestServer.h"
+#include "testserver/protocol/TestServer.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "common/RecordingLogger.h"
 #include "common/SaslPluginFolderLock.h"
 #include "common/TestServerProcess.h"
-#include "testserver/TestServerConfig.h"
+#include "testserver/protocol/TestServerConfig.h"
 
 #include <gtest/gtest.h>
 

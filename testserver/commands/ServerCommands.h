@@ -1,0 +1,28 @@
+#pragma once
+// Statements the server answers itself instead of handing them to SQLite: SET, USE,
+// SHOW SCHEMAS (or DATABASES), SHOW TABLES, SHOW VIEWS, SHOW FUNCTIONS, DESC (or DESCRIBE), and the
+// staging statements PUT, GET and REMOVE.
+
+#include "testserver/storage/QuerySpec.h"
+
+#include <string>
+
+namespace Talvo
+{
+namespace TestServer
+{
+    class Session;
+
+    struct ServerCommand
+    {
+        /// False when the statement is plain SQL for SQLite.
+        bool m_handled = false;
+        /// The query that produces the command's result; empty text when it has none.
+        QuerySpec m_query;
+    };
+
+    /// Runs the command's effect on the session (SET, USE) and returns the query of its result;
+    /// throws SqlError for an unknown schema or table.
+    ServerCommand RunServerCommand(const std::string& in_statement, Session& io_session);
+}
+}

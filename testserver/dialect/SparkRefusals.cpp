@@ -1,0 +1,497 @@
+#include "testserver/dialect/SparkRefusals.h"
+
+#include "testserver/dialect/SparkTokens.h"
+#include "testserver/dialect/SqlError.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+#include <vector>
+
+namespace Talvo
+{
+namespace TestServer
+{
+using namespace SparkTokens;
+
+namespace
+{
+    /// A token that is not blank, with its offset in the statement.
+    const std::size_t MAX_DECIMAL_PRECISION = 38;
+
+    struct Solid
+    {
+        const Token* m_token;
+        std::size_t m_at;
+    };
+
+    std::vector<Solid> SolidTokens(const std::vector<Token>& in_tokens)
+    {
+        std::vector<Solid> solids;
+        std::size_t at = 0;
+        for (const Token& token : in_tokens)
+        {
+            if (Kind::SPACE != token.m_kind)
+            {
+                solids.push_back({&token, at});
+            }
+            at += token.m_text.size();
+        }
+        return solids;
+    }
+
+    bool IsWordAt(const std::vector<Solid>& in_solids, std::size_t in_index, const char* in_lowerWord)
+    {
+        return (in_index < in_solids.size()) && IsWord(*in_solids[in_index].m_token, in_lowerWord);
+    }
+
+    bool IsPunctAt(const std::vector<Solid>& in_solids, std::size_t in_index, char in_c)
+    {
+        return (in_index < in_solids.size()) && (Kind::OTHER == in_solids[in_index].m_token->m_kind) &&
+            (std::string(1, in_c) == in_solids[in_index].m_token->m_text);
+    }
+
+    /// The whole status text Spark's Thrift server sends for an error it raised as in_exception.
+    std::string Thrown(const std::string& in_class, const std::string& in_exception, const std::string& in_text)
+    {
+        return "org.apache.hive.service.cli.HiveSQLException: Error running query: [" + in_class + "] " + in_exception +
+            ": " + in_text;
+    }
+
+    /// The precision Spark gives a number literal of digits with at most one point (a DECIMAL's:
+    /// its digits less the integer part's leading zeros, at least its scale), or 0 for any other
+    /// token (an exponent or a suffix makes no DECIMAL of it).
+    std::size_t DecimalLiteralPrecision(const std::string& in_text)
+    {
+        const std::size_t point = in_text.find('.');
+        const std::string whole = in_text.substr(0, point);
+        const std::string fraction = (std::string::npos == point) ? "" : in_text.substr(point + 1);
+        const auto isDigits = [](const std::string& in_part) {
+            return std::all_of(in_part.begin(), in_part.end(),
+                               [](char in_c) { return std::isdigit(static_cast<unsigned char>(in_c)); });
+        };
+        if (whole.empty() || !isDigits(whole) || !isDigits(fraction))
+        {
+            return 0;
+        }
+        const std::size_t leading = std::min(whole.find_first_not_of('0'), whole.size());
+        const std::size_t wholeDigits = whole.size() - leading;
+        return (0 == wholeDigits) ? std::max<std::size_t>(fraction.size(), 1) : wholeDigits + fraction.size();
+    }
+
+    /// Whether Spark reads the token as a number: digits with at most one point, an exponent,
+    /// then at most one of the suffixes L, S, Y, D, F and BD. Any other word that starts with a
+    /// digit (`0x00FF`, `1a`) is a name to Spark.
+    bool IsSparkNumber(const std::string& in_text)
+    {
+        std::size_t at = 0;
+        std::size_t digits = 0;
+        const auto skipDigits = [&in_text, &at]() {
+            const std::size_t from = at;
+            while ((at < in_text.size()) && std::isdigit(static_cast<unsigned char>(in_text[at])))
+            {
+                ++at;
+            }
+            return at - from;
+        };
+        digits += skipDigits();
+        if ((at < in_text.size()) && ('.' == in_text[at]))
+        {
+            ++at;
+            digits += skipDigits();
+        }
+        if (0 == digits)
+        {
+            return false;
+        }
+        if ((at < in_text.size()) && ('e' == std::tolower(static_cast<unsigned char>(in_text[at]))))
+        {
+            ++at;
+            if ((at < in_text.size()) && (('+' == in_text[at]) || ('-' == in_text[at])))
+            {
+                ++at;
+            }
+            if (0 == skipDigits())
+            {
+                return false;
+            }
+        }
+        const std::string suffix = LowerCase(in_text.substr(at));
+        return suffix.empty() || ("l" == suffix) || ("s" == suffix) || ("y" == suffix) || ("d" == suffix) ||
+            ("f" == suffix) || ("bd" == suffix);
+    }
+
+    [[noreturn]] void ThrowSyntaxError(const std::string& in_sql, const Solid& in_near, const std::string& in_detail)
+    {
+        throw SqlError("42601", 0,
+                       "[PARSE_SYNTAX_ERROR] Syntax error at or near '" + in_near.m_token->m_text + "'" + in_detail +
+                           ".(" + LineAndPos(in_sql, in_near.m_at) + ")");
+    }
+
+    [[noreturn]] void ThrowUnsupportedType(const std::string& in_sql, const Solid& in_type)
+    {
+        throw SqlError("0A000", 0,
+                       Thrown("UNSUPPORTED_DATATYPE", "org.apache.spark.sql.catalyst.parser.ParseException",
+                              "\n[UNSUPPORTED_DATATYPE] Unsupported data type \"" + in_type.m_token->m_text + "\".(" +
+                                  LineAndPos(in_sql, in_type.m_at) + ")"));
+    }
+
+    /// The table name from in_index on ("a.b" or "b"), each part as written without back quotes.
+    std::vector<std::string> TableName(const std::vector<Solid>& in_solids, std::size_t in_index)
+    {
+        std::vector<std::string> parts;
+        for (std::size_t i = in_index; i < in_solids.size(); i += 2)
+        {
+            const Token& token = *in_solids[i].m_token;
+            if ((Kind::WORD != token.m_kind) && (Kind::NAME != token.m_kind))
+            {
+                break;
+            }
+            parts.push_back(NameText(token));
+            if (!IsPunctAt(in_solids, i + 1, '.'))
+            {
+                break;
+            }
+        }
+        return parts;
+    }
+
+    /// A table's name as Spark's refusals write it: catalog, schema and name, back-quoted.
+    std::string QualifiedName(std::vector<std::string> in_parts, const std::string& in_schema)
+    {
+        if (1 == in_parts.size())
+        {
+            in_parts.insert(in_parts.begin(), in_schema);
+        }
+        if (2 == in_parts.size())
+        {
+            in_parts.insert(in_parts.begin(), "spark_catalog");
+        }
+        std::string name;
+        for (const std::string& part : in_parts)
+        {
+            name += (name.empty() ? "" : ".") + BackQuoted(part);
+        }
+        return name;
+    }
+
+    /// The whole status text Spark 4 sends for a constraint of a table of files (CONSTRAINT).
+    std::string ConstraintRefusal(const std::string& in_table)
+    {
+        return "[UNSUPPORTED_FEATURE.TABLE_OPERATION] The feature is not supported: Table " + in_table +
+            " does not support CONSTRAINT. Please check the current catalog and namespace to make sure the qualified "
+            "table name is expected, and also check the catalog implementation which is configured by "
+            "\"spark.sql.catalog\". SQLSTATE: 0A000";
+    }
+
+    /// The column list of CREATE TABLE name (...): constraints and the type TEXT. Spark 3.5's
+    /// parser fails on a constraint before any type is checked; Spark 4's reads constraints, fails
+    /// on TEXT first, then refuses a constraint of a table of files (in_table, back-quoted).
+    void RefuseColumnList(const std::string& in_sql, const std::vector<Solid>& in_solids, std::size_t in_open,
+                          SparkRelease in_release, const std::string& in_table)
+    {
+        const bool isSpark35 = (SparkRelease::SPARK_3_5 == in_release);
+        int depth = 0;
+        bool isColumnStart = true;
+        const Solid* text = nullptr;
+        bool hasConstraint = false;
+        for (std::size_t i = in_open; i < in_solids.size(); ++i)
+        {
+            const Solid& solid = in_solids[i];
+            if (IsPunctAt(in_solids, i, '('))
+            {
+                ++depth;
+                isColumnStart = (1 == depth);
+                continue;
+            }
+            if (IsPunctAt(in_solids, i, ')'))
+            {
+                if (0 == --depth)
+                {
+                    break;
+                }
+                continue;
+            }
+            if (1 != depth)
+            {
+                continue;
+            }
+            if (IsPunctAt(in_solids, i, ','))
+            {
+                isColumnStart = true;
+                continue;
+            }
+            if (isColumnStart)
+            {
+                // Spark 3.5 reads a leading PRIMARY or UNIQUE as a column's name, then fails on what follows.
+                isColumnStart = false;
+                if (IsWord(*solid.m_token, "primary") && IsWordAt(in_solids, i + 1, "key") && IsPunctAt(in_solids, i + 2, '(') &&
+                    (i + 3 < in_solids.size()))
+                {
+                    if (isSpark35)
+                    {
+                        ThrowSyntaxError(in_sql, in_solids[i + 3], "");
+                    }
+                    hasConstraint = true;
+                    continue;
+                }
+                if (IsWord(*solid.m_token, "unique") && (i + 1 < in_solids.size()))
+                {
+                    if (isSpark35)
+                    {
+                        ThrowSyntaxError(in_sql, in_solids[i + 1], "");
+                    }
+                    hasConstraint = true;
+                    continue;
+                }
+                if (IsWordAt(in_solids, i + 1, "text") && (nullptr == text))
+                {
+                    text = &in_solids[i + 1];
+                }
+                continue;
+            }
+            if (IsWord(*solid.m_token, "primary") || IsWord(*solid.m_token, "unique"))
+            {
+                if (isSpark35)
+                {
+                    ThrowSyntaxError(in_sql, solid, IsWord(*solid.m_token, "unique") ? ": extra input 'UNIQUE'" : "");
+                }
+                hasConstraint = true;
+            }
+        }
+        if (nullptr != text)
+        {
+            ThrowUnsupportedType(in_sql, *text);
+        }
+        if (hasConstraint)
+        {
+            throw SqlError("0A000", 0,
+                           Thrown("UNSUPPORTED_FEATURE.TABLE_OPERATION", "org.apache.spark.sql.AnalysisException",
+                                  ConstraintRefusal(in_table)));
+        }
+    }
+}
+
+std::string LineAndPos(const std::string& in_sql, std::size_t in_at)
+{
+    std::size_t line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; (i < in_at) && (i < in_sql.size()); ++i)
+    {
+        if ('\n' == in_sql[i])
+        {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    return "line " + std::to_string(line) + ", pos " + std::to_string(in_at - lineStart);
+}
+
+std::string ParseExceptionText(SparkRelease in_release, const std::string& in_class, const std::string& in_state,
+                               const std::string& in_text, const std::string& in_sql, std::size_t in_at,
+                               std::size_t in_contextFrom, std::size_t in_contextLength)
+{
+    std::string text = Thrown(in_class, "org.apache.spark.sql.catalyst.parser.ParseException",
+                              "\n[" + in_class + "] " + in_text);
+    if ((SparkRelease::SPARK_4_3 == in_release) && (0 < in_contextLength))
+    {
+        return text + " SQLSTATE: " + in_state + "\n== SQL (line 1, position " + std::to_string(in_contextFrom + 1) +
+               ") ==\n" + in_sql + "\n" + std::string(in_contextFrom, ' ') + std::string(in_contextLength, '^') + "\n";
+    }
+    text += ((SparkRelease::SPARK_4_3 == in_release) ? " SQLSTATE: " + in_state + " (" : std::string("(")) +
+            LineAndPos(in_sql, in_at) + ")\n\n== SQL ==\n";
+    // The statement's lines, the mark under the place after its line.
+    const std::size_t lineStart = (0 == in_at) ? 0 : in_sql.rfind('\n', in_at - 1) + 1;
+    std::size_t lineEnd = in_sql.find('\n', in_at);
+    lineEnd = (std::string::npos == lineEnd) ? in_sql.size() : lineEnd;
+    text += in_sql.substr(0, lineEnd) + "\n" + std::string(in_at - lineStart, '-') + "^^^\n";
+    if (lineEnd < in_sql.size())
+    {
+        text += in_sql.substr(lineEnd + 1) + "\n";
+    }
+    return text;
+}
+
+void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_schema, bool in_isRowLevelDml,
+                            SparkRelease in_release)
+{
+    const std::vector<Token> tokens = Lex(in_sql);
+    const std::vector<Solid> solids = SolidTokens(tokens);
+    if (solids.empty())
+    {
+        return;
+    }
+    if (IsWordAt(solids, 0, "create"))
+    {
+        if (IsWordAt(solids, 1, "unique") || IsWordAt(solids, 1, "trigger"))
+        {
+            ThrowSyntaxError(in_sql, solids[1], "");
+        }
+        if (IsWordAt(solids, 1, "index"))
+        {
+            std::size_t on = 2;
+            while ((on < solids.size()) && !IsWordAt(solids, on, "on"))
+            {
+                ++on;
+            }
+            std::vector<std::string> table = TableName(solids, on + 1);
+            if (1 == table.size())
+            {
+                table.insert(table.begin(), in_schema);
+            }
+            std::string name;
+            for (const std::string& part : table)
+            {
+                name += (name.empty() ? "" : ".") + part;
+            }
+            throw SqlError("", 0,
+                           Thrown("_LEGACY_ERROR_TEMP_1332", "org.apache.spark.sql.AnalysisException",
+                                  "CreateIndex is not supported in this table " + name + "."));
+        }
+        for (std::size_t i = 1; i < solids.size(); ++i)
+        {
+            if (IsPunctAt(solids, i, '('))
+            {
+                // The column list of CREATE [TEMPORARY] TABLE name (...), not a query's.
+                const std::size_t table = IsWordAt(solids, 1, "table")   ? 1
+                                          : IsWordAt(solids, 2, "table") ? 2
+                                          : IsWordAt(solids, 3, "table") ? 3
+                                                                         : 0;
+                if (0 != table)
+                {
+                    std::size_t name = table + 1;
+                    // CREATE TABLE IF NOT EXISTS name
+                    while ((name < i) && (IsWordAt(solids, name, "if") || IsWordAt(solids, name, "not") ||
+                                          IsWordAt(solids, name, "exists")))
+                    {
+                        ++name;
+                    }
+                    RefuseColumnList(in_sql, solids, i, in_release, QualifiedName(TableName(solids, name), in_schema));
+                }
+                break;
+            }
+            if (IsWordAt(solids, i, "as"))
+            {
+                break;
+            }
+        }
+    }
+    // SQLite's own statements.
+    if (IsWordAt(solids, 0, "drop") && IsWordAt(solids, 1, "trigger"))
+    {
+        ThrowSyntaxError(in_sql, solids[1], "");
+    }
+    if (IsWordAt(solids, 0, "reindex"))
+    {
+        ThrowSyntaxError(in_sql, solids[0], "");
+    }
+    if (IsWordAt(solids, 0, "replace") && IsWordAt(solids, 1, "into"))
+    {
+        ThrowSyntaxError(in_sql, solids[1], ": missing 'TABLE'");
+    }
+    if (IsWordAt(solids, 0, "insert") && IsWordAt(solids, 1, "or"))
+    {
+        ThrowSyntaxError(in_sql, solids[1], "");
+    }
+    if (!in_isRowLevelDml && IsWordAt(solids, 0, "update") && (SparkRelease::SPARK_3_5 == in_release))
+    {
+        throw SqlError("", 0,
+                       Thrown("_LEGACY_ERROR_TEMP_2096", "org.apache.spark.SparkUnsupportedOperationException",
+                              "UPDATE TABLE is not supported temporarily."));
+    }
+    const bool isUpdate = IsWordAt(solids, 0, "update");
+    if (!in_isRowLevelDml && (isUpdate || (IsWordAt(solids, 0, "delete") && IsWordAt(solids, 1, "from"))))
+    {
+        const std::string name = QualifiedName(TableName(solids, isUpdate ? 1 : 2), in_schema);
+        const std::string text = "[UNSUPPORTED_FEATURE.TABLE_OPERATION] The feature is not supported: Table " + name +
+            " does not support " + (isUpdate ? "UPDATE TABLE" : "DELETE") +
+            ". Please check the current catalog and namespace to make sure the qualified table name is expected, and "
+            "also check the catalog implementation which is configured by \"spark.sql.catalog\"." +
+            ((SparkRelease::SPARK_3_5 == in_release) ? "" : " SQLSTATE: 0A000");
+        // Spark 4 refuses UPDATE when it plans the statement, DELETE when it analyses it.
+        throw SqlError("0A000", 0,
+                       isUpdate ? Thrown("UNSUPPORTED_FEATURE.TABLE_OPERATION",
+                                         "org.apache.spark.SparkUnsupportedOperationException", text)
+                                : text);
+    }
+    for (const Solid& solid : solids)
+    {
+        const std::string& text = solid.m_token->m_text;
+        if ((Kind::OTHER == solid.m_token->m_kind) && std::isdigit(static_cast<unsigned char>(text[0])) &&
+            !IsSparkNumber(text))
+        {
+            // SQLite would read `0x00FF` as the number 255.
+            std::string place = LineAndPos(in_sql, solid.m_at);
+            place.erase(place.find(','), 1);
+            throw SqlError("42703", 0,
+                           Thrown("UNRESOLVED_COLUMN.WITHOUT_SUGGESTION", "org.apache.spark.sql.AnalysisException",
+                                  (SparkRelease::SPARK_3_5 == in_release)
+                                      ? "[UNRESOLVED_COLUMN.WITHOUT_SUGGESTION] A column or function parameter with "
+                                        "name " + BackQuoted(text) + " cannot be resolved. ; " + place + ";"
+                                      : "[UNRESOLVED_COLUMN.WITHOUT_SUGGESTION] A column, variable, or function "
+                                        "parameter with name " + BackQuoted(text) +
+                                            " cannot be resolved.  SQLSTATE: 42703; " + place + ";"));
+        }
+        const std::size_t precision =
+            (Kind::OTHER == solid.m_token->m_kind) ? DecimalLiteralPrecision(solid.m_token->m_text) : 0;
+        if (MAX_DECIMAL_PRECISION < precision)
+        {
+            throw SqlError("22003", 0,
+                           Thrown("DECIMAL_PRECISION_EXCEEDS_MAX_PRECISION", "org.apache.spark.SparkArithmeticException",
+                                  "[DECIMAL_PRECISION_EXCEEDS_MAX_PRECISION] Decimal precision " +
+                                      std::to_string(precision) + " exceeds max precision 38." +
+                                      ((SparkRelease::SPARK_3_5 == in_release) ? "" : " SQLSTATE: 22003")));
+        }
+    }
+    for (std::size_t i = 0; i + 2 < solids.size(); ++i)
+    {
+        if (IsWordAt(solids, i, "in") && IsPunctAt(solids, i + 1, '(') && IsPunctAt(solids, i + 2, ')'))
+        {
+            if (SparkRelease::SPARK_3_5 != in_release)
+            {
+                throw SqlError("42000", 0,
+                               ParseExceptionText(in_release, "INVALID_SQL_SYNTAX.EMPTY_IN_PREDICATE", "42000",
+                                                  "Invalid SQL syntax: IN predicate requires at least one value. Empty "
+                                                  "IN clauses like 'IN ()' are not allowed. Consider using 'WHERE "
+                                                  "FALSE' if you need an always-false condition, or provide at least "
+                                                  "one value in the IN list.",
+                                                  in_sql, solids[i].m_at));
+            }
+            // Spark 3.5's parser stops at IN itself, or after NOT IN at the ")".
+            ThrowSyntaxError(in_sql, (0 < i) && IsWordAt(solids, i - 1, "not") ? solids[i + 2] : solids[i], "");
+        }
+        if (IsWordAt(solids, i, "as") && IsWordAt(solids, i + 1, "text") && IsPunctAt(solids, i + 2, ')'))
+        {
+            ThrowUnsupportedType(in_sql, solids[i + 1]);
+        }
+    }
+    const bool isFunction = IsWordAt(solids, 0, "create") && std::any_of(solids.begin(), solids.end(), [](const Solid& in_s) {
+        return IsWord(*in_s.m_token, "function");
+    });
+    for (std::size_t i = 1; i < solids.size(); ++i)
+    {
+        // A quoted text is no alias: after AS, or in double quotes after a value (SQLite's
+        // reading of "k" as a name).
+        const Token& token = *solids[i].m_token;
+        const Token& before = *solids[i - 1].m_token;
+        const bool isAfterValue = (Kind::NAME == before.m_kind) || IsPunctAt(solids, i - 1, ')') ||
+                                  ((Kind::OTHER == before.m_kind) && std::isdigit(static_cast<unsigned char>(before.m_text[0])));
+        if ((Kind::STRING == token.m_kind) && !isFunction &&
+            (IsWord(before, "as") || (isAfterValue && ('"' == token.m_text[0]))))
+        {
+            ThrowSyntaxError(in_sql, solids[i],
+                             ('\'' == token.m_text[0]) ? ": extra input '" + token.m_text + "'" : std::string());
+        }
+        // Spark's grammar has CHAR and VARCHAR, not CHARACTER VARYING, and DOUBLE, not DOUBLE PRECISION.
+        if ((IsWord(before, "character") || IsWord(before, "char")) && IsWord(token, "varying"))
+        {
+            ThrowSyntaxError(in_sql, solids[i], ": missing ')'");
+        }
+        if (IsWord(before, "double") && IsWord(token, "precision"))
+        {
+            ThrowSyntaxError(in_sql, solids[i], ": extra input '" + token.m_text + "'");
+        }
+    }
+}
+}
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Statements SQLite would run and Spark SQL refuses, refused with Spark's errors before SQLite
+// sees them.
+
+#include "testserver/dialect/AnsiErrors.h"
+
+#include <cstddef>
+#include <string>
+
+namespace Talvo
+{
+namespace TestServer
+{
+    /// "line L, pos P" of the offset in_at of in_sql, as Spark's errors place it: the line
+    /// counted from 1, the position from 0 within it.
+    std::string LineAndPos(const std::string& in_sql, std::size_t in_at);
+
+    /// The whole status text of Spark's ParseException of error class in_class (SQLSTATE in_state)
+    /// at offset in_at of in_sql, as in_release writes it: in_text (ending with its full stop), the
+    /// place, and the statement with a mark under the place. An error that 4.x places on a part of
+    /// the statement (in_contextLength characters from offset in_contextFrom) marks that part
+    /// under 4.x.
+    std::string ParseExceptionText(SparkRelease in_release, const std::string& in_class, const std::string& in_state,
+                                   const std::string& in_text, const std::string& in_sql, std::size_t in_at,
+                                   std::size_t in_contextFrom = 0, std::size_t in_contextLength = 0);
+
+    /// Refuses, with Spark 3.5's SqlError, CREATE [UNIQUE] INDEX, CREATE TRIGGER, a PRIMARY KEY or
+    /// UNIQUE constraint, the type TEXT, an empty IN list, a number literal of more than 38 digits
+    /// (a DECIMAL past its precision, 22003), a word that starts with a digit and is no number
+    /// (`0x00FF`, a column to Spark, 42703), REPLACE INTO and INSERT OR REPLACE, and
+    /// UPDATE and DELETE unless in_isRowLevelDml (a table that takes them, as a Delta table does);
+    /// UPDATE as in_release refuses it (4.3: 0A000, as DELETE). in_schema names an unqualified
+    /// table in the refusals of an index, UPDATE and DELETE. Other statements pass.
+    void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_schema, bool in_isRowLevelDml,
+                                SparkRelease in_release = SparkRelease::SPARK_3_5);
+}
+}

@@ -1,0 +1,410 @@
+#include "testserver/dialect/SparkSqlText.h"
+
+#include "testserver/dialect/SqlError.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace Talvo
+{
+namespace TestServer
+{
+namespace
+{
+    void AppendUtf8(unsigned long in_code, std::string& io_text)
+    {
+        if (in_code < 0x80)
+        {
+            io_text += static_cast<char>(in_code);
+        }
+        else if (in_code < 0x800)
+        {
+            io_text += static_cast<char>(0xC0 | (in_code >> 6));
+            io_text += static_cast<char>(0x80 | (in_code & 0x3F));
+        }
+        else if (in_code < 0x10000)
+        {
+            io_text += static_cast<char>(0xE0 | (in_code >> 12));
+            io_text += static_cast<char>(0x80 | ((in_code >> 6) & 0x3F));
+            io_text += static_cast<char>(0x80 | (in_code & 0x3F));
+        }
+        else
+        {
+            io_text += static_cast<char>(0xF0 | (in_code >> 18));
+            io_text += static_cast<char>(0x80 | ((in_code >> 12) & 0x3F));
+            io_text += static_cast<char>(0x80 | ((in_code >> 6) & 0x3F));
+            io_text += static_cast<char>(0x80 | (in_code & 0x3F));
+        }
+    }
+
+    bool IsHex(char in_c)
+    {
+        return ((in_c >= '0') && (in_c <= '9')) || ((in_c >= 'a') && (in_c <= 'f')) || ((in_c >= 'A') && (in_c <= 'F'));
+    }
+
+    bool IsHexRun(const std::string& in_text, size_t in_at, size_t in_count)
+    {
+        for (size_t i = in_at; i < in_at + in_count; ++i)
+        {
+            if ((i >= in_text.size()) || !IsHex(in_text[i]))
+            {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool IsOctal(char in_c)
+    {
+        return (in_c >= '0') && (in_c <= '7');
+    }
+
+    bool IsWordChar(char in_c)
+    {
+        return std::isalnum(static_cast<unsigned char>(in_c)) || ('_' == in_c);
+    }
+
+    // The error of a text that stops inside a literal, a quoted name or a comment, at the offset
+    // where it opened; lines count from 1, positions within a line from 0.
+    [[noreturn]] void ThrowUnclosed(const std::string& in_sql, size_t in_at, bool in_isComment)
+    {
+        if (in_isComment)
+        {
+            throw SqlError("42601", 0,
+                           "[UNCLOSED_BRACKETED_COMMENT] Found an unclosed bracketed comment. Please, append */ at the end of the comment.");
+        }
+        size_t line = 1;
+        size_t lineStart = 0;
+        for (size_t i = 0; i < in_at; ++i)
+        {
+            if ('\n' == in_sql[i])
+            {
+                ++line;
+                lineStart = i + 1;
+            }
+        }
+        throw SqlError("42601", 0,
+                       "[PARSE_SYNTAX_ERROR] Syntax error at or near '" + std::string(1, in_sql[in_at]) + "'.(line " +
+                           std::to_string(line) + ", pos " + std::to_string(in_at - lineStart) + ")");
+    }
+
+    // Past the literal whose quote is at in_at (a raw literal's body holds no escapes); throws
+    // when it is not closed.
+    size_t LiteralEnd(const std::string& in_sql, size_t in_at, bool in_isRaw)
+    {
+        const char quote = in_sql[in_at];
+        size_t j = in_at + 1;
+        while ((j < in_sql.size()) && (in_sql[j] != quote))
+        {
+            j += (!in_isRaw && ('\\' == in_sql[j])) ? 2 : 1;
+        }
+        if (j >= in_sql.size())
+        {
+            ThrowUnclosed(in_sql, in_at, false);
+        }
+        return j + 1;
+    }
+
+    // True when a raw literal (r'...' or R"...") starts at in_at.
+    bool IsRawLiteral(const std::string& in_sql, size_t in_at)
+    {
+        return (('r' == in_sql[in_at]) || ('R' == in_sql[in_at])) && (in_at + 1 < in_sql.size()) &&
+               (('\'' == in_sql[in_at + 1]) || ('"' == in_sql[in_at + 1])) && ((0 == in_at) || !IsWordChar(in_sql[in_at - 1]));
+    }
+
+    // Past the number that starts at in_at: digits, a fraction, an exponent.
+    size_t NumberEnd(const std::string& in_sql, size_t in_at)
+    {
+        auto digitsFrom = [&](size_t in_from) {
+            while ((in_from < in_sql.size()) && std::isdigit(static_cast<unsigned char>(in_sql[in_from])))
+            {
+                ++in_from;
+            }
+            return in_from;
+        };
+        size_t end = digitsFrom(in_at);
+        if ((end < in_sql.size()) && ('.' == in_sql[end]))
+        {
+            end = digitsFrom(end + 1);
+        }
+        if ((end < in_sql.size()) && ('e' == in_sql[end] || 'E' == in_sql[end]))
+        {
+            size_t exponent = end + 1;
+            exponent += ((exponent < in_sql.size()) && ('+' == in_sql[exponent] || '-' == in_sql[exponent])) ? 1 : 0;
+            const size_t after = digitsFrom(exponent);
+            end = (after > exponent) ? after : end;
+        }
+        return end;
+    }
+
+    // The length of a type suffix at in_at that ends a number (L, S, Y, D, F or BD), or 0.
+    size_t NumberSuffix(const std::string& in_sql, size_t in_at)
+    {
+        const auto isUpper = [&](size_t in_i, char in_c) {
+            return (in_i < in_sql.size()) && (std::toupper(static_cast<unsigned char>(in_sql[in_i])) == in_c);
+        };
+        const auto endsWord = [&](size_t in_i) {
+            return (in_i >= in_sql.size()) || !(std::isalnum(static_cast<unsigned char>(in_sql[in_i])) || ('_' == in_sql[in_i]));
+        };
+        if (isUpper(in_at, 'B') && isUpper(in_at + 1, 'D') && endsWord(in_at + 2))
+        {
+            return 2;
+        }
+        for (const char c : {'L', 'S', 'Y', 'D', 'F'})
+        {
+            if (isUpper(in_at, c) && endsWord(in_at + 1))
+            {
+                return 1;
+            }
+        }
+        return 0;
+    }
+
+}
+
+    bool IsBeyondDouble(const std::string& in_number)
+    {
+        if (std::string::npos != in_number.find_first_of("eE"))
+        {
+            return false;
+        }
+        const size_t point = in_number.find('.');
+        std::string digits = in_number;
+        if (std::string::npos != point)
+        {
+            digits.erase(point, 1);
+        }
+        const size_t first = digits.find_first_not_of('0');
+        const size_t significant = (std::string::npos == first) ? 0 : digits.size() - first;
+        if (std::string::npos != point)
+        {
+            return significant > 15;
+        }
+        return (significant > 19) || ((19 == significant) && (digits.substr(first) > "9223372036854775807"));
+    }
+
+namespace
+{
+
+    // A SQLite literal of in_value: quotes doubled; a value holding NUL bytes as a blob cast to
+    // text, since SQL text cannot carry them.
+    std::string SqliteLiteral(const std::string& in_value)
+    {
+        if (std::string::npos != in_value.find('\0'))
+        {
+            static const char DIGITS[] = "0123456789ABCDEF";
+            std::string hex = "CAST(X'";
+            for (const unsigned char c : in_value)
+            {
+                hex += DIGITS[c >> 4];
+                hex += DIGITS[c & 15];
+            }
+            return hex + "' AS TEXT)";
+        }
+        std::string literal = "'";
+        for (const char c : in_value)
+        {
+            literal += c;
+            if ('\'' == c)
+            {
+                literal += c;
+            }
+        }
+        return literal + "'";
+    }
+}
+
+std::string UnescapeSparkString(const std::string& in_body)
+{
+    std::string value;
+    const size_t size = in_body.size();
+    for (size_t i = 0; i < size; ++i)
+    {
+        const char c = in_body[i];
+        if (('\\' != c) || (i + 1 == size))
+        {
+            value += c;
+            continue;
+        }
+        const char next = in_body[i + 1];
+        if (('u' == next) && IsHexRun(in_body, i + 2, 4))
+        {
+            unsigned long code = std::strtoul(in_body.substr(i + 2, 4).c_str(), nullptr, 16);
+            i += 5;
+            // A pair of surrogates written as two escapes is one character.
+            if ((0xD800 <= code) && (code < 0xDC00) && (i + 6 < size) && ('\\' == in_body[i + 1]) &&
+                ('u' == in_body[i + 2]) && IsHexRun(in_body, i + 3, 4))
+            {
+                const unsigned long low = std::strtoul(in_body.substr(i + 3, 4).c_str(), nullptr, 16);
+                if ((0xDC00 <= low) && (low < 0xE000))
+                {
+                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                    i += 6;
+                }
+            }
+            AppendUtf8(code, value);
+            continue;
+        }
+        if ((next >= '0') && (next <= '3') && (i + 3 < size) && IsOctal(in_body[i + 2]) && IsOctal(in_body[i + 3]))
+        {
+            AppendUtf8(static_cast<unsigned long>(((next - '0') << 6) | ((in_body[i + 2] - '0') << 3) | (in_body[i + 3] - '0')),
+                       value);
+            i += 3;
+            continue;
+        }
+        ++i;
+        switch (next)
+        {
+            case '0': value += '\0'; break;
+            case 'b': value += '\b'; break;
+            case 'n': value += '\n'; break;
+            case 'r': value += '\r'; break;
+            case 't': value += '\t'; break;
+            case 'Z': value += '\x1A'; break;
+            case '%':
+            case '_':
+                value += '\\';
+                value += next;
+                break;
+            default:
+                value += next;
+                break;
+        }
+    }
+    return value;
+}
+
+std::string SparkToSqliteText(const std::string& in_sql, bool in_isQuoteDoubled)
+{
+    std::string out;
+    out.reserve(in_sql.size());
+    size_t i = 0;
+    const size_t size = in_sql.size();
+    while (i < size)
+    {
+        const char c = in_sql[i];
+        if (('\'' == c) || ('"' == c) || IsRawLiteral(in_sql, i))
+        {
+            // Literals side by side are one, as Spark reads them: 'it' 's' is "its", and so is
+            // 'it''s' before Spark 4, which reads a doubled quote as the quote.
+            std::string value;
+            size_t next = i;
+            bool isFirst = true;
+            bool wasRaw = false;
+            do
+            {
+                const bool isRaw = IsRawLiteral(in_sql, next);
+                const size_t open = next + (isRaw ? 1 : 0);
+                if (in_isQuoteDoubled && !isFirst && !isRaw && !wasRaw && (next == i) && (in_sql[i - 1] == in_sql[open]))
+                {
+                    value += in_sql[open];
+                }
+                isFirst = false;
+                wasRaw = isRaw;
+                const size_t end = LiteralEnd(in_sql, open, isRaw);
+                const std::string body = in_sql.substr(open + 1, end - open - 2);
+                value += isRaw ? body : UnescapeSparkString(body);
+                i = end;
+                next = in_sql.find_first_not_of(" \t\r\n", end);
+            } while ((std::string::npos != next) &&
+                     (('\'' == in_sql[next]) || ('"' == in_sql[next]) || IsRawLiteral(in_sql, next)));
+            out += SqliteLiteral(value);
+        }
+        else if ('`' == c)
+        {
+            // Same rules in both: a doubled back quote stands for one.
+            size_t j = i + 1;
+            bool isClosed = false;
+            while ((j < size) && !isClosed)
+            {
+                if ('`' == in_sql[j])
+                {
+                    if ((j + 1 < size) && ('`' == in_sql[j + 1]))
+                    {
+                        j += 2;
+                        continue;
+                    }
+                    isClosed = true;
+                }
+                ++j;
+            }
+            if (!isClosed)
+            {
+                ThrowUnclosed(in_sql, i, false);
+            }
+            out.append(in_sql, i, j - i);
+            i = j;
+        }
+        else if (('-' == c) && (i + 1 < size) && ('-' == in_sql[i + 1]))
+        {
+            const size_t end = in_sql.find('\n', i);
+            const size_t stop = (std::string::npos == end) ? size : end;
+            out.append(in_sql, i, stop - i);
+            i = stop;
+        }
+        else if (('/' == c) && (i + 1 < size) && ('*' == in_sql[i + 1]))
+        {
+            const size_t end = in_sql.find("*/", i + 2);
+            if (std::string::npos == end)
+            {
+                ThrowUnclosed(in_sql, i, true);
+            }
+            const size_t stop = end + 2;
+            out.append(in_sql, i, stop - i);
+            i = stop;
+        }
+        else if ((std::isdigit(static_cast<unsigned char>(c)) ||
+                  (('.' == c) && (i + 1 < size) && std::isdigit(static_cast<unsigned char>(in_sql[i + 1])))) &&
+                 ((0 == i) || !(std::isalnum(static_cast<unsigned char>(in_sql[i - 1])) || '_' == in_sql[i - 1] ||
+                                '.' == in_sql[i - 1])))
+        {
+            size_t end = NumberEnd(in_sql, i);
+            const std::string number = in_sql.substr(i, end - i);
+            const size_t suffix = NumberSuffix(in_sql, end);
+            if (0 != suffix)
+            {
+                // 1L, 2S, 3Y, 4BD keep their digits; 1D and 1F are floating, as "1e0" is here.
+                const char type = static_cast<char>(std::toupper(static_cast<unsigned char>(in_sql[end])));
+                const bool isFloating = (('D' == type) || ('F' == type)) && (1 == suffix);
+                out += number + ((isFloating && (std::string::npos == number.find_first_of(".eE"))) ? "e0" : "");
+                i = end + suffix;
+                continue;
+            }
+            if (IsBeyondDouble(number))
+            {
+                // A sign that cannot be a subtraction ("(-", ", -", "= -") belongs to the value.
+                const size_t sign = out.find_last_not_of(" \t\r\n");
+                const size_t before = (std::string::npos == sign || 0 == sign) ? std::string::npos
+                                                                               : out.find_last_not_of(" \t\r\n", sign - 1);
+                const bool isNegative = (std::string::npos != sign) && ('-' == out[sign]) &&
+                    ((std::string::npos == before) || (std::string::npos != std::string("(,=<>").find(out[before])));
+                if (isNegative)
+                {
+                    out.erase(sign);
+                }
+                out += SqliteLiteral((isNegative ? "-" : "") + number);
+            }
+            else if (std::string::npos != number.find_first_of("eE"))
+            {
+                // SQLite's own reading rounds some floating literals to a neighbouring double. A
+                // zero it reads exactly, and only its negation of a literal keeps the sign of -0e0.
+                const std::string mantissa = number.substr(0, number.find_first_of("eE"));
+                const bool isZero = std::string::npos == mantissa.find_first_of("123456789");
+                out += isZero ? std::string("0.0") : "hs2_cast_double('" + number + "')";
+            }
+            else
+            {
+                out += number;
+            }
+            i = end;
+        }
+        else
+        {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+}
+}

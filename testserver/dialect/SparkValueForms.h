@@ -1,0 +1,17 @@
+#pragma once
+// Values SQLite reads otherwise than Spark, put into calls of the server's functions with
+// Spark's meaning: text in arithmetic and beside a number literal in a comparison, a date or
+// timestamp plus or minus make_interval(...), and NULL [NOT] IN (subquery).
+
+#include "testserver/dialect/SparkTokens.h"
+
+#include <vector>
+
+namespace Talvo
+{
+namespace TestServer
+{
+    /// Rewrites those forms in io_tokens, before "/", "div" and "%" become calls.
+    void RewriteValueForms(std::vector<SparkTokens::Token>& io_tokens);
+}
+}
