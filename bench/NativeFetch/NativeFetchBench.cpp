@@ -46,7 +46,7 @@
 #include "Protocol/TCLIService.h"
 #include "BenchServerProcess.h"
 #include "ThriftDecode/FetchReplyWalk.h"
-#include "testserver/FetchReplayProcessor.h"
+#include "testserver/faults/FetchReplayProcessor.h"
 
 #include <benchmark/benchmark.h>
 #include <sql.h>
