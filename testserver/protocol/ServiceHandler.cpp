@@ -20,6 +20,7 @@
 #include "testserver/protocol/RowSetBuilder.h"
 #include "testserver/commands/ServerCommands.h"
 #include "testserver/dialect/SparkSqlText.h"
+#include "testserver/dialect/SparkStatement.h"
 #include "testserver/dialect/SparkTypes.h"
 #include "testserver/dialect/SparkViewTypes.h"
 #include "testserver/protocol/Session.h"
@@ -701,27 +702,29 @@ namespace
                 sqlite3_finalize(prepared);
                 return names;
             };
-            const std::string substituted = session->GetReads()->Prepare(
-                *session->GetDatabase(), ReadTableClauses(SubstituteVariables(in_request.statement, *session), clauses));
+            // The statement is read once, after its variables are substituted; each rule below
+            // reads and rewrites its tokens in this order.
+            SparkStatement statement(SubstituteVariables(in_request.statement, *session));
+            statement = SparkStatement(ReadTableClauses(statement.Text(), clauses));
+            statement = SparkStatement(session->GetReads()->Prepare(*session->GetDatabase(), statement.Text()));
             // Below the protocol that brought them, the parameters are a field the server does
             // not know, and a marker stays unbound.
             const bool isParameterized = !in_request.parameters.empty() &&
                 (TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V7 <= session->GetProtocolVersion());
             if (!isParameterized)
             {
-                RefuseUnboundMarkers(substituted, m_config.m_dbmsVersion);
+                RefuseUnboundMarkers(statement.Text(), m_config.m_dbmsVersion);
             }
-            CheckQuotedIdentifiers(substituted, *session);
-            RefuseWhatSparkRefuses(substituted, session->GetCurrentSchema(), m_config.m_isRowLevelDml,
+            CheckQuotedIdentifiers(statement.Text(), *session);
+            RefuseWhatSparkRefuses(statement.Text(), session->GetCurrentSchema(), m_config.m_isRowLevelDml,
                                    m_config.m_sparkRelease);
             SyncGlobalViews(*session);
             std::string globalView;
             bool isGlobalViewReplaced = false;
-            const std::string viewDefinition =
-                ReadViewDefinition(ReadGlobalViewDefinition(substituted, *session, globalView, isGlobalViewReplaced), *session);
+            statement = SparkStatement(ReadGlobalViewDefinition(statement.Text(), *session, globalView, isGlobalViewReplaced));
+            statement = SparkStatement(ReadViewDefinition(statement.Text(), *session));
             std::optional<TableFormat> format;
-            const std::string statement =
-                ReadTableDefinition(viewDefinition, *session, m_config.m_temporaryTables, format);
+            statement = SparkStatement(ReadTableDefinition(statement.Text(), *session, m_config.m_temporaryTables, format));
             if (format)
             {
                 m_formats.Set(*format);
@@ -729,32 +732,32 @@ namespace
             ServerCommand command;
             if (!m_config.m_hdfsRoot.empty())
             {
-                command = RunLoadData(statement, *session, m_config.m_hdfsRoot,
+                command = RunLoadData(statement.Text(), *session, m_config.m_hdfsRoot,
                                       TemporaryTableMode::ACCEPT == m_config.m_temporaryTables, m_formats);
             }
             if (!command.m_handled)
             {
-                command = RunGlobalViewCommand(statement, *session);
+                command = RunGlobalViewCommand(statement.Text(), *session);
             }
             if (!command.m_handled)
             {
-                command = RunRefreshCommand(statement, *session);
+                command = RunRefreshCommand(statement.Text(), *session);
             }
             if (!command.m_handled)
             {
-                command = RunCatalogCommand(statement, *session, m_config);
+                command = RunCatalogCommand(statement.Text(), *session, m_config);
             }
             if (!command.m_handled)
             {
-                command = RunServerCommand(statement, *session);
+                command = RunServerCommand(statement.Text(), *session);
             }
             if (!command.m_handled)
             {
-                command = RunTruncateCommand(statement, *session, m_config.m_sparkRelease);
+                command = RunTruncateCommand(statement.Text(), *session, m_config.m_sparkRelease);
             }
             if (!command.m_handled)
             {
-                RefuseInsertColumnList(statement, m_config.m_dbmsVersion, [&](const std::string& in_table) {
+                RefuseInsertColumnList(statement.Text(), m_config.m_dbmsVersion, [&](const std::string& in_table) {
                     const std::string probe = SparkToSqliteText(SparkFormsToSqlite("SELECT * FROM " + in_table, resolve));
                     sqlite3_stmt* prepared = nullptr;
                     const int count = (SQLITE_OK == sqlite3_prepare_v2(session->GetDatabase()->Handle(), probe.c_str(), -1,
@@ -780,23 +783,28 @@ namespace
                 // An INSERT's values are checked and cast to the columns' types as Spark stores them.
                 std::string policy;
                 session->GetConfigurationValue("spark.sql.storeAssignmentPolicy", policy);
-                const std::string stored = WithStoreAssignment(
-                    statement, probe, relations,
-                    StoreTarget{CurrentCatalog(*session), session->GetCurrentSchema(), m_config.m_sparkRelease}, policy);
+                // The statement as written, before the store assignment: the table an INSERT
+                // OVERWRITE replaces the rows of.
+                const SparkStatement defined = statement;
+                statement = SparkStatement(WithStoreAssignment(
+                    statement.Text(), probe, relations,
+                    StoreTarget{CurrentCatalog(*session), session->GetCurrentSchema(), m_config.m_sparkRelease}, policy));
+                statement = SparkStatement(WithSessionFunctionNames(statement.Text(), m_config.m_sparkRelease));
+                statement = SparkStatement(WithSparkValuesNames(statement.Text()));
                 // A date plus a number becomes the call Spark reads it as, and a text operand of
                 // arithmetic is marked, before the columns are named and a view's are typed.
-                const std::string named = WithViewColumnTypes(
-                    WithSparkArithmetic(WithSparkValuesNames(WithSessionFunctionNames(stored, m_config.m_sparkRelease)),
-                                        probe, relations, m_config.m_sparkRelease, session->IsAnsiMode()),
-                    probe, relations);
-                // Named before current_catalog() and the like become literals, as Spark names its column.
-                command.m_query.m_sql = SparkToSqliteText(
-                    SparkFormsToSqlite(WithSessionValues(WithSparkColumnNames(named), *session, CurrentCatalog(*session)),
-                                       resolve),
-                    SparkRelease::SPARK_3_5 != m_config.m_sparkRelease);
+                statement = SparkStatement(WithSparkArithmetic(statement.Text(), probe, relations, m_config.m_sparkRelease,
+                                                               session->IsAnsiMode()));
+                statement = SparkStatement(WithViewColumnTypes(statement.Text(), probe, relations));
+                // The result's types are read from the statement before its columns are named.
                 command.m_query.m_resultTypes =
-                    SparkResultTypes(named, probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
-                const std::string overwritten = OverwrittenTable(statement, SparkRelease::SPARK_3_5 != m_config.m_sparkRelease,
+                    SparkResultTypes(statement.Text(), probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
+                statement = SparkStatement(WithSparkColumnNames(statement.Text()));
+                // Named before current_catalog() and the like become literals, as Spark names its column.
+                statement = SparkStatement(WithSessionValues(statement.Text(), *session, CurrentCatalog(*session)));
+                statement = SparkStatement(SparkFormsToSqlite(statement.Text(), resolve));
+                command.m_query.m_sql = SparkToSqliteText(statement.Text(), SparkRelease::SPARK_3_5 != m_config.m_sparkRelease);
+                const std::string overwritten = OverwrittenTable(defined.Text(), SparkRelease::SPARK_3_5 != m_config.m_sparkRelease,
                                                                  CurrentCatalog(*session), session->GetCurrentSchema());
                 if (!overwritten.empty())
                 {
