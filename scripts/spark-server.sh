@@ -9,7 +9,7 @@
 #   spark-server.sh verify RELEASE           checks the install's jars; a damaged install is made
 #                                            again at its next start
 #
-# RELEASE is 3.5 or 4.3 (or the full 3.5.10, 4.3.0). OPTIONS:
+# RELEASE is one of tests/spark/releases.txt, by its name (3.5) or its version (3.5.10). OPTIONS:
 #   --auth sasl|nosasl|custom   Spark's default SASL PLAIN (any user, any password); no SASL; or SASL
 #                               PLAIN (HTTP basic over HTTP) that takes only user spark, password
 #                               spark-secret (an authenticator compiled here with javac)
@@ -23,8 +23,9 @@
 #                               the tests' servers do, with answers as quick
 #
 # The releases come from pip's registry as pyspark's source tarball (its deps/ folder is a SPARK_HOME
-# with the Thrift server's jar), checked against the hashes below before they are unpacked, into
-# ${GRAVLIN_SPARK_CACHE:-$HOME/.cache/gravlin-spark}. Java 17 comes from scripts/install-deps.sh.
+# with the Thrift server's jar), checked against the hashes of tests/spark/releases.txt before they
+# are unpacked, into ${GRAVLIN_SPARK_CACHE:-$HOME/.cache/gravlin-spark}. Java 17 comes from
+# scripts/install-deps.sh.
 set -euo pipefail
 
 CACHE="${GRAVLIN_SPARK_CACHE:-$HOME/.cache/gravlin-spark}"
@@ -32,21 +33,17 @@ START_TIMEOUT="${GRAVLIN_SPARK_START_TIMEOUT:-240}"
 
 die() { echo "spark-server.sh: $*" >&2; exit 1; }
 
-# release_version <release>: the pinned version of a release name.
+# The reader of tests/spark/releases.txt, which pins the releases; it says which names it knows.
+RELEASES="$(dirname "${BASH_SOURCE[0]}")/../tests/spark/releases.py"
+
+# release_version <release>: the pinned version of a release's name or version.
 release_version() {
-  case "$1" in
-    3.5 | 3.5.10) echo 3.5.10 ;;
-    4.3 | 4.3.0) echo 4.3.0 ;;
-    *) die "unknown release '$1' (3.5 or 4.3)" ;;
-  esac
+  python3 "$RELEASES" "$1" version
 }
 
 # release_sha256 <version>: the pinned hash of pyspark-<version>.tar.gz.
 release_sha256() {
-  case "$1" in
-    3.5.10) echo a1c89c22bd4ed5954441aa4bfc83227ba6a483a4b216785ee90d02e2a2b57017 ;;
-    4.3.0) echo e8c517948eff7088a7aa07449aa8eafa4a15a8d50319de2525a6fd26622476c6 ;;
-  esac
+  python3 "$RELEASES" "$1" sha256
 }
 
 # jars_intact <home>: true when every jar of the install reads back whole (each entry's CRC); says
@@ -71,8 +68,9 @@ PY
 # install <release>: unpacks the release into the cache once; prints its SPARK_HOME.
 install() {
   local version sha home tarball
-  version=$(release_version "$1")
-  sha=$(release_sha256 "$version")
+  # install runs in a command substitution, where set -e does not hold: an unknown release ends it.
+  version=$(release_version "$1") || exit 1
+  sha=$(release_sha256 "$version") || exit 1
   home="$CACHE/spark-$version"
   mkdir -p "$CACHE"
   # Several test runs may share the cache: one installs, the others wait for it.

@@ -14,13 +14,14 @@ import pyodbc
 from default_mode_faults import Server, check, failures
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "spark"))
+import releases  # noqa: E402
 from session_views import run_cases  # noqa: E402
 
 
 def main():
     program = sys.argv[1]
     with tempfile.TemporaryDirectory(prefix="gravlin-session-views-") as folder:
-        for release in ("3.5", "4.3"):
+        for release in releases.NAMES:
             with Server(program, folder, "--spark-release", release) as server:
                 for native in ("0", "1"):
                     text = server.text().replace("UseNativeQuery=0", "UseNativeQuery=" + native)

@@ -2,12 +2,12 @@
 """Spark's errors through pyodbc, in both modes, with ANSI mode on and off: division by zero,
 overflow, invalid casts, a missing table and a syntax error each give their SQLSTATE and Spark's
 own text (its error class), or with ANSI mode off the value Spark defines; the connection serves
-the next statement after each. ANSI mode is set three ways: the release's default (off in 3.5, on
-in 4.x), a SET statement, and the SSP_ connection key.
+the next statement after each. ANSI mode is set three ways: the release's default (releases.txt), a
+SET statement, and the SSP_ connection key.
 """
 import pyodbc
 
-from spark_cases import MAJOR, MODES, Failures, connect, error_of
+from spark_cases import MODES, SPARK, Failures, connect, error_of
 
 # (name, statement, with ANSI mode on: (SQLSTATE, Spark's error class), with it off: the value).
 CASES = [
@@ -49,7 +49,7 @@ def check_outcome(what, connection, statement, ansi, error, value):
 
 for native in MODES:
     # (how ANSI mode is set, the connection, whether it is on)
-    ways = [("the release's default", connect(native), MAJOR >= 4)]
+    ways = [("the release's default", connect(native), SPARK.ansi)]
     for on in (True, False):
         setting = "true" if on else "false"
         by_set = connect(native)

@@ -4,9 +4,11 @@ import os
 
 import pyodbc
 
+import releases
+
 RELEASE = os.environ["SPARK_RELEASE"]
-# The line of the release: 3 or 4.
-MAJOR = int(RELEASE.split(".")[0])
+# What the release is expected to answer (releases.txt).
+SPARK = releases.RELEASES[RELEASE]
 MODES = (0, 1)
 
 

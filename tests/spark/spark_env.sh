@@ -1,6 +1,7 @@
 # Shared by the real-Spark test scripts: the integration helpers and the DSN of a Spark server.
-# From tests/spark/CMakeLists.txt: SPARK_RELEASE, SPARK_FOLDER (the release's shared server),
-# SPARK_SERVER_SCRIPT, GRAVLIN_DRIVER, TALVO_TEST_SOURCE_DIR.
+# From tests/spark/CMakeLists.txt: SPARK_RELEASE and SPARK_VERSION (a release of releases.txt and
+# its pinned version), SPARK_FOLDER (the release's shared server), SPARK_SERVER_SCRIPT,
+# GRAVLIN_DRIVER, TALVO_TEST_SOURCE_DIR.
 integration="$TALVO_TEST_SOURCE_DIR/tests/integration"
 spark_tests="$TALVO_TEST_SOURCE_DIR/tests/spark"
 source "$integration/client_env.sh"

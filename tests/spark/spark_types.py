@@ -11,6 +11,7 @@ import re
 import struct
 import sys
 
+import releases
 from odbc_calls import (Connection, OdbcError, SQL_HANDLE_STMT, diagnostics, odbc, SQL_DESC_TYPE_NAME,
                         SQL_DESC_CONCISE_TYPE, SQL_DESC_OCTET_LENGTH, SQL_DESC_PRECISION, SQL_DESC_SCALE,
                         SQL_DESC_DISPLAY_SIZE, SQL_DESC_UNSIGNED)
@@ -312,9 +313,8 @@ def check_described(statement, column, name, spark_type, described, type_name):
 
 def main():
     connection_string = sys.argv[1]
-    release = tuple(int(part) for part in os.environ["SPARK_RELEASE"].split(".")[:2])
-    # TIMESTAMP_NTZ exists from Spark 3.4 on.
-    columns = COLUMNS + ([NTZ] if release >= (3, 4) else [])
+    release = releases.RELEASES[os.environ["SPARK_RELEASE"]]
+    columns = COLUMNS + ([NTZ] if release.timestamp_ntz else [])
     connection = Connection(connection_string)
     statement = connection.statement()
     # Dates before 1582 are written as given, in the proleptic calendar SQL's rules use.

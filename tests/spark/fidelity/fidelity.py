@@ -9,8 +9,9 @@ the differences.
 Steps (kind "step") are compared too, one by one in the corpus's order on one connection after the
 queries: they change tables, databases or the session.
 
-fidelity.py --test-server CONNECTION --spark CONNECTION --release 3.5|4.3 [--report FILE] [--refused FILE]
+fidelity.py --test-server CONNECTION --spark CONNECTION --release RELEASE [--report FILE] [--refused FILE]
 [--connections N]
+RELEASE is one of ../releases.txt, and so is each release the table's rows name.
 The tables go into the database fidelity_corpus of each server. On Spark they are made once: a
 table there holds the hash of the setup statements, and a server that has them keeps them."""
 import argparse
@@ -28,6 +29,9 @@ import time
 import pyodbc
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+import releases  # noqa: E402
+
 README = os.path.normpath(os.path.join(HERE, "..", "..", "..", "testserver", "README.md"))
 DATABASE = "fidelity_corpus"
 # Heads the table of allowed differences in the README; the table ends at the first line that is
@@ -148,8 +152,11 @@ def allowed_differences(release):
         cells = [c.strip().replace("\\|", "|") for c in re.split(r"(?<!\\)\|", line.strip().strip("|"))]
         if len(cells) < 4 or cells[0] in ("release", "---"):
             continue
-        releases, kind, statements = cells[0], cells[1].strip("`"), cells[2].strip("`")
-        if release in [r.strip() for r in releases.split(",")]:
+        names, kind, statements = [r.strip() for r in cells[0].split(",")], cells[1].strip("`"), cells[2].strip("`")
+        unknown = [r for r in names if r not in releases.NAMES]
+        if unknown:
+            sys.exit("%s: a row names the unknown release %s: %s" % (README, unknown[0], line.strip()[:160]))
+        if release in names:
             rows.append((re.compile(kind), re.compile(statements, re.IGNORECASE | re.DOTALL), line.strip()[:160]))
     return rows
 
@@ -241,7 +248,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--test-server", required=True)
     parser.add_argument("--spark", required=True)
-    parser.add_argument("--release", required=True)
+    parser.add_argument("--release", required=True, choices=releases.NAMES)
     parser.add_argument("--corpus", default=os.path.join(HERE, "corpus.jsonl"))
     parser.add_argument("--report", help="writes every difference there, as JSON")
     parser.add_argument("--refused", help="writes each statement Spark refused there, one JSON text a line")

@@ -25,7 +25,7 @@ ran: the list only shrinks.
 
 markers.py --default CONNECTION --native CONNECTION --server NAME [--sample N] [--seed N]
            [--spark] [--spark-log FILE --refused FILE] [--report FILE] [--connections N] [--list]
-NAME is testserver, 3.5 or 4.3: the rows of expected_differences.txt for it apply."""
+NAME is testserver or a release of ../releases.txt: the rows of expected_differences.txt for it apply."""
 import argparse
 import collections
 import datetime
@@ -42,14 +42,16 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SPARK_TESTS = os.path.dirname(HERE)
 ROOT = os.path.normpath(os.path.join(SPARK_TESTS, "..", ".."))
 sys.path.insert(0, os.path.join(SPARK_TESTS, "fidelity"))
+sys.path.insert(0, SPARK_TESTS)
 import make_corpus  # noqa: E402  the corpus's reading of the logic-test scripts
+import releases  # noqa: E402
 
 TRANSLATION_CORPUS = os.path.join(ROOT, "tests", "SQLizer", "corpus")
 EXPECTED = os.path.join(HERE, "expected_differences.txt")
 CORPUS = os.path.join(SPARK_TESTS, "fidelity", "corpus.jsonl")
 # On Spark the fidelity check's database, whose tables it keeps; the test server's default one.
 DATABASE = "fidelity_corpus"
-SERVERS = ("testserver", "3.5", "4.3")
+SERVERS = ("testserver",) + releases.NAMES
 
 # The translation corpus's tables s.t and s.u, made here as tc_t and tc_u with rows of every kind.
 TRANSLATION_TABLES = {"t": "tc_t", "u": "tc_u"}
@@ -714,7 +716,7 @@ def difference(default, native):
 
 def load_expected():
     """{(server, id): (class, reason)} from expected_differences.txt: lines "servers | class | id |
-    reason", servers a comma list of testserver, 3.5, 4.3 or *."""
+    reason", servers a comma list of testserver and releases, or *."""
     expected = {}
     for number, line in enumerate(open(EXPECTED, encoding="utf-8"), 1):
         if not line.strip() or line.startswith("#"):
@@ -947,7 +949,6 @@ def main():
     options = parser.parse_args()
     if not options.list and not (options.default and options.native):
         parser.error("--default and --native are needed")
-    sys.path.insert(0, SPARK_TESTS)
     if not check_rules():
         return 1
     return run(options)
