@@ -732,7 +732,7 @@ namespace
             ServerCommand command;
             if (!m_config.m_hdfsRoot.empty())
             {
-                command = RunLoadData(statement.Text(), *session, m_config.m_hdfsRoot,
+                command = RunLoadData(statement, *session, m_config.m_hdfsRoot,
                                       TemporaryTableMode::ACCEPT == m_config.m_temporaryTables, m_formats);
             }
             if (!command.m_handled)
