@@ -753,7 +753,7 @@ namespace
             }
             if (!command.m_handled)
             {
-                command = RunTruncateCommand(statement.Text(), *session, m_config.m_sparkRelease);
+                command = RunTruncateCommand(statement, *session, m_config.m_sparkRelease);
             }
             if (!command.m_handled)
             {
