@@ -2,6 +2,7 @@
 
 #include "testserver/protocol/Session.h"
 #include "testserver/storage/SqliteDatabase.h"
+#include "testserver/dialect/SparkStatement.h"
 #include "testserver/dialect/SparkTokens.h"
 #include "testserver/dialect/SqlError.h"
 #include "testserver/protocol/TestServerConfig.h"
@@ -175,12 +176,13 @@ namespace
     std::size_t CallWithoutArguments(const std::vector<SparkTokens::Token>& in_tokens, std::size_t in_at,
                                      const char* in_name)
     {
+        if (!SparkTokens::IsWord(in_tokens[in_at], in_name))
+        {
+            return 0;
+        }
         const std::size_t open = SparkTokens::NextSolid(in_tokens, in_at + 1, in_tokens.size());
         const std::size_t close = SparkTokens::NextSolid(in_tokens, open + 1, in_tokens.size());
-        return (SparkTokens::IsWord(in_tokens[in_at], in_name) && SparkTokens::IsPunct(in_tokens, open, '(') &&
-                SparkTokens::IsPunct(in_tokens, close, ')'))
-            ? close
-            : 0;
+        return (SparkTokens::IsPunct(in_tokens, open, '(') && SparkTokens::IsPunct(in_tokens, close, ')')) ? close : 0;
     }
 
     std::string SparkLiteral(const std::string& in_text)
@@ -203,22 +205,21 @@ namespace
     }
 }
 
-std::string WithSessionFunctionNames(const std::string& in_statement, SparkRelease in_release)
+void WithSessionFunctionNames(SparkStatement& io_statement, SparkRelease in_release)
 {
-    if (!MayCallSession(in_statement))
-    {
-        return in_statement;
-    }
     const char* const name = (SparkRelease::SPARK_4_3 == in_release) ? "current_schema" : "current_database";
-    const std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
-    std::string text;
+    const std::vector<SparkTokens::Token>& tokens = io_statement.Tokens();
+    TokenEdits edits;
     for (std::size_t i = 0; i < tokens.size(); ++i)
     {
         const bool isSchemaCall =
             CallWithoutArguments(tokens, i, "current_database") || CallWithoutArguments(tokens, i, "current_schema");
-        text += isSchemaCall ? std::string(name) : tokens[i].m_text;
+        if (isSchemaCall && (name != tokens[i].m_text))
+        {
+            edits.Replace(i, i + 1, name);
+        }
     }
-    return text;
+    io_statement.Rewrite(edits);
 }
 
 std::string WithSessionValues(const std::string& in_statement, const Session& in_session,

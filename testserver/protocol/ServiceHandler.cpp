@@ -789,7 +789,7 @@ namespace
                 statement = SparkStatement(WithStoreAssignment(
                     statement.Text(), probe, relations,
                     StoreTarget{CurrentCatalog(*session), session->GetCurrentSchema(), m_config.m_sparkRelease}, policy));
-                statement = SparkStatement(WithSessionFunctionNames(statement.Text(), m_config.m_sparkRelease));
+                WithSessionFunctionNames(statement, m_config.m_sparkRelease);
                 statement = SparkStatement(WithSparkValuesNames(statement.Text()));
                 // A date plus a number becomes the call Spark reads it as, and a text operand of
                 // arithmetic is marked, before the columns are named and a view's are typed.
