@@ -198,11 +198,6 @@ namespace
         }
         return literal + "'";
     }
-
-    bool MayCallSession(const std::string& in_statement)
-    {
-        return std::string::npos != SparkTokens::LowerCase(in_statement).find("current_");
-    }
 }
 
 void WithSessionFunctionNames(SparkStatement& io_statement, SparkRelease in_release)
@@ -222,40 +217,29 @@ void WithSessionFunctionNames(SparkStatement& io_statement, SparkRelease in_rele
     io_statement.Rewrite(edits);
 }
 
-std::string WithSessionValues(const std::string& in_statement, const Session& in_session,
-                              const std::string& in_catalog)
+void WithSessionValues(SparkStatement& io_statement, const Session& in_session, const std::string& in_catalog)
 {
-    if (!MayCallSession(in_statement))
-    {
-        return in_statement;
-    }
     const std::pair<const char*, std::string> values[] = {
         {"current_catalog", in_catalog},
         {"current_database", in_session.GetCurrentSchema()},
         {"current_schema", in_session.GetCurrentSchema()},
         {"current_user", in_session.GetUser()},
     };
-    const std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
-    std::string text;
+    const std::vector<SparkTokens::Token>& tokens = io_statement.Tokens();
+    TokenEdits edits;
     for (std::size_t i = 0; i < tokens.size(); ++i)
     {
-        std::size_t close = 0;
         for (const auto& value : values)
         {
-            if ((close = CallWithoutArguments(tokens, i, value.first)))
+            if (const std::size_t close = CallWithoutArguments(tokens, i, value.first))
             {
-                text += SparkLiteral(value.second);
+                edits.Replace(i, close + 1, SparkLiteral(value.second));
+                i = close;
                 break;
             }
         }
-        if (close)
-        {
-            i = close;
-            continue;
-        }
-        text += tokens[i].m_text;
     }
-    return text;
+    io_statement.Rewrite(edits);
 }
 }
 }

@@ -42,10 +42,9 @@ namespace TestServer
     /// column (3.5: current_database(), 4.3: current_schema()).
     void WithSessionFunctionNames(SparkStatement& io_statement, SparkRelease in_release);
 
-    /// The statement with each current_catalog(), current_database(), current_schema() and
-    /// current_user() call made the session's catalog (in_catalog), schema or user as a literal,
-    /// so that a query reads it wherever an expression stands.
-    std::string WithSessionValues(const std::string& in_statement, const Session& in_session,
-                                  const std::string& in_catalog);
+    /// Makes each current_catalog(), current_database(), current_schema() and current_user()
+    /// call the session's catalog (in_catalog), schema or user as a literal, so that a query
+    /// reads it wherever an expression stands.
+    void WithSessionValues(SparkStatement& io_statement, const Session& in_session, const std::string& in_catalog);
 }
 }

@@ -801,7 +801,7 @@ namespace
                     SparkResultTypes(statement.Text(), probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
                 statement = SparkStatement(WithSparkColumnNames(statement.Text()));
                 // Named before current_catalog() and the like become literals, as Spark names its column.
-                statement = SparkStatement(WithSessionValues(statement.Text(), *session, CurrentCatalog(*session)));
+                WithSessionValues(statement, *session, CurrentCatalog(*session));
                 statement = SparkStatement(SparkFormsToSqlite(statement.Text(), resolve));
                 command.m_query.m_sql = SparkToSqliteText(statement.Text(), SparkRelease::SPARK_3_5 != m_config.m_sparkRelease);
                 const std::string overwritten = OverwrittenTable(defined.Text(), SparkRelease::SPARK_3_5 != m_config.m_sparkRelease,
