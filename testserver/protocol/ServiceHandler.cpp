@@ -749,7 +749,7 @@ namespace
             }
             if (!command.m_handled)
             {
-                command = RunServerCommand(statement.Text(), *session);
+                command = RunServerCommand(statement, *session);
             }
             if (!command.m_handled)
             {
