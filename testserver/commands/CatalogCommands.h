@@ -35,6 +35,8 @@ namespace TestServer
 
     /// USE CATALOG name and SET velmora.catalog = name; m_handled is
     /// false for any other statement.
+    ServerCommand RunCatalogCommand(const SparkStatement& in_statement, Session& io_session,
+                                    const TestServerConfig& in_config);
     ServerCommand RunCatalogCommand(const std::string& in_statement, Session& io_session,
                                     const TestServerConfig& in_config);
 

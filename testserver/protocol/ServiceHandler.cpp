@@ -745,7 +745,7 @@ namespace
             }
             if (!command.m_handled)
             {
-                command = RunCatalogCommand(statement.Text(), *session, m_config);
+                command = RunCatalogCommand(statement, *session, m_config);
             }
             if (!command.m_handled)
             {
