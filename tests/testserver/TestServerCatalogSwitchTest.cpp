@@ -58,6 +58,7 @@ TEST_F(TestServerCatalogSwitchTest, SwitchesAndRefusals)
     const Step steps[] = {
         { "USE CATALOG `hive_metastore`", hs2::TStatusCode::SUCCESS_STATUS, "hive_metastore" },
         { "use catalog SPARK_CATALOG;", hs2::TStatusCode::SUCCESS_STATUS, "spark_catalog" },
+        { " SET velmora.catalog=hive_metastore ;", hs2::TStatusCode::SUCCESS_STATUS, "hive_metastore" },
         { "SET velmora.catalog = main", hs2::TStatusCode::SUCCESS_STATUS, "main" },
         { "USE CATALOG nowhere", hs2::TStatusCode::ERROR_STATUS, "main" },
         { "SET VELMORA.CATALOG=nowhere", hs2::TStatusCode::ERROR_STATUS, "main" },

@@ -312,6 +312,31 @@ namespace
         EXPECT_EQ(std::vector<std::string>{"a.b|one two"}, Run("SET"));
     }
 
+    TEST_F(TestServerCatalogTest, ServerCommandsReadTheirWordsAsWritten)
+    {
+        const struct
+        {
+            const char* m_statement;
+            std::vector<std::string> m_rows;
+        } cases[] = {
+            // A value runs on over punctuation up to a blank; words go on after one blank each.
+            {"SET k.zone=America/Los_Angeles", {"k.zone|America/Los_Angeles"}},
+            {"SET k.offset = +08:00", {"k.offset|+08:00"}},
+            {"\n ;SET k.words =  one\t two;", {"k.words|one two"}},
+            // Quoted texts lose their quotes; a doubled quote stands for one.
+            {"PUT 'it''s.csv' INTO 'https://h/p?x=1'", {"PUT|https://h/p?x=1|{}|it's.csv"}},
+            {"REMOVE \"a\"\"b\" HEADERS '{\"k\": 1}'", {"REMOVE|a\"b|{\"k\": 1}|"}},
+            {"GET 'u' TO 'f';", {"GET|u|{}|f"}},
+            {"SHOW TABLES IN `sales` LIKE 'ord*'", {"sales|orders|false"}},
+            {"DESC sales.`orders`", {"oid|int|NULL", "amount|double|NULL"}},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(c.m_statement);
+            EXPECT_EQ(c.m_rows, Run(c.m_statement));
+        }
+    }
+
     TEST_F(TestServerCatalogTest, ViewsAreMadeReplacedAndRefusedAsSparkDoes)
     {
         // Spark 3.5's answers; an empty SQLSTATE is success.

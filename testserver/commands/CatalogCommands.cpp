@@ -2,6 +2,7 @@
 
 #include "testserver/protocol/Session.h"
 #include "testserver/storage/SqliteDatabase.h"
+#include "testserver/dialect/SparkStatement.h"
 #include "testserver/dialect/SparkTokens.h"
 #include "testserver/dialect/SqlError.h"
 #include "testserver/protocol/TestServerConfig.h"
@@ -52,39 +53,39 @@ namespace
         return in_text.substr(begin, end - begin);
     }
 
-    // The next word (up to a blank) or back-quoted name (a doubled back quote stands for one)
-    // from io_at; empty at the end of the text.
-    std::string NextToken(const std::string& in_text, size_t& io_at)
+    using SparkTokens::Kind;
+    using SparkTokens::Token;
+
+    // The next word (up to a blank or ";") or back-quoted name from the token io_at on; empty at
+    // the end of the statement.
+    std::string NextWord(const std::vector<Token>& in_tokens, size_t& io_at)
     {
-        while ((io_at < in_text.size()) && IsBlank(in_text[io_at]))
+        while ((io_at < in_tokens.size()) && IsCommandBlank(in_tokens[io_at]))
         {
             ++io_at;
         }
-        std::string token;
-        if ((io_at < in_text.size()) && ('`' == in_text[io_at]))
+        if ((io_at < in_tokens.size()) && (Kind::NAME == in_tokens[io_at].m_kind))
         {
-            for (++io_at; io_at < in_text.size(); ++io_at)
-            {
-                if ('`' == in_text[io_at])
-                {
-                    if ((io_at + 1 < in_text.size()) && ('`' == in_text[io_at + 1]))
-                    {
-                        token += '`';
-                        ++io_at;
-                        continue;
-                    }
-                    ++io_at;
-                    break;
-                }
-                token += in_text[io_at];
-            }
-            return token;
+            return SparkTokens::NameText(in_tokens[io_at++]);
         }
-        while ((io_at < in_text.size()) && !IsBlank(in_text[io_at]) && (';' != in_text[io_at]))
+        std::string word;
+        while ((io_at < in_tokens.size()) && !IsCommandBlank(in_tokens[io_at]) &&
+               !SparkTokens::IsPunct(in_tokens, io_at, ';'))
         {
-            token += in_text[io_at++];
+            word += in_tokens[io_at++].m_text;
         }
-        return token;
+        return word;
+    }
+
+    // The texts of the tokens [in_first, in_end).
+    std::string Joined(const std::vector<Token>& in_tokens, size_t in_first, size_t in_end)
+    {
+        std::string text;
+        for (size_t i = in_first; i < in_end; ++i)
+        {
+            text += in_tokens[i].m_text;
+        }
+        return text;
     }
 
     ServerCommand Handled()
@@ -132,16 +133,17 @@ void SetCurrentCatalog(Session& io_session, const TestServerConfig& in_config, c
     throw SqlError("42704", 0, "[CATALOG_NOT_FOUND] The catalog `" + in_catalog + "` is not found.");
 }
 
-ServerCommand RunCatalogCommand(const std::string& in_statement, Session& io_session,
+ServerCommand RunCatalogCommand(const SparkStatement& in_statement, Session& io_session,
                                 const TestServerConfig& in_config)
 {
+    const std::vector<Token>& tokens = in_statement.Tokens();
     size_t at = 0;
-    const std::string first = NextToken(in_statement, at);
+    const std::string first = NextWord(tokens, at);
     if (EqualsCI(first, "use"))
     {
-        const std::string second = NextToken(in_statement, at);
+        const std::string second = NextWord(tokens, at);
         const size_t nameAt = at;
-        const std::string name = NextToken(in_statement, at);
+        const std::string name = NextWord(tokens, at);
         if (!EqualsCI(second, "catalog") || (nameAt == at))
         {
             return ServerCommand();
@@ -151,13 +153,16 @@ ServerCommand RunCatalogCommand(const std::string& in_statement, Session& io_ses
     }
     if (EqualsCI(first, "set"))
     {
-        const std::string rest = in_statement.substr(at);
-        const size_t equals = rest.find('=');
-        if ((std::string::npos == equals) || !EqualsCI(Trim(rest.substr(0, equals)), CATALOG_SETTING_KEY))
+        size_t equals = at;
+        while ((equals < tokens.size()) && !SparkTokens::IsPunct(tokens, equals, '='))
+        {
+            ++equals;
+        }
+        if ((equals >= tokens.size()) || !EqualsCI(Trim(Joined(tokens, at, equals)), CATALOG_SETTING_KEY))
         {
             return ServerCommand();
         }
-        const std::string name = Trim(rest.substr(equals + 1));
+        const std::string name = Trim(Joined(tokens, equals + 1, tokens.size()));
         SetCurrentCatalog(io_session, in_config, name);
         ServerCommand command = Handled();
         command.m_query = MakeValuesQuery({ MakeColumn("key", "STRING"), MakeColumn("value", "STRING") },
@@ -168,6 +173,12 @@ ServerCommand RunCatalogCommand(const std::string& in_statement, Session& io_ses
     return ServerCommand();
 }
 
+ServerCommand RunCatalogCommand(const std::string& in_statement, Session& io_session,
+                                const TestServerConfig& in_config)
+{
+    return RunCatalogCommand(SparkStatement(in_statement), io_session, in_config);
+}
+
 namespace
 {
     // The calls Spark answers from the session, as "name()" with nothing inside the brackets:
@@ -175,12 +186,13 @@ namespace
     std::size_t CallWithoutArguments(const std::vector<SparkTokens::Token>& in_tokens, std::size_t in_at,
                                      const char* in_name)
     {
+        if (!SparkTokens::IsWord(in_tokens[in_at], in_name))
+        {
+            return 0;
+        }
         const std::size_t open = SparkTokens::NextSolid(in_tokens, in_at + 1, in_tokens.size());
         const std::size_t close = SparkTokens::NextSolid(in_tokens, open + 1, in_tokens.size());
-        return (SparkTokens::IsWord(in_tokens[in_at], in_name) && SparkTokens::IsPunct(in_tokens, open, '(') &&
-                SparkTokens::IsPunct(in_tokens, close, ')'))
-            ? close
-            : 0;
+        return (SparkTokens::IsPunct(in_tokens, open, '(') && SparkTokens::IsPunct(in_tokens, close, ')')) ? close : 0;
     }
 
     std::string SparkLiteral(const std::string& in_text)
@@ -196,65 +208,48 @@ namespace
         }
         return literal + "'";
     }
-
-    bool MayCallSession(const std::string& in_statement)
-    {
-        return std::string::npos != SparkTokens::LowerCase(in_statement).find("current_");
-    }
 }
 
-std::string WithSessionFunctionNames(const std::string& in_statement, SparkRelease in_release)
+void WithSessionFunctionNames(SparkStatement& io_statement, SparkRelease in_release)
 {
-    if (!MayCallSession(in_statement))
-    {
-        return in_statement;
-    }
     const char* const name = (SparkRelease::SPARK_4_3 == in_release) ? "current_schema" : "current_database";
-    const std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
-    std::string text;
+    const std::vector<SparkTokens::Token>& tokens = io_statement.Tokens();
+    TokenEdits edits;
     for (std::size_t i = 0; i < tokens.size(); ++i)
     {
         const bool isSchemaCall =
             CallWithoutArguments(tokens, i, "current_database") || CallWithoutArguments(tokens, i, "current_schema");
-        text += isSchemaCall ? std::string(name) : tokens[i].m_text;
+        if (isSchemaCall && (name != tokens[i].m_text))
+        {
+            edits.Replace(i, i + 1, name);
+        }
     }
-    return text;
+    io_statement.Rewrite(edits);
 }
 
-std::string WithSessionValues(const std::string& in_statement, const Session& in_session,
-                              const std::string& in_catalog)
+void WithSessionValues(SparkStatement& io_statement, const Session& in_session, const std::string& in_catalog)
 {
-    if (!MayCallSession(in_statement))
-    {
-        return in_statement;
-    }
     const std::pair<const char*, std::string> values[] = {
         {"current_catalog", in_catalog},
         {"current_database", in_session.GetCurrentSchema()},
         {"current_schema", in_session.GetCurrentSchema()},
         {"current_user", in_session.GetUser()},
     };
-    const std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
-    std::string text;
+    const std::vector<SparkTokens::Token>& tokens = io_statement.Tokens();
+    TokenEdits edits;
     for (std::size_t i = 0; i < tokens.size(); ++i)
     {
-        std::size_t close = 0;
         for (const auto& value : values)
         {
-            if ((close = CallWithoutArguments(tokens, i, value.first)))
+            if (const std::size_t close = CallWithoutArguments(tokens, i, value.first))
             {
-                text += SparkLiteral(value.second);
+                edits.Replace(i, close + 1, SparkLiteral(value.second));
+                i = close;
                 break;
             }
         }
-        if (close)
-        {
-            i = close;
-            continue;
-        }
-        text += tokens[i].m_text;
     }
-    return text;
+    io_statement.Rewrite(edits);
 }
 }
 }

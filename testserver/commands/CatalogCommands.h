@@ -14,6 +14,7 @@ namespace Talvo
 namespace TestServer
 {
     class Session;
+    class SparkStatement;
     struct TestServerConfig;
 
     /// The session setting that holds the current catalog.
@@ -34,17 +35,18 @@ namespace TestServer
 
     /// USE CATALOG name and SET velmora.catalog = name; m_handled is
     /// false for any other statement.
+    ServerCommand RunCatalogCommand(const SparkStatement& in_statement, Session& io_session,
+                                    const TestServerConfig& in_config);
     ServerCommand RunCatalogCommand(const std::string& in_statement, Session& io_session,
                                     const TestServerConfig& in_config);
 
-    /// The statement with current_database() and current_schema() both written as the name the
-    /// release gives their column (3.5: current_database(), 4.3: current_schema()).
-    std::string WithSessionFunctionNames(const std::string& in_statement, SparkRelease in_release);
+    /// Writes current_database() and current_schema() both as the name the release gives their
+    /// column (3.5: current_database(), 4.3: current_schema()).
+    void WithSessionFunctionNames(SparkStatement& io_statement, SparkRelease in_release);
 
-    /// The statement with each current_catalog(), current_database(), current_schema() and
-    /// current_user() call made the session's catalog (in_catalog), schema or user as a literal,
-    /// so that a query reads it wherever an expression stands.
-    std::string WithSessionValues(const std::string& in_statement, const Session& in_session,
-                                  const std::string& in_catalog);
+    /// Makes each current_catalog(), current_database(), current_schema() and current_user()
+    /// call the session's catalog (in_catalog), schema or user as a literal, so that a query
+    /// reads it wherever an expression stands.
+    void WithSessionValues(SparkStatement& io_statement, const Session& in_session, const std::string& in_catalog);
 }
 }

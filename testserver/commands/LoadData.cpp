@@ -4,6 +4,7 @@
 #include "testserver/protocol/Session.h"
 #include "testserver/storage/SessionTables.h"
 #include "testserver/dialect/SparkSqlText.h"
+#include "testserver/dialect/SparkStatement.h"
 #include "testserver/dialect/SparkTokens.h"
 #include "testserver/dialect/SqlError.h"
 #include "testserver/storage/SqliteDatabase.h"
@@ -250,22 +251,27 @@ std::vector<std::vector<std::optional<std::string>>> ReadDelimitedLines(const st
     return lines;
 }
 
-ServerCommand RunLoadData(const std::string& in_statement, Session& io_session, const std::string& in_hdfsRoot,
+ServerCommand RunLoadData(const SparkStatement& in_statement, Session& io_session, const std::string& in_hdfsRoot,
                           bool in_isSessionTables, DelimitedFormats& io_formats)
 {
     using namespace SparkTokens;
     ServerCommand command;
-    const std::vector<Token> tokens = Lex(in_statement);
+    const std::vector<Token>& tokens = in_statement.Tokens();
     const std::size_t end = tokens.size();
+    const std::size_t first = NextSolid(tokens, 0, end);
+    if ((first >= end) || !IsWord(tokens[first], "load"))
+    {
+        return command;
+    }
     std::vector<std::size_t> solid;
-    for (std::size_t i = NextSolid(tokens, 0, end); i < end; i = NextSolid(tokens, i + 1, end))
+    for (std::size_t i = first; i < end; i = NextSolid(tokens, i + 1, end))
     {
         solid.push_back(i);
     }
     const auto word = [&](std::size_t in_at, const char* in_word) {
         return (in_at < solid.size()) && IsWord(tokens[solid[in_at]], in_word);
     };
-    if (!word(0, "load") || !word(1, "data"))
+    if (!word(1, "data"))
     {
         return command;
     }

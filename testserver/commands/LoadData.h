@@ -18,6 +18,7 @@ namespace Talvo
 namespace TestServer
 {
     class Session;
+    class SparkStatement;
 
     struct DelimitedFormat
     {
@@ -61,7 +62,7 @@ namespace TestServer
     /// Runs a LOAD DATA INPATH statement on the session (m_handled false for any other
     /// statement): in_hdfsRoot is the stand-in's folder of HDFS "/"; with in_isSessionTables the
     /// session's own table of the name comes first. Throws SqlError for a missing file or table.
-    ServerCommand RunLoadData(const std::string& in_statement, Session& io_session, const std::string& in_hdfsRoot,
+    ServerCommand RunLoadData(const SparkStatement& in_statement, Session& io_session, const std::string& in_hdfsRoot,
                               bool in_isSessionTables, DelimitedFormats& io_formats);
 }
 }

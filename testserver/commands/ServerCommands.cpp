@@ -5,12 +5,14 @@
 
 #include "testserver/protocol/Session.h"
 #include "testserver/storage/SessionTables.h"
+#include "testserver/dialect/SparkStatement.h"
 #include "testserver/dialect/SparkTokens.h"
 #include "testserver/dialect/SqlError.h"
 #include "testserver/storage/SqliteDatabase.h"
 #include "testserver/dialect/TableClauses.h"
 #include "testserver/protocol/ValuesQuery.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <vector>
@@ -21,13 +23,15 @@ namespace TestServer
 {
 namespace
 {
-    // Words and quoted names of a command; quoted names keep their case and lose the quotes.
+    using SparkTokens::Kind;
+    using SparkTokens::Token;
+
+    // A word or quoted name of a command; a quoted name keeps its case and loses its quotes.
     struct CommandToken
     {
         std::string m_text;
         bool m_quoted = false;
     };
-
 
     bool IsReservedWord(const std::string& in_lowerWord)
     {
@@ -43,55 +47,98 @@ namespace
         return false;
     }
 
-    std::vector<CommandToken> TokenizeCommand(const std::string& in_text)
+    // The first words of the commands RunServerCommand answers: any other statement is not read
+    // into words.
+    bool MayStartCommand(const Token& in_token)
     {
-        std::vector<CommandToken> tokens;
-        std::size_t i = 0;
-        while (i < in_text.size())
+        static const char* const FIRST[] = { "cache", "create", "desc", "describe", "drop", "get", "put", "remove",
+                                             "set", "show", "staging", "uncache", "use" };
+        for (const char* word : FIRST)
         {
-            const char c = in_text[i];
-            if (std::isspace(static_cast<unsigned char>(c)) || c == ';')
+            if (SparkTokens::IsWord(in_token, word))
             {
-                ++i;
+                return true;
             }
-            else if (c == '`' || c == '"' || c == '\'')
+        }
+        return false;
+    }
+
+    // A quoted text without its quotes (the closing one may be missing).
+    std::string QuotedBody(const std::string& in_text)
+    {
+        const bool isClosed = (1 < in_text.size()) && (in_text.back() == in_text[0]);
+        return in_text.substr(1, in_text.size() - (isClosed ? 2 : 1));
+    }
+
+    // The command's words: tokens without blanks between them make one word, which ends at ";"
+    // (left out) and at "." and "=" (words of their own, also inside a number). A comment is read
+    // as part of the word it touches. A text in quotes or a back-quoted name that starts a word
+    // is a quoted word, and a quoted text right after another in the same quotes goes on it, as
+    // a doubled quote.
+    std::vector<CommandToken> CommandWords(const std::vector<Token>& in_tokens)
+    {
+        std::vector<CommandToken> words;
+        // isOpen: the last word goes on with the next token; closedText: the quoted text just read.
+        bool isOpen = false;
+        const Token* closedText = nullptr;
+        for (const Token& token : in_tokens)
+        {
+            const Token* const previous = closedText;
+            closedText = nullptr;
+            const char first = token.m_text[0];
+            if (IsCommandBlank(token) || (";" == token.m_text))
             {
-                CommandToken token;
-                token.m_quoted = true;
-                for (++i; i < in_text.size(); ++i)
+                isOpen = false;
+            }
+            else if ((Kind::NAME == token.m_kind) && !isOpen)
+            {
+                words.push_back(CommandToken{SparkTokens::NameText(token), true});
+            }
+            else if ((Kind::STRING == token.m_kind) && !isOpen && (('\'' == first) || ('"' == first)))
+            {
+                if (previous && (previous->m_text[0] == first))
                 {
-                    if (in_text[i] == c)
-                    {
-                        if (i + 1 < in_text.size() && in_text[i + 1] == c)
-                        {
-                            token.m_text.push_back(c);
-                            ++i;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    token.m_text.push_back(in_text[i]);
+                    words.back().m_text += first + QuotedBody(token.m_text);
                 }
-                tokens.push_back(token);
+                else
+                {
+                    words.push_back(CommandToken{QuotedBody(token.m_text), true});
+                }
+                closedText = &token;
             }
-            else if (c == '.' || c == '=')
+            else if (Kind::OTHER == token.m_kind)
             {
-                tokens.push_back(CommandToken{std::string(1, c), false});
-                ++i;
+                for (std::size_t at = 0; at < token.m_text.size();)
+                {
+                    const std::size_t stop = std::min(token.m_text.find_first_of(".=", at), token.m_text.size());
+                    if (stop > at)
+                    {
+                        if (!isOpen)
+                        {
+                            words.emplace_back();
+                        }
+                        words.back().m_text += token.m_text.substr(at, stop - at);
+                        isOpen = true;
+                    }
+                    if (stop < token.m_text.size())
+                    {
+                        words.push_back(CommandToken{token.m_text.substr(stop, 1), false});
+                        isOpen = false;
+                    }
+                    at = stop + 1;
+                }
             }
             else
             {
-                CommandToken token;
-                while (i < in_text.size() && !std::isspace(static_cast<unsigned char>(in_text[i])) &&
-                       in_text[i] != '.' && in_text[i] != '=' && in_text[i] != ';')
+                if (!isOpen)
                 {
-                    token.m_text.push_back(in_text[i++]);
+                    words.emplace_back();
                 }
-                tokens.push_back(token);
+                words.back().m_text += token.m_text;
+                isOpen = true;
             }
         }
-        return tokens;
+        return words;
     }
 
     /// Words joined by dots from in_first to the end: "name" or "catalog.schema".
@@ -607,9 +654,24 @@ namespace
     }
 }
 
-    ServerCommand RunServerCommand(const std::string& in_statement, Session& io_session)
+    bool IsCommandBlank(const Token& in_token)
     {
-        const std::vector<CommandToken> tokens = TokenizeCommand(in_statement);
+        return (Kind::SPACE == in_token.m_kind) && std::isspace(static_cast<unsigned char>(in_token.m_text[0]));
+    }
+
+    ServerCommand RunServerCommand(const SparkStatement& in_statement, Session& io_session)
+    {
+        const std::vector<Token>& statement = in_statement.Tokens();
+        std::size_t first = 0;
+        while ((first < statement.size()) && (IsCommandBlank(statement[first]) || (";" == statement[first].m_text)))
+        {
+            ++first;
+        }
+        if ((first >= statement.size()) || !MayStartCommand(statement[first]))
+        {
+            return ServerCommand();
+        }
+        const std::vector<CommandToken> tokens = CommandWords(statement);
         if (IsCommandWord(tokens, 0, "put") || IsCommandWord(tokens, 0, "get") || IsCommandWord(tokens, 0, "remove") ||
             IsCommandWord(tokens, 0, "staging"))
         {
@@ -677,6 +739,11 @@ namespace
             return Describe(tokens, io_session);
         }
         return ServerCommand();
+    }
+
+    ServerCommand RunServerCommand(const std::string& in_statement, Session& io_session)
+    {
+        return RunServerCommand(SparkStatement(in_statement), io_session);
     }
 }
 }

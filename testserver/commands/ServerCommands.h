@@ -3,6 +3,7 @@
 // SHOW SCHEMAS (or DATABASES), SHOW TABLES, SHOW VIEWS, SHOW FUNCTIONS, DESC (or DESCRIBE), and the
 // staging statements PUT, GET and REMOVE.
 
+#include "testserver/dialect/SparkTokens.h"
 #include "testserver/storage/QuerySpec.h"
 
 #include <string>
@@ -12,6 +13,7 @@ namespace Talvo
 namespace TestServer
 {
     class Session;
+    class SparkStatement;
 
     struct ServerCommand
     {
@@ -21,8 +23,12 @@ namespace TestServer
         QuerySpec m_query;
     };
 
+    /// True for blanks; a command reads a comment as part of the word it touches.
+    bool IsCommandBlank(const SparkTokens::Token& in_token);
+
     /// Runs the command's effect on the session (SET, USE) and returns the query of its result;
     /// throws SqlError for an unknown schema or table.
+    ServerCommand RunServerCommand(const SparkStatement& in_statement, Session& io_session);
     ServerCommand RunServerCommand(const std::string& in_statement, Session& io_session);
 }
 }

@@ -6,6 +6,7 @@
 #include "testserver/storage/SessionTables.h"
 #include "testserver/dialect/SparkRefusals.h"
 #include "testserver/dialect/SparkSqlText.h"
+#include "testserver/dialect/SparkStatement.h"
 #include "testserver/dialect/SparkTokens.h"
 #include "testserver/dialect/SqlError.h"
 #include "testserver/storage/SqliteDatabase.h"
@@ -106,14 +107,10 @@ namespace TruncateTableImpl
     }
 }
 
-ServerCommand RunTruncateCommand(const std::string& in_statement, Session& io_session, SparkRelease in_release)
+ServerCommand RunTruncateCommand(const SparkStatement& in_statement, Session& io_session, SparkRelease in_release)
 {
     using namespace TruncateTableImpl;
-    if (!SparkTokens::MayStartWithWord(in_statement, "truncate"))
-    {
-        return ServerCommand();
-    }
-    const std::vector<Token> tokens = SparkTokens::Lex(in_statement);
+    const std::vector<Token>& tokens = in_statement.Tokens();
     const std::size_t end = tokens.size();
     const auto next = [&](std::size_t in_index) { return SparkTokens::NextSolid(tokens, in_index + 1, end); };
     const std::size_t first = SparkTokens::NextSolid(tokens, 0, end);
@@ -121,16 +118,18 @@ ServerCommand RunTruncateCommand(const std::string& in_statement, Session& io_se
     {
         return ServerCommand();
     }
+    // The errors quote the statement and place their marks in it.
+    const std::string sql = in_statement.Text();
     const std::size_t last = SparkTokens::PreviousSolid(tokens, end - 1);
     const std::size_t endOffset = OffsetOf(tokens, last + 1);
     const std::size_t table = next(first);
     if (table >= end)
     {
-        ThrowSyntaxError(in_release, in_statement, endOffset, "Syntax error at or near end of input.");
+        ThrowSyntaxError(in_release, sql, endOffset, "Syntax error at or near end of input.");
     }
     if (!IsWordAt(tokens, table, "table"))
     {
-        ThrowSyntaxError(in_release, in_statement, OffsetOf(tokens, table),
+        ThrowSyntaxError(in_release, sql, OffsetOf(tokens, table),
                          "Syntax error at or near '" + tokens[table].m_text + "': missing 'TABLE'.");
     }
     std::size_t at = next(table);
@@ -147,7 +146,7 @@ ServerCommand RunTruncateCommand(const std::string& in_statement, Session& io_se
     }
     if (parts.empty())
     {
-        ThrowSyntaxError(in_release, in_statement, (at >= end) ? endOffset : OffsetOf(tokens, at),
+        ThrowSyntaxError(in_release, sql, (at >= end) ? endOffset : OffsetOf(tokens, at),
                          (at >= end) ? std::string("Syntax error at or near end of input.")
                                      : "Syntax error at or near '" + tokens[at].m_text + "'.");
     }
@@ -162,7 +161,7 @@ ServerCommand RunTruncateCommand(const std::string& in_statement, Session& io_se
                                                                          : std::string::npos;
         if (std::string::npos == close)
         {
-            ThrowSyntaxError(in_release, in_statement, (open >= end) ? endOffset : OffsetOf(tokens, open),
+            ThrowSyntaxError(in_release, sql, (open >= end) ? endOffset : OffsetOf(tokens, open),
                              (open >= end) ? std::string("Syntax error at or near end of input.")
                                            : "Syntax error at or near '" + tokens[open].m_text + "'.");
         }
@@ -182,7 +181,7 @@ ServerCommand RunTruncateCommand(const std::string& in_statement, Session& io_se
                                                   "Invalid SQL syntax: Partition key " +
                                                       SparkTokens::BackQuoted(SparkTokens::NameText(tokens[key])) +
                                                       " must set value.",
-                                                  in_statement, from, from,
+                                                  sql, from, from,
                                                   OffsetOf(tokens, close + 1) - from));
             }
             keys.push_back({SparkTokens::NameText(tokens[key]), next(equals), stop});
@@ -192,14 +191,14 @@ ServerCommand RunTruncateCommand(const std::string& in_statement, Session& io_se
     }
     if (at < end)
     {
-        ThrowSyntaxError(in_release, in_statement, OffsetOf(tokens, at),
+        ThrowSyntaxError(in_release, sql, OffsetOf(tokens, at),
                          "Syntax error at or near '" + tokens[at].m_text + "'" +
                              (IsNameAt(tokens, at) ? ": extra input '" + tokens[at].m_text + "'." : std::string(".")));
     }
 
     const std::shared_ptr<SqliteDatabase>& database = io_session.GetDatabase();
     const bool is4 = SparkRelease::SPARK_4_3 == in_release;
-    const std::string place = AnalysisPlace(in_statement, OffsetOf(tokens, nameAt));
+    const std::string place = AnalysisPlace(sql, OffsetOf(tokens, nameAt));
     const auto viewError = [&](const std::string& in_legacyName, const std::string& in_name, bool in_isTemporary) {
         if (is4)
         {

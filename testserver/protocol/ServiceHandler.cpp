@@ -732,7 +732,7 @@ namespace
             ServerCommand command;
             if (!m_config.m_hdfsRoot.empty())
             {
-                command = RunLoadData(statement.Text(), *session, m_config.m_hdfsRoot,
+                command = RunLoadData(statement, *session, m_config.m_hdfsRoot,
                                       TemporaryTableMode::ACCEPT == m_config.m_temporaryTables, m_formats);
             }
             if (!command.m_handled)
@@ -745,15 +745,15 @@ namespace
             }
             if (!command.m_handled)
             {
-                command = RunCatalogCommand(statement.Text(), *session, m_config);
+                command = RunCatalogCommand(statement, *session, m_config);
             }
             if (!command.m_handled)
             {
-                command = RunServerCommand(statement.Text(), *session);
+                command = RunServerCommand(statement, *session);
             }
             if (!command.m_handled)
             {
-                command = RunTruncateCommand(statement.Text(), *session, m_config.m_sparkRelease);
+                command = RunTruncateCommand(statement, *session, m_config.m_sparkRelease);
             }
             if (!command.m_handled)
             {
@@ -789,7 +789,7 @@ namespace
                 statement = SparkStatement(WithStoreAssignment(
                     statement.Text(), probe, relations,
                     StoreTarget{CurrentCatalog(*session), session->GetCurrentSchema(), m_config.m_sparkRelease}, policy));
-                statement = SparkStatement(WithSessionFunctionNames(statement.Text(), m_config.m_sparkRelease));
+                WithSessionFunctionNames(statement, m_config.m_sparkRelease);
                 statement = SparkStatement(WithSparkValuesNames(statement.Text()));
                 // A date plus a number becomes the call Spark reads it as, and a text operand of
                 // arithmetic is marked, before the columns are named and a view's are typed.
@@ -801,7 +801,7 @@ namespace
                     SparkResultTypes(statement.Text(), probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
                 statement = SparkStatement(WithSparkColumnNames(statement.Text()));
                 // Named before current_catalog() and the like become literals, as Spark names its column.
-                statement = SparkStatement(WithSessionValues(statement.Text(), *session, CurrentCatalog(*session)));
+                WithSessionValues(statement, *session, CurrentCatalog(*session));
                 statement = SparkStatement(SparkFormsToSqlite(statement.Text(), resolve));
                 command.m_query.m_sql = SparkToSqliteText(statement.Text(), SparkRelease::SPARK_3_5 != m_config.m_sparkRelease);
                 const std::string overwritten = OverwrittenTable(defined.Text(), SparkRelease::SPARK_3_5 != m_config.m_sparkRelease,
