@@ -786,9 +786,9 @@ namespace
                 // The statement as written, before the store assignment: the table an INSERT
                 // OVERWRITE replaces the rows of.
                 const SparkStatement defined = statement;
-                statement = SparkStatement(WithStoreAssignment(
-                    statement.Text(), probe, relations,
-                    StoreTarget{CurrentCatalog(*session), session->GetCurrentSchema(), m_config.m_sparkRelease}, policy));
+                WithStoreAssignment(statement, probe, relations,
+                                    StoreTarget{CurrentCatalog(*session), session->GetCurrentSchema(), m_config.m_sparkRelease},
+                                    policy);
                 statement = SparkStatement(WithSessionFunctionNames(statement.Text(), m_config.m_sparkRelease));
                 statement = SparkStatement(WithSparkValuesNames(statement.Text()));
                 // A date plus a number becomes the call Spark reads it as, and a text operand of
