@@ -241,5 +241,38 @@ AliasColumnList ReadAliasColumnList(const std::vector<Token>& in_tokens, std::si
     }
     return list;
 }
+
+void AppendText(std::vector<Token>& io_tokens, const std::string& in_text)
+{
+    for (Token& token : Lex(in_text))
+    {
+        io_tokens.push_back(std::move(token));
+    }
+}
+
+void AppendAfterGap(std::vector<Token>& io_tokens, const Token& in_token)
+{
+    if (io_tokens.empty())
+    {
+        io_tokens.push_back(in_token);
+        return;
+    }
+    Token& before = io_tokens.back();
+    const std::vector<Token> joined = Lex(before.m_text + in_token.m_text);
+    if ((2 == joined.size()) && (joined[0].m_text == before.m_text))
+    {
+        io_tokens.push_back(in_token);
+    }
+    else if ((1 == joined.size()) && (Kind::SPACE == before.m_kind) && (Kind::SPACE == in_token.m_kind))
+    {
+        before.m_text += in_token.m_text;
+    }
+    else
+    {
+        // Two words, a word and a number, "-" and "-": a blank keeps them apart.
+        io_tokens.push_back(Token{Kind::SPACE, " "});
+        io_tokens.push_back(in_token);
+    }
+}
 }
 }

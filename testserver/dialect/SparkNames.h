@@ -27,5 +27,13 @@ namespace TestServer
     };
 
     AliasColumnList ReadAliasColumnList(const std::vector<SparkTokens::Token>& in_tokens, std::size_t in_at);
+
+    /// Appends the tokens of in_text (the server's own fragment) to io_tokens.
+    void AppendText(std::vector<SparkTokens::Token>& io_tokens, const std::string& in_text);
+
+    /// Appends in_token to io_tokens where the tokens between were left out, so that the stream
+    /// reads as its text does: a run of blanks after a run of blanks joins it, and a blank parts
+    /// two tokens that would run together.
+    void AppendAfterGap(std::vector<SparkTokens::Token>& io_tokens, const SparkTokens::Token& in_token);
 }
 }

@@ -790,7 +790,7 @@ namespace
                                     StoreTarget{CurrentCatalog(*session), session->GetCurrentSchema(), m_config.m_sparkRelease},
                                     policy);
                 statement = SparkStatement(WithSessionFunctionNames(statement.Text(), m_config.m_sparkRelease));
-                statement = SparkStatement(WithSparkValuesNames(statement.Text()));
+                WithSparkValuesNames(statement);
                 // A date plus a number becomes the call Spark reads it as, and a text operand of
                 // arithmetic is marked, before the columns are named and a view's are typed.
                 statement = SparkStatement(WithSparkArithmetic(statement.Text(), probe, relations, m_config.m_sparkRelease,
