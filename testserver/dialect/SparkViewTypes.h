@@ -5,6 +5,7 @@
 // kept in a comment of its CREATE text, which SQLite stores with the view and drops with it.
 
 #include "testserver/dialect/SparkForms.h"
+#include "testserver/dialect/SparkStatement.h"
 #include "testserver/dialect/SparkTypes.h"
 
 #include <optional>
@@ -17,11 +18,11 @@ namespace Talvo
 {
 namespace TestServer
 {
-    /// A CREATE [OR REPLACE] [GLOBAL] [TEMP | TEMPORARY] VIEW statement (Spark text) with the
-    /// Spark types of its query's columns (SparkResultTypes) written into it before its AS; any
-    /// other statement as it is.
-    std::string WithViewColumnTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe,
-                                    const RelationProbe& in_relations);
+    /// Writes into a CREATE [OR REPLACE] [GLOBAL] [TEMP | TEMPORARY] VIEW statement (Spark text)
+    /// the Spark types of its query's columns (SparkResultTypes), before its AS; any other
+    /// statement stays as it is.
+    void WithViewColumnTypes(SparkStatement& io_statement, const ColumnTypeProbe& in_probe,
+                             const RelationProbe& in_relations);
 
     /// The column types a view's CREATE text (as SQLite keeps it) recorded, by position; nullopt
     /// where a type is not known, empty when the text recorded none.

@@ -795,7 +795,7 @@ namespace
                 // arithmetic is marked, before the columns are named and a view's are typed.
                 statement = SparkStatement(WithSparkArithmetic(statement.Text(), probe, relations, m_config.m_sparkRelease,
                                                                session->IsAnsiMode()));
-                statement = SparkStatement(WithViewColumnTypes(statement.Text(), probe, relations));
+                WithViewColumnTypes(statement, probe, relations);
                 // The result's types are read from the statement before its columns are named.
                 command.m_query.m_resultTypes =
                     SparkResultTypes(statement.Text(), probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
