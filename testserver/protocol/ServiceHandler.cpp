@@ -684,7 +684,9 @@ namespace
                 sqlite3_stmt* prepared = nullptr;
                 try
                 {
-                    const std::string probe = SparkToSqliteText(SparkFormsToSqlite(WithSparkColumnNames(in_query), resolve));
+                    SparkStatement query(in_query);
+                    WithSparkColumnNames(query);
+                    const std::string probe = SparkToSqliteText(SparkFormsToSqlite(query.Text(), resolve));
                     if (SQLITE_OK ==
                         sqlite3_prepare_v2(session->GetDatabase()->Handle(), probe.c_str(), -1, &prepared, nullptr))
                     {
@@ -799,7 +801,7 @@ namespace
                 // The result's types are read from the statement before its columns are named.
                 command.m_query.m_resultTypes =
                     SparkResultTypes(statement.Text(), probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
-                statement = SparkStatement(WithSparkColumnNames(statement.Text()));
+                WithSparkColumnNames(statement);
                 // Named before current_catalog() and the like become literals, as Spark names its column.
                 statement = SparkStatement(WithSessionValues(statement.Text(), *session, CurrentCatalog(*session)));
                 statement = SparkStatement(SparkFormsToSqlite(statement.Text(), resolve));
