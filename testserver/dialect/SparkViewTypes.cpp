@@ -173,16 +173,23 @@ namespace SparkViewTypesImpl
     std::optional<std::vector<RelationColumn>> ReadRelationColumns(sqlite3* in_db, const std::string& in_relation,
                                                                    const SchemaResolver& in_resolver)
     {
+        return ReadRelationColumns(in_db, SparkTokens::Lex(in_relation), in_resolver);
+    }
+
+    std::optional<std::vector<RelationColumn>> ReadRelationColumns(sqlite3* in_db,
+                                                                   const std::vector<SparkTokens::Token>& in_relation,
+                                                                   const SchemaResolver& in_resolver)
+    {
         using namespace SparkViewTypesImpl;
         std::vector<std::string> parts;
-        const std::vector<Token> tokens = Lex(in_relation);
-        for (std::size_t i = NextSolid(tokens, 0, tokens.size()); i < tokens.size(); i = NextSolid(tokens, i + 1, tokens.size()))
+        const std::size_t size = in_relation.size();
+        for (std::size_t i = NextSolid(in_relation, 0, size); i < size; i = NextSolid(in_relation, i + 1, size))
         {
-            if ((Kind::WORD == tokens[i].m_kind) || (Kind::NAME == tokens[i].m_kind))
+            if ((Kind::WORD == in_relation[i].m_kind) || (Kind::NAME == in_relation[i].m_kind))
             {
-                parts.push_back(NameText(tokens[i]));
+                parts.push_back(NameText(in_relation[i]));
             }
-            else if (!IsPunct(tokens, i, '.'))
+            else if (!IsPunct(in_relation, i, '.'))
             {
                 return std::nullopt;
             }

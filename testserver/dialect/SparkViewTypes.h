@@ -28,10 +28,16 @@ namespace TestServer
     /// where a type is not known, empty when the text recorded none.
     std::vector<std::optional<ColumnType>> RecordedViewColumnTypes(const std::string& in_createSql);
 
-    /// The columns of the table or view in_relation names (Spark text), as SQLite finds it: an
-    /// unqualified name in the session's temporaries first, then in main and the other schemas in
-    /// order; a qualified one through in_resolver. Stored columns have their declared types, a
+    /// The columns of the table or view whose name in_relation holds (Spark tokens, qualifiers and
+    /// all), as SQLite finds it: an unqualified name in the session's temporaries first, then in
+    /// main and the other schemas in order; a qualified one through in_resolver. Stored columns have their declared types, a
     /// view's computed columns the types its CREATE recorded. nullopt when there is none.
+    std::optional<std::vector<RelationColumn>> ReadRelationColumns(sqlite3* in_db,
+                                                                   const std::vector<SparkTokens::Token>& in_relation,
+                                                                   const SchemaResolver& in_resolver);
+
+    /// ReadRelationColumns of the tokens of in_relation, for a RelationProbe, which names a
+    /// relation by its text.
     std::optional<std::vector<RelationColumn>> ReadRelationColumns(sqlite3* in_db, const std::string& in_relation,
                                                                    const SchemaResolver& in_resolver);
 
