@@ -544,6 +544,9 @@ namespace
             {"SELECT * FROM (SELECT x + 1 FROM vt) AS d (k)", {"k INT"}},
             {"SELECT k * 2 FROM (SELECT x + 1 FROM vt) AS d (k)", {"(k * 2) INT"}},
             {"SELECT d.k, d.m FROM (SELECT x + 1 AS y, s FROM vt) d (k, m)", {"k INT", "m VARCHAR(10)"}},
+            // The list goes; what stood on either side of it still reads as it did.
+            {"SELECT * FROM (SELECT x + 1 FROM vt) AS d (k) WHERE k > 0", {"k INT"}},
+            {"SELECT * FROM (SELECT x + 1 FROM vt) AS d(k)WHERE k > 0", {"k INT"}},
             {"WITH q AS (SELECT x + 1, count(*) FROM vt GROUP BY x) SELECT * FROM q", {"(x + 1) INT", "count(1) BIGINT"}},
             {"WITH q AS (SELECT x + 1 AS y FROM vt) SELECT y + 1 FROM q", {"(y + 1) INT"}},
             {"WITH q (a, b) AS (SELECT x + 1, s FROM vt) SELECT * FROM q", {"a INT", "b VARCHAR(10)"}},

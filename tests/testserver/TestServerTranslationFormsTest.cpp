@@ -398,6 +398,9 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT * FROM (VALUES (1, 2)) AS v (a, b)", {"a", "b"}},
             {"SELECT * FROM VALUES (1, 2), (3, 4)", {"col1", "col2"}},
             {"SELECT * FROM VALUES (1, 2) AS v(a, b)", {"a", "b"}},
+            // The list goes; what stood on either side of it still reads as it did.
+            {"SELECT * FROM VALUES (1, 2) AS v (a, b) WHERE a = 1", {"a", "b"}},
+            {"SELECT * FROM VALUES (1, 2) AS v(a, b)WHERE a = 1", {"a", "b"}},
             {"SELECT col1, v.col1 FROM (VALUES (1), (2)) v", {"col1", "col1"}},
             {"VALUES ((1 + 2), 'a, b')", {"col1", "col2"}},
         };

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace Talvo
@@ -110,12 +111,13 @@ namespace
 namespace
 {
     /// A derived table's column list, "(query) [AS] d (k, l)": where the list stands, and its names
-    /// as written.
+    /// as written, "k, l", and as those tokens.
     struct ColumnList
     {
         std::size_t m_open = std::string::npos;
         std::size_t m_close = std::string::npos;
         std::string m_names;
+        std::vector<Token> m_nameTokens;
     };
 
     // The column list after the query in brackets that ends at in_close; m_open npos when none.
@@ -137,6 +139,19 @@ namespace
                 return list;
             }
             list.m_names += in_tokens[i].m_text + (IsPunct(in_tokens, i, ',') ? " " : "");
+            const bool isAfterName = !list.m_nameTokens.empty() && (Kind::SPACE != list.m_nameTokens.back().m_kind);
+            if (isAfterName)
+            {
+                AppendAfterGap(list.m_nameTokens, in_tokens[i]);
+            }
+            else
+            {
+                list.m_nameTokens.push_back(in_tokens[i]);
+            }
+            if (IsPunct(in_tokens, i, ','))
+            {
+                list.m_nameTokens.push_back(Token{Kind::SPACE, " "});
+            }
         }
         list.m_open = open;
         list.m_close = close;
@@ -144,15 +159,16 @@ namespace
     }
 }
 
-std::string WithSparkColumnNames(const std::string& in_sql)
+void WithSparkColumnNames(SparkStatement& io_statement)
 {
-    const std::vector<Token> tokens = Lex(in_sql);
+    const std::vector<Token>& tokens = io_statement.Tokens();
     // The brackets below are matched one by one: text nested too deep is refused first.
     RefuseDeepNesting(tokens);
     const std::size_t end = tokens.size();
-    // Text to write after a token, and before one.
+    // Text to write after a token, and before one (with the column list whose names it holds,
+    // npos for none).
     std::vector<std::pair<std::size_t, std::string>> aliases;
-    std::vector<std::pair<std::size_t, std::string>> before;
+    std::vector<std::tuple<std::size_t, std::string, std::size_t>> before;
     std::vector<ColumnList> lists;
     // The statement's own query (after WITH, or the query of a CREATE VIEW or INSERT), and every
     // query in brackets: a derived table's, a WITH query's or a subquery's columns are named as
@@ -178,8 +194,8 @@ std::string WithSparkColumnNames(const std::string& in_sql)
             {
                 // SQLite takes no column list after a derived table's alias, but does after a
                 // WITH query's name.
-                before.emplace_back(first, "WITH hs2_columns (" + list.m_names + ") AS (");
-                before.emplace_back(close, ") SELECT * FROM hs2_columns");
+                before.emplace_back(first, "WITH hs2_columns (" + list.m_names + ") AS (", lists.size());
+                before.emplace_back(close, ") SELECT * FROM hs2_columns", std::string::npos);
                 lists.push_back(list);
             }
             ++depth;
@@ -196,29 +212,65 @@ std::string WithSparkColumnNames(const std::string& in_sql)
     }
     if (aliases.empty() && lists.empty())
     {
-        return in_sql;
+        return;
     }
     std::sort(aliases.begin(), aliases.end());
     std::sort(before.begin(), before.end());
-    std::string out;
+    std::vector<Token> out;
+    // Set where a column list was left out: the next token must not run into the one before it.
+    bool isGap = false;
+    const auto append = [&out, &isGap](const Token& in_token) {
+        if (isGap)
+        {
+            AppendAfterGap(out, in_token);
+            isGap = false;
+            return;
+        }
+        out.push_back(in_token);
+    };
+    const auto appendText = [&append](const std::string& in_text) {
+        for (const Token& token : Lex(in_text))
+        {
+            append(token);
+        }
+    };
     std::size_t next = 0;
     std::size_t nextBefore = 0;
     for (std::size_t t = 0; t < end; ++t)
     {
-        for (; (nextBefore < before.size()) && (before[nextBefore].first == t); ++nextBefore)
+        for (; (nextBefore < before.size()) && (std::get<0>(before[nextBefore]) == t); ++nextBefore)
         {
-            out += before[nextBefore].second;
+            const std::size_t listed = std::get<2>(before[nextBefore]);
+            if (std::string::npos == listed)
+            {
+                appendText(std::get<1>(before[nextBefore]));
+                continue;
+            }
+            appendText("WITH hs2_columns (");
+            for (const Token& name : lists[listed].m_nameTokens)
+            {
+                append(name);
+            }
+            appendText(") AS (");
         }
         const bool isListed = std::any_of(lists.begin(), lists.end(),
                                           [t](const ColumnList& in_list) { return (in_list.m_open <= t) && (t <= in_list.m_close); });
-        out += isListed ? std::string() : tokens[t].m_text;
+        if (isListed)
+        {
+            isGap = true;
+        }
+        else
+        {
+            append(tokens[t]);
+        }
         for (; (next < aliases.size()) && (aliases[next].first == t); ++next)
         {
-            out += aliases[next].second;
+            appendText(aliases[next].second);
         }
     }
-    return out;
+    io_statement.Assign(std::move(out));
 }
+
 AliasColumnList ReadAliasColumnList(const std::vector<Token>& in_tokens, std::size_t in_at)
 {
     const std::size_t end = in_tokens.size();
@@ -240,6 +292,39 @@ AliasColumnList ReadAliasColumnList(const std::vector<Token>& in_tokens, std::si
         list.m_open = (std::string::npos == list.m_close) ? std::string::npos : open;
     }
     return list;
+}
+
+void AppendText(std::vector<Token>& io_tokens, const std::string& in_text)
+{
+    for (Token& token : Lex(in_text))
+    {
+        io_tokens.push_back(std::move(token));
+    }
+}
+
+void AppendAfterGap(std::vector<Token>& io_tokens, const Token& in_token)
+{
+    if (io_tokens.empty())
+    {
+        io_tokens.push_back(in_token);
+        return;
+    }
+    Token& before = io_tokens.back();
+    const std::vector<Token> joined = Lex(before.m_text + in_token.m_text);
+    if ((2 == joined.size()) && (joined[0].m_text == before.m_text))
+    {
+        io_tokens.push_back(in_token);
+    }
+    else if ((1 == joined.size()) && (Kind::SPACE == before.m_kind) && (Kind::SPACE == in_token.m_kind))
+    {
+        before.m_text += in_token.m_text;
+    }
+    else
+    {
+        // Two words, a word and a number, "-" and "-": a blank keeps them apart.
+        io_tokens.push_back(Token{Kind::SPACE, " "});
+        io_tokens.push_back(in_token);
+    }
 }
 }
 }

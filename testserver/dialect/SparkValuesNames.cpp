@@ -26,9 +26,10 @@ namespace
 
     /// Throws Spark's 42703 for SQLite's name of a VALUES column (column1, ...) in the query that
     /// reads the VALUES, FROM at in_from, as its one source (ending at in_sourceEnd). Only a query
-    /// that sees no outer columns is read: the statement itself or a derived table.
-    void RefuseSqliteValuesNames(const std::string& in_sql, const std::vector<Token>& in_tokens, std::size_t in_from,
-                                 std::size_t in_sourceEnd, const std::string& in_alias,
+    /// that sees no outer columns is read: the statement itself or a derived table. in_tokens are
+    /// in_statement's.
+    void RefuseSqliteValuesNames(const SparkStatement& in_statement, const std::vector<Token>& in_tokens,
+                                 std::size_t in_from, std::size_t in_sourceEnd, const std::string& in_alias,
                                  const std::vector<std::string>& in_names)
     {
         const std::size_t size = in_tokens.size();
@@ -122,7 +123,7 @@ namespace
             {
                 at -= in_tokens[q].m_text.size();
             }
-            const std::string where = LineAndPos(in_sql, at);
+            const std::string where = LineAndPos(in_statement.Text(), at);
             throw SqlError("42703", 0,
                            "[UNRESOLVED_COLUMN.WITH_SUGGESTION] A column or function parameter with name " + prefix +
                                BackQuoted(NameText(in_tokens[t])) + " cannot be resolved. Did you mean one of the following? [" +
@@ -131,16 +132,18 @@ namespace
     }
 }
 
-std::string WithSparkValuesNames(const std::string& in_sql)
+void WithSparkValuesNames(SparkStatement& io_statement)
 {
-    const std::vector<Token> tokens = Lex(in_sql);
+    const std::vector<Token>& tokens = io_statement.Tokens();
     const std::size_t size = tokens.size();
-    // Token ranges [first, last] and the text that takes their place, in order.
+    // Token ranges [first, last], kept or left out, and the text written before and after them.
     struct Replacement
     {
         std::size_t m_first;
         std::size_t m_last;
-        std::string m_text;
+        bool m_isKept;
+        std::string m_before;
+        std::string m_after;
     };
     std::vector<Replacement> replacements;
     for (std::size_t i = 0; i < size; ++i)
@@ -233,7 +236,8 @@ std::string WithSparkValuesNames(const std::string& in_sql)
             const std::size_t sourceEnd = (std::string::npos != listClose)
                                               ? listClose
                                               : (hasAlias ? at : (isTable ? last : MatchingClose(tokens, before, size)));
-            RefuseSqliteValuesNames(in_sql, tokens, from, sourceEnd, hasAlias ? NameText(tokens[at]) : std::string(), names);
+            RefuseSqliteValuesNames(io_statement, tokens, from, sourceEnd, hasAlias ? NameText(tokens[at]) : std::string(),
+                                    names);
         }
         std::string select = "SELECT ";
         for (std::size_t c = 0; c < columns; ++c)
@@ -241,34 +245,48 @@ std::string WithSparkValuesNames(const std::string& in_sql)
             const std::string& name = names[c];
             select += (c ? ", " : "") + std::string("column") + std::to_string(c + 1) + " AS " + BackQuoted(name);
         }
-        std::string rows;
-        for (std::size_t t = i; t <= last; ++t)
-        {
-            rows += tokens[t].m_text;
-        }
-        const std::string text = select + " FROM (" + rows + ")";
-        replacements.push_back({i, last, isTable ? "(" + text + ")" : text});
+        // The rows are the source of that select.
+        const std::string text = select + " FROM (";
+        replacements.push_back({i, last, true, isTable ? "(" + text : text, isTable ? "))" : ")"});
         if (listed.size() == columns)
         {
-            replacements.push_back({listOpen, listClose, std::string()});
+            replacements.push_back({listOpen, listClose, false, std::string(), std::string()});
         }
         i = last;
     }
+    if (replacements.empty())
+    {
+        return;
+    }
     std::sort(replacements.begin(), replacements.end(),
               [](const Replacement& in_a, const Replacement& in_b) { return in_a.m_first < in_b.m_first; });
-    std::string out;
+    std::vector<Token> out;
     std::size_t next = 0;
+    bool isGap = false;
     for (std::size_t t = 0; t < size; ++t)
     {
         if ((next < replacements.size()) && (replacements[next].m_first == t))
         {
-            out += replacements[next].m_text;
-            t = replacements[next++].m_last;
+            const Replacement& replacement = replacements[next++];
+            AppendText(out, replacement.m_before);
+            for (; replacement.m_isKept && (t <= replacement.m_last); ++t)
+            {
+                out.push_back(tokens[t]);
+            }
+            AppendText(out, replacement.m_after);
+            t = replacement.m_last;
+            isGap = !replacement.m_isKept;
             continue;
         }
-        out += tokens[t].m_text;
+        if (isGap)
+        {
+            AppendAfterGap(out, tokens[t]);
+            isGap = false;
+            continue;
+        }
+        out.push_back(tokens[t]);
     }
-    return out;
+    io_statement.Assign(std::move(out));
 }
 }
 }

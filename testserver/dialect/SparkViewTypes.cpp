@@ -88,22 +88,19 @@ namespace SparkViewTypesImpl
     }
 }
 
-    std::string WithViewColumnTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe,
-                                    const RelationProbe& in_relations)
+    void WithViewColumnTypes(SparkStatement& io_statement, const ColumnTypeProbe& in_probe,
+                             const RelationProbe& in_relations)
     {
         using namespace SparkViewTypesImpl;
-        // Only a CREATE is read: a long INSERT is not cut into tokens again here.
-        const std::size_t start = in_sql.find_first_not_of(" \t\r\n");
-        if ((std::string::npos == start) || (0 != LowerCase(in_sql.substr(start, 6)).compare("create")))
-        {
-            return in_sql;
-        }
-        const std::vector<Token> tokens = Lex(in_sql);
+        const std::vector<Token>& tokens = io_statement.Tokens();
         const std::size_t end = tokens.size();
-        std::size_t at = NextSolid(tokens, 0, end);
+        // Only a CREATE with no more than blanks before it is read.
+        const bool isBlank = (0 < end) && (Kind::SPACE == tokens[0].m_kind) &&
+            (std::string::npos == tokens[0].m_text.find_first_not_of(" \t\r\n"));
+        std::size_t at = isBlank ? 1 : 0;
         if ((at >= end) || !IsWord(tokens[at], "create"))
         {
-            return in_sql;
+            return;
         }
         at = NextSolid(tokens, at + 1, end);
         while ((at < end) && (IsWord(tokens[at], "or") || IsWord(tokens[at], "replace") || IsWord(tokens[at], "global") ||
@@ -113,7 +110,7 @@ namespace SparkViewTypesImpl
         }
         if ((at >= end) || !IsWord(tokens[at], "view"))
         {
-            return in_sql;
+            return;
         }
         // The AS before the query, past the name, a column list and any clauses.
         std::size_t as = NextSolid(tokens, at + 1, end);
@@ -124,7 +121,7 @@ namespace SparkViewTypesImpl
         }
         if (as >= end)
         {
-            return in_sql;
+            return;
         }
         std::string query;
         for (std::size_t i = as + 1; i < end; ++i)
@@ -134,7 +131,7 @@ namespace SparkViewTypesImpl
         const std::vector<std::optional<ColumnType>> types = SparkResultTypes(query, in_probe, in_relations);
         if (types.empty())
         {
-            return in_sql;
+            return;
         }
         std::string recorded = MARKER;
         for (std::size_t i = 0; i < types.size(); ++i)
@@ -142,12 +139,9 @@ namespace SparkViewTypesImpl
             recorded += ((0 == i) ? "" : ";") + RecordedText(types[i]);
         }
         recorded += "*/ ";
-        std::string out;
-        for (std::size_t i = 0; i < end; ++i)
-        {
-            out += (i == as) ? recorded + tokens[i].m_text : tokens[i].m_text;
-        }
-        return out;
+        TokenEdits edits;
+        edits.InsertBefore(as, recorded);
+        io_statement.Rewrite(edits);
     }
 
     std::vector<std::optional<ColumnType>> RecordedViewColumnTypes(const std::string& in_createSql)
@@ -179,16 +173,23 @@ namespace SparkViewTypesImpl
     std::optional<std::vector<RelationColumn>> ReadRelationColumns(sqlite3* in_db, const std::string& in_relation,
                                                                    const SchemaResolver& in_resolver)
     {
+        return ReadRelationColumns(in_db, SparkTokens::Lex(in_relation), in_resolver);
+    }
+
+    std::optional<std::vector<RelationColumn>> ReadRelationColumns(sqlite3* in_db,
+                                                                   const std::vector<SparkTokens::Token>& in_relation,
+                                                                   const SchemaResolver& in_resolver)
+    {
         using namespace SparkViewTypesImpl;
         std::vector<std::string> parts;
-        const std::vector<Token> tokens = Lex(in_relation);
-        for (std::size_t i = NextSolid(tokens, 0, tokens.size()); i < tokens.size(); i = NextSolid(tokens, i + 1, tokens.size()))
+        const std::size_t size = in_relation.size();
+        for (std::size_t i = NextSolid(in_relation, 0, size); i < size; i = NextSolid(in_relation, i + 1, size))
         {
-            if ((Kind::WORD == tokens[i].m_kind) || (Kind::NAME == tokens[i].m_kind))
+            if ((Kind::WORD == in_relation[i].m_kind) || (Kind::NAME == in_relation[i].m_kind))
             {
-                parts.push_back(NameText(tokens[i]));
+                parts.push_back(NameText(in_relation[i]));
             }
-            else if (!IsPunct(tokens, i, '.'))
+            else if (!IsPunct(in_relation, i, '.'))
             {
                 return std::nullopt;
             }

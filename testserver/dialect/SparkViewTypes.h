@@ -5,6 +5,7 @@
 // kept in a comment of its CREATE text, which SQLite stores with the view and drops with it.
 
 #include "testserver/dialect/SparkForms.h"
+#include "testserver/dialect/SparkStatement.h"
 #include "testserver/dialect/SparkTypes.h"
 
 #include <optional>
@@ -17,20 +18,26 @@ namespace Talvo
 {
 namespace TestServer
 {
-    /// A CREATE [OR REPLACE] [GLOBAL] [TEMP | TEMPORARY] VIEW statement (Spark text) with the
-    /// Spark types of its query's columns (SparkResultTypes) written into it before its AS; any
-    /// other statement as it is.
-    std::string WithViewColumnTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe,
-                                    const RelationProbe& in_relations);
+    /// Writes into a CREATE [OR REPLACE] [GLOBAL] [TEMP | TEMPORARY] VIEW statement (Spark text)
+    /// the Spark types of its query's columns (SparkResultTypes), before its AS; any other
+    /// statement stays as it is.
+    void WithViewColumnTypes(SparkStatement& io_statement, const ColumnTypeProbe& in_probe,
+                             const RelationProbe& in_relations);
 
     /// The column types a view's CREATE text (as SQLite keeps it) recorded, by position; nullopt
     /// where a type is not known, empty when the text recorded none.
     std::vector<std::optional<ColumnType>> RecordedViewColumnTypes(const std::string& in_createSql);
 
-    /// The columns of the table or view in_relation names (Spark text), as SQLite finds it: an
-    /// unqualified name in the session's temporaries first, then in main and the other schemas in
-    /// order; a qualified one through in_resolver. Stored columns have their declared types, a
+    /// The columns of the table or view whose name in_relation holds (Spark tokens, qualifiers and
+    /// all), as SQLite finds it: an unqualified name in the session's temporaries first, then in
+    /// main and the other schemas in order; a qualified one through in_resolver. Stored columns have their declared types, a
     /// view's computed columns the types its CREATE recorded. nullopt when there is none.
+    std::optional<std::vector<RelationColumn>> ReadRelationColumns(sqlite3* in_db,
+                                                                   const std::vector<SparkTokens::Token>& in_relation,
+                                                                   const SchemaResolver& in_resolver);
+
+    /// ReadRelationColumns of the tokens of in_relation, for a RelationProbe, which names a
+    /// relation by its text.
     std::optional<std::vector<RelationColumn>> ReadRelationColumns(sqlite3* in_db, const std::string& in_relation,
                                                                    const SchemaResolver& in_resolver);
 

@@ -28,7 +28,6 @@ namespace
     using SparkTokens::IsPunct;
     using SparkTokens::IsWord;
     using SparkTokens::Kind;
-    using SparkTokens::Lex;
     using SparkTokens::LowerCase;
     using SparkTokens::MatchingClose;
     using SparkTokens::NameText;
@@ -387,9 +386,11 @@ namespace
         return rows;
     }
 
-    std::string WithValuesAssigned(const std::vector<Token>& in_tokens, const Insert& in_insert,
-                                   const std::vector<RelationColumn>& in_targets, const ColumnTypeProbe& in_probe,
-                                   const RelationProbe& in_relations, const StoreTarget& in_target)
+    // The edits that cast each value of the VALUES rows to its column's type; none where the
+    // rows do not match the columns.
+    TokenEdits ValuesAssigned(const std::vector<Token>& in_tokens, const Insert& in_insert,
+                              const std::vector<RelationColumn>& in_targets, const ColumnTypeProbe& in_probe,
+                              const RelationProbe& in_relations, const StoreTarget& in_target)
     {
         const std::vector<std::vector<Span>> rows = ValuesRows(in_tokens, in_insert.m_body + 1, in_insert.m_end);
         const std::size_t count = in_targets.size();
@@ -398,7 +399,7 @@ namespace
         {
             if (row.size() != count)
             {
-                return TextOf(in_tokens, 0, in_tokens.size());
+                return TokenEdits();
             }
             std::string select = "SELECT ";
             for (std::size_t c = 0; c < count; ++c)
@@ -433,16 +434,13 @@ namespace
             common = SparkResultTypes(select, in_probe, in_relations, in_target.m_release);
             common.resize(count);
         }
-        std::string out = TextOf(in_tokens, 0, rows.empty() ? in_tokens.size() : rows.front().front().m_begin);
-        std::size_t at = rows.empty() ? in_tokens.size() : rows.front().front().m_begin;
+        TokenEdits edits;
         for (std::size_t r = 0; r < rows.size(); ++r)
         {
             for (std::size_t c = 0; c < count; ++c)
             {
                 const std::optional<ColumnType>& source = common[c] ? common[c] : types[r][c];
                 const Span& value = rows[r][c];
-                out += TextOf(in_tokens, at, value.m_begin);
-                at = value.m_end;
                 Assignment assignment = (source && in_targets[c].m_type)
                                             ? Assign(*in_targets[c].m_type, *source, in_targets[c].m_name)
                                             : Assignment();
@@ -457,22 +455,26 @@ namespace
                     decimal.m_scale = 18;
                     assignment = Assign(*in_targets[c].m_type, decimal, in_targets[c].m_name);
                 }
-                out += assignment.m_open + TextOf(in_tokens, value.m_begin, value.m_end) + assignment.m_close;
+                if (!assignment.m_open.empty())
+                {
+                    edits.InsertBefore(value.m_begin, assignment.m_open);
+                    edits.InsertBefore(value.m_end, assignment.m_close);
+                }
             }
         }
-        return out + TextOf(in_tokens, at, in_tokens.size());
+        return edits;
     }
 
-    std::string WithQueryAssigned(const std::vector<Token>& in_tokens, const Insert& in_insert,
-                                  const std::vector<RelationColumn>& in_targets, const ColumnTypeProbe& in_probe,
-                                  const RelationProbe& in_relations, const StoreTarget& in_target)
+    // The edits that cast the query's columns to the columns' types; none where no column is cast.
+    TokenEdits QueryAssigned(const std::vector<Token>& in_tokens, const Insert& in_insert,
+                             const std::vector<RelationColumn>& in_targets, const ColumnTypeProbe& in_probe,
+                             const RelationProbe& in_relations, const StoreTarget& in_target)
     {
         const std::string query = TextOf(in_tokens, in_insert.m_body, in_insert.m_end);
         std::vector<std::optional<ColumnType>> types = SparkResultTypes(query, in_probe, in_relations, in_target.m_release);
-        const std::string unchanged = TextOf(in_tokens, 0, in_tokens.size());
         if (types.size() > in_targets.size())
         {
-            return unchanged;
+            return TokenEdits();
         }
         std::vector<Assignment> assignments;
         bool isCast = false;
@@ -490,7 +492,7 @@ namespace
         }
         if (!isCast || (types.size() != in_targets.size()))
         {
-            return unchanged;
+            return TokenEdits();
         }
         // The query's columns by position, each cast in the select list over them.
         std::string names;
@@ -501,49 +503,60 @@ namespace
             names += ((0 < c) ? ", " : "") + name;
             list += ((0 < c) ? ", " : "") + assignments[c].m_open + name + assignments[c].m_close;
         }
-        return TextOf(in_tokens, 0, in_insert.m_body) + "WITH hs2_stored(" + names + ") AS (" + query + ") SELECT " + list +
-            " FROM hs2_stored" + TextOf(in_tokens, in_insert.m_end, in_tokens.size());
+        TokenEdits edits;
+        edits.InsertBefore(in_insert.m_body, "WITH hs2_stored(" + names + ") AS (");
+        edits.InsertBefore(in_insert.m_end, ") SELECT " + list + " FROM hs2_stored");
+        return edits;
+    }
+
+    // True when the first token past the blanks is the word in_lowerWord, no comment before it.
+    bool StartsWithWord(const std::vector<Token>& in_tokens, const char* in_lowerWord)
+    {
+        const bool isBlank = !in_tokens.empty() && (Kind::SPACE == in_tokens[0].m_kind) &&
+            (std::string::npos == in_tokens[0].m_text.find_first_not_of(" \t\r\n"));
+        const std::size_t first = isBlank ? 1 : 0;
+        return (first < in_tokens.size()) && IsWord(in_tokens[first], in_lowerWord);
     }
 }
 }
 
-    std::string WithStoreAssignment(const std::string& in_sql, const ColumnTypeProbe& in_probe,
-                                    const RelationProbe& in_relations, const StoreTarget& in_target,
-                                    const std::string& in_policy)
+    void WithStoreAssignment(SparkStatement& io_statement, const ColumnTypeProbe& in_probe,
+                             const RelationProbe& in_relations, const StoreTarget& in_target,
+                             const std::string& in_policy)
     {
         using namespace StoreAssignmentRules;
-        const std::size_t first = in_sql.find_first_not_of(" \t\r\n");
-        if ((std::string::npos == first) || (0 != strncasecmp(in_sql.c_str() + first, "insert", 6)))
+        const std::vector<Token>& tokens = io_statement.Tokens();
+        if (!StartsWithWord(tokens, "insert"))
         {
-            return in_sql;
+            return;
         }
         const std::size_t policyStart = in_policy.find_first_not_of(" \t");
         if ((std::string::npos != policyStart) && (0 == strncasecmp(in_policy.c_str() + policyStart, "legacy", 6)))
         {
-            return in_sql;
+            return;
         }
-        const std::vector<Token> tokens = Lex(in_sql);
         Insert insert;
         if (!ReadInsert(tokens, insert))
         {
-            return in_sql;
+            return;
         }
         const std::optional<std::vector<RelationColumn>> columns = in_relations(insert.m_table);
         const std::vector<RelationColumn> targets = columns ? Targets(insert, *columns) : std::vector<RelationColumn>();
         if (targets.empty())
         {
-            return in_sql;
+            return;
         }
         const Token& body = tokens[insert.m_body];
+        TokenEdits edits;
         if (IsWord(body, "values"))
         {
-            return WithValuesAssigned(tokens, insert, targets, in_probe, in_relations, in_target);
+            edits = ValuesAssigned(tokens, insert, targets, in_probe, in_relations, in_target);
         }
-        if (IsWord(body, "select") || IsWord(body, "with") || IsPunct(tokens, insert.m_body, '('))
+        else if (IsWord(body, "select") || IsWord(body, "with") || IsPunct(tokens, insert.m_body, '('))
         {
-            return WithQueryAssigned(tokens, insert, targets, in_probe, in_relations, in_target);
+            edits = QueryAssigned(tokens, insert, targets, in_probe, in_relations, in_target);
         }
-        return in_sql;
+        io_statement.Rewrite(edits);
     }
 
 namespace StoreAssignmentBodies

@@ -5,6 +5,7 @@
 // number), '2020-01-01' into a DATE, where Spark refuses each or casts it.
 
 #include "testserver/dialect/AnsiErrors.h"
+#include "testserver/dialect/SparkStatement.h"
 #include "testserver/dialect/SparkTypes.h"
 
 #include <string>
@@ -34,10 +35,11 @@ namespace TestServer
     /// a boolean into a number) is refused: SqlError KD000
     /// [INCOMPATIBLE_DATA_FOR_TABLE.CANNOT_SAFELY_CAST]. NULL goes anywhere; a value whose type
     /// the typing does not know (a "?" marker) is written as it is. With in_policy LEGACY (a
-    /// session's spark.sql.storeAssignmentPolicy) and for any other statement, in_sql as it is.
-    std::string WithStoreAssignment(const std::string& in_sql, const ColumnTypeProbe& in_probe,
-                                    const RelationProbe& in_relations, const StoreTarget& in_target,
-                                    const std::string& in_policy);
+    /// session's spark.sql.storeAssignmentPolicy) and for any other statement, the statement stays
+    /// as it is.
+    void WithStoreAssignment(SparkStatement& io_statement, const ColumnTypeProbe& in_probe,
+                             const RelationProbe& in_relations, const StoreTarget& in_target,
+                             const std::string& in_policy);
 
     /// Registers hs2_store_number(x, target type, source type, column), the cast that the
     /// rewritten INSERT calls for a numeric target; in_mode (kept by the caller while the

@@ -684,7 +684,9 @@ namespace
                 sqlite3_stmt* prepared = nullptr;
                 try
                 {
-                    const std::string probe = SparkToSqliteText(SparkFormsToSqlite(WithSparkColumnNames(in_query), resolve));
+                    SparkStatement query(in_query);
+                    WithSparkColumnNames(query);
+                    const std::string probe = SparkToSqliteText(SparkFormsToSqlite(query.Text(), resolve));
                     if (SQLITE_OK ==
                         sqlite3_prepare_v2(session->GetDatabase()->Handle(), probe.c_str(), -1, &prepared, nullptr))
                     {
@@ -786,20 +788,20 @@ namespace
                 // The statement as written, before the store assignment: the table an INSERT
                 // OVERWRITE replaces the rows of.
                 const SparkStatement defined = statement;
-                statement = SparkStatement(WithStoreAssignment(
-                    statement.Text(), probe, relations,
-                    StoreTarget{CurrentCatalog(*session), session->GetCurrentSchema(), m_config.m_sparkRelease}, policy));
+                WithStoreAssignment(statement, probe, relations,
+                                    StoreTarget{CurrentCatalog(*session), session->GetCurrentSchema(), m_config.m_sparkRelease},
+                                    policy);
                 WithSessionFunctionNames(statement, m_config.m_sparkRelease);
-                statement = SparkStatement(WithSparkValuesNames(statement.Text()));
+                WithSparkValuesNames(statement);
                 // A date plus a number becomes the call Spark reads it as, and a text operand of
                 // arithmetic is marked, before the columns are named and a view's are typed.
                 statement = SparkStatement(WithSparkArithmetic(statement.Text(), probe, relations, m_config.m_sparkRelease,
                                                                session->IsAnsiMode()));
-                statement = SparkStatement(WithViewColumnTypes(statement.Text(), probe, relations));
+                WithViewColumnTypes(statement, probe, relations);
                 // The result's types are read from the statement before its columns are named.
                 command.m_query.m_resultTypes =
                     SparkResultTypes(statement.Text(), probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
-                statement = SparkStatement(WithSparkColumnNames(statement.Text()));
+                WithSparkColumnNames(statement);
                 // Named before current_catalog() and the like become literals, as Spark names its column.
                 WithSessionValues(statement, *session, CurrentCatalog(*session));
                 statement = SparkStatement(SparkFormsToSqlite(statement.Text(), resolve));
