@@ -319,10 +319,14 @@ namespace
             const char* m_statement;
             std::vector<std::string> m_rows;
         } cases[] = {
-            // A value runs on over punctuation up to a blank; words go on after one blank each.
+            // A SET's value is the text after "=" as written, quotes and inner blanks kept, as
+            // Spark 3.5 answers it.
             {"SET k.zone=America/Los_Angeles", {"k.zone|America/Los_Angeles"}},
             {"SET k.offset = +08:00", {"k.offset|+08:00"}},
-            {"\n ;SET k.words =  one\t two;", {"k.words|one two"}},
+            {"\n ;SET k.words =  one\t two;", {"k.words|one\t two"}},
+            {"SET k.ratio=0.5", {"k.ratio|0.5"}},
+            {"SET k.path=a.b.c", {"k.path|a.b.c"}},
+            {"SET k.quoted = 'x' ", {"k.quoted|'x'"}},
             // Quoted texts lose their quotes; a doubled quote stands for one.
             {"PUT 'it''s.csv' INTO 'https://h/p?x=1'", {"PUT|https://h/p?x=1|{}|it's.csv"}},
             {"REMOVE \"a\"\"b\" HEADERS '{\"k\": 1}'", {"REMOVE|a\"b|{\"k\": 1}|"}},

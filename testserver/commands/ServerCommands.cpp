@@ -270,7 +270,35 @@ namespace
         return MakeValuesQuery(columns, ordered);
     }
 
-    ServerCommand Set(const std::vector<CommandToken>& in_tokens, Session& io_session)
+    // A SET's value as Spark takes it: the statement's text after the first "=", as written (quotes
+    // and inner blanks kept), without the blanks and ";" around it.
+    std::string SetValue(const std::vector<Token>& in_statement)
+    {
+        std::string value;
+        bool isPastEquals = false;
+        for (const Token& token : in_statement)
+        {
+            if (isPastEquals)
+            {
+                value += token.m_text;
+            }
+            isPastEquals = isPastEquals || ((Kind::OTHER == token.m_kind) && ("=" == token.m_text));
+        }
+        const auto isTrimmed = [](char in_c) { return (';' == in_c) || std::isspace(static_cast<unsigned char>(in_c)); };
+        while (!value.empty() && isTrimmed(value.back()))
+        {
+            value.pop_back();
+        }
+        std::size_t first = 0;
+        while ((first < value.size()) && std::isspace(static_cast<unsigned char>(value[first])))
+        {
+            ++first;
+        }
+        return value.substr(first);
+    }
+
+    ServerCommand Set(const std::vector<CommandToken>& in_tokens, const std::vector<Token>& in_statement,
+                      Session& io_session)
     {
         ServerCommand command;
         command.m_handled = true;
@@ -299,11 +327,7 @@ namespace
             }
             if (i < in_tokens.size())
             {
-                std::string value;
-                for (++i; i < in_tokens.size(); ++i)
-                {
-                    value += (value.empty() ? "" : " ") + in_tokens[i].m_text;
-                }
+                const std::string value = SetValue(in_statement);
                 io_session.SetConfigurationValue(key, value);
                 rows.push_back({BindValue::Text(key), BindValue::Text(value)});
             }
@@ -679,7 +703,7 @@ namespace
         }
         if (IsCommandWord(tokens, 0, "set"))
         {
-            return Set(tokens, io_session);
+            return Set(tokens, statement, io_session);
         }
         if ((IsCommandWord(tokens, 0, "create") || IsCommandWord(tokens, 0, "drop")) &&
             (IsCommandWord(tokens, 1, "database") || IsCommandWord(tokens, 1, "schema")))
