@@ -713,10 +713,10 @@ namespace
                 (TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V7 <= session->GetProtocolVersion());
             if (!isParameterized)
             {
-                RefuseUnboundMarkers(statement.Text(), m_config.m_dbmsVersion);
+                RefuseUnboundMarkers(statement, m_config.m_dbmsVersion);
             }
             CheckQuotedIdentifiers(statement.Text(), *session);
-            RefuseWhatSparkRefuses(statement.Text(), session->GetCurrentSchema(), m_config.m_isRowLevelDml,
+            RefuseWhatSparkRefuses(statement, session->GetCurrentSchema(), m_config.m_isRowLevelDml,
                                    m_config.m_sparkRelease);
             SyncGlobalViews(*session);
             std::string globalView;
