@@ -715,7 +715,7 @@ namespace
             {
                 RefuseUnboundMarkers(statement, m_config.m_dbmsVersion);
             }
-            CheckQuotedIdentifiers(statement.Text(), *session);
+            CheckQuotedIdentifiers(statement, *session);
             RefuseWhatSparkRefuses(statement, session->GetCurrentSchema(), m_config.m_isRowLevelDml,
                                    m_config.m_sparkRelease);
             SyncGlobalViews(*session);
