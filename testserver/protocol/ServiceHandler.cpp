@@ -706,7 +706,7 @@ namespace
             // reads and rewrites its tokens in this order.
             SparkStatement statement(SubstituteVariables(in_request.statement, *session));
             statement = SparkStatement(ReadTableClauses(statement.Text(), clauses));
-            statement = SparkStatement(session->GetReads()->Prepare(*session->GetDatabase(), statement.Text()));
+            session->GetReads()->Prepare(*session->GetDatabase(), statement);
             // Below the protocol that brought them, the parameters are a field the server does
             // not know, and a marker stays unbound.
             const bool isParameterized = !in_request.parameters.empty() &&
@@ -741,7 +741,7 @@ namespace
             }
             if (!command.m_handled)
             {
-                command = RunRefreshCommand(statement.Text(), *session);
+                command = RunRefreshCommand(statement, *session);
             }
             if (!command.m_handled)
             {
