@@ -721,7 +721,7 @@ namespace
             SyncGlobalViews(*session);
             std::string globalView;
             bool isGlobalViewReplaced = false;
-            statement = SparkStatement(ReadGlobalViewDefinition(statement.Text(), *session, globalView, isGlobalViewReplaced));
+            ReadGlobalViewDefinition(statement, *session, globalView, isGlobalViewReplaced);
             statement = SparkStatement(ReadViewDefinition(statement.Text(), *session));
             std::optional<TableFormat> format;
             statement = SparkStatement(ReadTableDefinition(statement.Text(), *session, m_config.m_temporaryTables, format));
@@ -737,7 +737,7 @@ namespace
             }
             if (!command.m_handled)
             {
-                command = RunGlobalViewCommand(statement.Text(), *session);
+                command = RunGlobalViewCommand(statement, *session);
             }
             if (!command.m_handled)
             {
