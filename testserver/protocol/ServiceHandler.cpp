@@ -722,9 +722,9 @@ namespace
             std::string globalView;
             bool isGlobalViewReplaced = false;
             ReadGlobalViewDefinition(statement, *session, globalView, isGlobalViewReplaced);
-            statement = SparkStatement(ReadViewDefinition(statement.Text(), *session));
+            ReadViewDefinition(statement, *session);
             std::optional<TableFormat> format;
-            statement = SparkStatement(ReadTableDefinition(statement.Text(), *session, m_config.m_temporaryTables, format));
+            ReadTableDefinition(statement, *session, m_config.m_temporaryTables, format);
             if (format)
             {
                 m_formats.Set(*format);
