@@ -757,7 +757,7 @@ namespace
             }
             if (!command.m_handled)
             {
-                RefuseInsertColumnList(statement.Text(), m_config.m_dbmsVersion, [&](const std::string& in_table) {
+                RefuseInsertColumnList(statement, m_config.m_dbmsVersion, [&](const std::string& in_table) {
                     const std::string probe = SparkToSqliteText(SparkFormsToSqlite("SELECT * FROM " + in_table, resolve));
                     sqlite3_stmt* prepared = nullptr;
                     const int count = (SQLITE_OK == sqlite3_prepare_v2(session->GetDatabase()->Handle(), probe.c_str(), -1,
@@ -804,7 +804,7 @@ namespace
                 statement = SparkStatement(WithSessionValues(statement.Text(), *session, CurrentCatalog(*session)));
                 statement = SparkStatement(SparkFormsToSqlite(statement.Text(), resolve));
                 command.m_query.m_sql = SparkToSqliteText(statement.Text(), SparkRelease::SPARK_3_5 != m_config.m_sparkRelease);
-                const std::string overwritten = OverwrittenTable(defined.Text(), SparkRelease::SPARK_3_5 != m_config.m_sparkRelease,
+                const std::string overwritten = OverwrittenTable(defined, SparkRelease::SPARK_3_5 != m_config.m_sparkRelease,
                                                                  CurrentCatalog(*session), session->GetCurrentSchema());
                 if (!overwritten.empty())
                 {
