@@ -679,12 +679,12 @@ namespace
             clauses.m_release = m_config.m_sparkRelease;
             clauses.m_catalog = CurrentCatalog(*session);
             clauses.m_schema = session->GetCurrentSchema();
-            clauses.m_queryColumns = [&](const std::string& in_query) {
+            clauses.m_queryColumns = [&](const SparkStatement& in_query) {
                 std::optional<std::vector<std::string>> names;
                 sqlite3_stmt* prepared = nullptr;
                 try
                 {
-                    const std::string probe = SparkToSqliteText(SparkFormsToSqlite(WithSparkColumnNames(in_query), resolve));
+                    const std::string probe = SparkToSqliteText(SparkFormsToSqlite(WithSparkColumnNames(in_query.Text()), resolve));
                     if (SQLITE_OK ==
                         sqlite3_prepare_v2(session->GetDatabase()->Handle(), probe.c_str(), -1, &prepared, nullptr))
                     {
@@ -705,7 +705,7 @@ namespace
             // The statement is read once, after its variables are substituted; each rule below
             // reads and rewrites its tokens in this order.
             SparkStatement statement(SubstituteVariables(in_request.statement, *session));
-            statement = SparkStatement(ReadTableClauses(statement.Text(), clauses));
+            ReadTableClauses(statement, clauses);
             session->GetReads()->Prepare(*session->GetDatabase(), statement);
             // Below the protocol that brought them, the parameters are a field the server does
             // not know, and a marker stays unbound.

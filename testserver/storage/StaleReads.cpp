@@ -5,6 +5,7 @@
 #include "testserver/protocol/Session.h"
 #include "testserver/dialect/SparkTokens.h"
 #include "testserver/dialect/SqlError.h"
+#include "testserver/dialect/TableClauses.h"
 #include "testserver/storage/SqliteDatabase.h"
 
 #include <sqlite3.h>
@@ -259,11 +260,11 @@ void SessionReads::Prepare(SqliteDatabase& io_database, SparkStatement& io_state
     TokenEdits edits;
     if (end != usingFrom)
     {
-        edits.Remove(usingFrom, usingTo);
+        TableTokens::RemoveApart(edits, tokens, usingFrom, usingTo);
     }
     if (end != storedFrom)
     {
-        edits.Remove(storedFrom, storedTo);
+        TableTokens::RemoveApart(edits, tokens, storedFrom, storedTo);
     }
     io_statement.Rewrite(edits);
 }
