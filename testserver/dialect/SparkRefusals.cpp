@@ -2,7 +2,6 @@
 
 #include "testserver/dialect/SparkTokens.h"
 #include "testserver/dialect/SqlError.h"
-#include "testserver/dialect/VersionFunction.h"
 
 #include <algorithm>
 #include <cctype>
@@ -492,30 +491,6 @@ void RefuseWhatSparkRefuses(const SparkStatement& in_statement, const std::strin
             ThrowSyntaxError(in_statement, solids[i], ": extra input '" + token.m_text + "'");
         }
     }
-}
-
-void RefuseUnboundMarkers(const SparkStatement& in_statement, const std::string& in_version)
-{
-    std::size_t at = 0;
-    const std::vector<Token>& tokens = in_statement.Tokens();
-    std::size_t marker = 0;
-    while ((marker < tokens.size()) && !((Kind::OTHER == tokens[marker].m_kind) && ("?" == tokens[marker].m_text)))
-    {
-        at += tokens[marker++].m_text.size();
-    }
-    if (marker == tokens.size())
-    {
-        return;
-    }
-    std::string place = LineAndPos(in_statement.Text(), at);
-    if (VersionNumber(in_version) < 305)
-    {
-        throw SqlError("42601", 0, "[PARSE_SYNTAX_ERROR] Syntax error at or near '?'.(" + place + ")");
-    }
-    place.erase(place.find(','), 1);
-    throw SqlError("42P02", 0,
-                   "[UNBOUND_SQL_PARAMETER] Found the unbound parameter: _" + std::to_string(at) +
-                       ". Please, fix `args` and provide a mapping of the parameter to a SQL literal.; " + place);
 }
 }
 }

@@ -34,12 +34,5 @@ namespace TestServer
     /// table in the refusals of an index, UPDATE and DELETE. Other statements pass.
     void RefuseWhatSparkRefuses(const SparkStatement& in_statement, const std::string& in_schema, bool in_isRowLevelDml,
                                 SparkRelease in_release = SparkRelease::SPARK_3_5);
-
-    /// Refuses a statement holding a parameter marker ("?" outside literals, names and comments)
-    /// when the request carries no parameters, as Spark of version in_version does: from 3.5
-    /// SqlError 42P02 "[UNBOUND_SQL_PARAMETER] Found the unbound parameter: _N. ...; line L pos P"
-    /// (N the marker's offset in the text), before it its parser's 42601 "[PARSE_SYNTAX_ERROR]
-    /// Syntax error at or near '?'.(line L, pos P)".
-    void RefuseUnboundMarkers(const SparkStatement& in_statement, const std::string& in_version);
 }
 }

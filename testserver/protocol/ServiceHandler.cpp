@@ -713,7 +713,7 @@ namespace
                 (TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V7 <= session->GetProtocolVersion());
             if (!isParameterized)
             {
-                RefuseUnboundMarkers(statement, m_config.m_dbmsVersion);
+                RefuseUnboundMarkers(statement.Text(), m_config.m_dbmsVersion);
             }
             CheckQuotedIdentifiers(statement, *session);
             RefuseWhatSparkRefuses(statement, session->GetCurrentSchema(), m_config.m_isRowLevelDml,
