@@ -173,6 +173,25 @@ namespace TestServerTableDefinitionTestScope
                  });
     }
 
+    // A clause taken out of the statement leaves the words on either side of it apart, and a
+    // line comment that ends a reordered query stays a comment.
+    TEST_F(TestServerTableDefinitionTest, ClausesTakenOutLeaveTheirNeighboursApart)
+    {
+        RunCases(SparkRelease::SPARK_3_5,
+                 {
+                     {"CREATE TABLE g1 COMMENT'x'AS SELECT 1 AS a", "", {}},
+                     {"SELECT * FROM g1", "", {"1"}},
+                     {"CREATE TABLE g2 (i INT COMMENT 'x'NOT NULL, p INT) USING parquet PARTITIONED BY (p)", "", {}},
+                     {"DESC g2", "", {"i|int|x", "p|int|NULL", PARTITION_HEADS[0], PARTITION_HEADS[1], "p|int|NULL"}},
+                     {"CREATE TABLE g3 USING parquet PARTITIONED BY (b) AS SELECT 1 AS a, 2 AS b -- c", "", {}},
+                     {"SELECT * FROM g3", "", {"1|2"}},
+                     {"CREATE TABLE g4 USING `parquet`AS SELECT 1 AS a", "", {}},
+                     {"SELECT * FROM g4", "", {"1"}},
+                     {"CREATE TABLE g5 STORED AS `parquet`AS SELECT 1 AS a", "", {}},
+                     {"SELECT * FROM g5", "", {"1"}},
+                 });
+    }
+
     TEST_F(TestServerTableDefinitionTest, Spark4RefusesClausesInItsWords)
     {
         RunCases(SparkRelease::SPARK_4_3,

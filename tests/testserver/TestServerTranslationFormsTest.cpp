@@ -777,8 +777,8 @@ namespace TestServerTranslationFormsTestScope
             m_server.reset();
         }
         // SQLite takes no parenthesized query there; the server's reading lets it pass.
-        EXPECT_NO_THROW(Talvo::TestServer::RefuseInsertColumnList("INSERT INTO q (SELECT 1, 2)", "3.0.3",
-                                                                  [](const std::string&) { return 2; }));
+        EXPECT_NO_THROW(Talvo::TestServer::RefuseInsertColumnList(
+            Talvo::TestServer::SparkStatement("INSERT INTO q (SELECT 1, 2)"), "3.0.3", [](const std::string&) { return 2; }));
     }
 
     // The driver reads the version from OpenSession's getInfos, from GetInfo, or (Livy) from

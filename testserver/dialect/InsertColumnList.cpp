@@ -11,12 +11,12 @@ namespace Talvo
 {
 namespace TestServer
 {
-void RefuseInsertColumnList(const std::string& in_sql, const std::string& in_version,
+void RefuseInsertColumnList(const SparkStatement& in_statement, const std::string& in_version,
                             const TableColumnCounter& in_countColumns)
 {
     // Inside the function: a unity build puts other files' own Token beside this one.
     using namespace SparkTokens;
-    const std::vector<Token> tokens = Lex(in_sql);
+    const std::vector<Token>& tokens = in_statement.Tokens();
     const std::size_t end = tokens.size();
     std::size_t i = NextSolid(tokens, 0, end);
     if ((i >= end) || !IsWord(tokens[i], "insert"))
@@ -90,11 +90,11 @@ void RefuseInsertColumnList(const std::string& in_sql, const std::string& in_ver
     }
 }
 
-std::string OverwrittenTable(const std::string& in_sql, bool in_isSpark4, const std::string& in_catalog,
+std::string OverwrittenTable(const SparkStatement& in_statement, bool in_isSpark4, const std::string& in_catalog,
                              const std::string& in_schema)
 {
     using namespace SparkTokens;
-    const std::vector<Token> tokens = Lex(in_sql);
+    const std::vector<Token>& tokens = in_statement.Tokens();
     const std::size_t end = tokens.size();
     std::size_t i = NextSolid(tokens, 0, end);
     if ((i >= end) || !IsWord(tokens[i], "insert"))

@@ -3,6 +3,8 @@
 // column list, 3.1 to 3.3 want every column of the table listed, and from 3.4 the columns left out
 // get their defaults. And the table INSERT OVERWRITE replaces the rows of.
 
+#include "testserver/dialect/SparkStatement.h"
+
 #include <functional>
 #include <string>
 
@@ -19,14 +21,14 @@ namespace TestServer
     /// "[PARSE_SYNTAX_ERROR] Syntax error at or near '('", before 3.4 a list of another length than
     /// the table's columns SqlError 42000 "Cannot write to table due to mismatched user specified
     /// column size(N) and data column size(M)". Other statements pass.
-    void RefuseInsertColumnList(const std::string& in_sql, const std::string& in_version,
+    void RefuseInsertColumnList(const SparkStatement& in_statement, const std::string& in_version,
                                 const TableColumnCounter& in_countColumns);
 
     /// The table of INSERT OVERWRITE [TABLE] name ... as written (its parts joined by dots), empty
     /// for any other statement. Spark 4 refuses a query that reads the table it overwrites
     /// (SqlError 42902, the table's name qualified by in_catalog and in_schema where it is not);
     /// 3.5 reads the rows first.
-    std::string OverwrittenTable(const std::string& in_sql, bool in_isSpark4, const std::string& in_catalog,
+    std::string OverwrittenTable(const SparkStatement& in_statement, bool in_isSpark4, const std::string& in_catalog,
                                  const std::string& in_schema);
 }
 }

@@ -121,19 +121,19 @@ namespace
             ("f" == suffix) || ("bd" == suffix);
     }
 
-    [[noreturn]] void ThrowSyntaxError(const std::string& in_sql, const Solid& in_near, const std::string& in_detail)
+    [[noreturn]] void ThrowSyntaxError(const SparkStatement& in_statement, const Solid& in_near, const std::string& in_detail)
     {
         throw SqlError("42601", 0,
                        "[PARSE_SYNTAX_ERROR] Syntax error at or near '" + in_near.m_token->m_text + "'" + in_detail +
-                           ".(" + LineAndPos(in_sql, in_near.m_at) + ")");
+                           ".(" + LineAndPos(in_statement.Text(), in_near.m_at) + ")");
     }
 
-    [[noreturn]] void ThrowUnsupportedType(const std::string& in_sql, const Solid& in_type)
+    [[noreturn]] void ThrowUnsupportedType(const SparkStatement& in_statement, const Solid& in_type)
     {
         throw SqlError("0A000", 0,
                        Thrown("UNSUPPORTED_DATATYPE", "org.apache.spark.sql.catalyst.parser.ParseException",
                               "\n[UNSUPPORTED_DATATYPE] Unsupported data type \"" + in_type.m_token->m_text + "\".(" +
-                                  LineAndPos(in_sql, in_type.m_at) + ")"));
+                                  LineAndPos(in_statement.Text(), in_type.m_at) + ")"));
     }
 
     /// The table name from in_index on ("a.b" or "b"), each part as written without back quotes.
@@ -187,7 +187,7 @@ namespace
     /// The column list of CREATE TABLE name (...): constraints and the type TEXT. Spark 3.5's
     /// parser fails on a constraint before any type is checked; Spark 4's reads constraints, fails
     /// on TEXT first, then refuses a constraint of a table of files (in_table, back-quoted).
-    void RefuseColumnList(const std::string& in_sql, const std::vector<Solid>& in_solids, std::size_t in_open,
+    void RefuseColumnList(const SparkStatement& in_statement, const std::vector<Solid>& in_solids, std::size_t in_open,
                           SparkRelease in_release, const std::string& in_table)
     {
         const bool isSpark35 = (SparkRelease::SPARK_3_5 == in_release);
@@ -230,7 +230,7 @@ namespace
                 {
                     if (isSpark35)
                     {
-                        ThrowSyntaxError(in_sql, in_solids[i + 3], "");
+                        ThrowSyntaxError(in_statement, in_solids[i + 3], "");
                     }
                     hasConstraint = true;
                     continue;
@@ -239,7 +239,7 @@ namespace
                 {
                     if (isSpark35)
                     {
-                        ThrowSyntaxError(in_sql, in_solids[i + 1], "");
+                        ThrowSyntaxError(in_statement, in_solids[i + 1], "");
                     }
                     hasConstraint = true;
                     continue;
@@ -254,14 +254,14 @@ namespace
             {
                 if (isSpark35)
                 {
-                    ThrowSyntaxError(in_sql, solid, IsWord(*solid.m_token, "unique") ? ": extra input 'UNIQUE'" : "");
+                    ThrowSyntaxError(in_statement, solid, IsWord(*solid.m_token, "unique") ? ": extra input 'UNIQUE'" : "");
                 }
                 hasConstraint = true;
             }
         }
         if (nullptr != text)
         {
-            ThrowUnsupportedType(in_sql, *text);
+            ThrowUnsupportedType(in_statement, *text);
         }
         if (hasConstraint)
         {
@@ -312,11 +312,10 @@ std::string ParseExceptionText(SparkRelease in_release, const std::string& in_cl
     return text;
 }
 
-void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_schema, bool in_isRowLevelDml,
+void RefuseWhatSparkRefuses(const SparkStatement& in_statement, const std::string& in_schema, bool in_isRowLevelDml,
                             SparkRelease in_release)
 {
-    const std::vector<Token> tokens = Lex(in_sql);
-    const std::vector<Solid> solids = SolidTokens(tokens);
+    const std::vector<Solid> solids = SolidTokens(in_statement.Tokens());
     if (solids.empty())
     {
         return;
@@ -325,7 +324,7 @@ void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_sch
     {
         if (IsWordAt(solids, 1, "unique") || IsWordAt(solids, 1, "trigger"))
         {
-            ThrowSyntaxError(in_sql, solids[1], "");
+            ThrowSyntaxError(in_statement, solids[1], "");
         }
         if (IsWordAt(solids, 1, "index"))
         {
@@ -366,7 +365,7 @@ void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_sch
                     {
                         ++name;
                     }
-                    RefuseColumnList(in_sql, solids, i, in_release, QualifiedName(TableName(solids, name), in_schema));
+                    RefuseColumnList(in_statement, solids, i, in_release, QualifiedName(TableName(solids, name), in_schema));
                 }
                 break;
             }
@@ -379,19 +378,19 @@ void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_sch
     // SQLite's own statements.
     if (IsWordAt(solids, 0, "drop") && IsWordAt(solids, 1, "trigger"))
     {
-        ThrowSyntaxError(in_sql, solids[1], "");
+        ThrowSyntaxError(in_statement, solids[1], "");
     }
     if (IsWordAt(solids, 0, "reindex"))
     {
-        ThrowSyntaxError(in_sql, solids[0], "");
+        ThrowSyntaxError(in_statement, solids[0], "");
     }
     if (IsWordAt(solids, 0, "replace") && IsWordAt(solids, 1, "into"))
     {
-        ThrowSyntaxError(in_sql, solids[1], ": missing 'TABLE'");
+        ThrowSyntaxError(in_statement, solids[1], ": missing 'TABLE'");
     }
     if (IsWordAt(solids, 0, "insert") && IsWordAt(solids, 1, "or"))
     {
-        ThrowSyntaxError(in_sql, solids[1], "");
+        ThrowSyntaxError(in_statement, solids[1], "");
     }
     if (!in_isRowLevelDml && IsWordAt(solids, 0, "update") && (SparkRelease::SPARK_3_5 == in_release))
     {
@@ -421,7 +420,7 @@ void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_sch
             !IsSparkNumber(text))
         {
             // SQLite would read `0x00FF` as the number 255.
-            std::string place = LineAndPos(in_sql, solid.m_at);
+            std::string place = LineAndPos(in_statement.Text(), solid.m_at);
             place.erase(place.find(','), 1);
             throw SqlError("42703", 0,
                            Thrown("UNRESOLVED_COLUMN.WITHOUT_SUGGESTION", "org.apache.spark.sql.AnalysisException",
@@ -455,14 +454,14 @@ void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_sch
                                                   "IN clauses like 'IN ()' are not allowed. Consider using 'WHERE "
                                                   "FALSE' if you need an always-false condition, or provide at least "
                                                   "one value in the IN list.",
-                                                  in_sql, solids[i].m_at));
+                                                  in_statement.Text(), solids[i].m_at));
             }
             // Spark 3.5's parser stops at IN itself, or after NOT IN at the ")".
-            ThrowSyntaxError(in_sql, (0 < i) && IsWordAt(solids, i - 1, "not") ? solids[i + 2] : solids[i], "");
+            ThrowSyntaxError(in_statement, (0 < i) && IsWordAt(solids, i - 1, "not") ? solids[i + 2] : solids[i], "");
         }
         if (IsWordAt(solids, i, "as") && IsWordAt(solids, i + 1, "text") && IsPunctAt(solids, i + 2, ')'))
         {
-            ThrowUnsupportedType(in_sql, solids[i + 1]);
+            ThrowUnsupportedType(in_statement, solids[i + 1]);
         }
     }
     const bool isFunction = IsWordAt(solids, 0, "create") && std::any_of(solids.begin(), solids.end(), [](const Solid& in_s) {
@@ -479,17 +478,17 @@ void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_sch
         if ((Kind::STRING == token.m_kind) && !isFunction &&
             (IsWord(before, "as") || (isAfterValue && ('"' == token.m_text[0]))))
         {
-            ThrowSyntaxError(in_sql, solids[i],
+            ThrowSyntaxError(in_statement, solids[i],
                              ('\'' == token.m_text[0]) ? ": extra input '" + token.m_text + "'" : std::string());
         }
         // Spark's grammar has CHAR and VARCHAR, not CHARACTER VARYING, and DOUBLE, not DOUBLE PRECISION.
         if ((IsWord(before, "character") || IsWord(before, "char")) && IsWord(token, "varying"))
         {
-            ThrowSyntaxError(in_sql, solids[i], ": missing ')'");
+            ThrowSyntaxError(in_statement, solids[i], ": missing ')'");
         }
         if (IsWord(before, "double") && IsWord(token, "precision"))
         {
-            ThrowSyntaxError(in_sql, solids[i], ": extra input '" + token.m_text + "'");
+            ThrowSyntaxError(in_statement, solids[i], ": extra input '" + token.m_text + "'");
         }
     }
 }

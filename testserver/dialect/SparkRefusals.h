@@ -3,6 +3,7 @@
 // sees them.
 
 #include "testserver/dialect/AnsiErrors.h"
+#include "testserver/dialect/SparkStatement.h"
 
 #include <cstddef>
 #include <string>
@@ -31,7 +32,7 @@ namespace TestServer
     /// UPDATE and DELETE unless in_isRowLevelDml (a table that takes them, as a Delta table does);
     /// UPDATE as in_release refuses it (4.3: 0A000, as DELETE). in_schema names an unqualified
     /// table in the refusals of an index, UPDATE and DELETE. Other statements pass.
-    void RefuseWhatSparkRefuses(const std::string& in_sql, const std::string& in_schema, bool in_isRowLevelDml,
+    void RefuseWhatSparkRefuses(const SparkStatement& in_statement, const std::string& in_schema, bool in_isRowLevelDml,
                                 SparkRelease in_release = SparkRelease::SPARK_3_5);
 }
 }

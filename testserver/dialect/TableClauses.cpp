@@ -8,6 +8,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstring>
 
@@ -40,6 +41,20 @@ namespace TableTokens
         }
         return offset;
     }
+
+    bool WouldJoin(const Token& in_before, const Token& in_after)
+    {
+        const auto isWordChar = [](char in_c) { return std::isalnum(static_cast<unsigned char>(in_c)) || ('_' == in_c); };
+        return !in_before.m_text.empty() && !in_after.m_text.empty() && isWordChar(in_before.m_text.back()) &&
+               isWordChar(in_after.m_text.front());
+    }
+
+    void RemoveApart(TokenEdits& io_edits, const std::vector<Token>& in_tokens, std::size_t in_from, std::size_t in_to)
+    {
+        const bool isJoining = (0 < in_from) && (in_to < in_tokens.size()) && (in_from < in_to) &&
+                               WouldJoin(in_tokens[in_from - 1], in_tokens[in_to]);
+        io_edits.Replace(in_from, in_to, isJoining ? " " : "");
+    }
 }
 
 namespace TableClausesImpl
@@ -56,15 +71,47 @@ namespace TableClausesImpl
         return (in_index < in_tokens.size()) && (Kind::STRING == in_tokens[in_index].m_kind);
     }
 
-    // The text of tokens [in_from, in_to).
-    std::string TextOf(const std::vector<Token>& in_tokens, std::size_t in_from, std::size_t in_to)
+    Token Punct(char in_c)
     {
-        std::string text;
-        for (std::size_t i = in_from; (i < in_to) && (i < in_tokens.size()); ++i)
+        return Token{Kind::OTHER, std::string(1, in_c)};
+    }
+
+    Token Blank()
+    {
+        return Token{Kind::SPACE, " "};
+    }
+
+    bool IsBlank(const Token& in_token)
+    {
+        return (Kind::SPACE == in_token.m_kind) && std::isspace(static_cast<unsigned char>(in_token.m_text[0]));
+    }
+
+    bool IsLineComment(const Token& in_token)
+    {
+        return (Kind::SPACE == in_token.m_kind) && (0 == in_token.m_text.compare(0, 2, "--"));
+    }
+
+    // Appends tokens [in_from, in_to) of in_tokens; where a cut brings two words together, a
+    // blank keeps them two.
+    void Append(std::vector<Token>& io_out, const std::vector<Token>& in_tokens, std::size_t in_from, std::size_t in_to)
+    {
+        const std::size_t to = std::min(in_to, in_tokens.size());
+        if ((in_from < to) && !io_out.empty() && WouldJoin(io_out.back(), in_tokens[in_from]))
         {
-            text += in_tokens[i].m_text;
+            io_out.push_back(Blank());
         }
-        return text;
+        for (std::size_t i = in_from; i < to; ++i)
+        {
+            io_out.push_back(in_tokens[i]);
+        }
+    }
+
+    // Tokens [in_from, in_to) of in_tokens.
+    std::vector<Token> Range(const std::vector<Token>& in_tokens, std::size_t in_from, std::size_t in_to)
+    {
+        std::vector<Token> range;
+        Append(range, in_tokens, in_from, in_to);
+        return range;
     }
 
     // The first token of the blanks right before in_index (in_index when there are none).
@@ -298,20 +345,16 @@ namespace TableClausesImpl
     }
 }
 
-std::string ReadTableClauses(const std::string& in_statement, const TableClauseContext& in_context)
+void ReadTableClauses(SparkStatement& io_statement, const TableClauseContext& in_context)
 {
     using namespace TableClausesImpl;
-    if (!SparkTokens::MayStartWithWord(in_statement, "create"))
-    {
-        return in_statement;
-    }
-    const std::vector<Token> tokens = SparkTokens::Lex(in_statement);
+    const std::vector<Token>& tokens = io_statement.Tokens();
     const std::size_t end = tokens.size();
     const auto next = [&](std::size_t in_index) { return SparkTokens::NextSolid(tokens, in_index + 1, end); };
     std::size_t at = SparkTokens::NextSolid(tokens, 0, end);
     if (!IsWordAt(tokens, at, "create"))
     {
-        return in_statement;
+        return;
     }
     at = next(at);
     if (IsWordAt(tokens, at, "or") && IsWordAt(tokens, next(at), "replace"))
@@ -324,7 +367,7 @@ std::string ReadTableClauses(const std::string& in_statement, const TableClauseC
     }
     if (!IsWordAt(tokens, at, "table"))
     {
-        return in_statement;
+        return;
     }
     at = next(at);
     if (IsWordAt(tokens, at, "if"))
@@ -333,7 +376,7 @@ std::string ReadTableClauses(const std::string& in_statement, const TableClauseC
     }
     if (!IsNameAt(tokens, at))
     {
-        return in_statement;
+        return;
     }
     std::vector<std::string> parts = {SparkTokens::NameText(tokens[at])};
     while (SparkTokens::IsPunct(tokens, at + 1, '.') && IsNameAt(tokens, at + 2))
@@ -349,7 +392,7 @@ std::string ReadTableClauses(const std::string& in_statement, const TableClauseC
         close = SparkTokens::MatchingClose(tokens, i, end);
         if (std::string::npos == close)
         {
-            return in_statement;
+            return;
         }
         open = i;
         i = next(close);
@@ -378,8 +421,8 @@ std::string ReadTableClauses(const std::string& in_statement, const TableClauseC
             {
                 throw SqlError("42601", 0,
                                ParseExceptionText(in_context.m_release, "PARSE_SYNTAX_ERROR", "42601",
-                                                  "Syntax error at or near '" + tokens[i].m_text + "'.", in_statement,
-                                                  OffsetOf(tokens, i)));
+                                                  "Syntax error at or near '" + tokens[i].m_text + "'.",
+                                                  io_statement.Text(), OffsetOf(tokens, i)));
             }
             if (IsWordAt(tokens, i, "as"))
             {
@@ -397,12 +440,12 @@ std::string ReadTableClauses(const std::string& in_statement, const TableClauseC
             if (std::string(name) == clause.m_name)
             {
                 const bool is4 = SparkRelease::SPARK_4_3 == in_context.m_release;
+                const std::string text = io_statement.Text();
                 throw SqlError(is4 ? "42614" : "42000", 0,
                                ParseExceptionText(in_context.m_release, "DUPLICATE_CLAUSES", "42614",
                                                   "Found duplicate clauses: " + std::string(name) +
                                                       ". Please, remove one of them.",
-                                                  in_statement, OffsetOf(tokens, clausesFrom), 0,
-                                                  in_statement.size()));
+                                                  text, OffsetOf(tokens, clausesFrom), 0, text.size()));
             }
         }
         clauses.push_back({name, i, to});
@@ -410,7 +453,7 @@ std::string ReadTableClauses(const std::string& in_statement, const TableClauseC
     }
     if (clauses.empty() && (std::string::npos == open))
     {
-        return in_statement;
+        return;
     }
 
     TableDetails details;
@@ -444,7 +487,7 @@ std::string ReadTableClauses(const std::string& in_statement, const TableClauseC
 
     // The columns: their definitions by name, in order, with a COMMENT cut out.
     std::vector<std::string> columnNames;
-    std::vector<std::string> definitions;
+    std::vector<std::vector<Token>> definitions;
     if (std::string::npos != open)
     {
         for (const auto& part : SplitAtCommas(tokens, open + 1, close))
@@ -457,18 +500,19 @@ std::string ReadTableClauses(const std::string& in_statement, const TableClauseC
                 details.m_columnComments[SparkTokens::LowerCase(column)] = comment;
             }
             columnNames.push_back(column);
-            definitions.push_back(TextOf(tokens, part.first, cut.first) + TextOf(tokens, cut.second, part.second));
+            std::vector<Token> definition = Range(tokens, part.first, cut.first);
+            Append(definition, tokens, cut.second, part.second);
+            definitions.push_back(std::move(definition));
         }
     }
     if (clauses.empty() && details.m_columnComments.empty())
     {
-        return in_statement;
+        return;
     }
-    std::string queryText = (end == query) ? std::string() : TextOf(tokens, query, end);
     if ((end != query) && (partitionList.first != partitionList.second))
     {
         const std::optional<std::vector<std::string>> names =
-            in_context.m_queryColumns ? in_context.m_queryColumns(queryText) : std::nullopt;
+            in_context.m_queryColumns ? in_context.m_queryColumns(SubStatement(tokens, query, end)) : std::nullopt;
         columnNames = names ? *names : std::vector<std::string>();
     }
     const auto findColumn = [&columnNames](const std::string& in_name) {
@@ -478,7 +522,7 @@ std::string ReadTableClauses(const std::string& in_statement, const TableClauseC
     };
 
     // The partition columns: a name the table has, or a Hive column with its type, added.
-    std::vector<std::string> partitionDefinitions;
+    std::vector<std::vector<Token>> partitionDefinitions;
     std::vector<bool> isPartition(columnNames.size(), false);
     for (const auto& item : SplitAtCommas(tokens, partitionList.first, partitionList.second))
     {
@@ -508,7 +552,7 @@ std::string ReadTableClauses(const std::string& in_statement, const TableClauseC
         details.m_partitions.push_back(columnNames.end() == found ? name : *found);
         if (columnNames.end() == found)
         {
-            partitionDefinitions.push_back(TextOf(tokens, item.first, item.second));
+            partitionDefinitions.push_back(Range(tokens, item.first, item.second));
         }
         else
         {
@@ -539,43 +583,71 @@ std::string ReadTableClauses(const std::string& in_statement, const TableClauseC
     // The statement again: the clauses SQLite does not read cut, the columns in Spark's order.
     const bool isListChanged =
         !details.m_comment.empty() || !details.m_partitions.empty() || !details.m_columnComments.empty();
-    std::string columnList;
+    std::vector<Token> columnList;
     if (isListChanged && (std::string::npos != open))
     {
+        columnList.push_back(Punct('('));
+        const auto add = [&columnList](const std::vector<Token>& in_definition) {
+            if (1 < columnList.size())
+            {
+                columnList.push_back(Punct(','));
+                columnList.push_back(Blank());
+            }
+            columnList.insert(columnList.end(), in_definition.begin(), in_definition.end());
+        };
         for (std::size_t column = 0; column < definitions.size(); ++column)
         {
             if (!isPartition[column])
             {
-                columnList += (columnList.empty() ? "" : ", ") + definitions[column];
+                add(definitions[column]);
             }
         }
-        for (const std::string& definition : partitionDefinitions)
+        for (const std::vector<Token>& definition : partitionDefinitions)
         {
-            columnList += (columnList.empty() ? "" : ", ") + definition;
+            add(definition);
         }
-        columnList = "(" + columnList + " " + Record(details) + ")";
+        columnList.push_back(Blank());
+        columnList.push_back(Token{Kind::SPACE, Record(details)});
+        columnList.push_back(Punct(')'));
     }
+    std::vector<Token> queryTokens = Range(tokens, query, end);
     if ((end != query) && !details.m_partitions.empty() && !columnNames.empty())
     {
-        std::string first;
-        std::string last;
+        std::vector<std::string> ordered;
         for (std::size_t column = 0; column < columnNames.size(); ++column)
         {
-            (isPartition[column] ? last : first) += ", " + Quoted(columnNames[column]);
+            if (!isPartition[column])
+            {
+                ordered.push_back(columnNames[column]);
+            }
         }
-        std::string ordered;
-        for (const std::string& partition : details.m_partitions)
+        ordered.insert(ordered.end(), details.m_partitions.begin(), details.m_partitions.end());
+        std::vector<Token> select = {Token{Kind::WORD, "SELECT"}, Blank()};
+        for (const std::string& name : ordered)
         {
-            ordered += ", " + Quoted(partition);
+            if (2 < select.size())
+            {
+                select.push_back(Punct(','));
+                select.push_back(Blank());
+            }
+            select.push_back(Token{Kind::NAME, Quoted(name)});
         }
-        queryText = "SELECT " + (first + ordered).substr(2) + " FROM (" + queryText + ")";
+        select.insert(select.end(), {Blank(), Token{Kind::WORD, "FROM"}, Blank(), Punct('(')});
+        select.insert(select.end(), queryTokens.begin(), queryTokens.end());
+        // A line comment at the query's end must not take the bracket that closes it.
+        if (IsLineComment(select.back()))
+        {
+            select.push_back(Token{Kind::SPACE, "\n"});
+        }
+        select.push_back(Punct(')'));
+        queryTokens = std::move(select);
     }
-    std::string out;
+    std::vector<Token> out;
     for (std::size_t token = 0; token < std::min(query, end); ++token)
     {
         if ((token == open) && isListChanged)
         {
-            out += columnList;
+            out.insert(out.end(), columnList.begin(), columnList.end());
             token = close;
             continue;
         }
@@ -598,14 +670,26 @@ std::string ReadTableClauses(const std::string& in_statement, const TableClauseC
             });
         if (!isBeforeCut)
         {
-            out += tokens[token].m_text;
+            Append(out, tokens, token, token + 1);
         }
     }
     if (end != query)
     {
-        out += (out.empty() || (' ' == out.back()) ? "" : " ") + queryText;
+        // The query one blank from what comes before it.
+        if (!out.empty() && (' ' != out.back().m_text.back()))
+        {
+            if (IsBlank(out.back()))
+            {
+                out.back().m_text += ' ';
+            }
+            else
+            {
+                out.push_back(Blank());
+            }
+        }
+        out.insert(out.end(), queryTokens.begin(), queryTokens.end());
     }
-    return out;
+    io_statement.Assign(std::move(out));
 }
 
 TableDetails RecordedTableDetails(const std::string& in_createSql)

@@ -10,6 +10,7 @@
 // table and drops with it.
 
 #include "testserver/dialect/AnsiErrors.h"
+#include "testserver/dialect/SparkStatement.h"
 #include "testserver/dialect/SparkTokens.h"
 
 #include <functional>
@@ -34,6 +35,14 @@ namespace TestServer
 
         /// The offset in the statement of the token at in_index.
         std::size_t OffsetOf(const std::vector<SparkTokens::Token>& in_tokens, std::size_t in_index);
+
+        /// Whether two tokens written one right after the other would read as one word.
+        bool WouldJoin(const SparkTokens::Token& in_before, const SparkTokens::Token& in_after);
+
+        /// Removes tokens [in_from, in_to) through io_edits; where that would bring two words
+        /// together, a blank stays between them.
+        void RemoveApart(TokenEdits& io_edits, const std::vector<SparkTokens::Token>& in_tokens, std::size_t in_from,
+                         std::size_t in_to);
     }
 
     /// What a CREATE TABLE said of a table beyond its columns' names and types.
@@ -46,8 +55,8 @@ namespace TestServer
         std::map<std::string, std::string> m_columnComments;
     };
 
-    /// The names of the columns of a query (Spark text), nullopt when they are not known.
-    using QueryColumnNames = std::function<std::optional<std::vector<std::string>>(const std::string& in_query)>;
+    /// The names of the columns of a query (in Spark's dialect), nullopt when they are not known.
+    using QueryColumnNames = std::function<std::optional<std::vector<std::string>>(const SparkStatement& in_query)>;
 
     struct TableClauseContext
     {
@@ -58,14 +67,14 @@ namespace TestServer
         QueryColumnNames m_queryColumns;
     };
 
-    /// A CREATE TABLE statement without the clauses SQLite does not read (USING, ROW FORMAT and
-    /// STORED AS are left for their readers), its partition columns last and its details kept
-    /// in its text. Refused as Spark refuses them: a clause twice (DUPLICATE_CLAUSES), USING after
-    /// another clause (42601), a partition column the table lacks or has already, all columns as
-    /// partition columns, a Hive table's CREATE ... AS with PARTITIONED BY under 3.5 (HY000), and
-    /// LOCATION, which the server cannot honour (its tables live in SQLite; 0A000). Any other
-    /// statement is returned as it is.
-    std::string ReadTableClauses(const std::string& in_statement, const TableClauseContext& in_context);
+    /// Takes out of a CREATE TABLE statement the clauses SQLite does not read (USING, ROW FORMAT
+    /// and STORED AS are left for their readers), puts its partition columns last and keeps its
+    /// details in its text. Refused as Spark refuses them: a clause twice (DUPLICATE_CLAUSES),
+    /// USING after another clause (42601), a partition column the table lacks or has already, all
+    /// columns as partition columns, a Hive table's CREATE ... AS with PARTITIONED BY under 3.5
+    /// (HY000), and LOCATION, which the server cannot honour (its tables live in SQLite; 0A000).
+    /// Any other statement stays as it is.
+    void ReadTableClauses(SparkStatement& io_statement, const TableClauseContext& in_context);
 
     /// The details the CREATE text of a table (as SQLite keeps it) recorded; empty for none.
     TableDetails RecordedTableDetails(const std::string& in_createSql);

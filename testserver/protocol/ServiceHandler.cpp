@@ -679,7 +679,7 @@ namespace
             clauses.m_release = m_config.m_sparkRelease;
             clauses.m_catalog = CurrentCatalog(*session);
             clauses.m_schema = session->GetCurrentSchema();
-            clauses.m_queryColumns = [&](const std::string& in_query) {
+            clauses.m_queryColumns = [&](const SparkStatement& in_query) {
                 std::optional<std::vector<std::string>> names;
                 sqlite3_stmt* prepared = nullptr;
                 try
@@ -707,8 +707,8 @@ namespace
             // The statement is read once, after its variables are substituted; each rule below
             // reads and rewrites its tokens in this order.
             SparkStatement statement(SubstituteVariables(in_request.statement, *session));
-            statement = SparkStatement(ReadTableClauses(statement.Text(), clauses));
-            statement = SparkStatement(session->GetReads()->Prepare(*session->GetDatabase(), statement.Text()));
+            ReadTableClauses(statement, clauses);
+            session->GetReads()->Prepare(*session->GetDatabase(), statement);
             // Below the protocol that brought them, the parameters are a field the server does
             // not know, and a marker stays unbound.
             const bool isParameterized = !in_request.parameters.empty() &&
@@ -717,16 +717,16 @@ namespace
             {
                 RefuseUnboundMarkers(statement.Text(), m_config.m_dbmsVersion);
             }
-            CheckQuotedIdentifiers(statement.Text(), *session);
-            RefuseWhatSparkRefuses(statement.Text(), session->GetCurrentSchema(), m_config.m_isRowLevelDml,
+            CheckQuotedIdentifiers(statement, *session);
+            RefuseWhatSparkRefuses(statement, session->GetCurrentSchema(), m_config.m_isRowLevelDml,
                                    m_config.m_sparkRelease);
             SyncGlobalViews(*session);
             std::string globalView;
             bool isGlobalViewReplaced = false;
-            statement = SparkStatement(ReadGlobalViewDefinition(statement.Text(), *session, globalView, isGlobalViewReplaced));
-            statement = SparkStatement(ReadViewDefinition(statement.Text(), *session));
+            ReadGlobalViewDefinition(statement, *session, globalView, isGlobalViewReplaced);
+            ReadViewDefinition(statement, *session);
             std::optional<TableFormat> format;
-            statement = SparkStatement(ReadTableDefinition(statement.Text(), *session, m_config.m_temporaryTables, format));
+            ReadTableDefinition(statement, *session, m_config.m_temporaryTables, format);
             if (format)
             {
                 m_formats.Set(*format);
@@ -739,11 +739,11 @@ namespace
             }
             if (!command.m_handled)
             {
-                command = RunGlobalViewCommand(statement.Text(), *session);
+                command = RunGlobalViewCommand(statement, *session);
             }
             if (!command.m_handled)
             {
-                command = RunRefreshCommand(statement.Text(), *session);
+                command = RunRefreshCommand(statement, *session);
             }
             if (!command.m_handled)
             {
@@ -759,7 +759,7 @@ namespace
             }
             if (!command.m_handled)
             {
-                RefuseInsertColumnList(statement.Text(), m_config.m_dbmsVersion, [&](const std::string& in_table) {
+                RefuseInsertColumnList(statement, m_config.m_dbmsVersion, [&](const std::string& in_table) {
                     const std::string probe = SparkToSqliteText(SparkFormsToSqlite("SELECT * FROM " + in_table, resolve));
                     sqlite3_stmt* prepared = nullptr;
                     const int count = (SQLITE_OK == sqlite3_prepare_v2(session->GetDatabase()->Handle(), probe.c_str(), -1,
@@ -806,7 +806,7 @@ namespace
                 WithSessionValues(statement, *session, CurrentCatalog(*session));
                 statement = SparkStatement(SparkFormsToSqlite(statement.Text(), resolve));
                 command.m_query.m_sql = SparkToSqliteText(statement.Text(), SparkRelease::SPARK_3_5 != m_config.m_sparkRelease);
-                const std::string overwritten = OverwrittenTable(defined.Text(), SparkRelease::SPARK_3_5 != m_config.m_sparkRelease,
+                const std::string overwritten = OverwrittenTable(defined, SparkRelease::SPARK_3_5 != m_config.m_sparkRelease,
                                                                  CurrentCatalog(*session), session->GetCurrentSchema());
                 if (!overwritten.empty())
                 {

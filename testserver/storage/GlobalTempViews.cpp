@@ -210,18 +210,18 @@ bool ResolveGlobalView(Session& in_session, const std::string& in_catalog, const
     return true;
 }
 
-std::string ReadGlobalViewDefinition(const std::string& in_statement, Session& io_session, std::string& out_view,
-                                     bool& out_isReplace)
+void ReadGlobalViewDefinition(SparkStatement& io_statement, Session& io_session, std::string& out_view,
+                              bool& out_isReplace)
 {
     out_view.clear();
     out_isReplace = false;
     const std::shared_ptr<GlobalTempViews>& views = io_session.GetGlobalViews();
-    const std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
+    const std::vector<SparkTokens::Token>& tokens = io_statement.Tokens();
     const std::size_t end = tokens.size();
     std::size_t at = SparkTokens::NextSolid(tokens, 0, end);
     if (!views || (at >= end) || !SparkTokens::IsWord(tokens[at], "create"))
     {
-        return in_statement;
+        return;
     }
     at = SparkTokens::NextSolid(tokens, at + 1, end);
     bool isReplace = false;
@@ -230,7 +230,7 @@ std::string ReadGlobalViewDefinition(const std::string& in_statement, Session& i
         at = SparkTokens::NextSolid(tokens, at + 1, end);
         if ((at >= end) || !SparkTokens::IsWord(tokens[at], "replace"))
         {
-            return in_statement;
+            return;
         }
         isReplace = true;
         at = SparkTokens::NextSolid(tokens, at + 1, end);
@@ -240,17 +240,17 @@ std::string ReadGlobalViewDefinition(const std::string& in_statement, Session& i
     };
     if (!isWordAt(at, "global"))
     {
-        return in_statement;
+        return;
     }
     at = SparkTokens::NextSolid(tokens, at + 1, end);
     if (!isWordAt(at, "temporary") && !isWordAt(at, "temp"))
     {
-        return in_statement;
+        return;
     }
     at = SparkTokens::NextSolid(tokens, at + 1, end);
     if (!isWordAt(at, "view"))
     {
-        return in_statement;
+        return;
     }
     at = SparkTokens::NextSolid(tokens, at + 1, end);
     if (isWordAt(at, "if"))
@@ -262,7 +262,7 @@ std::string ReadGlobalViewDefinition(const std::string& in_statement, Session& i
     if ((at >= end) ||
         ((SparkTokens::Kind::WORD != tokens[at].m_kind) && (SparkTokens::Kind::NAME != tokens[at].m_kind)))
     {
-        return in_statement;
+        return;
     }
     const std::string view = SparkTokens::NameText(tokens[at]);
     if (SparkTokens::IsPunct(tokens, at + 1, '.'))
@@ -293,14 +293,11 @@ std::string ReadGlobalViewDefinition(const std::string& in_statement, Session& i
     }
     // A copy of the view this one replaces would stand in the way of the new one.
     io_session.GetDatabase()->ExecuteScript(DropCopyStatement(view));
-    std::string statement = "CREATE TEMP VIEW " + SparkTokens::BackQuoted(GlobalViewTable(view));
-    for (std::size_t i = at + 1; i < end; ++i)
-    {
-        statement += tokens[i].m_text;
-    }
     out_view = SparkTokens::LowerCase(view);
     out_isReplace = isReplace;
-    return statement;
+    TokenEdits edits;
+    edits.Replace(0, at + 1, "CREATE TEMP VIEW " + SparkTokens::BackQuoted(GlobalViewTable(view)));
+    io_statement.Rewrite(edits);
 }
 
 void CreateGlobalView(Session& io_session, const std::string& in_view, const std::string& in_sql, bool in_isReplace)
@@ -319,9 +316,9 @@ void CreateGlobalView(Session& io_session, const std::string& in_view, const std
     }
 }
 
-ServerCommand RunGlobalViewCommand(const std::string& in_statement, Session& io_session)
+ServerCommand RunGlobalViewCommand(const SparkStatement& in_statement, Session& io_session)
 {
-    const std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
+    const std::vector<SparkTokens::Token>& tokens = in_statement.Tokens();
     std::vector<std::size_t> solid;
     for (std::size_t i = SparkTokens::NextSolid(tokens, 0, tokens.size()); i < tokens.size();
          i = SparkTokens::NextSolid(tokens, i + 1, tokens.size()))

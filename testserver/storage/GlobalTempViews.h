@@ -6,6 +6,7 @@
 // another.
 
 #include "testserver/commands/ServerCommands.h"
+#include "testserver/dialect/SparkStatement.h"
 
 #include <cstdint>
 #include <map>
@@ -62,13 +63,13 @@ namespace TestServer
     bool ResolveGlobalView(Session& in_session, const std::string& in_catalog, const std::string& in_schema,
                            const std::string& in_view, std::string& out_sqliteSchema, std::string& out_table);
 
-    /// For CREATE [OR REPLACE] GLOBAL TEMP[ORARY] VIEW name AS query: the statement that makes
-    /// the session's copy (CREATE TEMP VIEW of GlobalViewTable), out_view the view's name in
-    /// lower case. Refused as Spark refuses it: IF NOT EXISTS (42000), a qualified name (428EK)
-    /// and, without OR REPLACE, a view there is already (42P07). Any other statement is returned
-    /// as it is, out_view empty.
-    std::string ReadGlobalViewDefinition(const std::string& in_statement, Session& io_session, std::string& out_view,
-                                         bool& out_isReplace);
+    /// For CREATE [OR REPLACE] GLOBAL TEMP[ORARY] VIEW name AS query: the statement becomes the
+    /// one that makes the session's copy (CREATE TEMP VIEW of GlobalViewTable), out_view the
+    /// view's name in lower case. Refused as Spark refuses it: IF NOT EXISTS (42000), a qualified
+    /// name (428EK) and, without OR REPLACE, a view there is already (42P07). Any other statement
+    /// stays as it is, out_view empty.
+    void ReadGlobalViewDefinition(SparkStatement& io_statement, Session& io_session, std::string& out_view,
+                                  bool& out_isReplace);
 
     /// Runs the SQLite statement of a view ReadGlobalViewDefinition read in the session, then
     /// makes it the server's.
@@ -79,6 +80,6 @@ namespace TestServer
     /// attached: drops the global view, or refuses a missing one with 42P01 as Spark does. An
     /// INSERT into a global view is refused (42000, under 4.3 42809) as on Spark. m_handled is false for any other
     /// statement.
-    ServerCommand RunGlobalViewCommand(const std::string& in_statement, Session& io_session);
+    ServerCommand RunGlobalViewCommand(const SparkStatement& in_statement, Session& io_session);
 }
 }

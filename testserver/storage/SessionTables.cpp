@@ -153,9 +153,9 @@ std::string FindSessionTable(const std::shared_ptr<SqliteDatabase>& in_database,
     return reinterpret_cast<const char*>(sqlite3_column_text(cursor.Statement(), 0));
 }
 
-std::string ReadViewDefinition(const std::string& in_statement, Session& in_session)
+void ReadViewDefinition(SparkStatement& io_statement, Session& in_session)
 {
-    const std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
+    const std::vector<SparkTokens::Token>& tokens = io_statement.Tokens();
     const std::size_t end = tokens.size();
     // CACHE [LAZY] TABLE name [OPTIONS (...)] [AS] query makes a temporary view of the query;
     // the server keeps no cache.
@@ -182,19 +182,19 @@ std::string ReadViewDefinition(const std::string& in_statement, Session& in_sess
                                                    SparkTokens::IsPunct(tokens, query, '('));
             if ((name < end) && SessionTablesImpl::IsNamePart(tokens, name) && isQuery)
             {
-                std::string view = "CREATE TEMPORARY VIEW " + tokens[name].m_text + " AS ";
-                for (std::size_t i = query; i < end; ++i)
-                {
-                    view += tokens[i].m_text;
-                }
-                return ReadViewDefinition(view, in_session);
+                TokenEdits edits;
+                edits.Replace(0, name, "CREATE TEMPORARY VIEW ");
+                edits.Replace(name + 1, query, " AS ");
+                io_statement.Rewrite(edits);
+                ReadViewDefinition(io_statement, in_session);
+                return;
             }
         }
     }
     std::size_t at = SessionTablesImpl::AfterCreate(tokens);
     if (at >= end)
     {
-        return in_statement;
+        return;
     }
     // The words OR REPLACE, from the first to the blanks after the second.
     std::size_t orFrom = end;
@@ -204,7 +204,7 @@ std::string ReadViewDefinition(const std::string& in_statement, Session& in_sess
         const std::size_t replace = SparkTokens::NextSolid(tokens, at + 1, end);
         if ((replace >= end) || !SparkTokens::IsWord(tokens[replace], "replace"))
         {
-            return in_statement;
+            return;
         }
         orFrom = at;
         orTo = SparkTokens::NextSolid(tokens, replace + 1, end);
@@ -218,17 +218,17 @@ std::string ReadViewDefinition(const std::string& in_statement, Session& in_sess
     }
     if ((at >= end) || !SparkTokens::IsWord(tokens[at], "view"))
     {
-        return in_statement;
+        return;
     }
     at = SparkTokens::NextSolid(tokens, at + 1, end);
     // IF NOT EXISTS keeps a view there is already: SQLite reads it so.
     if ((at < end) && SparkTokens::IsWord(tokens[at], "if"))
     {
-        return in_statement;
+        return;
     }
     if (!SessionTablesImpl::IsNamePart(tokens, at))
     {
-        return in_statement;
+        return;
     }
     std::vector<std::size_t> parts = {at};
     while ((parts.size() < 2) && SparkTokens::IsPunct(tokens, parts.back() + 1, '.') &&
@@ -244,18 +244,15 @@ std::string ReadViewDefinition(const std::string& in_statement, Session& in_sess
     {
         if (!in_session.GetDatabase()->HasSchema(CurrentCatalog(in_session), schema))
         {
-            return in_statement;
+            return;
         }
         sqliteSchema = in_session.GetDatabase()->ToSqliteSchema(CurrentCatalog(in_session), schema);
     }
     // The statement without OR REPLACE.
-    std::string created;
-    for (std::size_t i = 0; i < end; ++i)
+    TokenEdits created;
+    if (end != orFrom)
     {
-        if ((i < orFrom) || (i >= orTo))
-        {
-            created += tokens[i].m_text;
-        }
+        created.Remove(orFrom, orTo);
     }
     SqliteCursor existing(in_session.GetDatabase(),
                           QuerySpec{"SELECT 1 FROM pragma_table_list WHERE schema = ?1 AND name = ?2 COLLATE NOCASE"
@@ -264,7 +261,8 @@ std::string ReadViewDefinition(const std::string& in_statement, Session& in_sess
                                     {}});
     if (!existing.HasRow())
     {
-        return created;
+        io_statement.Rewrite(created);
+        return;
     }
     if (end == orFrom)
     {
@@ -283,19 +281,19 @@ std::string ReadViewDefinition(const std::string& in_statement, Session& in_sess
     }
     in_session.GetDatabase()->ExecuteScript("DROP VIEW " + SparkTokens::BackQuoted(sqliteSchema) + "." +
                                             SparkTokens::BackQuoted(view));
-    return created;
+    io_statement.Rewrite(created);
 }
 
-std::string ReadTableDefinition(const std::string& in_statement, Session& in_session, TemporaryTableMode in_mode,
-                                std::optional<TableFormat>& out_format)
+void ReadTableDefinition(SparkStatement& io_statement, Session& in_session, TemporaryTableMode in_mode,
+                         std::optional<TableFormat>& out_format)
 {
     out_format.reset();
-    const std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
+    const std::vector<SparkTokens::Token>& tokens = io_statement.Tokens();
     const std::size_t end = tokens.size();
     std::size_t at = SessionTablesImpl::AfterCreate(tokens);
     if (at >= end)
     {
-        return in_statement;
+        return;
     }
     std::size_t temporary = end;
     if ((at < end) && (SparkTokens::IsWord(tokens[at], "temporary") || SparkTokens::IsWord(tokens[at], "temp")))
@@ -305,7 +303,7 @@ std::string ReadTableDefinition(const std::string& in_statement, Session& in_ses
     }
     if ((at >= end) || !SparkTokens::IsWord(tokens[at], "table"))
     {
-        return in_statement;
+        return;
     }
     at = SparkTokens::NextSolid(tokens, at + 1, end);
     bool ifNotExists = false;
@@ -316,7 +314,7 @@ std::string ReadTableDefinition(const std::string& in_statement, Session& in_ses
     }
     if (!SessionTablesImpl::IsNamePart(tokens, at))
     {
-        return in_statement;
+        return;
     }
     std::vector<std::size_t> parts = {at};
     while ((parts.size() < 3) && SparkTokens::IsPunct(tokens, parts.back() + 1, '.') && SessionTablesImpl::IsNamePart(tokens, parts.back() + 2))
@@ -372,28 +370,18 @@ std::string ReadTableDefinition(const std::string& in_statement, Session& in_ses
     {
         out_format->m_format = SessionTablesImpl::ReadRowFormat(tokens, rowFormat.first, rowFormat.second);
     }
-    std::string out;
-    for (std::size_t i = 0; i < end; ++i)
+    TokenEdits edits;
+    if (isSessionTable)
     {
-        if ((i >= rowFormat.first) && (i < rowFormat.second))
-        {
-            continue;
-        }
-        if (isSessionTable && (i == temporary))
-        {
-            // The word and the blanks after it.
-            i = SparkTokens::NextSolid(tokens, i + 1, end) - 1;
-            continue;
-        }
-        if (isSessionTable && (i == parts.front()))
-        {
-            out += name;
-            i = parts.back();
-            continue;
-        }
-        out += tokens[i].m_text;
+        // The word and the blanks after it; the name is the session table's.
+        edits.Remove(temporary, SparkTokens::NextSolid(tokens, temporary + 1, end));
+        edits.Replace(parts.front(), parts.back() + 1, name);
     }
-    return out;
+    if (rowFormat.first != rowFormat.second)
+    {
+        edits.Remove(rowFormat.first, rowFormat.second);
+    }
+    io_statement.Rewrite(edits);
 }
 
 const char* const LISTED_TABLES =

@@ -7,6 +7,7 @@
 // refuse it.
 
 #include "testserver/commands/LoadData.h"
+#include "testserver/dialect/SparkStatement.h"
 #include "testserver/protocol/TestServerConfig.h"
 
 #include <memory>
@@ -28,16 +29,17 @@ namespace TestServer
     /// The statement as the rest of the server reads it: a CREATE TABLE without its ROW FORMAT
     /// clause; under accept a CREATE TEMPORARY TABLE naming the session's table in the temp
     /// schema (SqlError 42P07 when the session has it already); under refuse, SqlError 42000 for
-    /// a CREATE TEMPORARY TABLE. Any other statement is returned as it is. out_format is the
-    /// delimited format of a table the CREATE makes, unset when it makes none.
-    std::string ReadTableDefinition(const std::string& in_statement, Session& in_session, TemporaryTableMode in_mode,
-                                    std::optional<TableFormat>& out_format);
+    /// a CREATE TEMPORARY TABLE. Any other statement stays as it is. out_format is the delimited
+    /// format of a table the CREATE makes, unset when it makes none.
+    void ReadTableDefinition(SparkStatement& io_statement, Session& in_session, TemporaryTableMode in_mode,
+                             std::optional<TableFormat>& out_format);
 
     /// The statement as SQLite reads it, for CREATE [OR REPLACE] [TEMP | TEMPORARY] VIEW name: OR
     /// REPLACE drops the view of that name first and leaves the statement without it; a temporary
-    /// view the session has already is SqlError 42P07 in Spark's words. Any other statement is
-    /// returned as it is.
-    std::string ReadViewDefinition(const std::string& in_statement, Session& in_session);
+    /// view the session has already is SqlError 42P07 in Spark's words. CACHE [LAZY] TABLE name
+    /// [OPTIONS (...)] [AS] query is read as CREATE TEMPORARY VIEW name AS query. Any other
+    /// statement stays as it is.
+    void ReadViewDefinition(SparkStatement& io_statement, Session& in_session);
 
     /// The tables that the listings show, as a subquery with the columns dname (the SQLite schema
     /// the row is listed under, "temp" for the session's temporaries), schema (the SQLite schema

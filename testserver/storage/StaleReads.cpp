@@ -5,6 +5,7 @@
 #include "testserver/protocol/Session.h"
 #include "testserver/dialect/SparkTokens.h"
 #include "testserver/dialect/SqlError.h"
+#include "testserver/dialect/TableClauses.h"
 #include "testserver/storage/SqliteDatabase.h"
 
 #include <sqlite3.h>
@@ -148,9 +149,9 @@ SessionReads::SessionReads(std::shared_ptr<TableVersions> in_versions, SparkRele
 {
 }
 
-std::string SessionReads::Prepare(SqliteDatabase& io_database, const std::string& in_statement)
+void SessionReads::Prepare(SqliteDatabase& io_database, SparkStatement& io_statement)
 {
-    const std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
+    const std::vector<SparkTokens::Token>& tokens = io_statement.Tokens();
     const std::size_t end = tokens.size();
     const std::size_t first = SparkTokens::NextSolid(tokens, 0, end);
     const bool isQuery = IsWordAt(tokens, first, "select") || IsWordAt(tokens, first, "with") ||
@@ -161,7 +162,7 @@ std::string SessionReads::Prepare(SqliteDatabase& io_database, const std::string
     m_pendingCreate.reset();
     if (!IsWordAt(tokens, first, "create"))
     {
-        return in_statement;
+        return;
     }
     std::size_t at = SparkTokens::NextSolid(tokens, first + 1, end);
     const bool isTemporary = IsWordAt(tokens, at, "temporary") || IsWordAt(tokens, at, "temp");
@@ -171,7 +172,7 @@ std::string SessionReads::Prepare(SqliteDatabase& io_database, const std::string
     }
     if (!IsWordAt(tokens, at, "table"))
     {
-        return in_statement;
+        return;
     }
     at = SparkTokens::NextSolid(tokens, at + 1, end);
     PendingCreate created;
@@ -183,7 +184,7 @@ std::string SessionReads::Prepare(SqliteDatabase& io_database, const std::string
     }
     if (!IsNameAt(tokens, at))
     {
-        return in_statement;
+        return;
     }
     while (SparkTokens::IsPunct(tokens, at + 1, '.') && IsNameAt(tokens, at + 2))
     {
@@ -256,15 +257,16 @@ std::string SessionReads::Prepare(SqliteDatabase& io_database, const std::string
         !isTemporary && (provider.empty() ? (isConvertedHive || (!isHiveFormat && (SparkRelease::SPARK_4_3 == m_release)))
                                           : ("hive" != provider));
     m_pendingCreate = created;
-    std::string out;
-    for (std::size_t i = 0; i < end; ++i)
+    TokenEdits edits;
+    if (end != usingFrom)
     {
-        if (((i < usingFrom) || (i >= usingTo)) && ((i < storedFrom) || (i >= storedTo)))
-        {
-            out += tokens[i].m_text;
-        }
+        TableTokens::RemoveApart(edits, tokens, usingFrom, usingTo);
     }
-    return out;
+    if (end != storedFrom)
+    {
+        TableTokens::RemoveApart(edits, tokens, storedFrom, storedTo);
+    }
+    io_statement.Rewrite(edits);
 }
 
 void SessionReads::ShowSnapshots(SqliteDatabase& io_database, bool in_isQuery)
@@ -424,9 +426,9 @@ void InstallSessionReads(Session& io_session, std::shared_ptr<TableVersions> in_
         [reads](SqliteDatabase& io_database, const TableAccess& in_access) { reads->Observe(io_database, in_access); });
 }
 
-ServerCommand RunRefreshCommand(const std::string& in_statement, Session& io_session)
+ServerCommand RunRefreshCommand(const SparkStatement& in_statement, Session& io_session)
 {
-    const std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_statement);
+    const std::vector<SparkTokens::Token>& tokens = in_statement.Tokens();
     const std::size_t end = tokens.size();
     const std::size_t first = SparkTokens::NextSolid(tokens, 0, end);
     if (!IsWordAt(tokens, first, "refresh"))

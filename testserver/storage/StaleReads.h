@@ -12,6 +12,7 @@
 
 #include "testserver/dialect/AnsiErrors.h"
 #include "testserver/commands/ServerCommands.h"
+#include "testserver/dialect/SparkStatement.h"
 
 #include <cstdint>
 #include <map>
@@ -69,10 +70,10 @@ namespace TestServer
     public:
         SessionReads(std::shared_ptr<TableVersions> in_versions, SparkRelease in_release);
 
-        /// The statement without the USING and STORED AS clauses of a CREATE TABLE, whose kind it notes. A
+        /// Takes the USING and STORED AS clauses out of a CREATE TABLE, whose kind it notes. A
         /// query reads through the views of the rows the session saw; any other statement
         /// (a write, a definition, a command) finds the tables themselves.
-        std::string Prepare(SqliteDatabase& io_database, const std::string& in_statement);
+        void Prepare(SqliteDatabase& io_database, SparkStatement& io_statement);
 
         /// The database's accesses: a write, a make or a drop of a table forgets the session's
         /// read of it; the first read of a table of a file source is kept; a read of one whose
@@ -122,6 +123,6 @@ namespace TestServer
     /// REFRESH TABLE name: forgets the session's read of the table (SqlError 42P01 for a table or
     /// view there is not); REFRESH of a path does nothing. m_handled is false for any other
     /// statement.
-    ServerCommand RunRefreshCommand(const std::string& in_statement, Session& io_session);
+    ServerCommand RunRefreshCommand(const SparkStatement& in_statement, Session& io_session);
 }
 }
