@@ -469,14 +469,15 @@ void RefuseWhatSparkRefuses(const SparkStatement& in_statement, const std::strin
     });
     for (std::size_t i = 1; i < solids.size(); ++i)
     {
-        // A quoted text is no alias: after AS, or in double quotes after a value (SQLite's
-        // reading of "k" as a name).
+        // A quoted text is no alias: after AS (but for ROW FORMAT's NULL DEFINED AS 'x'), or in
+        // double quotes after a value (SQLite's reading of "k" as a name).
         const Token& token = *solids[i].m_token;
         const Token& before = *solids[i - 1].m_token;
+        const bool isNullDefinedAs = (2 <= i) && IsWordAt(solids, i - 2, "defined");
         const bool isAfterValue = (Kind::NAME == before.m_kind) || IsPunctAt(solids, i - 1, ')') ||
                                   ((Kind::OTHER == before.m_kind) && std::isdigit(static_cast<unsigned char>(before.m_text[0])));
         if ((Kind::STRING == token.m_kind) && !isFunction &&
-            (IsWord(before, "as") || (isAfterValue && ('"' == token.m_text[0]))))
+            ((IsWord(before, "as") && !isNullDefinedAs) || (isAfterValue && ('"' == token.m_text[0]))))
         {
             ThrowSyntaxError(in_statement, solids[i],
                              ('\'' == token.m_text[0]) ? ": extra input '" + token.m_text + "'" : std::string());

@@ -42,11 +42,16 @@ namespace SessionTablesImpl
                ((SparkTokens::Kind::WORD == in_tokens[in_index].m_kind) || (SparkTokens::Kind::NAME == in_tokens[in_index].m_kind));
     }
 
-    // The words of ROW FORMAT DELIMITED's sub-clauses; their values are literals.
-    bool IsRowFormatWord(const SparkTokens::Token& in_token)
+    // The words of ROW FORMAT DELIMITED's sub-clauses; their values are literals. AS is one only
+    // after DEFINED (NULL DEFINED AS): elsewhere it starts the query of CREATE TABLE ... AS.
+    bool IsRowFormatWord(const SparkTokens::Token& in_token, const SparkTokens::Token* in_previous)
     {
+        if (SparkTokens::IsWord(in_token, "as"))
+        {
+            return (nullptr != in_previous) && SparkTokens::IsWord(*in_previous, "defined");
+        }
         for (const char* word : {"row", "format", "delimited", "fields", "terminated", "by", "escaped", "collection",
-                                 "items", "map", "keys", "lines", "null", "defined", "as"})
+                                 "items", "map", "keys", "lines", "null", "defined"})
         {
             if (SparkTokens::IsWord(in_token, word))
             {
@@ -79,7 +84,8 @@ namespace SessionTablesImpl
                 for (std::size_t j = i; j < end; ++j)
                 {
                     const SparkTokens::Token& token = in_tokens[j];
-                    if ((SparkTokens::Kind::STRING == token.m_kind) || IsRowFormatWord(token))
+                    const SparkTokens::Token* const previous = (last > i) ? &in_tokens[last - 1] : nullptr;
+                    if ((SparkTokens::Kind::STRING == token.m_kind) || IsRowFormatWord(token, previous))
                     {
                         last = j + 1;
                     }

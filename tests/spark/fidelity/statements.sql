@@ -242,6 +242,13 @@ CREATE INDEX c_idx ON c_no_such_table (a);
 CREATE INDEX c_idx2 ON c_grp (x DESC);
 DROP TRIGGER c_no_trigger;
 REINDEX c_grp;
+DROP TABLE IF EXISTS c_rowfmt;
+CREATE TABLE c_rowfmt ROW FORMAT DELIMITED FIELDS TERMINATED BY ',' AS SELECT 'one' AS a, 'x' AS b;
+SELECT * FROM c_rowfmt;
+DROP TABLE c_rowfmt;
+CREATE TABLE c_rowfmt ROW FORMAT DELIMITED NULL DEFINED AS 'N' AS SELECT 'two' AS a;
+SELECT * FROM c_rowfmt;
+DROP TABLE c_rowfmt;
 
 -- == views
 -- steps
