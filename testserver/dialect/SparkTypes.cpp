@@ -3,6 +3,7 @@
 #include "testserver/dialect/SparkExpressionNamer.h"
 #include "testserver/dialect/SparkOperands.h"
 #include "testserver/dialect/SparkSqlText.h"
+#include "testserver/dialect/SparkStatement.h"
 #include "testserver/dialect/SparkTokens.h"
 #include "testserver/dialect/SqlError.h"
 
@@ -27,7 +28,6 @@ namespace
     using SparkTokens::IsPunct;
     using SparkTokens::IsWord;
     using SparkTokens::Kind;
-    using SparkTokens::Lex;
     using SparkTokens::MatchingClose;
     using SparkTokens::MatchingOpen;
     using SparkTokens::NameText;
@@ -1752,23 +1752,86 @@ namespace
         return in_end;
     }
 
+    // The first in_count characters of the statement past its leading blanks.
+    std::string HeadOf(const std::vector<Token>& in_tokens, std::size_t in_count)
+    {
+        std::string head;
+        for (std::size_t i = 0; (i < in_tokens.size()) && (head.size() < in_count); ++i)
+        {
+            const std::string& text = in_tokens[i].m_text;
+            const std::size_t start = head.empty() ? text.find_first_not_of(" \t\r\n") : 0;
+            if (std::string::npos != start)
+            {
+                head += text.substr(start, in_count - head.size());
+            }
+        }
+        return SparkTokens::LowerCase(head);
+    }
+
     // Only a query has result columns and is read for its date arithmetic: a long INSERT is not
     // read again.
-    bool IsQueryText(const std::string& in_sql)
+    bool IsQueryHead(const std::string& in_head)
     {
-        const std::size_t start = in_sql.find_first_not_of(" \t\r\n");
-        const std::string head = SparkTokens::LowerCase(in_sql.substr((std::string::npos == start) ? in_sql.size() : start, 6));
-        return (0 == head.compare(0, 6, "select")) || (0 == head.compare(0, 4, "with")) || ('-' == head[0]) ||
-               ('/' == head[0]) || ('(' == head[0]);
+        return (0 == in_head.compare(0, 6, "select")) || (0 == in_head.compare(0, 4, "with")) || ('-' == in_head[0]) ||
+               ('/' == in_head[0]) || ('(' == in_head[0]);
+    }
+
+    // True when a token holds one of in_characters.
+    bool AnyTokenHolds(const std::vector<Token>& in_tokens, const char* in_characters)
+    {
+        return std::any_of(in_tokens.begin(), in_tokens.end(), [&](const Token& in_token) {
+            return std::string::npos != in_token.m_text.find_first_of(in_characters);
+        });
+    }
+
+    // True when a token's lower-cased text holds in_lowerText: no word runs across two tokens.
+    bool AnyTokenContains(const std::vector<Token>& in_tokens, const char* in_lowerText)
+    {
+        return std::any_of(in_tokens.begin(), in_tokens.end(), [&](const Token& in_token) {
+            return std::string::npos != SparkTokens::LowerCase(in_token.m_text).find(in_lowerText);
+        });
+    }
+
+    // True when "in" stands as a word of its own in some token: no letter, digit or "_" beside it
+    // there (a token never ends in a name's character where the next one starts with one).
+    bool HasWordIn(const std::vector<Token>& in_tokens)
+    {
+        const auto isNamePart = [](char in_c) { return std::isalnum(static_cast<unsigned char>(in_c)) || ('_' == in_c); };
+        for (const Token& token : in_tokens)
+        {
+            const std::string lower = SparkTokens::LowerCase(token.m_text);
+            for (std::size_t at = lower.find("in"); std::string::npos != at; at = lower.find("in", at + 1))
+            {
+                if (((0 == at) || !isNamePart(lower[at - 1])) && ((at + 2 >= lower.size()) || !isNamePart(lower[at + 2])))
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Appends in_token, blanks beside blanks joined as one token, as a reading of the text joins them.
+    void AppendToken(const Token& in_token, std::vector<Token>& io_out)
+    {
+        const auto isBlank = [](const Token& in_t) {
+            return (Kind::SPACE == in_t.m_kind) && std::isspace(static_cast<unsigned char>(in_t.m_text[0]));
+        };
+        if (!io_out.empty() && isBlank(io_out.back()) && isBlank(in_token))
+        {
+            io_out.back().m_text += in_token.m_text;
+            return;
+        }
+        io_out.push_back(in_token);
     }
 
     // The tokens from in_begin to in_end with each date sum of in_edits (nested or apart, never
     // overlapping otherwise) written as its call: date_add(date, days) or date_sub(date, days), and
     // each text operand marked; in_inside the text operand whose tokens these are.
-    std::string WithOperandEdits(const std::vector<Token>& in_tokens, const std::vector<OperandEdit>& in_edits,
-                              std::size_t in_begin, std::size_t in_end, const OperandEdit* in_inside = nullptr)
+    void AppendWithOperandEdits(const std::vector<Token>& in_tokens, const std::vector<OperandEdit>& in_edits,
+                                std::size_t in_begin, std::size_t in_end, const OperandEdit* in_inside,
+                                std::vector<Token>& io_out)
     {
-        std::string out;
         std::size_t at = in_begin;
         while (at < in_end)
         {
@@ -1783,23 +1846,36 @@ namespace
             }
             if (!outer)
             {
-                out += in_tokens[at++].m_text;
+                AppendToken(in_tokens[at++], io_out);
                 continue;
             }
-            const std::string left = WithOperandEdits(in_tokens, in_edits, outer->m_begin, outer->m_leftEnd,
-                                                   outer->m_function ? nullptr : outer);
             if (!outer->m_function)
             {
-                out += outer->m_marker + left;
+                // The marker is a comment of its own.
+                io_out.push_back(Token{Kind::SPACE, outer->m_marker});
+                AppendWithOperandEdits(in_tokens, in_edits, outer->m_begin, outer->m_leftEnd, outer, io_out);
                 at = outer->m_end;
                 continue;
             }
-            const std::string right = WithOperandEdits(in_tokens, in_edits, outer->m_rightAt, outer->m_end);
-            out += std::string(outer->m_function) + "(" +
-                   (outer->m_isSwapped ? right + ", " + left : left + ", " + right) + ")";
+            io_out.push_back(Token{Kind::WORD, outer->m_function});
+            io_out.push_back(Token{Kind::OTHER, "("});
+            const auto appendOperand = [&](bool in_isLeft) {
+                if (in_isLeft)
+                {
+                    AppendWithOperandEdits(in_tokens, in_edits, outer->m_begin, outer->m_leftEnd, nullptr, io_out);
+                }
+                else
+                {
+                    AppendWithOperandEdits(in_tokens, in_edits, outer->m_rightAt, outer->m_end, nullptr, io_out);
+                }
+            };
+            appendOperand(!outer->m_isSwapped);
+            io_out.push_back(Token{Kind::OTHER, ","});
+            AppendToken(Token{Kind::SPACE, " "}, io_out);
+            appendOperand(outer->m_isSwapped);
+            io_out.push_back(Token{Kind::OTHER, ")"});
             at = outer->m_end;
         }
-        return out;
     }
 
     bool IsSetOperation(const std::vector<Token>& in_tokens, std::size_t in_index)
@@ -2496,15 +2572,15 @@ namespace
         }
     }
 
-    std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe,
+    std::vector<std::optional<ColumnType>> SparkResultTypes(const SparkStatement& in_statement, const ColumnTypeProbe& in_probe,
                                                             const RelationProbe& in_relations, SparkRelease in_release, bool in_isAnsi)
     {
         using namespace SparkTypeRules;
-        if (!IsQueryText(in_sql))
+        const std::vector<Token>& tokens = in_statement.Tokens();
+        if (!IsQueryHead(HeadOf(tokens, 6)))
         {
             return {};
         }
-        const std::vector<Token> tokens = Lex(in_sql);
         RefuseDeepNesting(tokens);
         const std::size_t end = tokens.size();
         const std::size_t first = NextSolid(tokens, 0, end);
@@ -2521,29 +2597,34 @@ namespace
         return types;
     }
 
-    std::string WithSparkArithmetic(const std::string& in_sql, const ColumnTypeProbe& in_probe,
-                                    const RelationProbe& in_relations, SparkRelease in_release, bool in_isAnsi)
+    std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe,
+                                                            const RelationProbe& in_relations, SparkRelease in_release, bool in_isAnsi)
+    {
+        // A long INSERT is not cut into tokens at all.
+        const std::size_t start = in_sql.find_first_not_of(" \t\r\n");
+        const std::string head = SparkTokens::LowerCase(in_sql.substr((std::string::npos == start) ? in_sql.size() : start, 6));
+        if (!SparkTypeRules::IsQueryHead(head))
+        {
+            return {};
+        }
+        return SparkResultTypes(SparkStatement(in_sql), in_probe, in_relations, in_release, in_isAnsi);
+    }
+
+    void WithSparkArithmetic(SparkStatement& io_statement, const ColumnTypeProbe& in_probe, const RelationProbe& in_relations,
+                             SparkRelease in_release, bool in_isAnsi)
     {
         using namespace SparkTypeRules;
+        const std::vector<Token>& tokens = io_statement.Tokens();
         // An INSERT or a CREATE ... AS is read for the query it holds, never a long INSERT of values.
-        const std::size_t start = in_sql.find_first_not_of(" \t\r\n");
-        const std::string head = (std::string::npos == start) ? std::string() : SparkTokens::LowerCase(in_sql.substr(start, 6));
-        const std::string lower = SparkTokens::LowerCase(in_sql);
-        const bool isHolder = (("insert" == head) || ("create" == head)) && (std::string::npos != lower.find("select"));
+        const std::string head = HeadOf(tokens, 6);
+        const bool isHolder = (("insert" == head) || ("create" == head)) && AnyTokenContains(tokens, "select");
         // IN, whose types Spark checks in every clause.
-        bool hasIn = false;
-        for (std::size_t at = lower.find("in"); !hasIn && (std::string::npos != at); at = lower.find("in", at + 1))
+        if ((!IsQueryHead(head) && !isHolder) ||
+            (!AnyTokenHolds(tokens, "+-*") && !AnyTokenContains(tokens, "cast") && !AnyTokenContains(tokens, "typeof") &&
+             !HasWordIn(tokens) && !AnyTokenHolds(tokens, "<>=")))
         {
-            const auto isNamePart = [](char in_c) { return std::isalnum(static_cast<unsigned char>(in_c)) || ('_' == in_c); };
-            hasIn = ((0 == at) || !isNamePart(lower[at - 1])) && ((at + 2 >= lower.size()) || !isNamePart(lower[at + 2]));
+            return;
         }
-        if ((!IsQueryText(in_sql) && !isHolder) ||
-            ((std::string::npos == in_sql.find_first_of("+-*")) && (std::string::npos == lower.find("cast")) &&
-             (std::string::npos == lower.find("typeof")) && !hasIn && (std::string::npos == in_sql.find_first_of("<>="))))
-        {
-            return in_sql;
-        }
-        const std::vector<Token> tokens = Lex(in_sql);
         std::size_t query = NextSolid(tokens, 0, tokens.size());
         if (isHolder)
         {
@@ -2559,11 +2640,17 @@ namespace
         catch (const SqlError&)
         {
             // The typing of the result columns refuses it in its turn.
-            return in_sql;
+            return;
         }
         const Scope scope{tokens, in_probe, in_relations, in_release, in_isAnsi, &edits};
         QueryItems(scope, query, tokens.size(), std::string(), std::vector<Cte>(), 0);
-        return edits.empty() ? in_sql : WithOperandEdits(tokens, edits, 0, tokens.size());
+        if (!edits.empty())
+        {
+            std::vector<Token> rewritten;
+            rewritten.reserve(tokens.size() + 4 * edits.size());
+            AppendWithOperandEdits(tokens, edits, 0, tokens.size(), nullptr, rewritten);
+            io_statement.Assign(std::move(rewritten));
+        }
     }
 }
 }

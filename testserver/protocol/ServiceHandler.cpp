@@ -793,12 +793,11 @@ namespace
                 statement = SparkStatement(WithSparkValuesNames(statement.Text()));
                 // A date plus a number becomes the call Spark reads it as, and a text operand of
                 // arithmetic is marked, before the columns are named and a view's are typed.
-                statement = SparkStatement(WithSparkArithmetic(statement.Text(), probe, relations, m_config.m_sparkRelease,
-                                                               session->IsAnsiMode()));
+                WithSparkArithmetic(statement, probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
                 statement = SparkStatement(WithViewColumnTypes(statement.Text(), probe, relations));
                 // The result's types are read from the statement before its columns are named.
                 command.m_query.m_resultTypes =
-                    SparkResultTypes(statement.Text(), probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
+                    SparkResultTypes(statement, probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
                 statement = SparkStatement(WithSparkColumnNames(statement.Text()));
                 // Named before current_catalog() and the like become literals, as Spark names its column.
                 statement = SparkStatement(WithSessionValues(statement.Text(), *session, CurrentCatalog(*session)));
