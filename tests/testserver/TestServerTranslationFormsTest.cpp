@@ -129,6 +129,10 @@ namespace TestServerTranslationFormsTestScope
              "SELECT hs2_null_in_subquery(NULL IN (SELECT 1)), hs2_null_in_subquery(hs2_cast_integer(NULL, 32) NOT IN (SELECT a FROM t)) FROM u WHERE hs2_null_in_subquery(NULL IN (WITH w AS (SELECT 1) SELECT * FROM w))"},
             {"SELECT a IS NULL IN (SELECT 1), NULL IN (1, 2), 1 + NULL IN (SELECT 1)",
              "SELECT a IS NULL IN (SELECT 1), NULL IN (1, 2), 1 + NULL IN (SELECT 1)"},
+            // Written text that reads as one token with its neighbour: IS between bare operands,
+            // the rest of a cast after a line comment that ends its value.
+            {"SELECT a<=>b FROM t", "SELECT a IS b FROM t"},
+            {"SELECT CAST(x --c\n AS INT) FROM t", "SELECT hs2_cast_integer(x --c, 32) FROM t"},
         };
         for (const Case& c : cases)
         {

@@ -162,6 +162,45 @@ namespace
 
 }
 
+    bool IsClosed(const SparkTokens::Token& in_token)
+    {
+        const std::string& text = in_token.m_text;
+        switch (in_token.m_kind)
+        {
+            case SparkTokens::Kind::STRING:
+                if (('r' == text[0]) || ('R' == text[0]))
+                {
+                    return (text.size() >= 3) && (text.back() == text[1]);
+                }
+                for (size_t j = 1; j < text.size(); j += ('\\' == text[j]) ? 2 : 1)
+                {
+                    if (text[j] == text[0])
+                    {
+                        return true;
+                    }
+                }
+                return false;
+            case SparkTokens::Kind::NAME:
+                for (size_t j = 1; j < text.size(); ++j)
+                {
+                    if ('`' == text[j])
+                    {
+                        if ((j + 1 < text.size()) && ('`' == text[j + 1]))
+                        {
+                            ++j;
+                            continue;
+                        }
+                        return true;
+                    }
+                }
+                return false;
+            case SparkTokens::Kind::SPACE:
+                return (0 != text.rfind("/*", 0)) || ((text.size() >= 4) && (0 == text.compare(text.size() - 2, 2, "*/")));
+            default:
+                return true;
+        }
+    }
+
     bool IsBeyondDouble(const std::string& in_number)
     {
         if (std::string::npos != in_number.find_first_of("eE"))

@@ -1,6 +1,7 @@
 #include "testserver/dialect/SparkTypes.h"
 
 #include "testserver/dialect/SparkExpressionNamer.h"
+#include "testserver/dialect/SparkForms.h"
 #include "testserver/dialect/SparkOperands.h"
 #include "testserver/dialect/SparkSqlText.h"
 #include "testserver/dialect/SparkStatement.h"
@@ -1811,26 +1812,12 @@ namespace
         return false;
     }
 
-    // Appends in_token, blanks beside blanks joined as one token, as a reading of the text joins them.
-    void AppendToken(const Token& in_token, std::vector<Token>& io_out)
-    {
-        const auto isBlank = [](const Token& in_t) {
-            return (Kind::SPACE == in_t.m_kind) && std::isspace(static_cast<unsigned char>(in_t.m_text[0]));
-        };
-        if (!io_out.empty() && isBlank(io_out.back()) && isBlank(in_token))
-        {
-            io_out.back().m_text += in_token.m_text;
-            return;
-        }
-        io_out.push_back(in_token);
-    }
-
     // The tokens from in_begin to in_end with each date sum of in_edits (nested or apart, never
     // overlapping otherwise) written as its call: date_add(date, days) or date_sub(date, days), and
     // each text operand marked; in_inside the text operand whose tokens these are.
     void AppendWithOperandEdits(const std::vector<Token>& in_tokens, const std::vector<OperandEdit>& in_edits,
                                 std::size_t in_begin, std::size_t in_end, const OperandEdit* in_inside,
-                                std::vector<Token>& io_out)
+                                TokenWriter& io_out)
     {
         std::size_t at = in_begin;
         while (at < in_end)
@@ -1846,19 +1833,19 @@ namespace
             }
             if (!outer)
             {
-                AppendToken(in_tokens[at++], io_out);
+                io_out.Add(in_tokens[at++]);
                 continue;
             }
             if (!outer->m_function)
             {
                 // The marker is a comment of its own.
-                io_out.push_back(Token{Kind::SPACE, outer->m_marker});
+                io_out.Add(Token{Kind::SPACE, outer->m_marker});
                 AppendWithOperandEdits(in_tokens, in_edits, outer->m_begin, outer->m_leftEnd, outer, io_out);
                 at = outer->m_end;
                 continue;
             }
-            io_out.push_back(Token{Kind::WORD, outer->m_function});
-            io_out.push_back(Token{Kind::OTHER, "("});
+            io_out.Add(Token{Kind::WORD, outer->m_function});
+            io_out.Add(Token{Kind::OTHER, "("});
             const auto appendOperand = [&](bool in_isLeft) {
                 if (in_isLeft)
                 {
@@ -1870,10 +1857,10 @@ namespace
                 }
             };
             appendOperand(!outer->m_isSwapped);
-            io_out.push_back(Token{Kind::OTHER, ","});
-            AppendToken(Token{Kind::SPACE, " "}, io_out);
+            io_out.Add(Token{Kind::OTHER, ","});
+            io_out.Add(Token{Kind::SPACE, " "});
             appendOperand(outer->m_isSwapped);
-            io_out.push_back(Token{Kind::OTHER, ")"});
+            io_out.Add(Token{Kind::OTHER, ")"});
             at = outer->m_end;
         }
     }
@@ -2646,10 +2633,9 @@ namespace
         QueryItems(scope, query, tokens.size(), std::string(), std::vector<Cte>(), 0);
         if (!edits.empty())
         {
-            std::vector<Token> rewritten;
-            rewritten.reserve(tokens.size() + 4 * edits.size());
+            TokenWriter rewritten;
             AppendWithOperandEdits(tokens, edits, 0, tokens.size(), nullptr, rewritten);
-            io_statement.Assign(std::move(rewritten));
+            io_statement.Assign(rewritten.Take());
         }
     }
 }

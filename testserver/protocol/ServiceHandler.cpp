@@ -713,7 +713,7 @@ namespace
                 (TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V7 <= session->GetProtocolVersion());
             if (!isParameterized)
             {
-                RefuseUnboundMarkers(statement.Text(), m_config.m_dbmsVersion);
+                RefuseUnboundMarkers(statement, m_config.m_dbmsVersion);
             }
             CheckQuotedIdentifiers(statement.Text(), *session);
             RefuseWhatSparkRefuses(statement.Text(), session->GetCurrentSchema(), m_config.m_isRowLevelDml,
@@ -801,7 +801,7 @@ namespace
                 statement = SparkStatement(WithSparkColumnNames(statement.Text()));
                 // Named before current_catalog() and the like become literals, as Spark names its column.
                 statement = SparkStatement(WithSessionValues(statement.Text(), *session, CurrentCatalog(*session)));
-                statement = SparkStatement(SparkFormsToSqlite(statement.Text(), resolve));
+                SparkFormsToSqlite(statement, resolve);
                 command.m_query.m_sql = SparkToSqliteText(statement.Text(), SparkRelease::SPARK_3_5 != m_config.m_sparkRelease);
                 const std::string overwritten = OverwrittenTable(defined.Text(), SparkRelease::SPARK_3_5 != m_config.m_sparkRelease,
                                                                  CurrentCatalog(*session), session->GetCurrentSchema());
