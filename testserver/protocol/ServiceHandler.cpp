@@ -802,7 +802,7 @@ namespace
                 // Named before current_catalog() and the like become literals, as Spark names its column.
                 statement = SparkStatement(WithSessionValues(statement.Text(), *session, CurrentCatalog(*session)));
                 SparkFormsToSqlite(statement, resolve);
-                command.m_query.m_sql = SparkToSqliteText(statement.Text(), SparkRelease::SPARK_3_5 != m_config.m_sparkRelease);
+                command.m_query.m_sql = SparkToSqliteText(statement, SparkRelease::SPARK_3_5 != m_config.m_sparkRelease);
                 const std::string overwritten = OverwrittenTable(defined.Text(), SparkRelease::SPARK_3_5 != m_config.m_sparkRelease,
                                                                  CurrentCatalog(*session), session->GetCurrentSchema());
                 if (!overwritten.empty())
