@@ -133,8 +133,8 @@ namespace
         }
     }
 
-    void Render(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end, const SchemaResolver& in_resolver,
-                TokenWriter& io_out);
+    void Render(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
+                const SchemaResolver& in_resolver, TokenWriter& io_out);
 
     TokenWriter Rendered(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
                          const SchemaResolver& in_resolver)
@@ -299,8 +299,8 @@ namespace
         return true;
     }
 
-    void Render(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end, const SchemaResolver& in_resolver,
-                TokenWriter& io_out)
+    void Render(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
+                const SchemaResolver& in_resolver, TokenWriter& io_out)
     {
         std::size_t i = in_begin;
         while (i < in_end)
@@ -756,10 +756,11 @@ namespace
         TokenWriter out;
         FormsText::Render(tokens, 0, tokens.size(), in_resolver, out);
         std::vector<SparkTokens::Token> rendered = out.Take();
+        const auto isSameToken = [](const SparkTokens::Token& in_a, const SparkTokens::Token& in_b) {
+            return (in_a.m_kind == in_b.m_kind) && (in_a.m_text == in_b.m_text);
+        };
         const bool isSame = std::equal(rendered.begin(), rendered.end(), io_statement.Tokens().begin(),
-                                       io_statement.Tokens().end(), [](const SparkTokens::Token& in_a, const SparkTokens::Token& in_b) {
-                                           return (in_a.m_kind == in_b.m_kind) && (in_a.m_text == in_b.m_text);
-                                       });
+                                       io_statement.Tokens().end(), isSameToken);
         if (!isSame)
         {
             io_statement.Assign(std::move(rendered));

@@ -1953,8 +1953,8 @@ namespace
         bool m_isPlain = true;
     };
 
-    std::vector<Item> QueryItems(const Scope& in_scope, std::size_t in_begin, std::size_t in_end, const std::string& in_prefix,
-                                 const std::vector<Cte>& in_ctes, int in_depth);
+    std::vector<Item> QueryItems(const Scope& in_scope, std::size_t in_begin, std::size_t in_end,
+                                 const std::vector<Token>& in_prefix, const std::vector<Cte>& in_ctes, int in_depth);
 
     bool IsJoinWord(const Token& in_token)
     {
@@ -2081,8 +2081,9 @@ namespace
 
     // A relation's columns, with their names and the types known; nullopt when it is not read.
     // A list after its alias renames its columns.
-    std::optional<std::vector<Item>> RelationItems(const Scope& in_scope, const Relation& in_relation, const std::string& in_prefix,
-                                                   const std::vector<Cte>& in_ctes, int in_depth)
+    std::optional<std::vector<Item>> RelationItems(const Scope& in_scope, const Relation& in_relation,
+                                                   const std::vector<Token>& in_prefix, const std::vector<Cte>& in_ctes,
+                                                   int in_depth)
     {
         std::vector<Item> items;
         if (!in_relation.m_isRead || (8 <= in_depth))
@@ -2281,8 +2282,8 @@ namespace
     }
 
     // The items of one SELECT (no set operation at its level) from in_begin, its SELECT word.
-    std::vector<Item> SelectItems(const Scope& in_scope, std::size_t in_select, std::size_t in_end, const std::string& in_prefix,
-                                  const std::vector<Cte>& in_ctes, int in_depth)
+    std::vector<Item> SelectItems(const Scope& in_scope, std::size_t in_select, std::size_t in_end,
+                                  const std::vector<Token>& in_prefix, const std::vector<Cte>& in_ctes, int in_depth)
     {
         const std::vector<Token>& tokens = in_scope.m_tokens;
         const std::size_t from = FindAtDepthZero(tokens, in_select + 1, in_end, [](const std::vector<Token>& in_t, std::size_t in_i) {
@@ -2290,7 +2291,6 @@ namespace
         });
         const bool hasFrom = (from < in_end) && IsWord(tokens[from], "from");
         const std::size_t fromEnd = hasFrom ? FindAtDepthZero(tokens, from + 1, in_end, EndsFromClause) : from;
-        const std::string fromText = hasFrom ? TextOf(tokens, from, fromEnd) : std::string();
         const FromClause relations = hasFrom ? ReadFrom(tokens, from + 1, fromEnd, in_ctes) : FromClause{{}, false};
         // Each relation's columns, read once when first needed.
         std::vector<std::optional<std::optional<std::vector<Item>>>> read(relations.m_relations.size());
@@ -2303,8 +2303,27 @@ namespace
         };
         const ExpressionTyper::ColumnOf column = [&](std::size_t in_begin, std::size_t in_end) {
             Typed typed;
-            const std::optional<ColumnType> declared =
-                hasFrom ? in_scope.m_probe(in_prefix + "SELECT " + TextOf(tokens, in_begin, in_end) + " " + fromText) : std::nullopt;
+            std::optional<ColumnType> declared;
+            if (hasFrom)
+            {
+                // "SELECT <column> FROM ...", under the WITH clauses around it.
+                TokenWriter probe;
+                for (const Token& token : in_prefix)
+                {
+                    probe.Add(token);
+                }
+                probe.Write("SELECT ");
+                for (std::size_t i = in_begin; i < in_end; ++i)
+                {
+                    probe.Add(tokens[i]);
+                }
+                probe.Add(Token{Kind::SPACE, " "});
+                for (std::size_t i = from; i < fromEnd; ++i)
+                {
+                    probe.Add(tokens[i]);
+                }
+                declared = in_scope.m_probe(SparkStatement(probe.Take()));
+            }
             if (declared)
             {
                 typed.m_isKnown = true;
@@ -2468,8 +2487,8 @@ namespace
 
     // The items of a query from in_begin (SELECT, WITH or a bracket) to in_end: a set operation's
     // columns have the wider type of its operands' columns, and its first operand's names.
-    std::vector<Item> QueryItems(const Scope& in_scope, std::size_t in_begin, std::size_t in_end, const std::string& in_prefix,
-                                 const std::vector<Cte>& in_ctes, int in_depth)
+    std::vector<Item> QueryItems(const Scope& in_scope, std::size_t in_begin, std::size_t in_end,
+                                 const std::vector<Token>& in_prefix, const std::vector<Cte>& in_ctes, int in_depth)
     {
         const std::vector<Token>& tokens = in_scope.m_tokens;
         if ((in_begin < in_end) && IsWord(tokens[in_begin], "with"))
@@ -2478,13 +2497,16 @@ namespace
             std::vector<Cte> ctes = in_ctes;
             const std::vector<Cte> read = ReadWith(tokens, in_begin, in_end, main);
             ctes.insert(ctes.end(), read.begin(), read.end());
+            // The WITH clause goes before each probe of the queries it holds.
+            std::vector<Token> prefix = in_prefix;
+            prefix.insert(prefix.end(), tokens.begin() + static_cast<std::ptrdiff_t>(in_begin),
+                          tokens.begin() + static_cast<std::ptrdiff_t>(std::min(main, in_end)));
             for (std::size_t i = 0; in_scope.m_edits && (main < in_end) && (i < read.size()) && (in_depth < 8); ++i)
             {
-                QueryItems(in_scope, NextSolid(tokens, read[i].m_open + 1, read[i].m_close), read[i].m_close,
-                           in_prefix + TextOf(tokens, in_begin, main), ctes, in_depth + 1);
+                QueryItems(in_scope, NextSolid(tokens, read[i].m_open + 1, read[i].m_close), read[i].m_close, prefix, ctes,
+                           in_depth + 1);
             }
-            return (main < in_end) ? QueryItems(in_scope, main, in_end, in_prefix + TextOf(tokens, in_begin, main), ctes, in_depth)
-                                   : std::vector<Item>();
+            return (main < in_end) ? QueryItems(in_scope, main, in_end, prefix, ctes, in_depth) : std::vector<Item>();
         }
         std::vector<Item> items;
         bool isFirst = true;
@@ -2573,7 +2595,7 @@ namespace
         const std::size_t first = NextSolid(tokens, 0, end);
         std::vector<std::optional<ColumnType>> types;
         const Scope scope{tokens, in_probe, in_relations, in_release, in_isAnsi};
-        for (const Item& item : QueryItems(scope, first, end, std::string(), std::vector<Cte>(), 0))
+        for (const Item& item : QueryItems(scope, first, end, std::vector<Token>(), std::vector<Cte>(), 0))
         {
             if (item.m_isRest)
             {
@@ -2630,7 +2652,7 @@ namespace
             return;
         }
         const Scope scope{tokens, in_probe, in_relations, in_release, in_isAnsi, &edits};
-        QueryItems(scope, query, tokens.size(), std::string(), std::vector<Cte>(), 0);
+        QueryItems(scope, query, tokens.size(), std::vector<Token>(), std::vector<Cte>(), 0);
         if (!edits.empty())
         {
             TokenWriter rewritten;

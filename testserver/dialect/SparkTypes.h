@@ -16,9 +16,9 @@ namespace Talvo
 {
 namespace TestServer
 {
-    /// The declared type of the one column of in_query (Spark text), or nullopt when that column
-    /// is no stored column.
-    using ColumnTypeProbe = std::function<std::optional<ColumnType>(const std::string& in_query)>;
+    /// The declared type of the one column of in_query (Spark tokens, taken from the statement's
+    /// own), or nullopt when that column is no stored column.
+    using ColumnTypeProbe = std::function<std::optional<ColumnType>(const SparkStatement& in_query)>;
 
     /// A column of a table or view that a query reads: its name, and its type where known.
     struct RelationColumn

@@ -684,7 +684,9 @@ namespace
                 sqlite3_stmt* prepared = nullptr;
                 try
                 {
-                    const std::string probe = SparkToSqliteText(SparkFormsToSqlite(WithSparkColumnNames(in_query), resolve));
+                    SparkStatement query(WithSparkColumnNames(in_query));
+                    SparkFormsToSqlite(query, resolve);
+                    const std::string probe = SparkToSqliteText(query);
                     if (SQLITE_OK ==
                         sqlite3_prepare_v2(session->GetDatabase()->Handle(), probe.c_str(), -1, &prepared, nullptr))
                     {
@@ -758,7 +760,9 @@ namespace
             if (!command.m_handled)
             {
                 RefuseInsertColumnList(statement.Text(), m_config.m_dbmsVersion, [&](const std::string& in_table) {
-                    const std::string probe = SparkToSqliteText(SparkFormsToSqlite("SELECT * FROM " + in_table, resolve));
+                    SparkStatement everyColumn("SELECT * FROM " + in_table);
+                    SparkFormsToSqlite(everyColumn, resolve);
+                    const std::string probe = SparkToSqliteText(everyColumn);
                     sqlite3_stmt* prepared = nullptr;
                     const int count = (SQLITE_OK == sqlite3_prepare_v2(session->GetDatabase()->Handle(), probe.c_str(), -1,
                                                                        &prepared, nullptr))
@@ -767,10 +771,12 @@ namespace
                     sqlite3_finalize(prepared);
                     return count;
                 });
-                const auto probe = [&](const std::string& in_query) {
+                const auto probe = [&](const SparkStatement& in_query) {
                     try
                     {
-                        return session->GetDatabase()->DeclaredColumnType(SparkToSqliteText(SparkFormsToSqlite(in_query, resolve)));
+                        SparkStatement query = in_query;
+                        SparkFormsToSqlite(query, resolve);
+                        return session->GetDatabase()->DeclaredColumnType(SparkToSqliteText(query));
                     }
                     catch (const SqlError&)
                     {
