@@ -813,7 +813,9 @@ namespace
                                                                  CurrentCatalog(*session), session->GetCurrentSchema());
                 if (!overwritten.empty())
                 {
-                    command.m_query.m_overwritten = SparkToSqliteText(SparkFormsToSqlite(overwritten, resolve));
+                    SparkStatement replaced(overwritten);
+                    SparkFormsToSqlite(replaced, resolve);
+                    command.m_query.m_overwritten = SparkToSqliteText(replaced);
                 }
                 for (std::size_t i = 0; isParameterized && (i < in_request.parameters.size()); ++i)
                 {
