@@ -48,6 +48,37 @@ namespace TestServerTranslationFormsTestScope
         }
     }
 
+    // Pieces written one after another make the tokens their joined text reads as, where a piece
+    // runs on from the one before it (a word, a number, a comment, an open literal) or not.
+    TEST(SparkFormsTest, TokenWriterReadsAsItsText)
+    {
+        using Talvo::TestServer::SparkTokens::Lex;
+        using Talvo::TestServer::SparkTokens::Token;
+        const std::pair<const char*, const char*> cases[] = {
+            {"a", "(b)"},   {"a", "b"},         {"1", ".5"},     {"1e", "+5"},   {"1", "e5"},
+            {"x -", "-1"},  {"x /", "*c*/ 1"},  {"r", "'a\\'"},  {"f(a --c", ", 32)\n, b"},
+            {"'open", ")"}, {"`a` ", " \tb"},   {"/* c */", " "}, {"'a'", "'b'"}, {"x", "\n"},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.first) + "|" + c.second);
+            Talvo::TestServer::TokenWriter writer;
+            for (const Token& token : Lex(c.first))
+            {
+                writer.Add(token);
+            }
+            writer.Write(c.second);
+            const std::vector<Token> read = Lex(std::string(c.first) + c.second);
+            const std::vector<Token> written = writer.Take();
+            ASSERT_EQ(read.size(), written.size());
+            for (std::size_t i = 0; i < read.size(); ++i)
+            {
+                EXPECT_EQ(read[i].m_kind, written[i].m_kind);
+                EXPECT_EQ(read[i].m_text, written[i].m_text);
+            }
+        }
+    }
+
     TEST(SparkFormsTest, FormsBecomeSqliteForms)
     {
         struct Case
