@@ -1777,39 +1777,32 @@ namespace
                ('/' == in_head[0]) || ('(' == in_head[0]);
     }
 
-    // True when a token holds one of in_characters.
-    bool AnyTokenHolds(const std::vector<Token>& in_tokens, const char* in_characters)
+    // What the statement holds anywhere, literals and comments too: whether the typing may have
+    // anything to do (no word runs across two tokens, and "in" stands beside no name's character
+    // in another token).
+    struct Holdings
     {
-        return std::any_of(in_tokens.begin(), in_tokens.end(), [&](const Token& in_token) {
-            return std::string::npos != in_token.m_text.find_first_of(in_characters);
-        });
-    }
+        bool m_isSelect = false;
+        bool m_isWork = false;
+    };
 
-    // True when a token's lower-cased text holds in_lowerText: no word runs across two tokens.
-    bool AnyTokenContains(const std::vector<Token>& in_tokens, const char* in_lowerText)
-    {
-        return std::any_of(in_tokens.begin(), in_tokens.end(), [&](const Token& in_token) {
-            return std::string::npos != SparkTokens::LowerCase(in_token.m_text).find(in_lowerText);
-        });
-    }
-
-    // True when "in" stands as a word of its own in some token: no letter, digit or "_" beside it
-    // there (a token never ends in a name's character where the next one starts with one).
-    bool HasWordIn(const std::vector<Token>& in_tokens)
+    Holdings HoldingsOf(const std::vector<Token>& in_tokens)
     {
         const auto isNamePart = [](char in_c) { return std::isalnum(static_cast<unsigned char>(in_c)) || ('_' == in_c); };
+        Holdings holdings;
         for (const Token& token : in_tokens)
         {
             const std::string lower = SparkTokens::LowerCase(token.m_text);
-            for (std::size_t at = lower.find("in"); std::string::npos != at; at = lower.find("in", at + 1))
+            holdings.m_isSelect = holdings.m_isSelect || (std::string::npos != lower.find("select"));
+            bool isWork = (std::string::npos != lower.find_first_of("+-*<>=")) || (std::string::npos != lower.find("cast")) ||
+                          (std::string::npos != lower.find("typeof"));
+            for (std::size_t at = lower.find("in"); !isWork && (std::string::npos != at); at = lower.find("in", at + 1))
             {
-                if (((0 == at) || !isNamePart(lower[at - 1])) && ((at + 2 >= lower.size()) || !isNamePart(lower[at + 2])))
-                {
-                    return true;
-                }
+                isWork = ((0 == at) || !isNamePart(lower[at - 1])) && ((at + 2 >= lower.size()) || !isNamePart(lower[at + 2]));
             }
+            holdings.m_isWork = holdings.m_isWork || isWork;
         }
-        return false;
+        return holdings;
     }
 
     // The tokens from in_begin to in_end with each date sum of in_edits (nested or apart, never
@@ -2626,11 +2619,10 @@ namespace
         const std::vector<Token>& tokens = io_statement.Tokens();
         // An INSERT or a CREATE ... AS is read for the query it holds, never a long INSERT of values.
         const std::string head = HeadOf(tokens, 6);
-        const bool isHolder = (("insert" == head) || ("create" == head)) && AnyTokenContains(tokens, "select");
-        // IN, whose types Spark checks in every clause.
-        if ((!IsQueryHead(head) && !isHolder) ||
-            (!AnyTokenHolds(tokens, "+-*") && !AnyTokenContains(tokens, "cast") && !AnyTokenContains(tokens, "typeof") &&
-             !HasWordIn(tokens) && !AnyTokenHolds(tokens, "<>=")))
+        const Holdings holdings = HoldingsOf(tokens);
+        const bool isHolder = (("insert" == head) || ("create" == head)) && holdings.m_isSelect;
+        // Arithmetic, casts, typeof, comparisons and IN, whose types Spark checks in every clause.
+        if ((!IsQueryHead(head) && !isHolder) || !holdings.m_isWork)
         {
             return;
         }
