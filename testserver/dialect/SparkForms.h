@@ -4,7 +4,7 @@
 // EXTRACT(field FROM value), LEFT(...) and RIGHT(...), "/", "div" and "%" (as calls with
 // Spark's meaning), text in arithmetic and beside a number in a comparison, a date or timestamp
 // plus make_interval(...), NULL [NOT] IN (subquery), and parenthesized operands of UNION, EXCEPT
-// and INTERSECT. Parameter markers are found by the same reading of the text.
+// and INTERSECT. Parameter markers are found among the same tokens.
 
 #include "testserver/dialect/SparkStatement.h"
 

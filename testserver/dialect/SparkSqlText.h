@@ -20,12 +20,12 @@ namespace TestServer
     /// stands for that character.
     std::string UnescapeSparkString(const std::string& in_body);
 
-    /// The statement's text with every string literal rewritten as a SQLite literal of the same value:
-    /// literals side by side joined into one, raw literals (r'...') taken as written. Back-quoted
-    /// identifiers, comments and all other text pass unchanged. A literal, a back-quoted name or a
-    /// bracketed comment left open is Spark's syntax error (SqlError 42601). in_isQuoteDoubled:
-    /// a quote doubled inside a literal stands for the quote, as Spark 4 reads 'it''s'; Spark 3.5
-    /// reads two literals side by side there ("its").
+    /// The statement's text with every string literal rewritten as a SQLite literal of the same
+    /// value: literals side by side joined into one, raw literals (r'...') taken as written.
+    /// Back-quoted identifiers, comments and all other text pass unchanged. A literal, a
+    /// back-quoted name or a bracketed comment left open is Spark's syntax error (SqlError 42601).
+    /// in_isQuoteDoubled: a quote doubled inside a literal stands for the quote, as Spark 4 reads
+    /// 'it''s'; Spark 3.5 reads two literals side by side there ("its").
     std::string SparkToSqliteText(const SparkStatement& in_statement, bool in_isQuoteDoubled = false);
 
     /// The same, of a text.
