@@ -49,6 +49,10 @@ TEST(SparkSqlTextTest, Rewrites)
           "SELECT -hs2_cast_double('9.2077089343205572E-297'), x1e5, 2e, 'e1', `1e1`" },
         // A zero stays a literal, whose negation keeps the sign: -0e+000 is a negative zero.
         { "SELECT -0e+000, (- 0.00E5), 0e-3 + 1", "SELECT -0.0, (- 0.0), 0.0 + 1" },
+        // A number starts at a point before digits, not after a name or a point; a number's
+        // text runs on as written, a sign past its digits and a raw literal after its point too.
+        { "SELECT .5e3, x.5e3, 1..5e3", "SELECT hs2_cast_double('.5e3'), x.5e3, 1..5e3" },
+        { "SELECT 1x2e+5e3, 1.r'a\\'", "SELECT 1x2e+hs2_cast_double('5e3'), 1.'a\\'" },
     };
     for (const Case& c : cases)
     {
@@ -63,6 +67,28 @@ TEST(SparkSqlTextTest, UnclosedTextIsASyntaxError)
     {
         SCOPED_TRACE(sql);
         EXPECT_THROW(SparkToSqliteText(sql), Talvo::TestServer::SqlError);
+    }
+    // The position is where the literal or the name opens: the line from 1, the column from 0.
+    const struct
+    {
+        const char* m_sql;
+        const char* m_message;
+    } positions[] = {
+        { "SELECT 1,\n  r'open", "[PARSE_SYNTAX_ERROR] Syntax error at or near '''.(line 2, pos 3)" },
+        { "SELECT `a`\n, `open", "[PARSE_SYNTAX_ERROR] Syntax error at or near '`'.(line 2, pos 2)" },
+    };
+    for (const auto& c : positions)
+    {
+        SCOPED_TRACE(c.m_sql);
+        try
+        {
+            SparkToSqliteText(c.m_sql);
+            ADD_FAILURE() << "no error";
+        }
+        catch (const Talvo::TestServer::SqlError& e)
+        {
+            EXPECT_EQ(c.m_message, std::string(e.what()));
+        }
     }
 }
 

@@ -48,6 +48,37 @@ namespace TestServerTranslationFormsTestScope
         }
     }
 
+    // Pieces written one after another make the tokens their joined text reads as, where a piece
+    // runs on from the one before it (a word, a number, a comment, an open literal) or not.
+    TEST(SparkFormsTest, TokenWriterReadsAsItsText)
+    {
+        using Talvo::TestServer::SparkTokens::Lex;
+        using Talvo::TestServer::SparkTokens::Token;
+        const std::pair<const char*, const char*> cases[] = {
+            {"a", "(b)"},   {"a", "b"},         {"1", ".5"},     {"1e", "+5"},   {"1", "e5"},
+            {"x -", "-1"},  {"x /", "*c*/ 1"},  {"r", "'a\\'"},  {"f(a --c", ", 32)\n, b"},
+            {"'open", ")"}, {"`a` ", " \tb"},   {"/* c */", " "}, {"'a'", "'b'"}, {"x", "\n"},
+        };
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.first) + "|" + c.second);
+            Talvo::TestServer::TokenWriter writer;
+            for (const Token& token : Lex(c.first))
+            {
+                writer.Add(token);
+            }
+            writer.Write(c.second);
+            const std::vector<Token> read = Lex(std::string(c.first) + c.second);
+            const std::vector<Token> written = writer.Take();
+            ASSERT_EQ(read.size(), written.size());
+            for (std::size_t i = 0; i < read.size(); ++i)
+            {
+                EXPECT_EQ(read[i].m_kind, written[i].m_kind);
+                EXPECT_EQ(read[i].m_text, written[i].m_text);
+            }
+        }
+    }
+
     TEST(SparkFormsTest, FormsBecomeSqliteForms)
     {
         struct Case
@@ -129,6 +160,10 @@ namespace TestServerTranslationFormsTestScope
              "SELECT hs2_null_in_subquery(NULL IN (SELECT 1)), hs2_null_in_subquery(hs2_cast_integer(NULL, 32) NOT IN (SELECT a FROM t)) FROM u WHERE hs2_null_in_subquery(NULL IN (WITH w AS (SELECT 1) SELECT * FROM w))"},
             {"SELECT a IS NULL IN (SELECT 1), NULL IN (1, 2), 1 + NULL IN (SELECT 1)",
              "SELECT a IS NULL IN (SELECT 1), NULL IN (1, 2), 1 + NULL IN (SELECT 1)"},
+            // Written text that reads as one token with its neighbour: IS between bare operands,
+            // the rest of a cast after a line comment that ends its value.
+            {"SELECT a<=>b FROM t", "SELECT a IS b FROM t"},
+            {"SELECT CAST(x --c\n AS INT) FROM t", "SELECT hs2_cast_integer(x --c, 32) FROM t"},
         };
         for (const Case& c : cases)
         {

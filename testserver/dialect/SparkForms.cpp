@@ -1,6 +1,7 @@
 #include "testserver/dialect/SparkForms.h"
 
 #include "testserver/dialect/SparkOperands.h"
+#include "testserver/dialect/SparkSqlText.h"
 #include "testserver/dialect/SparkTokens.h"
 #include "testserver/dialect/SparkValueForms.h"
 #include "testserver/dialect/SqlError.h"
@@ -23,7 +24,6 @@ namespace
     using SparkTokens::IsPunct;
     using SparkTokens::IsWord;
     using SparkTokens::Kind;
-    using SparkTokens::Lex;
     using SparkTokens::MatchingClose;
     using SparkTokens::NameText;
     using SparkTokens::NextSolid;
@@ -133,8 +133,16 @@ namespace
         }
     }
 
-    std::string Render(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
-                       const SchemaResolver& in_resolver);
+    void Render(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
+                const SchemaResolver& in_resolver, TokenWriter& io_out);
+
+    TokenWriter Rendered(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
+                         const SchemaResolver& in_resolver)
+    {
+        TokenWriter out;
+        Render(in_tokens, in_begin, in_end, in_resolver, out);
+        return out;
+    }
 
     bool IsNamePart(const std::vector<Token>& in_tokens, std::size_t in_index, std::size_t in_end)
     {
@@ -144,7 +152,7 @@ namespace
     // The qualified name at in_at with its catalog and schema written as SQLite's schema, and the
     // index past it; false when the name has no schema part that the resolver knows.
     bool RenderQualifiedName(const std::vector<Token>& in_tokens, std::size_t in_at, std::size_t in_end,
-                             const SchemaResolver& in_resolver, std::string& out_text, std::size_t& out_next)
+                             const SchemaResolver& in_resolver, TokenWriter& io_out, std::size_t& out_next)
     {
         std::vector<std::size_t> parts = {in_at};
         while ((parts.size() < 3) && IsPunct(in_tokens, parts.back() + 1, '.') && (parts.back() + 2 < in_end) &&
@@ -174,10 +182,10 @@ namespace
                 return false;
             }
         }
-        out_text = BackQuoted(schema);
+        io_out.Add(Token{Kind::NAME, BackQuoted(schema)});
         for (std::size_t i = parts[rest] - 1; i <= parts.back(); ++i)
         {
-            out_text += ((i == parts[rest]) && !table.empty()) ? BackQuoted(table) : in_tokens[i].m_text;
+            io_out.Add(((i == parts[rest]) && !table.empty()) ? Token{Kind::NAME, BackQuoted(table)} : in_tokens[i]);
         }
         out_next = parts.back() + 1;
         return true;
@@ -187,7 +195,7 @@ namespace
     // that SQLite would read otherwise. SQLite takes the type's affinity only: DATE, TIMESTAMP,
     // BOOLEAN and DECIMAL make numbers of any text, STRING makes numbers of numeric text.
     bool RenderCast(const std::vector<Token>& in_tokens, std::size_t in_open, std::size_t in_close,
-                    const SchemaResolver& in_resolver, std::string& out_text)
+                    const SchemaResolver& in_resolver, TokenWriter& io_out)
     {
         std::size_t as = std::string::npos;
         std::size_t depth = 0;
@@ -211,10 +219,12 @@ namespace
             }
         }
         const Token& type = in_tokens[typeAt];
-        std::string value = Render(in_tokens, in_open + 1, as, in_resolver);
-        value.erase(value.find_last_not_of(" \t\r\n") + 1);
+        TokenWriter value = Rendered(in_tokens, in_open + 1, as, in_resolver);
+        value.TrimEnd();
         const auto call = [&](const char* in_function, const std::string& in_arguments) {
-            out_text = std::string(in_function) + "(" + value + in_arguments + ")";
+            io_out.Write(std::string(in_function) + "(");
+            io_out.Add(value);
+            io_out.Write(in_arguments + ")");
         };
         if (IsWord(type, "string") || IsWord(type, "varchar") || IsWord(type, "char"))
         {
@@ -228,11 +238,18 @@ namespace
                                            text.size() - std::strlen(SparkOperands::CAST_SOURCE) - 2)
                              : source;
             }
-            out_text = source.empty() ? "CAST(" + value + " AS TEXT)" : "hs2_cast_string(" + value + ", '" + source + "')";
+            if (source.empty())
+            {
+                call("CAST", " AS TEXT");
+            }
+            else
+            {
+                call("hs2_cast_string", ", '" + source + "'");
+            }
         }
         else if (IsWord(type, "binary"))
         {
-            out_text = "CAST(" + value + " AS BLOB)";
+            call("CAST", " AS BLOB");
         }
         else if (IsWord(type, "tinyint") || IsWord(type, "byte"))
         {
@@ -282,10 +299,9 @@ namespace
         return true;
     }
 
-    std::string Render(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
-                       const SchemaResolver& in_resolver)
+    void Render(const std::vector<Token>& in_tokens, std::size_t in_begin, std::size_t in_end,
+                const SchemaResolver& in_resolver, TokenWriter& io_out)
     {
-        std::string out;
         std::size_t i = in_begin;
         while (i < in_end)
         {
@@ -297,7 +313,7 @@ namespace
                 const std::size_t before = PreviousSolid(in_tokens, i - (0 < i ? 1 : 0));
                 if ((0 < i) && (std::string::npos != before) && IsWord(in_tokens[before], "insert"))
                 {
-                    out += token.m_text;
+                    io_out.Add(token);
                     i = next + 1;
                     continue;
                 }
@@ -307,7 +323,7 @@ namespace
             {
                 // INSERT OVERWRITE [TABLE] t: an INSERT INTO t, whose table loses its old rows
                 // after it (QuerySpec::m_overwritten).
-                out += "INTO";
+                io_out.Add(Token{Kind::WORD, "INTO"});
                 i = ((next < in_end) && IsWord(in_tokens[next], "table")) ? next + 1 : i + 1;
                 continue;
             }
@@ -315,15 +331,16 @@ namespace
                 (Kind::STRING == in_tokens[next].m_kind))
             {
                 // A typed literal: its value checked and written in the server's form.
-                out += std::string(IsWord(token, "date") ? "hs2_date_literal(" : "hs2_timestamp_literal(") +
-                       in_tokens[next].m_text + ")";
+                io_out.Write(IsWord(token, "date") ? "hs2_date_literal(" : "hs2_timestamp_literal(");
+                io_out.Add(in_tokens[next]);
+                io_out.Add(Token{Kind::OTHER, ")"});
                 i = next + 1;
                 continue;
             }
             if ((IsWord(token, "left") || IsWord(token, "right")) && IsPunct(in_tokens, next, '('))
             {
                 // SQLite reads LEFT and RIGHT as join keywords only.
-                out += IsWord(token, "left") ? "hs2_left" : "hs2_right";
+                io_out.Add(Token{Kind::WORD, IsWord(token, "left") ? "hs2_left" : "hs2_right"});
                 ++i;
                 continue;
             }
@@ -336,8 +353,11 @@ namespace
                 if ((std::string::npos != close) && (from < close) && (Kind::WORD == in_tokens[field].m_kind) &&
                     IsWord(in_tokens[from], "from"))
                 {
-                    out += "hs2_extract('" + in_tokens[field].m_text + "', " +
-                           Render(in_tokens, NextSolid(in_tokens, from + 1, close), close, in_resolver) + ")";
+                    io_out.Write("hs2_extract(");
+                    io_out.Add(Token{Kind::STRING, "'" + in_tokens[field].m_text + "'"});
+                    io_out.Write(", ");
+                    Render(in_tokens, NextSolid(in_tokens, from + 1, close), close, in_resolver, io_out);
+                    io_out.Add(Token{Kind::OTHER, ")"});
                     i = close + 1;
                     continue;
                 }
@@ -351,8 +371,9 @@ namespace
                 const std::size_t last = OperandEnd(in_tokens, first);
                 if ((first < in_end) && (std::string::npos != last) && (last < in_end))
                 {
-                    const std::string operand = Render(in_tokens, first, last + 1, in_resolver);
-                    out += ("text" == how) ? "CAST(" + operand + " AS TEXT)" : "hs2_compare_number(" + operand + ", " + how + ")";
+                    io_out.Write(("text" == how) ? "CAST(" : "hs2_compare_number(");
+                    Render(in_tokens, first, last + 1, in_resolver, io_out);
+                    io_out.Write(("text" == how) ? " AS TEXT)" : ", " + how + ")");
                     i = last + 1;
                     continue;
                 }
@@ -363,7 +384,7 @@ namespace
             {
                 // range([start,] end[, step]) in FROM: Spark's table of BIGINT ids.
                 const std::size_t close = MatchingClose(in_tokens, next, in_end);
-                std::vector<std::string> arguments;
+                std::vector<TokenWriter> arguments;
                 std::size_t at = next + 1;
                 int depth = 0;
                 for (std::size_t k = next + 1; (std::string::npos != close) && (k <= close); ++k)
@@ -372,18 +393,44 @@ namespace
                     depth -= ((k < close) && IsPunct(in_tokens, k, ')')) ? 1 : 0;
                     if ((k == close) || ((0 == depth) && IsPunct(in_tokens, k, ',')))
                     {
-                        arguments.push_back("(" + Render(in_tokens, at, k, in_resolver) + ")");
+                        arguments.emplace_back();
+                        arguments.back().Add(Token{Kind::OTHER, "("});
+                        Render(in_tokens, at, k, in_resolver, arguments.back());
+                        arguments.back().Add(Token{Kind::OTHER, ")"});
                         at = k + 1;
                     }
                 }
                 if ((std::string::npos != close) && (1 <= arguments.size()) && (arguments.size() <= 3))
                 {
-                    const std::string start = (1 == arguments.size()) ? "0" : arguments[0];
-                    const std::string end = (1 == arguments.size()) ? arguments[0] : arguments[1];
-                    const std::string step = (3 == arguments.size()) ? arguments[2] : "1";
-                    const auto within = [&](const std::string& in_value) {
-                        return "((" + step + " > 0 AND " + in_value + " < " + end + ") OR (" + step + " < 0 AND " + in_value +
-                               " > " + end + "))";
+                    TokenWriter zero;
+                    zero.Add(Token{Kind::OTHER, "0"});
+                    TokenWriter one;
+                    one.Add(Token{Kind::OTHER, "1"});
+                    const TokenWriter& start = (1 == arguments.size()) ? zero : arguments[0];
+                    const TokenWriter& end = (1 == arguments.size()) ? arguments[0] : arguments[1];
+                    const TokenWriter& step = (3 == arguments.size()) ? arguments[2] : one;
+                    const auto within = [&](const TokenWriter& in_value, bool in_isNext) {
+                        const auto value = [&]() {
+                            io_out.Add(in_value);
+                            if (in_isNext)
+                            {
+                                io_out.Write(" + ");
+                                io_out.Add(step);
+                            }
+                        };
+                        io_out.Write("((");
+                        io_out.Add(step);
+                        io_out.Write(" > 0 AND ");
+                        value();
+                        io_out.Write(" < ");
+                        io_out.Add(end);
+                        io_out.Write(") OR (");
+                        io_out.Add(step);
+                        io_out.Write(" < 0 AND ");
+                        value();
+                        io_out.Write(" > ");
+                        io_out.Add(end);
+                        io_out.Write("))");
                     };
                     const std::size_t after = NextSolid(in_tokens, close + 1, in_end);
                     static const char* const JOINS[] = {"join", "left", "right", "inner", "outer", "full", "cross",
@@ -394,9 +441,17 @@ namespace
                     const bool hasAlias = (after < in_end) && !isJoinWord &&
                                           (IsWord(in_tokens[after], "as") || (Kind::NAME == in_tokens[after].m_kind) ||
                                            ((Kind::WORD == in_tokens[after].m_kind) && !IsClauseWord(in_tokens[after])));
-                    out += "(WITH RECURSIVE hs2_range(id) AS (SELECT " + start + " WHERE " + within(start) +
-                           " UNION ALL SELECT id + " + step + " FROM hs2_range WHERE " + within("id + " + step) +
-                           ") SELECT id FROM hs2_range)" + (hasAlias ? "" : " AS `range`");
+                    TokenWriter id;
+                    id.Add(Token{Kind::WORD, "id"});
+                    io_out.Write("(WITH RECURSIVE hs2_range(id) AS (SELECT ");
+                    io_out.Add(start);
+                    io_out.Write(" WHERE ");
+                    within(start, false);
+                    io_out.Write(" UNION ALL SELECT id + ");
+                    io_out.Add(step);
+                    io_out.Write(" FROM hs2_range WHERE ");
+                    within(id, true);
+                    io_out.Write(hasAlias ? ") SELECT id FROM hs2_range)" : ") SELECT id FROM hs2_range) AS `range`");
                     i = close + 1;
                     continue;
                 }
@@ -423,7 +478,9 @@ namespace
                 if (type.empty() && isMarker)
                 {
                     // A bound value is a literal of its value.
-                    out += "hs2_typeof(" + Render(in_tokens, next + 1, close, in_resolver) + ")";
+                    io_out.Write("hs2_typeof(");
+                    Render(in_tokens, next + 1, close, in_resolver, io_out);
+                    io_out.Add(Token{Kind::OTHER, ")"});
                     i = close + 1;
                     continue;
                 }
@@ -437,43 +494,159 @@ namespace
                     throw SqlError("0A000", 0, "The test server does not know the type of the argument of \"" + call + "\".");
                 }
                 // The argument stays in the text, unread, so an aggregate in it still groups.
-                out += "CASE WHEN 0 THEN (" + Render(in_tokens, next + 1, close, in_resolver) + ") ELSE '" + type + "' END";
+                io_out.Write("CASE WHEN 0 THEN (");
+                Render(in_tokens, next + 1, close, in_resolver, io_out);
+                io_out.Write(") ELSE '" + type + "' END");
                 i = close + 1;
                 continue;
             }
             if (IsWord(token, "cast") && IsPunct(in_tokens, next, '('))
             {
                 const std::size_t close = MatchingClose(in_tokens, next, in_end);
-                std::string cast;
+                TokenWriter cast;
                 if ((std::string::npos != close) && RenderCast(in_tokens, next, close, in_resolver, cast))
                 {
-                    out += cast;
+                    io_out.Add(cast);
                     i = close + 1;
                     continue;
                 }
             }
             std::size_t after = 0;
-            std::string name;
             const bool isNameStart = (0 == i) || !IsPunct(in_tokens, i - 1, '.');
-            if (in_resolver && isNameStart && IsNamePart(in_tokens, i, in_end) &&
-                RenderQualifiedName(in_tokens, i, in_end, in_resolver, name, after))
+            if (in_resolver && isNameStart && IsNamePart(in_tokens, i, in_end))
             {
-                out += name;
-                i = after;
-                continue;
+                TokenWriter name;
+                if (RenderQualifiedName(in_tokens, i, in_end, in_resolver, name, after))
+                {
+                    io_out.Add(name);
+                    i = after;
+                    continue;
+                }
             }
-            out += token.m_text;
+            io_out.Add(token);
             ++i;
         }
-        return out;
     }
 }
 }
 
-    std::size_t FindParameterMarker(const std::string& in_sql)
+    void TokenWriter::Add(const SparkTokens::Token& in_token)
+    {
+        const std::string& text = in_token.m_text;
+        const auto isWordChar = [](char in_c) { return std::isalnum(static_cast<unsigned char>(in_c)) || ('_' == in_c); };
+        if (((SparkTokens::Kind::OTHER == in_token.m_kind) && (1 < text.size()) &&
+             !std::isdigit(static_cast<unsigned char>(text[0]))) ||
+            ((SparkTokens::Kind::WORD == in_token.m_kind) && !(isWordChar(text[0]) && isWordChar(text.back()))))
+        {
+            // A rewrite's token of several ("-1", " IS ").
+            Write(text);
+            return;
+        }
+        if (!m_tokens.empty())
+        {
+            SparkTokens::Token& last = m_tokens.back();
+            const auto isBlank = [](const SparkTokens::Token& in_t) {
+                return (SparkTokens::Kind::SPACE == in_t.m_kind) && std::isspace(static_cast<unsigned char>(in_t.m_text[0]));
+            };
+            if (isBlank(last) && isBlank(in_token))
+            {
+                last.m_text += in_token.m_text;
+                return;
+            }
+            m_isJoined = m_isJoined || JoinsWith(last, in_token);
+        }
+        m_tokens.push_back(in_token);
+    }
+
+    void TokenWriter::Add(const TokenWriter& in_other)
+    {
+        for (const SparkTokens::Token& token : in_other.m_tokens)
+        {
+            Add(token);
+        }
+        m_isJoined = m_isJoined || in_other.m_isJoined;
+    }
+
+    void TokenWriter::Write(const std::string& in_fragment)
+    {
+        for (const SparkTokens::Token& token : SparkTokens::Lex(in_fragment))
+        {
+            Add(token);
+        }
+    }
+
+    void TokenWriter::TrimEnd()
+    {
+        while (!m_tokens.empty())
+        {
+            std::string& text = m_tokens.back().m_text;
+            const std::size_t last = text.find_last_not_of(" \t\r\n");
+            if (std::string::npos != last)
+            {
+                text.erase(last + 1);
+                return;
+            }
+            m_tokens.pop_back();
+        }
+    }
+
+    std::vector<SparkTokens::Token> TokenWriter::Take()
+    {
+        if (!m_isJoined)
+        {
+            return std::move(m_tokens);
+        }
+        std::string text;
+        for (const SparkTokens::Token& token : m_tokens)
+        {
+            text += token.m_text;
+        }
+        return SparkTokens::Lex(text);
+    }
+
+    bool TokenWriter::JoinsWith(const SparkTokens::Token& in_last, const SparkTokens::Token& in_next)
+    {
+        using SparkTokens::Kind;
+        const std::string& last = in_last.m_text;
+        const char next = in_next.m_text[0];
+        const auto isWordChar = [](char in_c) { return std::isalnum(static_cast<unsigned char>(in_c)) || ('_' == in_c); };
+        if (std::isspace(static_cast<unsigned char>(next)) && (Kind::SPACE != in_next.m_kind))
+        {
+            return true;
+        }
+        switch (in_last.m_kind)
+        {
+            case Kind::SPACE:
+                if (0 == last.rfind("--", 0))
+                {
+                    return '\n' != next;
+                }
+                if (0 == last.rfind("/*", 0))
+                {
+                    return !IsClosed(in_last);
+                }
+                return std::isspace(static_cast<unsigned char>(next));
+            case Kind::STRING:
+            case Kind::NAME:
+                return !IsClosed(in_last);
+            case Kind::WORD:
+                return isWordChar(next) || ((1 == last.size()) && (('r' == last[0]) || ('R' == last[0])) &&
+                                            (('\'' == next) || ('"' == next)));
+            case Kind::OTHER:
+                if (std::isdigit(static_cast<unsigned char>(last[0])))
+                {
+                    return isWordChar(next) || ('.' == next) ||
+                           ((('e' == last.back()) || ('E' == last.back())) && (('+' == next) || ('-' == next)));
+                }
+                return (("-" == last) && ('-' == next)) || (("/" == last) && ('*' == next));
+        }
+        return true;
+    }
+
+    std::size_t FindParameterMarker(const std::vector<SparkTokens::Token>& in_tokens)
     {
         std::size_t at = 0;
-        for (const SparkTokens::Token& token : SparkTokens::Lex(in_sql))
+        for (const SparkTokens::Token& token : in_tokens)
         {
             if ((SparkTokens::Kind::OTHER == token.m_kind) && ("?" == token.m_text))
             {
@@ -484,22 +657,37 @@ namespace
         return std::string::npos;
     }
 
-    void RefuseUnboundMarkers(const std::string& in_sql, const std::string& in_version)
+    std::size_t FindParameterMarker(const std::string& in_sql)
     {
-        const std::size_t at = FindParameterMarker(in_sql);
+        return FindParameterMarker(SparkStatement(in_sql).Tokens());
+    }
+
+    void RefuseUnboundMarkers(const SparkStatement& in_statement, const std::string& in_version)
+    {
+        const std::size_t at = FindParameterMarker(in_statement.Tokens());
         if (std::string::npos == at)
         {
             return;
         }
+        // The line and the position of the marker, from the tokens before it.
         std::size_t line = 1;
         std::size_t lineStart = 0;
-        for (std::size_t i = 0; i < at; ++i)
+        std::size_t offset = 0;
+        for (const SparkTokens::Token& token : in_statement.Tokens())
         {
-            if ('\n' == in_sql[i])
+            if (offset >= at)
             {
-                ++line;
-                lineStart = i + 1;
+                break;
             }
+            for (std::size_t i = 0; i < token.m_text.size(); ++i)
+            {
+                if ('\n' == token.m_text[i])
+                {
+                    ++line;
+                    lineStart = offset + i + 1;
+                }
+            }
+            offset += token.m_text.size();
         }
         const std::string pos = std::to_string(at - lineStart);
         if (VersionNumber(in_version) < 305)
@@ -514,9 +702,14 @@ namespace
                            std::to_string(line) + " pos " + pos);
     }
 
-    std::string SparkFormsToSqlite(const std::string& in_sql, const SchemaResolver& in_resolver)
+    void RefuseUnboundMarkers(const std::string& in_sql, const std::string& in_version)
     {
-        std::vector<SparkTokens::Token> tokens = SparkTokens::Lex(in_sql);
+        RefuseUnboundMarkers(SparkStatement(in_sql), in_version);
+    }
+
+    void SparkFormsToSqlite(SparkStatement& io_statement, const SchemaResolver& in_resolver)
+    {
+        std::vector<SparkTokens::Token> tokens = io_statement.Tokens();
         SparkTokens::RefuseDeepNesting(tokens);
         // current_date(), current_timestamp() and now(): SQLite knows the first two without
         // brackets only.
@@ -560,7 +753,25 @@ namespace
         RewriteValueForms(tokens);
         FormsText::RewriteProducts(tokens);
         FormsText::RewriteParenthesizedSetOperands(tokens);
-        return FormsText::Render(tokens, 0, tokens.size(), in_resolver);
+        TokenWriter out;
+        FormsText::Render(tokens, 0, tokens.size(), in_resolver, out);
+        std::vector<SparkTokens::Token> rendered = out.Take();
+        const auto isSameToken = [](const SparkTokens::Token& in_a, const SparkTokens::Token& in_b) {
+            return (in_a.m_kind == in_b.m_kind) && (in_a.m_text == in_b.m_text);
+        };
+        const bool isSame = std::equal(rendered.begin(), rendered.end(), io_statement.Tokens().begin(),
+                                       io_statement.Tokens().end(), isSameToken);
+        if (!isSame)
+        {
+            io_statement.Assign(std::move(rendered));
+        }
+    }
+
+    std::string SparkFormsToSqlite(const std::string& in_sql, const SchemaResolver& in_resolver)
+    {
+        SparkStatement statement(in_sql);
+        SparkFormsToSqlite(statement, in_resolver);
+        return statement.Text();
     }
 }
 }

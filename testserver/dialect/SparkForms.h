@@ -4,18 +4,47 @@
 // EXTRACT(field FROM value), LEFT(...) and RIGHT(...), "/", "div" and "%" (as calls with
 // Spark's meaning), text in arithmetic and beside a number in a comparison, a date or timestamp
 // plus make_interval(...), NULL [NOT] IN (subquery), and parenthesized operands of UNION, EXCEPT
-// and INTERSECT. Parameter markers are found by the same reading of the text.
+// and INTERSECT. Parameter markers are found among the same tokens.
+
+#include "testserver/dialect/SparkStatement.h"
 
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Talvo
 {
 namespace TestServer
 {
-    /// The offset of the first "?" outside string literals, back-quoted names and comments, or
-    /// npos when the text holds none.
+    /// A token stream written piece by piece: tokens of the statement and the server's own
+    /// fragments. Blanks beside blanks become one token; where a piece would read as one token
+    /// with the one before it (a word against a word, "-" against "-", text after a line comment),
+    /// Take reads the whole again from its text, so the stream is always what its text reads as.
+    class TokenWriter
+    {
+    public:
+        void Add(const SparkTokens::Token& in_token);
+        void Add(const TokenWriter& in_other);
+
+        /// A fragment of the server's own text, in its tokens.
+        void Write(const std::string& in_fragment);
+
+        /// Drops the blanks (space, tab, CR, LF) at the end.
+        void TrimEnd();
+
+        std::vector<SparkTokens::Token> Take();
+
+    private:
+        static bool JoinsWith(const SparkTokens::Token& in_last, const SparkTokens::Token& in_next);
+
+        std::vector<SparkTokens::Token> m_tokens;
+        bool m_isJoined = false;
+    };
+
+    /// The offset in the text of the first "?" outside string literals, back-quoted names and
+    /// comments, or npos when the statement holds none.
+    std::size_t FindParameterMarker(const std::vector<SparkTokens::Token>& in_tokens);
     std::size_t FindParameterMarker(const std::string& in_sql);
 
     /// Refuses a statement holding a parameter marker when the request carries no parameters, as
@@ -23,6 +52,7 @@ namespace TestServer
     /// unbound parameter: _N. ...; line L pos P" (N the marker's offset in the text), before it
     /// its parser's 42601 "[PARSE_SYNTAX_ERROR] Syntax error at or near '?'.(line L, pos P)"; the
     /// line counted from 1 and the position from 0 within it.
+    void RefuseUnboundMarkers(const SparkStatement& in_statement, const std::string& in_version);
     void RefuseUnboundMarkers(const std::string& in_sql, const std::string& in_version);
 
     /// Finds the SQLite schema of a server schema (of the current catalog when in_catalog is
@@ -33,11 +63,14 @@ namespace TestServer
                                               const std::string& in_table, std::string& out_sqliteSchema,
                                               std::string& out_table)>;
 
-    /// in_sql (Spark text) with the forms above rewritten, and with the schema of a qualified
-    /// name (catalog.schema.table, or schema.table when the schema exists) written as SQLite's
-    /// schema when in_resolver is given; every other text passes unchanged. The result is still
-    /// Spark text: SparkToSqliteText turns its literals into SQLite's. Text nested too deep is
-    /// refused (SparkTokens::RefuseDeepNesting).
+    /// Rewrites the forms above in io_statement (Spark text), and the schema of a qualified name
+    /// (catalog.schema.table, or schema.table when the schema exists) as SQLite's schema when
+    /// in_resolver is given; every other token stays as it is. The result is still Spark text:
+    /// SparkToSqliteText turns its literals into SQLite's. Text nested too deep is refused
+    /// (SparkTokens::RefuseDeepNesting).
+    void SparkFormsToSqlite(SparkStatement& io_statement, const SchemaResolver& in_resolver = SchemaResolver());
+
+    /// The same, of a text.
     std::string SparkFormsToSqlite(const std::string& in_sql, const SchemaResolver& in_resolver = SchemaResolver());
 }
 }

@@ -1,5 +1,6 @@
 #include "testserver/dialect/SparkSqlText.h"
 
+#include "testserver/dialect/SparkStatement.h"
 #include "testserver/dialect/SqlError.h"
 
 #include <cctype>
@@ -162,6 +163,45 @@ namespace
 
 }
 
+    bool IsClosed(const SparkTokens::Token& in_token)
+    {
+        const std::string& text = in_token.m_text;
+        switch (in_token.m_kind)
+        {
+            case SparkTokens::Kind::STRING:
+                if (('r' == text[0]) || ('R' == text[0]))
+                {
+                    return (text.size() >= 3) && (text.back() == text[1]);
+                }
+                for (size_t j = 1; j < text.size(); j += ('\\' == text[j]) ? 2 : 1)
+                {
+                    if (text[j] == text[0])
+                    {
+                        return true;
+                    }
+                }
+                return false;
+            case SparkTokens::Kind::NAME:
+                for (size_t j = 1; j < text.size(); ++j)
+                {
+                    if ('`' == text[j])
+                    {
+                        if ((j + 1 < text.size()) && ('`' == text[j + 1]))
+                        {
+                            ++j;
+                            continue;
+                        }
+                        return true;
+                    }
+                }
+                return false;
+            case SparkTokens::Kind::SPACE:
+                return (0 != text.rfind("/*", 0)) || ((text.size() >= 4) && (0 == text.compare(text.size() - 2, 2, "*/")));
+            default:
+                return true;
+        }
+    }
+
     bool IsBeyondDouble(const std::string& in_number)
     {
         if (std::string::npos != in_number.find_first_of("eE"))
@@ -274,8 +314,59 @@ std::string UnescapeSparkString(const std::string& in_body)
     return value;
 }
 
-std::string SparkToSqliteText(const std::string& in_sql, bool in_isQuoteDoubled)
+namespace
 {
+    // Writes the number that starts at in_at (its type suffix read) in SQLite's terms, and
+    // returns the index past it.
+    size_t AppendNumber(const std::string& in_text, size_t in_at, std::string& io_out)
+    {
+        const size_t end = NumberEnd(in_text, in_at);
+        const std::string number = in_text.substr(in_at, end - in_at);
+        const size_t suffix = NumberSuffix(in_text, end);
+        if (0 != suffix)
+        {
+            // 1L, 2S, 3Y, 4BD keep their digits; 1D and 1F are floating, as "1e0" is here.
+            const char type = static_cast<char>(std::toupper(static_cast<unsigned char>(in_text[end])));
+            const bool isFloating = (('D' == type) || ('F' == type)) && (1 == suffix);
+            io_out += number + ((isFloating && (std::string::npos == number.find_first_of(".eE"))) ? "e0" : "");
+            return end + suffix;
+        }
+        if (IsBeyondDouble(number))
+        {
+            // A sign that cannot be a subtraction ("(-", ", -", "= -") belongs to the value.
+            const size_t sign = io_out.find_last_not_of(" \t\r\n");
+            const size_t before = (std::string::npos == sign || 0 == sign) ? std::string::npos
+                                                                           : io_out.find_last_not_of(" \t\r\n", sign - 1);
+            const bool isNegative = (std::string::npos != sign) && ('-' == io_out[sign]) &&
+                ((std::string::npos == before) || (std::string::npos != std::string("(,=<>").find(io_out[before])));
+            if (isNegative)
+            {
+                io_out.erase(sign);
+            }
+            io_out += SqliteLiteral((isNegative ? "-" : "") + number);
+        }
+        else if (std::string::npos != number.find_first_of("eE"))
+        {
+            // SQLite's own reading rounds some floating literals to a neighbouring double. A
+            // zero it reads exactly, and only its negation of a literal keeps the sign of -0e0.
+            const std::string mantissa = number.substr(0, number.find_first_of("eE"));
+            const bool isZero = std::string::npos == mantissa.find_first_of("123456789");
+            io_out += isZero ? std::string("0.0") : "hs2_cast_double('" + number + "')";
+        }
+        else
+        {
+            io_out += number;
+        }
+        return end;
+    }
+}
+
+namespace
+{
+    // The same reading, character by character, of a text whose numbers run into other text in
+    // a way the tokens do not show ("1.r'x'", "1x2e+5").
+    std::string ScannedSqliteText(const std::string& in_sql, bool in_isQuoteDoubled)
+    {
     std::string out;
     out.reserve(in_sql.size());
     size_t i = 0;
@@ -358,45 +449,7 @@ std::string SparkToSqliteText(const std::string& in_sql, bool in_isQuoteDoubled)
                  ((0 == i) || !(std::isalnum(static_cast<unsigned char>(in_sql[i - 1])) || '_' == in_sql[i - 1] ||
                                 '.' == in_sql[i - 1])))
         {
-            size_t end = NumberEnd(in_sql, i);
-            const std::string number = in_sql.substr(i, end - i);
-            const size_t suffix = NumberSuffix(in_sql, end);
-            if (0 != suffix)
-            {
-                // 1L, 2S, 3Y, 4BD keep their digits; 1D and 1F are floating, as "1e0" is here.
-                const char type = static_cast<char>(std::toupper(static_cast<unsigned char>(in_sql[end])));
-                const bool isFloating = (('D' == type) || ('F' == type)) && (1 == suffix);
-                out += number + ((isFloating && (std::string::npos == number.find_first_of(".eE"))) ? "e0" : "");
-                i = end + suffix;
-                continue;
-            }
-            if (IsBeyondDouble(number))
-            {
-                // A sign that cannot be a subtraction ("(-", ", -", "= -") belongs to the value.
-                const size_t sign = out.find_last_not_of(" \t\r\n");
-                const size_t before = (std::string::npos == sign || 0 == sign) ? std::string::npos
-                                                                               : out.find_last_not_of(" \t\r\n", sign - 1);
-                const bool isNegative = (std::string::npos != sign) && ('-' == out[sign]) &&
-                    ((std::string::npos == before) || (std::string::npos != std::string("(,=<>").find(out[before])));
-                if (isNegative)
-                {
-                    out.erase(sign);
-                }
-                out += SqliteLiteral((isNegative ? "-" : "") + number);
-            }
-            else if (std::string::npos != number.find_first_of("eE"))
-            {
-                // SQLite's own reading rounds some floating literals to a neighbouring double. A
-                // zero it reads exactly, and only its negation of a literal keeps the sign of -0e0.
-                const std::string mantissa = number.substr(0, number.find_first_of("eE"));
-                const bool isZero = std::string::npos == mantissa.find_first_of("123456789");
-                out += isZero ? std::string("0.0") : "hs2_cast_double('" + number + "')";
-            }
-            else
-            {
-                out += number;
-            }
-            i = end;
+            i = AppendNumber(in_sql, i, out);
         }
         else
         {
@@ -405,6 +458,115 @@ std::string SparkToSqliteText(const std::string& in_sql, bool in_isQuoteDoubled)
         }
     }
     return out;
+}
+}
+
+std::string SparkToSqliteText(const SparkStatement& in_statement, bool in_isQuoteDoubled)
+{
+    using SparkTokens::Kind;
+    using SparkTokens::Token;
+    const std::vector<Token>& tokens = in_statement.Tokens();
+    const auto isWordChar = [](char in_c) { return IsWordChar(in_c) || ('.' == in_c); };
+    // The error of a token left open, at the offset where it opened (in_extra past its start).
+    const auto throwUnclosed = [&](size_t in_index, size_t in_extra, bool in_isComment) {
+        std::string head;
+        for (size_t k = 0; k < in_index; ++k)
+        {
+            head += tokens[k].m_text;
+        }
+        head += tokens[in_index].m_text;
+        ThrowUnclosed(head, head.size() - tokens[in_index].m_text.size() + in_extra, in_isComment);
+    };
+    std::string out;
+    size_t k = 0;
+    while (k < tokens.size())
+    {
+        const Token& token = tokens[k];
+        const std::string& text = token.m_text;
+        const char before = (0 == k) ? ' ' : tokens[k - 1].m_text.back();
+        if (Kind::STRING == token.m_kind)
+        {
+            // Literals side by side are one, as Spark reads them: 'it' 's' is "its", and so is
+            // 'it''s' before Spark 4, which reads a doubled quote as the quote.
+            std::string value;
+            size_t at = k;
+            bool wasRaw = false;
+            while (true)
+            {
+                const std::string& literal = tokens[at].m_text;
+                const bool isRaw = ('r' == literal[0]) || ('R' == literal[0]);
+                const char quote = literal[isRaw ? 1 : 0];
+                if (in_isQuoteDoubled && (at != k) && !isRaw && !wasRaw && (Kind::STRING == tokens[at - 1].m_kind) &&
+                    (tokens[at - 1].m_text.back() == quote))
+                {
+                    value += quote;
+                }
+                if (!IsClosed(tokens[at]))
+                {
+                    throwUnclosed(at, isRaw ? 1 : 0, false);
+                }
+                wasRaw = isRaw;
+                const std::string body = literal.substr(isRaw ? 2 : 1, literal.size() - (isRaw ? 3 : 2));
+                value += isRaw ? body : UnescapeSparkString(body);
+                size_t next = at + 1;
+                if ((next < tokens.size()) && (Kind::SPACE == tokens[next].m_kind) &&
+                    (std::string::npos == tokens[next].m_text.find_first_not_of(" \t\r\n")))
+                {
+                    ++next;
+                }
+                if ((next >= tokens.size()) || (Kind::STRING != tokens[next].m_kind))
+                {
+                    break;
+                }
+                at = next;
+            }
+            out += SqliteLiteral(value);
+            k = at + 1;
+            continue;
+        }
+        if (!IsClosed(token))
+        {
+            throwUnclosed(k, 0, Kind::SPACE == token.m_kind);
+        }
+        const bool isNumber = (Kind::OTHER == token.m_kind) && std::isdigit(static_cast<unsigned char>(text[0]));
+        const bool isPointNumber = ("." == text) && (k + 1 < tokens.size()) && (Kind::OTHER == tokens[k + 1].m_kind) &&
+                                   std::isdigit(static_cast<unsigned char>(tokens[k + 1].m_text[0]));
+        if ((isNumber || isPointNumber) && !isWordChar(before))
+        {
+            const std::string number = isPointNumber ? "." + tokens[k + 1].m_text : text;
+            const size_t end = AppendNumber(number, 0, out);
+            const std::string rest = number.substr(end);
+            if (std::string::npos != rest.find_first_of("+-"))
+            {
+                return ScannedSqliteText(in_statement.Text(), in_isQuoteDoubled);
+            }
+            out += rest;
+            k += isPointNumber ? 2 : 1;
+        }
+        else
+        {
+            if (isNumber && (std::string::npos != text.find_first_of("+-")))
+            {
+                return ScannedSqliteText(in_statement.Text(), in_isQuoteDoubled);
+            }
+            out += text;
+            ++k;
+        }
+        // A number ending in ".r" before a literal: the text reads a raw literal there.
+        const std::string& last = tokens[k - 1].m_text;
+        if ((Kind::OTHER == tokens[k - 1].m_kind) && std::isdigit(static_cast<unsigned char>(last[0])) && (k < tokens.size()) &&
+            (Kind::STRING == tokens[k].m_kind) && (last.size() >= 2) && ('.' == last[last.size() - 2]) &&
+            (('r' == last.back()) || ('R' == last.back())))
+        {
+            return ScannedSqliteText(in_statement.Text(), in_isQuoteDoubled);
+        }
+    }
+    return out;
+}
+
+std::string SparkToSqliteText(const std::string& in_sql, bool in_isQuoteDoubled)
+{
+    return SparkToSqliteText(SparkStatement(in_sql), in_isQuoteDoubled);
 }
 }
 }

@@ -4,6 +4,9 @@
 // with doubled back quotes. SQLite's own rules differ (no backslash escapes, double quotes for
 // identifiers), so without this a literal the driver quoted would mean something else here.
 
+#include "testserver/dialect/SparkStatement.h"
+#include "testserver/dialect/SparkTokens.h"
+
 #include <string>
 
 namespace Talvo
@@ -17,13 +20,20 @@ namespace TestServer
     /// stands for that character.
     std::string UnescapeSparkString(const std::string& in_body);
 
-    /// The statement with every string literal rewritten as a SQLite literal of the same value:
-    /// literals side by side joined into one, raw literals (r'...') taken as written. Back-quoted
-    /// identifiers, comments and all other text pass unchanged. A literal, a back-quoted name or a
-    /// bracketed comment left open is Spark's syntax error (SqlError 42601). in_isQuoteDoubled:
-    /// a quote doubled inside a literal stands for the quote, as Spark 4 reads 'it''s'; Spark 3.5
-    /// reads two literals side by side there ("its").
+    /// The statement's text with every string literal rewritten as a SQLite literal of the same
+    /// value: literals side by side joined into one, raw literals (r'...') taken as written.
+    /// Back-quoted identifiers, comments and all other text pass unchanged. A literal, a
+    /// back-quoted name or a bracketed comment left open is Spark's syntax error (SqlError 42601).
+    /// in_isQuoteDoubled: a quote doubled inside a literal stands for the quote, as Spark 4 reads
+    /// 'it''s'; Spark 3.5 reads two literals side by side there ("its").
+    std::string SparkToSqliteText(const SparkStatement& in_statement, bool in_isQuoteDoubled = false);
+
+    /// The same, of a text.
     std::string SparkToSqliteText(const std::string& in_sql, bool in_isQuoteDoubled = false);
+
+    /// False for a literal, a back-quoted name or a bracketed comment left open (which runs to
+    /// the end of the text).
+    bool IsClosed(const SparkTokens::Token& in_token);
 
     /// Whether a number literal's text (digits, a point, no sign) is exact past what a double
     /// holds: a decimal of more than 15 significant digits, or an integer beyond 64 bits.

@@ -1,8 +1,10 @@
 #include "testserver/dialect/SparkTypes.h"
 
 #include "testserver/dialect/SparkExpressionNamer.h"
+#include "testserver/dialect/SparkForms.h"
 #include "testserver/dialect/SparkOperands.h"
 #include "testserver/dialect/SparkSqlText.h"
+#include "testserver/dialect/SparkStatement.h"
 #include "testserver/dialect/SparkTokens.h"
 #include "testserver/dialect/SqlError.h"
 
@@ -27,7 +29,6 @@ namespace
     using SparkTokens::IsPunct;
     using SparkTokens::IsWord;
     using SparkTokens::Kind;
-    using SparkTokens::Lex;
     using SparkTokens::MatchingClose;
     using SparkTokens::MatchingOpen;
     using SparkTokens::NameText;
@@ -1752,23 +1753,65 @@ namespace
         return in_end;
     }
 
+    // The first in_count characters of the statement past its leading blanks.
+    std::string HeadOf(const std::vector<Token>& in_tokens, std::size_t in_count)
+    {
+        std::string head;
+        for (std::size_t i = 0; (i < in_tokens.size()) && (head.size() < in_count); ++i)
+        {
+            const std::string& text = in_tokens[i].m_text;
+            const std::size_t start = head.empty() ? text.find_first_not_of(" \t\r\n") : 0;
+            if (std::string::npos != start)
+            {
+                head += text.substr(start, in_count - head.size());
+            }
+        }
+        return SparkTokens::LowerCase(head);
+    }
+
     // Only a query has result columns and is read for its date arithmetic: a long INSERT is not
     // read again.
-    bool IsQueryText(const std::string& in_sql)
+    bool IsQueryHead(const std::string& in_head)
     {
-        const std::size_t start = in_sql.find_first_not_of(" \t\r\n");
-        const std::string head = SparkTokens::LowerCase(in_sql.substr((std::string::npos == start) ? in_sql.size() : start, 6));
-        return (0 == head.compare(0, 6, "select")) || (0 == head.compare(0, 4, "with")) || ('-' == head[0]) ||
-               ('/' == head[0]) || ('(' == head[0]);
+        return (0 == in_head.compare(0, 6, "select")) || (0 == in_head.compare(0, 4, "with")) || ('-' == in_head[0]) ||
+               ('/' == in_head[0]) || ('(' == in_head[0]);
+    }
+
+    // What the statement holds anywhere, literals and comments too: whether the typing may have
+    // anything to do (no word runs across two tokens, and "in" stands beside no name's character
+    // in another token).
+    struct Holdings
+    {
+        bool m_isSelect = false;
+        bool m_isWork = false;
+    };
+
+    Holdings HoldingsOf(const std::vector<Token>& in_tokens)
+    {
+        const auto isNamePart = [](char in_c) { return std::isalnum(static_cast<unsigned char>(in_c)) || ('_' == in_c); };
+        Holdings holdings;
+        for (const Token& token : in_tokens)
+        {
+            const std::string lower = SparkTokens::LowerCase(token.m_text);
+            holdings.m_isSelect = holdings.m_isSelect || (std::string::npos != lower.find("select"));
+            bool isWork = (std::string::npos != lower.find_first_of("+-*<>=")) || (std::string::npos != lower.find("cast")) ||
+                          (std::string::npos != lower.find("typeof"));
+            for (std::size_t at = lower.find("in"); !isWork && (std::string::npos != at); at = lower.find("in", at + 1))
+            {
+                isWork = ((0 == at) || !isNamePart(lower[at - 1])) && ((at + 2 >= lower.size()) || !isNamePart(lower[at + 2]));
+            }
+            holdings.m_isWork = holdings.m_isWork || isWork;
+        }
+        return holdings;
     }
 
     // The tokens from in_begin to in_end with each date sum of in_edits (nested or apart, never
     // overlapping otherwise) written as its call: date_add(date, days) or date_sub(date, days), and
     // each text operand marked; in_inside the text operand whose tokens these are.
-    std::string WithOperandEdits(const std::vector<Token>& in_tokens, const std::vector<OperandEdit>& in_edits,
-                              std::size_t in_begin, std::size_t in_end, const OperandEdit* in_inside = nullptr)
+    void AppendWithOperandEdits(const std::vector<Token>& in_tokens, const std::vector<OperandEdit>& in_edits,
+                                std::size_t in_begin, std::size_t in_end, const OperandEdit* in_inside,
+                                TokenWriter& io_out)
     {
-        std::string out;
         std::size_t at = in_begin;
         while (at < in_end)
         {
@@ -1783,23 +1826,36 @@ namespace
             }
             if (!outer)
             {
-                out += in_tokens[at++].m_text;
+                io_out.Add(in_tokens[at++]);
                 continue;
             }
-            const std::string left = WithOperandEdits(in_tokens, in_edits, outer->m_begin, outer->m_leftEnd,
-                                                   outer->m_function ? nullptr : outer);
             if (!outer->m_function)
             {
-                out += outer->m_marker + left;
+                // The marker is a comment of its own.
+                io_out.Add(Token{Kind::SPACE, outer->m_marker});
+                AppendWithOperandEdits(in_tokens, in_edits, outer->m_begin, outer->m_leftEnd, outer, io_out);
                 at = outer->m_end;
                 continue;
             }
-            const std::string right = WithOperandEdits(in_tokens, in_edits, outer->m_rightAt, outer->m_end);
-            out += std::string(outer->m_function) + "(" +
-                   (outer->m_isSwapped ? right + ", " + left : left + ", " + right) + ")";
+            io_out.Add(Token{Kind::WORD, outer->m_function});
+            io_out.Add(Token{Kind::OTHER, "("});
+            const auto appendOperand = [&](bool in_isLeft) {
+                if (in_isLeft)
+                {
+                    AppendWithOperandEdits(in_tokens, in_edits, outer->m_begin, outer->m_leftEnd, nullptr, io_out);
+                }
+                else
+                {
+                    AppendWithOperandEdits(in_tokens, in_edits, outer->m_rightAt, outer->m_end, nullptr, io_out);
+                }
+            };
+            appendOperand(!outer->m_isSwapped);
+            io_out.Add(Token{Kind::OTHER, ","});
+            io_out.Add(Token{Kind::SPACE, " "});
+            appendOperand(outer->m_isSwapped);
+            io_out.Add(Token{Kind::OTHER, ")"});
             at = outer->m_end;
         }
-        return out;
     }
 
     bool IsSetOperation(const std::vector<Token>& in_tokens, std::size_t in_index)
@@ -1890,8 +1946,8 @@ namespace
         bool m_isPlain = true;
     };
 
-    std::vector<Item> QueryItems(const Scope& in_scope, std::size_t in_begin, std::size_t in_end, const std::string& in_prefix,
-                                 const std::vector<Cte>& in_ctes, int in_depth);
+    std::vector<Item> QueryItems(const Scope& in_scope, std::size_t in_begin, std::size_t in_end,
+                                 const std::vector<Token>& in_prefix, const std::vector<Cte>& in_ctes, int in_depth);
 
     bool IsJoinWord(const Token& in_token)
     {
@@ -2018,8 +2074,9 @@ namespace
 
     // A relation's columns, with their names and the types known; nullopt when it is not read.
     // A list after its alias renames its columns.
-    std::optional<std::vector<Item>> RelationItems(const Scope& in_scope, const Relation& in_relation, const std::string& in_prefix,
-                                                   const std::vector<Cte>& in_ctes, int in_depth)
+    std::optional<std::vector<Item>> RelationItems(const Scope& in_scope, const Relation& in_relation,
+                                                   const std::vector<Token>& in_prefix, const std::vector<Cte>& in_ctes,
+                                                   int in_depth)
     {
         std::vector<Item> items;
         if (!in_relation.m_isRead || (8 <= in_depth))
@@ -2218,8 +2275,8 @@ namespace
     }
 
     // The items of one SELECT (no set operation at its level) from in_begin, its SELECT word.
-    std::vector<Item> SelectItems(const Scope& in_scope, std::size_t in_select, std::size_t in_end, const std::string& in_prefix,
-                                  const std::vector<Cte>& in_ctes, int in_depth)
+    std::vector<Item> SelectItems(const Scope& in_scope, std::size_t in_select, std::size_t in_end,
+                                  const std::vector<Token>& in_prefix, const std::vector<Cte>& in_ctes, int in_depth)
     {
         const std::vector<Token>& tokens = in_scope.m_tokens;
         const std::size_t from = FindAtDepthZero(tokens, in_select + 1, in_end, [](const std::vector<Token>& in_t, std::size_t in_i) {
@@ -2227,7 +2284,6 @@ namespace
         });
         const bool hasFrom = (from < in_end) && IsWord(tokens[from], "from");
         const std::size_t fromEnd = hasFrom ? FindAtDepthZero(tokens, from + 1, in_end, EndsFromClause) : from;
-        const std::string fromText = hasFrom ? TextOf(tokens, from, fromEnd) : std::string();
         const FromClause relations = hasFrom ? ReadFrom(tokens, from + 1, fromEnd, in_ctes) : FromClause{{}, false};
         // Each relation's columns, read once when first needed.
         std::vector<std::optional<std::optional<std::vector<Item>>>> read(relations.m_relations.size());
@@ -2240,8 +2296,27 @@ namespace
         };
         const ExpressionTyper::ColumnOf column = [&](std::size_t in_begin, std::size_t in_end) {
             Typed typed;
-            const std::optional<ColumnType> declared =
-                hasFrom ? in_scope.m_probe(in_prefix + "SELECT " + TextOf(tokens, in_begin, in_end) + " " + fromText) : std::nullopt;
+            std::optional<ColumnType> declared;
+            if (hasFrom)
+            {
+                // "SELECT <column> FROM ...", under the WITH clauses around it.
+                TokenWriter probe;
+                for (const Token& token : in_prefix)
+                {
+                    probe.Add(token);
+                }
+                probe.Write("SELECT ");
+                for (std::size_t i = in_begin; i < in_end; ++i)
+                {
+                    probe.Add(tokens[i]);
+                }
+                probe.Add(Token{Kind::SPACE, " "});
+                for (std::size_t i = from; i < fromEnd; ++i)
+                {
+                    probe.Add(tokens[i]);
+                }
+                declared = in_scope.m_probe(SparkStatement(probe.Take()));
+            }
             if (declared)
             {
                 typed.m_isKnown = true;
@@ -2405,8 +2480,8 @@ namespace
 
     // The items of a query from in_begin (SELECT, WITH or a bracket) to in_end: a set operation's
     // columns have the wider type of its operands' columns, and its first operand's names.
-    std::vector<Item> QueryItems(const Scope& in_scope, std::size_t in_begin, std::size_t in_end, const std::string& in_prefix,
-                                 const std::vector<Cte>& in_ctes, int in_depth)
+    std::vector<Item> QueryItems(const Scope& in_scope, std::size_t in_begin, std::size_t in_end,
+                                 const std::vector<Token>& in_prefix, const std::vector<Cte>& in_ctes, int in_depth)
     {
         const std::vector<Token>& tokens = in_scope.m_tokens;
         if ((in_begin < in_end) && IsWord(tokens[in_begin], "with"))
@@ -2415,13 +2490,16 @@ namespace
             std::vector<Cte> ctes = in_ctes;
             const std::vector<Cte> read = ReadWith(tokens, in_begin, in_end, main);
             ctes.insert(ctes.end(), read.begin(), read.end());
+            // The WITH clause goes before each probe of the queries it holds.
+            std::vector<Token> prefix = in_prefix;
+            prefix.insert(prefix.end(), tokens.begin() + static_cast<std::ptrdiff_t>(in_begin),
+                          tokens.begin() + static_cast<std::ptrdiff_t>(std::min(main, in_end)));
             for (std::size_t i = 0; in_scope.m_edits && (main < in_end) && (i < read.size()) && (in_depth < 8); ++i)
             {
-                QueryItems(in_scope, NextSolid(tokens, read[i].m_open + 1, read[i].m_close), read[i].m_close,
-                           in_prefix + TextOf(tokens, in_begin, main), ctes, in_depth + 1);
+                QueryItems(in_scope, NextSolid(tokens, read[i].m_open + 1, read[i].m_close), read[i].m_close, prefix, ctes,
+                           in_depth + 1);
             }
-            return (main < in_end) ? QueryItems(in_scope, main, in_end, in_prefix + TextOf(tokens, in_begin, main), ctes, in_depth)
-                                   : std::vector<Item>();
+            return (main < in_end) ? QueryItems(in_scope, main, in_end, prefix, ctes, in_depth) : std::vector<Item>();
         }
         std::vector<Item> items;
         bool isFirst = true;
@@ -2496,21 +2574,21 @@ namespace
         }
     }
 
-    std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe,
+    std::vector<std::optional<ColumnType>> SparkResultTypes(const SparkStatement& in_statement, const ColumnTypeProbe& in_probe,
                                                             const RelationProbe& in_relations, SparkRelease in_release, bool in_isAnsi)
     {
         using namespace SparkTypeRules;
-        if (!IsQueryText(in_sql))
+        const std::vector<Token>& tokens = in_statement.Tokens();
+        if (!IsQueryHead(HeadOf(tokens, 6)))
         {
             return {};
         }
-        const std::vector<Token> tokens = Lex(in_sql);
         RefuseDeepNesting(tokens);
         const std::size_t end = tokens.size();
         const std::size_t first = NextSolid(tokens, 0, end);
         std::vector<std::optional<ColumnType>> types;
         const Scope scope{tokens, in_probe, in_relations, in_release, in_isAnsi};
-        for (const Item& item : QueryItems(scope, first, end, std::string(), std::vector<Cte>(), 0))
+        for (const Item& item : QueryItems(scope, first, end, std::vector<Token>(), std::vector<Cte>(), 0))
         {
             if (item.m_isRest)
             {
@@ -2521,29 +2599,33 @@ namespace
         return types;
     }
 
-    std::string WithSparkArithmetic(const std::string& in_sql, const ColumnTypeProbe& in_probe,
-                                    const RelationProbe& in_relations, SparkRelease in_release, bool in_isAnsi)
+    std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe,
+                                                            const RelationProbe& in_relations, SparkRelease in_release, bool in_isAnsi)
+    {
+        // A long INSERT is not cut into tokens at all.
+        const std::size_t start = in_sql.find_first_not_of(" \t\r\n");
+        const std::string head = SparkTokens::LowerCase(in_sql.substr((std::string::npos == start) ? in_sql.size() : start, 6));
+        if (!SparkTypeRules::IsQueryHead(head))
+        {
+            return {};
+        }
+        return SparkResultTypes(SparkStatement(in_sql), in_probe, in_relations, in_release, in_isAnsi);
+    }
+
+    void WithSparkArithmetic(SparkStatement& io_statement, const ColumnTypeProbe& in_probe, const RelationProbe& in_relations,
+                             SparkRelease in_release, bool in_isAnsi)
     {
         using namespace SparkTypeRules;
+        const std::vector<Token>& tokens = io_statement.Tokens();
         // An INSERT or a CREATE ... AS is read for the query it holds, never a long INSERT of values.
-        const std::size_t start = in_sql.find_first_not_of(" \t\r\n");
-        const std::string head = (std::string::npos == start) ? std::string() : SparkTokens::LowerCase(in_sql.substr(start, 6));
-        const std::string lower = SparkTokens::LowerCase(in_sql);
-        const bool isHolder = (("insert" == head) || ("create" == head)) && (std::string::npos != lower.find("select"));
-        // IN, whose types Spark checks in every clause.
-        bool hasIn = false;
-        for (std::size_t at = lower.find("in"); !hasIn && (std::string::npos != at); at = lower.find("in", at + 1))
+        const std::string head = HeadOf(tokens, 6);
+        const Holdings holdings = HoldingsOf(tokens);
+        const bool isHolder = (("insert" == head) || ("create" == head)) && holdings.m_isSelect;
+        // Arithmetic, casts, typeof, comparisons and IN, whose types Spark checks in every clause.
+        if ((!IsQueryHead(head) && !isHolder) || !holdings.m_isWork)
         {
-            const auto isNamePart = [](char in_c) { return std::isalnum(static_cast<unsigned char>(in_c)) || ('_' == in_c); };
-            hasIn = ((0 == at) || !isNamePart(lower[at - 1])) && ((at + 2 >= lower.size()) || !isNamePart(lower[at + 2]));
+            return;
         }
-        if ((!IsQueryText(in_sql) && !isHolder) ||
-            ((std::string::npos == in_sql.find_first_of("+-*")) && (std::string::npos == lower.find("cast")) &&
-             (std::string::npos == lower.find("typeof")) && !hasIn && (std::string::npos == in_sql.find_first_of("<>="))))
-        {
-            return in_sql;
-        }
-        const std::vector<Token> tokens = Lex(in_sql);
         std::size_t query = NextSolid(tokens, 0, tokens.size());
         if (isHolder)
         {
@@ -2559,11 +2641,16 @@ namespace
         catch (const SqlError&)
         {
             // The typing of the result columns refuses it in its turn.
-            return in_sql;
+            return;
         }
         const Scope scope{tokens, in_probe, in_relations, in_release, in_isAnsi, &edits};
-        QueryItems(scope, query, tokens.size(), std::string(), std::vector<Cte>(), 0);
-        return edits.empty() ? in_sql : WithOperandEdits(tokens, edits, 0, tokens.size());
+        QueryItems(scope, query, tokens.size(), std::vector<Token>(), std::vector<Cte>(), 0);
+        if (!edits.empty())
+        {
+            TokenWriter rewritten;
+            AppendWithOperandEdits(tokens, edits, 0, tokens.size(), nullptr, rewritten);
+            io_statement.Assign(rewritten.Take());
+        }
     }
 }
 }

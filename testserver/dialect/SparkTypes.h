@@ -4,6 +4,7 @@
 // row as STRING), so a client would see types a Spark server never sends.
 
 #include "testserver/dialect/AnsiErrors.h"
+#include "testserver/dialect/SparkStatement.h"
 #include "testserver/protocol/TypeMapping.h"
 
 #include <functional>
@@ -15,9 +16,9 @@ namespace Talvo
 {
 namespace TestServer
 {
-    /// The declared type of the one column of in_query (Spark text), or nullopt when that column
-    /// is no stored column.
-    using ColumnTypeProbe = std::function<std::optional<ColumnType>(const std::string& in_query)>;
+    /// The declared type of the one column of in_query (Spark tokens, taken from the statement's
+    /// own), or nullopt when that column is no stored column.
+    using ColumnTypeProbe = std::function<std::optional<ColumnType>(const SparkStatement& in_query)>;
 
     /// A column of a table or view that a query reads: its name, and its type where known.
     struct RelationColumn
@@ -44,12 +45,18 @@ namespace TestServer
     /// a "*" over what it does not read (a table function, a NATURAL join or USING). Text nested
     /// too deep is refused (SparkTokens::RefuseDeepNesting). The types and errors are in_release's;
     /// in ANSI mode (in_isAnsi) arithmetic of two texts is refused as Spark refuses it (SqlError 42K09).
+    std::vector<std::optional<ColumnType>> SparkResultTypes(const SparkStatement& in_statement, const ColumnTypeProbe& in_probe,
+                                                            const RelationProbe& in_relations = RelationProbe(),
+                                                            SparkRelease in_release = SparkRelease::SPARK_3_5,
+                                                            bool in_isAnsi = false);
+
+    /// The same, read from a text (which is not cut into tokens when it is no query).
     std::vector<std::optional<ColumnType>> SparkResultTypes(const std::string& in_sql, const ColumnTypeProbe& in_probe,
                                                             const RelationProbe& in_relations = RelationProbe(),
                                                             SparkRelease in_release = SparkRelease::SPARK_3_5,
                                                             bool in_isAnsi = false);
 
-    /// A query (Spark text), or the query of an INSERT or a CREATE ... AS, with its arithmetic as
+    /// Rewrites a query, or the query of an INSERT or a CREATE ... AS, with its arithmetic as
     /// Spark reads it, in every select list, condition (subqueries of IN and EXISTS too) and ORDER
     /// BY or GROUP BY list the typing reaches: each date plus or minus a number written as
     /// date_add(date, days) or date_sub(date, days) ("1 + d" is date_add(d, 1)), so the column is
@@ -59,8 +66,7 @@ namespace TestServer
     /// written, and so does any other statement. What Spark refuses there outside the select
     /// lists is refused (SqlError 42K09, 0A000 for an interval), in in_release's form. The argument
     /// of typeof() whose type is known is marked with Spark's name of it (SparkOperands::TYPE_OF).
-    std::string WithSparkArithmetic(const std::string& in_sql, const ColumnTypeProbe& in_probe,
-                                    const RelationProbe& in_relations, SparkRelease in_release = SparkRelease::SPARK_3_5,
-                                    bool in_isAnsi = false);
+    void WithSparkArithmetic(SparkStatement& io_statement, const ColumnTypeProbe& in_probe, const RelationProbe& in_relations,
+                             SparkRelease in_release = SparkRelease::SPARK_3_5, bool in_isAnsi = false);
 }
 }

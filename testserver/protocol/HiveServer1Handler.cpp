@@ -11,6 +11,7 @@
 #include "testserver/protocol/Session.h"
 #include "testserver/dialect/SparkForms.h"
 #include "testserver/dialect/SparkSqlText.h"
+#include "testserver/dialect/SparkStatement.h"
 #include "testserver/dialect/SqlError.h"
 #include "testserver/protocol/TestServerConfig.h"
 #include "testserver/protocol/UnknownMethodProcessor.h"
@@ -295,7 +296,9 @@ namespace
                 }
                 if (!command.m_handled)
                 {
-                    command.m_query.m_sql = SparkToSqliteText(SparkFormsToSqlite(in_query));
+                    SparkStatement statement(in_query);
+                    SparkFormsToSqlite(statement);
+                    command.m_query.m_sql = SparkToSqliteText(statement);
                 }
                 // "set k=v" answers no rows here.
                 if (words.empty() || "set" != words[0])

@@ -686,7 +686,8 @@ namespace
                 {
                     SparkStatement query(in_query);
                     WithSparkColumnNames(query);
-                    const std::string probe = SparkToSqliteText(SparkFormsToSqlite(query.Text(), resolve));
+                    SparkFormsToSqlite(query, resolve);
+                    const std::string probe = SparkToSqliteText(query);
                     if (SQLITE_OK ==
                         sqlite3_prepare_v2(session->GetDatabase()->Handle(), probe.c_str(), -1, &prepared, nullptr))
                     {
@@ -715,7 +716,7 @@ namespace
                 (TProtocolVersion::SPARK_CLI_SERVICE_PROTOCOL_V7 <= session->GetProtocolVersion());
             if (!isParameterized)
             {
-                RefuseUnboundMarkers(statement.Text(), m_config.m_dbmsVersion);
+                RefuseUnboundMarkers(statement, m_config.m_dbmsVersion);
             }
             CheckQuotedIdentifiers(statement, *session);
             RefuseWhatSparkRefuses(statement, session->GetCurrentSchema(), m_config.m_isRowLevelDml,
@@ -760,7 +761,9 @@ namespace
             if (!command.m_handled)
             {
                 RefuseInsertColumnList(statement, m_config.m_dbmsVersion, [&](const std::string& in_table) {
-                    const std::string probe = SparkToSqliteText(SparkFormsToSqlite("SELECT * FROM " + in_table, resolve));
+                    SparkStatement everyColumn("SELECT * FROM " + in_table);
+                    SparkFormsToSqlite(everyColumn, resolve);
+                    const std::string probe = SparkToSqliteText(everyColumn);
                     sqlite3_stmt* prepared = nullptr;
                     const int count = (SQLITE_OK == sqlite3_prepare_v2(session->GetDatabase()->Handle(), probe.c_str(), -1,
                                                                        &prepared, nullptr))
@@ -769,10 +772,12 @@ namespace
                     sqlite3_finalize(prepared);
                     return count;
                 });
-                const auto probe = [&](const std::string& in_query) {
+                const auto probe = [&](const SparkStatement& in_query) {
                     try
                     {
-                        return session->GetDatabase()->DeclaredColumnType(SparkToSqliteText(SparkFormsToSqlite(in_query, resolve)));
+                        SparkStatement query = in_query;
+                        SparkFormsToSqlite(query, resolve);
+                        return session->GetDatabase()->DeclaredColumnType(SparkToSqliteText(query));
                     }
                     catch (const SqlError&)
                     {
@@ -795,22 +800,23 @@ namespace
                 WithSparkValuesNames(statement);
                 // A date plus a number becomes the call Spark reads it as, and a text operand of
                 // arithmetic is marked, before the columns are named and a view's are typed.
-                statement = SparkStatement(WithSparkArithmetic(statement.Text(), probe, relations, m_config.m_sparkRelease,
-                                                               session->IsAnsiMode()));
+                WithSparkArithmetic(statement, probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
                 WithViewColumnTypes(statement, probe, relations);
                 // The result's types are read from the statement before its columns are named.
                 command.m_query.m_resultTypes =
-                    SparkResultTypes(statement.Text(), probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
+                    SparkResultTypes(statement, probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
                 WithSparkColumnNames(statement);
                 // Named before current_catalog() and the like become literals, as Spark names its column.
                 WithSessionValues(statement, *session, CurrentCatalog(*session));
-                statement = SparkStatement(SparkFormsToSqlite(statement.Text(), resolve));
-                command.m_query.m_sql = SparkToSqliteText(statement.Text(), SparkRelease::SPARK_3_5 != m_config.m_sparkRelease);
+                SparkFormsToSqlite(statement, resolve);
+                command.m_query.m_sql = SparkToSqliteText(statement, SparkRelease::SPARK_3_5 != m_config.m_sparkRelease);
                 const std::string overwritten = OverwrittenTable(defined, SparkRelease::SPARK_3_5 != m_config.m_sparkRelease,
                                                                  CurrentCatalog(*session), session->GetCurrentSchema());
                 if (!overwritten.empty())
                 {
-                    command.m_query.m_overwritten = SparkToSqliteText(SparkFormsToSqlite(overwritten, resolve));
+                    SparkStatement replaced(overwritten);
+                    SparkFormsToSqlite(replaced, resolve);
+                    command.m_query.m_overwritten = SparkToSqliteText(replaced);
                 }
                 for (std::size_t i = 0; isParameterized && (i < in_request.parameters.size()); ++i)
                 {
