@@ -336,8 +336,27 @@ namespace
         }
     }
 
+    namespace
+    {
+        // Once a process, before SQLite starts: sessions run on many threads, and SQLite's count of
+        // its memory takes one lock of the process at each allocation, where they would queue; the
+        // files are read through a map of them, not a read call a page.
+        void ConfigureSqlite()
+        {
+            static const bool isConfigured = [] {
+                constexpr sqlite3_int64 MAPPED = sqlite3_int64(1) << 30;
+                // SQLITE_MISUSE once SQLite has started in this process: it then keeps its defaults.
+                sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+                sqlite3_config(SQLITE_CONFIG_MMAP_SIZE, MAPPED, MAPPED);
+                return true;
+            }();
+            (void)isConfigured;
+        }
+    }
+
     SqliteDatabase::SqliteDatabase(const DatabaseLayout& in_layout) : m_layout(in_layout)
     {
+        ConfigureSqlite();
         m_mode.m_release = in_layout.m_release;
         const std::string path = in_layout.m_directory + "/main.db";
         const int rc = sqlite3_open_v2(path.c_str(), &m_db,
