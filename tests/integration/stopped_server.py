@@ -7,6 +7,9 @@ call must return within its bound with its SQLSTATE, however long the server sta
   a query time-out of N s with HYT00 within N plus the cancel time-out;
   the last two both for a statement sent once the server stopped and for the slow query, begun
   before the stop (the server answered it and the driver polls it);
+  after a polled statement's query time-out, the next statement's, longer than the cancel time-out,
+  with HYT00 within itself: it first sends the ending left over (a new connection that waits out
+  the cancel time-out), and what is left of its time-out runs out in the connection made again;
   a login time-out of N s (a connect begun while the server is stopped) with HYT00 within N + 4 s (the
   driver is loaded within that call).
 Each row runs in a process of its own (the driver manager serialises calls into one driver within
@@ -30,6 +33,8 @@ import connect_deadline  # noqa: E402  (the ctypes connect)
 
 CANCEL_TIMEOUT = 2
 QUERY_TIMEOUT = 2
+# Past the cancel time-out, so that some of it is left after the ending a statement sends first.
+LONGER_QUERY_TIMEOUT = CANCEL_TIMEOUT + 2
 LOGIN_TIMEOUT = 2
 # Slack over each bound: the sanitizers' build on a loaded machine.
 SLACK = 1.0
@@ -39,6 +44,11 @@ HANG = 40.0
 CANCEL_AFTER = 1.0
 # A polled statement runs this long before the server stops.
 POLLED_AFTER = 1.0
+
+# The row whose call follows a polled statement that timed out, and that statement's step and bound.
+AFTER_TIMED_OUT = "query time-out after a polled statement's"
+TIMED_OUT_FIRST = "the polled statement"
+TIMED_OUT_FIRST_BOUND = LONGER_QUERY_TIMEOUT + CANCEL_TIMEOUT
 
 # (row, its bound in seconds, the SQLSTATE of its call or None for success). Every call after it
 # (SQLDisconnect, SQLFreeHandle of the connection, the cancelled statement's end) is bounded by
@@ -51,10 +61,12 @@ ROWS = [
     ("SQLCancel of a polled statement", CANCEL_TIMEOUT, None),
     ("query time-out", QUERY_TIMEOUT + CANCEL_TIMEOUT, "HYT00"),
     ("query time-out of a polled statement", QUERY_TIMEOUT + CANCEL_TIMEOUT, "HYT00"),
+    (AFTER_TIMED_OUT, LONGER_QUERY_TIMEOUT, "HYT00"),
     # The first connect of its process: the driver manager loads the driver within the call,
     # which a loaded machine stretches by seconds (4.4 s seen on two shared cores).
     ("login time-out", LOGIN_TIMEOUT + 3 * SLACK, "HYT00"),
 ]
+
 
 
 # When the row learnt that the server stopped: the cancelled statement is timed from there.
@@ -87,7 +99,7 @@ def run_row(row, query, slow, text):
         connection = pyodbc.connect(text, autocommit=True)
         if "query time-out" in row:
             # pyodbc gives the time-out to the cursors made after it is set.
-            connection.timeout = QUERY_TIMEOUT
+            connection.timeout = LONGER_QUERY_TIMEOUT if AFTER_TIMED_OUT == row else QUERY_TIMEOUT
         cursor = connection.cursor()
         if "a result open" in row:
             cursor.execute(query)
@@ -97,6 +109,8 @@ def run_row(row, query, slow, text):
     if "polled" in row:
         # Begun before the server stops: it runs there, and the driver polls it.
         step = "the cancelled statement" if row.startswith("SQLCancel") else row
+        if AFTER_TIMED_OUT == row:
+            step = TIMED_OUT_FIRST
         runner = threading.Thread(target=timed, args=(step, lambda: cursor.execute(slow).fetchall()), daemon=True)
         runner.start()
         time.sleep(POLLED_AFTER)
@@ -125,6 +139,8 @@ def run_row(row, query, slow, text):
         runner.join(HANG)
     elif runner is not None:
         runner.join(HANG)
+        if AFTER_TIMED_OUT == row:
+            timed(row, lambda: cursor.execute(query).fetchall())
     else:
         timed(row, lambda: cursor.execute(query).fetchall())
     timed("SQLDisconnect", connection.close)
@@ -139,6 +155,8 @@ def check(what, steps, bound, expected):
         elif "the cancelled statement" == step:
             # Measured from the server's stop: the cancel comes CANCEL_AFTER later.
             step_bound, step_state = CANCEL_AFTER + CANCEL_TIMEOUT, "HY008"
+        elif TIMED_OUT_FIRST == step:
+            step_bound, step_state = TIMED_OUT_FIRST_BOUND, "HYT00"
         else:
             step_bound, step_state = CANCEL_TIMEOUT, None
         label = "the call" if step == what.split(", ", 1)[1] else step
@@ -193,7 +211,9 @@ def main():
             steps = [json.loads(line) for line in out.splitlines() if line.startswith("[")]
             failures += check(what, steps, bound, expected)
             row = what.split(", ", 1)[1]
-            for step in [row] + (["the cancelled statement"] if row.startswith("SQLCancel") else []):
+            firsts = (["the cancelled statement"] if row.startswith("SQLCancel") else []) + \
+                ([TIMED_OUT_FIRST] if AFTER_TIMED_OUT == row else [])
+            for step in [row] + firsts:
                 if step not in [s[0] for s in steps]:
                     failures.append("%s: %s never returned (exit %s)" % (what, step, child.returncode))
     finally:
