@@ -7,9 +7,10 @@ call must return within its bound with its SQLSTATE, however long the server sta
   a query time-out of N s with HYT00 within N plus the cancel time-out;
   the last two both for a statement sent once the server stopped and for the slow query, begun
   before the stop (the server answered it and the driver polls it);
-  after a polled statement's query time-out, the next statement's, longer than the cancel time-out,
-  with HYT00 within itself: it first sends the ending left over (a new connection that waits out
-  the cancel time-out), and what is left of its time-out runs out in the connection made again;
+  after a polled statement's query time-out, the next statement's or SQLTables', longer than the
+  cancel time-out, with HYT00 within itself: the call first sends the ending left over (a new
+  connection that waits out the cancel time-out), and what is left of its time-out runs out in the
+  connection made again;
   a login time-out of N s (a connect begun while the server is stopped) with HYT00 within N + 4 s (the
   driver is loaded within that call).
 Each row runs in a process of its own (the driver manager serialises calls into one driver within
@@ -45,8 +46,12 @@ CANCEL_AFTER = 1.0
 # A polled statement runs this long before the server stops.
 POLLED_AFTER = 1.0
 
-# The row whose call follows a polled statement that timed out, and that statement's step and bound.
-AFTER_TIMED_OUT = "query time-out after a polled statement's"
+# The rows whose call follows a polled statement that timed out, with their calls, and that
+# statement's step and bound.
+AFTER_TIMED_OUT = {
+    "query time-out after a polled one's": lambda cursor, query: cursor.execute(query).fetchall(),
+    "SQLTables' query time-out after a polled one's": lambda cursor, _: cursor.tables(table="%").fetchall(),
+}
 TIMED_OUT_FIRST = "the polled statement"
 TIMED_OUT_FIRST_BOUND = LONGER_QUERY_TIMEOUT + CANCEL_TIMEOUT
 
@@ -61,7 +66,7 @@ ROWS = [
     ("SQLCancel of a polled statement", CANCEL_TIMEOUT, None),
     ("query time-out", QUERY_TIMEOUT + CANCEL_TIMEOUT, "HYT00"),
     ("query time-out of a polled statement", QUERY_TIMEOUT + CANCEL_TIMEOUT, "HYT00"),
-    (AFTER_TIMED_OUT, LONGER_QUERY_TIMEOUT, "HYT00"),
+] + [(row, LONGER_QUERY_TIMEOUT, "HYT00") for row in AFTER_TIMED_OUT] + [
     # The first connect of its process: the driver manager loads the driver within the call,
     # which a loaded machine stretches by seconds (4.4 s seen on two shared cores).
     ("login time-out", LOGIN_TIMEOUT + 3 * SLACK, "HYT00"),
@@ -99,7 +104,7 @@ def run_row(row, query, slow, text):
         connection = pyodbc.connect(text, autocommit=True)
         if "query time-out" in row:
             # pyodbc gives the time-out to the cursors made after it is set.
-            connection.timeout = LONGER_QUERY_TIMEOUT if AFTER_TIMED_OUT == row else QUERY_TIMEOUT
+            connection.timeout = LONGER_QUERY_TIMEOUT if row in AFTER_TIMED_OUT else QUERY_TIMEOUT
         cursor = connection.cursor()
         if "a result open" in row:
             cursor.execute(query)
@@ -109,7 +114,7 @@ def run_row(row, query, slow, text):
     if "polled" in row:
         # Begun before the server stops: it runs there, and the driver polls it.
         step = "the cancelled statement" if row.startswith("SQLCancel") else row
-        if AFTER_TIMED_OUT == row:
+        if row in AFTER_TIMED_OUT:
             step = TIMED_OUT_FIRST
         runner = threading.Thread(target=timed, args=(step, lambda: cursor.execute(slow).fetchall()), daemon=True)
         runner.start()
@@ -139,8 +144,8 @@ def run_row(row, query, slow, text):
         runner.join(HANG)
     elif runner is not None:
         runner.join(HANG)
-        if AFTER_TIMED_OUT == row:
-            timed(row, lambda: cursor.execute(query).fetchall())
+        if row in AFTER_TIMED_OUT:
+            timed(row, lambda: AFTER_TIMED_OUT[row](cursor, query))
     else:
         timed(row, lambda: cursor.execute(query).fetchall())
     timed("SQLDisconnect", connection.close)
@@ -212,7 +217,7 @@ def main():
             failures += check(what, steps, bound, expected)
             row = what.split(", ", 1)[1]
             firsts = (["the cancelled statement"] if row.startswith("SQLCancel") else []) + \
-                ([TIMED_OUT_FIRST] if AFTER_TIMED_OUT == row else [])
+                ([TIMED_OUT_FIRST] if row in AFTER_TIMED_OUT else [])
             for step in [row] + firsts:
                 if step not in [s[0] for s in steps]:
                     failures.append("%s: %s never returned (exit %s)" % (what, step, child.returncode))
