@@ -7,10 +7,10 @@ call must return within its bound with its SQLSTATE, however long the server sta
   a query time-out of N s with HYT00 within N plus the cancel time-out;
   the last two both for a statement sent once the server stopped and for the slow query, begun
   before the stop (the server answered it and the driver polls it);
-  after a polled statement's query time-out, the next statement's or SQLTables', longer than the
-  cancel time-out, with HYT00 within itself: the call first sends the ending left over (a new
-  connection that waits out the cancel time-out), and what is left of its time-out runs out in the
-  connection made again;
+  after a polled statement's query time-out, the next statement's, SQLTables' or SQLPrimaryKeys',
+  longer than the cancel time-out, with HYT00 within itself: the call first sends the ending left
+  over (a new connection that waits out the cancel time-out), and what is left of its time-out
+  runs out in the connection made again (SQLPrimaryKeys reaches a server of Spark's protocol only);
   a login time-out of N s (a connect begun while the server is stopped) with HYT00 within N + 4 s (the
   driver is loaded within that call).
 Each row runs in a process of its own (the driver manager serialises calls into one driver within
@@ -51,6 +51,8 @@ POLLED_AFTER = 1.0
 AFTER_TIMED_OUT = {
     "query time-out after a polled one's": lambda cursor, query: cursor.execute(query).fetchall(),
     "SQLTables' query time-out after a polled one's": lambda cursor, _: cursor.tables(table="%").fetchall(),
+    "SQLPrimaryKeys' query time-out after a polled one's":
+        lambda cursor, _: cursor.primaryKeys("t", catalog="spark_catalog", schema="default").fetchall(),
 }
 TIMED_OUT_FIRST = "the polled statement"
 TIMED_OUT_FIRST_BOUND = LONGER_QUERY_TIMEOUT + CANCEL_TIMEOUT
