@@ -10,12 +10,13 @@ call must return within its bound with its SQLSTATE, however long the server sta
   after a polled statement's query time-out, the next statement's, SQLTables' or SQLPrimaryKeys',
   longer than the cancel time-out, with HYT00 within itself: the call first sends the ending left
   over (a new connection that waits out the cancel time-out), and what is left of its time-out
-  runs out in the connection made again (SQLPrimaryKeys reaches a server of Spark's protocol only);
+  runs out in the connection made again (SQLPrimaryKeys with --keys: the driver asks only a server
+  whose protocol has keys);
   a login time-out of N s (a connect begun while the server is stopped) with HYT00 within N + 4 s (the
   driver is loaded within that call).
 Each row runs in a process of its own (the driver manager serialises calls into one driver within
 a process); the server is let go again once every row ended or was killed as hanging.
-Usage: stopped_server.py <server pid> <query of many rows> <slow query> <name> <connection string>
+Usage: stopped_server.py [--keys] <server pid> <query of many rows> <slow query> <name> <connection string>
            [<name> <connection string> ...]
        stopped_server.py row <row name> <query of many rows> <slow query> <connection string>
 """
@@ -47,12 +48,12 @@ CANCEL_AFTER = 1.0
 POLLED_AFTER = 1.0
 
 # The rows whose call follows a polled statement that timed out, with their calls, and that
-# statement's step and bound.
+# statement's step and bound. The keys row runs with --keys only.
+KEYS_ROW = "SQLPrimaryKeys' query time-out after a polled one's"
 AFTER_TIMED_OUT = {
     "query time-out after a polled one's": lambda cursor, query: cursor.execute(query).fetchall(),
     "SQLTables' query time-out after a polled one's": lambda cursor, _: cursor.tables(table="%").fetchall(),
-    "SQLPrimaryKeys' query time-out after a polled one's":
-        lambda cursor, _: cursor.primaryKeys("t", catalog="spark_catalog", schema="default").fetchall(),
+    KEYS_ROW: lambda cursor, _: cursor.primaryKeys("t", catalog="spark_catalog", schema="default").fetchall(),
 }
 TIMED_OUT_FIRST = "the polled statement"
 TIMED_OUT_FIRST_BOUND = LONGER_QUERY_TIMEOUT + CANCEL_TIMEOUT
@@ -183,12 +184,16 @@ def tell(children):
             child.stdin.flush()
 
 
-def main():
-    pid, query, slow = int(sys.argv[1]), sys.argv[2], sys.argv[3]
-    stacks = list(zip(sys.argv[4::2], sys.argv[5::2]))
+def main(arguments):
+    is_keys = "--keys" == arguments[0]
+    arguments = arguments[1:] if is_keys else arguments
+    pid, query, slow = int(arguments[0]), arguments[1], arguments[2]
+    stacks = list(zip(arguments[3::2], arguments[4::2]))
     children = []
     for stack, text in stacks:
         for row, bound, expected in ROWS:
+            if KEYS_ROW == row and not is_keys:
+                continue
             child = subprocess.Popen([sys.executable, "-u", __file__, "row", row, query, slow, text],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
             children.append(("%s, %s" % (stack, row), bound, expected, child))
@@ -234,4 +239,4 @@ if __name__ == "__main__":
     if "row" == sys.argv[1]:
         run_row(*sys.argv[2:6])
     else:
-        sys.exit(main())
+        sys.exit(main(sys.argv[1:]))

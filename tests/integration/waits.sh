@@ -82,10 +82,10 @@ for stack in "binary:Host=127.0.0.1;ThriftTransport=1;SSL=0:" \
   done
   # The slow statement runs for a minute, polled; a result comes 100 rows a fetch, so one left
   # open still has its operation on the server, as on Spark. Spark's protocol without direct
-  # results, as Spark answers: SQLPrimaryKeys reaches the server only under it.
+  # results, as Spark answers; one recent enough that the driver asks it for keys (--keys).
   start_test_server "$work" "$server" "${server_options[@]}" --run-text q_slow:60000 --max-rows-per-fetch 100 \
     --protocol-version 0xA508 --no-direct-results
-  run_client /usr/bin/python3 -u "$here/stopped_server.py" "$server_pid" "SELECT num FROM generate_rows(5000)" \
+  run_client /usr/bin/python3 -u "$here/stopped_server.py" --keys "$server_pid" "SELECT num FROM generate_rows(5000)" \
     "SELECT 'q_slow'" "$name" "$stopped_login;$keys;Port=$port" || fail "waits on a stopped server, $name"
   stop_test_server
 done
