@@ -520,6 +520,24 @@ void FenroTCLIServiceClient::ThrowIfRpcDeadlinePassed()
     RemainingRpcMilliseconds();
 }
 
+void FenroTCLIServiceClient::ThrowQueryTimeoutIfCut(hs2::TOperationHandle* io_handle, FenroOperationEnding* io_ending)
+{
+    try
+    {
+        throw;
+    }
+    catch (const TTransportException&)
+    {
+        if (IsRpcDeadlinePassed())
+        {
+            ThrowQueryTimeout(io_handle, io_ending);
+        }
+    }
+    catch (...)
+    {
+    }
+}
+
 bool FenroTCLIServiceClient::IsRpcDeadlinePassed() const
 {
     return (this == t_rpcDeadline.m_client) && (0 != t_rpcDeadline.m_deadlineMs) &&
@@ -842,6 +860,9 @@ void FenroTCLIServiceClient::ExecuteWithConnRetry(FenroHS2AutoQueryExecutionCont
     }
     catch (...)
     {
+        // A transport failure past the first attempt (the retry after a lost link, say) that the
+        // deadline cut is the time-out, as one of the first attempt is.
+        ThrowQueryTimeoutIfCut(&reply.operationHandle, &io_context.m_ending);
         RethrowAsDriverError(L"FenroExecuteQueryError", &io_context.GetStatementToLog(request.statement),
                              io_context.GetWithheldStatementText());
     }

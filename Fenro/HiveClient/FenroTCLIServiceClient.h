@@ -498,6 +498,10 @@ namespace Fenro
         talvo_int64 RemainingRpcMilliseconds();
         /// Throws "FenroQueryExecTimeoutError" when this thread's RPC deadline has passed.
         void ThrowIfRpcDeadlinePassed();
+        /// Called from a catch block: a transport failure once this thread's RPC deadline passed
+        /// (the handshake of a retry's new connection that the deadline cut, say) is the time-out,
+        /// thrown as ThrowQueryTimeout does; anything else returns, for the caller to rethrow.
+        void ThrowQueryTimeoutIfCut(hs2::TOperationHandle* io_handle, FenroOperationEnding* io_ending);
         /// Gives the held connection its configured socket time-out again.
         void RestoreRpcTimeout();
         /// The query time-out: lets go of a connection left out of step by a cut RPC, ends the

@@ -161,6 +161,7 @@ FenroQueryExecutionContext* FenroTCLIServiceClient::GetKeys(Req& io_request,
     }
     catch (...)
     {
+        ThrowQueryTimeoutIfCut(nullptr, nullptr);
         RethrowAsDriverError(L"FenroClientUnknownError", { in_callerName });
     }
 }

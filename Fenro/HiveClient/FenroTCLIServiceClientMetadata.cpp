@@ -322,6 +322,7 @@ void FenroTCLIServiceClient::RunCatalogCall(const char* in_rpcName, const wchar_
     }
     catch (...)
     {
+        ThrowQueryTimeoutIfCut(nullptr, nullptr);
         if (nullptr != in_parameter)
         {
             RethrowAsDriverError(in_catchAllKey, { *in_parameter });

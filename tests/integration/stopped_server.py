@@ -7,11 +7,16 @@ call must return within its bound with its SQLSTATE, however long the server sta
   a query time-out of N s with HYT00 within N plus the cancel time-out;
   the last two both for a statement sent once the server stopped and for the slow query, begun
   before the stop (the server answered it and the driver polls it);
+  after a polled statement's query time-out, the next statement's, SQLTables' or SQLPrimaryKeys',
+  longer than the cancel time-out, with HYT00 within itself: the call first sends the ending left
+  over (a new connection that waits out the cancel time-out), and what is left of its time-out
+  runs out in the connection made again (SQLPrimaryKeys with --keys: the driver asks only a server
+  whose protocol has keys);
   a login time-out of N s (a connect begun while the server is stopped) with HYT00 within N + 4 s (the
   driver is loaded within that call).
 Each row runs in a process of its own (the driver manager serialises calls into one driver within
 a process); the server is let go again once every row ended or was killed as hanging.
-Usage: stopped_server.py <server pid> <query of many rows> <slow query> <name> <connection string>
+Usage: stopped_server.py [--keys] <server pid> <query of many rows> <slow query> <name> <connection string>
            [<name> <connection string> ...]
        stopped_server.py row <row name> <query of many rows> <slow query> <connection string>
 """
@@ -30,6 +35,8 @@ import connect_deadline  # noqa: E402  (the ctypes connect)
 
 CANCEL_TIMEOUT = 2
 QUERY_TIMEOUT = 2
+# Past the cancel time-out, so that some of it is left after the ending a statement sends first.
+LONGER_QUERY_TIMEOUT = CANCEL_TIMEOUT + 2
 LOGIN_TIMEOUT = 2
 # Slack over each bound: the sanitizers' build on a loaded machine.
 SLACK = 1.0
@@ -39,6 +46,17 @@ HANG = 40.0
 CANCEL_AFTER = 1.0
 # A polled statement runs this long before the server stops.
 POLLED_AFTER = 1.0
+
+# The rows whose call follows a polled statement that timed out, with their calls, and that
+# statement's step and bound. The keys row runs with --keys only.
+KEYS_ROW = "SQLPrimaryKeys' query time-out after a polled one's"
+AFTER_TIMED_OUT = {
+    "query time-out after a polled one's": lambda cursor, query: cursor.execute(query).fetchall(),
+    "SQLTables' query time-out after a polled one's": lambda cursor, _: cursor.tables(table="%").fetchall(),
+    KEYS_ROW: lambda cursor, _: cursor.primaryKeys("t", catalog="spark_catalog", schema="default").fetchall(),
+}
+TIMED_OUT_FIRST = "the polled statement"
+TIMED_OUT_FIRST_BOUND = LONGER_QUERY_TIMEOUT + CANCEL_TIMEOUT
 
 # (row, its bound in seconds, the SQLSTATE of its call or None for success). Every call after it
 # (SQLDisconnect, SQLFreeHandle of the connection, the cancelled statement's end) is bounded by
@@ -51,10 +69,12 @@ ROWS = [
     ("SQLCancel of a polled statement", CANCEL_TIMEOUT, None),
     ("query time-out", QUERY_TIMEOUT + CANCEL_TIMEOUT, "HYT00"),
     ("query time-out of a polled statement", QUERY_TIMEOUT + CANCEL_TIMEOUT, "HYT00"),
+] + [(row, LONGER_QUERY_TIMEOUT, "HYT00") for row in AFTER_TIMED_OUT] + [
     # The first connect of its process: the driver manager loads the driver within the call,
     # which a loaded machine stretches by seconds (4.4 s seen on two shared cores).
     ("login time-out", LOGIN_TIMEOUT + 3 * SLACK, "HYT00"),
 ]
+
 
 
 # When the row learnt that the server stopped: the cancelled statement is timed from there.
@@ -87,7 +107,7 @@ def run_row(row, query, slow, text):
         connection = pyodbc.connect(text, autocommit=True)
         if "query time-out" in row:
             # pyodbc gives the time-out to the cursors made after it is set.
-            connection.timeout = QUERY_TIMEOUT
+            connection.timeout = LONGER_QUERY_TIMEOUT if row in AFTER_TIMED_OUT else QUERY_TIMEOUT
         cursor = connection.cursor()
         if "a result open" in row:
             cursor.execute(query)
@@ -97,6 +117,8 @@ def run_row(row, query, slow, text):
     if "polled" in row:
         # Begun before the server stops: it runs there, and the driver polls it.
         step = "the cancelled statement" if row.startswith("SQLCancel") else row
+        if row in AFTER_TIMED_OUT:
+            step = TIMED_OUT_FIRST
         runner = threading.Thread(target=timed, args=(step, lambda: cursor.execute(slow).fetchall()), daemon=True)
         runner.start()
         time.sleep(POLLED_AFTER)
@@ -125,6 +147,8 @@ def run_row(row, query, slow, text):
         runner.join(HANG)
     elif runner is not None:
         runner.join(HANG)
+        if row in AFTER_TIMED_OUT:
+            timed(row, lambda: AFTER_TIMED_OUT[row](cursor, query))
     else:
         timed(row, lambda: cursor.execute(query).fetchall())
     timed("SQLDisconnect", connection.close)
@@ -139,6 +163,8 @@ def check(what, steps, bound, expected):
         elif "the cancelled statement" == step:
             # Measured from the server's stop: the cancel comes CANCEL_AFTER later.
             step_bound, step_state = CANCEL_AFTER + CANCEL_TIMEOUT, "HY008"
+        elif TIMED_OUT_FIRST == step:
+            step_bound, step_state = TIMED_OUT_FIRST_BOUND, "HYT00"
         else:
             step_bound, step_state = CANCEL_TIMEOUT, None
         label = "the call" if step == what.split(", ", 1)[1] else step
@@ -158,12 +184,16 @@ def tell(children):
             child.stdin.flush()
 
 
-def main():
-    pid, query, slow = int(sys.argv[1]), sys.argv[2], sys.argv[3]
-    stacks = list(zip(sys.argv[4::2], sys.argv[5::2]))
+def main(arguments):
+    is_keys = "--keys" == arguments[0]
+    arguments = arguments[1:] if is_keys else arguments
+    pid, query, slow = int(arguments[0]), arguments[1], arguments[2]
+    stacks = list(zip(arguments[3::2], arguments[4::2]))
     children = []
     for stack, text in stacks:
         for row, bound, expected in ROWS:
+            if KEYS_ROW == row and not is_keys:
+                continue
             child = subprocess.Popen([sys.executable, "-u", __file__, "row", row, query, slow, text],
                                      stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
             children.append(("%s, %s" % (stack, row), bound, expected, child))
@@ -193,7 +223,9 @@ def main():
             steps = [json.loads(line) for line in out.splitlines() if line.startswith("[")]
             failures += check(what, steps, bound, expected)
             row = what.split(", ", 1)[1]
-            for step in [row] + (["the cancelled statement"] if row.startswith("SQLCancel") else []):
+            firsts = (["the cancelled statement"] if row.startswith("SQLCancel") else []) + \
+                ([TIMED_OUT_FIRST] if row in AFTER_TIMED_OUT else [])
+            for step in [row] + firsts:
                 if step not in [s[0] for s in steps]:
                     failures.append("%s: %s never returned (exit %s)" % (what, step, child.returncode))
     finally:
@@ -207,4 +239,4 @@ if __name__ == "__main__":
     if "row" == sys.argv[1]:
         run_row(*sys.argv[2:6])
     else:
-        sys.exit(main())
+        sys.exit(main(sys.argv[1:]))

@@ -63,7 +63,8 @@ stop_test_server
 
 # A server stopped (SIGSTOP) after the connect, on each stack (stopped_server.py): SQLDisconnect,
 # SQLFreeHandle and SQLCancel within the cancel time-out, a query time-out within itself plus it,
-# a login time-out within itself plus a second.
+# the time-out of a call after a polled statement's within itself, a login time-out within itself
+# plus a second.
 mkdir "$work/certs"
 bash "$TALVO_TEST_SOURCE_DIR/tests/fixtures/make-tls-certs.sh" "$work/certs" > /dev/null 2>&1 ||
   fail "the TLS certificates could not be made"
@@ -80,9 +81,11 @@ for stack in "binary:Host=127.0.0.1;ThriftTransport=1;SSL=0:" \
     if [ tls = "$option" ]; then server_options+=("${tls_server[@]}"); else server_options+=("$option"); fi
   done
   # The slow statement runs for a minute, polled; a result comes 100 rows a fetch, so one left
-  # open still has its operation on the server, as on Spark.
-  start_test_server "$work" "$server" "${server_options[@]}" --run-text q_slow:60000 --max-rows-per-fetch 100
-  run_client /usr/bin/python3 -u "$here/stopped_server.py" "$server_pid" "SELECT num FROM generate_rows(5000)" \
+  # open still has its operation on the server, as on Spark. Spark's protocol without direct
+  # results, as Spark answers; one recent enough that the driver asks it for keys (--keys).
+  start_test_server "$work" "$server" "${server_options[@]}" --run-text q_slow:60000 --max-rows-per-fetch 100 \
+    --protocol-version 0xA508 --no-direct-results
+  run_client /usr/bin/python3 -u "$here/stopped_server.py" --keys "$server_pid" "SELECT num FROM generate_rows(5000)" \
     "SELECT 'q_slow'" "$name" "$stopped_login;$keys;Port=$port" || fail "waits on a stopped server, $name"
   stop_test_server
 done
