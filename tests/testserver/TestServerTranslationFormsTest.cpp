@@ -963,7 +963,8 @@ namespace TestServerTranslationFormsTestScope
     }
 
     // Built-in functions the driver's default mode and BI queries use, with Spark's values and
-    // types; dayname and monthname are Spark 4's (3.5: 42883), as Spark 3.5.10 and 4.3.0 answer.
+    // types; dayname and monthname are Spark 4's (3.5: 42883), trunc takes a date and a unit
+    // (NULL for a unit it does not know), as Spark 3.5.10 and 4.3.0 answer.
     TEST_F(TestServerReleaseReadingTest, EverydayFunctionsAnswerAsSparkDoes)
     {
         const ReleaseCase cases[] = {
@@ -991,6 +992,22 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT * FROM range(1, 7, 2)", "1;3;5", "1;3;5"},
             {"SELECT r.id FROM range(5, 1, -2) r", "5;3", "5;3"},
             {"SELECT count(*) FROM range(5) AS x JOIN range(2) y ON x.id = y.id", "2", "2"},
+            {"SELECT typeof(id), typeof(r.id * 2) FROM range(1) r", "bigint|bigint", "bigint|bigint"},
+            {"SELECT trunc(DATE '2024-02-10', 'MM'), trunc(DATE '2024-02-10', 'mon'), trunc(DATE '2024-02-10', 'Month'), "
+             "trunc(DATE '2024-08-10', 'YEAR'), trunc(DATE '2024-08-10', 'yyyy'), trunc(DATE '2024-08-10', 'yy')",
+             "2024-02-01|2024-02-01|2024-02-01|2024-01-01|2024-01-01|2024-01-01",
+             "2024-02-01|2024-02-01|2024-02-01|2024-01-01|2024-01-01|2024-01-01"},
+            {"SELECT trunc(DATE '2024-08-10', 'QUARTER'), trunc(DATE '2024-09-01', 'WEEK'), trunc(DATE '2024-08-26', 'week'), "
+             "trunc('2024-02-10 13:14:15', 'MM'), trunc(DATE '2024-02-10', 'Q'), trunc(DATE '2024-02-10', 'DD'), "
+             "trunc(NULL, 'MM'), typeof(trunc(DATE '2024-02-10', 'MM'))",
+             "2024-07-01|2024-08-26|2024-08-26|2024-02-01|NULL|NULL|NULL|date",
+             "2024-07-01|2024-08-26|2024-08-26|2024-02-01|NULL|NULL|NULL|date"},
+            {"SELECT trunc(3.7)", "error 42605", "error 42605"},
+            {"SELECT sec(0), csc(1), sec(x), csc(NULL), typeof(sec(1)) FROM v WHERE x = 1",
+             "1|1.1884|1.85082|NULL|double", "1|1.1884|1.85082|NULL|double"},
+            {"SELECT position('l' IN 'hello'), position('z' IN 'hello'), position('l', 'hello'), position('l', 'hello', 4), "
+             "position(NULL IN 'a'), typeof(position('a' IN 'a'))",
+             "3|0|3|4|NULL|int", "3|0|3|4|NULL|int"},
         };
         ExpectEachRelease(cases, {"CREATE TABLE v (x INT)", "INSERT INTO v VALUES (1), (2), (4)"});
     }

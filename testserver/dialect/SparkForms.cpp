@@ -342,6 +342,25 @@ namespace
                     continue;
                 }
             }
+            if (IsWord(token, "position") && IsPunct(in_tokens, next, '('))
+            {
+                // position(needle IN text): locate(needle, text), which SQLite can call.
+                const std::size_t close = MatchingClose(in_tokens, next, in_end);
+                std::size_t in = std::string::npos;
+                int depth = 0;
+                for (std::size_t k = next + 1; (std::string::npos != close) && (k < close); ++k)
+                {
+                    depth += IsPunct(in_tokens, k, '(') ? 1 : (IsPunct(in_tokens, k, ')') ? -1 : 0);
+                    in = ((0 == depth) && (std::string::npos == in) && IsWord(in_tokens[k], "in")) ? k : in;
+                }
+                if (std::string::npos != in)
+                {
+                    out += "locate(" + Render(in_tokens, next + 1, in, in_resolver) + ", " +
+                           Render(in_tokens, in + 1, close, in_resolver) + ")";
+                    i = close + 1;
+                    continue;
+                }
+            }
             if ((Kind::SPACE == token.m_kind) && (0 == token.m_text.rfind(SparkOperands::IN_OPERAND, 0)))
             {
                 // An operand of IN that Spark compares as text, or casts to a number.
@@ -376,7 +395,8 @@ namespace
                         at = k + 1;
                     }
                 }
-                if ((std::string::npos != close) && (1 <= arguments.size()) && (arguments.size() <= 3))
+                // A fourth argument, the number of partitions, changes no row.
+                if ((std::string::npos != close) && (1 <= arguments.size()) && (arguments.size() <= 4))
                 {
                     const std::string start = (1 == arguments.size()) ? "0" : arguments[0];
                     const std::string end = (1 == arguments.size()) ? arguments[0] : arguments[1];

@@ -1,6 +1,7 @@
 #include "testserver/dialect/SparkFunctions.h"
 
 #include "testserver/dialect/AnsiErrors.h"
+#include "testserver/dialect/SparkTokens.h"
 
 #include "testserver/storage/StoredValues.h"
 
@@ -2040,6 +2041,14 @@ namespace
         sqlite3_result_double(io_context, 1.0 / std::tan(sqlite3_value_double(in_values[0])));
     }
 
+    // sec(x) and csc(x): 1 / cos(x) and 1 / sin(x).
+    template <bool IS_SECANT>
+    void Reciprocal(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const double x = sqlite3_value_double(in_values[0]);
+        sqlite3_result_double(io_context, 1.0 / (IS_SECANT ? std::cos(x) : std::sin(x)));
+    }
+
     // lpad and rpad(text, length[, pad]): the text cut or padded to length characters with the
     // pad repeated (a space by default) before or after it; no length, or no pad to fill with,
     // as Spark gives them.
@@ -2084,6 +2093,47 @@ namespace
         int64_t year = 0, month = 0, day = 0;
         CivilFromDays(moment.m_days, year, month, day);
         ResultText(io_context, DateText(DaysFromCivil(year, month, DaysInMonth(year, month))));
+    }
+
+    // trunc(date, unit): the first day of the date's year, quarter, month or week (a Monday), the
+    // unit in any letter case; NULL for another unit, as Spark gives it.
+    void TruncDate(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment moment;
+        if (!MomentOrNull(io_context, in_values[0], moment))
+        {
+            return;
+        }
+        const std::string unit = SparkTokens::LowerCase(TextOf(in_values[1]));
+        int64_t year = 0, month = 0, day = 0;
+        CivilFromDays(moment.m_days, year, month, day);
+        if (("year" == unit) || ("yyyy" == unit) || ("yy" == unit))
+        {
+            ResultText(io_context, DateText(DaysFromCivil(year, 1, 1)));
+        }
+        else if ("quarter" == unit)
+        {
+            ResultText(io_context, DateText(DaysFromCivil(year, (month - 1) / 3 * 3 + 1, 1)));
+        }
+        else if (("month" == unit) || ("mm" == unit) || ("mon" == unit))
+        {
+            ResultText(io_context, DateText(DaysFromCivil(year, month, 1)));
+        }
+        else if ("week" == unit)
+        {
+            // 1970-01-01 was a Thursday: the days since the Monday before it, modulo 7.
+            ResultText(io_context, DateText(moment.m_days - (((moment.m_days + 3) % 7) + 7) % 7));
+        }
+        else
+        {
+            sqlite3_result_null(io_context);
+        }
+    }
+
+    // Spark's trunc takes a unit; SQLite's own trunc of one number would answer.
+    void TruncOfOne(sqlite3_context* io_context, int, sqlite3_value**)
+    {
+        sqlite3_result_error(io_context, "wrong number of arguments to function trunc()", -1);
     }
 
     const char* const DAY_NAMES[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
@@ -2237,6 +2287,8 @@ namespace
         {"hs2_right", 2, &NullSafe<Right>, true},
         {"locate", 2, &NullSafe<Locate>, true},
         {"locate", 3, &NullSafe<Locate>, true},
+        {"position", 2, &NullSafe<Locate>, true},
+        {"position", 3, &NullSafe<Locate>, true},
         {"char", 1, &NullSafe<Chr>, true},
         {"repeat", 2, &NullSafe<Repeat>, true},
         {"ascii", 1, &NullSafe<Ascii>, true},
@@ -2310,6 +2362,10 @@ namespace
         {"rpad", 2, &NullSafe<Pad<false>>, true},
         {"rpad", 3, &NullSafe<Pad<false>>, true},
         {"last_day", 1, &NullSafe<LastDay>, true},
+        {"trunc", 1, &TruncOfOne, true},
+        {"trunc", 2, &NullSafe<TruncDate>, true},
+        {"sec", 1, &NullSafe<Reciprocal<true>>, true},
+        {"csc", 1, &NullSafe<Reciprocal<false>>, true},
         {"date_format", 2, &NullSafe<DateFormat>, true},
         {"like", 2, &NullSafe<Like<true>>, true},
         {"like", 3, &NullSafe<Like<true>>, true},

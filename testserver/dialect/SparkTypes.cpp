@@ -368,10 +368,12 @@ namespace
         {"log2", TTypeId::DOUBLE_TYPE}, {"lower", TTypeId::STRING_TYPE}, {"lpad", TTypeId::STRING_TYPE},
         {"ltrim", TTypeId::STRING_TYPE}, {"ntile", TTypeId::INT_TYPE}, {"octet_length", TTypeId::INT_TYPE},
         {"percent_rank", TTypeId::DOUBLE_TYPE}, {"pi", TTypeId::DOUBLE_TYPE},
-        {"pow", TTypeId::DOUBLE_TYPE}, {"power", TTypeId::DOUBLE_TYPE}, {"radians", TTypeId::DOUBLE_TYPE},
+        {"position", TTypeId::INT_TYPE}, {"instr", TTypeId::INT_TYPE}, {"pow", TTypeId::DOUBLE_TYPE},
+        {"power", TTypeId::DOUBLE_TYPE}, {"radians", TTypeId::DOUBLE_TYPE},
         {"rank", TTypeId::INT_TYPE}, {"repeat", TTypeId::STRING_TYPE}, {"replace", TTypeId::STRING_TYPE},
         {"reverse", TTypeId::STRING_TYPE}, {"right", TTypeId::STRING_TYPE}, {"row_number", TTypeId::INT_TYPE},
-        {"rpad", TTypeId::STRING_TYPE}, {"rtrim", TTypeId::STRING_TYPE},
+        {"rpad", TTypeId::STRING_TYPE}, {"rtrim", TTypeId::STRING_TYPE}, {"sec", TTypeId::DOUBLE_TYPE},
+        {"csc", TTypeId::DOUBLE_TYPE},
         {"sign", TTypeId::DOUBLE_TYPE}, {"signum", TTypeId::DOUBLE_TYPE}, {"sin", TTypeId::DOUBLE_TYPE},
         {"space", TTypeId::STRING_TYPE}, {"sqrt", TTypeId::DOUBLE_TYPE}, {"stddev", TTypeId::DOUBLE_TYPE},
         {"stddev_pop", TTypeId::DOUBLE_TYPE}, {"stddev_samp", TTypeId::DOUBLE_TYPE}, {"substr", TTypeId::STRING_TYPE},
@@ -1412,6 +1414,21 @@ namespace
             return typed;
         }
 
+        // Whether in_word stands in [in_from, in_end) outside brackets.
+        bool HasWordWithin(std::size_t in_from, std::size_t in_end, const char* in_word) const
+        {
+            int depth = 0;
+            for (std::size_t i = in_from; i < in_end; ++i)
+            {
+                depth += IsPunct(m_tokens, i, '(') ? 1 : (IsPunct(m_tokens, i, ')') ? -1 : 0);
+                if ((0 == depth) && IsWord(m_tokens[i], in_word))
+                {
+                    return true;
+                }
+            }
+            return false;
+        }
+
         // name(arguments): CAST and EXTRACT by their own syntax, the typed functions by their
         // arguments, any other call of unknown type.
         Typed Call(const std::string& in_name, std::size_t in_open)
@@ -1458,6 +1475,11 @@ namespace
                         MarkCastSource(value, valueAt, valueEnd);
                     }
                 }
+            }
+            else if (("position" == in_name) && HasWordWithin(m_at, close, "in"))
+            {
+                // position(needle IN text): locate's INT.
+                typed = Known(TTypeId::INT_TYPE);
             }
             else if ("extract" == in_name)
             {
@@ -1880,6 +1902,8 @@ namespace
         std::string m_name;
         /// False for what the typing does not read (a table function, an inline VALUES, a join in brackets).
         bool m_isRead = true;
+        /// range(...): one BIGINT column, id.
+        bool m_isRange = false;
     };
 
     /// The relations of a FROM clause, in order, and whether its "*" lists each relation's columns
@@ -1961,8 +1985,9 @@ namespace
                 const std::size_t next = NextSolid(in_tokens, last + 1, in_end);
                 if (IsPunct(in_tokens, next, '('))
                 {
-                    // A table function.
-                    relation.m_isRead = false;
+                    // A table function; of them only range is read.
+                    relation.m_isRange = (begin == last) && ("range" == SparkTokens::LowerCase(relation.m_name));
+                    relation.m_isRead = relation.m_isRange;
                     const std::size_t close = MatchingClose(in_tokens, next, in_end);
                     at = (std::string::npos == close) ? in_end : NextSolid(in_tokens, close + 1, in_end);
                 }
@@ -2026,7 +2051,14 @@ namespace
         {
             return std::nullopt;
         }
-        if (std::string::npos != in_relation.m_open)
+        if (in_relation.m_isRange)
+        {
+            Item item;
+            item.m_name = "id";
+            item.m_typed = Known(TTypeId::BIGINT_TYPE);
+            items.push_back(item);
+        }
+        else if (std::string::npos != in_relation.m_open)
         {
             const std::size_t first = NextSolid(in_scope.m_tokens, in_relation.m_open + 1, in_relation.m_close);
             items = QueryItems(in_scope, first, in_relation.m_close, in_prefix, in_ctes, in_depth + 1);

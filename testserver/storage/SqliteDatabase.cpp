@@ -162,6 +162,15 @@ namespace
                             "[UNRESOLVED_ROUTINE] Cannot resolve function " + quotedName(NO_FUNCTION.size()) +
                                 " on search path [`system`.`builtin`, `system`.`session`, `spark_catalog`.`default`].");
         }
+        static const std::string WRONG_ARGUMENTS = "wrong number of arguments to function ";
+        if (startsWith(WRONG_ARGUMENTS) && (in_message.size() > WRONG_ARGUMENTS.size() + 2))
+        {
+            const std::string name = in_message.substr(WRONG_ARGUMENTS.size(), in_message.size() - WRONG_ARGUMENTS.size() - 2);
+            return SqlError("42605", 0,
+                            "[WRONG_NUM_ARGS.WITHOUT_SUGGESTION] The `" + name +
+                                "` does not take this number of parameters. Please, refer to "
+                                "'https://spark.apache.org/docs/latest/sql-ref-functions.html' for a fix.");
+        }
         const std::size_t nearEnd = in_message.rfind(SYNTAX_ERROR);
         if (startsWith(NEAR) && (std::string::npos != nearEnd) && (nearEnd + SYNTAX_ERROR.size() == in_message.size()))
         {

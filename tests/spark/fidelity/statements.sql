@@ -20,6 +20,7 @@ SELECT lpad('7', 3, '0'), rpad('x', 4, 'yz'), lpad('', 2, 'a');
 SELECT k, ltrim(s), rtrim(s), trim(s), length(trim(s)) FROM c_str;
 SELECT k, upper(s), lower(s), initcap(s), reverse(s) FROM c_str;
 SELECT k, instr(s, 'l'), locate('o', s), position('l' IN s) FROM c_str;
+SELECT position('a' IN 'banana'), position('l', s, 4), position(NULL IN s), position(upper('l') IN upper(s)) FROM c_str;
 SELECT k, left(s, 2), right(s, 3), substring(s, 2, 3), substr(s, -3) FROM c_str;
 SELECT k, concat(s, t), concat_ws('/', s, t), s || t FROM c_str;
 SELECT k, replace(s, 'l', 'L'), translate(s, 'lo', '01'), repeat(t, 3) FROM c_str;
@@ -52,7 +53,10 @@ SELECT DATE '2024-01-31' + INTERVAL 1 MONTH, TIMESTAMP '2024-02-10 13:14:15' + I
 SELECT k, date_add(d, 30), date_sub(d, 1), datediff(d, DATE '2024-01-01'), add_months(d, 1) FROM c_dates;
 SELECT k, year(d), month(d), day(d), dayofweek(d), dayofyear(d), weekofyear(d), quarter(d) FROM c_dates;
 SELECT k, hour(ts), minute(ts), second(ts), CAST(ts AS DATE), to_date(ts) FROM c_dates;
-SELECT k, trunc(d, 'MM'), date_trunc('YEAR', ts), next_day(d, 'MON') FROM c_dates;
+SELECT k, trunc(d, 'MM'), trunc(d, 'YEAR'), trunc(ts, 'QUARTER'), trunc(d, 'WEEK'), trunc(d, 'DD') FROM c_dates;
+SELECT trunc(DATE '2024-09-01', 'week'), trunc('2024-05-17', 'Q'), trunc(d, NULL), typeof(trunc(d, 'mon')), trunc(ts, 'yy') FROM c_dates;
+SELECT trunc(3.7);
+SELECT k, date_trunc('YEAR', ts), next_day(d, 'MON') FROM c_dates;
 SELECT months_between(DATE '2024-03-31', DATE '2024-01-31'), make_date(2024, 2, 29), extract(YEAR FROM DATE '2024-02-10');
 SELECT to_date('2024-02-10'), to_date('10/02/2024', 'dd/MM/yyyy'), to_timestamp('2024-02-10 01:02:03');
 SELECT DATE '2024-02-29', TIMESTAMP '2024-02-29 13:14:15.123456', CAST('2024-02-10' AS DATE) = DATE '2024-02-10';
@@ -71,6 +75,7 @@ SELECT skewness(x), kurtosis(x), approx_count_distinct(g), count_if(x > 2) FROM 
 SELECT g, sort_array(collect_list(k)), sort_array(collect_set(g)), avg(x), sum(x) FROM c_num GROUP BY g;
 SELECT k, cot(x), sin(x), cos(x), tan(x), atan2(x, 1) FROM c_num;
 SELECT cot(1), cot(0.5), sec(0), csc(1), pi(), degrees(pi()), radians(180);
+SELECT k, sec(x), csc(x), typeof(sec(k)), csc(NULL) FROM c_num;
 SELECT k, ln(x), log10(x), log2(x), exp(1), pow(x, 2), sqrt(x), cbrt(27) FROM c_num;
 SELECT k, ceil(m), floor(m), round(m, 1), bround(2.5, 0), sign(x), abs(-x) FROM c_num;
 SELECT k, mod(k, 3), pmod(-k, 3), k % 2, k DIV 2, greatest(k, 3), least(k, 3) FROM c_num;
@@ -102,6 +107,7 @@ SELECT count(*) FROM range(1000) WHERE id % 7 = 0;
 SELECT r.id, c.k FROM range(3) r JOIN c_num c ON c.k = r.id;
 SELECT count(*) FROM (SELECT CAST(NULL AS INT) AS r FROM range(0, 2, 1, 2)) WHERE r IS NULL;
 SELECT typeof(id) FROM range(1);
+SELECT r.id, typeof(r.id * 2), typeof(id) FROM range(1, 3) AS r;
 
 -- == grouping
 -- setup
