@@ -1067,6 +1067,29 @@ namespace TestServerTranslationFormsTestScope
         m_connection->Run(m_session, "DROP DATABASE dbz CASCADE");
     }
 
+    // USE and SHOW TABLES IN of a missing schema: 3.5 throws NoSuchDatabaseException (which a
+    // client reads as a statement's error, 42000), 4.3 NoSuchNamespaceException naming the
+    // catalog too (42704), as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, AMissingSchemaIsNamedAsEachReleaseNamesIt)
+    {
+        for (const SparkRelease release : {SparkRelease::SPARK_3_5, SparkRelease::SPARK_4_3})
+        {
+            Start(release);
+            const bool is4 = SparkRelease::SPARK_4_3 == release;
+            for (const char* sql : {"USE nowhere", "SHOW TABLES IN nowhere"})
+            {
+                SCOPED_TRACE(sql);
+                std::string text;
+                EXPECT_EQ("error 42704", Answer(sql, &text));
+                EXPECT_NE(std::string::npos,
+                          text.find(is4 ? "NoSuchNamespaceException: [SCHEMA_NOT_FOUND] The schema `spark_catalog`.`nowhere` "
+                                          "cannot be found."
+                                        : "NoSuchDatabaseException: [SCHEMA_NOT_FOUND] The schema `nowhere` cannot be found."))
+                    << text;
+            }
+        }
+    }
+
     // Statements each release refuses in its own way, with the SQLSTATE Spark 3.5.10 and 4.3.0
     // give them, and the values they read otherwise.
     TEST_F(TestServerReleaseReadingTest, EachReleaseRefusesAndReadsAsSparkDoes)

@@ -148,7 +148,11 @@ namespace
     {
         if (!in_session.GetDatabase()->HasSchema(CurrentCatalog(in_session), in_schema))
         {
-            throw SqlError("42704", 0, "[SCHEMA_NOT_FOUND] The schema `" + in_schema + "` cannot be found.");
+            // Spark 4 names the schema with its catalog.
+            const bool isSpark4 = SparkRelease::SPARK_4_3 == in_session.GetDatabase()->GetRelease();
+            throw SqlError("42704", 0,
+                           "[SCHEMA_NOT_FOUND] The schema `" + (isSpark4 ? CurrentCatalog(in_session) + "`.`" : "") +
+                               in_schema + "` cannot be found.");
         }
     }
 

@@ -173,6 +173,7 @@ SHOW PARTITIONS c_cat_parted;
 SHOW PARTITIONS c_cat;
 SHOW FUNCTIONS LIKE 'lpad';
 SHOW TABLES LIKE 'c_no_such*';
+SHOW TABLES IN c_no_such_schema;
 DESCRIBE c_no_such_table;
 SELECT * FROM c_no_such_table;
 SELECT v, day FROM c_cat_parted WHERE day = DATE '2024-01-02';
