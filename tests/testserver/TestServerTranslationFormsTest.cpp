@@ -1003,6 +1003,10 @@ namespace TestServerTranslationFormsTestScope
              "2024-07-01|2024-08-26|2024-08-26|2024-02-01|NULL|NULL|NULL|date",
              "2024-07-01|2024-08-26|2024-08-26|2024-02-01|NULL|NULL|NULL|date"},
             {"SELECT trunc(3.7)", "error 42605", "error 42605"},
+            {"SHOW FUNCTIONS LIKE 'lpad'", "lpad", "lpad"},
+            {"SHOW FUNCTIONS LIKE 'l*pad|rpad'", "lpad;rpad", "lpad;rpad"},
+            {"SHOW FUNCTIONS 'LPAD'", "lpad", "lpad"},
+            {"SHOW FUNCTIONS LIKE 'no_such*'", "", ""},
             {"SELECT sec(0), csc(1), sec(x), csc(NULL), typeof(sec(1)) FROM v WHERE x = 1",
              "1|1.1884|1.85082|NULL|double", "1|1.1884|1.85082|NULL|double"},
             {"SELECT position('l' IN 'hello'), position('z' IN 'hello'), position('l', 'hello'), position('l', 'hello', 4), "

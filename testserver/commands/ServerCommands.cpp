@@ -344,13 +344,20 @@ namespace
         return command;
     }
 
-    ServerCommand ShowFunctions()
+    /// SHOW FUNCTIONS [[LIKE] 'pattern']: the functions' names, those the pattern names only.
+    ServerCommand ShowFunctions(const std::vector<CommandToken>& in_tokens)
     {
         ServerCommand command;
         command.m_handled = true;
         command.m_query.m_columns = {MakeColumn("function", "STRING")};
         command.m_query.m_sql = "SELECT DISTINCT name FROM pragma_function_list"
-                                " WHERE name NOT LIKE 'hs2\\_%' ESCAPE '\\' ORDER BY 1";
+                                " WHERE name NOT LIKE 'hs2\\_%' ESCAPE '\\'";
+        const std::size_t pattern = IsCommandWord(in_tokens, 2, "like") ? 3 : 2;
+        if ((pattern < in_tokens.size()) && in_tokens[pattern].m_quoted)
+        {
+            command.m_query.m_sql += PatternCondition("name", ShowPatterns(in_tokens[pattern].m_text), command.m_query);
+        }
+        command.m_query.m_sql += " ORDER BY 1";
         return command;
     }
 
@@ -674,7 +681,7 @@ namespace
         }
         if (IsCommandWord(tokens, 0, "show") && IsCommandWord(tokens, 1, "functions"))
         {
-            return ShowFunctions();
+            return ShowFunctions(tokens);
         }
         if (IsCommandWord(tokens, 0, "desc") || IsCommandWord(tokens, 0, "describe"))
         {
