@@ -278,7 +278,8 @@ namespace TestServerTranslationFormsTestScope
         EXPECT_EQ(static_cast<int>(hs2::TStatusCode::ERROR_STATUS), entries[0].m_statusCode);
     }
 
-    // Result columns named as Spark 3.5 names them (each name as Spark 3.5.10 answered it).
+    // Result columns named as Spark 3.5 names them (each name as Spark 3.5.10 answered it, and
+    // 4.3.0 alike for a column written otherwise than its table writes it).
     TEST_F(TestServerTranslationFormsTest, ColumnsAreNamedAsSparkNamesThem)
     {
         m_connection->Run(m_session, "CREATE TABLE t (a INT, b STRING, x DOUBLE)");
@@ -367,6 +368,11 @@ namespace TestServerTranslationFormsTestScope
             {"(SELECT MAX(s.a) FROM t s WHERE s.a = t.a AND s.b = t.b)", "scalarsubquery(a, b)"},
             {"EXISTS (SELECT 1 FROM t AS s WHERE s.a = t.a)", "exists(a)"},
             {"a IN (SELECT a FROM t)", "(a IN (listquery()))"},
+            // A column as the query writes it, qualified or not, where the table says otherwise.
+            {"A", "A"},
+            {"t.B", "B"},
+            {"T.x", "x"},
+            {"`X`", "X"},
         };
         for (const auto& c : TABLE_CASES)
         {
@@ -382,6 +388,11 @@ namespace TestServerTranslationFormsTestScope
         m_connection->Run(m_session, "INSERT INTO o VALUES (2), (1), (3)");
         EXPECT_EQ((std::vector<std::string>{"a|1", "a|2", "a|3"}),
                   FetchAllRows(*m_connection, m_connection->Run(m_session, "SELECT 'a', a FROM o ORDER BY a")));
+        // Grouped and ordered by its own name, a column written in capitals keeps them.
+        const hs2::TTableSchema grouped =
+            m_connection->Metadata(m_connection->Run(m_session, "SELECT A, COUNT(*) FROM o GROUP BY A ORDER BY A"));
+        ASSERT_EQ(2u, grouped.columns.size());
+        EXPECT_EQ("A", grouped.columns[0].columnName);
     }
 
     // An inline VALUES names its columns col1, col2, ... or by the list after its alias, as

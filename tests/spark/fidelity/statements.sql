@@ -133,6 +133,8 @@ SELECT 1 AS `k`, 2 AS k2, 'x' AS `a b`;
 SELECT 40 + 2 AS answer, 1 + 2 AS c, 'x';
 SELECT `x`, `y` FROM c_grp WHERE `x` < 3;
 SELECT X, Y FROM C_GRP WHERE x = 1;
+SELECT c.X, Z, `Y` FROM c_grp c WHERE x = 1;
+SELECT X, COUNT(*) FROM c_grp GROUP BY X ORDER BY X;
 SELECT current_database(), current_catalog();
 SELECT 'it''s', 'a\'b', "dq";
 SELECT {;
