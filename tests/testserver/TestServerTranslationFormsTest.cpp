@@ -902,6 +902,21 @@ namespace TestServerTranslationFormsTestScope
             << text;
     }
 
+    // GROUP BY ALL groups by the select list's items that aggregate nothing (none: one group), as
+    // Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, GroupByAllGroupsByWhatIsNotAggregated)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT y, COUNT(*) FROM g GROUP BY ALL ORDER BY y", "10|2;20|2", "10|2;20|2"},
+            {"SELECT y, x, SUM(x) AS s FROM g GROUP BY ALL ORDER BY y, x", "10|1|1;10|2|2;20|3|6", "10|1|1;10|2|2;20|3|6"},
+            {"SELECT COUNT(*), MAX(x) FROM g GROUP BY ALL", "4|3", "4|3"},
+            {"SELECT y + 1, COUNT(DISTINCT x) FROM g GROUP BY ALL HAVING COUNT(*) > 0 ORDER BY 1", "11|2;21|1",
+             "11|2;21|1"},
+            {"SELECT n FROM (SELECT y, COUNT(*) AS n FROM g GROUP BY ALL) q ORDER BY n", "2;2", "2;2"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE g (x INT, y INT)", "INSERT INTO g VALUES (1, 10), (2, 10), (3, 20), (3, 20)"});
+    }
+
     // A column of a grouped query's select list that is neither grouped nor aggregated is
     // refused (42803); a position, an alias, a qualified name or an equal expression groups it,
     // as on Spark 3.5.10 and 4.3.0.
