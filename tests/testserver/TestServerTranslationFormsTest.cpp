@@ -902,6 +902,22 @@ namespace TestServerTranslationFormsTestScope
             << text;
     }
 
+    // A FLOAT column and a cast to FLOAT keep 32 bits: 1.1 stored there is no longer the double
+    // 1.1, as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, AFloatKeepsThirtyTwoBits)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT f = d, f = 1.1, f = CAST(1.1 AS FLOAT) FROM fl WHERE k = 1", "false|false|true", "false|false|true"},
+            {"SELECT k FROM fl WHERE f = CAST(0.1 AS FLOAT)", "2", "2"},
+            {"SELECT k FROM fl WHERE f = 0.1", "", ""},
+            {"SELECT CAST(f AS BIGINT) FROM fl WHERE k = 3", "16777216", "16777216"},
+            {"SELECT CAST(f AS DOUBLE) = d FROM fl WHERE k = 4", "false", "false"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE fl (k INT, f FLOAT, d DOUBLE)",
+                                  "INSERT INTO fl VALUES (1, 1.1, 1.1), (2, 0.1, 0.1), (3, 16777217, 16777217)",
+                                  "INSERT INTO fl SELECT 4, d * 3, d * 3 FROM fl WHERE k = 2"});
+    }
+
     // GROUP BY ALL groups by the select list's items that aggregate nothing (none: one group), as
     // Spark 3.5.10 and 4.3.0 answer.
     TEST_F(TestServerReleaseReadingTest, GroupByAllGroupsByWhatIsNotAggregated)

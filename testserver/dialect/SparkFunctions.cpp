@@ -1153,9 +1153,14 @@ namespace
     void CastDouble(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
     {
         const int type = sqlite3_value_type(in_values[0]);
+        // A FLOAT keeps 32 bits.
+        const bool isFloat = (1 < in_count) && ("FLOAT" == TextOf(in_values[1]));
+        const auto result = [&](double in_value) {
+            sqlite3_result_double(io_context, isFloat ? static_cast<double>(static_cast<float>(in_value)) : in_value);
+        };
         if ((SQLITE_INTEGER == type) || (SQLITE_FLOAT == type))
         {
-            sqlite3_result_double(io_context, sqlite3_value_double(in_values[0]));
+            result(sqlite3_value_double(in_values[0]));
             return;
         }
         const std::string text = Trimmed(TextOf(in_values[0]));
@@ -1176,7 +1181,7 @@ namespace
             sqlite3_result_null(io_context);
             return;
         }
-        sqlite3_result_double(io_context, std::strtod(text.c_str(), nullptr));
+        result(std::strtod(text.c_str(), nullptr));
     }
 
     // A decimal of precision p and scale s, rounded half away from zero; NULL when its digits
@@ -2041,6 +2046,12 @@ namespace
         sqlite3_result_double(io_context, 1.0 / std::tan(sqlite3_value_double(in_values[0])));
     }
 
+    // hs2_float(x): x as a 32-bit float holds it, as a FLOAT column stores it.
+    void ToFloat(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        sqlite3_result_double(io_context, static_cast<double>(static_cast<float>(sqlite3_value_double(in_values[0]))));
+    }
+
     // sec(x) and csc(x): 1 / cos(x) and 1 / sin(x).
     template <bool IS_SECANT>
     void Reciprocal(sqlite3_context* io_context, int, sqlite3_value** in_values)
@@ -2364,6 +2375,7 @@ namespace
         {"last_day", 1, &NullSafe<LastDay>, true},
         {"trunc", 1, &TruncOfOne, true},
         {"trunc", 2, &NullSafe<TruncDate>, true},
+        {"hs2_float", 1, &NullSafe<ToFloat>, true},
         {"sec", 1, &NullSafe<Reciprocal<true>>, true},
         {"csc", 1, &NullSafe<Reciprocal<false>>, true},
         {"date_format", 2, &NullSafe<DateFormat>, true},

@@ -228,6 +228,16 @@ DROP TABLE IF EXISTS c_ctas2;
 CREATE TABLE c_ctas2 AS SELECT 7 AS x;
 SELECT x FROM c_ctas2;
 
+-- == floats
+-- steps
+DROP TABLE IF EXISTS c_fl;
+CREATE TABLE c_fl (k INT, f FLOAT, d DOUBLE);
+INSERT INTO c_fl VALUES (1, 1.1, 1.1), (2, 0.1, 0.1), (3, NULL, 2.5), (4, 16777217, 16777217);
+INSERT INTO c_fl SELECT 5, d * 3, d FROM c_fl WHERE k = 2;
+SELECT k, f, CAST(f AS DOUBLE), f = d, f = 1.1, f * 2 FROM c_fl;
+SELECT k FROM c_fl WHERE f = CAST(0.1 AS FLOAT);
+SELECT k FROM c_fl WHERE f = 0.1;
+
 -- == tables
 -- steps
 DROP TABLE IF EXISTS c_ddl;
