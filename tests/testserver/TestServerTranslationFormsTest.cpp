@@ -865,8 +865,9 @@ namespace TestServerTranslationFormsTestScope
     }
 
     // IN of values Spark finds no common type for (bytes, booleans, dates and numbers with one
-    // another) is refused, in a list and beside a subquery, in every clause, and a text IN numbers
-    // compares as each release compares it, as Spark 3.5.10 and 4.3.0 answer.
+    // another, on 3.5 bytes and texts) is refused, in a list and beside a subquery, in every clause,
+    // and a text IN numbers (bytes IN texts on 4.3) compares as each release compares it, as
+    // Spark 3.5.10 and 4.3.0 answer.
     TEST_F(TestServerReleaseReadingTest, InComparesTypesAsSparkDoes)
     {
         const ReleaseCase cases[] = {
@@ -884,6 +885,16 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT '1' IN (1, 2), 1 IN ('1', 'b'), '1.5' IN (1.5)", "true|true|true", "true|true|true"},
             {"SELECT 'a' IN (1.5)", "false", "error 22018"},
             {"SELECT s IN (1, 2) FROM tt", "false", "error 22018"},
+            // Beside a subquery of numbers the same: compared as texts, in ANSI mode the text cast.
+            {"SELECT '2' IN (SELECT 2), '1' IN (SELECT i FROM tt), '1.0' IN (SELECT i FROM tt)", "true|true|false",
+             "error 22018"},
+            {"SELECT '2' IN (SELECT 2), '1' IN (SELECT i FROM tt), '2' NOT IN (SELECT i FROM tt)", "true|true|true",
+             "true|true|true"},
+            {"SELECT 'a' IN (SELECT 1)", "false", "error 22018"},
+            {"SELECT '1.5' IN (SELECT 1.5), '2' IN (SELECT 2.0)", "true|false", "true|true"},
+            // Bytes beside texts: refused on 3.5, the texts cast to bytes on 4.3.
+            {"SELECT x'31' IN ('1', 'b'), x'32' IN ('1')", "error 42K09", "true|false"},
+            {"SELECT x'61' IN (SELECT s FROM tt), x'62' IN (SELECT s FROM tt)", "error 42K09", "true|false"},
             // A date goes with a date's text, numbers with numbers.
             {"SELECT DATE '2020-01-01' IN ('2020-01-01'), 1 IN (1.5, 2L), dt IN (SELECT dt FROM tt) FROM tt",
              "true|false|true", "true|false|true"},

@@ -371,7 +371,9 @@ namespace
                 if ((first < in_end) && (std::string::npos != last) && (last < in_end))
                 {
                     const std::string operand = Render(in_tokens, first, last + 1, in_resolver);
-                    out += ("text" == how) ? "CAST(" + operand + " AS TEXT)" : "hs2_compare_number(" + operand + ", " + how + ")";
+                    out += ("text" == how)    ? "CAST(" + operand + " AS TEXT)"
+                           : ("bytes" == how) ? "CAST(" + operand + " AS BLOB)"
+                                              : "hs2_compare_number(" + operand + ", " + how + ")";
                     i = last + 1;
                     continue;
                 }

@@ -150,6 +150,12 @@ CREATE TABLE c_pred (k INT, s STRING, b BINARY);
 INSERT INTO c_pred VALUES (1, '1', x'30'), (2, 'two', x'31'), (3, NULL, NULL);
 -- queries
 SELECT x'30' IN (SELECT k FROM c_pred);
+SELECT '2' IN (SELECT 2), '1' IN (SELECT k FROM c_pred), '1.0' IN (SELECT k FROM c_pred);
+SELECT '2' IN (SELECT 2), '1' IN (SELECT k FROM c_pred), '5' NOT IN (SELECT k FROM c_pred);
+SELECT k FROM c_pred WHERE s IN (SELECT k FROM c_pred);
+SELECT 'a' IN (SELECT 1), '1.5' IN (SELECT 1.5), '2' IN (SELECT 2.0);
+SELECT x'31' IN ('1', 'b'), x'32' IN ('1'), x'30' IN (SELECT s FROM c_pred);
+SELECT k FROM c_pred WHERE b IN (SELECT s FROM c_pred);
 SELECT k FROM c_pred WHERE s IN (1, 2);
 SELECT k FROM c_pred WHERE k IN ();
 SELECT k FROM c_pred WHERE k IN (1, 3) OR s IN ('two');
