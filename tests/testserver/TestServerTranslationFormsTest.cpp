@@ -1156,6 +1156,8 @@ namespace TestServerTranslationFormsTestScope
             {"INSERT INTO e VALUES (1, 2, 3)", "error 21S01", "error 21S01"},
             {"INSERT INTO e VALUES (1)", "error 21S01", "error 21S01"},
             {"INSERT INTO e (x) VALUES (1, 2)", "error 21S01", "error 21S01"},
+            {"INSERT INTO e (x, zz) VALUES (1, 2)", "error 42703", "error 42703"},
+            {"INSERT INTO e (zz) SELECT 1", "error 42703", "error 42703"},
             {"CREATE TABLE e (a INT)", "error 42P07", "error 42P07"},
             {"DROP TRIGGER tr", "error 42601", "error 42601"},
             {"REINDEX e", "error 42601", "error 42601"},

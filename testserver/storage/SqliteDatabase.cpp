@@ -150,11 +150,15 @@ namespace
                                 "qualify the name with the correct schema and catalog.\n"
                                 "To tolerate the error on drop use DROP VIEW IF EXISTS or DROP TABLE IF EXISTS.");
         }
-        if (startsWith(NO_COLUMN))
+        // "table t has no column named c": an INSERT's column list names a column t lacks.
+        static const std::string NAMED_COLUMN = " has no column named ";
+        const std::size_t named = in_message.find(NAMED_COLUMN);
+        if (startsWith(NO_COLUMN) || (startsWith("table ") && (std::string::npos != named)))
         {
             return SqlError("42703", 0,
                             "[UNRESOLVED_COLUMN.WITHOUT_SUGGESTION] A column or function parameter with name " +
-                                quotedName(NO_COLUMN.size()) + " cannot be resolved.");
+                                quotedName(startsWith(NO_COLUMN) ? NO_COLUMN.size() : named + NAMED_COLUMN.size()) +
+                                " cannot be resolved.");
         }
         if (startsWith(NO_FUNCTION))
         {

@@ -223,6 +223,7 @@ INSERT INTO c_ow (a, s) VALUES (5, 'e');
 INSERT INTO c_ow SELECT k, s FROM c_str WHERE k < 3;
 INSERT INTO c_ow VALUES (6, 'f', 7);
 INSERT INTO c_ow (a, zz) VALUES (6, 'f');
+INSERT INTO c_ow (zz) SELECT 1;
 SELECT a, s FROM c_ow;
 UPDATE c_ow SET zz = 1 WHERE a = 1;
 TRUNCATE TABLE c_ow;
