@@ -108,8 +108,9 @@ namespace TestServerTranslationFormsTestScope
              "2 * hs2_number('3.5','BIGINT','text'), hs2_number('1','DOUBLE','text') * 1.5"},
             {"SELECT -1 + .5, NULL + 1, (a + 1) * 2, f(a) - t.b",
              "SELECT -1 + .5, NULL + 1, (hs2_number(a,'BIGINT') + 1) * 2, hs2_number(f(a),'BIGINT') - hs2_number(t.b,'BIGINT')"},
-            {"SELECT DATE '2020-01-01' + 1, x'00' + 1, ts - INTERVAL '1' DAY",
-             "SELECT hs2_date_literal('2020-01-01') + 1, x'00' + 1, ts - INTERVAL '1' DAY"},
+            {"SELECT DATE '2020-01-01' + 1, x'00' + 1, ts - INTERVAL '1' DAY, ts + INTERVAL '1' HOUR",
+             "SELECT hs2_date_literal('2020-01-01') + 1, x'00' + 1, hs2_add_interval(ts,-1,0, 0, 0, 1,0,0,0), "
+             "ts + INTERVAL '1' HOUR"},
             // A date or timestamp plus or minus make_interval(...): its seven fields, the missing
             // ones 0; the left operand runs over the operators before it.
             {"SELECT ts + make_interval(0, 0, 0, 5), CAST(d AS TIMESTAMP) - make_interval(1)",
@@ -317,6 +318,9 @@ namespace TestServerTranslationFormsTestScope
             {"DATE '2024-02-28' + 1", "date_add(DATE '2024-02-28', 1)"},
             {"2 + DATE '2024-12-31'", "date_add(DATE '2024-12-31', 2)"},
             {"DATE '2024-03-01' - 1", "date_sub(DATE '2024-03-01', 1)"},
+            {"DATE '2024-02-28' + INTERVAL '2' DAY", "date_add(DATE '2024-02-28', extractansiintervaldays(INTERVAL '2' DAY))"},
+            {"DATE '2024-03-01' - INTERVAL 1 DAYS",
+             "date_add(DATE '2024-03-01', (- extractansiintervaldays(INTERVAL '1' DAY)))"},
             // Comparisons, logic and predicates.
             {"id <> 1", "(NOT (id = 1))"},
             {"id == 1", "(id = 1)"},
@@ -1056,6 +1060,9 @@ namespace TestServerTranslationFormsTestScope
              "2024-07-01|2024-08-26|2024-08-26|2024-02-01|NULL|NULL|NULL|date",
              "2024-07-01|2024-08-26|2024-08-26|2024-02-01|NULL|NULL|NULL|date"},
             {"SELECT trunc(3.7)", "error 42605", "error 42605"},
+            {"SELECT DATE '2024-02-28' + INTERVAL '2' DAY, DATE '2024-03-01' - INTERVAL 1 DAY, "
+             "INTERVAL '-3' DAYS + DATE '2024-01-02'",
+             "2024-03-01|2024-02-29|2023-12-30", "2024-03-01|2024-02-29|2023-12-30"},
             {"SHOW FUNCTIONS LIKE 'lpad'", "lpad", "lpad"},
             {"SHOW FUNCTIONS LIKE 'l*pad|rpad'", "lpad;rpad", "lpad;rpad"},
             {"SHOW FUNCTIONS 'LPAD'", "lpad", "lpad"},

@@ -1124,11 +1124,13 @@ namespace
             return typed;
         }
 
-        // True where make_interval(...) starts the operand at in_at.
+        // True where make_interval(...), or INTERVAL 'n' DAY (which the server reads as one),
+        // starts the operand at in_at.
         bool IsMakeInterval(std::size_t in_at) const
         {
-            return (in_at < m_end) && IsWord(m_tokens[in_at], "make_interval") &&
-                   IsPunct(m_tokens, NextSolid(m_tokens, in_at + 1, m_end), '(');
+            return (in_at < m_end) && ((IsWord(m_tokens[in_at], "make_interval") &&
+                                        IsPunct(m_tokens, NextSolid(m_tokens, in_at + 1, m_end), '(')) ||
+                                       SparkOperands::IsDayInterval(m_tokens, in_at));
         }
 
         // A date or timestamp plus or minus make_interval(...) keeps its type; Spark reads a text
@@ -1185,6 +1187,18 @@ namespace
                     RefuseTextOperands(op, typed, right, leftAt, opAt, rightAt);
                 }
                 const bool isInterval = ('|' != op) && (IsMakeInterval(rightAt) || (isLeftInterval && ('+' == op)));
+                // A date and INTERVAL 'n' DAY: Spark's date_add of the interval's days.
+                const bool isLeftDays = isLeftInterval && ('+' == op) && SparkOperands::IsDayInterval(m_tokens, leftAt) &&
+                                        IsType(right, TTypeId::DATE_TYPE);
+                const bool isRightDays = SparkOperands::IsDayInterval(m_tokens, rightAt) && IsType(typed, TTypeId::DATE_TYPE);
+                if ((isLeftDays || isRightDays) &&
+                    CollectDateSum(op, isLeftDays ? Known(TTypeId::INT_TYPE) : typed,
+                                   isRightDays ? Known(TTypeId::INT_TYPE) : right, leftAt, opAt, rightAt))
+                {
+                    typed = Known(TTypeId::DATE_TYPE);
+                    isLeftInterval = false;
+                    continue;
+                }
                 if (!isInterval && ('|' != op) && CollectDateSum(op, typed, right, leftAt, opAt, rightAt))
                 {
                     typed = Known(TTypeId::DATE_TYPE);
@@ -1386,6 +1400,13 @@ namespace
                         SkipGroup();
                     }
                     return Known(("current_date" == word) ? TTypeId::DATE_TYPE : TTypeId::TIMESTAMP_TYPE);
+                }
+                if (SparkOperands::IsDayInterval(m_tokens, m_at))
+                {
+                    Advance();
+                    Advance();
+                    Advance();
+                    return Typed();
                 }
                 if (("interval" == word) || IsClauseWord(token))
                 {

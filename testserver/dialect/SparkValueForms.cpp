@@ -55,6 +55,26 @@ namespace
         return arguments;
     }
 
+    // "INTERVAL 'n' DAY" as make_interval(0, 0, 0, n), whose arithmetic is read below; as the days
+    // of a date_add or date_sub (the typing's reading of a date and the interval), n itself.
+    void RewriteDayIntervals(std::vector<Token>& io_tokens)
+    {
+        for (std::size_t k = 0; k < io_tokens.size(); ++k)
+        {
+            const std::string count = SparkOperands::DayIntervalCount(io_tokens, k);
+            if (count.empty())
+            {
+                continue;
+            }
+            const std::size_t unit = NextSolid(io_tokens, NextSolid(io_tokens, k + 1, io_tokens.size()) + 1, io_tokens.size());
+            const bool isDays = (0 < k) && IsPunct(io_tokens, PreviousSolid(io_tokens, k - 1), ',');
+            const std::vector<Token> call = SparkTokens::Lex(isDays ? "(" + count + ")" : "make_interval(0, 0, 0, " + count + ")");
+            io_tokens.erase(io_tokens.begin() + static_cast<std::ptrdiff_t>(k),
+                            io_tokens.begin() + static_cast<std::ptrdiff_t>(unit + 1));
+            io_tokens.insert(io_tokens.begin() + static_cast<std::ptrdiff_t>(k), call.begin(), call.end());
+        }
+    }
+
     // "x + make_interval(...)", "x - make_interval(...)" and "make_interval(...) + x" as
     // hs2_add_interval(x, sign, the seven fields): SQLite has no intervals. The left operand runs
     // back over the operators that group before the addition; make_interval anywhere else stays
@@ -621,6 +641,7 @@ namespace
     {
         RewriteGroupByAll(io_tokens);
         RewriteNullInSubquery(io_tokens);
+        RewriteDayIntervals(io_tokens);
         RewriteIntervalArithmetic(io_tokens);
         RewriteTextOperands(io_tokens);
         RewriteTextComparisons(io_tokens);
