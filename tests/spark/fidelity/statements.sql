@@ -157,7 +157,7 @@ SELECT '2' IN (SELECT 2), '1' IN (SELECT k FROM c_pred), '1.0' IN (SELECT k FROM
 SELECT '2' IN (SELECT 2), '1' IN (SELECT k FROM c_pred), '5' NOT IN (SELECT k FROM c_pred);
 SELECT k FROM c_pred WHERE s IN (SELECT k FROM c_pred);
 SELECT 'a' IN (SELECT 1), '1.5' IN (SELECT 1.5), '2' IN (SELECT 2.0);
-SELECT x'31' IN ('1', 'b'), x'32' IN ('1'), x'30' IN (SELECT s FROM c_pred);
+SELECT x'31' IN ('1', 'b'), x'32' IN ('1'), x'31' IN (SELECT s FROM c_pred WHERE s IS NOT NULL), x'30' IN (SELECT s FROM c_pred WHERE k < 3);
 SELECT k FROM c_pred WHERE b IN (SELECT s FROM c_pred);
 SELECT k FROM c_pred WHERE s IN (1, 2);
 SELECT k FROM c_pred WHERE k IN ();
