@@ -67,7 +67,17 @@ namespace
                 continue;
             }
             const std::size_t unit = NextSolid(io_tokens, NextSolid(io_tokens, k + 1, io_tokens.size()) + 1, io_tokens.size());
-            const bool isDays = (0 < k) && IsPunct(io_tokens, PreviousSolid(io_tokens, k - 1), ',');
+            const std::size_t before = (0 < k) ? PreviousSolid(io_tokens, k - 1) : std::string::npos;
+            const std::size_t after = NextSolid(io_tokens, unit + 1, io_tokens.size());
+            const bool isDays = (std::string::npos != before) && IsPunct(io_tokens, before, ',');
+            // Only a sum or difference is read; an interval multiplied, divided or alone stays.
+            const bool isSum = ((std::string::npos != before) && (IsPunct(io_tokens, before, '+') || IsPunct(io_tokens, before, '-')) &&
+                                IsBinaryOperatorAt(io_tokens, before)) ||
+                               IsPunct(io_tokens, after, '+');
+            if (!isDays && !isSum)
+            {
+                continue;
+            }
             const std::vector<Token> call = SparkTokens::Lex(isDays ? "(" + count + ")" : "make_interval(0, 0, 0, " + count + ")");
             io_tokens.erase(io_tokens.begin() + static_cast<std::ptrdiff_t>(k),
                             io_tokens.begin() + static_cast<std::ptrdiff_t>(unit + 1));
