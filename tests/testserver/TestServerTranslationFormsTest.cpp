@@ -1131,6 +1131,25 @@ namespace TestServerTranslationFormsTestScope
         m_connection->Run(m_session, "DROP DATABASE dbz CASCADE");
     }
 
+    // After USE of another schema, CREATE TABLE and CREATE VIEW without a schema make them there,
+    // where SHOW, TRUNCATE and a qualified name find them, as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, TablesAndViewsGoIntoTheCurrentSchema)
+    {
+        const ReleaseCase cases[] = {
+            {"CREATE TABLE t (a INT, p INT) USING parquet PARTITIONED BY (p)", "", ""},
+            {"INSERT INTO t VALUES (1, 1), (2, 2)", "", ""},
+            {"CREATE VIEW v AS SELECT a FROM t", "", ""},
+            {"SHOW TABLES", "dbq|t|false;dbq|v|false", "dbq|t|false;dbq|v|false"},
+            {"SHOW VIEWS", "dbq|v|false", "dbq|v|false"},
+            {"SHOW PARTITIONS t", "p=1;p=2", "p=1;p=2"},
+            {"SELECT a FROM dbq.v ORDER BY a", "1;2", "1;2"},
+            {"SELECT COUNT(*) FROM default.t", "error 42P01", "error 42P01"},
+            {"TRUNCATE TABLE t", "", ""},
+            {"SELECT COUNT(*) FROM dbq.t", "0", "0"},
+        };
+        ExpectEachRelease(cases, {"CREATE DATABASE dbq", "USE dbq"});
+    }
+
     // USE and SHOW TABLES IN of a missing schema: 3.5 throws NoSuchDatabaseException (which a
     // client reads as a statement's error, 42000), 4.3 NoSuchNamespaceException naming the
     // catalog too (42704), as Spark 3.5.10 and 4.3.0 answer.

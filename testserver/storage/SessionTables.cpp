@@ -248,10 +248,12 @@ std::string ReadViewDefinition(const std::string& in_statement, Session& in_sess
         }
         sqliteSchema = in_session.GetDatabase()->ToSqliteSchema(CurrentCatalog(in_session), schema);
     }
-    // The statement without OR REPLACE.
+    // The statement without OR REPLACE; a view named without its schema goes into the current one.
+    const bool isQualified = !isTemporary && (1 == parts.size()) && ("main" != sqliteSchema);
     std::string created;
     for (std::size_t i = 0; i < end; ++i)
     {
+        created += (isQualified && (i == parts.front())) ? SparkTokens::BackQuoted(sqliteSchema) + "." : std::string();
         if ((i < orFrom) || (i >= orTo))
         {
             created += tokens[i].m_text;
@@ -372,6 +374,8 @@ std::string ReadTableDefinition(const std::string& in_statement, Session& in_ses
     {
         out_format->m_format = SessionTablesImpl::ReadRowFormat(tokens, rowFormat.first, rowFormat.second);
     }
+    // A table named without its schema goes into the current one.
+    const bool isQualified = !isSessionTable && (end == temporary) && hasSchema && (1 == parts.size()) && ("main" != sqliteSchema);
     std::string out;
     for (std::size_t i = 0; i < end; ++i)
     {
@@ -379,6 +383,7 @@ std::string ReadTableDefinition(const std::string& in_statement, Session& in_ses
         {
             continue;
         }
+        out += (isQualified && (i == parts.front())) ? SparkTokens::BackQuoted(sqliteSchema) + "." : std::string();
         if (isSessionTable && (i == temporary))
         {
             // The word and the blanks after it.
