@@ -139,8 +139,9 @@ namespace TestServerTranslationFormsTestScope
              "2 * hs2_number('3.5','BIGINT','text'), hs2_number('1','DOUBLE','text') * 1.5"},
             {"SELECT -1 + .5, NULL + 1, (a + 1) * 2, f(a) - t.b",
              "SELECT -1 + .5, NULL + 1, (hs2_number(a,'BIGINT') + 1) * 2, hs2_number(f(a),'BIGINT') - hs2_number(t.b,'BIGINT')"},
-            {"SELECT DATE '2020-01-01' + 1, x'00' + 1, ts - INTERVAL '1' DAY",
-             "SELECT hs2_date_literal('2020-01-01') + 1, x'00' + 1, ts - INTERVAL '1' DAY"},
+            {"SELECT DATE '2020-01-01' + 1, x'00' + 1, ts - INTERVAL '1' DAY, ts + INTERVAL '1' HOUR",
+             "SELECT hs2_date_literal('2020-01-01') + 1, x'00' + 1, hs2_add_interval(ts,-1,0, 0, 0, 1,0,0,0), "
+             "ts + INTERVAL '1' HOUR"},
             // A date or timestamp plus or minus make_interval(...): its seven fields, the missing
             // ones 0; the left operand runs over the operators before it.
             {"SELECT ts + make_interval(0, 0, 0, 5), CAST(d AS TIMESTAMP) - make_interval(1)",
@@ -313,7 +314,8 @@ namespace TestServerTranslationFormsTestScope
         EXPECT_EQ(static_cast<int>(hs2::TStatusCode::ERROR_STATUS), entries[0].m_statusCode);
     }
 
-    // Result columns named as Spark 3.5 names them (each name as Spark 3.5.10 answered it).
+    // Result columns named as Spark 3.5 names them (each name as Spark 3.5.10 answered it, and
+    // 4.3.0 alike for a column written otherwise than its table writes it).
     TEST_F(TestServerTranslationFormsTest, ColumnsAreNamedAsSparkNamesThem)
     {
         m_connection->Run(m_session, "CREATE TABLE t (a INT, b STRING, x DOUBLE)");
@@ -351,6 +353,9 @@ namespace TestServerTranslationFormsTestScope
             {"DATE '2024-02-28' + 1", "date_add(DATE '2024-02-28', 1)"},
             {"2 + DATE '2024-12-31'", "date_add(DATE '2024-12-31', 2)"},
             {"DATE '2024-03-01' - 1", "date_sub(DATE '2024-03-01', 1)"},
+            {"DATE '2024-02-28' + INTERVAL '2' DAY", "date_add(DATE '2024-02-28', extractansiintervaldays(INTERVAL '2' DAY))"},
+            {"DATE '2024-03-01' - INTERVAL 1 DAYS",
+             "date_add(DATE '2024-03-01', (- extractansiintervaldays(INTERVAL '1' DAY)))"},
             // Comparisons, logic and predicates.
             {"id <> 1", "(NOT (id = 1))"},
             {"id == 1", "(id = 1)"},
@@ -402,6 +407,11 @@ namespace TestServerTranslationFormsTestScope
             {"(SELECT MAX(s.a) FROM t s WHERE s.a = t.a AND s.b = t.b)", "scalarsubquery(a, b)"},
             {"EXISTS (SELECT 1 FROM t AS s WHERE s.a = t.a)", "exists(a)"},
             {"a IN (SELECT a FROM t)", "(a IN (listquery()))"},
+            // A column as the query writes it, qualified or not, where the table says otherwise.
+            {"A", "A"},
+            {"t.B", "B"},
+            {"T.x", "x"},
+            {"`X`", "X"},
         };
         for (const auto& c : TABLE_CASES)
         {
@@ -417,6 +427,11 @@ namespace TestServerTranslationFormsTestScope
         m_connection->Run(m_session, "INSERT INTO o VALUES (2), (1), (3)");
         EXPECT_EQ((std::vector<std::string>{"a|1", "a|2", "a|3"}),
                   FetchAllRows(*m_connection, m_connection->Run(m_session, "SELECT 'a', a FROM o ORDER BY a")));
+        // Grouped and ordered by its own name, a column written in capitals keeps them.
+        const hs2::TTableSchema grouped =
+            m_connection->Metadata(m_connection->Run(m_session, "SELECT A, COUNT(*) FROM o GROUP BY A ORDER BY A"));
+        ASSERT_EQ(2u, grouped.columns.size());
+        EXPECT_EQ("A", grouped.columns[0].columnName);
     }
 
     // An inline VALUES names its columns col1, col2, ... or by the list after its alias, as
@@ -892,8 +907,9 @@ namespace TestServerTranslationFormsTestScope
     }
 
     // IN of values Spark finds no common type for (bytes, booleans, dates and numbers with one
-    // another) is refused, in a list and beside a subquery, in every clause, and a text IN numbers
-    // compares as each release compares it, as Spark 3.5.10 and 4.3.0 answer.
+    // another, on 3.5 bytes and texts) is refused, in a list and beside a subquery, in every clause,
+    // and a text IN numbers (bytes IN texts on 4.3) compares as each release compares it, as
+    // Spark 3.5.10 and 4.3.0 answer.
     TEST_F(TestServerReleaseReadingTest, InComparesTypesAsSparkDoes)
     {
         const ReleaseCase cases[] = {
@@ -911,6 +927,16 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT '1' IN (1, 2), 1 IN ('1', 'b'), '1.5' IN (1.5)", "true|true|true", "true|true|true"},
             {"SELECT 'a' IN (1.5)", "false", "error 22018"},
             {"SELECT s IN (1, 2) FROM tt", "false", "error 22018"},
+            // Beside a subquery of numbers the same: compared as texts, in ANSI mode the text cast.
+            {"SELECT '2' IN (SELECT 2), '1' IN (SELECT i FROM tt), '1.0' IN (SELECT i FROM tt)", "true|true|false",
+             "error 22018"},
+            {"SELECT '2' IN (SELECT 2), '1' IN (SELECT i FROM tt), '2' NOT IN (SELECT i FROM tt)", "true|true|true",
+             "true|true|true"},
+            {"SELECT 'a' IN (SELECT 1)", "false", "error 22018"},
+            {"SELECT '1.5' IN (SELECT 1.5), '2' IN (SELECT 2.0)", "true|false", "true|true"},
+            // Bytes beside texts: refused on 3.5, the texts cast to bytes on 4.3.
+            {"SELECT x'31' IN ('1', 'b'), x'32' IN ('1')", "error 42K09", "true|false"},
+            {"SELECT x'61' IN (SELECT s FROM tt), x'62' IN (SELECT s FROM tt)", "error 42K09", "true|false"},
             // A date goes with a date's text, numbers with numbers.
             {"SELECT DATE '2020-01-01' IN ('2020-01-01'), 1 IN (1.5, 2L), dt IN (SELECT dt FROM tt) FROM tt",
              "true|false|true", "true|false|true"},
@@ -927,6 +953,37 @@ namespace TestServerTranslationFormsTestScope
         EXPECT_NE(std::string::npos, text.find("Mismatched columns: [(1:int, true:boolean)], left side: [\"INT\"], right "
                                                "side: [\"BOOLEAN\"]. SQLSTATE: 42K09"))
             << text;
+    }
+
+    // A FLOAT column and a cast to FLOAT keep 32 bits: 1.1 stored there is no longer the double
+    // 1.1, as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, AFloatKeepsThirtyTwoBits)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT f = d, f = 1.1, f = CAST(1.1 AS FLOAT) FROM fl WHERE k = 1", "false|false|true", "false|false|true"},
+            {"SELECT k FROM fl WHERE f = CAST(0.1 AS FLOAT)", "2", "2"},
+            {"SELECT k FROM fl WHERE f = 0.1", "", ""},
+            {"SELECT CAST(f AS BIGINT) FROM fl WHERE k = 3", "16777216", "16777216"},
+            {"SELECT CAST(f AS DOUBLE) = d FROM fl WHERE k = 4", "false", "false"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE fl (k INT, f FLOAT, d DOUBLE)",
+                                  "INSERT INTO fl VALUES (1, 1.1, 1.1), (2, 0.1, 0.1), (3, 16777217, 16777217)",
+                                  "INSERT INTO fl SELECT 4, d * 3, d * 3 FROM fl WHERE k = 2"});
+    }
+
+    // GROUP BY ALL groups by the select list's items that aggregate nothing (none: one group), as
+    // Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, GroupByAllGroupsByWhatIsNotAggregated)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT y, COUNT(*) FROM g GROUP BY ALL ORDER BY y", "10|2;20|2", "10|2;20|2"},
+            {"SELECT y, x, SUM(x) AS s FROM g GROUP BY ALL ORDER BY y, x", "10|1|1;10|2|2;20|3|6", "10|1|1;10|2|2;20|3|6"},
+            {"SELECT COUNT(*), MAX(x) FROM g GROUP BY ALL", "4|3", "4|3"},
+            {"SELECT y + 1, COUNT(DISTINCT x) FROM g GROUP BY ALL HAVING COUNT(*) > 0 ORDER BY 1", "11|2;21|1",
+             "11|2;21|1"},
+            {"SELECT n FROM (SELECT y, COUNT(*) AS n FROM g GROUP BY ALL) q ORDER BY n", "2;2", "2;2"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE g (x INT, y INT)", "INSERT INTO g VALUES (1, 10), (2, 10), (3, 20), (3, 20)"});
     }
 
     // A column of a grouped query's select list that is neither grouped nor aggregated is
@@ -1001,7 +1058,8 @@ namespace TestServerTranslationFormsTestScope
     }
 
     // Built-in functions the driver's default mode and BI queries use, with Spark's values and
-    // types; dayname and monthname are Spark 4's (3.5: 42883), as Spark 3.5.10 and 4.3.0 answer.
+    // types; dayname and monthname are Spark 4's (3.5: 42883), trunc takes a date and a unit
+    // (NULL for a unit it does not know), as Spark 3.5.10 and 4.3.0 answer.
     TEST_F(TestServerReleaseReadingTest, EverydayFunctionsAnswerAsSparkDoes)
     {
         const ReleaseCase cases[] = {
@@ -1029,6 +1087,29 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT * FROM range(1, 7, 2)", "1;3;5", "1;3;5"},
             {"SELECT r.id FROM range(5, 1, -2) r", "5;3", "5;3"},
             {"SELECT count(*) FROM range(5) AS x JOIN range(2) y ON x.id = y.id", "2", "2"},
+            {"SELECT typeof(id), typeof(r.id * 2) FROM range(1) r", "bigint|bigint", "bigint|bigint"},
+            {"SELECT trunc(DATE '2024-02-10', 'MM'), trunc(DATE '2024-02-10', 'mon'), trunc(DATE '2024-02-10', 'Month'), "
+             "trunc(DATE '2024-08-10', 'YEAR'), trunc(DATE '2024-08-10', 'yyyy'), trunc(DATE '2024-08-10', 'yy')",
+             "2024-02-01|2024-02-01|2024-02-01|2024-01-01|2024-01-01|2024-01-01",
+             "2024-02-01|2024-02-01|2024-02-01|2024-01-01|2024-01-01|2024-01-01"},
+            {"SELECT trunc(DATE '2024-08-10', 'QUARTER'), trunc(DATE '2024-09-01', 'WEEK'), trunc(DATE '2024-08-26', 'week'), "
+             "trunc('2024-02-10 13:14:15', 'MM'), trunc(DATE '2024-02-10', 'Q'), trunc(DATE '2024-02-10', 'DD'), "
+             "trunc(NULL, 'MM'), typeof(trunc(DATE '2024-02-10', 'MM'))",
+             "2024-07-01|2024-08-26|2024-08-26|2024-02-01|NULL|NULL|NULL|date",
+             "2024-07-01|2024-08-26|2024-08-26|2024-02-01|NULL|NULL|NULL|date"},
+            {"SELECT trunc(3.7)", "error 42605", "error 42605"},
+            {"SELECT DATE '2024-02-28' + INTERVAL '2' DAY, DATE '2024-03-01' - INTERVAL 1 DAY, "
+             "INTERVAL '-3' DAYS + DATE '2024-01-02'",
+             "2024-03-01|2024-02-29|2023-12-30", "2024-03-01|2024-02-29|2023-12-30"},
+            {"SHOW FUNCTIONS LIKE 'lpad'", "lpad", "lpad"},
+            {"SHOW FUNCTIONS LIKE 'l*pad|rpad'", "lpad;rpad", "lpad;rpad"},
+            {"SHOW FUNCTIONS 'LPAD'", "lpad", "lpad"},
+            {"SHOW FUNCTIONS LIKE 'no_such*'", "", ""},
+            {"SELECT sec(0), csc(1), sec(x), csc(NULL), typeof(sec(1)) FROM v WHERE x = 1",
+             "1|1.1884|1.85082|NULL|double", "1|1.1884|1.85082|NULL|double"},
+            {"SELECT position('l' IN 'hello'), position('z' IN 'hello'), position('l', 'hello'), position('l', 'hello', 4), "
+             "position(NULL IN 'a'), typeof(position('a' IN 'a'))",
+             "3|0|3|4|NULL|int", "3|0|3|4|NULL|int"},
         };
         ExpectEachRelease(cases, {"CREATE TABLE v (x INT)", "INSERT INTO v VALUES (1), (2), (4)"});
     }
@@ -1088,6 +1169,48 @@ namespace TestServerTranslationFormsTestScope
         m_connection->Run(m_session, "DROP DATABASE dbz CASCADE");
     }
 
+    // After USE of another schema, CREATE TABLE and CREATE VIEW without a schema make them there,
+    // where SHOW, TRUNCATE and a qualified name find them, as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, TablesAndViewsGoIntoTheCurrentSchema)
+    {
+        const ReleaseCase cases[] = {
+            {"CREATE TABLE t (a INT, p INT) USING parquet PARTITIONED BY (p)", "", ""},
+            {"INSERT INTO t VALUES (1, 1), (2, 2)", "", ""},
+            {"CREATE VIEW v AS SELECT a FROM t", "", ""},
+            {"SHOW TABLES", "dbq|t|false;dbq|v|false", "dbq|t|false;dbq|v|false"},
+            {"SHOW VIEWS", "dbq|v|false", "dbq|v|false"},
+            {"SHOW PARTITIONS t", "p=1;p=2", "p=1;p=2"},
+            {"SELECT a FROM dbq.v ORDER BY a", "1;2", "1;2"},
+            {"SELECT COUNT(*) FROM default.t", "error 42P01", "error 42P01"},
+            {"TRUNCATE TABLE t", "", ""},
+            {"SELECT COUNT(*) FROM dbq.t", "0", "0"},
+        };
+        ExpectEachRelease(cases, {"CREATE DATABASE dbq", "USE dbq"});
+    }
+
+    // USE and SHOW TABLES IN of a missing schema: 3.5 throws NoSuchDatabaseException (which a
+    // client reads as a statement's error, 42000), 4.3 NoSuchNamespaceException naming the
+    // catalog too (42704), as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, AMissingSchemaIsNamedAsEachReleaseNamesIt)
+    {
+        for (const SparkRelease release : {SparkRelease::SPARK_3_5, SparkRelease::SPARK_4_3})
+        {
+            Start(release);
+            const bool is4 = SparkRelease::SPARK_4_3 == release;
+            for (const char* sql : {"USE nowhere", "SHOW TABLES IN nowhere"})
+            {
+                SCOPED_TRACE(sql);
+                std::string text;
+                EXPECT_EQ("error 42704", Answer(sql, &text));
+                EXPECT_NE(std::string::npos,
+                          text.find(is4 ? "NoSuchNamespaceException: [SCHEMA_NOT_FOUND] The schema `spark_catalog`.`nowhere` "
+                                          "cannot be found."
+                                        : "NoSuchDatabaseException: [SCHEMA_NOT_FOUND] The schema `nowhere` cannot be found."))
+                    << text;
+            }
+        }
+    }
+
     // Statements each release refuses in its own way, with the SQLSTATE Spark 3.5.10 and 4.3.0
     // give them, and the values they read otherwise.
     TEST_F(TestServerReleaseReadingTest, EachReleaseRefusesAndReadsAsSparkDoes)
@@ -1097,6 +1220,8 @@ namespace TestServerTranslationFormsTestScope
             {"INSERT INTO e VALUES (1, 2, 3)", "error 21S01", "error 21S01"},
             {"INSERT INTO e VALUES (1)", "error 21S01", "error 21S01"},
             {"INSERT INTO e (x) VALUES (1, 2)", "error 21S01", "error 21S01"},
+            {"INSERT INTO e (x, zz) VALUES (1, 2)", "error 42703", "error 42703"},
+            {"INSERT INTO e (zz) SELECT 1", "error 42703", "error 42703"},
             {"CREATE TABLE e (a INT)", "error 42P07", "error 42P07"},
             {"DROP TRIGGER tr", "error 42601", "error 42601"},
             {"REINDEX e", "error 42601", "error 42601"},

@@ -195,7 +195,11 @@ namespace
     {
         if (!in_session.GetDatabase()->HasSchema(CurrentCatalog(in_session), in_schema))
         {
-            throw SqlError("42704", 0, "[SCHEMA_NOT_FOUND] The schema `" + in_schema + "` cannot be found.");
+            // Spark 4 names the schema with its catalog.
+            const bool isSpark4 = SparkRelease::SPARK_4_3 == in_session.GetDatabase()->GetRelease();
+            throw SqlError("42704", 0,
+                           "[SCHEMA_NOT_FOUND] The schema `" + (isSpark4 ? CurrentCatalog(in_session) + "`.`" : "") +
+                               in_schema + "` cannot be found.");
         }
     }
 
@@ -411,13 +415,20 @@ namespace
         return command;
     }
 
-    ServerCommand ShowFunctions()
+    /// SHOW FUNCTIONS [[LIKE] 'pattern']: the functions' names, those the pattern names only.
+    ServerCommand ShowFunctions(const std::vector<CommandToken>& in_tokens)
     {
         ServerCommand command;
         command.m_handled = true;
         command.m_query.m_columns = {MakeColumn("function", "STRING")};
         command.m_query.m_sql = "SELECT DISTINCT name FROM pragma_function_list"
-                                " WHERE name NOT LIKE 'hs2\\_%' ESCAPE '\\' ORDER BY 1";
+                                " WHERE name NOT LIKE 'hs2\\_%' ESCAPE '\\'";
+        const std::size_t pattern = IsCommandWord(in_tokens, 2, "like") ? 3 : 2;
+        if ((pattern < in_tokens.size()) && in_tokens[pattern].m_quoted)
+        {
+            command.m_query.m_sql += PatternCondition("name", ShowPatterns(in_tokens[pattern].m_text), command.m_query);
+        }
+        command.m_query.m_sql += " ORDER BY 1";
         return command;
     }
 
@@ -756,7 +767,7 @@ namespace
         }
         if (IsCommandWord(tokens, 0, "show") && IsCommandWord(tokens, 1, "functions"))
         {
-            return ShowFunctions();
+            return ShowFunctions(tokens);
         }
         if (IsCommandWord(tokens, 0, "desc") || IsCommandWord(tokens, 0, "describe"))
         {

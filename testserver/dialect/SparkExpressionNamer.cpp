@@ -205,6 +205,18 @@ using ExpressionNaming::Joined;
 using ExpressionNaming::NumberText;
 using ExpressionNaming::StringValue;
 
+namespace
+{
+    // How the name of INTERVAL 'n' DAY starts.
+    const char* const DAY_INTERVAL = "INTERVAL '";
+
+    std::string DaysOfInterval(const std::string& in_date, const std::string& in_op, const std::string& in_interval)
+    {
+        const std::string days = "extractansiintervaldays(" + in_interval + ")";
+        return "date_add(" + in_date + ", " + (("+" == in_op) ? days : "(- " + days + ")") + ")";
+    }
+}
+
 SparkExpressionNamer::SparkExpressionNamer(const std::vector<const SparkTokens::Token*>& in_tokens) : m_tokens(in_tokens) {}
 
 std::optional<std::string> SparkExpressionNamer::Name()
@@ -513,6 +525,13 @@ SparkExpressionNamer::Result SparkExpressionNamer::Additive()
 
 SparkExpressionNamer::Named SparkExpressionNamer::Sum(const Named& in_left, const std::string& in_op, const Named& in_right)
 {
+    // A date and INTERVAL 'n' DAY are date_add of the interval's days; any other value and the
+    // interval stand without brackets.
+    if (0 == in_right.m_text.rfind(DAY_INTERVAL, 0))
+    {
+        return (Form::DATE == in_left.m_form) ? Named{DaysOfInterval(in_left.m_text, in_op, in_right.m_text), Form::DATE}
+                                              : Named{in_left.m_text + " " + in_op + " " + in_right.m_text};
+    }
     // A date and a whole number of days are date_add and date_sub.
     const auto isDays = [](const Named& in_named) {
         return (Form::NUMBER == in_named.m_form) && (std::string::npos == in_named.m_text.find('.'));
@@ -614,6 +633,16 @@ SparkExpressionNamer::Result SparkExpressionNamer::Primary()
             m_at += 2;
             return Named{ExpressionNaming::Upper(word) + ("x" == word ? "" : " ") + m_tokens[m_at - 1]->m_text,
                          ("date" == word) ? Form::DATE : Form::OTHER};
+        }
+        if (("interval" == word) && At(1) && At(2) &&
+            ((SparkTokens::Kind::STRING == At(1)->m_kind) || (SparkTokens::Kind::OTHER == At(1)->m_kind)) &&
+            (IsWordAt("day", 2) || IsWordAt("days", 2)))
+        {
+            // INTERVAL 'n' DAY, with the number quoted and the unit in the singular.
+            const std::string& value = At(1)->m_text;
+            const bool isQuoted = (SparkTokens::Kind::STRING == At(1)->m_kind) && (2 <= value.size());
+            m_at += 3;
+            return Named{"INTERVAL '" + (isQuoted ? value.substr(1, value.size() - 2) : value) + "' DAY"};
         }
         if (("current_date" == word) || ("current_timestamp" == word))
         {
@@ -1025,6 +1054,12 @@ SparkExpressionNamer::Result SparkExpressionNamer::Call(const std::string& in_na
     }
     if (prefix.empty())
     {
+        // A date and INTERVAL 'n' DAY, which the typing wrote as date_add or date_sub of the interval.
+        if ((("date_add" == in_name) || ("date_sub" == in_name)) && (2 == args.size()) &&
+            (0 == args[1].rfind(DAY_INTERVAL, 0)))
+        {
+            return Named{DaysOfInterval(args[0], ("date_add" == in_name) ? "+" : "-", args[1]), Form::DATE};
+        }
         if (("log" == in_name) && (1 == args.size()))
         {
             return Named{"LOG(E(), " + args[0] + ")"};

@@ -362,6 +362,28 @@ namespace
                     continue;
                 }
             }
+            if (IsWord(token, "position") && IsPunct(in_tokens, next, '('))
+            {
+                // position(needle IN text): locate(needle, text), which SQLite can call.
+                const std::size_t close = MatchingClose(in_tokens, next, in_end);
+                std::size_t in = std::string::npos;
+                int depth = 0;
+                for (std::size_t k = next + 1; (std::string::npos != close) && (k < close); ++k)
+                {
+                    depth += IsPunct(in_tokens, k, '(') ? 1 : (IsPunct(in_tokens, k, ')') ? -1 : 0);
+                    in = ((0 == depth) && (std::string::npos == in) && IsWord(in_tokens[k], "in")) ? k : in;
+                }
+                if (std::string::npos != in)
+                {
+                    io_out.Write("locate(");
+                    Render(in_tokens, next + 1, in, in_resolver, io_out);
+                    io_out.Write(", ");
+                    Render(in_tokens, in + 1, close, in_resolver, io_out);
+                    io_out.Write(")");
+                    i = close + 1;
+                    continue;
+                }
+            }
             if ((Kind::SPACE == token.m_kind) && (0 == token.m_text.rfind(SparkOperands::IN_OPERAND, 0)))
             {
                 // An operand of IN that Spark compares as text, or casts to a number.
@@ -371,9 +393,10 @@ namespace
                 const std::size_t last = OperandEnd(in_tokens, first);
                 if ((first < in_end) && (std::string::npos != last) && (last < in_end))
                 {
-                    io_out.Write(("text" == how) ? "CAST(" : "hs2_compare_number(");
+                    const bool isCast = ("text" == how) || ("bytes" == how);
+                    io_out.Write(isCast ? "CAST(" : "hs2_compare_number(");
                     Render(in_tokens, first, last + 1, in_resolver, io_out);
-                    io_out.Write(("text" == how) ? " AS TEXT)" : ", " + how + ")");
+                    io_out.Write(("text" == how) ? " AS TEXT)" : ("bytes" == how) ? " AS BLOB)" : ", " + how + ")");
                     i = last + 1;
                     continue;
                 }
@@ -400,7 +423,8 @@ namespace
                         at = k + 1;
                     }
                 }
-                if ((std::string::npos != close) && (1 <= arguments.size()) && (arguments.size() <= 3))
+                // A fourth argument, the number of partitions, changes no row.
+                if ((std::string::npos != close) && (1 <= arguments.size()) && (arguments.size() <= 4))
                 {
                     TokenWriter zero;
                     zero.Add(Token{Kind::OTHER, "0"});

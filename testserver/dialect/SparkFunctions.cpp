@@ -1,6 +1,7 @@
 #include "testserver/dialect/SparkFunctions.h"
 
 #include "testserver/dialect/AnsiErrors.h"
+#include "testserver/dialect/SparkTokens.h"
 
 #include "testserver/storage/StoredValues.h"
 
@@ -1152,9 +1153,14 @@ namespace
     void CastDouble(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
     {
         const int type = sqlite3_value_type(in_values[0]);
+        // A FLOAT keeps 32 bits.
+        const bool isFloat = (1 < in_count) && ("FLOAT" == TextOf(in_values[1]));
+        const auto result = [&](double in_value) {
+            sqlite3_result_double(io_context, isFloat ? static_cast<double>(static_cast<float>(in_value)) : in_value);
+        };
         if ((SQLITE_INTEGER == type) || (SQLITE_FLOAT == type))
         {
-            sqlite3_result_double(io_context, sqlite3_value_double(in_values[0]));
+            result(sqlite3_value_double(in_values[0]));
             return;
         }
         const std::string text = Trimmed(TextOf(in_values[0]));
@@ -1175,7 +1181,7 @@ namespace
             sqlite3_result_null(io_context);
             return;
         }
-        sqlite3_result_double(io_context, std::strtod(text.c_str(), nullptr));
+        result(std::strtod(text.c_str(), nullptr));
     }
 
     // A decimal of precision p and scale s, rounded half away from zero; NULL when its digits
@@ -2040,6 +2046,20 @@ namespace
         sqlite3_result_double(io_context, 1.0 / std::tan(sqlite3_value_double(in_values[0])));
     }
 
+    // hs2_float(x): x as a 32-bit float holds it, as a FLOAT column stores it.
+    void ToFloat(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        sqlite3_result_double(io_context, static_cast<double>(static_cast<float>(sqlite3_value_double(in_values[0]))));
+    }
+
+    // sec(x) and csc(x): 1 / cos(x) and 1 / sin(x).
+    template <bool IS_SECANT>
+    void Reciprocal(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const double x = sqlite3_value_double(in_values[0]);
+        sqlite3_result_double(io_context, 1.0 / (IS_SECANT ? std::cos(x) : std::sin(x)));
+    }
+
     // lpad and rpad(text, length[, pad]): the text cut or padded to length characters with the
     // pad repeated (a space by default) before or after it; no length, or no pad to fill with,
     // as Spark gives them.
@@ -2084,6 +2104,47 @@ namespace
         int64_t year = 0, month = 0, day = 0;
         CivilFromDays(moment.m_days, year, month, day);
         ResultText(io_context, DateText(DaysFromCivil(year, month, DaysInMonth(year, month))));
+    }
+
+    // trunc(date, unit): the first day of the date's year, quarter, month or week (a Monday), the
+    // unit in any letter case; NULL for another unit, as Spark gives it.
+    void TruncDate(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment moment;
+        if (!MomentOrNull(io_context, in_values[0], moment))
+        {
+            return;
+        }
+        const std::string unit = SparkTokens::LowerCase(TextOf(in_values[1]));
+        int64_t year = 0, month = 0, day = 0;
+        CivilFromDays(moment.m_days, year, month, day);
+        if (("year" == unit) || ("yyyy" == unit) || ("yy" == unit))
+        {
+            ResultText(io_context, DateText(DaysFromCivil(year, 1, 1)));
+        }
+        else if ("quarter" == unit)
+        {
+            ResultText(io_context, DateText(DaysFromCivil(year, (month - 1) / 3 * 3 + 1, 1)));
+        }
+        else if (("month" == unit) || ("mm" == unit) || ("mon" == unit))
+        {
+            ResultText(io_context, DateText(DaysFromCivil(year, month, 1)));
+        }
+        else if ("week" == unit)
+        {
+            // 1970-01-01 was a Thursday: the days since the Monday before it, modulo 7.
+            ResultText(io_context, DateText(moment.m_days - (((moment.m_days + 3) % 7) + 7) % 7));
+        }
+        else
+        {
+            sqlite3_result_null(io_context);
+        }
+    }
+
+    // Spark's trunc takes a unit; SQLite's own trunc of one number would answer.
+    void TruncOfOne(sqlite3_context* io_context, int, sqlite3_value**)
+    {
+        sqlite3_result_error(io_context, "wrong number of arguments to function trunc()", -1);
     }
 
     const char* const DAY_NAMES[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
@@ -2237,6 +2298,8 @@ namespace
         {"hs2_right", 2, &NullSafe<Right>, true},
         {"locate", 2, &NullSafe<Locate>, true},
         {"locate", 3, &NullSafe<Locate>, true},
+        {"position", 2, &NullSafe<Locate>, true},
+        {"position", 3, &NullSafe<Locate>, true},
         {"char", 1, &NullSafe<Chr>, true},
         {"repeat", 2, &NullSafe<Repeat>, true},
         {"ascii", 1, &NullSafe<Ascii>, true},
@@ -2310,6 +2373,11 @@ namespace
         {"rpad", 2, &NullSafe<Pad<false>>, true},
         {"rpad", 3, &NullSafe<Pad<false>>, true},
         {"last_day", 1, &NullSafe<LastDay>, true},
+        {"trunc", 1, &TruncOfOne, true},
+        {"trunc", 2, &NullSafe<TruncDate>, true},
+        {"hs2_float", 1, &NullSafe<ToFloat>, true},
+        {"sec", 1, &NullSafe<Reciprocal<true>>, true},
+        {"csc", 1, &NullSafe<Reciprocal<false>>, true},
         {"date_format", 2, &NullSafe<DateFormat>, true},
         {"like", 2, &NullSafe<Like<true>>, true},
         {"like", 3, &NullSafe<Like<true>>, true},

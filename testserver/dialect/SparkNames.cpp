@@ -100,7 +100,15 @@ namespace
             const std::optional<std::string> name = namer.Name();
             // SQLite's names hold no control characters.
             const bool isPlain = name && std::none_of(name->begin(), name->end(), [](unsigned char c) { return c < 0x20; });
-            if (isPlain && !namer.IsColumn() && !elsewhere.count(LowerCase(*name)))
+            // A column is named as the query writes it, where SQLite names it as its table does;
+            // written bare, its own name can hide nothing.
+            // A back-quoted name left open is a syntax error found later, at its place.
+            const bool isClosed = std::none_of(item.first.begin(), item.first.end(), [](const Token* in_token) {
+                const std::string& text = in_token->m_text;
+                return ('`' == text.front()) && ((1 == text.size()) || ('`' != text.back()));
+            });
+            const bool isBareColumn = namer.IsColumn() && (1 == item.first.size());
+            if (isPlain && isClosed && (isBareColumn || !elsewhere.count(LowerCase(*name))))
             {
                 io_aliases.emplace_back(item.second, " AS " + BackQuoted(*name));
             }

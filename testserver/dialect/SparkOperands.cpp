@@ -221,6 +221,33 @@ namespace SparkOperands
                IsPunct(in_tokens, NextSolid(in_tokens, in_index + 1, in_tokens.size()), '(');
     }
 
+    std::string DayIntervalCount(const std::vector<Token>& in_tokens, std::size_t in_index)
+    {
+        if ((in_index >= in_tokens.size()) || !IsWord(in_tokens[in_index], "interval"))
+        {
+            return std::string();
+        }
+        const std::size_t value = NextSolid(in_tokens, in_index + 1, in_tokens.size());
+        const std::size_t unit = NextSolid(in_tokens, value + 1, in_tokens.size());
+        if ((unit >= in_tokens.size()) || !(IsWord(in_tokens[unit], "day") || IsWord(in_tokens[unit], "days")))
+        {
+            return std::string();
+        }
+        std::string count = in_tokens[value].m_text;
+        if ((Kind::STRING == in_tokens[value].m_kind) && (2 <= count.size()) && ('\'' == count.front()))
+        {
+            count = count.substr(1, count.size() - 2);
+        }
+        else if (Kind::OTHER != in_tokens[value].m_kind)
+        {
+            return std::string();
+        }
+        const std::size_t digits = ('-' == count[0]) ? 1 : 0;
+        const bool isWhole = (digits < count.size()) && (count.size() - digits <= 9) &&
+                             (std::string::npos == count.find_first_not_of("0123456789", digits));
+        return isWhole ? count : std::string();
+    }
+
     bool IsMarkedText(const std::vector<Token>& in_tokens, std::size_t in_first)
     {
         return IsMarked(in_tokens, in_first, TEXT_OPERAND);

@@ -35,6 +35,14 @@ namespace SparkOperands
     /// True for the word in_lowerName followed by "(".
     bool IsCallOf(const std::vector<Token>& in_tokens, std::size_t in_index, const char* in_lowerName);
 
+    /// The whole number of days of "INTERVAL 'n' DAY" or "INTERVAL n DAY" (DAYS too) at in_index,
+    /// as digits with an optional "-"; empty when no such interval stands there.
+    std::string DayIntervalCount(const std::vector<Token>& in_tokens, std::size_t in_index);
+    inline bool IsDayInterval(const std::vector<Token>& in_tokens, std::size_t in_index)
+    {
+        return !DayIntervalCount(in_tokens, in_index).empty();
+    }
+
     /// The comment the typing writes before an operand of arithmetic whose type is text, which SQLite
     /// cannot tell from a date: Spark casts it to a number even when it holds a date.
     constexpr const char* TEXT_OPERAND = "/*hs2_text*/";

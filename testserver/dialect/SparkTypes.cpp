@@ -369,10 +369,12 @@ namespace
         {"log2", TTypeId::DOUBLE_TYPE}, {"lower", TTypeId::STRING_TYPE}, {"lpad", TTypeId::STRING_TYPE},
         {"ltrim", TTypeId::STRING_TYPE}, {"ntile", TTypeId::INT_TYPE}, {"octet_length", TTypeId::INT_TYPE},
         {"percent_rank", TTypeId::DOUBLE_TYPE}, {"pi", TTypeId::DOUBLE_TYPE},
-        {"pow", TTypeId::DOUBLE_TYPE}, {"power", TTypeId::DOUBLE_TYPE}, {"radians", TTypeId::DOUBLE_TYPE},
+        {"position", TTypeId::INT_TYPE}, {"instr", TTypeId::INT_TYPE}, {"pow", TTypeId::DOUBLE_TYPE},
+        {"power", TTypeId::DOUBLE_TYPE}, {"radians", TTypeId::DOUBLE_TYPE},
         {"rank", TTypeId::INT_TYPE}, {"repeat", TTypeId::STRING_TYPE}, {"replace", TTypeId::STRING_TYPE},
         {"reverse", TTypeId::STRING_TYPE}, {"right", TTypeId::STRING_TYPE}, {"row_number", TTypeId::INT_TYPE},
-        {"rpad", TTypeId::STRING_TYPE}, {"rtrim", TTypeId::STRING_TYPE},
+        {"rpad", TTypeId::STRING_TYPE}, {"rtrim", TTypeId::STRING_TYPE}, {"sec", TTypeId::DOUBLE_TYPE},
+        {"csc", TTypeId::DOUBLE_TYPE},
         {"sign", TTypeId::DOUBLE_TYPE}, {"signum", TTypeId::DOUBLE_TYPE}, {"sin", TTypeId::DOUBLE_TYPE},
         {"space", TTypeId::STRING_TYPE}, {"sqrt", TTypeId::DOUBLE_TYPE}, {"stddev", TTypeId::DOUBLE_TYPE},
         {"stddev_pop", TTypeId::DOUBLE_TYPE}, {"stddev_samp", TTypeId::DOUBLE_TYPE}, {"substr", TTypeId::STRING_TYPE},
@@ -757,8 +759,8 @@ namespace
         }
 
         // True where Spark finds no common type of two values IN compares: bytes, booleans, dates
-        // and numbers with one another (text goes with any, in a list from 4.x with bytes too).
-        bool IsInMismatch(const Typed& in_a, const Typed& in_b, bool in_isList) const
+        // and numbers with one another (text goes with any, from 4.x with bytes too).
+        bool IsInMismatch(const Typed& in_a, const Typed& in_b) const
         {
             const char a = InKind(in_a);
             const char b = InKind(in_b);
@@ -768,7 +770,7 @@ namespace
             }
             if (('s' == a) || ('s' == b))
             {
-                return in_isList && (SparkRelease::SPARK_3_5 == m_release) && (('x' == a) || ('x' == b));
+                return (SparkRelease::SPARK_3_5 == m_release) && (('x' == a) || ('x' == b));
             }
             return true;
         }
@@ -784,36 +786,33 @@ namespace
                 IsWord(m_tokens[first], "with"))
             {
                 const Typed column = Subquery();
-                if (m_isRefusing && !m_isFailed && IsInMismatch(in_left, column, false))
+                if (m_isRefusing && !m_isFailed && IsInMismatch(in_left, column))
                 {
                     const std::string left = SparkText(in_leftAt, in_leftEnd);
                     throw SqlError("42K09", 0,
                                    InSubqueryTypesText(Release(), left, SparkTokens::LowerCase(TypeText(in_left)),
                                                        SubqueryColumnName(first, close), SparkTokens::LowerCase(TypeText(column))));
                 }
+                if (std::string::npos != close)
+                {
+                    MarkInSubqueryOperands(in_left, in_leftAt, in_leftEnd, column, first, close);
+                }
                 return;
             }
             // The items, each typed as an expression of its own.
             std::vector<Typed> items;
             std::vector<std::string> texts;
-            std::size_t at = first;
-            int depth = 0;
-            for (std::size_t i = first; i <= close; ++i)
+            for (const std::pair<std::size_t, std::size_t>& span : ListItemSpans(first, close))
             {
-                depth += IsPunct(m_tokens, i, '(') ? 1 : 0;
-                depth -= ((i < close) && IsPunct(m_tokens, i, ')')) ? 1 : 0;
-                if ((i == close) || ((0 == depth) && IsPunct(m_tokens, i, ',')))
-                {
-                    ExpressionTyper item(m_tokens, at, i, m_column, m_subquery, m_release, m_isAnsi, m_edits, m_isRefusing);
-                    items.push_back(item.Item());
-                    texts.push_back(SparkText(at, i));
-                    at = i + 1;
-                }
+                ExpressionTyper item(m_tokens, span.first, span.second, m_column, m_subquery, m_release, m_isAnsi, m_edits,
+                                     m_isRefusing);
+                items.push_back(item.Item());
+                texts.push_back(SparkText(span.first, span.second));
             }
             m_at = NextSolid(m_tokens, close + 1, m_end);
             MarkInOperands(in_left, in_leftAt, in_leftEnd, items, first, close);
             const bool isMismatch = std::any_of(items.begin(), items.end(), [&](const Typed& in_item) {
-                return IsInMismatch(in_left, in_item, true);
+                return IsInMismatch(in_left, in_item);
             });
             if (!m_isRefusing || !isMismatch)
             {
@@ -829,16 +828,77 @@ namespace
             throw SqlError("42K09", 0, InListTypesText(Release(), expression + "))", types));
         }
 
+        // In the collecting pass, a text IN a subquery of numbers: Spark compares them as texts, in
+        // ANSI mode casts the text to BIGINT (beside a whole number) or DOUBLE; from 4.x bytes IN a
+        // subquery of texts compare with the texts as bytes. The subquery's one item is marked
+        // where it is a single operand, not a set operation's.
+        void MarkInSubqueryOperands(const Typed& in_left, std::size_t in_leftAt, std::size_t in_leftEnd,
+                                    const Typed& in_column, std::size_t in_first, std::size_t in_close)
+        {
+            const char left = InKind(in_left);
+            const char column = InKind(in_column);
+            const bool isTextBesideNumber = ('s' == left) && ('n' == column);
+            const bool isBytesBesideText = ('x' == left) && ('s' == column) && (SparkRelease::SPARK_3_5 != m_release);
+            if (!m_edits || m_isFailed || !IsWord(m_tokens[in_first], "select") || !(isTextBesideNumber || isBytesBesideText))
+            {
+                return;
+            }
+            const std::size_t itemAt = NextSolid(m_tokens, in_first + 1, in_close);
+            std::size_t itemEnd = in_close;
+            int depth = 0;
+            for (std::size_t i = itemAt; i < in_close; ++i)
+            {
+                depth += IsPunct(m_tokens, i, '(') ? 1 : (IsPunct(m_tokens, i, ')') ? -1 : 0);
+                const bool isWord = (0 == depth) && (Kind::WORD == m_tokens[i].m_kind);
+                if ((0 == depth) && IsPunct(m_tokens, i, ','))
+                {
+                    return;
+                }
+                if (isWord && (IsWord(m_tokens[i], "union") || IsWord(m_tokens[i], "except") ||
+                               IsWord(m_tokens[i], "intersect") || IsWord(m_tokens[i], "minus")))
+                {
+                    return;
+                }
+                itemEnd = (isWord && (in_close == itemEnd) && (IsWord(m_tokens[i], "from") || IsClauseWord(m_tokens[i])))
+                              ? i
+                              : itemEnd;
+            }
+            const std::pair<std::size_t, std::size_t> item(itemAt, PreviousSolid(m_tokens, itemEnd - 1) + 1);
+            const std::pair<std::size_t, std::size_t> value(NextSolid(m_tokens, in_leftAt, in_leftEnd), in_leftEnd);
+            const std::string in = SparkOperands::IN_OPERAND;
+            if (isBytesBesideText)
+            {
+                MarkSingleOperands({item}, in + "bytes*/");
+            }
+            else if (!m_isAnsi)
+            {
+                MarkSingleOperands({value, item}, in + "text*/");
+            }
+            else
+            {
+                MarkSingleOperands({value}, in + ((0 < IntegralRank(in_column.m_type.m_typeId)) ? "64" : "0") + "*/");
+            }
+        }
+
         // In the collecting pass, a text IN a list of numbers (or a number IN texts): Spark compares
         // them as texts, in ANSI mode casts the texts to BIGINT (beside whole numbers) or DOUBLE.
         void MarkInOperands(const Typed& in_left, std::size_t in_leftAt, std::size_t in_leftEnd,
                             const std::vector<Typed>& in_items, std::size_t in_first, std::size_t in_close)
         {
             const char left = InKind(in_left);
+            const bool isBytes = ('x' == left) && (SparkRelease::SPARK_3_5 != m_release) && !in_items.empty() &&
+                                 std::all_of(in_items.begin(), in_items.end(),
+                                             [&](const Typed& in_item) { return 's' == InKind(in_item); });
             const bool isMixed = !in_items.empty() && std::all_of(in_items.begin(), in_items.end(), [&](const Typed& in_item) {
                 const char item = InKind(in_item);
                 return (('s' == left) && ('n' == item)) || (('n' == left) && ('s' == item));
             });
+            if (m_edits && !m_isFailed && isBytes)
+            {
+                // From 4.x the texts are cast to bytes.
+                MarkSingleOperands(ListItemSpans(in_first, in_close), std::string(SparkOperands::IN_OPERAND) + "bytes*/");
+                return;
+            }
             if (!m_edits || m_isFailed || !isMixed)
             {
                 return;
@@ -857,26 +917,40 @@ namespace
             }
             else
             {
-                std::size_t at = in_first;
-                int depth = 0;
-                for (std::size_t i = in_first; i <= in_close; ++i)
+                spans = ListItemSpans(in_first, in_close);
+            }
+            MarkSingleOperands(spans, marker);
+        }
+
+        // The items of the list from in_first to its ")" at in_close, as token ranges.
+        std::vector<std::pair<std::size_t, std::size_t>> ListItemSpans(std::size_t in_first, std::size_t in_close) const
+        {
+            std::vector<std::pair<std::size_t, std::size_t>> spans;
+            std::size_t at = in_first;
+            int depth = 0;
+            for (std::size_t i = in_first; i <= in_close; ++i)
+            {
+                depth += IsPunct(m_tokens, i, '(') ? 1 : 0;
+                depth -= ((i < in_close) && IsPunct(m_tokens, i, ')')) ? 1 : 0;
+                if ((i == in_close) || ((0 == depth) && IsPunct(m_tokens, i, ',')))
                 {
-                    depth += IsPunct(m_tokens, i, '(') ? 1 : 0;
-                    depth -= ((i < in_close) && IsPunct(m_tokens, i, ')')) ? 1 : 0;
-                    if ((i == in_close) || ((0 == depth) && IsPunct(m_tokens, i, ',')))
-                    {
-                        spans.emplace_back(NextSolid(m_tokens, at, i), PreviousSolid(m_tokens, i - 1) + 1);
-                        at = i + 1;
-                    }
+                    spans.emplace_back(NextSolid(m_tokens, at, i), PreviousSolid(m_tokens, i - 1) + 1);
+                    at = i + 1;
                 }
             }
-            const bool isSingle = std::all_of(spans.begin(), spans.end(), [&](const std::pair<std::size_t, std::size_t>& in_span) {
+            return spans;
+        }
+
+        // Marks each span, when every one is a single operand.
+        void MarkSingleOperands(const std::vector<std::pair<std::size_t, std::size_t>>& in_spans, const std::string& in_marker)
+        {
+            const bool isSingle = std::all_of(in_spans.begin(), in_spans.end(), [&](const std::pair<std::size_t, std::size_t>& in_span) {
                 return (in_span.first < in_span.second) &&
                        (SparkOperands::OperandEnd(m_tokens, in_span.first) == PreviousSolid(m_tokens, in_span.second - 1));
             });
-            for (std::size_t i = 0; isSingle && (i < spans.size()); ++i)
+            for (std::size_t i = 0; isSingle && (i < in_spans.size()); ++i)
             {
-                MarkText(spans[i].first, spans[i].second, marker);
+                MarkText(in_spans[i].first, in_spans[i].second, in_marker);
             }
         }
 
@@ -1051,11 +1125,13 @@ namespace
             return typed;
         }
 
-        // True where make_interval(...) starts the operand at in_at.
+        // True where make_interval(...), or INTERVAL 'n' DAY (which the server reads as one),
+        // starts the operand at in_at.
         bool IsMakeInterval(std::size_t in_at) const
         {
-            return (in_at < m_end) && IsWord(m_tokens[in_at], "make_interval") &&
-                   IsPunct(m_tokens, NextSolid(m_tokens, in_at + 1, m_end), '(');
+            return (in_at < m_end) && ((IsWord(m_tokens[in_at], "make_interval") &&
+                                        IsPunct(m_tokens, NextSolid(m_tokens, in_at + 1, m_end), '(')) ||
+                                       SparkOperands::IsDayInterval(m_tokens, in_at));
         }
 
         // A date or timestamp plus or minus make_interval(...) keeps its type; Spark reads a text
@@ -1112,6 +1188,18 @@ namespace
                     RefuseTextOperands(op, typed, right, leftAt, opAt, rightAt);
                 }
                 const bool isInterval = ('|' != op) && (IsMakeInterval(rightAt) || (isLeftInterval && ('+' == op)));
+                // A date and INTERVAL 'n' DAY: Spark's date_add of the interval's days.
+                const bool isLeftDays = isLeftInterval && ('+' == op) && SparkOperands::IsDayInterval(m_tokens, leftAt) &&
+                                        IsType(right, TTypeId::DATE_TYPE);
+                const bool isRightDays = SparkOperands::IsDayInterval(m_tokens, rightAt) && IsType(typed, TTypeId::DATE_TYPE);
+                if ((isLeftDays || isRightDays) &&
+                    CollectDateSum(op, isLeftDays ? Known(TTypeId::INT_TYPE) : typed,
+                                   isRightDays ? Known(TTypeId::INT_TYPE) : right, leftAt, opAt, rightAt))
+                {
+                    typed = Known(TTypeId::DATE_TYPE);
+                    isLeftInterval = false;
+                    continue;
+                }
                 if (!isInterval && ('|' != op) && CollectDateSum(op, typed, right, leftAt, opAt, rightAt))
                 {
                     typed = Known(TTypeId::DATE_TYPE);
@@ -1314,6 +1402,13 @@ namespace
                     }
                     return Known(("current_date" == word) ? TTypeId::DATE_TYPE : TTypeId::TIMESTAMP_TYPE);
                 }
+                if (SparkOperands::IsDayInterval(m_tokens, m_at))
+                {
+                    Advance();
+                    Advance();
+                    Advance();
+                    return Typed();
+                }
                 if (("interval" == word) || IsClauseWord(token))
                 {
                     m_isFailed = true;
@@ -1413,6 +1508,21 @@ namespace
             return typed;
         }
 
+        // Whether in_word stands in [in_from, in_end) outside brackets.
+        bool HasWordWithin(std::size_t in_from, std::size_t in_end, const char* in_word) const
+        {
+            int depth = 0;
+            for (std::size_t i = in_from; i < in_end; ++i)
+            {
+                depth += IsPunct(m_tokens, i, '(') ? 1 : (IsPunct(m_tokens, i, ')') ? -1 : 0);
+                if ((0 == depth) && IsWord(m_tokens[i], in_word))
+                {
+                    return true;
+                }
+            }
+            return false;
+        }
+
         // name(arguments): CAST and EXTRACT by their own syntax, the typed functions by their
         // arguments, any other call of unknown type.
         Typed Call(const std::string& in_name, std::size_t in_open)
@@ -1459,6 +1569,11 @@ namespace
                         MarkCastSource(value, valueAt, valueEnd);
                     }
                 }
+            }
+            else if (("position" == in_name) && HasWordWithin(m_at, close, "in"))
+            {
+                // position(needle IN text): locate's INT.
+                typed = Known(TTypeId::INT_TYPE);
             }
             else if ("extract" == in_name)
             {
@@ -1936,6 +2051,8 @@ namespace
         std::string m_name;
         /// False for what the typing does not read (a table function, an inline VALUES, a join in brackets).
         bool m_isRead = true;
+        /// range(...): one BIGINT column, id.
+        bool m_isRange = false;
     };
 
     /// The relations of a FROM clause, in order, and whether its "*" lists each relation's columns
@@ -2017,8 +2134,9 @@ namespace
                 const std::size_t next = NextSolid(in_tokens, last + 1, in_end);
                 if (IsPunct(in_tokens, next, '('))
                 {
-                    // A table function.
-                    relation.m_isRead = false;
+                    // A table function; of them only range is read.
+                    relation.m_isRange = (begin == last) && ("range" == SparkTokens::LowerCase(relation.m_name));
+                    relation.m_isRead = relation.m_isRange;
                     const std::size_t close = MatchingClose(in_tokens, next, in_end);
                     at = (std::string::npos == close) ? in_end : NextSolid(in_tokens, close + 1, in_end);
                 }
@@ -2083,7 +2201,14 @@ namespace
         {
             return std::nullopt;
         }
-        if (std::string::npos != in_relation.m_open)
+        if (in_relation.m_isRange)
+        {
+            Item item;
+            item.m_name = "id";
+            item.m_typed = Known(TTypeId::BIGINT_TYPE);
+            items.push_back(item);
+        }
+        else if (std::string::npos != in_relation.m_open)
         {
             const std::size_t first = NextSolid(in_scope.m_tokens, in_relation.m_open + 1, in_relation.m_close);
             items = QueryItems(in_scope, first, in_relation.m_close, in_prefix, in_ctes, in_depth + 1);

@@ -55,6 +55,36 @@ namespace
         return arguments;
     }
 
+    // "INTERVAL 'n' DAY" as make_interval(0, 0, 0, n), whose arithmetic is read below; as the days
+    // of a date_add or date_sub (the typing's reading of a date and the interval), n itself.
+    void RewriteDayIntervals(std::vector<Token>& io_tokens)
+    {
+        for (std::size_t k = 0; k < io_tokens.size(); ++k)
+        {
+            const std::string count = SparkOperands::DayIntervalCount(io_tokens, k);
+            if (count.empty())
+            {
+                continue;
+            }
+            const std::size_t unit = NextSolid(io_tokens, NextSolid(io_tokens, k + 1, io_tokens.size()) + 1, io_tokens.size());
+            const std::size_t before = (0 < k) ? PreviousSolid(io_tokens, k - 1) : std::string::npos;
+            const std::size_t after = NextSolid(io_tokens, unit + 1, io_tokens.size());
+            const bool isDays = (std::string::npos != before) && IsPunct(io_tokens, before, ',');
+            // Only a sum or difference is read; an interval multiplied, divided or alone stays.
+            const bool isSum = ((std::string::npos != before) && (IsPunct(io_tokens, before, '+') || IsPunct(io_tokens, before, '-')) &&
+                                IsBinaryOperatorAt(io_tokens, before)) ||
+                               IsPunct(io_tokens, after, '+');
+            if (!isDays && !isSum)
+            {
+                continue;
+            }
+            const std::vector<Token> call = SparkTokens::Lex(isDays ? "(" + count + ")" : "make_interval(0, 0, 0, " + count + ")");
+            io_tokens.erase(io_tokens.begin() + static_cast<std::ptrdiff_t>(k),
+                            io_tokens.begin() + static_cast<std::ptrdiff_t>(unit + 1));
+            io_tokens.insert(io_tokens.begin() + static_cast<std::ptrdiff_t>(k), call.begin(), call.end());
+        }
+    }
+
     // "x + make_interval(...)", "x - make_interval(...)" and "make_interval(...) + x" as
     // hs2_add_interval(x, sign, the seven fields): SQLite has no intervals. The left operand runs
     // back over the operators that group before the addition; make_interval anywhere else stays
@@ -525,9 +555,103 @@ namespace
     }
 }
 
+    // Aggregate functions, by which GROUP BY ALL tells the grouped items from the aggregated ones.
+    constexpr const char* AGGREGATES[] = {
+        "any",        "any_value", "approx_count_distinct", "array_agg", "avg",         "bit_and",     "bit_or",
+        "bit_xor",    "bool_and",  "bool_or",               "collect_list", "collect_set", "corr",     "count",
+        "count_if",   "covar_pop", "covar_samp",            "every",     "first",       "group_concat", "kurtosis",
+        "last",       "max",       "max_by",                "mean",      "median",      "min",         "min_by",
+        "percentile", "percentile_approx", "skewness",      "some",      "std",         "stddev",      "stddev_pop",
+        "stddev_samp", "string_agg", "sum",                 "total",     "var_pop",     "var_samp",    "variance"};
+
+    // Whether the tokens [in_first, in_end) call an aggregate outside a window (OVER).
+    bool HasAggregate(const std::vector<Token>& in_tokens, std::size_t in_first, std::size_t in_end)
+    {
+        for (std::size_t i = in_first; i < in_end; ++i)
+        {
+            const bool isAggregate = (Kind::WORD == in_tokens[i].m_kind) &&
+                std::any_of(std::begin(AGGREGATES), std::end(AGGREGATES),
+                            [&](const char* in_name) { return IsCallOf(in_tokens, i, in_name); });
+            if (!isAggregate)
+            {
+                continue;
+            }
+            const std::size_t close = MatchingClose(in_tokens, NextSolid(in_tokens, i + 1, in_end), in_end);
+            const std::size_t after = (std::string::npos == close) ? in_end : NextSolid(in_tokens, close + 1, in_end);
+            if ((after >= in_end) || !IsWord(in_tokens[after], "over"))
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // "GROUP BY ALL" as GROUP BY the positions of the select list's items that aggregate nothing,
+    // as Spark reads it; with none, the whole query is one group and the clause goes.
+    void RewriteGroupByAll(std::vector<Token>& io_tokens)
+    {
+        for (std::size_t k = 0; k < io_tokens.size(); ++k)
+        {
+            const std::size_t by = NextSolid(io_tokens, k + 1, io_tokens.size());
+            const std::size_t all = NextSolid(io_tokens, by + 1, io_tokens.size());
+            if (!IsWord(io_tokens[k], "group") || (all >= io_tokens.size()) || !IsWord(io_tokens[by], "by") ||
+                !IsWord(io_tokens[all], "all"))
+            {
+                continue;
+            }
+            // The SELECT of this GROUP BY: back at the same depth.
+            std::size_t select = std::string::npos;
+            int depth = 0;
+            for (std::size_t i = k; (0 < i) && (std::string::npos == select);)
+            {
+                --i;
+                depth += IsPunct(io_tokens, i, ')') ? 1 : (IsPunct(io_tokens, i, '(') ? -1 : 0);
+                select = ((0 == depth) && IsWord(io_tokens[i], "select")) ? i : select;
+                if (depth < 0)
+                {
+                    break;
+                }
+            }
+            if (std::string::npos == select)
+            {
+                continue;
+            }
+            std::string positions;
+            std::size_t item = 0;
+            std::size_t first = NextSolid(io_tokens, select + 1, k);
+            first = ((first < k) && (IsWord(io_tokens[first], "distinct") || IsWord(io_tokens[first], "all")))
+                        ? first + 1
+                        : first;
+            depth = 0;
+            for (std::size_t i = first; i <= k; ++i)
+            {
+                depth += IsPunct(io_tokens, i, '(') ? 1 : (IsPunct(io_tokens, i, ')') ? -1 : 0);
+                // A select list ends at FROM, or at the GROUP BY of a query without one.
+                const bool isFrom = (i == k) || ((0 == depth) && IsWord(io_tokens[i], "from"));
+                if ((0 == depth) && (IsPunct(io_tokens, i, ',') || isFrom))
+                {
+                    ++item;
+                    positions += HasAggregate(io_tokens, first, i) ? "" : (positions.empty() ? "" : ", ") + std::to_string(item);
+                    first = i + 1;
+                }
+                if (isFrom)
+                {
+                    break;
+                }
+            }
+            const std::vector<Token> grouping =
+                positions.empty() ? std::vector<Token>() : SparkTokens::Lex("GROUP BY " + positions);
+            io_tokens.erase(io_tokens.begin() + static_cast<std::ptrdiff_t>(k),
+                            io_tokens.begin() + static_cast<std::ptrdiff_t>(all + 1));
+            io_tokens.insert(io_tokens.begin() + static_cast<std::ptrdiff_t>(k), grouping.begin(), grouping.end());
+        }
+    }
+
     void RewriteValueForms(std::vector<Token>& io_tokens)
     {
+        RewriteGroupByAll(io_tokens);
         RewriteNullInSubquery(io_tokens);
+        RewriteDayIntervals(io_tokens);
         RewriteIntervalArithmetic(io_tokens);
         RewriteTextOperands(io_tokens);
         RewriteTextComparisons(io_tokens);

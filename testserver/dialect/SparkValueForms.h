@@ -1,7 +1,8 @@
 #pragma once
 // Values SQLite reads otherwise than Spark, put into calls of the server's functions with
 // Spark's meaning: text in arithmetic and beside a number literal in a comparison, a date or
-// timestamp plus or minus make_interval(...), and NULL [NOT] IN (subquery).
+// timestamp plus or minus make_interval(...), NULL [NOT] IN (subquery), and GROUP BY ALL as a
+// GROUP BY of positions.
 
 #include "testserver/dialect/SparkTokens.h"
 

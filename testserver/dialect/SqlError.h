@@ -42,7 +42,10 @@ namespace TestServer
             }
             else if ("[SCHEMA_NOT_FOUND]" == errorClass)
             {
-                thrown = "org.apache.spark.sql.catalyst.analysis.NoSuchDatabaseException: ";
+                // Spark 4 names the schema with its catalog and throws the namespace's exception.
+                const bool isNamespace = std::string::npos != text.find("`.`", close);
+                thrown = std::string("org.apache.spark.sql.catalyst.analysis.") +
+                         (isNamespace ? "NoSuchNamespaceException: " : "NoSuchDatabaseException: ");
             }
             return "org.apache.hive.service.cli.HiveSQLException: Error running query: " + errorClass + " " + thrown +
                 text;

@@ -281,6 +281,12 @@ namespace
                 assignment.m_close = ", " + Quoted(ErrorTypeText(in_target)) + ", " + Quoted(ErrorTypeText(in_source)) +
                     ", " + Quoted(in_column) + ")";
             }
+            else if (!assignment.m_isRefused && (TTypeId::FLOAT_TYPE == target))
+            {
+                // A FLOAT column keeps 32 bits, where SQLite would keep the double.
+                assignment.m_open = "hs2_float(";
+                assignment.m_close = ")";
+            }
             return assignment;
         }
         if ((TTypeId::DATE_TYPE == target) || (TTypeId::TIMESTAMP_TYPE == target))

@@ -254,8 +254,13 @@ void ReadViewDefinition(SparkStatement& io_statement, Session& in_session)
         }
         sqliteSchema = in_session.GetDatabase()->ToSqliteSchema(CurrentCatalog(in_session), schema);
     }
-    // The statement without OR REPLACE.
+    // The statement without OR REPLACE; a view named without its schema goes into the current one.
+    const bool isQualified = !isTemporary && (1 == parts.size()) && ("main" != sqliteSchema);
     TokenEdits created;
+    if (isQualified)
+    {
+        created.InsertBefore(parts.front(), SparkTokens::BackQuoted(sqliteSchema) + ".");
+    }
     if (end != orFrom)
     {
         created.Remove(orFrom, orTo);
@@ -376,7 +381,14 @@ void ReadTableDefinition(SparkStatement& io_statement, Session& in_session, Temp
     {
         out_format->m_format = SessionTablesImpl::ReadRowFormat(tokens, rowFormat.first, rowFormat.second);
     }
+    // A table named without its schema goes into the current one.
+    const bool isQualified =
+        !isSessionTable && (end == temporary) && hasSchema && (1 == parts.size()) && ("main" != sqliteSchema);
     TokenEdits edits;
+    if (isQualified)
+    {
+        edits.InsertBefore(parts.front(), SparkTokens::BackQuoted(sqliteSchema) + ".");
+    }
     if (isSessionTable)
     {
         // The word and the blanks after it; the name is the session table's.

@@ -150,17 +150,30 @@ namespace
                                 "qualify the name with the correct schema and catalog.\n"
                                 "To tolerate the error on drop use DROP VIEW IF EXISTS or DROP TABLE IF EXISTS.");
         }
-        if (startsWith(NO_COLUMN))
+        // "table t has no column named c": an INSERT's column list names a column t lacks.
+        static const std::string NAMED_COLUMN = " has no column named ";
+        const std::size_t named = in_message.find(NAMED_COLUMN);
+        if (startsWith(NO_COLUMN) || (startsWith("table ") && (std::string::npos != named)))
         {
             return SqlError("42703", 0,
                             "[UNRESOLVED_COLUMN.WITHOUT_SUGGESTION] A column or function parameter with name " +
-                                quotedName(NO_COLUMN.size()) + " cannot be resolved.");
+                                quotedName(startsWith(NO_COLUMN) ? NO_COLUMN.size() : named + NAMED_COLUMN.size()) +
+                                " cannot be resolved.");
         }
         if (startsWith(NO_FUNCTION))
         {
             return SqlError("42883", 0,
                             "[UNRESOLVED_ROUTINE] Cannot resolve function " + quotedName(NO_FUNCTION.size()) +
                                 " on search path [`system`.`builtin`, `system`.`session`, `spark_catalog`.`default`].");
+        }
+        static const std::string WRONG_ARGUMENTS = "wrong number of arguments to function ";
+        if (startsWith(WRONG_ARGUMENTS) && (in_message.size() > WRONG_ARGUMENTS.size() + 2))
+        {
+            const std::string name = in_message.substr(WRONG_ARGUMENTS.size(), in_message.size() - WRONG_ARGUMENTS.size() - 2);
+            return SqlError("42605", 0,
+                            "[WRONG_NUM_ARGS.WITHOUT_SUGGESTION] The `" + name +
+                                "` does not take this number of parameters. Please, refer to "
+                                "'https://spark.apache.org/docs/latest/sql-ref-functions.html' for a fix.");
         }
         const std::size_t nearEnd = in_message.rfind(SYNTAX_ERROR);
         if (startsWith(NEAR) && (std::string::npos != nearEnd) && (nearEnd + SYNTAX_ERROR.size() == in_message.size()))

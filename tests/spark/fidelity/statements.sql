@@ -20,6 +20,7 @@ SELECT lpad('7', 3, '0'), rpad('x', 4, 'yz'), lpad('', 2, 'a');
 SELECT k, ltrim(s), rtrim(s), trim(s), length(trim(s)) FROM c_str;
 SELECT k, upper(s), lower(s), initcap(s), reverse(s) FROM c_str;
 SELECT k, instr(s, 'l'), locate('o', s), position('l' IN s) FROM c_str;
+SELECT position('a' IN 'banana'), position('l', s, 4), position(NULL IN s), position(upper('l') IN upper(s)) FROM c_str;
 SELECT k, left(s, 2), right(s, 3), substring(s, 2, 3), substr(s, -3) FROM c_str;
 SELECT k, concat(s, t), concat_ws('/', s, t), s || t FROM c_str;
 SELECT k, replace(s, 'l', 'L'), translate(s, 'lo', '01'), repeat(t, 3) FROM c_str;
@@ -48,11 +49,17 @@ SELECT dayname(DATE '2024-02-10'), monthname(DATE '2024-02-10');
 SELECT now() IS NOT NULL, CAST(now() AS DATE) >= DATE '2024-01-01', typeof(now());
 SELECT current_date() >= DATE '2024-01-01', current_timestamp() > TIMESTAMP '2024-01-01 00:00:00';
 SELECT k, d + INTERVAL 1 DAY, d + INTERVAL '2' MONTH FROM c_dates;
+SELECT k, d + INTERVAL 1 DAY, d - INTERVAL '2' DAY, INTERVAL '3' DAYS + d, d + INTERVAL '-1' DAY FROM c_dates;
+SELECT k FROM c_dates WHERE d + INTERVAL '1' DAY = DATE '2024-02-11';
+SELECT k, ts + INTERVAL '1' DAY FROM c_dates;
 SELECT DATE '2024-01-31' + INTERVAL 1 MONTH, TIMESTAMP '2024-02-10 13:14:15' + INTERVAL 90 MINUTES;
 SELECT k, date_add(d, 30), date_sub(d, 1), datediff(d, DATE '2024-01-01'), add_months(d, 1) FROM c_dates;
 SELECT k, year(d), month(d), day(d), dayofweek(d), dayofyear(d), weekofyear(d), quarter(d) FROM c_dates;
 SELECT k, hour(ts), minute(ts), second(ts), CAST(ts AS DATE), to_date(ts) FROM c_dates;
-SELECT k, trunc(d, 'MM'), date_trunc('YEAR', ts), next_day(d, 'MON') FROM c_dates;
+SELECT k, trunc(d, 'MM'), trunc(d, 'YEAR'), trunc(ts, 'QUARTER'), trunc(d, 'WEEK'), trunc(d, 'DD') FROM c_dates;
+SELECT trunc(DATE '2024-09-01', 'week'), trunc('2024-05-17', 'Q'), trunc(d, NULL), typeof(trunc(d, 'mon')), trunc(ts, 'yy') FROM c_dates;
+SELECT trunc(3.7);
+SELECT k, date_trunc('YEAR', ts), next_day(d, 'MON') FROM c_dates;
 SELECT months_between(DATE '2024-03-31', DATE '2024-01-31'), make_date(2024, 2, 29), extract(YEAR FROM DATE '2024-02-10');
 SELECT to_date('2024-02-10'), to_date('10/02/2024', 'dd/MM/yyyy'), to_timestamp('2024-02-10 01:02:03');
 SELECT DATE '2024-02-29', TIMESTAMP '2024-02-29 13:14:15.123456', CAST('2024-02-10' AS DATE) = DATE '2024-02-10';
@@ -71,6 +78,7 @@ SELECT skewness(x), kurtosis(x), approx_count_distinct(g), count_if(x > 2) FROM 
 SELECT g, sort_array(collect_list(k)), sort_array(collect_set(g)), avg(x), sum(x) FROM c_num GROUP BY g;
 SELECT k, cot(x), sin(x), cos(x), tan(x), atan2(x, 1) FROM c_num;
 SELECT cot(1), cot(0.5), sec(0), csc(1), pi(), degrees(pi()), radians(180);
+SELECT k, sec(x), csc(x), typeof(sec(k)), csc(NULL) FROM c_num;
 SELECT k, ln(x), log10(x), log2(x), exp(1), pow(x, 2), sqrt(x), cbrt(27) FROM c_num;
 SELECT k, ceil(m), floor(m), round(m, 1), bround(2.5, 0), sign(x), abs(-x) FROM c_num;
 SELECT k, mod(k, 3), pmod(-k, 3), k % 2, k DIV 2, greatest(k, 3), least(k, 3) FROM c_num;
@@ -102,6 +110,7 @@ SELECT count(*) FROM range(1000) WHERE id % 7 = 0;
 SELECT r.id, c.k FROM range(3) r JOIN c_num c ON c.k = r.id;
 SELECT count(*) FROM (SELECT CAST(NULL AS INT) AS r FROM range(0, 2, 1, 2)) WHERE r IS NULL;
 SELECT typeof(id) FROM range(1);
+SELECT r.id, typeof(r.id * 2), typeof(id) FROM range(1, 3) AS r;
 
 -- == grouping
 -- setup
@@ -116,6 +125,10 @@ SELECT y, COUNT(*), MAX(z) FROM c_grp GROUP BY y HAVING COUNT(*) > 1;
 SELECT y + 1 FROM c_grp GROUP BY y + 1;
 SELECT y, x FROM c_grp GROUP BY 1, 2;
 SELECT DISTINCT z FROM c_grp GROUP BY z, x;
+SELECT y, COUNT(*) FROM c_grp GROUP BY ALL;
+SELECT y, z, SUM(x) AS s FROM c_grp GROUP BY ALL;
+SELECT COUNT(*), MAX(z) FROM c_grp GROUP BY ALL;
+SELECT y + 1, upper(z), COUNT(DISTINCT x) FROM c_grp GROUP BY ALL HAVING COUNT(*) > 0;
 SELECT x FROM c_grp ORDER BY 3;
 SELECT x, y FROM c_grp ORDER BY 2 DESC, 1;
 
@@ -127,6 +140,8 @@ SELECT 1 AS `k`, 2 AS k2, 'x' AS `a b`;
 SELECT 40 + 2 AS answer, 1 + 2 AS c, 'x';
 SELECT `x`, `y` FROM c_grp WHERE `x` < 3;
 SELECT X, Y FROM C_GRP WHERE x = 1;
+SELECT c.X, Z, `Y` FROM c_grp c WHERE x = 1;
+SELECT X, COUNT(*) FROM c_grp GROUP BY X ORDER BY X;
 SELECT current_database(), current_catalog();
 SELECT 'it''s', 'a\'b', "dq";
 SELECT {;
@@ -138,6 +153,12 @@ CREATE TABLE c_pred (k INT, s STRING, b BINARY);
 INSERT INTO c_pred VALUES (1, '1', x'30'), (2, 'two', x'31'), (3, NULL, NULL);
 -- queries
 SELECT x'30' IN (SELECT k FROM c_pred);
+SELECT '2' IN (SELECT 2), '1' IN (SELECT k FROM c_pred), '1.0' IN (SELECT k FROM c_pred);
+SELECT '2' IN (SELECT 2), '1' IN (SELECT k FROM c_pred), '5' NOT IN (SELECT k FROM c_pred);
+SELECT k FROM c_pred WHERE s IN (SELECT k FROM c_pred);
+SELECT 'a' IN (SELECT 1), '1.5' IN (SELECT 1.5), '2' IN (SELECT 2.0);
+SELECT x'31' IN ('1', 'b'), x'32' IN ('1'), x'31' IN (SELECT s FROM c_pred WHERE s IS NOT NULL), x'30' IN (SELECT s FROM c_pred WHERE k < 3);
+SELECT k FROM c_pred WHERE b IN (SELECT s FROM c_pred);
 SELECT k FROM c_pred WHERE s IN (1, 2);
 SELECT k FROM c_pred WHERE k IN ();
 SELECT k FROM c_pred WHERE k IN (1, 3) OR s IN ('two');
@@ -166,7 +187,11 @@ SHOW COLUMNS FROM c_cat_parted IN fidelity_corpus;
 SHOW PARTITIONS c_cat_parted;
 SHOW PARTITIONS c_cat;
 SHOW FUNCTIONS LIKE 'lpad';
+SHOW FUNCTIONS LIKE 'l*pad|rpad';
+SHOW FUNCTIONS 'LPAD';
+SHOW FUNCTIONS LIKE 'c_no_such*';
 SHOW TABLES LIKE 'c_no_such*';
+SHOW TABLES IN c_no_such_schema;
 DESCRIBE c_no_such_table;
 SELECT * FROM c_no_such_table;
 SELECT v, day FROM c_cat_parted WHERE day = DATE '2024-01-02';
@@ -205,6 +230,7 @@ INSERT INTO c_ow (a, s) VALUES (5, 'e');
 INSERT INTO c_ow SELECT k, s FROM c_str WHERE k < 3;
 INSERT INTO c_ow VALUES (6, 'f', 7);
 INSERT INTO c_ow (a, zz) VALUES (6, 'f');
+INSERT INTO c_ow (zz) SELECT 1;
 SELECT a, s FROM c_ow;
 UPDATE c_ow SET zz = 1 WHERE a = 1;
 TRUNCATE TABLE c_ow;
@@ -215,6 +241,16 @@ SELECT z, n FROM c_ctas;
 DROP TABLE IF EXISTS c_ctas2;
 CREATE TABLE c_ctas2 AS SELECT 7 AS x;
 SELECT x FROM c_ctas2;
+
+-- == floats
+-- steps
+DROP TABLE IF EXISTS c_fl;
+CREATE TABLE c_fl (k INT, f FLOAT, d DOUBLE);
+INSERT INTO c_fl VALUES (1, 1.1, 1.1), (2, 0.1, 0.1), (3, NULL, 2.5), (4, 16777217, 16777217);
+INSERT INTO c_fl SELECT 5, d * 3, d FROM c_fl WHERE k = 2;
+SELECT k, f, CAST(f AS DOUBLE), f = d, f = 1.1, f * 2 FROM c_fl;
+SELECT k FROM c_fl WHERE f = CAST(0.1 AS FLOAT);
+SELECT k FROM c_fl WHERE f = 0.1;
 
 -- == tables
 -- steps
