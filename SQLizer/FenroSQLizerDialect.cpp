@@ -64,13 +64,6 @@ namespace
     using SQLizer::SQLizerStringConstant;
     using SQLizer::SQLizerStringLiteral;
 
-    bool IsCharOrBinaryOperand(AEValueExpr* in_operand)
-    {
-        const Support::SqlTypeMetadata* metadata = in_operand->GetMetadata();
-        return (nullptr != metadata) &&
-               Support::SqlDataTypeUtilitiesSingleton::GetInstance()->IsCharacterOrBinaryType(metadata->GetSqlType());
-    }
-
     /// The bytes a value of a fixed-size type takes as a parameter source holds it; 0 for the rest.
     size_t FixedValueSize(talvo_int16 in_type)
     {
@@ -278,8 +271,8 @@ void FenroSQLizer::HandleCountStarAggrFunction(AECountStarAggrFunction*, std::st
 void FenroSQLizer::HandleAdd(AEAdd* in_node, std::string& out_text)
 {
     FENRO_DIALECT_ENTRANCE("HandleAdd");
-    if (in_node->IsConcatenation() ||
-        (IsCharOrBinaryOperand(in_node->GetLeftOperand()) && IsCharOrBinaryOperand(in_node->GetRightOperand())))
+    // Only || is CONCAT: Spark reads + as a sum whatever its operands, texts too.
+    if (in_node->IsConcatenation())
     {
         HandleAddCharOrBinary(in_node, out_text);
         return;

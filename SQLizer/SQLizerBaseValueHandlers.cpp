@@ -134,6 +134,47 @@ namespace
         io_text += SQLizerSyntax<PS_PERIOD_STR>();
     }
 
+    bool IsWithin(const SQLizerQueryScope* in_scope, const SQLizerQueryScope* in_ancestor)
+    {
+        for (; nullptr != in_scope; in_scope = in_scope->GetParent())
+        {
+            if (in_scope == in_ancestor)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /// A column of a derived table read from a subquery below the derived table's own scope (an
+    /// outer reference) is written as that table's column, qualified, by its alias inside: the
+    /// expression behind it names tables the subquery does not see, and a bare column name in it
+    /// would be one of the subquery's own. False where the column is no such reference or the
+    /// names are not there.
+    bool WriteOuterDerivedTableColumn(SQLizerBase& in_generator, AENamedRelationalExpr* in_relation,
+                                      AEValueExpr* in_derived, std::string& out_text)
+    {
+        SQLizerQueryScopeManager& scopes = *in_generator.GetQueryScopeManager();
+        const SQLizerQueryScope* current = scopes.GetCurrentQueryScope();
+        SQLizerQueryScope* home = scopes.GetQueryScope(in_relation);
+        if ((nullptr == home) || (home == current) || !IsWithin(current, home) ||
+            IsWithin(current, scopes.GetDefinedQueryScope(in_relation)))
+        {
+            return false;
+        }
+        std::string table;
+        std::string column;
+        if (!in_generator.GetNameManager()->GetCurrentlyVisibleCorrName(in_relation, table) ||
+            !in_generator.GetNameManager()->GetCorrNameInChildQueryScope(in_derived, home, column))
+        {
+            return false;
+        }
+        in_generator.QuoteCorrIdentifier(table);
+        in_generator.QuoteCorrIdentifier(column);
+        out_text = table + SQLizerSyntax<PS_PERIOD_STR>() + column;
+        return true;
+    }
+
     std::string QuotedColumnName(SQLizerBase& in_generator, AEColumn* in_column)
     {
         talvo_wstring name;
@@ -388,7 +429,10 @@ void SQLizerBase::HandleColumn(AEColumn* in_node, std::string& out_text)
     }
     if (AEValueExpr* derived = DerivedTableExpression(relation, in_node->GetColumnNum()))
     {
-        out_text = VisitNode(derived);
+        if (!WriteOuterDerivedTableColumn(*this, relation, derived, out_text))
+        {
+            out_text = VisitNode(derived);
+        }
         return;
     }
     const SQLizerState state = GetStateManager()->GetCurrentState();

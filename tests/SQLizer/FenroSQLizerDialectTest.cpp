@@ -93,8 +93,12 @@ TEST(FenroSQLizerDialectTest, LiteralsByServerVersion)
         {"SELECT 'it''s a \\ b' FROM t", SPARK3, "r\"it's a \\ b\""},
         {"SELECT 'it''s a \\ b' FROM t", SPARK16_HIVE12, "'it\\'s a \\\\ b'"},
         {"SELECT 12 FROM t", SPARK3, "12"},
-        {"SELECT 'a' + 'b' FROM t", SPARK3, "CONCAT('a', 'b')"},
-        {"SELECT c + w FROM t", SPARK3, "CONCAT(C_735f74.`c`, C_735f74.`w`)"},
+        // Spark reads + as a sum whatever its operands (NULL for texts on 3.5, refused on 4.3):
+        // only || is a concatenation.
+        {"SELECT 'a' + 'b' FROM t", SPARK3, "('a' + 'b')"},
+        {"SELECT c + w FROM t", SPARK3, "(C_735f74.`c` + C_735f74.`w`)"},
+        {"SELECT 'a' || 'b' FROM t", SPARK3, "CONCAT('a', 'b')"},
+        {"SELECT c || w FROM t", SPARK3, "CONCAT(C_735f74.`c`, C_735f74.`w`)"},
         {"SELECT a + 1 FROM t", SPARK3, "(C_735f74.`a` + 1)"},
         {"SELECT COUNT(*) FROM t", SPARK3, "COUNT(1)"},
         {"SELECT COUNT(ALL a) FROM t", SPARK3, "COUNT(C_735f74.`a`)"},
@@ -527,10 +531,17 @@ TEST(FenroSQLizerDialectTest, LongJoinConditionsAreReadOnASmallStack)
 
 TEST(FenroSQLizerDialectTest, LongConcatenationsOnASmallStack)
 {
-    // Strings joined by + or || are CONCAT calls nested in each other, written from a list as
-    // the other left-deep chains are: as long as the parser allows, on a 1 MiB stack.
+    // Strings joined by || are CONCAT calls nested in each other, and by + sums in parentheses,
+    // written from a list as the other left-deep chains are: as long as the parser allows, on a
+    // 1 MiB stack.
     const std::string C = "C_735f74.`c`";
-    for (const char* op : {" + ", " || "})
+    struct ChainCase
+    {
+        const char* op;
+        const char* open;
+        const char* between;
+    };
+    for (const ChainCase& chain : {ChainCase{" || ", "CONCAT(", ", "}, ChainCase{" + ", "(", " + "}})
     {
         for (const size_t terms : {3, 29990})
         {
@@ -539,13 +550,13 @@ TEST(FenroSQLizerDialectTest, LongConcatenationsOnASmallStack)
             expected.reserve(terms * 20);
             for (size_t i = 1; i < terms; ++i)
             {
-                sql += op + std::string((0 == i % 2) ? "c" : "'x'");
-                expected += "CONCAT(";
+                sql += chain.op + std::string((0 == i % 2) ? "c" : "'x'");
+                expected += chain.open;
             }
             expected += C;
             for (size_t i = 1; i < terms; ++i)
             {
-                expected += (0 == i % 2) ? ", " + C + ")" : std::string(", 'x')");
+                expected += chain.between + ((0 == i % 2) ? C : std::string("'x'")) + ")";
             }
             sql += " FROM t";
             std::string text;
@@ -554,7 +565,7 @@ TEST(FenroSQLizerDialectTest, LongConcatenationsOnASmallStack)
                 text = world.Translate(sql);
             });
             EXPECT_EQ(0u, text.rfind("SELECT " + expected + " AS C_455850525f31 ", 0))
-                << op << terms << ": " << text.substr(0, 200);
+                << chain.op << terms << ": " << text.substr(0, 200);
         }
     }
 }
