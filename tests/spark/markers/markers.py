@@ -890,7 +890,9 @@ def write_refused(options, refused_native, log_start, forms):
             f.seek(log_start)
             text = f.read()
         statements = {m.group(2): m.group(1) for m in server_log.SUBMITTED.finditer(text)}
-        names = re.compile(r"\b(s_[a-z0-9_]+__\w+|d\d+__t\d+|tc_[tu])\b", re.IGNORECASE)
+        # The logic tests', the differential generator's and the translation corpus's tables, and
+        # those of the corpus's own statements (statements.sql) in their database.
+        names = re.compile(r"\b(s_[a-z0-9_]+__\w+|d\d+__t\d+|tc_[tu]|fidelity_corpus\.c_\w+)\b", re.IGNORECASE)
         skeletons = {skeleton(form["native"]) for form in forms}
         for m in server_log.FAILED.finditer(text):
             statement = statements.get(m.group(1))
