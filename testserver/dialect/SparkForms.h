@@ -17,30 +17,6 @@ namespace Talvo
 {
 namespace TestServer
 {
-    /// A token stream written piece by piece: tokens of the statement and the server's own
-    /// fragments. Blanks beside blanks become one token; where a piece would read as one token
-    /// with the one before it (a word against a word, "-" against "-", text after a line comment),
-    /// Take reads the whole again from its text, so the stream is always what its text reads as.
-    class TokenWriter
-    {
-    public:
-        void Add(const SparkTokens::Token& in_token);
-        void Add(const TokenWriter& in_other);
-
-        /// A fragment of the server's own text, in its tokens.
-        void Write(const std::string& in_fragment);
-
-        /// Drops the blanks (space, tab, CR, LF) at the end.
-        void TrimEnd();
-
-        std::vector<SparkTokens::Token> Take();
-
-    private:
-        static bool JoinsWith(const SparkTokens::Token& in_last, const SparkTokens::Token& in_next);
-
-        std::vector<SparkTokens::Token> m_tokens;
-        bool m_isJoined = false;
-    };
 
     /// The offset in the text of the first "?" outside string literals, back-quoted names and
     /// comments, or npos when the statement holds none.

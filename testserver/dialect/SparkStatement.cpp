@@ -1,6 +1,9 @@
 #include "testserver/dialect/SparkStatement.h"
 
+#include "testserver/dialect/SparkSqlText.h"
+
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 
@@ -97,6 +100,119 @@ namespace
             out.insert(out.end(), in_tokens.begin() + static_cast<std::ptrdiff_t>(next), in_tokens.end());
         }
         return out;
+    }
+
+    void TokenWriter::Add(const SparkTokens::Token& in_token)
+    {
+        const std::string& text = in_token.m_text;
+        const auto isWordChar = [](char in_c) { return std::isalnum(static_cast<unsigned char>(in_c)) || ('_' == in_c); };
+        if (((SparkTokens::Kind::OTHER == in_token.m_kind) && (1 < text.size()) &&
+             !std::isdigit(static_cast<unsigned char>(text[0]))) ||
+            ((SparkTokens::Kind::WORD == in_token.m_kind) && !(isWordChar(text[0]) && isWordChar(text.back()))))
+        {
+            // A rewrite's token of several ("-1", " IS ").
+            Write(text);
+            return;
+        }
+        if (!m_tokens.empty())
+        {
+            SparkTokens::Token& last = m_tokens.back();
+            const auto isBlank = [](const SparkTokens::Token& in_t) {
+                return (SparkTokens::Kind::SPACE == in_t.m_kind) && std::isspace(static_cast<unsigned char>(in_t.m_text[0]));
+            };
+            if (isBlank(last) && isBlank(in_token))
+            {
+                last.m_text += in_token.m_text;
+                return;
+            }
+            m_isJoined = m_isJoined || JoinsWith(last, in_token);
+        }
+        m_tokens.push_back(in_token);
+    }
+
+    void TokenWriter::Add(const TokenWriter& in_other)
+    {
+        for (const SparkTokens::Token& token : in_other.m_tokens)
+        {
+            Add(token);
+        }
+        m_isJoined = m_isJoined || in_other.m_isJoined;
+    }
+
+    void TokenWriter::Write(const std::string& in_fragment)
+    {
+        for (const SparkTokens::Token& token : SparkTokens::Lex(in_fragment))
+        {
+            Add(token);
+        }
+    }
+
+    void TokenWriter::TrimEnd()
+    {
+        while (!m_tokens.empty())
+        {
+            std::string& text = m_tokens.back().m_text;
+            const std::size_t last = text.find_last_not_of(" \t\r\n");
+            if (std::string::npos != last)
+            {
+                text.erase(last + 1);
+                return;
+            }
+            m_tokens.pop_back();
+        }
+    }
+
+    std::vector<SparkTokens::Token> TokenWriter::Take()
+    {
+        if (!m_isJoined)
+        {
+            return std::move(m_tokens);
+        }
+        std::string text;
+        for (const SparkTokens::Token& token : m_tokens)
+        {
+            text += token.m_text;
+        }
+        return SparkTokens::Lex(text);
+    }
+
+    bool TokenWriter::JoinsWith(const SparkTokens::Token& in_last, const SparkTokens::Token& in_next)
+    {
+        using SparkTokens::Kind;
+        const std::string& last = in_last.m_text;
+        const char next = in_next.m_text[0];
+        const auto isWordChar = [](char in_c) { return std::isalnum(static_cast<unsigned char>(in_c)) || ('_' == in_c); };
+        if (std::isspace(static_cast<unsigned char>(next)) && (Kind::SPACE != in_next.m_kind))
+        {
+            return true;
+        }
+        switch (in_last.m_kind)
+        {
+            case Kind::SPACE:
+                if (0 == last.rfind("--", 0))
+                {
+                    return '\n' != next;
+                }
+                if (0 == last.rfind("/*", 0))
+                {
+                    return !IsClosed(in_last);
+                }
+                return std::isspace(static_cast<unsigned char>(next));
+            case Kind::STRING:
+            case Kind::NAME:
+                return !IsClosed(in_last);
+            case Kind::WORD:
+                return isWordChar(next) || ((1 == last.size()) && (('r' == last[0]) || ('R' == last[0])) &&
+                                            (('\'' == next) || ('"' == next)));
+            case Kind::OTHER:
+                if (std::isdigit(static_cast<unsigned char>(last[0])))
+                {
+                    return isWordChar(next) || ('.' == next) ||
+                           ((('e' == last.back()) || ('E' == last.back())) && (('+' == next) || ('-' == next)));
+                }
+                return (("-" == last) && ('-' == next)) || (("/" == last) && ('*' == next));
+        }
+        return true;
     }
 
     SparkStatement::SparkStatement(const std::string& in_text)

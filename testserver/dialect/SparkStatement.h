@@ -1,7 +1,8 @@
 #pragma once
 // A statement read once: the tokens every Spark rule of the server reads and rewrites in turn,
-// from the request's text to the SQLite text. A rule changes the statement through TokenEdits,
-// whose texts are the server's own short fragments; the statement is never cut into tokens again.
+// from the request's text to the SQLite text. A rule changes the statement through TokenEdits, or
+// builds its new stream with a TokenWriter; the texts either writes are the server's own short
+// fragments, and the statement is never cut into tokens again.
 
 #include "testserver/dialect/SparkTokens.h"
 
@@ -39,6 +40,31 @@ namespace TestServer
             std::size_t m_order;
         };
         std::vector<Edit> m_edits;
+    };
+
+    /// A token stream written piece by piece: tokens of the statement and the server's own
+    /// fragments. Blanks beside blanks become one token; where a piece would read as one token
+    /// with the one before it (a word against a word, "-" against "-", text after a line comment),
+    /// Take reads the whole again from its text, so the stream is always what its text reads as.
+    class TokenWriter
+    {
+    public:
+        void Add(const SparkTokens::Token& in_token);
+        void Add(const TokenWriter& in_other);
+
+        /// A fragment of the server's own text, in its tokens.
+        void Write(const std::string& in_fragment);
+
+        /// Drops the blanks (space, tab, CR, LF) at the end.
+        void TrimEnd();
+
+        std::vector<SparkTokens::Token> Take();
+
+    private:
+        static bool JoinsWith(const SparkTokens::Token& in_last, const SparkTokens::Token& in_next);
+
+        std::vector<SparkTokens::Token> m_tokens;
+        bool m_isJoined = false;
     };
 
     class SparkStatement
