@@ -792,10 +792,11 @@ def run(options):
             print(json.dumps(form, default=str))
         return 0
     expected = load_expected()
+    # The log is read from before the set-up: the fidelity check's tables may be made here.
+    log_start = os.path.getsize(options.spark_log) if options.spark_log and os.path.exists(options.spark_log) else 0
     started = time.monotonic()
     set_up(options.native, corpus, forms, options.spark)
     set_up_seconds = time.monotonic() - started
-    log_start = os.path.getsize(options.spark_log) if options.spark_log and os.path.exists(options.spark_log) else 0
     # The forms of one query go to one worker, which asks the native mode once for them all.
     by_native = collections.OrderedDict()
     for at, form in enumerate(forms):
@@ -874,7 +875,7 @@ def run(options):
 def skeleton(sql):
     """A statement's words and signs without the aliases the default mode writes, its blanks,
     quotes of names and parentheses, lowercase: the same for a query and its written text."""
-    sql = re.sub(r"\bAS C_[0-9a-f]+\b", "", sql)
+    sql = re.sub(r"\bAS (C_[0-9a-f]+|EXPR_\d+(_\d+)*)\b", "", sql)
     return re.sub(r"[\s`()]+", "", sql).lower()
 
 
