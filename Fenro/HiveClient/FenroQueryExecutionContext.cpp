@@ -488,11 +488,10 @@ FenroHS2AutoQueryExecutionContext::~FenroHS2AutoQueryExecutionContext()
 {
     // Running downloads use the straggler tracker and m_lock: they go first.
     m_downloadContext.ClearHandlers();
-    if (nullptr != m_heartbeatHandler)
+    // Gone before the connection's log, which the handler writes to.
+    if (DriverSupport::DSHeartbeatHandler* handler = m_heartbeatHandler.exchange(nullptr))
     {
-        // Gone before the connection's log, which the handler writes to.
-        m_heartbeatHandler->Unregister();
-        m_heartbeatHandler = nullptr;
+        handler->Unregister();
     }
     DecideOperationClose();
     // The handle member closes the operation as it goes.
@@ -504,10 +503,9 @@ void FenroHS2AutoQueryExecutionContext::ResetForNextExecution()
     m_downloadContext.m_links.clear();
     m_downloadContext.m_totalRowCount = 0;
     m_downloadContext.m_consecutiveRetries = 0;
-    if (nullptr != m_heartbeatHandler)
+    if (DriverSupport::DSHeartbeatHandler* handler = m_heartbeatHandler.exchange(nullptr))
     {
-        m_heartbeatHandler->Unregister();
-        m_heartbeatHandler = nullptr;
+        handler->Unregister();
     }
     // The next run is a new operation: the last one, unread rows and all, is closed now (with
     // the connection's next call when it can wait), as it would be when the statement goes.

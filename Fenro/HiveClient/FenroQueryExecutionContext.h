@@ -244,7 +244,9 @@ namespace Fenro
         talvo_uint64 m_nextRowOffset;
         talvo_uint64 m_stragglerRetryCount;
         talvo_uint64 m_queryTimeout;
-        DriverSupport::DSHeartbeatHandler* m_heartbeatHandler;
+        /// The fetch thread (after the last rows) and the application's thread (on a failed fetch)
+        /// may stop it at once: whoever takes it with exchange() unregisters it.
+        std::atomic<DriverSupport::DSHeartbeatHandler*> m_heartbeatHandler;
         bool m_isSuccess;
         bool m_isQueryTimeoutSet;
         bool m_isInsert;

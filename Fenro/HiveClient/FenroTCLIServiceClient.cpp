@@ -1395,12 +1395,14 @@ void FenroTCLIServiceClient::RegisterFetchHeartbeat(FenroHS2AutoQueryExecutionCo
     AutoPtr<DriverSupport::DSHeartbeatHandler> handler(
         new FenroFetchHeartbeatHandler(*this, m_settings->m_fetchHeartbeatInterval, in_operation, *m_log));
     // At most one handler per context sends: the one of an earlier execution stops first.
-    if (nullptr != io_context.m_heartbeatHandler)
+    if (DriverSupport::DSHeartbeatHandler* earlier = io_context.m_heartbeatHandler.exchange(nullptr))
     {
-        io_context.m_heartbeatHandler->Unregister();
+        earlier->Unregister();
     }
-    io_context.m_heartbeatHandler = handler.Get();
+    // Registered before the context holds it, so no thread stops a handler not yet registered.
+    DriverSupport::DSHeartbeatHandler* registered = handler.Get();
     manager->RegisterHeartbeatHandler(std::move(handler));
+    io_context.m_heartbeatHandler.store(registered);
 }
 
 FenroResultFileDownloadManager* FenroTCLIServiceClient::GetResultFileDownloadManager()

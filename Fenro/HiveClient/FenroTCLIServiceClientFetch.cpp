@@ -891,10 +891,9 @@ void FenroTCLIServiceClient::EndAfterLastRows(FenroQueryExecutionContext* io_con
     }
     // The handler would only poll a closed operation; the context is not destroyed before the
     // prefetch thread is joined.
-    if (nullptr != context->m_heartbeatHandler)
+    if (DriverSupport::DSHeartbeatHandler* handler = context->m_heartbeatHandler.exchange(nullptr))
     {
-        context->m_heartbeatHandler->Unregister();
-        context->m_heartbeatHandler = nullptr;
+        handler->Unregister();
     }
     EndOperationNoThrow(context->m_executeResp.operationHandle, false, true, context->m_backendCxn, m_cxnPool,
                         EndingRoute::LATER, *m_settings, *m_log);
@@ -911,10 +910,9 @@ void FenroTCLIServiceClient::ThrowOnFetchFailure(FenroRowSetBuffer& in_buffer, F
         FenroHS2AutoQueryExecutionContext* context = AsHS2OrNull(io_context);
         if (nullptr != context)
         {
-            // Destroyed by the stop: the context must not reach it again.
-            DriverSupport::DSHeartbeatHandler* handler = context->m_heartbeatHandler;
-            context->m_heartbeatHandler = nullptr;
-            StopHeartbeat(handler);
+            // Destroyed by the stop: the context must not reach it again. The fetch thread may be
+            // ending the rows at the same time (a reply it could not read has no rows).
+            StopHeartbeat(context->m_heartbeatHandler.exchange(nullptr));
         }
         throw;
     }

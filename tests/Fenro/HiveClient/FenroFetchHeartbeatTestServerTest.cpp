@@ -6,6 +6,7 @@
 #include "DriverSupport/GeneralUtils/DSHeartbeat.h"
 #include "Fenro/HiveClient/FenroFetchHeartbeatHandler.h"
 #include "Fenro/HiveClient/FenroQueryExecutionContext.h"
+#include "Fenro/HiveClient/FenroRowSetBuffer.h"
 #include "Fenro/HiveClient/FenroSessionManager.h"
 #include "Fenro/HiveClient/FenroTCLIServiceClient.h"
 #include "testserver/protocol/RequestLog.h"
@@ -184,6 +185,35 @@ namespace
         std::this_thread::sleep_for(std::chrono::milliseconds(2500));
         EXPECT_EQ(afterFailure, m_sent.Count("GetOperationStatus"));
         EXPECT_NE(nullptr, HS2(*context).m_heartbeatHandler);
+    }
+
+    // A fetch whose reply could not be read has no rows and a failed status: the fetch thread
+    // ends the rows while the application's thread raises the failure, and both stop the
+    // handler. It is destroyed once (a second destruction is a fault under the sanitizers).
+    TEST_F(FetchHeartbeatTest, TheEndOfTheRowsAndAFailedFetchStopTheHandlerOnce)
+    {
+        Start();
+        for (int round = 0; round < 300; ++round)
+        {
+            AutoPtr<FenroQueryExecutionContext> context = Execute();
+            ASSERT_NE(nullptr, HS2(*context).m_heartbeatHandler.load());
+            // Ended after its last rows only when it was polled while it ran.
+            HS2(*context).m_isPolled = true;
+            HS2(*context).m_hasMoreRows = false;
+            FenroRowSetBuffer failed(m_log, m_settings);
+            failed.m_isGenericFetchError = true;
+            std::atomic<bool> go{ false };
+            std::thread fetchThread([&] {
+                while (!go.load())
+                {
+                }
+                m_client->EndAfterLastRows(context.Get());
+            });
+            go.store(true);
+            EXPECT_ANY_THROW(m_client->ThrowOnFetchFailure(failed, context.Get()));
+            fetchThread.join();
+            EXPECT_EQ(nullptr, HS2(*context).m_heartbeatHandler.load());
+        }
     }
 
     TEST_F(FetchHeartbeatTest, NoHandlerWhenSwitchedOff)
