@@ -675,6 +675,9 @@ namespace
                 }
                 return true;
             };
+            const auto relations = [&](const std::string& in_relation) {
+                return ReadRelationColumns(session->GetDatabase()->Handle(), in_relation, resolve);
+            };
             TableClauseContext clauses;
             clauses.m_release = m_config.m_sparkRelease;
             clauses.m_catalog = CurrentCatalog(*session);
@@ -720,7 +723,7 @@ namespace
             }
             CheckQuotedIdentifiers(statement, *session);
             RefuseWhatSparkRefuses(statement, session->GetCurrentSchema(), m_config.m_isRowLevelDml,
-                                   m_config.m_sparkRelease);
+                                   m_config.m_sparkRelease, relations);
             SyncGlobalViews(*session);
             std::string globalView;
             bool isGlobalViewReplaced = false;
@@ -783,9 +786,6 @@ namespace
                     {
                         return std::optional<ColumnType>();
                     }
-                };
-                const auto relations = [&](const std::string& in_relation) {
-                    return ReadRelationColumns(session->GetDatabase()->Handle(), in_relation, resolve);
                 };
                 // An INSERT's values are checked and cast to the columns' types as Spark stores them.
                 std::string policy;
