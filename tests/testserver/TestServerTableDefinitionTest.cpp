@@ -192,6 +192,54 @@ namespace TestServerTableDefinitionTestScope
                  });
     }
 
+    // CREATE TABLE ... AS makes its columns of the query's Spark types (SQLite would declare
+    // their affinities only), with every clause it takes; a query that fails makes no table.
+    TEST_F(TestServerTableDefinitionTest, TableOfAQueryHasTheQuerysTypes)
+    {
+        RunCases(SparkRelease::SPARK_3_5,
+                 {
+                     {"CREATE TABLE a1 AS SELECT 7 AS x, 1.5 AS d, 'a' AS s, DATE '2024-01-01' AS dt, CAST(1 AS BIGINT) AS b, "
+                      "true AS bo, 2.5D AS db",
+                      "",
+                      {}},
+                     {"DESC a1", "", {"x|int|NULL", "d|decimal(2,1)|NULL", "s|string|NULL", "dt|date|NULL", "b|bigint|NULL",
+                                      "bo|boolean|NULL", "db|double|NULL"}},
+                     {"SELECT * FROM a1", "", {"7|1.5|a|2024-01-01|1|true|2.5"}},
+                     {"CREATE TABLE a2 (k INT, p DECIMAL(10,2)) USING parquet", "", {}},
+                     {"INSERT INTO a2 VALUES (1, 2.5), (2, 2.5)", "", {}},
+                     {"CREATE TABLE a3 USING parquet COMMENT 'c' TBLPROPERTIES ('a' = 'b') AS SELECT p, count(*) AS n, "
+                      "sum(k) AS sk, avg(k) AS av, max(k) + 1, upper('x') FROM a2 GROUP BY p",
+                      "",
+                      {}},
+                     {"DESC a3", "", {"p|decimal(10,2)|NULL", "n|bigint|NULL", "sk|bigint|NULL", "av|double|NULL",
+                                      "(max(k) + 1)|int|NULL", "upper(x)|string|NULL"}},
+                     {"SELECT * FROM a3", "", {"2.50|2|3|1.5|3|X"}},
+                     {"CREATE TABLE a4 USING parquet PARTITIONED BY (k) AS SELECT k, p FROM a2 -- c", "", {}},
+                     {"COLUMNS a4", "", {"p|DECIMAL(10,2)|", "k|INT|"}},
+                     {"CREATE TABLE default.a5 STORED AS PARQUET AS WITH w AS (SELECT 3 AS k) SELECT k FROM w", "", {}},
+                     {"SELECT typeof(k), k FROM a5", "", {"int|3"}},
+                     {"CREATE TEMPORARY TABLE a6 AS SELECT 5 AS k", "", {}},
+                     {"SELECT typeof(k), k FROM a6", "", {"int|5"}},
+                     // A table there already stays as it is, or is refused.
+                     {"CREATE TABLE IF NOT EXISTS a1 AS SELECT 'z' AS x", "", {}},
+                     {"SELECT x FROM a1", "", {"7"}},
+                     {"CREATE TABLE a1 AS SELECT 'z' AS x", "42P07", {}},
+                     {"CREATE TABLE IF NOT EXISTS a7 AS SELECT 'z' AS x", "", {}},
+                     {"SELECT typeof(x), x FROM a7", "", {"string|z"}},
+                 });
+    }
+
+    TEST_F(TestServerTableDefinitionTest, Spark4MakesNoTableOfAFailedQuery)
+    {
+        RunCases(SparkRelease::SPARK_4_3,
+                 {
+                     {"CREATE TABLE a1 AS SELECT 1 / 0 AS x", "22012", {}},
+                     {"SELECT * FROM a1", "42P01", {}},
+                     {"CREATE TABLE a1 AS SELECT 1 / 1 AS x", "", {}},
+                     {"DESC a1", "", {"x|double|NULL"}},
+                 });
+    }
+
     TEST_F(TestServerTableDefinitionTest, Spark4RefusesClausesInItsWords)
     {
         RunCases(SparkRelease::SPARK_4_3,

@@ -715,14 +715,44 @@ namespace
     {
         sqlite3* db = m_db->Handle();
         m_sql = WithStorageTypes(in_query.m_sql);
-        m_statement = m_db->TakeKeptStatement(m_sql);
+        const bool isCreating = !in_query.m_created.empty();
+        // CREATE TABLE ... AS: the table, then its rows; a failure undoes both.
+        const auto undoCreated = [db, isCreating]() {
+            if (isCreating)
+            {
+                sqlite3_exec(db, "ROLLBACK TO hs2_created; RELEASE hs2_created", nullptr, nullptr, nullptr);
+            }
+        };
+        if (isCreating)
+        {
+            ExecuteOrThrow(db, "SAVEPOINT hs2_created");
+            try
+            {
+                ExecuteOrThrow(db, WithStorageTypes(in_query.m_created));
+            }
+            catch (...)
+            {
+                undoCreated();
+                throw;
+            }
+            m_db->DropKeptStatements();
+        }
+        m_statement = isCreating ? nullptr : m_db->TakeKeptStatement(m_sql);
         if (nullptr == m_statement)
         {
             const char* tail = nullptr;
             const int rc = sqlite3_prepare_v2(db, m_sql.c_str(), static_cast<int>(m_sql.size()), &m_statement, &tail);
             if (SQLITE_OK != rc)
             {
-                ThrowSqliteError(db, rc);
+                try
+                {
+                    ThrowSqliteError(db, rc);
+                }
+                catch (...)
+                {
+                    undoCreated();
+                    throw;
+                }
             }
             if (nullptr == m_statement)
             {
@@ -734,6 +764,7 @@ namespace
                 {
                     // One statement per request: Spark's parser stops at the next one's first word.
                     sqlite3_finalize(m_statement);
+                    undoCreated();
                     const char* end = tail;
                     while (*end && !std::isspace(static_cast<unsigned char>(*end)) && *end != ';')
                     {
@@ -829,6 +860,10 @@ namespace
                 m_columns.push_back(column);
             }
             CheckIntegralRange();
+            if (isCreating)
+            {
+                ExecuteOrThrow(db, "RELEASE hs2_created");
+            }
         }
         catch (...)
         {
@@ -836,6 +871,7 @@ namespace
             {
                 sqlite3_exec(db, "ROLLBACK TO hs2_overwrite; RELEASE hs2_overwrite", nullptr, nullptr, nullptr);
             }
+            undoCreated();
             sqlite3_finalize(m_statement);
             throw;
         }
