@@ -765,6 +765,80 @@ SparkStatement SplitTableAsQuery(SparkStatement& io_statement, const TableAsQuer
     return SparkStatement(create.Take());
 }
 
+std::optional<std::vector<AddedColumn>> ReadAddedColumns(const SparkStatement& in_statement)
+{
+    using namespace TableClausesImpl;
+    const std::vector<Token>& tokens = in_statement.Tokens();
+    std::size_t end = tokens.size();
+    while ((0 < end) && ((Kind::SPACE == tokens[end - 1].m_kind) || SparkTokens::IsPunct(tokens, end - 1, ';')))
+    {
+        --end;
+    }
+    const auto next = [&](std::size_t in_index) { return SparkTokens::NextSolid(tokens, in_index + 1, end); };
+    std::size_t at = SparkTokens::NextSolid(tokens, 0, end);
+    if (!IsWordAt(tokens, at, "alter") || !IsWordAt(tokens, next(at), "table"))
+    {
+        return std::nullopt;
+    }
+    at = next(next(at));
+    while (IsNameAt(tokens, at) && SparkTokens::IsPunct(tokens, next(at), '.'))
+    {
+        at = next(next(at));
+    }
+    at = next(at);
+    if (!IsWordAt(tokens, at, "add") || !(IsWordAt(tokens, next(at), "column") || IsWordAt(tokens, next(at), "columns")))
+    {
+        return std::nullopt;
+    }
+    std::size_t from = next(next(at));
+    std::size_t to = end;
+    if (SparkTokens::IsPunct(tokens, from, '('))
+    {
+        to = SparkTokens::MatchingClose(tokens, from, end);
+        if (std::string::npos == to)
+        {
+            return std::nullopt;
+        }
+        ++from;
+    }
+    std::vector<AddedColumn> columns;
+    for (const auto& part : SplitAtCommas(tokens, from, to))
+    {
+        if (!IsNameAt(tokens, part.first))
+        {
+            return std::nullopt;
+        }
+        AddedColumn column;
+        column.m_name = SparkTokens::NameText(tokens[part.first]);
+        std::pair<std::size_t, std::size_t> cut(part.second, part.second);
+        std::string comment;
+        if (FindColumnComment(tokens, part.first + 1, part.second, cut, comment))
+        {
+            column.m_comment = comment;
+        }
+        for (std::size_t i = part.first; i < part.second; ++i)
+        {
+            column.m_definition += ((i < cut.first) || (i >= cut.second)) ? tokens[i].m_text : std::string();
+        }
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+std::string WithTableDetails(const std::string& in_createSql, const TableDetails& in_details)
+{
+    using namespace TableClausesImpl;
+    const std::size_t head = in_createSql.find(RECORD_HEAD);
+    const std::size_t tail = (std::string::npos == head) ? head : in_createSql.find("*/", head);
+    if (std::string::npos != tail)
+    {
+        return in_createSql.substr(0, head) + Record(in_details) + in_createSql.substr(tail + 2);
+    }
+    const std::size_t close = in_createSql.rfind(')');
+    return (std::string::npos == close) ? in_createSql
+                                         : in_createSql.substr(0, close) + " " + Record(in_details) + in_createSql.substr(close);
+}
+
 TableDetails RecordedTableDetails(const std::string& in_createSql)
 {
     using namespace TableClausesImpl;

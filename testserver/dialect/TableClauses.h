@@ -102,6 +102,23 @@ namespace TestServer
     SparkStatement SplitTableAsQuery(SparkStatement& io_statement, const TableAsQuery& in_found,
                                      const std::vector<DeclaredColumn>& in_columns);
 
+    /// A column that ALTER TABLE ... ADD COLUMNS adds: its definition as written (its name, type
+    /// and what follows them, but its COMMENT) and that comment.
+    struct AddedColumn
+    {
+        std::string m_name;
+        std::string m_definition;
+        std::optional<std::string> m_comment;
+    };
+
+    /// ALTER TABLE name ADD COLUMN[S] [(]definition, ...[)]: the columns it adds; nullopt for
+    /// any other statement.
+    std::optional<std::vector<AddedColumn>> ReadAddedColumns(const SparkStatement& in_statement);
+
+    /// in_createSql, a table's CREATE text as SQLite keeps it, recording in_details in place of
+    /// what it recorded.
+    std::string WithTableDetails(const std::string& in_createSql, const TableDetails& in_details);
+
     /// The details the CREATE text of a table (as SQLite keeps it) recorded; empty for none.
     TableDetails RecordedTableDetails(const std::string& in_createSql);
 

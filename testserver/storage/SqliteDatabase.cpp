@@ -328,7 +328,43 @@ namespace
         }
         const TableDetails details = ReadTableDetails(m_db, in_sqliteSchema, in_table);
         const auto recorded = details.m_columnComments.find(SparkTokens::LowerCase(in_column));
-        return (details.m_columnComments.end() == recorded) ? std::string() : recorded->second;
+        if (details.m_columnComments.end() != recorded)
+        {
+            return recorded->second;
+        }
+        // A view's column that reads a table's column carries its comment, as Spark's views do.
+        std::string comment;
+        const std::string sql = "SELECT * FROM \"" + in_sqliteSchema + "\".\"" + in_table + "\"";
+        sqlite3_stmt* statement = nullptr;
+        if (IsView(in_sqliteSchema, in_table) &&
+            (SQLITE_OK == sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr)))
+        {
+            for (int i = 0; i < sqlite3_column_count(statement); ++i)
+            {
+                const char* name = sqlite3_column_name(statement, i);
+                const char* schema = sqlite3_column_database_name(statement, i);
+                const char* table = sqlite3_column_table_name(statement, i);
+                const char* column = sqlite3_column_origin_name(statement, i);
+                if (name && schema && table && column && (SparkTokens::LowerCase(name) == SparkTokens::LowerCase(in_column)))
+                {
+                    comment = ColumnComment(schema, table, column);
+                    break;
+                }
+            }
+        }
+        sqlite3_finalize(statement);
+        return comment;
+    }
+
+    bool SqliteDatabase::IsView(const std::string& in_sqliteSchema, const std::string& in_name) const
+    {
+        const std::string sql = "SELECT 1 FROM \"" + in_sqliteSchema + "\".sqlite_schema WHERE type = 'view' AND name = ?1 COLLATE NOCASE";
+        sqlite3_stmt* statement = nullptr;
+        const bool isView = (SQLITE_OK == sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr)) &&
+                            (SQLITE_OK == sqlite3_bind_text(statement, 1, in_name.c_str(), -1, SQLITE_TRANSIENT)) &&
+                            (SQLITE_ROW == sqlite3_step(statement));
+        sqlite3_finalize(statement);
+        return isView;
     }
 
     void SqliteDatabase::Attach(const std::string& in_file, const std::string& in_name)
