@@ -332,6 +332,20 @@ namespace TestServerAnsiModeTestScope
                   "and namespace to make sure the qualified table name is expected, and also check the catalog implementation "
                   "which is configured by \"spark.sql.catalog\". SQLSTATE: 0A000",
                   text);
+        // A column the table lacks comes first, in 4.x's words.
+        EXPECT_EQ("error 42703", Answer("UPDATE r SET zz = 1", &text));
+        EXPECT_EQ("org.apache.hive.service.cli.HiveSQLException: Error running query: [UNRESOLVED_COLUMN.WITH_SUGGESTION] "
+                  "org.apache.spark.sql.AnalysisException: [UNRESOLVED_COLUMN.WITH_SUGGESTION] A column, variable, or "
+                  "function parameter with name `zz` cannot be resolved. Did you mean one of the following? [`a`]. "
+                  "SQLSTATE: 42703; line 1 pos 13;",
+                  text);
+        // 4.x's parser refuses Hive's CREATE INDEX, marking the whole statement.
+        EXPECT_EQ("error 42601", Answer("CREATE INDEX i ON r (a DESC)", &text));
+        EXPECT_EQ("org.apache.hive.service.cli.HiveSQLException: Error running query: [INVALID_STATEMENT_OR_CLAUSE] "
+                  "org.apache.spark.sql.catalyst.parser.ParseException: \n[INVALID_STATEMENT_OR_CLAUSE] The statement or "
+                  "clause: CREATE INDEX is not valid. SQLSTATE: 42601\n== SQL (line 1, position 1) ==\nCREATE INDEX i ON r "
+                  "(a DESC)\n^^^^^^^^^^^^^^^^^^^^^^^^^^^^\n",
+                  text);
         Start(SparkRelease::SPARK_3_5);
         m_connection->Run(m_session, "CREATE TABLE r (a INT)");
         EXPECT_EQ("error ", Answer("UPDATE r SET a = 1"));

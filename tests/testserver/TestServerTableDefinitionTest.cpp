@@ -1,8 +1,9 @@
 // CREATE TABLE's clauses and TRUNCATE TABLE as Spark reads them: the clauses after the column
 // list in any order, each once; partition columns last (a Hive partition column added), in DESC,
 // GetColumns and SELECT *; the comments of a table and its columns kept for the catalog; and
-// TRUNCATE TABLE emptying a table or a partition, with Spark's refusals. Expected answers are
-// Spark 3.5.10's and 4.3.0's (pyodbc, native mode).
+// TRUNCATE TABLE emptying a table or a partition, with Spark's refusals; CREATE TABLE ... AS of
+// its query's types; the commands on a table's columns (SHOW COLUMNS, ADD COLUMNS, DESCRIBE of a
+// column) and CACHE. Expected answers are Spark 3.5.10's and 4.3.0's (pyodbc, native mode).
 
 #include "testserver/TestServerClient.h"
 
@@ -189,6 +190,127 @@ namespace TestServerTableDefinitionTestScope
                      {"SELECT * FROM g4", "", {"1"}},
                      {"CREATE TABLE g5 STORED AS `parquet`AS SELECT 1 AS a", "", {}},
                      {"SELECT * FROM g5", "", {"1"}},
+                 });
+    }
+
+    // CREATE TABLE ... AS makes its columns of the query's Spark types (SQLite would declare
+    // their affinities only), with every clause it takes; a query that fails makes no table.
+    TEST_F(TestServerTableDefinitionTest, TableOfAQueryHasTheQuerysTypes)
+    {
+        RunCases(SparkRelease::SPARK_3_5,
+                 {
+                     {"CREATE TABLE a1 AS SELECT 7 AS x, 1.5 AS d, 'a' AS s, DATE '2024-01-01' AS dt, CAST(1 AS BIGINT) AS b, "
+                      "true AS bo, 2.5D AS db",
+                      "",
+                      {}},
+                     {"DESC a1", "", {"x|int|NULL", "d|decimal(2,1)|NULL", "s|string|NULL", "dt|date|NULL", "b|bigint|NULL",
+                                      "bo|boolean|NULL", "db|double|NULL"}},
+                     {"SELECT * FROM a1", "", {"7|1.5|a|2024-01-01|1|true|2.5"}},
+                     {"CREATE TABLE a2 (k INT, p DECIMAL(10,2)) USING parquet", "", {}},
+                     {"INSERT INTO a2 VALUES (1, 2.5), (2, 2.5)", "", {}},
+                     {"CREATE TABLE a3 USING parquet COMMENT 'c' TBLPROPERTIES ('a' = 'b') AS SELECT p, count(*) AS n, "
+                      "sum(k) AS sk, avg(k) AS av, max(k) + 1, upper('x') FROM a2 GROUP BY p",
+                      "",
+                      {}},
+                     {"DESC a3", "", {"p|decimal(10,2)|NULL", "n|bigint|NULL", "sk|bigint|NULL", "av|double|NULL",
+                                      "(max(k) + 1)|int|NULL", "upper(x)|string|NULL"}},
+                     {"SELECT * FROM a3", "", {"2.50|2|3|1.5|3|X"}},
+                     {"CREATE TABLE a4 USING parquet PARTITIONED BY (k) AS SELECT k, p FROM a2 -- c", "", {}},
+                     {"COLUMNS a4", "", {"p|DECIMAL(10,2)|", "k|INT|"}},
+                     {"CREATE TABLE default.a5 STORED AS PARQUET AS WITH w AS (SELECT 3 AS k) SELECT k FROM w", "", {}},
+                     {"SELECT typeof(k), k FROM a5", "", {"int|3"}},
+                     {"CREATE TEMPORARY TABLE a6 AS SELECT 5 AS k", "", {}},
+                     {"SELECT typeof(k), k FROM a6", "", {"int|5"}},
+                     // A table there already stays as it is, or is refused.
+                     {"CREATE TABLE IF NOT EXISTS a1 AS SELECT 'z' AS x", "", {}},
+                     {"SELECT x FROM a1", "", {"7"}},
+                     {"CREATE TABLE a1 AS SELECT 'z' AS x", "42P07", {}},
+                     {"CREATE TABLE IF NOT EXISTS a7 AS SELECT 'z' AS x", "", {}},
+                     {"SELECT typeof(x), x FROM a7", "", {"string|z"}},
+                 });
+    }
+
+    TEST_F(TestServerTableDefinitionTest, Spark4MakesNoTableOfAFailedQuery)
+    {
+        RunCases(SparkRelease::SPARK_4_3,
+                 {
+                     {"CREATE TABLE a1 AS SELECT 1 / 0 AS x", "22012", {}},
+                     {"SELECT * FROM a1", "42P01", {}},
+                     {"CREATE TABLE a1 AS SELECT 1 / 1 AS x", "", {}},
+                     {"DESC a1", "", {"x|double|NULL"}},
+                 });
+    }
+
+    // SHOW COLUMNS, ALTER TABLE ... ADD COLUMNS, DESCRIBE of a column (a view's column with the
+    // comment of the table column it reads), CACHE and UNCACHE of a table there is not.
+    TEST_F(TestServerTableDefinitionTest, CommandsOnATablesColumnsAnswerAsSparkDoes)
+    {
+        RunCases(SparkRelease::SPARK_3_5,
+                 {
+                     {"CREATE TABLE u1 (a INT COMMENT 'the a', s STRING) USING parquet", "", {}},
+                     {"INSERT INTO u1 VALUES (1, 'x')", "", {}},
+                     {"SHOW COLUMNS IN u1", "", {"a", "s"}},
+                     {"SHOW COLUMNS FROM u1 IN default", "", {"a", "s"}},
+                     {"SHOW COLUMNS IN default.u1 IN default", "", {"a", "s"}},
+                     {"SHOW COLUMNS IN default.u1 IN other", "", {},
+                      "SHOW COLUMNS with conflicting databases: 'other' != 'default'."},
+                     {"SHOW COLUMNS IN no_such", "42P01", {}},
+                     {"ALTER TABLE u1 ADD COLUMNS (c2 INT COMMENT 'cc', c3 STRING)", "", {}},
+                     {"DESC u1", "", {"a|int|the a", "s|string|NULL", "c2|int|cc", "c3|string|NULL"}},
+                     {"SELECT * FROM u1", "", {"1|x|NULL|NULL"}},
+                     {"ALTER TABLE u1 ADD COLUMNS (A INT)", "42711", {},
+                      "[COLUMN_ALREADY_EXISTS] The column `a` already exists. Consider to choose another name or rename "
+                      "the existing column."},
+                     {"ALTER TABLE u1 ADD COLUMNS (g INT, g INT)", "42711", {}},
+                     {"ALTER TABLE no_such ADD COLUMNS (x INT)", "42P01", {}},
+                     {"ALTER TABLE u1 ADD COLUMN c4 BIGINT", "", {}},
+                     {"ALTER TABLE u1 ADD COLUMNS c5 DECIMAL(5,2)", "", {}},
+                     {"INSERT INTO u1 VALUES (2, 'y', 3, 'z', 4, 1.5)", "", {}},
+                     {"SELECT c2, c4, c5 FROM u1 WHERE a = 2", "", {"3|4|1.50"}},
+                     {"COLUMNS u1", "", {"a|INT|the a", "s|STRING|", "c2|INT|cc", "c3|STRING|", "c4|BIGINT|",
+                                         "c5|DECIMAL(5,2)|"}},
+                     {"DESCRIBE u1 a", "", {"col_name|a", "data_type|int", "comment|the a"}},
+                     {"DESC u1 A", "", {"col_name|A", "data_type|int", "comment|the a"}},
+                     {"DESCRIBE TABLE default.u1 c2", "", {"col_name|c2", "data_type|int", "comment|cc"}},
+                     {"DESCRIBE u1 s", "", {"col_name|s", "data_type|string", "comment|NULL"}},
+                     {"DESCRIBE u1 zz", "42703", {},
+                      "[COLUMN_NOT_FOUND] The column `zz` cannot be found. Verify the spelling and correctness of the "
+                      "column name according to the SQL config \"spark.sql.caseSensitive\"."},
+                     {"DESCRIBE no_such a", "42P01", {}},
+                     {"CREATE VIEW v1 AS SELECT a, s, a + 1 AS b FROM u1", "", {}},
+                     {"DESC v1", "", {"a|int|the a", "s|string|NULL", "b|int|NULL"}},
+                     {"CREATE VIEW v2 AS SELECT a AS aa FROM u1", "", {}},
+                     {"DESC v2", "", {"aa|int|the a"}},
+                     {"CREATE TEMPORARY VIEW tv1 AS SELECT a FROM u1", "", {}},
+                     {"DESC tv1", "", {"a|int|the a"}},
+                     {"DESCRIBE v1 a", "", {"col_name|a", "data_type|int", "comment|the a"}},
+                     {"CACHE TABLE no_such", "42P01", {}},
+                     {"CACHE LAZY TABLE no_such", "42P01", {}},
+                     {"UNCACHE TABLE no_such", "42P01", {}},
+                     {"UNCACHE TABLE IF EXISTS no_such", "", {}},
+                     {"CACHE TABLE default.u1", "", {}},
+                     {"CACHE TABLE v1", "", {}},
+                     {"UNCACHE TABLE v1", "", {}},
+                     {"CLEAR CACHE", "", {}},
+                     {"CLEAR CACHE x", "42601", {},
+                      "[PARSE_SYNTAX_ERROR] Syntax error at or near 'x': extra input 'x'.(line 1, pos 12)"},
+                 });
+    }
+
+    TEST_F(TestServerTableDefinitionTest, Spark4RefusesColumnCommandsInItsWords)
+    {
+        RunCases(SparkRelease::SPARK_4_3,
+                 {
+                     {"CREATE TABLE u1 (a INT, s STRING)", "", {}},
+                     {"SHOW COLUMNS IN default.u1 IN other", "42K05", {},
+                      "[SHOW_COLUMNS_WITH_CONFLICT_NAMESPACE] SHOW COLUMNS with conflicting namespaces: `other` != "
+                      "`default`. SQLSTATE: 42K05"},
+                     {"ALTER TABLE u1 ADD COLUMNS (a INT)", "42711", {},
+                      "[COLUMN_ALREADY_EXISTS] The column `a` already exists. Choose another name or rename the existing "
+                      "column. SQLSTATE: 42711"},
+                     {"DESCRIBE u1 zz", "42703", {},
+                      "[COLUMN_NOT_FOUND] The column `zz` cannot be found. Verify the spelling and correctness of the "
+                      "column name according to the SQL config \"spark.sql.caseSensitive\". SQLSTATE: 42703"},
                  });
     }
 

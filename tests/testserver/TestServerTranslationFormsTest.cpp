@@ -532,6 +532,30 @@ namespace TestServerTranslationFormsTestScope
             {"REPLACE INTO r VALUES (1)", "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near 'INTO': missing 'TABLE'.(line 1, pos 8)"},
             {"INSERT OR REPLACE INTO r VALUES (1)", "error 42601 [PARSE_SYNTAX_ERROR] Syntax error at or near 'OR'.(line 1, pos 7)"},
             {"UPDATE r SET a = 1", "error  UPDATE TABLE is not supported temporarily."},
+            // Spark resolves UPDATE's table and SET columns (in any letter case) before it refuses the table's kind.
+            {"UPDATE r SET A = 1", "error  UPDATE TABLE is not supported temporarily."},
+            {"UPDATE r SET zz = 1 WHERE a = 1",
+             "error 42703 [UNRESOLVED_COLUMN.WITH_SUGGESTION] A column or function parameter with name `zz` cannot be "
+             "resolved. Did you mean one of the following? [`a`].; line 1 pos 13;"},
+            {"UPDATE r AS t SET a = 2, t.zz = (1)",
+             "error 42703 [UNRESOLVED_COLUMN.WITH_SUGGESTION] A column or function parameter with name `t`.`zz` cannot be "
+             "resolved. Did you mean one of the following? [`t`.`a`].; line 1 pos 25;"},
+            {"UPDATE no_such SET a = 1",
+             "error 42P01 [TABLE_OR_VIEW_NOT_FOUND] The table or view `no_such` cannot be found. Verify the spelling and "
+             "correctness of the schema and catalog.\nIf you did not qualify the name with a schema, verify the "
+             "current_schema() output, or qualify the name with the correct schema and catalog.\nTo tolerate the error "
+             "on drop use DROP VIEW IF EXISTS or DROP TABLE IF EXISTS."},
+            // CREATE INDEX: Hive's form is refused by the parser, then a missing table before the index.
+            {"CREATE INDEX i ON default.no_such (a)",
+             "error 42P01 [TABLE_OR_VIEW_NOT_FOUND] The table or view `default`.`no_such` cannot be found. Verify the "
+             "spelling and correctness of the schema and catalog.\nIf you did not qualify the name with a schema, verify "
+             "the current_schema() output, or qualify the name with the correct schema and catalog.\nTo tolerate the "
+             "error on drop use DROP VIEW IF EXISTS or DROP TABLE IF EXISTS."},
+            {"CREATE INDEX i ON no_such (a DESC)",
+             "error  Operation not allowed: CREATE INDEX.(line 1, pos 0)\n\n== SQL ==\nCREATE INDEX i ON no_such (a "
+             "DESC)\n^^^\n"},
+            {"CREATE INDEX IF NOT EXISTS i ON TABLE r (a OPTIONS ('k' = 'v'), b)",
+             "error  CreateIndex is not supported in this table default.r."},
             {"DELETE FROM r WHERE a = 1",
              "error 0A000 [UNSUPPORTED_FEATURE.TABLE_OPERATION] The feature is not supported: Table "
              "`spark_catalog`.`default`.`r` does not support DELETE. Please check the current catalog and namespace to "

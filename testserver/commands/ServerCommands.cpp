@@ -5,16 +5,21 @@
 
 #include "testserver/protocol/Session.h"
 #include "testserver/storage/SessionTables.h"
+#include "testserver/dialect/SparkRefusals.h"
 #include "testserver/dialect/SparkStatement.h"
 #include "testserver/dialect/SparkTokens.h"
 #include "testserver/dialect/SqlError.h"
 #include "testserver/storage/SqliteDatabase.h"
+#include "testserver/storage/StoredValues.h"
 #include "testserver/dialect/TableClauses.h"
 #include "testserver/protocol/ValuesQuery.h"
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace Talvo
@@ -51,8 +56,9 @@ namespace
     // into words.
     bool MayStartCommand(const Token& in_token)
     {
-        static const char* const FIRST[] = { "cache", "create", "desc", "describe", "drop", "get", "put", "remove",
-                                             "set", "show", "staging", "uncache", "use" };
+        static const char* const FIRST[] = { "alter", "cache",  "clear",   "create",  "desc", "describe",
+                                             "drop",  "get",    "put",     "remove",  "set",  "show",
+                                             "staging", "uncache", "use" };
         for (const char* word : FIRST)
         {
             if (SparkTokens::IsWord(in_token, word))
@@ -592,25 +598,31 @@ namespace
         return command;
     }
 
-    ServerCommand Describe(const std::vector<CommandToken>& in_tokens, Session& in_session)
+    /// A table or view a command names, as SQLite holds it.
+    struct NamedRelation
     {
-        ServerCommand command;
-        command.m_handled = true;
-        std::size_t i = 1;
-        if (IsCommandWord(in_tokens, i, "table") || IsCommandWord(in_tokens, i, "extended") || IsCommandWord(in_tokens, i, "formatted"))
-        {
-            ++i;
-        }
-        if (i >= in_tokens.size())
-        {
-            throw SqlError("42601", 0, "DESCRIBE needs a table name");
-        }
-        std::string schema = in_session.GetCurrentSchema();
-        std::string table = in_tokens[i].m_text;
-        if (i + 2 < in_tokens.size() && in_tokens[i + 1].m_text == ".")
+        std::string m_sqliteSchema;
+        std::string m_table;
+        /// The index of the word after the name.
+        std::size_t m_next = 0;
+    };
+
+    /// The table or view named from in_tokens[in_at] on ("t" or "schema.t"; a bare name in
+    /// in_schema, or finding the session's temporary view first), the session's own table of
+    /// that name before a permanent one. 42P01 when there is none.
+    NamedRelation FindNamedRelation(const std::vector<CommandToken>& in_tokens, std::size_t in_at, Session& in_session,
+                                    const std::string& in_schema = std::string())
+    {
+        NamedRelation found;
+        std::string schema = in_schema.empty() ? in_session.GetCurrentSchema() : in_schema;
+        std::string& table = found.m_table;
+        table = in_tokens[in_at].m_text;
+        found.m_next = in_at + 1;
+        if (in_at + 2 < in_tokens.size() && in_tokens[in_at + 1].m_text == ".")
         {
             schema = table;
-            table = in_tokens[i + 2].m_text;
+            table = in_tokens[in_at + 2].m_text;
+            found.m_next = in_at + 3;
             std::string copySchema;
             std::string copy;
             if (ResolveGlobalView(in_session, std::string(), schema, table, copySchema, copy))
@@ -619,7 +631,7 @@ namespace
                 table = copy;
             }
         }
-        else
+        else if (in_schema.empty())
         {
             // A bare name finds the session's temporary view first.
             SqliteCursor temporary(in_session.GetDatabase(),
@@ -635,26 +647,252 @@ namespace
             RequireSchema(in_session, schema);
         }
 
-        std::string sqliteSchema =
+        found.m_sqliteSchema =
             ("temp" == schema) ? schema : in_session.GetDatabase()->ToSqliteSchema(CurrentCatalog(in_session), schema);
         // The session's own table of that name comes first.
-        const std::string sessionTable = FindSessionTable(in_session.GetDatabase(), sqliteSchema, table);
+        const std::string sessionTable = FindSessionTable(in_session.GetDatabase(), found.m_sqliteSchema, table);
         if (!sessionTable.empty())
         {
-            sqliteSchema = "temp";
+            found.m_sqliteSchema = "temp";
             table = sessionTable;
         }
         // The table must exist: an empty description would read as a table without columns.
         SqliteCursor exists(in_session.GetDatabase(),
                             QuerySpec{"SELECT 1 FROM pragma_table_list WHERE schema = ? AND name = ?",
-                                      {BindValue::Text(sqliteSchema), BindValue::Text(table)},
+                                      {BindValue::Text(found.m_sqliteSchema), BindValue::Text(table)},
                                       {}});
         if (!exists.HasRow())
         {
             throw SqlError("42P01", 0, "[TABLE_OR_VIEW_NOT_FOUND] The table or view `" + schema + "`.`" + table +
                                            "` cannot be found.");
         }
+        return found;
+    }
 
+    /// DESCRIBE [TABLE] name column: the column's name as written, its type and its comment
+    /// ("NULL" for none), as Spark's rows of info_name and info_value.
+    ServerCommand DescribeColumn(const NamedRelation& in_relation, const std::string& in_column, Session& in_session)
+    {
+        const std::vector<BindValue> binds = {BindValue::Text(in_relation.m_table),
+                                              BindValue::Text(in_relation.m_sqliteSchema), BindValue::Text(in_column)};
+        SqliteCursor exists(in_session.GetDatabase(),
+                            QuerySpec{"SELECT 1 FROM pragma_table_info(?1, ?2) WHERE name = ?3 COLLATE NOCASE", binds, {}});
+        if (!exists.HasRow())
+        {
+            const bool isSpark4 = SparkRelease::SPARK_4_3 == in_session.GetDatabase()->GetRelease();
+            throw SqlError("42703", 0,
+                           "[COLUMN_NOT_FOUND] The column " + SparkTokens::BackQuoted(in_column) +
+                               " cannot be found. Verify the spelling and correctness of the column name according to "
+                               "the SQL config \"spark.sql.caseSensitive\"." +
+                               (isSpark4 ? " SQLSTATE: 42703" : ""));
+        }
+        ServerCommand command;
+        command.m_handled = true;
+        command.m_query.m_columns = {MakeColumn("info_name", "STRING"), MakeColumn("info_value", "STRING")};
+        const std::string column = " FROM pragma_table_info(?1, ?2) WHERE name = ?3 COLLATE NOCASE";
+        command.m_query.m_sql =
+            "SELECT 'col_name', ?3 UNION ALL SELECT 'data_type', hs2_type_text(hs2_column_type(?2, ?1, cid, type))" +
+            column + " UNION ALL SELECT 'comment', coalesce(NULLIF(hs2_column_comment(?2, ?1, name), ''), 'NULL')" + column;
+        command.m_query.m_binds = binds;
+        return command;
+    }
+
+    /// SHOW COLUMNS IN|FROM name [IN|FROM schema]: the column names in order; a schema that the
+    /// name's own contradicts is refused in each release's words.
+    ServerCommand ShowColumns(const std::vector<CommandToken>& in_tokens, Session& in_session)
+    {
+        if ((in_tokens.size() < 4) || !(IsCommandWord(in_tokens, 2, "in") || IsCommandWord(in_tokens, 2, "from")))
+        {
+            throw SqlError("42601", 0, "[PARSE_SYNTAX_ERROR] Syntax error at or near end of input.");
+        }
+        const bool isQualified = (6 <= in_tokens.size()) && ("." == in_tokens[4].m_text) && !in_tokens[4].m_quoted;
+        const std::size_t after = isQualified ? 6 : 4;
+        std::string schema;
+        if ((after + 1 < in_tokens.size()) && (IsCommandWord(in_tokens, after, "in") || IsCommandWord(in_tokens, after, "from")))
+        {
+            schema = in_tokens[after + 1].m_text;
+            if (isQualified && (SparkTokens::LowerCase(schema) != SparkTokens::LowerCase(in_tokens[3].m_text)))
+            {
+                const bool isSpark4 = SparkRelease::SPARK_4_3 == in_session.GetDatabase()->GetRelease();
+                const std::string given = SparkTokens::LowerCase(schema);
+                const std::string named = SparkTokens::LowerCase(in_tokens[3].m_text);
+                // 3.5's is a legacy error: no SQLSTATE.
+                throw isSpark4 ? SqlError("42K05", 0,
+                                          "[SHOW_COLUMNS_WITH_CONFLICT_NAMESPACE] SHOW COLUMNS with conflicting namespaces: `" +
+                                              given + "` != `" + named + "`. SQLSTATE: 42K05")
+                               : SqlError("", 0, "SHOW COLUMNS with conflicting databases: '" + given + "' != '" + named + "'.");
+            }
+        }
+        const NamedRelation relation = FindNamedRelation(in_tokens, 3, in_session, isQualified ? std::string() : schema);
+        ServerCommand command;
+        command.m_handled = true;
+        command.m_query.m_columns = {MakeColumn("col_name", "STRING")};
+        command.m_query.m_sql = "SELECT name FROM pragma_table_info(?1, ?2) ORDER BY cid";
+        command.m_query.m_binds = {BindValue::Text(relation.m_table), BindValue::Text(relation.m_sqliteSchema)};
+        return command;
+    }
+
+    /// CACHE [LAZY] TABLE name and UNCACHE TABLE [IF EXISTS] name (the query's form is a
+    /// temporary view already) find the table as Spark does; CLEAR CACHE takes nothing after it.
+    /// The server keeps no cache.
+    ServerCommand Cache(const std::vector<CommandToken>& in_tokens, const SparkStatement& in_statement, Session& in_session)
+    {
+        ServerCommand command;
+        command.m_handled = true;
+        if (IsCommandWord(in_tokens, 0, "clear"))
+        {
+            // Spark's parser stops at the third word.
+            std::size_t at = 0;
+            std::size_t solids = 0;
+            for (const Token& token : in_statement.Tokens())
+            {
+                if ((Kind::SPACE != token.m_kind) && (";" != token.m_text) && (3 == ++solids))
+                {
+                    throw SqlError("42601", 0,
+                                   "[PARSE_SYNTAX_ERROR] Syntax error at or near '" + token.m_text + "': extra input '" +
+                                       token.m_text + "'.(" + LineAndPos(in_statement.Text(), at) + ")");
+                }
+                at += token.m_text.size();
+            }
+            return command;
+        }
+        std::size_t name = IsCommandWord(in_tokens, 1, "lazy") ? 3 : 2;
+        const bool isConditional = IsCommandWord(in_tokens, 0, "uncache") && IsCommandWord(in_tokens, name, "if") &&
+                                   IsCommandWord(in_tokens, name + 1, "exists");
+        name += isConditional ? 2 : 0;
+        if (name >= in_tokens.size())
+        {
+            throw SqlError("42601", 0, "[PARSE_SYNTAX_ERROR] Syntax error at or near end of input.");
+        }
+        try
+        {
+            FindNamedRelation(in_tokens, name, in_session);
+        }
+        catch (const SqlError&)
+        {
+            if (!isConditional)
+            {
+                throw;
+            }
+        }
+        return command;
+    }
+
+    /// ALTER TABLE name ADD COLUMNS (...): each column added after the table's, its comment
+    /// recorded with the table's others. A column the table has, or the list twice, is Spark's
+    /// COLUMN_ALREADY_EXISTS; a partitioned table, whose partition columns must stay last, is
+    /// refused (SQLite adds a column at the end only).
+    ServerCommand AddColumns(const std::vector<CommandToken>& in_tokens, const std::vector<AddedColumn>& in_columns,
+                             Session& io_session)
+    {
+        const NamedRelation relation = FindNamedRelation(in_tokens, 2, io_session);
+        sqlite3* db = io_session.GetDatabase()->Handle();
+        TableDetails details = ReadTableDetails(db, relation.m_sqliteSchema, relation.m_table);
+        if (!details.m_partitions.empty())
+        {
+            throw SqlError("0A000", 0, "The test server adds no column to a table with partition columns.");
+        }
+        std::vector<std::string> names;
+        SqliteCursor existing(io_session.GetDatabase(),
+                              QuerySpec{"SELECT name FROM pragma_table_info(?1, ?2)",
+                                        {BindValue::Text(relation.m_table), BindValue::Text(relation.m_sqliteSchema)}, {}});
+        const auto textAt = [](SqliteCursor& in_cursor, int in_column) {
+            const unsigned char* text = sqlite3_column_text(in_cursor.Statement(), in_column);
+            return (nullptr == text) ? std::string() : std::string(reinterpret_cast<const char*>(text));
+        };
+        for (; existing.HasRow(); existing.Next())
+        {
+            names.push_back(SparkTokens::LowerCase(textAt(existing, 0)));
+        }
+        const bool isSpark4 = SparkRelease::SPARK_4_3 == io_session.GetDatabase()->GetRelease();
+        bool isCommented = false;
+        for (const AddedColumn& column : in_columns)
+        {
+            const std::string name = SparkTokens::LowerCase(column.m_name);
+            if (names.end() != std::find(names.begin(), names.end(), name))
+            {
+                throw SqlError("42711", 0,
+                               "[COLUMN_ALREADY_EXISTS] The column " + SparkTokens::BackQuoted(name) + " already exists. " +
+                                   (isSpark4 ? "Choose another name or rename the existing column. SQLSTATE: 42711"
+                                             : "Consider to choose another name or rename the existing column."));
+            }
+            names.push_back(name);
+            if (column.m_comment)
+            {
+                details.m_columnComments[name] = *column.m_comment;
+                isCommented = true;
+            }
+        }
+        const std::string table = "\"" + relation.m_sqliteSchema + "\".\"" + relation.m_table + "\"";
+        const auto run = [db](const std::string& in_sql) {
+            const int rc = sqlite3_exec(db, in_sql.c_str(), nullptr, nullptr, nullptr);
+            if (SQLITE_OK != rc)
+            {
+                ThrowSqliteError(db, rc);
+            }
+        };
+        run("SAVEPOINT hs2_add_columns");
+        try
+        {
+            for (const AddedColumn& column : in_columns)
+            {
+                run("ALTER TABLE " + table + " ADD COLUMN " + WithStorageType(column.m_definition));
+            }
+            if (isCommented)
+            {
+                // The comments live in a comment of the CREATE text; SQLite reads the same table from it.
+                const std::string schemaTable = "\"" + relation.m_sqliteSchema + "\".sqlite_schema";
+                SqliteCursor created(io_session.GetDatabase(),
+                                     QuerySpec{"SELECT sql FROM " + schemaTable + " WHERE type = 'table' AND name = ?1",
+                                               {BindValue::Text(relation.m_table)}, {}});
+                const std::string sql = WithTableDetails(textAt(created, 0), details);
+                // A new schema version makes every connection read the text again.
+                SqliteCursor current(io_session.GetDatabase(),
+                                     QuerySpec{"PRAGMA \"" + relation.m_sqliteSchema + "\".schema_version", {}, {}});
+                const std::string version = std::to_string(sqlite3_column_int64(current.Statement(), 0) + 1);
+                run("PRAGMA writable_schema = ON");
+                SqliteCursor(io_session.GetDatabase(),
+                             QuerySpec{"UPDATE " + schemaTable + " SET sql = ?1 WHERE type = 'table' AND name = ?2",
+                                       {BindValue::Text(sql), BindValue::Text(relation.m_table)}, {}});
+                run("PRAGMA \"" + relation.m_sqliteSchema + "\".schema_version = " + version);
+                run("PRAGMA writable_schema = OFF");
+            }
+            run("RELEASE hs2_add_columns");
+        }
+        catch (...)
+        {
+            sqlite3_exec(db, "PRAGMA writable_schema = OFF; ROLLBACK TO hs2_add_columns; RELEASE hs2_add_columns", nullptr,
+                         nullptr, nullptr);
+            throw;
+        }
+        ServerCommand command;
+        command.m_handled = true;
+        return command;
+    }
+
+    ServerCommand Describe(const std::vector<CommandToken>& in_tokens, Session& in_session)
+    {
+        std::size_t i = 1;
+        if (IsCommandWord(in_tokens, i, "table") || IsCommandWord(in_tokens, i, "extended") || IsCommandWord(in_tokens, i, "formatted"))
+        {
+            ++i;
+        }
+        if (i >= in_tokens.size())
+        {
+            throw SqlError("42601", 0, "DESCRIBE needs a table name");
+        }
+        const NamedRelation relation = FindNamedRelation(in_tokens, i, in_session);
+        const std::string& table = relation.m_table;
+        const std::string& sqliteSchema = relation.m_sqliteSchema;
+        // DESCRIBE [TABLE] name column; EXTENDED and FORMATTED add what the server does not keep.
+        if ((1 == i || IsCommandWord(in_tokens, 1, "table")) && (relation.m_next + 1 == in_tokens.size()) &&
+            !IsCommandWord(in_tokens, relation.m_next, "partition"))
+        {
+            return DescribeColumn(relation, in_tokens[relation.m_next].m_text, in_session);
+        }
+
+        ServerCommand command;
+        command.m_handled = true;
         QuerySpec& query = command.m_query;
         query.m_columns = {MakeColumn("col_name", "STRING"), MakeColumn("data_type", "STRING"),
                            MakeColumn("comment", "STRING")};
@@ -722,12 +960,15 @@ namespace
             return CreateOrDropSchema(tokens, io_session);
         }
         if ((IsCommandWord(tokens, 0, "cache") && (IsCommandWord(tokens, 1, "table") || IsCommandWord(tokens, 1, "lazy"))) ||
-            (IsCommandWord(tokens, 0, "uncache") && IsCommandWord(tokens, 1, "table")))
+            (IsCommandWord(tokens, 0, "uncache") && IsCommandWord(tokens, 1, "table")) ||
+            (IsCommandWord(tokens, 0, "clear") && IsCommandWord(tokens, 1, "cache")))
         {
-            // CACHE TABLE name and UNCACHE TABLE [IF EXISTS] name: the server keeps no cache.
-            ServerCommand command;
-            command.m_handled = true;
-            return command;
+            return Cache(tokens, in_statement, io_session);
+        }
+        if (IsCommandWord(tokens, 0, "alter") && IsCommandWord(tokens, 1, "table"))
+        {
+            const std::optional<std::vector<AddedColumn>> added = ReadAddedColumns(in_statement);
+            return added ? AddColumns(tokens, *added, io_session) : ServerCommand();
         }
         if (IsCommandWord(tokens, 0, "use"))
         {
@@ -764,6 +1005,10 @@ namespace
         if (IsCommandWord(tokens, 0, "show") && IsCommandWord(tokens, 1, "partitions"))
         {
             return ShowPartitions(tokens, io_session);
+        }
+        if (IsCommandWord(tokens, 0, "show") && IsCommandWord(tokens, 1, "columns"))
+        {
+            return ShowColumns(tokens, io_session);
         }
         if (IsCommandWord(tokens, 0, "show") && IsCommandWord(tokens, 1, "functions"))
         {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -175,6 +176,175 @@ namespace
         return name;
     }
 
+    /// A name's parts as Spark's errors write a name as written: back-quoted, joined by dots.
+    std::string WrittenName(const std::vector<std::string>& in_parts)
+    {
+        std::string name;
+        for (const std::string& part : in_parts)
+        {
+            name += (name.empty() ? "" : ".") + BackQuoted(part);
+        }
+        return name;
+    }
+
+    [[noreturn]] void ThrowTableNotFound(const std::vector<std::string>& in_parts)
+    {
+        throw SqlError("42P01", 0,
+                       Thrown("TABLE_OR_VIEW_NOT_FOUND", "org.apache.spark.sql.AnalysisException",
+                              "[TABLE_OR_VIEW_NOT_FOUND] The table or view " + WrittenName(in_parts) +
+                                  " cannot be found. Verify the spelling and correctness of the schema and catalog.\n"
+                                  "If you did not qualify the name with a schema, verify the current_schema() output, or "
+                                  "qualify the name with the correct schema and catalog.\n"
+                                  "To tolerate the error on drop use DROP VIEW IF EXISTS or DROP TABLE IF EXISTS."));
+    }
+
+    /// The columns of the table in_parts names, as in_relations reads them; an unqualified name
+    /// not found as written is looked for in in_schema.
+    std::optional<std::vector<RelationColumn>> TableColumns(const std::vector<std::string>& in_parts,
+                                                            const std::string& in_schema, const RelationProbe& in_relations)
+    {
+        std::optional<std::vector<RelationColumn>> columns = in_relations(WrittenName(in_parts));
+        if (!columns && (1 == in_parts.size()))
+        {
+            columns = in_relations(WrittenName({in_schema, in_parts[0]}));
+        }
+        return columns;
+    }
+
+    /// The column list of CREATE INDEX ... ON name (...), which Spark's grammar reads as names
+    /// (each with OPTIONS (...), if any); anything else, such as `c DESC`, is Hive's CREATE INDEX,
+    /// which Spark's parser refuses as an operation it does not allow.
+    void RefuseIndexColumns(const SparkStatement& in_statement, const std::vector<Solid>& in_solids, std::size_t in_name,
+                            SparkRelease in_release)
+    {
+        std::size_t i = in_name;
+        while ((i < in_solids.size()) && !IsPunctAt(in_solids, i, '('))
+        {
+            ++i;
+        }
+        bool isNames = true;
+        for (++i; isNames && (i < in_solids.size()) && !IsPunctAt(in_solids, i, ')');)
+        {
+            const std::size_t parts = TableName(in_solids, i).size();
+            isNames = (0 != parts);
+            i += 2 * parts - 1;
+            if (isNames && IsWordAt(in_solids, i, "options") && IsPunctAt(in_solids, i + 1, '('))
+            {
+                for (i += 2; (i < in_solids.size()) && !IsPunctAt(in_solids, i, ')'); ++i)
+                {
+                }
+                ++i;
+            }
+            isNames = isNames && (IsPunctAt(in_solids, i, ',') || IsPunctAt(in_solids, i, ')'));
+            i += IsPunctAt(in_solids, i, ',') ? 1 : 0;
+        }
+        if (isNames)
+        {
+            return;
+        }
+        const std::string& sql = in_statement.Text();
+        if (SparkRelease::SPARK_3_5 == in_release)
+        {
+            // A legacy error: without a SQLSTATE.
+            throw SqlError("", 0,
+                           Thrown("_LEGACY_ERROR_TEMP_0035", "org.apache.spark.sql.catalyst.parser.ParseException",
+                                  "\nOperation not allowed: CREATE INDEX.(line 1, pos 0)\n\n== SQL ==\n" + sql + "\n^^^\n"));
+        }
+        throw SqlError("42601", 0,
+                       ParseExceptionText(in_release, "INVALID_STATEMENT_OR_CLAUSE", "42601",
+                                          "The statement or clause: CREATE INDEX is not valid.", sql, 0, 0, sql.size()));
+    }
+
+    /// UPDATE name [[AS] alias] SET target = value, ...: Spark resolves the table and the SET's
+    /// targets before it looks at the table's kind. A target the table lacks is 42703, with the
+    /// table's first five columns offered, qualified as the target is.
+    void RefuseUnknownUpdateColumn(const SparkStatement& in_statement, const std::vector<Solid>& in_solids,
+                                   const std::string& in_schema, bool in_isRowLevelDml, SparkRelease in_release,
+                                   const RelationProbe& in_relations)
+    {
+        const std::vector<std::string> table = TableName(in_solids, 1);
+        if (table.empty() || !in_relations)
+        {
+            return;
+        }
+        const std::optional<std::vector<RelationColumn>> columns = TableColumns(table, in_schema, in_relations);
+        if (!columns)
+        {
+            // A table that takes UPDATE goes to SQLite, which says the same.
+            if (!in_isRowLevelDml)
+            {
+                ThrowTableNotFound(table);
+            }
+            return;
+        }
+        // The name's parts and dots, then an alias, if any.
+        std::size_t set = 2 * table.size();
+        while ((set < in_solids.size()) && !IsWordAt(in_solids, set, "set"))
+        {
+            ++set;
+        }
+        int depth = 0;
+        bool isTargetStart = true;
+        for (std::size_t i = set + 1; i < in_solids.size(); ++i)
+        {
+            if (IsPunctAt(in_solids, i, '(') || IsPunctAt(in_solids, i, ')'))
+            {
+                depth += IsPunctAt(in_solids, i, '(') ? 1 : -1;
+                continue;
+            }
+            if (0 != depth)
+            {
+                continue;
+            }
+            if (IsWordAt(in_solids, i, "where"))
+            {
+                return;
+            }
+            if (IsPunctAt(in_solids, i, ','))
+            {
+                isTargetStart = true;
+                continue;
+            }
+            if (!isTargetStart)
+            {
+                continue;
+            }
+            isTargetStart = false;
+            // target or qualifier.target
+            std::vector<std::string> target = TableName(in_solids, i);
+            if (target.empty())
+            {
+                continue;
+            }
+            const std::string written = target.back();
+            const std::string column = LowerCase(written);
+            const bool isKnown = std::any_of(columns->begin(), columns->end(), [&column](const RelationColumn& in_c) {
+                return LowerCase(in_c.m_name) == column;
+            });
+            if (isKnown)
+            {
+                continue;
+            }
+            target.pop_back();
+            const std::string prefix = target.empty() ? std::string() : WrittenName(target) + ".";
+            std::string suggestions;
+            for (std::size_t c = 0; (c < columns->size()) && (c < 5); ++c)
+            {
+                suggestions += (c ? ", " : "") + prefix + BackQuoted((*columns)[c].m_name);
+            }
+            std::string place = LineAndPos(in_statement.Text(), in_solids[i].m_at);
+            place.erase(place.find(','), 1);
+            const bool isSpark35 = (SparkRelease::SPARK_3_5 == in_release);
+            throw SqlError("42703", 0,
+                           Thrown("UNRESOLVED_COLUMN.WITH_SUGGESTION", "org.apache.spark.sql.AnalysisException",
+                                  std::string("[UNRESOLVED_COLUMN.WITH_SUGGESTION] A column") +
+                                      (isSpark35 ? "" : ", variable,") + " or function parameter with name " + prefix +
+                                      BackQuoted(written) +
+                                      " cannot be resolved. Did you mean one of the following? [" + suggestions + "]." +
+                                      (isSpark35 ? "" : " SQLSTATE: 42703") + "; " + place + ";"));
+        }
+    }
+
     /// The whole status text Spark 4 sends for a constraint of a table of files (CONSTRAINT).
     std::string ConstraintRefusal(const std::string& in_table)
     {
@@ -313,7 +483,7 @@ std::string ParseExceptionText(SparkRelease in_release, const std::string& in_cl
 }
 
 void RefuseWhatSparkRefuses(const SparkStatement& in_statement, const std::string& in_schema, bool in_isRowLevelDml,
-                            SparkRelease in_release)
+                            SparkRelease in_release, const RelationProbe& in_relations)
 {
     const std::vector<Solid> solids = SolidTokens(in_statement.Tokens());
     if (solids.empty())
@@ -333,7 +503,14 @@ void RefuseWhatSparkRefuses(const SparkStatement& in_statement, const std::strin
             {
                 ++on;
             }
-            std::vector<std::string> table = TableName(solids, on + 1);
+            // ON [TABLE] name
+            const std::size_t at = IsWordAt(solids, on + 1, "table") ? on + 2 : on + 1;
+            RefuseIndexColumns(in_statement, solids, at, in_release);
+            std::vector<std::string> table = TableName(solids, at);
+            if (in_relations && !table.empty() && !TableColumns(table, in_schema, in_relations))
+            {
+                ThrowTableNotFound(table);
+            }
             if (1 == table.size())
             {
                 table.insert(table.begin(), in_schema);
@@ -391,6 +568,10 @@ void RefuseWhatSparkRefuses(const SparkStatement& in_statement, const std::strin
     if (IsWordAt(solids, 0, "insert") && IsWordAt(solids, 1, "or"))
     {
         ThrowSyntaxError(in_statement, solids[1], "");
+    }
+    if (IsWordAt(solids, 0, "update"))
+    {
+        RefuseUnknownUpdateColumn(in_statement, solids, in_schema, in_isRowLevelDml, in_release, in_relations);
     }
     if (!in_isRowLevelDml && IsWordAt(solids, 0, "update") && (SparkRelease::SPARK_3_5 == in_release))
     {

@@ -4,6 +4,7 @@
 
 #include "testserver/dialect/AnsiErrors.h"
 #include "testserver/dialect/SparkStatement.h"
+#include "testserver/dialect/SparkTypes.h"
 
 #include <cstddef>
 #include <string>
@@ -25,14 +26,18 @@ namespace TestServer
                                    const std::string& in_text, const std::string& in_sql, std::size_t in_at,
                                    std::size_t in_contextFrom = 0, std::size_t in_contextLength = 0);
 
-    /// Refuses, with Spark 3.5's SqlError, CREATE [UNIQUE] INDEX, CREATE TRIGGER, a PRIMARY KEY or
+    /// Refuses, with Spark 3.5's SqlError, CREATE [UNIQUE] INDEX (Hive's form, whose columns are
+    /// more than names, as in_release's parser refuses it; one of a table there is not 42P01), CREATE TRIGGER, a PRIMARY KEY or
     /// UNIQUE constraint, the type TEXT, an empty IN list, a number literal of more than 38 digits
     /// (a DECIMAL past its precision, 22003), a word that starts with a digit and is no number
     /// (`0x00FF`, a column to Spark, 42703), REPLACE INTO and INSERT OR REPLACE, and
     /// UPDATE and DELETE unless in_isRowLevelDml (a table that takes them, as a Delta table does);
-    /// UPDATE as in_release refuses it (4.3: 0A000, as DELETE). in_schema names an unqualified
-    /// table in the refusals of an index, UPDATE and DELETE. Other statements pass.
+    /// UPDATE as in_release refuses it (4.3: 0A000, as DELETE). An UPDATE whose SET names a column
+    /// its table (read by in_relations) lacks is 42703 first, and one of a table there is not
+    /// 42P01, as Spark checks them before the table's kind. in_schema names an unqualified table in
+    /// the refusals of an index, UPDATE and DELETE. Other statements pass.
     void RefuseWhatSparkRefuses(const SparkStatement& in_statement, const std::string& in_schema, bool in_isRowLevelDml,
-                                SparkRelease in_release = SparkRelease::SPARK_3_5);
+                                SparkRelease in_release = SparkRelease::SPARK_3_5,
+                                const RelationProbe& in_relations = RelationProbe());
 }
 }

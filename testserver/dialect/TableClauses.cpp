@@ -692,6 +692,153 @@ void ReadTableClauses(SparkStatement& io_statement, const TableClauseContext& in
     io_statement.Assign(std::move(out));
 }
 
+std::optional<TableAsQuery> FindTableAsQuery(const SparkStatement& in_statement)
+{
+    using namespace TableTokens;
+    const std::vector<SparkTokens::Token>& tokens = in_statement.Tokens();
+    const std::size_t end = tokens.size();
+    const auto next = [&tokens, end](std::size_t in_at) { return SparkTokens::NextSolid(tokens, in_at + 1, end); };
+    std::size_t at = SparkTokens::NextSolid(tokens, 0, end);
+    if (!IsWordAt(tokens, at, "create"))
+    {
+        return std::nullopt;
+    }
+    at = next(at);
+    at = (IsWordAt(tokens, at, "temp") || IsWordAt(tokens, at, "temporary")) ? next(at) : at;
+    if (!IsWordAt(tokens, at, "table"))
+    {
+        return std::nullopt;
+    }
+    TableAsQuery found;
+    at = next(at);
+    if (IsWordAt(tokens, at, "if") && IsWordAt(tokens, next(at), "not") && IsWordAt(tokens, next(next(at)), "exists"))
+    {
+        found.m_isIfNotExists = true;
+        at = next(next(next(at)));
+    }
+    found.m_name = at;
+    while (IsNameAt(tokens, at) && SparkTokens::IsPunct(tokens, next(at), '.'))
+    {
+        at = next(next(at));
+    }
+    if (!IsNameAt(tokens, at))
+    {
+        return std::nullopt;
+    }
+    found.m_nameEnd = at + 1;
+    at = next(at);
+    if (!IsWordAt(tokens, at, "as") || (end == next(at)))
+    {
+        return std::nullopt;
+    }
+    found.m_query = next(at);
+    return found;
+}
+
+SparkStatement SplitTableAsQuery(SparkStatement& io_statement, const TableAsQuery& in_found,
+                                 const std::vector<DeclaredColumn>& in_columns)
+{
+    const std::vector<SparkTokens::Token>& tokens = io_statement.Tokens();
+    // CREATE [TEMP] TABLE [IF NOT EXISTS] name as written, then the columns.
+    TokenWriter create;
+    std::string columns;
+    for (std::size_t i = 0; i < in_found.m_nameEnd; ++i)
+    {
+        create.Add(tokens[i]);
+    }
+    for (const DeclaredColumn& column : in_columns)
+    {
+        columns += (columns.empty() ? " (" : ", ") + SparkTokens::BackQuoted(column.m_name) +
+                   (column.m_type.empty() ? "" : " " + column.m_type);
+    }
+    create.Write(columns + ")");
+    std::string name;
+    for (std::size_t i = in_found.m_name; i < in_found.m_nameEnd; ++i)
+    {
+        name += tokens[i].m_text;
+    }
+    // SQLite's INSERT takes a bracketed query only as a derived table.
+    TokenEdits edits;
+    edits.Replace(0, in_found.m_query,
+                  "INSERT INTO " + name + (SparkTokens::IsPunct(tokens, in_found.m_query, '(') ? " SELECT * FROM " : " "));
+    io_statement.Rewrite(edits);
+    return SparkStatement(create.Take());
+}
+
+std::optional<std::vector<AddedColumn>> ReadAddedColumns(const SparkStatement& in_statement)
+{
+    using namespace TableClausesImpl;
+    const std::vector<Token>& tokens = in_statement.Tokens();
+    std::size_t end = tokens.size();
+    while ((0 < end) && ((Kind::SPACE == tokens[end - 1].m_kind) || SparkTokens::IsPunct(tokens, end - 1, ';')))
+    {
+        --end;
+    }
+    const auto next = [&](std::size_t in_index) { return SparkTokens::NextSolid(tokens, in_index + 1, end); };
+    std::size_t at = SparkTokens::NextSolid(tokens, 0, end);
+    if (!IsWordAt(tokens, at, "alter") || !IsWordAt(tokens, next(at), "table"))
+    {
+        return std::nullopt;
+    }
+    at = next(next(at));
+    while (IsNameAt(tokens, at) && SparkTokens::IsPunct(tokens, next(at), '.'))
+    {
+        at = next(next(at));
+    }
+    at = next(at);
+    if (!IsWordAt(tokens, at, "add") || !(IsWordAt(tokens, next(at), "column") || IsWordAt(tokens, next(at), "columns")))
+    {
+        return std::nullopt;
+    }
+    std::size_t from = next(next(at));
+    std::size_t to = end;
+    if (SparkTokens::IsPunct(tokens, from, '('))
+    {
+        to = SparkTokens::MatchingClose(tokens, from, end);
+        if (std::string::npos == to)
+        {
+            return std::nullopt;
+        }
+        ++from;
+    }
+    std::vector<AddedColumn> columns;
+    for (const auto& part : SplitAtCommas(tokens, from, to))
+    {
+        if (!IsNameAt(tokens, part.first))
+        {
+            return std::nullopt;
+        }
+        AddedColumn column;
+        column.m_name = SparkTokens::NameText(tokens[part.first]);
+        std::pair<std::size_t, std::size_t> cut(part.second, part.second);
+        std::string comment;
+        if (FindColumnComment(tokens, part.first + 1, part.second, cut, comment))
+        {
+            column.m_comment = comment;
+        }
+        for (std::size_t i = part.first; i < part.second; ++i)
+        {
+            column.m_definition += ((i < cut.first) || (i >= cut.second)) ? tokens[i].m_text : std::string();
+        }
+        columns.push_back(column);
+    }
+    return columns;
+}
+
+std::string WithTableDetails(const std::string& in_createSql, const TableDetails& in_details)
+{
+    using namespace TableClausesImpl;
+    const std::size_t head = in_createSql.find(RECORD_HEAD);
+    const std::size_t tail = (std::string::npos == head) ? head : in_createSql.find("*/", head);
+    if (std::string::npos != tail)
+    {
+        return in_createSql.substr(0, head) + Record(in_details) + in_createSql.substr(tail + 2);
+    }
+    const std::size_t close = in_createSql.rfind(')');
+    return (std::string::npos == close) ? in_createSql
+                                         : in_createSql.substr(0, close) + " " + Record(in_details) + in_createSql.substr(close);
+}
+
 TableDetails RecordedTableDetails(const std::string& in_createSql)
 {
     using namespace TableClausesImpl;

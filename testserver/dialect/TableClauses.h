@@ -76,6 +76,49 @@ namespace TestServer
     /// Any other statement stays as it is.
     void ReadTableClauses(SparkStatement& io_statement, const TableClauseContext& in_context);
 
+    /// CREATE [TEMP | TEMPORARY] TABLE [IF NOT EXISTS] name AS query, as it goes to SQLite once
+    /// its clauses are read: the tokens of the name, [m_name, m_nameEnd), and the query's first.
+    struct TableAsQuery
+    {
+        std::size_t m_name = 0;
+        std::size_t m_nameEnd = 0;
+        std::size_t m_query = 0;
+        bool m_isIfNotExists = false;
+    };
+
+    /// Where in_statement is such a CREATE TABLE ... AS, its parts; nullopt for any other statement.
+    std::optional<TableAsQuery> FindTableAsQuery(const SparkStatement& in_statement);
+
+    /// A column a CREATE TABLE declares: its name and its type as written (empty: none).
+    struct DeclaredColumn
+    {
+        std::string m_name;
+        std::string m_type;
+    };
+
+    /// SQLite declares a CREATE TABLE ... AS's columns by their affinities only; Spark's table has
+    /// the query's types. Makes io_statement (in_found) the INSERT of the query's rows into the
+    /// table, and returns the CREATE TABLE of in_columns, which goes before it.
+    SparkStatement SplitTableAsQuery(SparkStatement& io_statement, const TableAsQuery& in_found,
+                                     const std::vector<DeclaredColumn>& in_columns);
+
+    /// A column that ALTER TABLE ... ADD COLUMNS adds: its definition as written (its name, type
+    /// and what follows them, but its COMMENT) and that comment.
+    struct AddedColumn
+    {
+        std::string m_name;
+        std::string m_definition;
+        std::optional<std::string> m_comment;
+    };
+
+    /// ALTER TABLE name ADD COLUMN[S] [(]definition, ...[)]: the columns it adds; nullopt for
+    /// any other statement.
+    std::optional<std::vector<AddedColumn>> ReadAddedColumns(const SparkStatement& in_statement);
+
+    /// in_createSql, a table's CREATE text as SQLite keeps it, recording in_details in place of
+    /// what it recorded.
+    std::string WithTableDetails(const std::string& in_createSql, const TableDetails& in_details);
+
     /// The details the CREATE text of a table (as SQLite keeps it) recorded; empty for none.
     TableDetails RecordedTableDetails(const std::string& in_createSql);
 

@@ -675,12 +675,16 @@ namespace
                 }
                 return true;
             };
+            const auto relations = [&](const std::string& in_relation) {
+                return ReadRelationColumns(session->GetDatabase()->Handle(), in_relation, resolve);
+            };
             TableClauseContext clauses;
             clauses.m_release = m_config.m_sparkRelease;
             clauses.m_catalog = CurrentCatalog(*session);
             clauses.m_schema = session->GetCurrentSchema();
-            clauses.m_queryColumns = [&](const SparkStatement& in_query) {
-                std::optional<std::vector<std::string>> names;
+            // The names and declared types SQLite gives a query's columns once Spark has named them.
+            const auto describeQuery = [&](const SparkStatement& in_query) {
+                std::optional<std::vector<DeclaredColumn>> columns;
                 sqlite3_stmt* prepared = nullptr;
                 try
                 {
@@ -691,18 +695,31 @@ namespace
                     if (SQLITE_OK ==
                         sqlite3_prepare_v2(session->GetDatabase()->Handle(), probe.c_str(), -1, &prepared, nullptr))
                     {
-                        names.emplace();
+                        columns.emplace();
                         for (int i = 0; i < sqlite3_column_count(prepared); ++i)
                         {
-                            names->push_back(sqlite3_column_name(prepared, i));
+                            const char* declared = sqlite3_column_decltype(prepared, i);
+                            columns->push_back({sqlite3_column_name(prepared, i), declared ? declared : ""});
                         }
                     }
                 }
                 catch (const SqlError&)
                 {
-                    names.reset();
+                    columns.reset();
                 }
                 sqlite3_finalize(prepared);
+                return columns;
+            };
+            clauses.m_queryColumns = [&](const SparkStatement& in_query) {
+                std::optional<std::vector<std::string>> names;
+                if (const std::optional<std::vector<DeclaredColumn>> columns = describeQuery(in_query))
+                {
+                    names.emplace();
+                    for (const DeclaredColumn& column : *columns)
+                    {
+                        names->push_back(column.m_name);
+                    }
+                }
                 return names;
             };
             // The statement is read once, after its variables are substituted; each rule below
@@ -720,7 +737,7 @@ namespace
             }
             CheckQuotedIdentifiers(statement, *session);
             RefuseWhatSparkRefuses(statement, session->GetCurrentSchema(), m_config.m_isRowLevelDml,
-                                   m_config.m_sparkRelease);
+                                   m_config.m_sparkRelease, relations);
             SyncGlobalViews(*session);
             std::string globalView;
             bool isGlobalViewReplaced = false;
@@ -784,9 +801,6 @@ namespace
                         return std::optional<ColumnType>();
                     }
                 };
-                const auto relations = [&](const std::string& in_relation) {
-                    return ReadRelationColumns(session->GetDatabase()->Handle(), in_relation, resolve);
-                };
                 // An INSERT's values are checked and cast to the columns' types as Spark stores them.
                 std::string policy;
                 session->GetConfigurationValue("spark.sql.storeAssignmentPolicy", policy);
@@ -805,9 +819,42 @@ namespace
                 // The result's types are read from the statement before its columns are named.
                 command.m_query.m_resultTypes =
                     SparkResultTypes(statement, probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
+                // CREATE TABLE ... AS: the table gets the Spark types of its query's columns (a
+                // stored column's declared one), unless it is there already and may stay.
+                std::vector<DeclaredColumn> tableOfQuery;
+                if (const std::optional<TableAsQuery> found = FindTableAsQuery(statement))
+                {
+                    const SparkStatement query = SubStatement(statement.Tokens(), found->m_query, statement.Tokens().size());
+                    std::string name;
+                    for (std::size_t i = found->m_name; i < found->m_nameEnd; ++i)
+                    {
+                        name += statement.Tokens()[i].m_text;
+                    }
+                    const std::optional<std::vector<DeclaredColumn>> columns = describeQuery(query);
+                    if (columns && !columns->empty() && !(found->m_isIfNotExists && relations(name)))
+                    {
+                        const std::vector<std::optional<ColumnType>> types =
+                            SparkResultTypes(query, probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
+                        tableOfQuery = *columns;
+                        for (std::size_t i = 0; i < tableOfQuery.size(); ++i)
+                        {
+                            std::string& type = tableOfQuery[i].m_type;
+                            type = ((i < types.size()) && types[i]) ? GetTypeText(*types[i])
+                                   : type.empty()                   ? type
+                                                                    : GetTypeText(MapDeclaredType(type));
+                        }
+                    }
+                }
                 WithSparkColumnNames(statement);
                 // Named before current_catalog() and the like become literals, as Spark names its column.
                 WithSessionValues(statement, *session, CurrentCatalog(*session));
+                const std::optional<TableAsQuery> tableAsQuery = FindTableAsQuery(statement);
+                if (tableAsQuery && !tableOfQuery.empty())
+                {
+                    SparkStatement created = SplitTableAsQuery(statement, *tableAsQuery, tableOfQuery);
+                    SparkFormsToSqlite(created, resolve);
+                    command.m_query.m_created = SparkToSqliteText(created);
+                }
                 SparkFormsToSqlite(statement, resolve);
                 command.m_query.m_sql = SparkToSqliteText(statement, SparkRelease::SPARK_3_5 != m_config.m_sparkRelease);
                 const std::string overwritten = OverwrittenTable(defined, SparkRelease::SPARK_3_5 != m_config.m_sparkRelease,

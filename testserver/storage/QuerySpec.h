@@ -94,6 +94,10 @@ namespace TestServer
         /// INSERT OVERWRITE's table (SQLite text): the rows it held before the statement are
         /// deleted once the statement has run, both in one savepoint.
         std::string m_overwritten = {};
+        /// CREATE TABLE ... AS query: the table's CREATE (SQLite text), run before the statement,
+        /// which writes the query's rows into it; both in one savepoint, so a failed query makes
+        /// no table.
+        std::string m_created = {};
         /// A staging statement's instructions (operation, URL, headers, local file): always in-line.
         bool m_isStagingOperation = false;
         /// The statement as the client sent it, which a held run's mark is found in; empty for

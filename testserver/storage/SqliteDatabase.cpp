@@ -328,7 +328,43 @@ namespace
         }
         const TableDetails details = ReadTableDetails(m_db, in_sqliteSchema, in_table);
         const auto recorded = details.m_columnComments.find(SparkTokens::LowerCase(in_column));
-        return (details.m_columnComments.end() == recorded) ? std::string() : recorded->second;
+        if (details.m_columnComments.end() != recorded)
+        {
+            return recorded->second;
+        }
+        // A view's column that reads a table's column carries its comment, as Spark's views do.
+        std::string comment;
+        const std::string sql = "SELECT * FROM \"" + in_sqliteSchema + "\".\"" + in_table + "\"";
+        sqlite3_stmt* statement = nullptr;
+        if (IsView(in_sqliteSchema, in_table) &&
+            (SQLITE_OK == sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr)))
+        {
+            for (int i = 0; i < sqlite3_column_count(statement); ++i)
+            {
+                const char* name = sqlite3_column_name(statement, i);
+                const char* schema = sqlite3_column_database_name(statement, i);
+                const char* table = sqlite3_column_table_name(statement, i);
+                const char* column = sqlite3_column_origin_name(statement, i);
+                if (name && schema && table && column && (SparkTokens::LowerCase(name) == SparkTokens::LowerCase(in_column)))
+                {
+                    comment = ColumnComment(schema, table, column);
+                    break;
+                }
+            }
+        }
+        sqlite3_finalize(statement);
+        return comment;
+    }
+
+    bool SqliteDatabase::IsView(const std::string& in_sqliteSchema, const std::string& in_name) const
+    {
+        const std::string sql = "SELECT 1 FROM \"" + in_sqliteSchema + "\".sqlite_schema WHERE type = 'view' AND name = ?1 COLLATE NOCASE";
+        sqlite3_stmt* statement = nullptr;
+        const bool isView = (SQLITE_OK == sqlite3_prepare_v2(m_db, sql.c_str(), -1, &statement, nullptr)) &&
+                            (SQLITE_OK == sqlite3_bind_text(statement, 1, in_name.c_str(), -1, SQLITE_TRANSIENT)) &&
+                            (SQLITE_ROW == sqlite3_step(statement));
+        sqlite3_finalize(statement);
+        return isView;
     }
 
     void SqliteDatabase::Attach(const std::string& in_file, const std::string& in_name)
@@ -715,14 +751,44 @@ namespace
     {
         sqlite3* db = m_db->Handle();
         m_sql = WithStorageTypes(in_query.m_sql);
-        m_statement = m_db->TakeKeptStatement(m_sql);
+        const bool isCreating = !in_query.m_created.empty();
+        // CREATE TABLE ... AS: the table, then its rows; a failure undoes both.
+        const auto undoCreated = [db, isCreating]() {
+            if (isCreating)
+            {
+                sqlite3_exec(db, "ROLLBACK TO hs2_created; RELEASE hs2_created", nullptr, nullptr, nullptr);
+            }
+        };
+        if (isCreating)
+        {
+            ExecuteOrThrow(db, "SAVEPOINT hs2_created");
+            try
+            {
+                ExecuteOrThrow(db, WithStorageTypes(in_query.m_created));
+            }
+            catch (...)
+            {
+                undoCreated();
+                throw;
+            }
+            m_db->DropKeptStatements();
+        }
+        m_statement = isCreating ? nullptr : m_db->TakeKeptStatement(m_sql);
         if (nullptr == m_statement)
         {
             const char* tail = nullptr;
             const int rc = sqlite3_prepare_v2(db, m_sql.c_str(), static_cast<int>(m_sql.size()), &m_statement, &tail);
             if (SQLITE_OK != rc)
             {
-                ThrowSqliteError(db, rc);
+                try
+                {
+                    ThrowSqliteError(db, rc);
+                }
+                catch (...)
+                {
+                    undoCreated();
+                    throw;
+                }
             }
             if (nullptr == m_statement)
             {
@@ -734,6 +800,7 @@ namespace
                 {
                     // One statement per request: Spark's parser stops at the next one's first word.
                     sqlite3_finalize(m_statement);
+                    undoCreated();
                     const char* end = tail;
                     while (*end && !std::isspace(static_cast<unsigned char>(*end)) && *end != ';')
                     {
@@ -829,6 +896,10 @@ namespace
                 m_columns.push_back(column);
             }
             CheckIntegralRange();
+            if (isCreating)
+            {
+                ExecuteOrThrow(db, "RELEASE hs2_created");
+            }
         }
         catch (...)
         {
@@ -836,6 +907,7 @@ namespace
             {
                 sqlite3_exec(db, "ROLLBACK TO hs2_overwrite; RELEASE hs2_overwrite", nullptr, nullptr, nullptr);
             }
+            undoCreated();
             sqlite3_finalize(m_statement);
             throw;
         }

@@ -131,9 +131,13 @@ namespace TestServer
         std::string TableComment(const std::string& in_sqliteSchema, const std::string& in_table) const;
 
         /// The comment of a column ("" for none), by SQLite schema name: the layout's, else the one
-        /// its table's CREATE TABLE recorded.
+        /// its table's CREATE TABLE recorded; a view's column that reads a table's column, that
+        /// column's.
         std::string ColumnComment(const std::string& in_sqliteSchema, const std::string& in_table,
                                   const std::string& in_column) const;
+
+        /// Whether in_name (letter case ignored) is a view of SQLite schema in_sqliteSchema.
+        bool IsView(const std::string& in_sqliteSchema, const std::string& in_name) const;
 
         /// A query's statement that an earlier cursor of the same text left, reset and without
         /// bindings; null when none is kept.

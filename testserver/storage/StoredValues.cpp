@@ -439,6 +439,11 @@ std::string WithStorageTypes(const std::string& in_sql)
     return out;
 }
 
+std::string WithStorageType(const std::string& in_definition)
+{
+    return MarkColumn(in_definition);
+}
+
 bool DecimalAtScale(const std::string& in_text, int in_scale, std::string& out_text)
 {
     Decimal value;

@@ -22,6 +22,10 @@ namespace TestServer
     /// timestamp columns given the collations below; any other statement is returned unchanged.
     std::string WithStorageTypes(const std::string& in_sql);
 
+    /// One column definition ("name TYPE(...) ...") with its type marked as WithStorageTypes
+    /// marks it, for ALTER TABLE ... ADD COLUMN.
+    std::string WithStorageType(const std::string& in_definition);
+
     /// A decimal text ("-12.5", "1e3", ".5") written with in_scale digits after the point,
     /// rounded half away from zero; false for text that is not a decimal number.
     bool DecimalAtScale(const std::string& in_text, int in_scale, std::string& out_text);
