@@ -17,7 +17,9 @@ namespace TestServerPivotTestScope
         "CREATE TABLE m (g INTEGER, b VARCHAR(4), v INTEGER)",
         "INSERT INTO m VALUES (1, 'p', 10), (1, 'q', 20), (1, 'p', 5), (2, 'q', 7), (2, 'r', 1)",
         "CREATE TABLE u (id INTEGER, x INTEGER, y INTEGER)",
-        "INSERT INTO u VALUES (1, 10, 20), (2, NULL, 30), (3, NULL, NULL)"};
+        "INSERT INTO u VALUES (1, 10, 20), (2, NULL, 30), (3, NULL, NULL)",
+        "CREATE TABLE dd (d DATE, ts TIMESTAMP, f DOUBLE, c DECIMAL(5,2), k BOOLEAN, v INT)",
+        "INSERT INTO dd VALUES (DATE '2020-01-01', TIMESTAMP '2020-01-01 10:00:00', 1.5, 1.50, true, 1)"};
 
     // PIVOT groups by the source's columns that it neither aggregates nor pivots on; a group
     // without rows of a value has NULL there (COUNT too) where the aggregates are of numbers, and
@@ -78,6 +80,8 @@ namespace TestServerPivotTestScope
              "x|10|1;y|50|2"},
             {"SELECT id, n, val FROM u UNPIVOT (val FOR n IN (x, y)) up WHERE id > 5", "", ""},
             {"SELECT up.id, up.val FROM u AS t UNPIVOT (val FOR n IN (t.x, y)) AS up WHERE n = 'x'", "1|10", "1|10"},
+            {"SELECT * FROM u AS t UNPIVOT (val FOR n IN (t.x first, y)) WHERE id = 1", "1|first|10;1|y|20",
+             "1|first|10;1|y|20"},
             {"SELECT * FROM u JOIN l ON u.id = l.a UNPIVOT (val FOR n IN (x, y)) up ORDER BY id, b, n",
              "1|1|p|x|10;1|1|p|y|20;2|2|p|y|30;2|2|q|y|30", "1|1|p|x|10;1|1|p|y|20;2|2|p|y|30;2|2|q|y|30"},
             {"SELECT * FROM (SELECT id, CAST(x AS DECIMAL(5,1)) AS x, CAST(y AS DECIMAL(4,2)) AS y FROM u) "
@@ -92,6 +96,8 @@ namespace TestServerPivotTestScope
             {"SELECT * FROM u UNPIVOT ((a, b) FOR n IN ((x, y, id))) up", "error 428C4", "error 428C4"},
             {"SELECT * FROM m UNPIVOT (val FOR n IN (g, b)) up", "error 42K09", "error 42K09"},
             {"SELECT * FROM u UNPIVOT (val FOR n IN (x, zz)) up", "error 42703", "error 42703"},
+            // A value column named as a column the rows keep.
+            {"SELECT * FROM u UNPIVOT (ID FOR n IN (x, y))", "error 42704", "error 42704"},
         };
         ExpectEachRelease(cases, SETUP);
         std::string text;
@@ -99,6 +105,10 @@ namespace TestServerPivotTestScope
         EXPECT_NE(std::string::npos, text.find("[UNPIVOT_VALUE_DATA_TYPE_MISMATCH] Unpivot value columns must share a "
                                                "least common type, some types do not: [\"INT\" (`g`), \"STRING\" "
                                                "(`b`)]. SQLSTATE: 42K09"))
+            << text;
+        Answer("SELECT * FROM u UNPIVOT (ID FOR n IN (x, y))", &text);
+        EXPECT_NE(std::string::npos, text.find("[AMBIGUOUS_REFERENCE] Reference `ID` is ambiguous, could be: [`ID`, "
+                                               "`spark_catalog`.`default`.`u`.`ID`]. SQLSTATE: 42704; line 1 pos 16"))
             << text;
     }
 
@@ -140,6 +150,16 @@ namespace TestServerPivotTestScope
              "g:INT|its:BIGINT|null:BIGINT|the p:BIGINT", "g:INT|it's:BIGINT|null:BIGINT|the p:BIGINT"},
             {"SELECT * FROM m PIVOT (SUM(v) FOR (g, b) IN ((1, 'p') AS one_p, (2, 'q')))", "one_p:BIGINT|{2, q}:BIGINT",
              "one_p:BIGINT|{2, q}:BIGINT"},
+            // A date or timestamp by its text, a double as Java writes it.
+            {"SELECT * FROM dd PIVOT (SUM(v) FOR d IN (DATE '2020-01-01', DATE '2021-01-01'))",
+             "ts:TIMESTAMP|f:DOUBLE|c:DECIMAL(5,2)|k:BOOLEAN|2020-01-01:BIGINT|2021-01-01:BIGINT",
+             "ts:TIMESTAMP|f:DOUBLE|c:DECIMAL(5,2)|k:BOOLEAN|2020-01-01:BIGINT|2021-01-01:BIGINT"},
+            {"SELECT * FROM dd PIVOT (SUM(v) FOR ts IN (TIMESTAMP '2020-01-01 10:00:00'))",
+             "d:DATE|f:DOUBLE|c:DECIMAL(5,2)|k:BOOLEAN|2020-01-01 10:00:00:BIGINT",
+             "d:DATE|f:DOUBLE|c:DECIMAL(5,2)|k:BOOLEAN|2020-01-01 10:00:00:BIGINT"},
+            {"SELECT * FROM dd PIVOT (SUM(v) FOR f IN (1.5, 1e2, -2))",
+             "d:DATE|ts:TIMESTAMP|c:DECIMAL(5,2)|k:BOOLEAN|1.5:BIGINT|100.0:BIGINT|-2:BIGINT",
+             "d:DATE|ts:TIMESTAMP|c:DECIMAL(5,2)|k:BOOLEAN|1.5:BIGINT|100.0:BIGINT|-2:BIGINT"},
             {"SELECT * FROM u UNPIVOT (val FOR n IN (x, y)) up", "id:INT|n:STRING|val:INT", "id:INT|n:STRING|val:INT"},
             {"SELECT * FROM u UNPIVOT (val FOR n IN (x)) up", "id:INT|y:INT|n:STRING|val:INT",
              "id:INT|y:INT|n:STRING|val:INT"},

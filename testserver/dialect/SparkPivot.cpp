@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
 
 namespace Talvo
 {
@@ -263,10 +265,24 @@ namespace
             return text;
         }
         const std::string written = TextOf(in_tokens, in_value);
-        if (IsWord(in_tokens[in_value.m_first], "null") || IsWord(in_tokens[in_value.m_first], "true") ||
-            IsWord(in_tokens[in_value.m_first], "false"))
+        const Token& first = in_tokens[in_value.m_first];
+        if (IsWord(first, "null") || IsWord(first, "true") || IsWord(first, "false"))
         {
             return LowerCase(written);
+        }
+        // A date or timestamp by its text.
+        const std::size_t literal = NextSolid(in_tokens, in_value.m_first + 1, in_value.m_end);
+        if ((IsWord(first, "date") || IsWord(first, "timestamp")) && (literal + 1 == in_value.m_end) &&
+            (Kind::STRING == in_tokens[literal].m_kind))
+        {
+            return ValueName(in_tokens, Span{literal, in_value.m_end}, in_release);
+        }
+        // A double as Java writes a whole one below 10^7.
+        const double number = std::strtod(written.c_str(), nullptr);
+        if ((NONE != written.find_first_of("eE")) && (std::string::npos == written.find_first_not_of("0123456789.eE+-")) &&
+            (std::fabs(number) < 1e7) && (number == std::trunc(number)))
+        {
+            return std::to_string(static_cast<long long>(number)) + ".0";
         }
         // A number's suffix (1L, 2BD) is no part of its value.
         const std::size_t digit = written.find_first_not_of("-+");
@@ -449,9 +465,42 @@ namespace
         return false;
     }
 
-    /// Refuses a PIVOT item that uses a source column outside an aggregate, or aggregates nothing.
-    void RefuseUnaggregated(const std::vector<Token>& in_tokens, const Aliased& in_item, const Span& in_source,
-                            const std::vector<std::string>& in_columns, const PivotContext& in_context)
+    /// The catalog, schema and name of the source where it is one table (`t` or `s.t`, perhaps
+    /// with an alias), as Spark's errors name it; empty for any other source.
+    std::vector<std::string> TableOf(const std::vector<Token>& in_tokens, const Span& in_source,
+                                     const PivotContext& in_context)
+    {
+        std::vector<std::string> parts;
+        std::size_t i = in_source.m_first;
+        for (; (i < in_source.m_end) && IsName(in_tokens[i]); i = NextSolid(in_tokens, i + 1, in_source.m_end))
+        {
+            parts.push_back(NameText(in_tokens[i]));
+            i = NextSolid(in_tokens, i + 1, in_source.m_end);
+            if (!IsPunct(in_tokens, i, '.'))
+            {
+                break;
+            }
+        }
+        // Past the name an alias alone may follow.
+        i = ((i < in_source.m_end) && IsWord(in_tokens[i], "as")) ? NextSolid(in_tokens, i + 1, in_source.m_end) : i;
+        const bool isAlias = (i < in_source.m_end) && IsName(in_tokens[i]) && !IsClauseWord(in_tokens[i]) &&
+            (NextSolid(in_tokens, i + 1, in_source.m_end) >= in_source.m_end);
+        if (((i < in_source.m_end) && !isAlias) || parts.empty() || (2 < parts.size()))
+        {
+            return std::vector<std::string>();
+        }
+        if (1 == parts.size())
+        {
+            parts.insert(parts.begin(), in_context.m_schema);
+        }
+        parts.insert(parts.begin(), in_context.m_catalog);
+        return parts;
+    }
+
+    /// Refuses a PIVOT item that uses a column of in_columns outside an aggregate, or aggregates
+    /// nothing; the column is named after in_table (TableOf) in the error.
+    void RefuseUnaggregated(const std::vector<Token>& in_tokens, const Aliased& in_item,
+                            const std::vector<std::string>& in_columns, const std::vector<std::string>& in_table)
     {
         const Span& value = in_item.m_value;
         std::string column;
@@ -471,30 +520,9 @@ namespace
             return;
         }
         std::string named = column.empty() ? TextOf(in_tokens, value) : column;
-        // A column of one table is named with its table, schema and catalog.
-        std::vector<std::string> table;
-        for (std::size_t i = in_source.m_first; i < in_source.m_end; ++i)
+        for (std::size_t i = column.empty() ? 0 : in_table.size(); i-- > 0;)
         {
-            if (IsName(in_tokens[i]) && ((i == in_source.m_first) || IsPunct(in_tokens, PreviousSolid(in_tokens, i - 1), '.')))
-            {
-                table.push_back(NameText(in_tokens[i]));
-            }
-            else if (!IsPunct(in_tokens, i, '.') && (Kind::SPACE != in_tokens[i].m_kind))
-            {
-                break;
-            }
-        }
-        if (!column.empty() && (1 <= table.size()) && (table.size() <= 2))
-        {
-            for (const std::string& part : table)
-            {
-                named = part + "." + named;
-            }
-            if (1 == table.size())
-            {
-                named = in_context.m_schema + "." + named;
-            }
-            named = in_context.m_catalog + "." + named;
+            named = in_table[i] + "." + named;
         }
         throw SqlError("42000", 0,
                        "org.apache.hive.service.cli.HiveSQLException: Error running query: [_LEGACY_ERROR_TEMP_1006] "
@@ -583,7 +611,7 @@ namespace
         bool isGrouped = true;
         for (const Aliased& aggregate : aggregates)
         {
-            RefuseUnaggregated(tokens, aggregate, source, columns, in_context);
+            RefuseUnaggregated(tokens, aggregate, columns, TableOf(tokens, source, in_context));
             AddReferences(tokens, aggregate.m_value, used);
             // Spark pivots the grouped values of numbers and booleans; others it aggregates per value.
             const std::optional<ColumnType> type = TypeOver(tokens, aggregate.m_value, source, in_context);
@@ -843,14 +871,45 @@ namespace
                                    found + "]." + ((SparkRelease::SPARK_3_5 == release) ? "" : " SQLSTATE: 42K09"));
             }
         }
-        // Each source row joined with the listed items in their order, the item choosing the values.
-        io_writer.Write("(SELECT ");
+        std::vector<std::string> kept;
         for (const std::string& column : SourceColumns(tokens, source, in_context))
         {
             if (!IsAmong(listed, column))
             {
-                io_writer.Write(BackQuoted(column) + ", ");
+                kept.push_back(column);
             }
+        }
+        // A value column may not take the name of a column the rows keep.
+        for (const std::string& value : valueNames)
+        {
+            if (!IsAmong(kept, value))
+            {
+                continue;
+            }
+            std::string candidate;
+            for (const std::string& part : TableOf(tokens, source, in_context))
+            {
+                candidate += BackQuoted(part) + ".";
+            }
+            const std::string text = in_statement.Text();
+            std::size_t offset = 0;
+            for (std::size_t i = 0; i < in_clause.m_keyword; ++i)
+            {
+                offset += tokens[i].m_text.size();
+            }
+            const std::size_t lineStart = (0 == offset) ? 0 : text.rfind('\n', offset - 1) + 1;
+            const std::string place = "line " + std::to_string(1 + std::count(text.begin(), text.begin() + offset, '\n')) +
+                                      " pos " + std::to_string(offset - lineStart);
+            throw SqlError("42704", 0,
+                           "[AMBIGUOUS_REFERENCE] Reference " + BackQuoted(value) + " is ambiguous, could be: [" +
+                               BackQuoted(value) + ", " + candidate + BackQuoted(value) + "]." +
+                               ((SparkRelease::SPARK_3_5 == release) ? "" : " SQLSTATE: 42704") + "; " + place);
+        }
+        // Each source row joined with the listed items in their order, the item choosing the values.
+        io_writer.Write("(SELECT ");
+        for (const std::string& column : kept)
+        {
+            io_writer.Write(BackQuoted(column) + ", ");
         }
         io_writer.Write("hs2_unpivot.hs2_unpivot_name AS " + BackQuoted(nameColumn));
         const auto writeValue = [&](TokenWriter& io_out, std::size_t in_value) {
