@@ -564,15 +564,19 @@ namespace
         "percentile", "percentile_approx", "skewness",      "some",      "std",         "stddev",      "stddev_pop",
         "stddev_samp", "string_agg", "sum",                 "total",     "var_pop",     "var_samp",    "variance"};
 
+    bool IsAggregateCall(const std::vector<Token>& in_tokens, std::size_t in_index)
+    {
+        return (Kind::WORD == in_tokens[in_index].m_kind) &&
+            std::any_of(std::begin(AGGREGATES), std::end(AGGREGATES),
+                        [&](const char* in_name) { return IsCallOf(in_tokens, in_index, in_name); });
+    }
+
     // Whether the tokens [in_first, in_end) call an aggregate outside a window (OVER).
     bool HasAggregate(const std::vector<Token>& in_tokens, std::size_t in_first, std::size_t in_end)
     {
         for (std::size_t i = in_first; i < in_end; ++i)
         {
-            const bool isAggregate = (Kind::WORD == in_tokens[i].m_kind) &&
-                std::any_of(std::begin(AGGREGATES), std::end(AGGREGATES),
-                            [&](const char* in_name) { return IsCallOf(in_tokens, i, in_name); });
-            if (!isAggregate)
+            if (!IsAggregateCall(in_tokens, i))
             {
                 continue;
             }

@@ -14,5 +14,8 @@ namespace TestServer
 {
     /// Rewrites those forms in io_tokens, before "/", "div" and "%" become calls.
     void RewriteValueForms(std::vector<SparkTokens::Token>& io_tokens);
+
+    /// Whether the token at in_index names an aggregate function that it calls.
+    bool IsAggregateCall(const std::vector<SparkTokens::Token>& in_tokens, std::size_t in_index);
 }
 }

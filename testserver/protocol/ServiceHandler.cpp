@@ -15,6 +15,7 @@
 #include "testserver/protocol/RequestLog.h"
 #include "testserver/dialect/SparkForms.h"
 #include "testserver/dialect/SparkNames.h"
+#include "testserver/dialect/SparkPivot.h"
 #include "testserver/dialect/SparkValuesNames.h"
 #include "testserver/dialect/SparkRefusals.h"
 #include "testserver/protocol/RowSetBuilder.h"
@@ -801,6 +802,10 @@ namespace
                         return std::optional<ColumnType>();
                     }
                 };
+                // PIVOT and UNPIVOT become the queries that give their rows, before any rule reads
+                // the statement's columns.
+                WithSparkPivots(statement, PivotContext{clauses.m_queryColumns, probe, relations, m_config.m_sparkRelease,
+                                                        CurrentCatalog(*session), session->GetCurrentSchema()});
                 // An INSERT's values are checked and cast to the columns' types as Spark stores them.
                 std::string policy;
                 session->GetConfigurationValue("spark.sql.storeAssignmentPolicy", policy);
