@@ -24,6 +24,9 @@ namespace
         {"NUMERIC_VALUE_OUT_OF_RANGE", "22003"}, {"NUMERIC_VALUE_OUT_OF_RANGE.WITH_SUGGESTION", "22003"},
         {"DIVIDE_BY_ZERO", "22012"},             {"REMAINDER_BY_ZERO", "22012"},
         {"CAST_INVALID_INPUT", "22018"},         {"INVALID_INTERVAL_WITH_MICROSECONDS_ADDITION", "22006"},
+        // The date functions' errors.
+        {"CANNOT_PARSE_TIMESTAMP", "22007"},     {"ILLEGAL_DAY_OF_WEEK", "22009"},
+        {"DATETIME_FIELD_OUT_OF_BOUNDS", "22023"}, {"DATETIME_FIELD_OUT_OF_BOUNDS.WITHOUT_SUGGESTION", "22023"},
     };
 
     const char* StateOf(const std::string& in_class)
@@ -127,6 +130,29 @@ std::string DateIntervalMicrosecondsText(SparkRelease in_release)
     return Thrown(in_release, "INVALID_INTERVAL_WITH_MICROSECONDS_ADDITION", "SparkIllegalArgumentException",
                   "Cannot add an interval to a date because its microseconds part is not 0. To resolve this, cast the "
                   "input date to a timestamp, which supports the addition of intervals with non-zero microseconds.");
+}
+
+std::string CannotParseTimestampText(SparkRelease in_release, const std::string& in_text, std::size_t in_index,
+                                     bool in_isUnparsed, const std::string& in_tryFunction)
+{
+    const std::string what = "Text '" + in_text + "' could not be parsed" + (in_isUnparsed ? ", unparsed text found" : "") +
+        " at index " + std::to_string(in_index) + ".";
+    return Thrown(in_release, "CANNOT_PARSE_TIMESTAMP", "SparkDateTimeException",
+                  what + (Is4(in_release) ? " Use `" + in_tryFunction +
+                                                "` to tolerate invalid input string and return NULL instead."
+                                          : BYPASS));
+}
+
+std::string IllegalDayOfWeekText(SparkRelease in_release, const std::string& in_day)
+{
+    return Thrown(in_release, "ILLEGAL_DAY_OF_WEEK", "SparkIllegalArgumentException",
+                  "Illegal input for day of week: " + in_day + ".");
+}
+
+std::string DatetimeFieldOutOfBoundsText(SparkRelease in_release, const std::string& in_range)
+{
+    return Thrown(in_release, Is4(in_release) ? "DATETIME_FIELD_OUT_OF_BOUNDS.WITHOUT_SUGGESTION" : "DATETIME_FIELD_OUT_OF_BOUNDS",
+                  "SparkDateTimeException", in_range + (Is4(in_release) ? ". " : "." + BYPASS));
 }
 
 const char* const TIMESTAMP_REQUIRED = "\"(TIMESTAMP OR TIMESTAMP WITHOUT TIME ZONE)\"";
