@@ -1348,6 +1348,13 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT to_date('bad')", "NULL", "error 22018"},
             {"SELECT to_date(20240210)", "NULL", "error 22018"},
             {"SELECT to_date('x', 'dd/MM/yyyy')", "NULL", "error 22007"},
+            {"SELECT to_date('Feb 10 2024', 'MMM dd yyyy'), to_date('10 February 2024', 'dd MMMM yyyy'), "
+             "to_timestamp('02/10/2024 01:02 PM', 'MM/dd/yyyy hh:mm a')",
+             "2024-02-10|2024-02-10|2024-02-10 13:02:00", "2024-02-10|2024-02-10|2024-02-10 13:02:00"},
+            {"SELECT to_date('2024-13-01', 'yyyy-MM-dd')", "NULL", "error 22007"},
+            // Where its parser before 3.0 would read the text, 3.5 fails in every mode.
+            {"SELECT to_date('2024-02-10', 'yyyy-MM')", "error 42K0B", "error 22007"},
+            {"SELECT to_date('24-02-10', 'yyyy-MM-dd')", "error 42K0B", "error 22007"},
             {"SELECT date_trunc('QUARTER', ts), date_trunc('WEEK', ts), date_trunc('HOUR', ts), date_trunc('month', d), "
              "date_trunc('yy', ts), date_trunc('bad', ts), typeof(date_trunc('DAY', d)) FROM cd",
              "2024-01-01 00:00:00|2024-02-05 00:00:00|2024-02-10 13:00:00|2024-02-01 00:00:00|2024-01-01 00:00:00|NULL|timestamp",
@@ -1377,5 +1384,34 @@ namespace TestServerTranslationFormsTestScope
         Answer("SELECT next_day(d, 'xx') FROM cd", &text);
         EXPECT_NE(std::string::npos, text.find("[ILLEGAL_DAY_OF_WEEK] Illegal input for day of week: xx. SQLSTATE: 22009"))
             << text;
+        Answer("SELECT to_date('2024-02-30', 'yyyy-MM-dd')", &text);
+        EXPECT_NE(std::string::npos, text.find("Text '2024-02-30' could not be parsed: Invalid date 'FEBRUARY 30'. Use "
+                                               "`try_to_date`"))
+            << text;
+        // 3.5 in ANSI mode: next_day's and make_date's errors have no class of their own, nor a SQLSTATE.
+        Start(SparkRelease::SPARK_3_5);
+        m_connection->Run(m_session, "SET spark.sql.ansi.enabled=true");
+        const struct
+        {
+            const char* m_sql;
+            const char* m_answer;
+            const char* m_text;
+        } ansi[] = {
+            {"SELECT next_day(DATE '2024-02-10', 'xx')", "error ",
+             "org.apache.spark.SparkIllegalArgumentException: Illegal input for day of week: xx. If necessary set "
+             "\"spark.sql.ansi.enabled\" to false to bypass this error."},
+            {"SELECT make_date(2024, 4, 31)", "error ",
+             "org.apache.spark.SparkDateTimeException: Invalid date 'APRIL 31'. If necessary set \"spark.sql.ansi.enabled\" "
+             "to false to bypass this error."},
+            {"SELECT to_date('2023-02-29', 'yyyy-MM-dd')", "error 22007",
+             "[CANNOT_PARSE_TIMESTAMP] Text '2023-02-29' could not be parsed: Invalid date 'February 29' as '2023' is not a "
+             "leap year. If necessary set \"spark.sql.ansi.enabled\" to \"false\" to bypass this error."},
+        };
+        for (const auto& c : ansi)
+        {
+            SCOPED_TRACE(c.m_sql);
+            EXPECT_EQ(c.m_answer, Answer(c.m_sql, &text));
+            EXPECT_NE(std::string::npos, text.find(c.m_text)) << text;
+        }
     }
 }

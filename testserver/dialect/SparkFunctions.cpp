@@ -2300,11 +2300,70 @@ namespace
 
     // ---- to_date and to_timestamp with a pattern, date_trunc, next_day, make_date ----
 
-    // Reads in_text by a Java date pattern (y M d H h m s S a and quoted text) into out_moment;
-    // false with the index where the reading stopped (out_isUnparsed: text is left after it).
-    bool ReadByPattern(const std::string& in_text, const std::string& in_pattern, Moment& out_moment, std::size_t& out_index,
-                       bool& out_isUnparsed)
+    // Why Java makes no date or time of these fields, in its words ("Invalid value for MonthOfYear
+    // (valid values 1 - 12): 13"); empty where they make one.
+    std::string FieldRangeText(int64_t in_year, int64_t in_month, int64_t in_day, int64_t in_hour = 0, int64_t in_minute = 0,
+                               int64_t in_second = 0)
     {
+        const auto invalid = [](const char* in_field, const char* in_range, int64_t in_value) {
+            return std::string("Invalid value for ") + in_field + " (valid values " + in_range + "): " + std::to_string(in_value);
+        };
+        if ((in_year < -999999999) || (999999999 < in_year))
+        {
+            return invalid("Year", "-999999999 - 999999999", in_year);
+        }
+        if ((in_month < 1) || (12 < in_month))
+        {
+            return invalid("MonthOfYear", "1 - 12", in_month);
+        }
+        if ((in_day < 1) || (31 < in_day))
+        {
+            return invalid("DayOfMonth", "1 - 28/31", in_day);
+        }
+        if ((in_hour < 0) || (23 < in_hour))
+        {
+            return invalid("HourOfDay", "0 - 23", in_hour);
+        }
+        if ((in_minute < 0) || (59 < in_minute))
+        {
+            return invalid("MinuteOfHour", "0 - 59", in_minute);
+        }
+        if ((in_second < 0) || (59 < in_second))
+        {
+            return invalid("SecondOfMinute", "0 - 59", in_second);
+        }
+        if ((2 == in_month) && (29 == in_day) && (DaysInMonth(in_year, in_month) < in_day))
+        {
+            return "Invalid date 'February 29' as '" + std::to_string(in_year) + "' is not a leap year";
+        }
+        if (DaysInMonth(in_year, in_month) < in_day)
+        {
+            std::string monthName = MONTH_NAMES[in_month - 1];
+            std::transform(monthName.begin(), monthName.end(), monthName.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            return "Invalid date '" + monthName + " " + std::to_string(in_day) + "'";
+        }
+        return std::string();
+    }
+
+    /// Why a text did not read by a date pattern.
+    struct PatternFailure
+    {
+        /// Where the reading stopped, or where text was left after it (m_isUnparsed).
+        std::size_t m_index = 0;
+        bool m_isUnparsed = false;
+        /// The fields read make no date or time: Java's words for it (FieldRangeText).
+        std::string m_range;
+    };
+
+    // Reads in_text by a Java date pattern (y M d H h m s S a and quoted text) into out_moment;
+    // false with why it did not. in_isLenient reads as Spark's parser before 3.0 did: numbers
+    // of any width (but beside another number) and text left after the pattern.
+    bool ReadByPattern(const std::string& in_text, const std::string& in_pattern, bool in_isLenient, Moment& out_moment,
+                       PatternFailure& out_failure)
+    {
+        std::size_t& out_index = out_failure.m_index;
+        bool& out_isUnparsed = out_failure.m_isUnparsed;
         int64_t year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
         bool isAfternoon = false;
         bool isTwelveHour = false;
@@ -2328,8 +2387,11 @@ namespace
                 i = (std::string::npos == close) ? in_pattern.size() : close + 1;
                 continue;
             }
+            // Leniently, a number beside another takes the pattern's width, any other one digits.
+            const bool isAbutting = (i + run < in_pattern.size()) && (nullptr != std::strchr("yMdHhmsS", in_pattern[i + run]));
             const auto number = [&](std::size_t in_min, std::size_t in_max, int64_t& out_value) {
-                return ReadNumber(in_text, at, in_min, in_max, out_value);
+                return in_isLenient ? ReadNumber(in_text, at, 1, isAbutting ? std::max(in_max, run) : 9, out_value)
+                                    : ReadNumber(in_text, at, in_min, in_max, out_value);
             };
             bool isRead = true;
             switch (letter)
@@ -2393,7 +2455,7 @@ namespace
             i += run;
         }
         out_index = at;
-        if (at < in_text.size())
+        if ((at < in_text.size()) && !in_isLenient)
         {
             out_isUnparsed = true;
             return false;
@@ -2402,10 +2464,9 @@ namespace
         {
             hour = (hour % 12) + (isAfternoon ? 12 : 0);
         }
-        if ((month < 1) || (12 < month) || (day < 1) || (DaysInMonth(year, month) < day) || (23 < hour) || (59 < minute) ||
-            (59 < second))
+        out_failure.m_range = FieldRangeText(year, month, day, hour, minute, second);
+        if (!out_failure.m_range.empty())
         {
-            out_index = 0;
             return false;
         }
         fraction.erase(fraction.find_last_not_of('0') + 1);
@@ -2417,20 +2478,31 @@ namespace
     }
 
     // to_date(text, pattern) and to_timestamp(text, pattern): NULL for a text the pattern does
-    // not read, in ANSI mode CANNOT_PARSE_TIMESTAMP.
+    // not read, in ANSI mode CANNOT_PARSE_TIMESTAMP; on 3.5 PARSE_DATETIME_BY_NEW_PARSER where
+    // the parser before 3.0 would read it.
     template <bool IS_DATE>
     void ToMomentByPattern(sqlite3_context* io_context, int, sqlite3_value** in_values)
     {
         const std::string text = TextOf(in_values[0]);
+        const std::string pattern = TextOf(in_values[1]);
         Moment moment;
-        std::size_t index = 0;
-        bool isUnparsed = false;
-        if (!ReadByPattern(text, TextOf(in_values[1]), moment, index, isUnparsed))
+        PatternFailure failure;
+        if (!ReadByPattern(text, pattern, false, moment, failure))
         {
+            // Spark 3.5 fails where its parser before 3.0 would have read the text, in every mode.
+            const auto* mode = static_cast<const EvaluationMode*>(sqlite3_user_data(io_context));
+            Moment lenient;
+            PatternFailure ignored;
+            if (mode && (SparkRelease::SPARK_3_5 == mode->m_release) && failure.m_range.empty() &&
+                ReadByPattern(text, pattern, true, lenient, ignored))
+            {
+                RaiseError(io_context, ParsedByNewParserText(mode->m_release, text));
+                return;
+            }
             if (const std::optional<SparkRelease> release = AnsiRelease(io_context))
             {
-                RaiseError(io_context, CannotParseTimestampText(*release, text, index, isUnparsed,
-                                                                IS_DATE ? "try_to_date" : "try_to_timestamp"));
+                RaiseError(io_context, CannotParseTimestampText(*release, text, failure.m_index, failure.m_isUnparsed,
+                                                                failure.m_range, IS_DATE ? "try_to_date" : "try_to_timestamp"));
                 return;
             }
             sqlite3_result_null(io_context);
@@ -2586,30 +2658,7 @@ namespace
                                                                           : sqlite3_value_int64(in_values[i]);
         }
         const int64_t year = fields[0], month = fields[1], day = fields[2];
-        std::string range;
-        if ((year < -999999999) || (999999999 < year))
-        {
-            range = "Invalid value for Year (valid values -999999999 - 999999999): " + std::to_string(year);
-        }
-        else if ((month < 1) || (12 < month))
-        {
-            range = "Invalid value for MonthOfYear (valid values 1 - 12): " + std::to_string(month);
-        }
-        else if ((day < 1) || (31 < day))
-        {
-            range = "Invalid value for DayOfMonth (valid values 1 - 28/31): " + std::to_string(day);
-        }
-        else if ((2 == month) && (29 == day) && (DaysInMonth(year, month) < day))
-        {
-            range = "Invalid date 'February 29' as '" + std::to_string(year) + "' is not a leap year";
-        }
-        else if (DaysInMonth(year, month) < day)
-        {
-            std::string monthName = MONTH_NAMES[month - 1];
-            std::transform(monthName.begin(), monthName.end(), monthName.begin(),
-                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-            range = "Invalid date '" + monthName + " " + std::to_string(day) + "'";
-        }
+        const std::string range = FieldRangeText(year, month, day);
         if (range.empty())
         {
             ResultText(io_context, DateText(DaysFromCivil(year, month, day)));
