@@ -1287,6 +1287,24 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT count_if(k) FROM c", "error 42K09", "error 42K09"},
             {"SELECT sort_array(k) FROM c", "error 42K09", "error 42K09"},
             {"SELECT corr(x) FROM c", "error 42605", "error 42605"},
+            // Over a window, a frame that slides too, and DISTINCT.
+            {"SELECT k, collect_list(k) OVER (ORDER BY k), corr(x, k) OVER (PARTITION BY g), count_if(x > 2) OVER (PARTITION "
+             "BY g) FROM c ORDER BY k",
+             "1|[1]|1|1;2|[1,2]|1|1;3|[1,2,3]|1|2;4|[1,2,3,4]|1|2;5|[1,2,3,4,5]|1|2",
+             "1|[1]|1|1;2|[1,2]|1|1;3|[1,2,3]|1|2;4|[1,2,3,4]|1|2;5|[1,2,3,4,5]|1|2"},
+            {"SELECT k, skewness(x) OVER (ORDER BY k ROWS BETWEEN 2 PRECEDING AND CURRENT ROW), approx_count_distinct(g) OVER "
+             "(ORDER BY k ROWS BETWEEN 2 PRECEDING AND 1 PRECEDING), percentile_approx(x, 0.5) OVER (ORDER BY k ROWS BETWEEN 2 "
+             "PRECEDING AND CURRENT ROW), percentile(x, 0.5) OVER (ORDER BY k ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM c "
+             "ORDER BY k",
+             "1|NULL|0|1.5|1.5;2|0|1|1.5|2;3|0.239063|1|2.5|3.25;4|0.492208|2|4|6;5|0|1|4|8",
+             "1|NULL|0|1.5|1.5;2|0|1|1.5|2;3|0.239063|1|2.5|3.25;4|0.492208|2|4|6;5|0|1|4|8"},
+            {"SELECT k, sort_array(collect_set(g) OVER (ORDER BY k ROWS BETWEEN 1 PRECEDING AND CURRENT ROW)) FROM c ORDER BY k",
+             "1|[\"a\"];2|[\"a\"];3|[\"a\",\"b\"];4|[\"b\"];5|[\"b\"]",
+             "1|[\"a\"];2|[\"a\"];3|[\"a\",\"b\"];4|[\"b\"];5|[\"b\"]"},
+            {"SELECT k, median(x) OVER (PARTITION BY g) FROM c ORDER BY k", "1|2;2|2;3|6;4|6;5|6", "1|2;2|2;3|6;4|6;5|6"},
+            {"SELECT k, median(x) OVER (PARTITION BY g ORDER BY k) FROM c", "error 42000", "error 42601"},
+            {"SELECT sort_array(collect_list(DISTINCT g)), sort_array(collect_set(DISTINCT x)) FROM c",
+             "[\"a\",\"b\"]|[1.5,2.5,4.0,8.0]", "[\"a\",\"b\"]|[1.5,2.5,4.0,8.0]"},
         };
         ExpectEachRelease(cases, {"CREATE TABLE c (k INT, g STRING, x DOUBLE, m DECIMAL(18,4), f FLOAT, s STRING)",
                                   "INSERT INTO c VALUES (1, 'a', 1.5, 12345678901234.5678, 1.5, 'a\"b'), "

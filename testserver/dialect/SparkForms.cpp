@@ -499,13 +499,16 @@ namespace
             if ((IsWord(token, "collect_list") || IsWord(token, "collect_set")) && IsPunct(in_tokens, next, '('))
             {
                 // The aggregate writes each element as Spark writes a value of the type the typing
-                // marked (empty where it is not known).
+                // marked (empty where it is not known); collect_list(DISTINCT x) collects a set.
                 const std::size_t close = MatchingClose(in_tokens, next, in_end);
-                const std::string type = MarkedType(in_tokens, next, close);
+                const std::size_t first = NextSolid(in_tokens, next + 1, in_end);
+                const bool isDistinct = (std::string::npos != close) && (first < close) && IsWord(in_tokens[first], "distinct");
+                const std::size_t open = isDistinct ? first : next;
+                const std::string type = MarkedType(in_tokens, open, close);
                 if (std::string::npos != close)
                 {
-                    io_out.Write(IsWord(token, "collect_list") ? "hs2_collect_list(" : "hs2_collect_set(");
-                    Render(in_tokens, next + 1, close, in_resolver, io_out);
+                    io_out.Write((IsWord(token, "collect_list") && !isDistinct) ? "hs2_collect_list(" : "hs2_collect_set(");
+                    Render(in_tokens, open + 1, close, in_resolver, io_out);
                     io_out.Write(", '" + type + "')");
                     i = close + 1;
                     continue;

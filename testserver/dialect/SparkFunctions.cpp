@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -2675,16 +2676,22 @@ namespace
 
     // ---- the statistics aggregates, collect_list, collect_set and sort_array ----
 
-    /// The rows an aggregate of this block gathered; its context holds a pointer to it, which
-    /// the final call frees (SQLite calls it also for a statement reset half-way).
+    /// The rows an aggregate of this block gathered, in the order they came (a window's frame
+    /// takes the first off again); its context holds a pointer to it, which the final call frees
+    /// (SQLite calls it also for a statement reset half-way).
     struct Gathered
     {
-        std::vector<double> m_x;
-        std::vector<double> m_y;
-        std::vector<std::pair<double, sqlite3_value*>> m_kept;
-        std::vector<std::string> m_texts;
+        std::deque<double> m_x;
+        std::deque<double> m_y;
+        std::deque<std::pair<double, sqlite3_value*>> m_kept;
+        std::deque<std::string> m_texts;
+        /// For each row, whether it added to the above (a NULL adds nothing).
+        std::deque<bool> m_isTaken;
         double m_percentage = 0;
-        int64_t m_count = 0;
+
+        Gathered() = default;
+        Gathered(const Gathered&) = delete;
+        Gathered& operator=(const Gathered&) = delete;
 
         ~Gathered()
         {
@@ -2705,16 +2712,73 @@ namespace
         return held ? *held : nullptr;
     }
 
-    // The gathered rows, taken from the context in the final call; empty when no row came.
-    std::unique_ptr<Gathered> TakeGathered(sqlite3_context* io_context)
+    /// Adds a row to the gathered ones; true when it took the row.
+    using Take = bool (*)(sqlite3_context*, Gathered&, int, sqlite3_value**);
+
+    /// The aggregate's result of the gathered rows.
+    using Answer = void (*)(sqlite3_context*, const Gathered&);
+
+    template <Take TAKE>
+    void GatherStep(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        if (Gathered* gathered = GatheredOf(io_context))
+        {
+            gathered->m_isTaken.push_back(TAKE(io_context, *gathered, in_count, in_values));
+        }
+    }
+
+    // A window's frame leaves its first row: what that row added goes.
+    void GatherInverse(sqlite3_context* io_context, int, sqlite3_value**)
+    {
+        Gathered* gathered = GatheredOf(io_context);
+        if (!gathered || gathered->m_isTaken.empty())
+        {
+            return;
+        }
+        const bool isTaken = gathered->m_isTaken.front();
+        gathered->m_isTaken.pop_front();
+        if (!isTaken)
+        {
+            return;
+        }
+        for (std::deque<double>* numbers : {&gathered->m_x, &gathered->m_y})
+        {
+            if (!numbers->empty())
+            {
+                numbers->pop_front();
+            }
+        }
+        if (!gathered->m_kept.empty())
+        {
+            sqlite3_value_free(gathered->m_kept.front().second);
+            gathered->m_kept.pop_front();
+        }
+        if (!gathered->m_texts.empty())
+        {
+            gathered->m_texts.pop_front();
+        }
+    }
+
+    // The result at the end of a group, which frees the gathered rows.
+    template <Answer ANSWER>
+    void GatherFinal(sqlite3_context* io_context)
     {
         auto** held = static_cast<Gathered**>(sqlite3_aggregate_context(io_context, 0));
-        std::unique_ptr<Gathered> gathered((held && *held) ? *held : new Gathered());
+        const std::unique_ptr<Gathered> gathered((held && *held) ? *held : new Gathered());
         if (held)
         {
             *held = nullptr;
         }
-        return gathered;
+        ANSWER(io_context, *gathered);
+    }
+
+    // The result over a window's frame, which keeps the rows.
+    template <Answer ANSWER>
+    void GatherValue(sqlite3_context* io_context)
+    {
+        auto** held = static_cast<Gathered**>(sqlite3_aggregate_context(io_context, 0));
+        const Gathered none;
+        ANSWER(io_context, (held && *held) ? **held : none);
     }
 
     // An aggregate's value as Spark casts it to DOUBLE: false for NULL and for a text that is no
@@ -2742,29 +2806,31 @@ namespace
     }
 
     // corr, covar_pop, covar_samp: the pairs where neither value is NULL.
-    void PairStep(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    bool TakePair(sqlite3_context* io_context, Gathered& io_gathered, int, sqlite3_value** in_values)
     {
-        Gathered* gathered = GatheredOf(io_context);
         double x = 0, y = 0;
-        if (gathered && StatisticOf(io_context, in_values[0], x) && StatisticOf(io_context, in_values[1], y))
+        if (!StatisticOf(io_context, in_values[0], x) || !StatisticOf(io_context, in_values[1], y))
         {
-            gathered->m_x.push_back(x);
-            gathered->m_y.push_back(y);
+            return false;
         }
+        io_gathered.m_x.push_back(x);
+        io_gathered.m_y.push_back(y);
+        return true;
     }
 
     // skewness and kurtosis: the values that are not NULL.
-    void ValueStep(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    bool TakeValue(sqlite3_context* io_context, Gathered& io_gathered, int, sqlite3_value** in_values)
     {
-        Gathered* gathered = GatheredOf(io_context);
         double x = 0;
-        if (gathered && StatisticOf(io_context, in_values[0], x))
+        if (!StatisticOf(io_context, in_values[0], x))
         {
-            gathered->m_x.push_back(x);
+            return false;
         }
+        io_gathered.m_x.push_back(x);
+        return true;
     }
 
-    double MeanOf(const std::vector<double>& in_values)
+    double MeanOf(const std::deque<double>& in_values)
     {
         double sum = 0;
         for (double value : in_values)
@@ -2775,7 +2841,7 @@ namespace
     }
 
     // The sum of (x - mean x)^in_xPower * (y - mean y)^in_yPower.
-    double CentralSum(const std::vector<double>& in_x, const std::vector<double>& in_y, int in_xPower, int in_yPower)
+    double CentralSum(const std::deque<double>& in_x, const std::deque<double>& in_y, int in_xPower, int in_yPower)
     {
         const double xMean = MeanOf(in_x);
         const double yMean = in_y.empty() ? 0 : MeanOf(in_y);
@@ -2798,11 +2864,10 @@ namespace
 
     // NULL without rows, and where Spark's formula divides by zero (one row, no spread).
     template <Statistic STATISTIC>
-    void StatisticFinal(sqlite3_context* io_context)
+    void StatisticAnswer(sqlite3_context* io_context, const Gathered& in_gathered)
     {
-        const std::unique_ptr<Gathered> gathered = TakeGathered(io_context);
-        const std::vector<double>& x = gathered->m_x;
-        const std::vector<double>& y = gathered->m_y;
+        const std::deque<double>& x = in_gathered.m_x;
+        const std::deque<double>& y = in_gathered.m_y;
         const double n = static_cast<double>(x.size());
         std::optional<double> result;
         if (x.empty())
@@ -2840,44 +2905,33 @@ namespace
         }
     }
 
-    // percentile(x, p[, frequency]), median(x) and percentile_approx(x, p[, accuracy]): the
-    // values with their frequencies (m_y), and for percentile_approx the values themselves.
-    template <bool IS_APPROXIMATE>
-    void PercentileStep(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    // percentile(x, p[, frequency]) and median(x): the values with their frequencies (m_y).
+    bool TakePercentile(sqlite3_context* io_context, Gathered& io_gathered, int in_count, sqlite3_value** in_values)
     {
-        Gathered* gathered = GatheredOf(io_context);
         double x = 0;
         double frequency = 1;
-        if (!gathered || !StatisticOf(io_context, in_values[0], x))
+        if (!StatisticOf(io_context, in_values[0], x) ||
+            ((2 < in_count) && !StatisticOf(io_context, in_values[2], frequency)))
         {
-            return;
+            return false;
         }
-        gathered->m_percentage = (1 < in_count) ? sqlite3_value_double(in_values[1]) : 0.5;
-        if (!IS_APPROXIMATE && (2 < in_count) && !StatisticOf(io_context, in_values[2], frequency))
-        {
-            return;
-        }
-        if (IS_APPROXIMATE)
-        {
-            gathered->m_kept.emplace_back(x, sqlite3_value_dup(in_values[0]));
-            return;
-        }
-        gathered->m_x.push_back(x);
-        gathered->m_y.push_back(std::floor(frequency));
+        io_gathered.m_percentage = (1 < in_count) ? sqlite3_value_double(in_values[1]) : 0.5;
+        io_gathered.m_x.push_back(x);
+        io_gathered.m_y.push_back(std::floor(frequency));
+        return true;
     }
 
     // Spark's exact percentile: between the values at the ranks around p * (count - 1).
-    void PercentileFinal(sqlite3_context* io_context)
+    void PercentileAnswer(sqlite3_context* io_context, const Gathered& in_gathered)
     {
-        const std::unique_ptr<Gathered> gathered = TakeGathered(io_context);
         std::vector<std::pair<double, double>> counted;
         double total = 0;
-        for (std::size_t i = 0; i < gathered->m_x.size(); ++i)
+        for (std::size_t i = 0; i < in_gathered.m_x.size(); ++i)
         {
-            if (0 < gathered->m_y[i])
+            if (0 < in_gathered.m_y[i])
             {
-                counted.emplace_back(gathered->m_x[i], gathered->m_y[i]);
-                total += gathered->m_y[i];
+                counted.emplace_back(in_gathered.m_x[i], in_gathered.m_y[i]);
+                total += in_gathered.m_y[i];
             }
         }
         if (counted.empty())
@@ -2886,7 +2940,7 @@ namespace
             return;
         }
         std::sort(counted.begin(), counted.end());
-        const double position = (total - 1) * gathered->m_percentage;
+        const double position = (total - 1) * in_gathered.m_percentage;
         const auto valueAt = [&](double in_rank) {
             double seen = 0;
             for (const std::pair<double, double>& value : counted)
@@ -2907,12 +2961,24 @@ namespace
                                                             : (higher - position) * lowerValue + (position - lower) * higherValue);
     }
 
+    // percentile_approx(x, p[, accuracy]): the values themselves, which its result keeps.
+    bool TakeApproximatePercentile(sqlite3_context* io_context, Gathered& io_gathered, int in_count, sqlite3_value** in_values)
+    {
+        double x = 0;
+        if (!StatisticOf(io_context, in_values[0], x))
+        {
+            return false;
+        }
+        io_gathered.m_percentage = (1 < in_count) ? sqlite3_value_double(in_values[1]) : 0.5;
+        io_gathered.m_kept.emplace_back(x, sqlite3_value_dup(in_values[0]));
+        return true;
+    }
+
     // Spark's approximate percentile, exact over the few rows a test holds: the value of rank
     // ceil(p * count), as it came.
-    void ApproximatePercentileFinal(sqlite3_context* io_context)
+    void ApproximatePercentileAnswer(sqlite3_context* io_context, const Gathered& in_gathered)
     {
-        const std::unique_ptr<Gathered> gathered = TakeGathered(io_context);
-        std::vector<std::pair<double, sqlite3_value*>>& kept = gathered->m_kept;
+        std::vector<std::pair<double, sqlite3_value*>> kept(in_gathered.m_kept.begin(), in_gathered.m_kept.end());
         if (kept.empty())
         {
             sqlite3_result_null(io_context);
@@ -2922,45 +2988,47 @@ namespace
                                                       const std::pair<double, sqlite3_value*>& in_b) {
             return in_a.first < in_b.first;
         });
-        const double rank = std::ceil(gathered->m_percentage * static_cast<double>(kept.size()));
+        const double rank = std::ceil(in_gathered.m_percentage * static_cast<double>(kept.size()));
         const std::size_t at = (rank < 1) ? 0 : std::min(kept.size(), static_cast<std::size_t>(rank)) - 1;
         sqlite3_result_value(io_context, kept[at].second);
     }
 
-    // approx_count_distinct(x[, relative error]): the distinct values that are not NULL, counted
-    // exactly.
-    void DistinctStep(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    // approx_count_distinct(x[, relative error]): the values that are not NULL, whose distinct
+    // ones it counts exactly.
+    bool TakeDistinct(sqlite3_context*, Gathered& io_gathered, int, sqlite3_value** in_values)
     {
-        Gathered* gathered = GatheredOf(io_context);
-        if (gathered && (SQLITE_NULL != sqlite3_value_type(in_values[0])))
+        const int type = sqlite3_value_type(in_values[0]);
+        if (SQLITE_NULL == type)
         {
-            const bool isText = (SQLITE_TEXT == sqlite3_value_type(in_values[0])) || (SQLITE_BLOB == sqlite3_value_type(in_values[0]));
-            gathered->m_texts.push_back((isText ? "t" : "n") +
-                                        (isText ? BytesOf(in_values[0]) : JavaDoubleText(sqlite3_value_double(in_values[0]))));
+            return false;
         }
+        const bool isText = (SQLITE_TEXT == type) || (SQLITE_BLOB == type);
+        io_gathered.m_texts.push_back((isText ? "t" : "n") +
+                                      (isText ? BytesOf(in_values[0]) : JavaDoubleText(sqlite3_value_double(in_values[0]))));
+        return true;
     }
 
-    void DistinctFinal(sqlite3_context* io_context)
+    void DistinctAnswer(sqlite3_context* io_context, const Gathered& in_gathered)
     {
-        const std::unique_ptr<Gathered> gathered = TakeGathered(io_context);
-        std::sort(gathered->m_texts.begin(), gathered->m_texts.end());
-        sqlite3_result_int64(io_context, static_cast<int64_t>(std::unique(gathered->m_texts.begin(), gathered->m_texts.end()) -
-                                                              gathered->m_texts.begin()));
+        std::vector<std::string> texts(in_gathered.m_texts.begin(), in_gathered.m_texts.end());
+        std::sort(texts.begin(), texts.end());
+        sqlite3_result_int64(io_context, static_cast<int64_t>(std::unique(texts.begin(), texts.end()) - texts.begin()));
     }
 
     // count_if(condition): the rows where it holds.
-    void CountIfStep(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    bool TakeHolding(sqlite3_context*, Gathered& io_gathered, int, sqlite3_value** in_values)
     {
-        Gathered* gathered = GatheredOf(io_context);
-        if (gathered && (SQLITE_NULL != sqlite3_value_type(in_values[0])) && (0 != sqlite3_value_double(in_values[0])))
+        if ((SQLITE_NULL == sqlite3_value_type(in_values[0])) || (0 == sqlite3_value_double(in_values[0])))
         {
-            ++gathered->m_count;
+            return false;
         }
+        io_gathered.m_x.push_back(1);
+        return true;
     }
 
-    void CountIfFinal(sqlite3_context* io_context)
+    void CountAnswer(sqlite3_context* io_context, const Gathered& in_gathered)
     {
-        sqlite3_result_int64(io_context, TakeGathered(io_context)->m_count);
+        sqlite3_result_int64(io_context, static_cast<int64_t>(in_gathered.m_x.size()));
     }
 
     // An array's element as Spark writes it in the array's text, by Spark's name of its type
@@ -2980,20 +3048,15 @@ namespace
     }
 
     // hs2_collect_list(x, type) and hs2_collect_set(x, type), which collect_list and
-    // collect_set become: the values that are not NULL, as the text of Spark's array.
-    template <bool IS_SET>
-    void CollectStep(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    // collect_set become: the values that are not NULL, as Spark writes them in an array.
+    bool TakeElement(sqlite3_context*, Gathered& io_gathered, int, sqlite3_value** in_values)
     {
-        Gathered* gathered = GatheredOf(io_context);
-        if (!gathered || (SQLITE_NULL == sqlite3_value_type(in_values[0])))
+        if (SQLITE_NULL == sqlite3_value_type(in_values[0]))
         {
-            return;
+            return false;
         }
-        const std::string element = ElementText(in_values[0], TextOf(in_values[1]));
-        if (!IS_SET || (std::find(gathered->m_texts.begin(), gathered->m_texts.end(), element) == gathered->m_texts.end()))
-        {
-            gathered->m_texts.push_back(element);
-        }
+        io_gathered.m_texts.push_back(ElementText(in_values[0], TextOf(in_values[1])));
+        return true;
     }
 
     std::string ArrayText(const std::vector<std::string>& in_elements)
@@ -3006,9 +3069,19 @@ namespace
         return text + "]";
     }
 
-    void CollectFinal(sqlite3_context* io_context)
+    // The array's text; a set keeps the first of equal values.
+    template <bool IS_SET>
+    void CollectAnswer(sqlite3_context* io_context, const Gathered& in_gathered)
     {
-        ResultText(io_context, ArrayText(TakeGathered(io_context)->m_texts));
+        std::vector<std::string> elements;
+        for (const std::string& element : in_gathered.m_texts)
+        {
+            if (!IS_SET || (std::find(elements.begin(), elements.end(), element) == elements.end()))
+            {
+                elements.push_back(element);
+            }
+        }
+        ResultText(io_context, ArrayText(elements));
     }
 
     // The elements of an array's text: quoted texts (a quote ends one before "," and a quote, or
@@ -3182,33 +3255,41 @@ namespace
         {"sort_array", 2, &NullSafe<SortArray>, true},
     };
 
-    /// An aggregate that gathers its rows (Gathered) and reads them at the end.
+    /// An aggregate that gathers its rows (Gathered) and reads them at the end, or over each
+    /// frame of a window.
     struct GatheringAggregate
     {
         const char* m_name;
         int m_arguments;
         Body m_step;
         void (*m_final)(sqlite3_context*);
+        void (*m_value)(sqlite3_context*);
     };
+
+    template <Take TAKE, Answer ANSWER>
+    constexpr GatheringAggregate Gathering(const char* in_name, int in_arguments)
+    {
+        return GatheringAggregate{in_name, in_arguments, &GatherStep<TAKE>, &GatherFinal<ANSWER>, &GatherValue<ANSWER>};
+    }
 
     // collect_list and collect_set are called as hs2_collect_list(x, type) and
     // hs2_collect_set(x, type), with the type the typing marked.
     const GatheringAggregate GATHERING_AGGREGATES[] = {
-        {"corr", 2, &PairStep, &StatisticFinal<Statistic::CORR>},
-        {"covar_pop", 2, &PairStep, &StatisticFinal<Statistic::COVAR_POP>},
-        {"covar_samp", 2, &PairStep, &StatisticFinal<Statistic::COVAR_SAMP>},
-        {"skewness", 1, &ValueStep, &StatisticFinal<Statistic::SKEWNESS>},
-        {"kurtosis", 1, &ValueStep, &StatisticFinal<Statistic::KURTOSIS>},
-        {"percentile", 2, &PercentileStep<false>, &PercentileFinal},
-        {"percentile", 3, &PercentileStep<false>, &PercentileFinal},
-        {"median", 1, &PercentileStep<false>, &PercentileFinal},
-        {"percentile_approx", 2, &PercentileStep<true>, &ApproximatePercentileFinal},
-        {"percentile_approx", 3, &PercentileStep<true>, &ApproximatePercentileFinal},
-        {"approx_count_distinct", 1, &DistinctStep, &DistinctFinal},
-        {"approx_count_distinct", 2, &DistinctStep, &DistinctFinal},
-        {"count_if", 1, &CountIfStep, &CountIfFinal},
-        {"hs2_collect_list", 2, &CollectStep<false>, &CollectFinal},
-        {"hs2_collect_set", 2, &CollectStep<true>, &CollectFinal},
+        Gathering<&TakePair, &StatisticAnswer<Statistic::CORR>>("corr", 2),
+        Gathering<&TakePair, &StatisticAnswer<Statistic::COVAR_POP>>("covar_pop", 2),
+        Gathering<&TakePair, &StatisticAnswer<Statistic::COVAR_SAMP>>("covar_samp", 2),
+        Gathering<&TakeValue, &StatisticAnswer<Statistic::SKEWNESS>>("skewness", 1),
+        Gathering<&TakeValue, &StatisticAnswer<Statistic::KURTOSIS>>("kurtosis", 1),
+        Gathering<&TakePercentile, &PercentileAnswer>("percentile", 2),
+        Gathering<&TakePercentile, &PercentileAnswer>("percentile", 3),
+        Gathering<&TakePercentile, &PercentileAnswer>("median", 1),
+        Gathering<&TakeApproximatePercentile, &ApproximatePercentileAnswer>("percentile_approx", 2),
+        Gathering<&TakeApproximatePercentile, &ApproximatePercentileAnswer>("percentile_approx", 3),
+        Gathering<&TakeDistinct, &DistinctAnswer>("approx_count_distinct", 1),
+        Gathering<&TakeDistinct, &DistinctAnswer>("approx_count_distinct", 2),
+        Gathering<&TakeHolding, &CountAnswer>("count_if", 1),
+        Gathering<&TakeElement, &CollectAnswer<false>>("hs2_collect_list", 2),
+        Gathering<&TakeElement, &CollectAnswer<true>>("hs2_collect_set", 2),
     };
 }
 }
@@ -3234,8 +3315,8 @@ namespace
         }
         for (const SparkFunctionBodies::GatheringAggregate& a : SparkFunctionBodies::GATHERING_AGGREGATES)
         {
-            sqlite3_create_function(io_db, a.m_name, a.m_arguments, SQLITE_UTF8, const_cast<EvaluationMode*>(in_mode), nullptr,
-                                    a.m_step, a.m_final);
+            sqlite3_create_window_function(io_db, a.m_name, a.m_arguments, SQLITE_UTF8, const_cast<EvaluationMode*>(in_mode),
+                                           a.m_step, a.m_final, a.m_value, &SparkFunctionBodies::GatherInverse, nullptr);
         }
         // Spark 4's dayname and monthname; 3.5 has neither.
         if (in_mode && (SparkRelease::SPARK_4_3 == in_mode->m_release))

@@ -1636,6 +1636,7 @@ namespace
             if (IsWordAt("over"))
             {
                 Advance();
+                RefuseMedianWindow(in_name, in_open, close);
                 if (IsPunctAt('('))
                 {
                     SkipGroup();
@@ -1769,6 +1770,27 @@ namespace
                                UnexpectedInputTypeText(Release(), call, 1, type, type,
                                                        SparkText(in_spans[0].first, in_spans[0].second), TypeText(argument)));
             }
+        }
+
+        // median over a window (whose "(" is at m_at) that orders its rows or sets a frame.
+        void RefuseMedianWindow(const std::string& in_name, std::size_t in_open, std::size_t in_close) const
+        {
+            if (!m_isRefusing || m_isFailed || ("median" != in_name) || !IsPunctAt('('))
+            {
+                return;
+            }
+            const std::size_t windowClose = MatchingClose(m_tokens, m_at, m_end);
+            if ((std::string::npos == windowClose) || !(HasWordWithin(m_at + 1, windowClose, "order") ||
+                                                        HasWordWithin(m_at + 1, windowClose, "rows") ||
+                                                        HasWordWithin(m_at + 1, windowClose, "range")))
+            {
+                return;
+            }
+            const bool is4 = SparkRelease::SPARK_4_3 == Release();
+            throw SqlError(is4 ? "42601" : "42000", 0,
+                           "[INVALID_WINDOW_SPEC_FOR_AGGREGATION_FUNC] Cannot specify ORDER BY or a window frame for \"" +
+                               SparkText(PreviousSolid(m_tokens, in_open - 1), in_close + 1) + "\"." +
+                               (is4 ? " SQLSTATE: 42601" : ""));
         }
 
         // In the collecting pass, the argument of collect_list or collect_set whose type is known
