@@ -1278,4 +1278,182 @@ namespace TestServerTranslationFormsTestScope
             << text;
     }
 
+    // The statistics aggregates, collect_list, collect_set and sort_array, over values, NULLs, one
+    // row and no row, and what Spark refuses of their arguments, as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, StatisticsAndArraysAnswerAsSparkDoes)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT corr(x, k), covar_pop(x, k), covar_samp(x, k) FROM c", "0.948683|2.625|3.5", "0.948683|2.625|3.5"},
+            {"SELECT skewness(x), kurtosis(x), approx_count_distinct(g), count_if(x > 2) FROM c", "0.742153|-1|2|3",
+             "0.742153|-1|2|3"},
+            {"SELECT percentile(x, 0.5), median(x), percentile_approx(x, 0.5), percentile(k, 0.6), percentile(k, 0.5, k), "
+             "percentile_approx(k, 0.25), percentile_approx(m, 0.5) FROM c",
+             "3.25|3.25|2.5|3.4|4|2|0.0001", "3.25|3.25|2.5|3.4|4|2|0.0001"},
+            // One row: the sample statistics and corr divide by zero.
+            {"SELECT corr(x, k), covar_pop(x, k), covar_samp(x, k), skewness(x), kurtosis(x), median(x) FROM c WHERE k = 1",
+             "NULL|0|NULL|NULL|NULL|1.5", "NULL|0|NULL|NULL|NULL|1.5"},
+            {"SELECT corr(x, k), skewness(x), percentile(x, 0.5), approx_count_distinct(x), count_if(x > 2), collect_list(x), "
+             "collect_set(g) FROM c WHERE k > 9",
+             "NULL|NULL|NULL|0|0|[]|[]", "NULL|NULL|NULL|0|0|[]|[]"},
+            {"SELECT corr(x, 1), skewness(1.0), kurtosis(2), covar_pop(k, k) FROM c", "NULL|NULL|NULL|2", "NULL|NULL|NULL|2"},
+            {"SELECT g, sort_array(collect_list(k)), sort_array(collect_set(g)), collect_list(x) FROM c GROUP BY g ORDER BY g",
+             "a|[1,2]|[\"a\"]|[1.5,2.5];b|[3,4,5]|[\"b\"]|[4.0,8.0]", "a|[1,2]|[\"a\"]|[1.5,2.5];b|[3,4,5]|[\"b\"]|[4.0,8.0]"},
+            {"SELECT sort_array(collect_list(m)), sort_array(collect_list(f), false), sort_array(collect_set(s), false) FROM c",
+             "[-1.2500,0.0001,100.0000,12345678901234.5678]|[4.25,2.0,1.5,-0.5]|[\"c,d\",\"a\"b\",\"\"]",
+             "[-1.2500,0.0001,100.0000,12345678901234.5678]|[4.25,2.0,1.5,-0.5]|[\"c,d\",\"a\"b\",\"\"]"},
+            // A text that is no number is NULL, in ANSI mode (4.3's default) an invalid cast.
+            {"SELECT percentile_approx(g, 0.5) FROM c", "NULL", "error 22018"},
+            {"SELECT skewness(g), corr(g, k) FROM c", "NULL|NULL", "error 22018"},
+            {"SELECT percentile(k, 1.5) FROM c", "error 42K09", "error 42K09"},
+            {"SELECT percentile_approx(k, -0.1) FROM c", "error 42K09", "error 42K09"},
+            {"SELECT percentile(k, NULL) FROM c", "error 42K09", "error 42K09"},
+            {"SELECT percentile(k, k) FROM c", "error 42K09", "error 42K09"},
+            {"SELECT count_if(k) FROM c", "error 42K09", "error 42K09"},
+            {"SELECT sort_array(k) FROM c", "error 42K09", "error 42K09"},
+            {"SELECT corr(x) FROM c", "error 42605", "error 42605"},
+            // Over a window, a frame that slides too, and DISTINCT.
+            {"SELECT k, collect_list(k) OVER (ORDER BY k), corr(x, k) OVER (PARTITION BY g), count_if(x > 2) OVER (PARTITION "
+             "BY g) FROM c ORDER BY k",
+             "1|[1]|1|1;2|[1,2]|1|1;3|[1,2,3]|1|2;4|[1,2,3,4]|1|2;5|[1,2,3,4,5]|1|2",
+             "1|[1]|1|1;2|[1,2]|1|1;3|[1,2,3]|1|2;4|[1,2,3,4]|1|2;5|[1,2,3,4,5]|1|2"},
+            {"SELECT k, skewness(x) OVER (ORDER BY k ROWS BETWEEN 2 PRECEDING AND CURRENT ROW), approx_count_distinct(g) OVER "
+             "(ORDER BY k ROWS BETWEEN 2 PRECEDING AND 1 PRECEDING), percentile_approx(x, 0.5) OVER (ORDER BY k ROWS BETWEEN 2 "
+             "PRECEDING AND CURRENT ROW), percentile(x, 0.5) OVER (ORDER BY k ROWS BETWEEN 1 PRECEDING AND CURRENT ROW) FROM c "
+             "ORDER BY k",
+             "1|NULL|0|1.5|1.5;2|0|1|1.5|2;3|0.239063|1|2.5|3.25;4|0.492208|2|4|6;5|0|1|4|8",
+             "1|NULL|0|1.5|1.5;2|0|1|1.5|2;3|0.239063|1|2.5|3.25;4|0.492208|2|4|6;5|0|1|4|8"},
+            {"SELECT k, sort_array(collect_set(g) OVER (ORDER BY k ROWS BETWEEN 1 PRECEDING AND CURRENT ROW)) FROM c ORDER BY k",
+             "1|[\"a\"];2|[\"a\"];3|[\"a\",\"b\"];4|[\"b\"];5|[\"b\"]",
+             "1|[\"a\"];2|[\"a\"];3|[\"a\",\"b\"];4|[\"b\"];5|[\"b\"]"},
+            {"SELECT k, median(x) OVER (PARTITION BY g) FROM c ORDER BY k", "1|2;2|2;3|6;4|6;5|6", "1|2;2|2;3|6;4|6;5|6"},
+            {"SELECT k, median(x) OVER (PARTITION BY g ORDER BY k) FROM c", "error 42000", "error 42601"},
+            {"SELECT sort_array(collect_list(DISTINCT g)), sort_array(collect_set(DISTINCT x)) FROM c",
+             "[\"a\",\"b\"]|[1.5,2.5,4.0,8.0]", "[\"a\",\"b\"]|[1.5,2.5,4.0,8.0]"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE c (k INT, g STRING, x DOUBLE, m DECIMAL(18,4), f FLOAT, s STRING)",
+                                  "INSERT INTO c VALUES (1, 'a', 1.5, 12345678901234.5678, 1.5, 'a\"b'), "
+                                  "(2, 'a', 2.5, -1.25, 2.0, 'c,d'), (3, 'b', 4.0, 0.0001, -0.5, ''), "
+                                  "(4, 'b', 8.0, NULL, NULL, NULL), (5, 'b', NULL, 100.0, 4.25, 'c,d')"});
+        std::string text;
+        Start(SparkRelease::SPARK_4_3);
+        m_connection->Run(m_session, "CREATE TABLE c (k INT)");
+        Answer("SELECT percentile(k, 1.5) FROM c", &text);
+        EXPECT_NE(std::string::npos, text.find("[DATATYPE_MISMATCH.VALUE_OUT_OF_RANGE] Cannot resolve \"percentile(k, 1.5, 1)\" "
+                                               "due to data type mismatch: The percentage must be between [0.0, 1.0] (current "
+                                               "value = 1.5D). SQLSTATE: 42K09"))
+            << text;
+        Answer("SELECT count_if(k) FROM c", &text);
+        EXPECT_NE(std::string::npos, text.find("Cannot resolve \"count_if(k)\" due to data type mismatch: The first parameter "
+                                               "requires the \"BOOLEAN\" type, however \"k\" has the type \"INT\". SQLSTATE: "
+                                               "42K09"))
+            << text;
+        // Each column's type and name as Spark gives them.
+        const hs2::TExecuteStatementResp reply = m_connection->Execute(
+            m_session, "SELECT percentile(k, 0.5), median(k), percentile_approx(k, 0.5), approx_count_distinct(k), "
+                       "count_if(k > 1), collect_list(k), sort_array(collect_set(k)), kurtosis(k) FROM c");
+        hs2::TGetResultSetMetadataReq request;
+        request.operationHandle = reply.operationHandle;
+        hs2::TGetResultSetMetadataResp metadata;
+        (*m_connection)->GetResultSetMetadata(metadata, request);
+        const std::pair<const char*, hs2::TTypeId::type> columns[] = {
+            {"percentile(k, 0.5, 1)", hs2::TTypeId::DOUBLE_TYPE},
+            {"median(k)", hs2::TTypeId::DOUBLE_TYPE},
+            {"percentile_approx(k, 0.5, 10000)", hs2::TTypeId::INT_TYPE},
+            {"approx_count_distinct(k)", hs2::TTypeId::BIGINT_TYPE},
+            {"count_if((k > 1))", hs2::TTypeId::BIGINT_TYPE},
+            {"collect_list(k)", hs2::TTypeId::ARRAY_TYPE},
+            {"sort_array(collect_set(k), true)", hs2::TTypeId::ARRAY_TYPE},
+            {"kurtosis(k)", hs2::TTypeId::DOUBLE_TYPE},
+        };
+        ASSERT_EQ(std::size(columns), metadata.schema.columns.size());
+        for (std::size_t i = 0; i < std::size(columns); ++i)
+        {
+            EXPECT_EQ(columns[i].first, metadata.schema.columns[i].columnName);
+            const hs2::TTypeEntry& entry = metadata.schema.columns[i].typeDesc.types[0];
+            EXPECT_EQ(columns[i].second, entry.__isset.arrayEntry ? hs2::TTypeId::ARRAY_TYPE : entry.primitiveEntry.type)
+                << columns[i].first;
+        }
+    }
+
+    // to_date and to_timestamp (with and without a pattern), date_trunc, next_day and make_date;
+    // what makes no date is NULL, in ANSI mode (4.3's default) each function's error, as Spark
+    // 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, DateFunctionsAnswerAsSparkDoes)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT to_date('2024-02-10 13:14:15'), to_date('10/02/2024', 'dd/MM/yyyy'), to_date('10.02.24', 'dd.MM.yy'), "
+             "to_date(ts), to_date(NULL) FROM cd",
+             "2024-02-10|2024-02-10|2024-02-10|2024-02-10|NULL", "2024-02-10|2024-02-10|2024-02-10|2024-02-10|NULL"},
+            {"SELECT to_timestamp('10/02/2024 01:02', 'dd/MM/yyyy HH:mm'), to_timestamp(d), typeof(to_timestamp('2024-02-10')) "
+             "FROM cd",
+             "2024-02-10 01:02:00|2024-02-10 00:00:00|timestamp", "2024-02-10 01:02:00|2024-02-10 00:00:00|timestamp"},
+            {"SELECT to_date('bad')", "NULL", "error 22018"},
+            {"SELECT to_date(20240210)", "NULL", "error 22018"},
+            {"SELECT to_date('x', 'dd/MM/yyyy')", "NULL", "error 22007"},
+            {"SELECT to_date('Feb 10 2024', 'MMM dd yyyy'), to_date('10 February 2024', 'dd MMMM yyyy'), "
+             "to_timestamp('02/10/2024 01:02 PM', 'MM/dd/yyyy hh:mm a')",
+             "2024-02-10|2024-02-10|2024-02-10 13:02:00", "2024-02-10|2024-02-10|2024-02-10 13:02:00"},
+            {"SELECT to_date('2024-13-01', 'yyyy-MM-dd')", "NULL", "error 22007"},
+            // Where its parser before 3.0 would read the text, 3.5 fails in every mode.
+            {"SELECT to_date('2024-02-10', 'yyyy-MM')", "error 42K0B", "error 22007"},
+            {"SELECT to_date('24-02-10', 'yyyy-MM-dd')", "error 42K0B", "error 22007"},
+            {"SELECT date_trunc('QUARTER', ts), date_trunc('WEEK', ts), date_trunc('HOUR', ts), date_trunc('month', d), "
+             "date_trunc('yy', ts), date_trunc('bad', ts), typeof(date_trunc('DAY', d)) FROM cd",
+             "2024-01-01 00:00:00|2024-02-05 00:00:00|2024-02-10 13:00:00|2024-02-01 00:00:00|2024-01-01 00:00:00|NULL|timestamp",
+             "2024-01-01 00:00:00|2024-02-05 00:00:00|2024-02-10 13:00:00|2024-02-01 00:00:00|2024-01-01 00:00:00|NULL|timestamp"},
+            {"SELECT date_trunc('YEAR', 'bad')", "NULL", "error 22018"},
+            {"SELECT next_day(d, 'monday'), next_day(d, 'TU'), next_day(d, 'sat'), next_day(ts, 'WED'), next_day(d, NULL) FROM cd",
+             "2024-02-12|2024-02-13|2024-02-17|2024-02-14|NULL", "2024-02-12|2024-02-13|2024-02-17|2024-02-14|NULL"},
+            {"SELECT next_day(d, 'xx') FROM cd", "NULL", "error 22009"},
+            {"SELECT make_date(2024, 2, 29), make_date('2024', '2', '3'), make_date(NULL, 1, 1), typeof(make_date(1, 1, 1))",
+             "2024-02-29|2024-02-03|NULL|date", "2024-02-29|2024-02-03|NULL|date"},
+            {"SELECT make_date(2023, 2, 29)", "NULL", "error 22023"},
+            {"SELECT make_date(2024, 13, 1)", "NULL", "error 22023"},
+            {"SELECT make_date(2024, 1)", "error 42605", "error 42605"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE cd (d DATE, ts TIMESTAMP)",
+                                  "INSERT INTO cd VALUES (DATE '2024-02-10', TIMESTAMP '2024-02-10 13:14:15')"});
+        std::string text;
+        Answer("SELECT make_date(2023, 2, 29)", &text);
+        EXPECT_NE(std::string::npos, text.find("[DATETIME_FIELD_OUT_OF_BOUNDS.WITHOUT_SUGGESTION] Invalid date 'February 29' as "
+                                               "'2023' is not a leap year.  SQLSTATE: 22023"))
+            << text;
+        Answer("SELECT to_date('x', 'dd/MM/yyyy')", &text);
+        EXPECT_NE(std::string::npos, text.find("[CANNOT_PARSE_TIMESTAMP] Text 'x' could not be parsed at index 0. Use "
+                                               "`try_to_date` to tolerate invalid input string and return NULL instead. "
+                                               "SQLSTATE: 22007"))
+            << text;
+        Answer("SELECT next_day(d, 'xx') FROM cd", &text);
+        EXPECT_NE(std::string::npos, text.find("[ILLEGAL_DAY_OF_WEEK] Illegal input for day of week: xx. SQLSTATE: 22009"))
+            << text;
+        Answer("SELECT to_date('2024-02-30', 'yyyy-MM-dd')", &text);
+        EXPECT_NE(std::string::npos, text.find("Text '2024-02-30' could not be parsed: Invalid date 'FEBRUARY 30'. Use "
+                                               "`try_to_date`"))
+            << text;
+        // 3.5 in ANSI mode: next_day's and make_date's errors have no class of their own, nor a SQLSTATE.
+        Start(SparkRelease::SPARK_3_5);
+        m_connection->Run(m_session, "SET spark.sql.ansi.enabled=true");
+        const struct
+        {
+            const char* m_sql;
+            const char* m_answer;
+            const char* m_text;
+        } ansi[] = {
+            {"SELECT next_day(DATE '2024-02-10', 'xx')", "error ",
+             "org.apache.spark.SparkIllegalArgumentException: Illegal input for day of week: xx. If necessary set "
+             "\"spark.sql.ansi.enabled\" to false to bypass this error."},
+            {"SELECT make_date(2024, 4, 31)", "error ",
+             "org.apache.spark.SparkDateTimeException: Invalid date 'APRIL 31'. If necessary set \"spark.sql.ansi.enabled\" "
+             "to false to bypass this error."},
+            {"SELECT to_date('2023-02-29', 'yyyy-MM-dd')", "error 22007",
+             "[CANNOT_PARSE_TIMESTAMP] Text '2023-02-29' could not be parsed: Invalid date 'February 29' as '2023' is not a "
+             "leap year. If necessary set \"spark.sql.ansi.enabled\" to \"false\" to bypass this error."},
+        };
+        for (const auto& c : ansi)
+        {
+            SCOPED_TRACE(c.m_sql);
+            EXPECT_EQ(c.m_answer, Answer(c.m_sql, &text));
+            EXPECT_NE(std::string::npos, text.find(c.m_text)) << text;
+        }
+    }
 }

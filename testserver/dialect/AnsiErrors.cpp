@@ -24,6 +24,12 @@ namespace
         {"NUMERIC_VALUE_OUT_OF_RANGE", "22003"}, {"NUMERIC_VALUE_OUT_OF_RANGE.WITH_SUGGESTION", "22003"},
         {"DIVIDE_BY_ZERO", "22012"},             {"REMAINDER_BY_ZERO", "22012"},
         {"CAST_INVALID_INPUT", "22018"},         {"INVALID_INTERVAL_WITH_MICROSECONDS_ADDITION", "22006"},
+        // The date functions' errors.
+        {"CANNOT_PARSE_TIMESTAMP", "22007"},     {"ILLEGAL_DAY_OF_WEEK", "22009"},
+        {"DATETIME_FIELD_OUT_OF_BOUNDS.WITHOUT_SUGGESTION", "22023"},
+        {"INCONSISTENT_BEHAVIOR_CROSS_VERSION.PARSE_DATETIME_BY_NEW_PARSER", "42K0B"},
+        // 3.5's errors of no class of their own, which carry no SQLSTATE.
+        {"_LEGACY_ERROR_TEMP_2000", ""},
     };
 
     const char* StateOf(const std::string& in_class)
@@ -127,6 +133,51 @@ std::string DateIntervalMicrosecondsText(SparkRelease in_release)
     return Thrown(in_release, "INVALID_INTERVAL_WITH_MICROSECONDS_ADDITION", "SparkIllegalArgumentException",
                   "Cannot add an interval to a date because its microseconds part is not 0. To resolve this, cast the "
                   "input date to a timestamp, which supports the addition of intervals with non-zero microseconds.");
+}
+
+std::string CannotParseTimestampText(SparkRelease in_release, const std::string& in_text, std::size_t in_index,
+                                     bool in_isUnparsed, const std::string& in_range, const std::string& in_tryFunction)
+{
+    const std::string what = "Text '" + in_text + "' could not be parsed" +
+        (!in_range.empty() ? ": " + in_range
+                           : (in_isUnparsed ? ", unparsed text found" : "") + std::string(" at index ") + std::to_string(in_index)) +
+        ".";
+    return Thrown(in_release, "CANNOT_PARSE_TIMESTAMP", "SparkDateTimeException",
+                  what + (Is4(in_release) ? " Use `" + in_tryFunction +
+                                                "` to tolerate invalid input string and return NULL instead."
+                                          : BYPASS));
+}
+
+std::string ParsedByNewParserText(SparkRelease in_release, const std::string& in_text)
+{
+    return Thrown(in_release, "INCONSISTENT_BEHAVIOR_CROSS_VERSION.PARSE_DATETIME_BY_NEW_PARSER", "SparkUpgradeException",
+                  "You may get a different result due to the upgrading to Spark >= 3.0:\nFail to parse '" + in_text +
+                      "' in the new parser. You can set \"spark.sql.legacy.timeParserPolicy\" to \"LEGACY\" to restore the "
+                      "behavior before Spark 3.0, or set to \"CORRECTED\" and treat it as an invalid datetime string.");
+}
+
+namespace
+{
+    // 3.5's form of an error without a class of its own: the exception and the text alone.
+    std::string Legacy(const std::string& in_exception, const std::string& in_text)
+    {
+        return RUNNING_QUERY + "_LEGACY_ERROR_TEMP_2000] org.apache.spark." + in_exception + ": " + in_text +
+            ". If necessary set \"spark.sql.ansi.enabled\" to false to bypass this error.";
+    }
+}
+
+std::string IllegalDayOfWeekText(SparkRelease in_release, const std::string& in_day)
+{
+    const std::string text = "Illegal input for day of week: " + in_day;
+    return Is4(in_release) ? Thrown(in_release, "ILLEGAL_DAY_OF_WEEK", "SparkIllegalArgumentException", text + ".")
+                           : Legacy("SparkIllegalArgumentException", text);
+}
+
+std::string DatetimeFieldOutOfBoundsText(SparkRelease in_release, const std::string& in_range)
+{
+    return Is4(in_release)
+               ? Thrown(in_release, "DATETIME_FIELD_OUT_OF_BOUNDS.WITHOUT_SUGGESTION", "SparkDateTimeException", in_range + ". ")
+               : Legacy("SparkDateTimeException", in_range);
 }
 
 const char* const TIMESTAMP_REQUIRED = "\"(TIMESTAMP OR TIMESTAMP WITHOUT TIME ZONE)\"";

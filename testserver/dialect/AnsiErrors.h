@@ -59,6 +59,24 @@ namespace TestServer
     /// A DATE plus an interval whose hours, minutes or seconds are not 0.
     std::string DateIntervalMicrosecondsText(SparkRelease in_release);
 
+    /// A text that a date function's pattern does not read: where it stops (in_index), or, with
+    /// in_isUnparsed, where text is left after the pattern; or, where in_range is not empty,
+    /// fields that make no date in Java's words. in_tryFunction names the tolerant form Spark 4
+    /// suggests ("try_to_date").
+    std::string CannotParseTimestampText(SparkRelease in_release, const std::string& in_text, std::size_t in_index,
+                                         bool in_isUnparsed, const std::string& in_range, const std::string& in_tryFunction);
+
+    /// A text that Spark 3.5's pattern does not read where its parser before 3.0 would have
+    /// (42K0B), in every mode.
+    std::string ParsedByNewParserText(SparkRelease in_release, const std::string& in_text);
+
+    /// next_day's day that names no day of the week (3.5: an error without a class or SQLSTATE).
+    std::string IllegalDayOfWeekText(SparkRelease in_release, const std::string& in_day);
+
+    /// A date of fields out of their range, in Java's words ("Invalid value for MonthOfYear (valid
+    /// values 1 - 12): 13"); 3.5: an error without a class or SQLSTATE.
+    std::string DatetimeFieldOutOfBoundsText(SparkRelease in_release, const std::string& in_range);
+
     /// Parameter in_parameter (1 or 2) of in_expression, in_operand of type in_typeName, is not of
     /// the type Spark requires there: in_required as 3.5 writes it, in_required4 as 4.x does.
     std::string UnexpectedInputTypeText(SparkRelease in_release, const std::string& in_expression, int in_parameter,

@@ -194,6 +194,10 @@ namespace ExpressionNaming
         {"split", 2, "-1"},
         {"substr", 2, "2147483647"},
         {"substring", 2, "2147483647"},
+        // The aggregates' and sort_array's.
+        {"percentile", 2, "1"},
+        {"percentile_approx", 2, "10000"},
+        {"sort_array", 1, "true"},
     };
 }
 using ExpressionNaming::FIXED_NAMES;

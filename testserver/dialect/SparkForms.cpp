@@ -144,6 +144,22 @@ namespace
         return out;
     }
 
+    // The Spark type the typing marked the argument of the call whose brackets are in_open and
+    // in_close with (SparkOperands::TYPE_OF); empty without a mark.
+    std::string MarkedType(const std::vector<Token>& in_tokens, std::size_t in_open, std::size_t in_close)
+    {
+        std::string type;
+        for (std::size_t k = in_open + 1; (std::string::npos != in_close) && (k < in_close) && (Kind::SPACE == in_tokens[k].m_kind);
+             ++k)
+        {
+            const std::string& text = in_tokens[k].m_text;
+            type = (0 == text.rfind(SparkOperands::TYPE_OF, 0))
+                       ? text.substr(std::strlen(SparkOperands::TYPE_OF), text.size() - std::strlen(SparkOperands::TYPE_OF) - 2)
+                       : type;
+        }
+        return type;
+    }
+
     bool IsNamePart(const std::vector<Token>& in_tokens, std::size_t in_index, std::size_t in_end)
     {
         return (in_index < in_end) && ((Kind::WORD == in_tokens[in_index].m_kind) || (Kind::NAME == in_tokens[in_index].m_kind));
@@ -480,21 +496,30 @@ namespace
                     continue;
                 }
             }
+            if ((IsWord(token, "collect_list") || IsWord(token, "collect_set")) && IsPunct(in_tokens, next, '('))
+            {
+                // The aggregate writes each element as Spark writes a value of the type the typing
+                // marked (empty where it is not known); collect_list(DISTINCT x) collects a set.
+                const std::size_t close = MatchingClose(in_tokens, next, in_end);
+                const std::size_t first = NextSolid(in_tokens, next + 1, in_end);
+                const bool isDistinct = (std::string::npos != close) && (first < close) && IsWord(in_tokens[first], "distinct");
+                const std::size_t open = isDistinct ? first : next;
+                const std::string type = MarkedType(in_tokens, open, close);
+                if (std::string::npos != close)
+                {
+                    io_out.Write((IsWord(token, "collect_list") && !isDistinct) ? "hs2_collect_list(" : "hs2_collect_set(");
+                    Render(in_tokens, open + 1, close, in_resolver, io_out);
+                    io_out.Write(", '" + type + "')");
+                    i = close + 1;
+                    continue;
+                }
+            }
             if (IsWord(token, "typeof") && IsPunct(in_tokens, next, '('))
             {
                 // The typing marked the argument with Spark's name of its type; SQLite's typeof
                 // names its own storage classes.
                 const std::size_t close = MatchingClose(in_tokens, next, in_end);
-                std::string type;
-                for (std::size_t k = next + 1; (std::string::npos != close) && (k < close) && (Kind::SPACE == in_tokens[k].m_kind);
-                     ++k)
-                {
-                    const std::string& text = in_tokens[k].m_text;
-                    type = (0 == text.rfind(SparkOperands::TYPE_OF, 0))
-                               ? text.substr(std::strlen(SparkOperands::TYPE_OF),
-                                             text.size() - std::strlen(SparkOperands::TYPE_OF) - 2)
-                               : type;
-                }
+                const std::string type = MarkedType(in_tokens, next, close);
                 const std::size_t argument = NextSolid(in_tokens, next + 1, in_end);
                 const bool isMarker = (std::string::npos != close) && (argument < close) &&
                     (IsPunct(in_tokens, argument, '?') || IsPunct(in_tokens, argument, ':')) &&

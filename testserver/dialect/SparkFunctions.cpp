@@ -16,13 +16,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include <locale.h>
+#include <strings.h>
 #include <wctype.h>
 
 namespace Talvo
@@ -1089,43 +1092,44 @@ namespace
     // hs2_cast_string(x, type): CAST(x AS STRING) of a value of that Spark type, as Spark writes
     // it: a DOUBLE or FLOAT as Java does ("1.0E10"), a BOOLEAN as true or false, a DECIMAL(p,s)
     // with its s digits ("-0.50"). Any other value as SQLite casts it.
-    void CastString(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    // The text Spark writes for a value of in_target (DOUBLE, FLOAT, BOOLEAN or DECIMAL(p,s)) where
+    // SQLite's text of it differs; nullopt where SQLite's text is Spark's.
+    std::optional<std::string> SparkTextOf(sqlite3_value* in_value, const std::string& in_target)
     {
-        const int type = sqlite3_value_type(in_values[0]);
-        const std::string target = TextOf(in_values[1]);
+        const int type = sqlite3_value_type(in_value);
         const bool isNumber = (SQLITE_INTEGER == type) || (SQLITE_FLOAT == type);
         std::string out;
-        if (isNumber && ("DOUBLE" == target))
+        if (isNumber && ("DOUBLE" == in_target))
         {
-            out = JavaDoubleText(sqlite3_value_double(in_values[0]));
+            out = JavaDoubleText(sqlite3_value_double(in_value));
         }
-        else if (isNumber && ("FLOAT" == target))
+        else if (isNumber && ("FLOAT" == in_target))
         {
-            out = JavaFloatText(static_cast<float>(sqlite3_value_double(in_values[0])));
+            out = JavaFloatText(static_cast<float>(sqlite3_value_double(in_value)));
         }
-        else if (isNumber && ("BOOLEAN" == target))
+        else if (isNumber && ("BOOLEAN" == in_target))
         {
-            out = (0 != sqlite3_value_double(in_values[0])) ? "true" : "false";
+            out = (0 != sqlite3_value_double(in_value)) ? "true" : "false";
         }
-        else if ((isNumber || (SQLITE_TEXT == type)) && (0 == target.rfind("DECIMAL(", 0)))
+        else if ((isNumber || (SQLITE_TEXT == type)) && (0 == in_target.rfind("DECIMAL(", 0)))
         {
-            const std::size_t comma = target.find(',');
-            const int scale = (std::string::npos == comma) ? 0 : std::atoi(target.c_str() + comma + 1);
+            const std::size_t comma = in_target.find(',');
+            const int scale = (std::string::npos == comma) ? 0 : std::atoi(in_target.c_str() + comma + 1);
             if (SQLITE_INTEGER == type)
             {
-                out = std::to_string(sqlite3_value_int64(in_values[0])) +
+                out = std::to_string(sqlite3_value_int64(in_value)) +
                     ((0 < scale) ? "." + std::string(static_cast<std::size_t>(scale), '0') : std::string());
             }
             else if (SQLITE_FLOAT == type)
             {
                 char text[400];
-                std::snprintf(text, sizeof(text), "%.*f", scale, sqlite3_value_double(in_values[0]));
+                std::snprintf(text, sizeof(text), "%.*f", scale, sqlite3_value_double(in_value));
                 out = text;
             }
             else
             {
                 // A decimal kept as text: its fraction filled to the scale.
-                out = Trimmed(TextOf(in_values[0]));
+                out = Trimmed(TextOf(in_value));
                 const std::size_t point = out.find('.');
                 const int digits = (std::string::npos == point) ? 0 : static_cast<int>(out.size() - point - 1);
                 if ((0 < scale) && (digits < scale) && IsNumberText(out) && (std::string::npos == out.find_first_of("eE")))
@@ -1136,11 +1140,21 @@ namespace
         }
         else
         {
+            return std::nullopt;
+        }
+        return out;
+    }
+
+    void CastString(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const std::optional<std::string> out = SparkTextOf(in_values[0], TextOf(in_values[1]));
+        if (!out)
+        {
             sqlite3_result_text(io_context, reinterpret_cast<const char*>(sqlite3_value_text(in_values[0])),
                                 sqlite3_value_bytes(in_values[0]), SQLITE_TRANSIENT);
             return;
         }
-        sqlite3_result_text(io_context, out.c_str(), static_cast<int>(out.size()), SQLITE_TRANSIENT);
+        ResultText(io_context, *out);
     }
 
     // nvl2(x, a, b): a where x is not NULL, else b.
@@ -2166,6 +2180,17 @@ namespace
         ResultText(io_context, name.substr(0, 3));
     }
 
+    // The length of the run of one pattern letter that starts at in_at.
+    std::size_t RunAt(const std::string& in_pattern, std::size_t in_at)
+    {
+        std::size_t run = 1;
+        while ((in_at + run < in_pattern.size()) && (in_pattern[in_at + run] == in_pattern[in_at]))
+        {
+            ++run;
+        }
+        return run;
+    }
+
     // date_format(moment, pattern): the moment in Java's pattern letters (y M d E H h m s S a, text
     // in single quotes); NULL for a value that is no moment.
     void DateFormat(sqlite3_context* io_context, int, sqlite3_value** in_values)
@@ -2187,11 +2212,7 @@ namespace
         for (std::size_t i = 0; i < pattern.size();)
         {
             const char letter = pattern[i];
-            std::size_t run = 1;
-            while ((i + run < pattern.size()) && (pattern[i + run] == letter))
-            {
-                ++run;
-            }
+            const std::size_t run = RunAt(pattern, i);
             if ('\'' == letter)
             {
                 const std::size_t close = pattern.find('\'', i + 1);
@@ -2277,6 +2298,841 @@ namespace
         {"variance", &SpreadFinal<true, false>},  {"var_samp", &SpreadFinal<true, false>},
         {"var_pop", &SpreadFinal<false, false>},
     };
+
+    // ---- to_date and to_timestamp with a pattern, date_trunc, next_day, make_date ----
+
+    // Why Java makes no date or time of these fields, in its words ("Invalid value for MonthOfYear
+    // (valid values 1 - 12): 13"); empty where they make one.
+    std::string FieldRangeText(int64_t in_year, int64_t in_month, int64_t in_day, int64_t in_hour = 0, int64_t in_minute = 0,
+                               int64_t in_second = 0)
+    {
+        const auto invalid = [](const char* in_field, const char* in_range, int64_t in_value) {
+            return std::string("Invalid value for ") + in_field + " (valid values " + in_range + "): " + std::to_string(in_value);
+        };
+        if ((in_year < -999999999) || (999999999 < in_year))
+        {
+            return invalid("Year", "-999999999 - 999999999", in_year);
+        }
+        if ((in_month < 1) || (12 < in_month))
+        {
+            return invalid("MonthOfYear", "1 - 12", in_month);
+        }
+        if ((in_day < 1) || (31 < in_day))
+        {
+            return invalid("DayOfMonth", "1 - 28/31", in_day);
+        }
+        if ((in_hour < 0) || (23 < in_hour))
+        {
+            return invalid("HourOfDay", "0 - 23", in_hour);
+        }
+        if ((in_minute < 0) || (59 < in_minute))
+        {
+            return invalid("MinuteOfHour", "0 - 59", in_minute);
+        }
+        if ((in_second < 0) || (59 < in_second))
+        {
+            return invalid("SecondOfMinute", "0 - 59", in_second);
+        }
+        if ((2 == in_month) && (29 == in_day) && (DaysInMonth(in_year, in_month) < in_day))
+        {
+            return "Invalid date 'February 29' as '" + std::to_string(in_year) + "' is not a leap year";
+        }
+        if (DaysInMonth(in_year, in_month) < in_day)
+        {
+            std::string monthName = MONTH_NAMES[in_month - 1];
+            std::transform(monthName.begin(), monthName.end(), monthName.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            return "Invalid date '" + monthName + " " + std::to_string(in_day) + "'";
+        }
+        return std::string();
+    }
+
+    /// Why a text did not read by a date pattern.
+    struct PatternFailure
+    {
+        /// Where the reading stopped, or where text was left after it (m_isUnparsed).
+        std::size_t m_index = 0;
+        bool m_isUnparsed = false;
+        /// The fields read make no date or time: Java's words for it (FieldRangeText).
+        std::string m_range;
+    };
+
+    // Reads in_text by a Java date pattern (y M d H h m s S a and quoted text) into out_moment;
+    // false with why it did not. in_isLenient reads as Spark's parser before 3.0 did: numbers
+    // of any width (but beside another number) and text left after the pattern.
+    bool ReadByPattern(const std::string& in_text, const std::string& in_pattern, bool in_isLenient, Moment& out_moment,
+                       PatternFailure& out_failure)
+    {
+        std::size_t& out_index = out_failure.m_index;
+        bool& out_isUnparsed = out_failure.m_isUnparsed;
+        int64_t year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
+        bool isAfternoon = false;
+        bool isTwelveHour = false;
+        std::string fraction;
+        std::size_t at = 0;
+        out_isUnparsed = false;
+        for (std::size_t i = 0; i < in_pattern.size();)
+        {
+            out_index = at;
+            const char letter = in_pattern[i];
+            const std::size_t run = RunAt(in_pattern, i);
+            if ('\'' == letter)
+            {
+                const std::size_t close = in_pattern.find('\'', i + 1);
+                const std::string literal = (1 == close - i) ? std::string("'") : in_pattern.substr(i + 1, close - i - 1);
+                if (0 != in_text.compare(at, literal.size(), literal))
+                {
+                    return false;
+                }
+                at += literal.size();
+                i = (std::string::npos == close) ? in_pattern.size() : close + 1;
+                continue;
+            }
+            // Leniently, a number beside another takes the pattern's width, any other one digits.
+            const bool isAbutting = (i + run < in_pattern.size()) && (nullptr != std::strchr("yMdHhmsS", in_pattern[i + run]));
+            const auto number = [&](std::size_t in_min, std::size_t in_max, int64_t& out_value) {
+                return in_isLenient ? ReadNumber(in_text, at, 1, isAbutting ? std::max(in_max, run) : 9, out_value)
+                                    : ReadNumber(in_text, at, in_min, in_max, out_value);
+            };
+            bool isRead = true;
+            switch (letter)
+            {
+                case 'y':
+                    isRead = (2 == run) ? number(2, 2, year) : number(run, std::max<std::size_t>(run, 4), year);
+                    year += ((2 == run) && isRead) ? 2000 : 0;
+                    break;
+                case 'M':
+                    if (run <= 2)
+                    {
+                        isRead = number(run, 2, month);
+                        break;
+                    }
+                    isRead = false;
+                    for (int64_t m = 0; (m < 12) && !isRead; ++m)
+                    {
+                        const std::string name = (3 == run) ? std::string(MONTH_NAMES[m]).substr(0, 3) : MONTH_NAMES[m];
+                        if (0 == strncasecmp(in_text.c_str() + at, name.c_str(), name.size()))
+                        {
+                            month = m + 1;
+                            at += name.size();
+                            isRead = true;
+                        }
+                    }
+                    break;
+                case 'd': isRead = number(run, 2, day); break;
+                case 'H': isRead = number(run, 2, hour); break;
+                case 'h':
+                    isRead = number(run, 2, hour);
+                    isTwelveHour = true;
+                    break;
+                case 'm': isRead = number(run, 2, minute); break;
+                case 's': isRead = number(run, 2, second); break;
+                case 'S':
+                {
+                    int64_t digits = 0;
+                    const std::size_t from = at;
+                    isRead = number(run, run, digits);
+                    fraction = in_text.substr(from, at - from);
+                    break;
+                }
+                case 'a':
+                    isRead = (0 == strncasecmp(in_text.c_str() + at, "AM", 2)) || (0 == strncasecmp(in_text.c_str() + at, "PM", 2));
+                    isAfternoon = isRead && (('P' == in_text[at]) || ('p' == in_text[at]));
+                    at += isRead ? 2 : 0;
+                    break;
+                default:
+                    if (std::isalpha(static_cast<unsigned char>(letter)))
+                    {
+                        return false;
+                    }
+                    isRead = (0 == in_text.compare(at, run, in_pattern, i, run));
+                    at += isRead ? run : 0;
+                    break;
+            }
+            if (!isRead)
+            {
+                return false;
+            }
+            i += run;
+        }
+        out_index = at;
+        if ((at < in_text.size()) && !in_isLenient)
+        {
+            out_isUnparsed = true;
+            return false;
+        }
+        if (isTwelveHour)
+        {
+            hour = (hour % 12) + (isAfternoon ? 12 : 0);
+        }
+        out_failure.m_range = FieldRangeText(year, month, day, hour, minute, second);
+        if (!out_failure.m_range.empty())
+        {
+            return false;
+        }
+        fraction.erase(fraction.find_last_not_of('0') + 1);
+        out_moment = Moment();
+        out_moment.m_days = DaysFromCivil(year, month, day);
+        out_moment.m_seconds = hour * 3600 + minute * 60 + second;
+        out_moment.m_fraction = fraction;
+        return true;
+    }
+
+    // to_date(text, pattern) and to_timestamp(text, pattern): NULL for a text the pattern does
+    // not read, in ANSI mode CANNOT_PARSE_TIMESTAMP; on 3.5 PARSE_DATETIME_BY_NEW_PARSER where
+    // the parser before 3.0 would read it.
+    template <bool IS_DATE>
+    void ToMomentByPattern(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const std::string text = TextOf(in_values[0]);
+        const std::string pattern = TextOf(in_values[1]);
+        Moment moment;
+        PatternFailure failure;
+        if (!ReadByPattern(text, pattern, false, moment, failure))
+        {
+            // Spark 3.5 fails where its parser before 3.0 would have read the text, in every mode.
+            const auto* mode = static_cast<const EvaluationMode*>(sqlite3_user_data(io_context));
+            Moment lenient;
+            PatternFailure ignored;
+            if (mode && (SparkRelease::SPARK_3_5 == mode->m_release) && failure.m_range.empty() &&
+                ReadByPattern(text, pattern, true, lenient, ignored))
+            {
+                RaiseError(io_context, ParsedByNewParserText(mode->m_release, text));
+                return;
+            }
+            if (const std::optional<SparkRelease> release = AnsiRelease(io_context))
+            {
+                RaiseError(io_context, CannotParseTimestampText(*release, text, failure.m_index, failure.m_isUnparsed,
+                                                                failure.m_range, IS_DATE ? "try_to_date" : "try_to_timestamp"));
+                return;
+            }
+            sqlite3_result_null(io_context);
+            return;
+        }
+        ResultText(io_context, IS_DATE ? DateText(moment.m_days) : TimestampText(EpochSeconds(moment), moment.m_fraction));
+    }
+
+    // to_date(value): a cast to DATE, where in ANSI mode a number fails as its text would.
+    void ToDate(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        const int type = sqlite3_value_type(in_values[0]);
+        const std::optional<SparkRelease> release = AnsiRelease(io_context);
+        if (release && ((SQLITE_INTEGER == type) || (SQLITE_FLOAT == type)))
+        {
+            RaiseError(io_context, CastInvalidInputText(*release, TextOf(in_values[0]), "DATE"));
+            return;
+        }
+        CastDate(io_context, in_count, in_values);
+    }
+
+    // The moment of a date function's argument: NULL for a value that is none, in ANSI mode a
+    // text that is none fails as its cast to in_type (DATE or TIMESTAMP) fails.
+    bool MomentOrFailure(sqlite3_context* io_context, sqlite3_value* in_value, const char* in_type, Moment& out_moment)
+    {
+        if (MomentOf(in_value, out_moment))
+        {
+            return true;
+        }
+        const std::optional<SparkRelease> release = AnsiRelease(io_context);
+        if (release && (SQLITE_TEXT == sqlite3_value_type(in_value)))
+        {
+            RaiseError(io_context, CastInvalidInputText(*release, TextOf(in_value), in_type));
+            return false;
+        }
+        sqlite3_result_null(io_context);
+        return false;
+    }
+
+    // date_trunc(unit, moment): the timestamp at the start of its year, quarter, month, week
+    // (Monday), day, hour, minute, second, millisecond or microsecond; NULL for another unit.
+    void DateTrunc(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment moment;
+        if (!MomentOrFailure(io_context, in_values[1], "TIMESTAMP", moment))
+        {
+            return;
+        }
+        std::string unit = TextOf(in_values[0]);
+        std::transform(unit.begin(), unit.end(), unit.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        int64_t year = 0, month = 0, day = 0;
+        CivilFromDays(moment.m_days, year, month, day);
+        int64_t days = moment.m_days;
+        int64_t seconds = 0;
+        std::string fraction;
+        if (("YEAR" == unit) || ("YYYY" == unit) || ("YY" == unit))
+        {
+            days = DaysFromCivil(year, 1, 1);
+        }
+        else if ("QUARTER" == unit)
+        {
+            days = DaysFromCivil(year, (month - 1) / 3 * 3 + 1, 1);
+        }
+        else if (("MONTH" == unit) || ("MM" == unit) || ("MON" == unit))
+        {
+            days = DaysFromCivil(year, month, 1);
+        }
+        else if ("WEEK" == unit)
+        {
+            // 1970-01-01 was a Thursday.
+            days -= ((moment.m_days % 7) + 7 + 3) % 7;
+        }
+        else if (("DAY" == unit) || ("DD" == unit))
+        {
+        }
+        else if ("HOUR" == unit)
+        {
+            seconds = moment.m_seconds / 3600 * 3600;
+        }
+        else if ("MINUTE" == unit)
+        {
+            seconds = moment.m_seconds / 60 * 60;
+        }
+        else if (("SECOND" == unit) || ("MILLISECOND" == unit) || ("MICROSECOND" == unit))
+        {
+            seconds = moment.m_seconds;
+            fraction = ("SECOND" == unit) ? std::string() : moment.m_fraction.substr(0, ("MILLISECOND" == unit) ? 3 : 6);
+            fraction.erase(fraction.find_last_not_of('0') + 1);
+        }
+        else
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        ResultText(io_context, TimestampText(days * SECONDS_PER_DAY + seconds, fraction));
+    }
+
+    // next_day(date, day of week): the first such day after the date; the day by its name, its
+    // first three letters or its first two, in any letter case.
+    void NextDay(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        Moment moment;
+        if (!MomentOrFailure(io_context, in_values[0], "DATE", moment))
+        {
+            return;
+        }
+        const std::string name = TextOf(in_values[1]);
+        int weekday = -1;
+        for (int d = 0; (d < 7) && (weekday < 0); ++d)
+        {
+            const std::string full = DAY_NAMES[d];
+            for (std::size_t length : {std::size_t(2), std::size_t(3), full.size()})
+            {
+                weekday = ((name.size() == length) && (0 == strncasecmp(name.c_str(), full.c_str(), length))) ? d : weekday;
+            }
+        }
+        if (weekday < 0)
+        {
+            if (const std::optional<SparkRelease> release = AnsiRelease(io_context))
+            {
+                RaiseError(io_context, IllegalDayOfWeekText(*release, name));
+                return;
+            }
+            sqlite3_result_null(io_context);
+            return;
+        }
+        // Sunday is 0; 1970-01-01 was a Thursday.
+        const int64_t today = ((moment.m_days % 7) + 7 + 4) % 7;
+        const int64_t ahead = ((weekday - today) + 7) % 7;
+        ResultText(io_context, DateText(moment.m_days + ((0 == ahead) ? 7 : ahead)));
+    }
+
+    // make_date(year, month, day): NULL for fields that make no date, in ANSI mode Java's
+    // DateTimeException; the fields are cast to INT.
+    void MakeDate(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const std::optional<SparkRelease> release = AnsiRelease(io_context);
+        int64_t fields[3] = {0, 0, 0};
+        for (int i = 0; i < 3; ++i)
+        {
+            const std::string text = Trimmed(TextOf(in_values[i]));
+            if ((SQLITE_TEXT == sqlite3_value_type(in_values[i])) && !IsNumberText(text))
+            {
+                if (release)
+                {
+                    RaiseError(io_context, CastInvalidInputText(*release, TextOf(in_values[i]), "INT"));
+                    return;
+                }
+                sqlite3_result_null(io_context);
+                return;
+            }
+            fields[i] = (SQLITE_TEXT == sqlite3_value_type(in_values[i])) ? static_cast<int64_t>(std::strtod(text.c_str(), nullptr))
+                                                                          : sqlite3_value_int64(in_values[i]);
+        }
+        const int64_t year = fields[0], month = fields[1], day = fields[2];
+        const std::string range = FieldRangeText(year, month, day);
+        if (range.empty())
+        {
+            ResultText(io_context, DateText(DaysFromCivil(year, month, day)));
+        }
+        else if (release)
+        {
+            RaiseError(io_context, DatetimeFieldOutOfBoundsText(*release, range));
+        }
+        else
+        {
+            sqlite3_result_null(io_context);
+        }
+    }
+
+    // ---- the statistics aggregates, collect_list, collect_set and sort_array ----
+
+    /// The rows an aggregate of this block gathered, in the order they came (a window's frame
+    /// takes the first off again); its context holds a pointer to it, which the final call frees
+    /// (SQLite calls it also for a statement reset half-way).
+    struct Gathered
+    {
+        std::deque<double> m_x;
+        std::deque<double> m_y;
+        std::deque<std::pair<double, sqlite3_value*>> m_kept;
+        std::deque<std::string> m_texts;
+        /// For each row, whether it added to the above (a NULL adds nothing).
+        std::deque<bool> m_isTaken;
+        double m_percentage = 0;
+
+        Gathered() = default;
+        Gathered(const Gathered&) = delete;
+        Gathered& operator=(const Gathered&) = delete;
+
+        ~Gathered()
+        {
+            for (std::pair<double, sqlite3_value*>& kept : m_kept)
+            {
+                sqlite3_value_free(kept.second);
+            }
+        }
+    };
+
+    Gathered* GatheredOf(sqlite3_context* io_context)
+    {
+        auto** held = static_cast<Gathered**>(sqlite3_aggregate_context(io_context, sizeof(Gathered*)));
+        if ((nullptr != held) && (nullptr == *held))
+        {
+            *held = new Gathered();
+        }
+        return held ? *held : nullptr;
+    }
+
+    /// Adds a row to the gathered ones; true when it took the row.
+    using Take = bool (*)(sqlite3_context*, Gathered&, int, sqlite3_value**);
+
+    /// The aggregate's result of the gathered rows.
+    using Answer = void (*)(sqlite3_context*, const Gathered&);
+
+    template <Take TAKE>
+    void GatherStep(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        if (Gathered* gathered = GatheredOf(io_context))
+        {
+            gathered->m_isTaken.push_back(TAKE(io_context, *gathered, in_count, in_values));
+        }
+    }
+
+    // A window's frame leaves its first row: what that row added goes.
+    void GatherInverse(sqlite3_context* io_context, int, sqlite3_value**)
+    {
+        Gathered* gathered = GatheredOf(io_context);
+        if (!gathered || gathered->m_isTaken.empty())
+        {
+            return;
+        }
+        const bool isTaken = gathered->m_isTaken.front();
+        gathered->m_isTaken.pop_front();
+        if (!isTaken)
+        {
+            return;
+        }
+        for (std::deque<double>* numbers : {&gathered->m_x, &gathered->m_y})
+        {
+            if (!numbers->empty())
+            {
+                numbers->pop_front();
+            }
+        }
+        if (!gathered->m_kept.empty())
+        {
+            sqlite3_value_free(gathered->m_kept.front().second);
+            gathered->m_kept.pop_front();
+        }
+        if (!gathered->m_texts.empty())
+        {
+            gathered->m_texts.pop_front();
+        }
+    }
+
+    // The result at the end of a group, which frees the gathered rows.
+    template <Answer ANSWER>
+    void GatherFinal(sqlite3_context* io_context)
+    {
+        auto** held = static_cast<Gathered**>(sqlite3_aggregate_context(io_context, 0));
+        const std::unique_ptr<Gathered> gathered((held && *held) ? *held : new Gathered());
+        if (held)
+        {
+            *held = nullptr;
+        }
+        ANSWER(io_context, *gathered);
+    }
+
+    // The result over a window's frame, which keeps the rows.
+    template <Answer ANSWER>
+    void GatherValue(sqlite3_context* io_context)
+    {
+        auto** held = static_cast<Gathered**>(sqlite3_aggregate_context(io_context, 0));
+        const Gathered none;
+        ANSWER(io_context, (held && *held) ? **held : none);
+    }
+
+    // An aggregate's value as Spark casts it to DOUBLE: false for NULL and for a text that is no
+    // number, which in ANSI mode fails the statement.
+    bool StatisticOf(sqlite3_context* io_context, sqlite3_value* in_value, double& out_value)
+    {
+        const int type = sqlite3_value_type(in_value);
+        if ((SQLITE_INTEGER == type) || (SQLITE_FLOAT == type))
+        {
+            out_value = sqlite3_value_double(in_value);
+            return true;
+        }
+        const std::string text = Trimmed(TextOf(in_value));
+        if ((SQLITE_TEXT == type) && IsNumberText(text))
+        {
+            out_value = std::strtod(text.c_str(), nullptr);
+            return true;
+        }
+        const std::optional<SparkRelease> release = AnsiRelease(io_context);
+        if (release && (SQLITE_TEXT == type))
+        {
+            RaiseError(io_context, CastInvalidInputText(*release, TextOf(in_value), "DOUBLE"));
+        }
+        return false;
+    }
+
+    // corr, covar_pop, covar_samp: the pairs where neither value is NULL.
+    bool TakePair(sqlite3_context* io_context, Gathered& io_gathered, int, sqlite3_value** in_values)
+    {
+        double x = 0, y = 0;
+        if (!StatisticOf(io_context, in_values[0], x) || !StatisticOf(io_context, in_values[1], y))
+        {
+            return false;
+        }
+        io_gathered.m_x.push_back(x);
+        io_gathered.m_y.push_back(y);
+        return true;
+    }
+
+    // skewness and kurtosis: the values that are not NULL.
+    bool TakeValue(sqlite3_context* io_context, Gathered& io_gathered, int, sqlite3_value** in_values)
+    {
+        double x = 0;
+        if (!StatisticOf(io_context, in_values[0], x))
+        {
+            return false;
+        }
+        io_gathered.m_x.push_back(x);
+        return true;
+    }
+
+    double MeanOf(const std::deque<double>& in_values)
+    {
+        double sum = 0;
+        for (double value : in_values)
+        {
+            sum += value;
+        }
+        return sum / static_cast<double>(in_values.size());
+    }
+
+    // The sum of (x - mean x)^in_xPower * (y - mean y)^in_yPower.
+    double CentralSum(const std::deque<double>& in_x, const std::deque<double>& in_y, int in_xPower, int in_yPower)
+    {
+        const double xMean = MeanOf(in_x);
+        const double yMean = in_y.empty() ? 0 : MeanOf(in_y);
+        double sum = 0;
+        for (std::size_t i = 0; i < in_x.size(); ++i)
+        {
+            sum += std::pow(in_x[i] - xMean, in_xPower) * (in_y.empty() ? 1.0 : std::pow(in_y[i] - yMean, in_yPower));
+        }
+        return sum;
+    }
+
+    enum class Statistic
+    {
+        CORR,
+        COVAR_POP,
+        COVAR_SAMP,
+        SKEWNESS,
+        KURTOSIS
+    };
+
+    // NULL without rows, and where Spark's formula divides by zero (one row, no spread).
+    template <Statistic STATISTIC>
+    void StatisticAnswer(sqlite3_context* io_context, const Gathered& in_gathered)
+    {
+        const std::deque<double>& x = in_gathered.m_x;
+        const std::deque<double>& y = in_gathered.m_y;
+        const double n = static_cast<double>(x.size());
+        std::optional<double> result;
+        if (x.empty())
+        {
+        }
+        else if (Statistic::CORR == STATISTIC)
+        {
+            const double spread = std::sqrt(CentralSum(x, {}, 2, 0) * CentralSum(y, {}, 2, 0));
+            result = (0 == spread) ? std::nullopt : std::optional<double>(CentralSum(x, y, 1, 1) / spread);
+        }
+        else if (Statistic::COVAR_POP == STATISTIC)
+        {
+            result = CentralSum(x, y, 1, 1) / n;
+        }
+        else if (Statistic::COVAR_SAMP == STATISTIC)
+        {
+            result = (1 == x.size()) ? std::nullopt : std::optional<double>(CentralSum(x, y, 1, 1) / (n - 1));
+        }
+        else
+        {
+            const double m2 = CentralSum(x, {}, 2, 0);
+            if (0 != m2)
+            {
+                result = (Statistic::SKEWNESS == STATISTIC) ? std::sqrt(n) * CentralSum(x, {}, 3, 0) / std::pow(m2, 1.5)
+                                                            : n * CentralSum(x, {}, 4, 0) / (m2 * m2) - 3.0;
+            }
+        }
+        if (result)
+        {
+            sqlite3_result_double(io_context, *result);
+        }
+        else
+        {
+            sqlite3_result_null(io_context);
+        }
+    }
+
+    // percentile(x, p[, frequency]) and median(x): the values with their frequencies (m_y).
+    bool TakePercentile(sqlite3_context* io_context, Gathered& io_gathered, int in_count, sqlite3_value** in_values)
+    {
+        double x = 0;
+        double frequency = 1;
+        if (!StatisticOf(io_context, in_values[0], x) ||
+            ((2 < in_count) && !StatisticOf(io_context, in_values[2], frequency)))
+        {
+            return false;
+        }
+        io_gathered.m_percentage = (1 < in_count) ? sqlite3_value_double(in_values[1]) : 0.5;
+        io_gathered.m_x.push_back(x);
+        io_gathered.m_y.push_back(std::floor(frequency));
+        return true;
+    }
+
+    // Spark's exact percentile: between the values at the ranks around p * (count - 1).
+    void PercentileAnswer(sqlite3_context* io_context, const Gathered& in_gathered)
+    {
+        std::vector<std::pair<double, double>> counted;
+        double total = 0;
+        for (std::size_t i = 0; i < in_gathered.m_x.size(); ++i)
+        {
+            if (0 < in_gathered.m_y[i])
+            {
+                counted.emplace_back(in_gathered.m_x[i], in_gathered.m_y[i]);
+                total += in_gathered.m_y[i];
+            }
+        }
+        if (counted.empty())
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        std::sort(counted.begin(), counted.end());
+        const double position = (total - 1) * in_gathered.m_percentage;
+        const auto valueAt = [&](double in_rank) {
+            double seen = 0;
+            for (const std::pair<double, double>& value : counted)
+            {
+                seen += value.second;
+                if (in_rank < seen)
+                {
+                    return value.first;
+                }
+            }
+            return counted.back().first;
+        };
+        const double lower = std::floor(position);
+        const double higher = std::ceil(position);
+        const double lowerValue = valueAt(lower);
+        const double higherValue = valueAt(higher);
+        sqlite3_result_double(io_context, (lower == higher) ? lowerValue
+                                                            : (higher - position) * lowerValue + (position - lower) * higherValue);
+    }
+
+    // percentile_approx(x, p[, accuracy]): the values themselves, which its result keeps.
+    bool TakeApproximatePercentile(sqlite3_context* io_context, Gathered& io_gathered, int in_count, sqlite3_value** in_values)
+    {
+        double x = 0;
+        if (!StatisticOf(io_context, in_values[0], x))
+        {
+            return false;
+        }
+        io_gathered.m_percentage = (1 < in_count) ? sqlite3_value_double(in_values[1]) : 0.5;
+        io_gathered.m_kept.emplace_back(x, sqlite3_value_dup(in_values[0]));
+        return true;
+    }
+
+    // Spark's approximate percentile, exact over the few rows a test holds: the value of rank
+    // ceil(p * count), as it came.
+    void ApproximatePercentileAnswer(sqlite3_context* io_context, const Gathered& in_gathered)
+    {
+        std::vector<std::pair<double, sqlite3_value*>> kept(in_gathered.m_kept.begin(), in_gathered.m_kept.end());
+        if (kept.empty())
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        std::stable_sort(kept.begin(), kept.end(), [](const std::pair<double, sqlite3_value*>& in_a,
+                                                      const std::pair<double, sqlite3_value*>& in_b) {
+            return in_a.first < in_b.first;
+        });
+        const double rank = std::ceil(in_gathered.m_percentage * static_cast<double>(kept.size()));
+        const std::size_t at = (rank < 1) ? 0 : std::min(kept.size(), static_cast<std::size_t>(rank)) - 1;
+        sqlite3_result_value(io_context, kept[at].second);
+    }
+
+    // approx_count_distinct(x[, relative error]): the values that are not NULL, whose distinct
+    // ones it counts exactly.
+    bool TakeDistinct(sqlite3_context*, Gathered& io_gathered, int, sqlite3_value** in_values)
+    {
+        const int type = sqlite3_value_type(in_values[0]);
+        if (SQLITE_NULL == type)
+        {
+            return false;
+        }
+        const bool isText = (SQLITE_TEXT == type) || (SQLITE_BLOB == type);
+        io_gathered.m_texts.push_back((isText ? "t" : "n") +
+                                      (isText ? BytesOf(in_values[0]) : JavaDoubleText(sqlite3_value_double(in_values[0]))));
+        return true;
+    }
+
+    void DistinctAnswer(sqlite3_context* io_context, const Gathered& in_gathered)
+    {
+        std::vector<std::string> texts(in_gathered.m_texts.begin(), in_gathered.m_texts.end());
+        std::sort(texts.begin(), texts.end());
+        sqlite3_result_int64(io_context, static_cast<int64_t>(std::unique(texts.begin(), texts.end()) - texts.begin()));
+    }
+
+    // count_if(condition): the rows where it holds.
+    bool TakeHolding(sqlite3_context*, Gathered& io_gathered, int, sqlite3_value** in_values)
+    {
+        if ((SQLITE_NULL == sqlite3_value_type(in_values[0])) || (0 == sqlite3_value_double(in_values[0])))
+        {
+            return false;
+        }
+        io_gathered.m_x.push_back(1);
+        return true;
+    }
+
+    void CountAnswer(sqlite3_context* io_context, const Gathered& in_gathered)
+    {
+        sqlite3_result_int64(io_context, static_cast<int64_t>(in_gathered.m_x.size()));
+    }
+
+    // An array's element as Spark writes it in the array's text, by Spark's name of its type
+    // (the typing's mark: "string", "decimal(18,4)"; empty where unknown, read from the value).
+    std::string ElementText(sqlite3_value* in_value, const std::string& in_type)
+    {
+        const int type = sqlite3_value_type(in_value);
+        const bool isText = in_type.empty() ? (SQLITE_TEXT == type) : ("string" == in_type);
+        if (isText)
+        {
+            return "\"" + TextOf(in_value) + "\"";
+        }
+        std::string target = in_type.empty() ? std::string((SQLITE_FLOAT == type) ? "DOUBLE" : "") : in_type;
+        std::transform(target.begin(), target.end(), target.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        const std::optional<std::string> text = SparkTextOf(in_value, target);
+        return text ? *text : TextOf(in_value);
+    }
+
+    // hs2_collect_list(x, type) and hs2_collect_set(x, type), which collect_list and
+    // collect_set become: the values that are not NULL, as Spark writes them in an array.
+    bool TakeElement(sqlite3_context*, Gathered& io_gathered, int, sqlite3_value** in_values)
+    {
+        if (SQLITE_NULL == sqlite3_value_type(in_values[0]))
+        {
+            return false;
+        }
+        io_gathered.m_texts.push_back(ElementText(in_values[0], TextOf(in_values[1])));
+        return true;
+    }
+
+    std::string ArrayText(const std::vector<std::string>& in_elements)
+    {
+        std::string text = "[";
+        for (std::size_t i = 0; i < in_elements.size(); ++i)
+        {
+            text += ((0 == i) ? "" : ",") + in_elements[i];
+        }
+        return text + "]";
+    }
+
+    // The array's text; a set keeps the first of equal values.
+    template <bool IS_SET>
+    void CollectAnswer(sqlite3_context* io_context, const Gathered& in_gathered)
+    {
+        std::vector<std::string> elements;
+        for (const std::string& element : in_gathered.m_texts)
+        {
+            if (!IS_SET || (std::find(elements.begin(), elements.end(), element) == elements.end()))
+            {
+                elements.push_back(element);
+            }
+        }
+        ResultText(io_context, ArrayText(elements));
+    }
+
+    // The elements of an array's text: quoted texts (a quote ends one before "," and a quote, or
+    // before the closing bracket), or items between commas.
+    std::vector<std::string> ArrayElements(const std::string& in_text)
+    {
+        std::vector<std::string> elements;
+        if ((in_text.size() < 3) || ('[' != in_text.front()) || (']' != in_text.back()))
+        {
+            return elements;
+        }
+        const std::string inside = in_text.substr(1, in_text.size() - 2);
+        std::size_t at = 0;
+        while (at <= inside.size())
+        {
+            std::size_t end = inside.find(',', at);
+            if ('"' == inside[at])
+            {
+                end = inside.find("\",\"", at + 1);
+                end = (std::string::npos == end) ? std::string::npos : end + 1;
+            }
+            elements.push_back(inside.substr(at, (std::string::npos == end) ? std::string::npos : end - at));
+            if (std::string::npos == end)
+            {
+                break;
+            }
+            at = end + 1;
+        }
+        return elements;
+    }
+
+    // sort_array(array[, ascending]): NULL elements first ascending, last descending; numbers by
+    // their value, anything else by its text.
+    void SortArray(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        const bool isAscending = (1 == in_count) || (0 != sqlite3_value_int(in_values[1]));
+        std::vector<std::string> elements = ArrayElements(TextOf(in_values[0]));
+        const bool isNumbers = std::all_of(elements.begin(), elements.end(), [](const std::string& in_element) {
+            return ("null" == in_element) || IsNumberText(in_element);
+        });
+        std::stable_sort(elements.begin(), elements.end(), [&](const std::string& in_a, const std::string& in_b) {
+            if (("null" == in_a) || ("null" == in_b))
+            {
+                return (("null" == in_a) && ("null" != in_b)) == isAscending;
+            }
+            const bool isBefore = isNumbers ? (std::strtold(in_a.c_str(), nullptr) < std::strtold(in_b.c_str(), nullptr)) : (in_a < in_b);
+            const bool isAfter = isNumbers ? (std::strtold(in_b.c_str(), nullptr) < std::strtold(in_a.c_str(), nullptr)) : (in_b < in_a);
+            return isAscending ? isBefore : isAfter;
+        });
+        ResultText(io_context, ArrayText(elements));
+    }
 
     struct Registration
     {
@@ -2385,6 +3241,56 @@ namespace
         {"hs2_like_nocase", 3, &NullSafe<Like<false>>, true},
         {"hs2_catalog_pattern", 3, &NullSafe<CatalogPattern>, true},
     };
+
+    // to_date, to_timestamp, date_trunc, next_day, make_date and sort_array.
+    const Registration DATE_AND_ARRAY_REGISTRATIONS[] = {
+        {"to_date", 1, &NullSafe<ToDate>, true},
+        {"to_date", 2, &NullSafe<ToMomentByPattern<true>>, true},
+        {"to_timestamp", 1, &NullSafe<CastTimestamp>, true},
+        {"to_timestamp", 2, &NullSafe<ToMomentByPattern<false>>, true},
+        {"date_trunc", 2, &NullSafe<DateTrunc>, true},
+        {"next_day", 2, &NullSafe<NextDay>, true},
+        {"make_date", 3, &NullSafe<MakeDate>, true},
+        {"sort_array", 1, &NullSafe<SortArray>, true},
+        {"sort_array", 2, &NullSafe<SortArray>, true},
+    };
+
+    /// An aggregate that gathers its rows (Gathered) and reads them at the end, or over each
+    /// frame of a window.
+    struct GatheringAggregate
+    {
+        const char* m_name;
+        int m_arguments;
+        Body m_step;
+        void (*m_final)(sqlite3_context*);
+        void (*m_value)(sqlite3_context*);
+    };
+
+    template <Take TAKE, Answer ANSWER>
+    constexpr GatheringAggregate Gathering(const char* in_name, int in_arguments)
+    {
+        return GatheringAggregate{in_name, in_arguments, &GatherStep<TAKE>, &GatherFinal<ANSWER>, &GatherValue<ANSWER>};
+    }
+
+    // collect_list and collect_set are called as hs2_collect_list(x, type) and
+    // hs2_collect_set(x, type), with the type the typing marked.
+    const GatheringAggregate GATHERING_AGGREGATES[] = {
+        Gathering<&TakePair, &StatisticAnswer<Statistic::CORR>>("corr", 2),
+        Gathering<&TakePair, &StatisticAnswer<Statistic::COVAR_POP>>("covar_pop", 2),
+        Gathering<&TakePair, &StatisticAnswer<Statistic::COVAR_SAMP>>("covar_samp", 2),
+        Gathering<&TakeValue, &StatisticAnswer<Statistic::SKEWNESS>>("skewness", 1),
+        Gathering<&TakeValue, &StatisticAnswer<Statistic::KURTOSIS>>("kurtosis", 1),
+        Gathering<&TakePercentile, &PercentileAnswer>("percentile", 2),
+        Gathering<&TakePercentile, &PercentileAnswer>("percentile", 3),
+        Gathering<&TakePercentile, &PercentileAnswer>("median", 1),
+        Gathering<&TakeApproximatePercentile, &ApproximatePercentileAnswer>("percentile_approx", 2),
+        Gathering<&TakeApproximatePercentile, &ApproximatePercentileAnswer>("percentile_approx", 3),
+        Gathering<&TakeDistinct, &DistinctAnswer>("approx_count_distinct", 1),
+        Gathering<&TakeDistinct, &DistinctAnswer>("approx_count_distinct", 2),
+        Gathering<&TakeHolding, &CountAnswer>("count_if", 1),
+        Gathering<&TakeElement, &CollectAnswer<false>>("hs2_collect_list", 2),
+        Gathering<&TakeElement, &CollectAnswer<true>>("hs2_collect_set", 2),
+    };
 }
 }
 
@@ -2401,6 +3307,16 @@ namespace
         {
             sqlite3_create_function(io_db, a.m_name, 1, SQLITE_UTF8, nullptr, nullptr, &SparkFunctionBodies::SpreadStep,
                                     a.m_final);
+        }
+        for (const SparkFunctionBodies::Registration& r : SparkFunctionBodies::DATE_AND_ARRAY_REGISTRATIONS)
+        {
+            sqlite3_create_function(io_db, r.m_name, r.m_arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                    const_cast<EvaluationMode*>(in_mode), r.m_body, nullptr, nullptr);
+        }
+        for (const SparkFunctionBodies::GatheringAggregate& a : SparkFunctionBodies::GATHERING_AGGREGATES)
+        {
+            sqlite3_create_window_function(io_db, a.m_name, a.m_arguments, SQLITE_UTF8, const_cast<EvaluationMode*>(in_mode),
+                                           a.m_step, a.m_final, a.m_value, &SparkFunctionBodies::GatherInverse, nullptr);
         }
         // Spark 4's dayname and monthname; 3.5 has neither.
         if (in_mode && (SparkRelease::SPARK_4_3 == in_mode->m_release))

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 using apache::hive::service::cli::thrift::TTypeId;
@@ -1620,7 +1621,9 @@ namespace
                     }
                 }
                 RefuseDays(in_name, arguments, spans, in_open, close);
+                RefuseAggregateArguments(in_name, arguments, spans, in_open, close);
                 MarkTypeOf(in_name, arguments, spans);
+                MarkCollected(in_name, arguments, spans);
                 typed = CallType(in_name, arguments);
             }
             m_at = NextSolid(m_tokens, close + 1, m_end);
@@ -1633,6 +1636,7 @@ namespace
             if (IsWordAt("over"))
             {
                 Advance();
+                RefuseMedianWindow(in_name, in_open, close);
                 if (IsPunctAt('('))
                 {
                     SkipGroup();
@@ -1685,6 +1689,161 @@ namespace
                 MarkText(in_spans[0].first, in_spans[0].second,
                          std::string(SparkOperands::TYPE_OF) + SparkTokens::LowerCase(TypeText(argument)) + "*/");
             }
+        }
+
+        // ---- the statistics aggregates, collect_list, collect_set and sort_array ----
+
+        // A percentage as Spark writes a DOUBLE in its errors: "1.5D", "2.0D".
+        static std::string PercentageText(double in_value)
+        {
+            char text[40];
+            for (int digits = 1; digits <= 17; ++digits)
+            {
+                std::snprintf(text, sizeof(text), "%.*g", digits, in_value);
+                if (std::strtod(text, nullptr) == in_value)
+                {
+                    break;
+                }
+            }
+            std::string out = text;
+            return out + ((std::string::npos == out.find_first_of(".e")) ? ".0D" : "D");
+        }
+
+        // What Spark refuses of these aggregates' arguments, as it reads the statement: a
+        // percentage that is NULL, a column or outside [0, 1]; count_if of no condition;
+        // sort_array of no array.
+        void RefuseAggregateArguments(const std::string& in_name, const std::vector<Typed>& in_arguments,
+                                      const std::vector<std::pair<std::size_t, std::size_t>>& in_spans, std::size_t in_open,
+                                      std::size_t in_close) const
+        {
+            if (!m_isRefusing || m_isFailed || in_arguments.empty())
+            {
+                return;
+            }
+            const std::string call = SparkText(PreviousSolid(m_tokens, in_open - 1), in_close + 1);
+            const std::string sqlState = (SparkRelease::SPARK_4_3 == Release()) ? " SQLSTATE: 42K09" : "";
+            const bool isPercentile = ("percentile" == in_name) || ("percentile_approx" == in_name);
+            if (isPercentile && (2 <= in_arguments.size()) && (in_arguments.size() <= 3))
+            {
+                const Typed& percentage = in_arguments[1];
+                const std::size_t first = in_spans[1].first;
+                const std::size_t last = PreviousSolid(m_tokens, in_spans[1].second - 1);
+                const std::string mismatch = "Cannot resolve \"" + call + "\" due to data type mismatch: ";
+                if (IsType(percentage, TTypeId::NULL_TYPE))
+                {
+                    throw SqlError("42K09", 0, "[DATATYPE_MISMATCH.UNEXPECTED_NULL] " + mismatch +
+                                                   "The percentage must not be null." + sqlState);
+                }
+                if ((first == last) && IsNameToken(first))
+                {
+                    const std::string input = (SparkRelease::SPARK_4_3 == Release()) ? "`percentage`" : "percentage";
+                    throw SqlError("42K09", 0, "[DATATYPE_MISMATCH.NON_FOLDABLE_INPUT] " + mismatch + "the input " + input +
+                                                   " should be a foldable \"DOUBLE\" expression; however, got \"" +
+                                                   SparkText(first, last + 1) + "\"." + sqlState);
+                }
+                // A number literal, with or without a sign.
+                const bool isSigned = (first < last) && (IsPunct(m_tokens, first, '-') || IsPunct(m_tokens, first, '+'));
+                const std::size_t digits = isSigned ? NextSolid(m_tokens, first + 1, last + 1) : first;
+                if (IsNumeric(percentage.m_type.m_typeId) && (digits == last) && (Kind::OTHER == m_tokens[last].m_kind) &&
+                    std::isdigit(static_cast<unsigned char>(m_tokens[last].m_text[0])))
+                {
+                    const double value = std::strtod(m_tokens[last].m_text.c_str(), nullptr) *
+                                         (IsPunct(m_tokens, first, '-') ? -1.0 : 1.0);
+                    if ((value < 0) || (1 < value))
+                    {
+                        throw SqlError("42K09", 0, "[DATATYPE_MISMATCH.VALUE_OUT_OF_RANGE] " + mismatch +
+                                                       "The percentage must be between [0.0, 1.0] (current value = " +
+                                                       PercentageText(value) + ")." + sqlState);
+                    }
+                }
+                return;
+            }
+            const Typed& argument = in_arguments[0];
+            const bool isCountIf = ("count_if" == in_name) && (1 == in_arguments.size());
+            const bool isSortArray = ("sort_array" == in_name) && (in_arguments.size() <= 2);
+            const TTypeId::type required = isCountIf ? TTypeId::BOOLEAN_TYPE : TTypeId::ARRAY_TYPE;
+            if ((isCountIf || isSortArray) && argument.m_isKnown && !IsType(argument, TTypeId::NULL_TYPE) &&
+                !IsType(argument, required))
+            {
+                const std::string type = isCountIf ? "\"BOOLEAN\"" : "\"ARRAY\"";
+                throw SqlError("42K09", 0,
+                               UnexpectedInputTypeText(Release(), call, 1, type, type,
+                                                       SparkText(in_spans[0].first, in_spans[0].second), TypeText(argument)));
+            }
+        }
+
+        // median over a window (whose "(" is at m_at) that orders its rows or sets a frame.
+        void RefuseMedianWindow(const std::string& in_name, std::size_t in_open, std::size_t in_close) const
+        {
+            if (!m_isRefusing || m_isFailed || ("median" != in_name) || !IsPunctAt('('))
+            {
+                return;
+            }
+            const std::size_t windowClose = MatchingClose(m_tokens, m_at, m_end);
+            if ((std::string::npos == windowClose) || !(HasWordWithin(m_at + 1, windowClose, "order") ||
+                                                        HasWordWithin(m_at + 1, windowClose, "rows") ||
+                                                        HasWordWithin(m_at + 1, windowClose, "range")))
+            {
+                return;
+            }
+            const bool is4 = SparkRelease::SPARK_4_3 == Release();
+            throw SqlError(is4 ? "42601" : "42000", 0,
+                           "[INVALID_WINDOW_SPEC_FOR_AGGREGATION_FUNC] Cannot specify ORDER BY or a window frame for \"" +
+                               SparkText(PreviousSolid(m_tokens, in_open - 1), in_close + 1) + "\"." +
+                               (is4 ? " SQLSTATE: 42601" : ""));
+        }
+
+        // In the collecting pass, the argument of collect_list or collect_set whose type is known
+        // is marked with Spark's name of that type, by which the aggregate writes each element.
+        void MarkCollected(const std::string& in_name, const std::vector<Typed>& in_arguments,
+                           const std::vector<std::pair<std::size_t, std::size_t>>& in_spans)
+        {
+            const Typed& argument = in_arguments.empty() ? Typed() : in_arguments[0];
+            const TTypeId::type type = argument.m_type.m_typeId;
+            const bool isNamed = argument.m_isKnown && (IsNumeric(type) || IsStringLike(type) || IsMoment(argument) ||
+                                                        (TTypeId::BOOLEAN_TYPE == type));
+            if (m_edits && !m_isFailed && (("collect_list" == in_name) || ("collect_set" == in_name)) &&
+                (1 == in_arguments.size()) && isNamed)
+            {
+                MarkText(in_spans[0].first, in_spans[0].second,
+                         std::string(SparkOperands::TYPE_OF) + SparkTokens::LowerCase(TypeText(argument)) + "*/");
+            }
+        }
+
+        // Their result types: the statistics DOUBLE, the counts BIGINT, percentile_approx its
+        // value's type, the arrays ARRAY; nullopt for another function.
+        static std::optional<Typed> StatisticType(const std::string& in_name, const std::vector<Typed>& in_arguments)
+        {
+            const std::size_t count = in_arguments.size();
+            const Typed first = (0 < count) ? in_arguments[0] : Typed();
+            const bool isPercentage = (2 <= count) && (count <= 3) && in_arguments[1].m_isKnown &&
+                                      IsNumeric(in_arguments[1].m_type.m_typeId);
+            if ((((2 == count) && (("corr" == in_name) || ("covar_pop" == in_name) || ("covar_samp" == in_name))) ||
+                 ((1 == count) && (("skewness" == in_name) || ("kurtosis" == in_name) || ("median" == in_name))) ||
+                 (("percentile" == in_name) && isPercentage)))
+            {
+                return Known(TTypeId::DOUBLE_TYPE);
+            }
+            if (((1 <= count) && (count <= 2) && ("approx_count_distinct" == in_name)) || ((1 == count) && ("count_if" == in_name)))
+            {
+                return Known(TTypeId::BIGINT_TYPE);
+            }
+            if (("percentile_approx" == in_name) && isPercentage && first.m_isKnown)
+            {
+                const TTypeId::type type = first.m_type.m_typeId;
+                return (IsNumeric(type) || IsMoment(first)) ? first
+                       : (IsStringLike(type) || (TTypeId::NULL_TYPE == type)) ? Known(TTypeId::DOUBLE_TYPE)
+                                                                                : Typed();
+            }
+            if ((1 == count) && (("collect_list" == in_name) || ("collect_set" == in_name)))
+            {
+                return Known(TTypeId::ARRAY_TYPE);
+            }
+            if ((1 <= count) && (count <= 2) && ("sort_array" == in_name) && IsType(first, TTypeId::ARRAY_TYPE))
+            {
+                return first;
+            }
+            return std::nullopt;
         }
 
         // SUM and AVG by their operand's type.
@@ -1756,6 +1915,11 @@ namespace
 
         static Typed CallType(const std::string& in_name, const std::vector<Typed>& in_arguments)
         {
+            if (std::optional<Typed> statistic = StatisticType(in_name, in_arguments))
+            {
+                statistic->m_isIntegerLiteral = false;
+                return *statistic;
+            }
             Typed typed;
             const std::size_t count = in_arguments.size();
             if ((("coalesce" == in_name) || ("nvl" == in_name) || ("ifnull" == in_name) || ("greatest" == in_name)) &&
@@ -1894,7 +2058,7 @@ namespace
 
     // What the statement holds anywhere, literals and comments too: whether the typing may have
     // anything to do (no word runs across two tokens, and "in" stands beside no name's character
-    // in another token).
+    // in another token); collect_list and collect_set have their argument's type marked.
     struct Holdings
     {
         bool m_isSelect = false;
@@ -1910,7 +2074,7 @@ namespace
             const std::string lower = SparkTokens::LowerCase(token.m_text);
             holdings.m_isSelect = holdings.m_isSelect || (std::string::npos != lower.find("select"));
             bool isWork = (std::string::npos != lower.find_first_of("+-*<>=")) || (std::string::npos != lower.find("cast")) ||
-                          (std::string::npos != lower.find("typeof"));
+                          (std::string::npos != lower.find("typeof")) || (std::string::npos != lower.find("collect_"));
             for (std::size_t at = lower.find("in"); !isWork && (std::string::npos != at); at = lower.find("in", at + 1))
             {
                 isWork = ((0 == at) || !isNamePart(lower[at - 1])) && ((at + 2 >= lower.size()) || !isNamePart(lower[at + 2]));
