@@ -383,6 +383,21 @@ namespace
         {"var_pop", TTypeId::DOUBLE_TYPE}, {"var_samp", TTypeId::DOUBLE_TYPE}, {"variance", TTypeId::DOUBLE_TYPE},
     };
 
+    // The string and number functions' result types.
+    constexpr FunctionRow STRING_AND_NUMBER_FUNCTIONS[] = {
+        {"substring_index", TTypeId::STRING_TYPE}, {"format_string", TTypeId::STRING_TYPE},
+        {"printf", TTypeId::STRING_TYPE},          {"base64", TTypeId::STRING_TYPE},
+        {"startswith", TTypeId::BOOLEAN_TYPE},     {"endswith", TTypeId::BOOLEAN_TYPE},
+        {"contains", TTypeId::BOOLEAN_TYPE},       {"rlike", TTypeId::BOOLEAN_TYPE},
+        {"regexp_like", TTypeId::BOOLEAN_TYPE},    {"conv", TTypeId::STRING_TYPE},
+        {"bin", TTypeId::STRING_TYPE},             {"factorial", TTypeId::BIGINT_TYPE},
+        {"width_bucket", TTypeId::BIGINT_TYPE},    {"split_part", TTypeId::STRING_TYPE},
+        {"regexp_replace", TTypeId::STRING_TYPE},  {"regexp_extract", TTypeId::STRING_TYPE},
+        {"md5", TTypeId::STRING_TYPE},             {"sha1", TTypeId::STRING_TYPE},
+        {"sha", TTypeId::STRING_TYPE},             {"crc32", TTypeId::BIGINT_TYPE},
+        {"levenshtein", TTypeId::INT_TYPE},
+    };
+
     template <std::size_t N>
     bool IsOneOf(const std::string& in_name, const char* const (&in_names)[N])
     {
@@ -1620,6 +1635,7 @@ namespace
                     }
                 }
                 RefuseDays(in_name, arguments, spans, in_open, close);
+                RefuseArgumentTypes(in_name, arguments, spans, in_open, close);
                 MarkTypeOf(in_name, arguments, spans);
                 typed = CallType(in_name, arguments);
             }
@@ -1664,6 +1680,47 @@ namespace
             throw SqlError("42K09", 0,
                            UnexpectedInputTypeText(Release(), call, 2, DAYS_REQUIRED, DAYS_REQUIRED,
                                                    SparkText(in_spans[1].first, in_spans[1].second), TypeText(days)));
+        }
+
+        // greatest and least take values of one kind (numbers, texts, dates and timestamps,
+        // booleans or bytes), base64 bytes or a text, as Spark's analysis checks them.
+        void RefuseArgumentTypes(const std::string& in_name, const std::vector<Typed>& in_arguments,
+                                 const std::vector<std::pair<std::size_t, std::size_t>>& in_spans, std::size_t in_open,
+                                 std::size_t in_close) const
+        {
+            if (!m_isRefusing || m_isFailed)
+            {
+                return;
+            }
+            const std::string call = SparkText(PreviousSolid(m_tokens, in_open - 1), in_close + 1);
+            if (("greatest" == in_name) || ("least" == in_name))
+            {
+                char kind = 0;
+                bool isMixed = false;
+                std::vector<std::string> types;
+                for (const Typed& argument : in_arguments)
+                {
+                    const char next = InKind(argument);
+                    isMixed = isMixed || ((0 != kind) && (0 != next) && (kind != next));
+                    kind = (0 == kind) ? next : kind;
+                    types.push_back(argument.m_isKnown ? TypeText(argument) : std::string("VOID"));
+                }
+                if (isMixed)
+                {
+                    throw SqlError("42K09", 0, SameTypeInputsText(Release(), in_name, call, types));
+                }
+            }
+            if (("base64" == in_name) && (1 == in_arguments.size()))
+            {
+                const char kind = InKind(in_arguments[0]);
+                if ((0 != kind) && ('s' != kind) && ('x' != kind))
+                {
+                    throw SqlError("42K09", 0,
+                                   UnexpectedInputTypeText(Release(), call, 1, "\"BINARY\"", "\"BINARY\"",
+                                                           SparkText(in_spans[0].first, in_spans[0].second),
+                                                           TypeText(in_arguments[0])));
+                }
+            }
         }
 
         // In the collecting pass, the argument of typeof() whose type is known is marked with
@@ -1758,7 +1815,8 @@ namespace
         {
             Typed typed;
             const std::size_t count = in_arguments.size();
-            if ((("coalesce" == in_name) || ("nvl" == in_name) || ("ifnull" == in_name) || ("greatest" == in_name)) &&
+            if ((("coalesce" == in_name) || ("nvl" == in_name) || ("ifnull" == in_name) || ("greatest" == in_name) ||
+                 ("least" == in_name)) &&
                 (0 < count))
             {
                 typed = in_arguments[0];
@@ -1815,7 +1873,7 @@ namespace
             {
                 typed = Rounded(in_arguments[0]);
             }
-            else if ((1 <= count) && (count <= 2) && ("round" == in_name))
+            else if ((1 <= count) && (count <= 2) && (("round" == in_name) || ("bround" == in_name)))
             {
                 typed = RoundType(in_arguments[0], (2 == count) ? in_arguments[1] : NumberType("0"));
             }
@@ -1826,6 +1884,10 @@ namespace
                     typed = (in_name == row.m_name) ? Known(row.m_typeId) : typed;
                 }
                 for (const FunctionRow& row : FIXED_FUNCTIONS)
+                {
+                    typed = (in_name == row.m_name) ? Known(row.m_typeId) : typed;
+                }
+                for (const FunctionRow& row : STRING_AND_NUMBER_FUNCTIONS)
                 {
                     typed = (in_name == row.m_name) ? Known(row.m_typeId) : typed;
                 }
