@@ -1369,6 +1369,40 @@ namespace TestServerTranslationFormsTestScope
              "width_bucket(11, 10, 0, 5), width_bucket(-1, 10, 0, 5), width_bucket(5, 0, 10, 9223372036854775807)",
              "3|0|6|3|NULL|NULL|1|0|6|NULL", "3|0|6|3|NULL|NULL|1|0|6|NULL"},
             {"SELECT width_bucket(1, 0, 2)", "error 42605", "error 42605"},
+            {"SELECT split_part('a,b,c', ',', -1), split_part('a,b,c', ',', 4), split_part('a,b,c', ',', -4), "
+             "split_part('a,b,c', '', 1), split_part('a,b,c', '', 2), split_part('', ',', 1), split_part('a,,b', ',', 2), "
+             "split_part(NULL, ',', 1), typeof(split_part('a', ',', 1))",
+             "c|||a,b,c||||NULL|string", "c|||a,b,c||||NULL|string"},
+            {"SELECT split_part('a,b', ',', 0)", "error 22003", "error 22003"},
+            {"SELECT regexp_extract('id=42;', 'id=([0-9]+)'), regexp_extract('abc', 'x(y)?', 1), "
+             "regexp_extract('abc', '(a)(x)?', 2), regexp_extract('abc', 'b', 0), regexp_extract('a1b2', '([a-z])([0-9])', 2), "
+             "regexp_extract(NULL, 'a', 0), regexp_extract('é€x', '(.)x', 1)",
+             "42|||b|1|NULL|€", "42|||b|1|NULL|€"},
+            {"SELECT regexp_extract('abc', '(a)', 2)", "error 22023", "error 22023"},
+            {"SELECT regexp_extract('abc', '(', 1)", "error 22023", "error 22023"},
+            {"SELECT regexp_replace('a1b22', '[0-9]', 'X', 3), regexp_replace('abc', '(b)', '[$1]'), "
+             "regexp_replace('abc', 'b', '\\\\$'), regexp_replace('aaa', 'a*', 'x'), regexp_replace('abc', '', '-'), "
+             "regexp_replace(NULL, 'a', 'b'), regexp_replace('é€x', '.', 'y')",
+             "a1bXX|a[b]c|a$c|xx|-a-b-c-|NULL|yyy", "a1bXX|a[b]c|a$c|xx|-a-b-c-|NULL|yyy"},
+            {"SELECT regexp_replace('abc', 'b', 'x', 0)", "error 42K09", "error 42K09"},
+            {"SELECT reverse('é€😀x'), reverse(''), reverse(NULL), levenshtein('kitten', 'sitting', 2), "
+             "levenshtein('kitten', 'sitting', 3), levenshtein('', 'abc'), levenshtein('é€', 'e€'), levenshtein(NULL, 'a')",
+             "x😀€é||NULL|-1|3|3|1|NULL", "x😀€é||NULL|-1|3|3|1|NULL"},
+            {"SELECT md5(NULL), md5(''), sha1(x'00'), crc32(''), crc32(x'00FF'), md5(x'00'), typeof(crc32('a')), "
+             "typeof(levenshtein('a', 'b')), sha('a')",
+             "NULL|d41d8cd98f00b204e9800998ecf8427e|5ba93c9db0cff93f52b521d7420e43f6eda2784f|0|1826356594|"
+             "93b885adfe0da089cdf634904fd59f71|bigint|int|86f7e437faa5a7fce15d1ddcb9eaeaea377667b8",
+             "NULL|d41d8cd98f00b204e9800998ecf8427e|5ba93c9db0cff93f52b521d7420e43f6eda2784f|0|1826356594|"
+             "93b885adfe0da089cdf634904fd59f71|bigint|int|86f7e437faa5a7fce15d1ddcb9eaeaea377667b8"},
+            // Spark 4 widens a FLOAT beside a whole number to a DOUBLE; a rounded zero has no sign.
+            {"SELECT greatest(CAST(1 AS FLOAT), 2), typeof(greatest(CAST(1 AS FLOAT), 2)), "
+             "typeof(least(CAST(1 AS FLOAT), CAST(2 AS FLOAT))), typeof(least(CAST(1 AS FLOAT), CAST(2 AS BIGINT)))",
+             "2|float|float|float", "2|double|float|double"},
+            {"SELECT bround(CAST(-0.4 AS DOUBLE)), round(CAST(-0.04 AS DOUBLE), 1), round(CAST(-0.001 AS DOUBLE), 1)", "0|0|0",
+             "0|0|0"},
+            {"SELECT initcap('ΣΑΣ σας'), initcap('ŉx'), initcap('ﬁx y')", "Σας Σας|ŉx|ﬁx Y", "Σας Σας|ʼNx|Fix Y"},
+            {"SELECT conv('-9223372036854775809', 10, -10), conv('9223372036854775808', 10, -10)",
+             "-9223372036854775807|-9223372036854775808", "-9223372036854775807|-9223372036854775808"},
         };
         ExpectEachRelease(cases, {"CREATE TABLE w (k INT, v STRING)", "INSERT INTO w VALUES (1, 'abcdef'), (2, 'xa'), (3, NULL)"});
     }

@@ -179,6 +179,13 @@ std::string SameTypeInputsText(SparkRelease in_release, const std::string& in_fu
         in_function + "` should all be the same type, but it's [" + types + "]." + (Is4(in_release) ? " SQLSTATE: 42K09" : "");
 }
 
+std::string PositionOutOfRangeText(SparkRelease in_release, const std::string& in_expression, long long in_value)
+{
+    return "[DATATYPE_MISMATCH.VALUE_OUT_OF_RANGE] Cannot resolve \"" + in_expression +
+        "\" due to data type mismatch: The position must be between (0, 2147483647] (current value = " +
+        std::to_string(in_value) + ")." + (Is4(in_release) ? " SQLSTATE: 42K09" : "");
+}
+
 std::string InSubqueryTypesText(SparkRelease in_release, const std::string& in_left, const std::string& in_leftType,
                                 const std::string& in_right, const std::string& in_rightType)
 {

@@ -81,6 +81,10 @@ namespace TestServer
     std::string SameTypeInputsText(SparkRelease in_release, const std::string& in_function, const std::string& in_expression,
                                    const std::vector<std::string>& in_types);
 
+    /// Spark's DATATYPE_MISMATCH.VALUE_OUT_OF_RANGE of in_expression, whose position in_value is
+    /// not above 0 (regexp_replace's).
+    std::string PositionOutOfRangeText(SparkRelease in_release, const std::string& in_expression, long long in_value);
+
     /// Spark's DATATYPE_MISMATCH.IN_SUBQUERY_DATA_TYPE_MISMATCH of "in_left IN (subquery)": each
     /// side's name and type (Spark's type name, "binary").
     std::string InSubqueryTypesText(SparkRelease in_release, const std::string& in_left, const std::string& in_leftType,

@@ -1638,6 +1638,7 @@ namespace
                 RefuseArgumentTypes(in_name, arguments, spans, in_open, close);
                 MarkTypeOf(in_name, arguments, spans);
                 typed = CallType(in_name, arguments);
+                typed = ("greatest" == in_name) || ("least" == in_name) ? WidenedFloat(arguments, typed) : typed;
             }
             m_at = NextSolid(m_tokens, close + 1, m_end);
             // A filtered aggregate, or a window function: the function's type ("OVER w" names a window).
@@ -1683,7 +1684,8 @@ namespace
         }
 
         // greatest and least take values of one kind (numbers, texts, dates and timestamps,
-        // booleans or bytes), base64 bytes or a text, as Spark's analysis checks them.
+        // booleans or bytes), base64 bytes or a text, regexp_replace a position from 1, as
+        // Spark's analysis checks them.
         void RefuseArgumentTypes(const std::string& in_name, const std::vector<Typed>& in_arguments,
                                  const std::vector<std::pair<std::size_t, std::size_t>>& in_spans, std::size_t in_open,
                                  std::size_t in_close) const
@@ -1710,6 +1712,11 @@ namespace
                     throw SqlError("42K09", 0, SameTypeInputsText(Release(), in_name, call, types));
                 }
             }
+            if (("regexp_replace" == in_name) && (4 == in_arguments.size()) && in_arguments[3].m_isWholeConstant &&
+                (in_arguments[3].m_wholeValue <= 0))
+            {
+                throw SqlError("42K09", 0, PositionOutOfRangeText(Release(), call, in_arguments[3].m_wholeValue));
+            }
             if (("base64" == in_name) && (1 == in_arguments.size()))
             {
                 const char kind = InKind(in_arguments[0]);
@@ -1721,6 +1728,16 @@ namespace
                                                            TypeText(in_arguments[0])));
                 }
             }
+        }
+
+        // Spark 4 widens a FLOAT beside an integral type to a DOUBLE, in greatest and least too.
+        Typed WidenedFloat(const std::vector<Typed>& in_arguments, const Typed& in_typed) const
+        {
+            const bool isIntegral = std::any_of(in_arguments.begin(), in_arguments.end(), [](const Typed& in_a) {
+                return in_a.m_isKnown && (0 < IntegralRank(in_a.m_type.m_typeId));
+            });
+            const bool isFloat = in_typed.m_isKnown && (TTypeId::FLOAT_TYPE == in_typed.m_type.m_typeId);
+            return ((SparkRelease::SPARK_4_3 == m_release) && isFloat && isIntegral) ? Known(TTypeId::DOUBLE_TYPE) : in_typed;
         }
 
         // In the collecting pass, the argument of typeof() whose type is known is marked with
