@@ -1401,6 +1401,13 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT bround(CAST(-0.4 AS DOUBLE)), round(CAST(-0.04 AS DOUBLE), 1), round(CAST(-0.001 AS DOUBLE), 1)", "0|0|0",
              "0|0|0"},
             {"SELECT initcap('ΣΑΣ σας'), initcap('ŉx'), initcap('ﬁx y')", "Σας Σας|ŉx|ﬁx Y", "Σας Σας|ʼNx|Fix Y"},
+            // A text is cast to DOUBLE: NULL when it is no number, in ANSI mode (4.3's default) 22018.
+            {"SELECT cbrt('x')", "NULL", "error 22018"},
+            {"SELECT bround('x')", "NULL", "error 22018"},
+            {"SELECT round('x')", "NULL", "error 22018"},
+            {"SELECT width_bucket(5, 0, 'x', 5)", "NULL", "error 22018"},
+            {"SELECT cbrt(' 27 '), bround('2.5', 0), round('2.5'), cbrt('1e3'), width_bucket('5', '0', '10', 5)", "3|2|3|10|3",
+             "3|2|3|10|3"},
             {"SELECT conv('-9223372036854775809', 10, -10), conv('9223372036854775808', 10, -10)",
              "-9223372036854775807|-9223372036854775808", "-9223372036854775807|-9223372036854775808"},
         };

@@ -2219,11 +2219,35 @@ namespace
         return (0 == scale) ? units : units.substr(0, units.size() - scale) + "." + units.substr(units.size() - scale);
     }
 
+    // A number argument as Spark's implicit cast to DOUBLE reads it: a text that is no number is
+    // NULL, in ANSI mode an error; false when that settled the call's result.
+    bool DoubleArgument(sqlite3_context* io_context, sqlite3_value* in_value, double& out_value)
+    {
+        if ((SQLITE_TEXT != sqlite3_value_type(in_value)) || SparkDoubleOf(TextOf(in_value), out_value))
+        {
+            out_value = (SQLITE_TEXT != sqlite3_value_type(in_value)) ? sqlite3_value_double(in_value) : out_value;
+            return true;
+        }
+        if (const std::optional<SparkRelease> release = AnsiRelease(io_context))
+        {
+            RaiseError(io_context, CastInvalidInputText(*release, TextOf(in_value), "DOUBLE"));
+        }
+        else
+        {
+            sqlite3_result_null(io_context);
+        }
+        return false;
+    }
+
     // cbrt(x): the cube root, the double nearest it (the C library's may be one off: 27 gives
     // 3.0000000000000004).
     void Cbrt(sqlite3_context* io_context, int, sqlite3_value** in_values)
     {
-        const double value = sqlite3_value_double(in_values[0]);
+        double value = 0.0;
+        if (!DoubleArgument(io_context, in_values[0], value))
+        {
+            return;
+        }
         double root = std::cbrt(value);
         if (std::isfinite(root) && (0.0 != root))
         {
@@ -2669,11 +2693,12 @@ namespace
     // 1 or at BIGINT's highest, or min = max.
     void WidthBucket(sqlite3_context* io_context, int, sqlite3_value** in_values)
     {
-        const double value = sqlite3_value_double(in_values[0]);
-        const double low = sqlite3_value_double(in_values[1]);
-        const double high = sqlite3_value_double(in_values[2]);
+        double value = 0.0;
+        double low = 0.0;
+        double high = 0.0;
         int64_t buckets = 0;
-        if (!IntegralArgument(io_context, in_values[3], "BIGINT", buckets))
+        if (!DoubleArgument(io_context, in_values[0], value) || !DoubleArgument(io_context, in_values[1], low) ||
+            !DoubleArgument(io_context, in_values[2], high) || !IntegralArgument(io_context, in_values[3], "BIGINT", buckets))
         {
             return;
         }
@@ -2808,7 +2833,11 @@ namespace
             sqlite3_result_int64(io_context, static_cast<int64_t>(static_cast<uint64_t>(rounded)));
             return;
         }
-        const double value = sqlite3_value_double(in_values[0]);
+        double value = 0.0;
+        if (!DoubleArgument(io_context, in_values[0], value))
+        {
+            return;
+        }
         if (!std::isfinite(value) || (0.0 == value) || (digits > 300) || (digits < -300))
         {
             sqlite3_result_double(io_context, (digits < -300) ? 0.0 : value);
