@@ -1300,6 +1300,7 @@ namespace TestServerTranslationFormsTestScope
              "'é€' RLIKE '^.{2}$', 'ab' RLIKE '\\\\Aab\\\\z', 'a1' RLIKE '\\\\d$'",
              "true|false|NULL|true|true|true|true|true", "true|false|NULL|true|true|true|true|true"},
             {"SELECT k FROM w WHERE v RLIKE '^a'", "1", "1"},
+            {"SELECT rlike('abc', 'a'), regexp_like('abc', 'A'), 'abc' REGEXP 'a'", "true|false|true", "true|false|true"},
             {"SELECT 'a' RLIKE '('", "error 22023", "error 22023"},
             {"SELECT reverse('hello world'), split_part('a,b,c', ',', 2), regexp_replace('a1b22', '[0-9]+', '#'), "
              "regexp_extract('id=42;', 'id=([0-9]+)', 1), upper(md5('a')), sha1('a'), crc32('a'), levenshtein('kitten', 'sitting')",

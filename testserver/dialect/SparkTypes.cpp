@@ -1424,7 +1424,8 @@ namespace
                     Advance();
                     return Typed();
                 }
-                if (("interval" == word) || IsClauseWord(token))
+                // rlike(...) is a call, though RLIKE is an operator's word.
+                if (("interval" == word) || (IsClauseWord(token) && !(isCall && ("rlike" == word))))
                 {
                     m_isFailed = true;
                     m_at = m_end;
