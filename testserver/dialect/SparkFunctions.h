@@ -7,8 +7,9 @@
 // dayofyear, dayofweek, hour, minute, second, weekofyear), and the casts and
 // typed literals SparkFormsToSqlite writes (hs2_cast_..., hs2_date_literal,
 // hs2_timestamp_literal, hs2_divide, hs2_div, hs2_mod, hs2_extract, hs2_number, hs2_compare_number,
-// hs2_add_interval, hs2_null_in_subquery), abs, pmod and mod, and LIKE (like(),
-// which SQLite calls for the operator) with Spark's escape character and case. Dates and
+// hs2_add_interval, hs2_null_in_subquery), abs, pmod and mod, LIKE (like(), which SQLite
+// calls for the operator) with Spark's escape character and case, RLIKE (regexp(), SQLite's for
+// REGEXP) and the string and number functions (initcap to width_bucket) with Spark's values. Dates and
 // timestamps are texts in the server's form, read in UTC, the session time zone of the test server.
 
 struct sqlite3;
