@@ -381,6 +381,19 @@ namespace TestServerTranslationFormsTestScope
             {"UPPER('a')", "upper(a)"},
             {"ROUND(1.25)", "round(1.25, 0)"},
             {"SQRT(4)", "SQRT(4)"},
+            // RLIKE, REGEXP and rlike() are RLIKE(...), cbrt is in capitals, bround gets its scale.
+            {"'abc' RLIKE '^a.c$'", "RLIKE(abc, ^a.c$)"},
+            {"'abc' NOT RLIKE 'z'", "(NOT RLIKE(abc, z))"},
+            {"'abc' REGEXP 'a'", "RLIKE(abc, a)"},
+            {"rlike('abc', 'a')", "RLIKE(abc, a)"},
+            {"regexp_like('abc', 'A')", "REGEXP_LIKE(abc, A)"},
+            {"cbrt(27)", "CBRT(27)"},
+            {"bround(2.5)", "bround(2.5, 0)"},
+            {"initcap('a b')", "initcap(a b)"},
+            {"format_string('%d-%s', 7, 'x')", "format_string(%d-%s, 7, x)"},
+            {"printf('%d', 3)", "printf(%d, 3)"},
+            {"concat_ws('/', 'a', NULL)", "concat_ws(/, a, NULL)"},
+            {"width_bucket(5.3, 0.2, 10.6, 5)", "width_bucket(5.3, 0.2, 10.6, 5)"},
             {"substr('abc', 2)", "substr(abc, 2, 2147483647)"},
             {"substr(CASE WHEN id IN (5) THEN 'a' END, 4, 0)", "substr(CASE WHEN (id IN (5)) THEN a END, 4, 0)"},
             {"COALESCE(NULL, id)", "coalesce(NULL, id)"},
@@ -1455,5 +1468,152 @@ namespace TestServerTranslationFormsTestScope
             EXPECT_EQ(c.m_answer, Answer(c.m_sql, &text));
             EXPECT_NE(std::string::npos, text.find(c.m_text)) << text;
         }
+    }
+
+    // Spark's string and number functions, with the values, types and errors Spark 3.5.10 and
+    // 4.3.0 answer: initcap's title case (4.3 maps "ß" to "Ss"), bround's half to even, conv's
+    // bases and signs (an overflow is all ones, on 4.3 an error), greatest and least of one kind
+    // of values, format_string's Java conversions.
+    TEST_F(TestServerReleaseReadingTest, StringAndNumberFunctionsAnswerAsSparkDoes)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT initcap('hELLO wORLD'), initcap(''), initcap(NULL), initcap('a-b c_d.e'), initcap('ábc éDF'), "
+             "initcap('1abc x'), initcap('x  y'), initcap('ǆemal')",
+             "Hello World||NULL|A-b C_d.e|Ábc Édf|1abc X|X  Y|ǅemal", "Hello World||NULL|A-b C_d.e|Ábc Édf|1abc X|X  Y|ǅemal"},
+            {"SELECT initcap('ßa straße')", "ßa Straße", "Ssa Straße"},
+            {"SELECT initcap('a', 'b')", "error 42605", "error 42605"},
+            {"SELECT concat_ws('/', 'a', NULL, 'b'), concat_ws(NULL, 'a', 'b'), concat_ws('-'), concat_ws('-', 1, 2.5), "
+             "concat_ws('', 'a', 'b'), concat_ws(',', NULL)",
+             "a/b|NULL||1-2.5|ab|", "a/b|NULL||1-2.5|ab|"},
+            {"SELECT concat_ws()", "error 42605", "error 42605"},
+            {"SELECT translate('hello', 'hel', 'x'), translate('hello', '', 'x'), translate('abc', 'a', ''), "
+             "translate(NULL, 'a', 'b'), translate('aabb', 'aa', 'xy'), translate('ábc', 'á', 'a'), "
+             "translate('abc', 'abc', 'xyzw'), translate('a€😀b', '€😀', 'xy'), translate('abc', 'ba', 'xy')",
+             "xo|hello|bc|NULL|xxbb|abc|xyz|axyb|yxc", "xo|hello|bc|NULL|xxbb|abc|xyz|axyb|yxc"},
+            {"SELECT translate('abc', 'b')", "error 42605", "error 42605"},
+            {"SELECT octet_length('abc'), octet_length(''), octet_length('é€😀'), octet_length(NULL), octet_length(x'0102'), "
+             "octet_length(123), typeof(octet_length('a'))",
+             "3|0|9|NULL|2|3|int", "3|0|9|NULL|2|3|int"},
+            {"SELECT substring_index('a.b.c', '.', 2), substring_index('a.b.c', '.', -2), substring_index('a.b.c', '.', 0), "
+             "substring_index('a.b.c', '.', 5), substring_index('a.b.c', '', 1), substring_index('aaaa', 'aa', 2), "
+             "substring_index('aaaa', 'aa', -2), substring_index('aaa', 'aa', -1), substring_index('x€y€z', '€', -1)",
+             "a.b|b.c||a.b.c||a|a||z", "a.b|b.c||a.b.c||a|a||z"},
+            {"SELECT 'abc' RLIKE '^a.c$', 'abc' RLIKE '^b', NULL RLIKE 'a', 'abc' NOT RLIKE 'z', 'Abc' RLIKE '(?i)a', "
+             "'é€' RLIKE '^.{2}$', 'ab' RLIKE '\\\\Aab\\\\z', 'a1' RLIKE '\\\\d$'",
+             "true|false|NULL|true|true|true|true|true", "true|false|NULL|true|true|true|true|true"},
+            {"SELECT k FROM w WHERE v RLIKE '^a'", "1", "1"},
+            {"SELECT rlike('abc', 'a'), regexp_like('abc', 'A'), 'abc' REGEXP 'a'", "true|false|true", "true|false|true"},
+            {"SELECT 'a' RLIKE '('", "error 22023", "error 22023"},
+            {"SELECT reverse('hello world'), split_part('a,b,c', ',', 2), regexp_replace('a1b22', '[0-9]+', '#'), "
+             "regexp_extract('id=42;', 'id=([0-9]+)', 1), upper(md5('a')), sha1('a'), crc32('a'), levenshtein('kitten', 'sitting')",
+             "dlrow olleh|b|a#b#|42|0CC175B9C0F1B6A831C399E269772661|86f7e437faa5a7fce15d1ddcb9eaeaea377667b8|3904355907|3",
+             "dlrow olleh|b|a#b#|42|0CC175B9C0F1B6A831C399E269772661|86f7e437faa5a7fce15d1ddcb9eaeaea377667b8|3904355907|3"},
+            {"SELECT format_string('%d-%s', 7, 'x'), format_string('%5d|%-5s|', 42, 'ab'), format_string('%05d', 42), "
+             "format_string('%x', 255), format_string('%s', NULL), format_string(NULL, 1), format_string('100%%'), printf('%d', 3)",
+             "7-x|   42|ab   ||00042|ff|null|NULL|100%|3", "7-x|   42|ab   ||00042|ff|null|NULL|100%|3"},
+            {"SELECT format_string('%.2f', CAST(3.14159 AS DOUBLE)), format_string('%,d', 1234567), format_string('%+d', 5), "
+             "format_string('%o', 8), format_string('%X', 255), format_string('%c', 65), format_string('%S', 'ab'), "
+             "format_string('%b', NULL)",
+             "3.14|1,234,567|+5|10|FF|A|AB|false", "3.14|1,234,567|+5|10|FF|A|AB|false"},
+            {"SELECT format_string('%2$s %1$s', 'a', 'b'), format_string('%3s|%-3s|', 'a', 'b'), format_string('%.1s', 'abc'), "
+             "format_string('%10s|', NULL), format_string('%d', NULL), format_string('%n')",
+             "b a|  a|b  ||a|      null||null|\n", "b a|  a|b  ||a|      null||null|\n"},
+            {"SELECT format_string('%d', 'x')", "error ", "error "},
+            {"SELECT format_string('%s %s', 'a')", "error ", "error "},
+            {"SELECT format_string()", "error 42605", "error 42605"},
+            {"SELECT base64('ab'), base64(''), base64('abcd'), base64(NULL), base64(x'00FF'), base64('é'), "
+             "length(base64(repeat('a', 100))), base64(repeat('a', 57)) = base64(repeat('a', 57))",
+             "YWI=||YWJjZA==|NULL|AP8=|w6k=|138|true", "YWI=||YWJjZA==|NULL|AP8=|w6k=|138|true"},
+            {"SELECT base64(57)", "error 42K09", "error 42K09"},
+            {"SELECT startswith('spark', 'sp'), endswith('spark', 'rk'), contains('spark', 'ar'), startswith('spark', ''), "
+             "startswith(NULL, 'a'), endswith('spark', 'sp'), contains('Spark', 'sp'), startswith(x'0102', x'01'), "
+             "endswith('é€', '€')",
+             "true|true|true|true|NULL|false|false|true|true", "true|true|true|true|NULL|false|false|true|true"},
+            {"SELECT startswith('a')", "error 42605", "error 42605"},
+            {"SELECT cbrt(27), cbrt(-8), cbrt(0), cbrt(NULL), cbrt(27.0), typeof(cbrt(1))", "3|-2|0|NULL|3|double",
+             "3|-2|0|NULL|3|double"},
+            {"SELECT bround(2.5, 0), bround(3.5, 0), bround(-2.5, 0), bround(2.5), bround(1.25, 1), bround(1.35, 1), "
+             "bround(125, -1), bround(135, -1), bround(15, -1), bround(-15, -1)",
+             "2|4|-2|2|1.2|1.4|120|140|20|-20", "2|4|-2|2|1.2|1.4|120|140|20|-20"},
+            {"SELECT bround(CAST(2.5 AS DOUBLE)), bround(CAST(0.125 AS DOUBLE), 2), bround(CAST(2.675 AS DOUBLE), 2), "
+             "bround(CAST(-1.5 AS DOUBLE)), bround(CAST(25 AS DOUBLE), -1), bround(12345.678, -2), bround(99.5, 0), "
+             "typeof(bround(1.25, 1)), typeof(bround(125, -1))",
+             "2|0.12|2.68|-2|20|12300|100|decimal(3,1)|int", "2|0.12|2.68|-2|20|12300|100|decimal(3,1)|int"},
+            {"SELECT bround(2.5, 0, 1)", "error 42605", "error 42605"},
+            {"SELECT greatest(1, 2.5), least(1, 2.5), greatest(1, NULL, 3), least(NULL, 2, 1), greatest('a', 'b'), "
+             "least('a', 'B'), greatest(DATE '2024-01-01', DATE '2023-01-01'), greatest(true, false), "
+             "typeof(least(1, 2.25, CAST(3 AS BIGINT)))",
+             "2.5|1.0|3|1|b|B|2024-01-01|true|decimal(22,2)", "2.5|1.0|3|1|b|B|2024-01-01|true|decimal(22,2)"},
+            {"SELECT greatest(NULL, NULL), least(NULL, 'a'), typeof(least(NULL, 'a'))", "NULL|a|string", "NULL|a|string"},
+            {"SELECT greatest(1, 'a')", "error 42K09", "error 42K09"},
+            {"SELECT least(k, 'b') FROM w", "error 42K09", "error 42K09"},
+            {"SELECT greatest(1, true)", "error 42K09", "error 42K09"},
+            {"SELECT greatest(1)", "error 42605", "error 42605"},
+            {"SELECT least()", "error 42605", "error 42605"},
+            {"SELECT conv('ff', 16, 10), conv('255', 10, 16), conv('-10', 10, 16), conv('10', 10, -16), conv('-10', 10, -16), "
+             "conv('ffffffffffffffff', 16, 10), conv('zz', 36, 10), conv('12a', 10, 16), conv('', 10, 16), conv('a', 10, 16)",
+             "255|FF|FFFFFFFFFFFFFFF6|A|-A|18446744073709551615|1295|C|NULL|0",
+             "255|FF|FFFFFFFFFFFFFFF6|A|-A|18446744073709551615|1295|C|NULL|0"},
+            {"SELECT conv(255, 10, 2), conv('10', 1, 10), conv('10', 37, 10), conv(' 10', 10, 16), conv('FF', 16, -10), "
+             "conv('8000000000000000', 16, -10), conv('-7fffffffffffffff', 16, 10), conv(-255, 10, 16), conv(10.7, 10, 2)",
+             "11111111|NULL|NULL|A|255|-9223372036854775808|9223372036854775809|FFFFFFFFFFFFFF01|1010",
+             "11111111|NULL|NULL|A|255|-9223372036854775808|9223372036854775809|FFFFFFFFFFFFFF01|1010"},
+            {"SELECT conv('18446744073709551616', 10, 16)", "FFFFFFFFFFFFFFFF", "error 22003"},
+            {"SELECT conv('1', 10)", "error 42605", "error 42605"},
+            {"SELECT bin(5), bin(-1), bin(0), bin(5.7), bin('5'), factorial(5), factorial(0), factorial(20), factorial(21), "
+             "factorial(-1), typeof(factorial(1)), factorial(5.5), factorial('5')",
+             "101|1111111111111111111111111111111111111111111111111111111111111111|0|101|101|120|1|2432902008176640000|NULL|"
+             "NULL|bigint|120|120",
+             "101|1111111111111111111111111111111111111111111111111111111111111111|0|101|101|120|1|2432902008176640000|NULL|"
+             "NULL|bigint|120|120"},
+            {"SELECT bin('x')", "NULL", "error 22018"},
+            {"SELECT width_bucket(5.3, 0.2, 10.6, 5), width_bucket(-1, 0, 10, 5), width_bucket(10, 0, 10, 5), "
+             "width_bucket(5, 10, 0, 5), width_bucket(5, 0, 10, 0), width_bucket(5, 5, 5, 5), width_bucket(0, 0, 10, 5), "
+             "width_bucket(11, 10, 0, 5), width_bucket(-1, 10, 0, 5), width_bucket(5, 0, 10, 9223372036854775807)",
+             "3|0|6|3|NULL|NULL|1|0|6|NULL", "3|0|6|3|NULL|NULL|1|0|6|NULL"},
+            {"SELECT width_bucket(1, 0, 2)", "error 42605", "error 42605"},
+            {"SELECT split_part('a,b,c', ',', -1), split_part('a,b,c', ',', 4), split_part('a,b,c', ',', -4), "
+             "split_part('a,b,c', '', 1), split_part('a,b,c', '', 2), split_part('', ',', 1), split_part('a,,b', ',', 2), "
+             "split_part(NULL, ',', 1), typeof(split_part('a', ',', 1))",
+             "c|||a,b,c||||NULL|string", "c|||a,b,c||||NULL|string"},
+            {"SELECT split_part('a,b', ',', 0)", "error 22003", "error 22003"},
+            {"SELECT regexp_extract('id=42;', 'id=([0-9]+)'), regexp_extract('abc', 'x(y)?', 1), "
+             "regexp_extract('abc', '(a)(x)?', 2), regexp_extract('abc', 'b', 0), regexp_extract('a1b2', '([a-z])([0-9])', 2), "
+             "regexp_extract(NULL, 'a', 0), regexp_extract('é€x', '(.)x', 1)",
+             "42|||b|1|NULL|€", "42|||b|1|NULL|€"},
+            {"SELECT regexp_extract('abc', '(a)', 2)", "error 22023", "error 22023"},
+            {"SELECT regexp_extract('abc', '(', 1)", "error 22023", "error 22023"},
+            {"SELECT regexp_replace('a1b22', '[0-9]', 'X', 3), regexp_replace('abc', '(b)', '[$1]'), "
+             "regexp_replace('abc', 'b', '\\\\$'), regexp_replace('aaa', 'a*', 'x'), regexp_replace('abc', '', '-'), "
+             "regexp_replace(NULL, 'a', 'b'), regexp_replace('é€x', '.', 'y')",
+             "a1bXX|a[b]c|a$c|xx|-a-b-c-|NULL|yyy", "a1bXX|a[b]c|a$c|xx|-a-b-c-|NULL|yyy"},
+            {"SELECT regexp_replace('abc', 'b', 'x', 0)", "error 42K09", "error 42K09"},
+            {"SELECT reverse('é€😀x'), reverse(''), reverse(NULL), levenshtein('kitten', 'sitting', 2), "
+             "levenshtein('kitten', 'sitting', 3), levenshtein('', 'abc'), levenshtein('é€', 'e€'), levenshtein(NULL, 'a')",
+             "x😀€é||NULL|-1|3|3|1|NULL", "x😀€é||NULL|-1|3|3|1|NULL"},
+            {"SELECT md5(NULL), md5(''), sha1(x'00'), crc32(''), crc32(x'00FF'), md5(x'00'), typeof(crc32('a')), "
+             "typeof(levenshtein('a', 'b')), sha('a')",
+             "NULL|d41d8cd98f00b204e9800998ecf8427e|5ba93c9db0cff93f52b521d7420e43f6eda2784f|0|1826356594|"
+             "93b885adfe0da089cdf634904fd59f71|bigint|int|86f7e437faa5a7fce15d1ddcb9eaeaea377667b8",
+             "NULL|d41d8cd98f00b204e9800998ecf8427e|5ba93c9db0cff93f52b521d7420e43f6eda2784f|0|1826356594|"
+             "93b885adfe0da089cdf634904fd59f71|bigint|int|86f7e437faa5a7fce15d1ddcb9eaeaea377667b8"},
+            // Spark 4 widens a FLOAT beside a whole number to a DOUBLE; a rounded zero has no sign.
+            {"SELECT greatest(CAST(1 AS FLOAT), 2), typeof(greatest(CAST(1 AS FLOAT), 2)), "
+             "typeof(least(CAST(1 AS FLOAT), CAST(2 AS FLOAT))), typeof(least(CAST(1 AS FLOAT), CAST(2 AS BIGINT)))",
+             "2|float|float|float", "2|double|float|double"},
+            {"SELECT bround(CAST(-0.4 AS DOUBLE)), round(CAST(-0.04 AS DOUBLE), 1), round(CAST(-0.001 AS DOUBLE), 1)", "0|0|0",
+             "0|0|0"},
+            {"SELECT initcap('ΣΑΣ σας'), initcap('ŉx'), initcap('ﬁx y')", "Σας Σας|ŉx|ﬁx Y", "Σας Σας|ʼNx|Fix Y"},
+            // A text is cast to DOUBLE: NULL when it is no number, in ANSI mode (4.3's default) 22018.
+            {"SELECT cbrt('x')", "NULL", "error 22018"},
+            {"SELECT bround('x')", "NULL", "error 22018"},
+            {"SELECT round('x')", "NULL", "error 22018"},
+            {"SELECT width_bucket(5, 0, 'x', 5)", "NULL", "error 22018"},
+            {"SELECT cbrt(' 27 '), bround('2.5', 0), round('2.5'), cbrt('1e3'), width_bucket('5', '0', '10', 5)", "3|2|3|10|3",
+             "3|2|3|10|3"},
+            {"SELECT conv('-9223372036854775809', 10, -10), conv('9223372036854775808', 10, -10)",
+             "-9223372036854775807|-9223372036854775808", "-9223372036854775807|-9223372036854775808"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE w (k INT, v STRING)", "INSERT INTO w VALUES (1, 'abcdef'), (2, 'xa'), (3, NULL)"});
     }
 }

@@ -10,6 +10,7 @@ namespace
 {
     const std::string RUNNING_QUERY = "org.apache.hive.service.cli.HiveSQLException: Error running query: [";
     const std::string JAVA_ERROR = "org.apache.hive.service.cli.HiveSQLException: Error running query: java.lang.";
+    const std::string JAVA_UTIL_ERROR = "org.apache.hive.service.cli.HiveSQLException: Error running query: java.util.";
     const std::string BYPASS = " If necessary set \"spark.sql.ansi.enabled\" to \"false\" to bypass this error.";
 
     struct ClassState
@@ -30,6 +31,8 @@ namespace
         {"INCONSISTENT_BEHAVIOR_CROSS_VERSION.PARSE_DATETIME_BY_NEW_PARSER", "42K0B"},
         // 3.5's errors of no class of their own, which carry no SQLSTATE.
         {"_LEGACY_ERROR_TEMP_2000", ""},
+        {"INVALID_PARAMETER_VALUE.PATTERN", "22023"},   {"INVALID_PARAMETER_VALUE.REGEX_GROUP_INDEX", "22023"},
+        {"INVALID_INDEX_OF_ZERO", "22003"},
     };
 
     const char* StateOf(const std::string& in_class)
@@ -215,6 +218,25 @@ std::string InListTypesText(SparkRelease in_release, const std::string& in_expre
         (Is4(in_release) ? " SQLSTATE: 42K09" : "");
 }
 
+std::string SameTypeInputsText(SparkRelease in_release, const std::string& in_function, const std::string& in_expression,
+                               const std::vector<std::string>& in_types)
+{
+    std::string types;
+    for (const std::string& type : in_types)
+    {
+        types += (types.empty() ? "\"" : ", \"") + type + "\"";
+    }
+    return "[DATATYPE_MISMATCH.DATA_DIFF_TYPES] Cannot resolve \"" + in_expression + "\" due to data type mismatch: Input to `" +
+        in_function + "` should all be the same type, but it's [" + types + "]." + (Is4(in_release) ? " SQLSTATE: 42K09" : "");
+}
+
+std::string PositionOutOfRangeText(SparkRelease in_release, const std::string& in_expression, long long in_value)
+{
+    return "[DATATYPE_MISMATCH.VALUE_OUT_OF_RANGE] Cannot resolve \"" + in_expression +
+        "\" due to data type mismatch: The position must be between (0, 2147483647] (current value = " +
+        std::to_string(in_value) + ")." + (Is4(in_release) ? " SQLSTATE: 42K09" : "");
+}
+
 std::string InSubqueryTypesText(SparkRelease in_release, const std::string& in_left, const std::string& in_leftType,
                                 const std::string& in_right, const std::string& in_rightType)
 {
@@ -267,9 +289,40 @@ std::string JavaIntegerOverflowText()
     return JAVA_ERROR + "ArithmeticException: integer overflow";
 }
 
+std::string InvalidPatternText(SparkRelease in_release, const std::string& in_function, const std::string& in_pattern)
+{
+    return Thrown(in_release, "INVALID_PARAMETER_VALUE.PATTERN", "SparkRuntimeException",
+                  "The value of parameter(s) `regexp` in `" + in_function + "` is invalid: '" + in_pattern + "'.");
+}
+
+std::string RegexGroupIndexText(SparkRelease in_release, const std::string& in_function, std::size_t in_groups,
+                                long long in_index)
+{
+    return Thrown(in_release, "INVALID_PARAMETER_VALUE.REGEX_GROUP_INDEX", "SparkRuntimeException",
+                  "The value of parameter(s) `idx` in `" + in_function + "` is invalid: Expects group index between 0 and " +
+                      std::to_string(in_groups) + ", but got " + std::to_string(in_index) + ".");
+}
+
+std::string IndexOfZeroText(SparkRelease in_release)
+{
+    return Thrown(in_release, "INVALID_INDEX_OF_ZERO", "SparkRuntimeException",
+                  "The index 0 is invalid. An index shall be either < 0 or > 0 (the first element has index 1).");
+}
+
+std::string ConvOverflowText(SparkRelease in_release)
+{
+    return Thrown(in_release, "ARITHMETIC_OVERFLOW", "SparkArithmeticException", "Overflow in function conv()." + BYPASS);
+}
+
+std::string JavaUtilErrorText(const std::string& in_exception)
+{
+    return JAVA_UTIL_ERROR + in_exception;
+}
+
 std::optional<SqlError> AnsiErrorOf(const std::string& in_message)
 {
-    if (0 == in_message.compare(0, JAVA_ERROR.size(), JAVA_ERROR))
+    if ((0 == in_message.compare(0, JAVA_ERROR.size(), JAVA_ERROR)) ||
+        (0 == in_message.compare(0, JAVA_UTIL_ERROR.size(), JAVA_UTIL_ERROR)))
     {
         return SqlError("", 0, in_message);
     }

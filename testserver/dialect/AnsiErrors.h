@@ -94,6 +94,15 @@ namespace TestServer
     std::string InListTypesText(SparkRelease in_release, const std::string& in_expression,
                                 const std::vector<std::string>& in_types);
 
+    /// Spark's DATATYPE_MISMATCH.DATA_DIFF_TYPES of in_expression, a call of in_function
+    /// (greatest, least) whose arguments have the types in_types.
+    std::string SameTypeInputsText(SparkRelease in_release, const std::string& in_function, const std::string& in_expression,
+                                   const std::vector<std::string>& in_types);
+
+    /// Spark's DATATYPE_MISMATCH.VALUE_OUT_OF_RANGE of in_expression, whose position in_value is
+    /// not above 0 (regexp_replace's).
+    std::string PositionOutOfRangeText(SparkRelease in_release, const std::string& in_expression, long long in_value);
+
     /// Spark's DATATYPE_MISMATCH.IN_SUBQUERY_DATA_TYPE_MISMATCH of "in_left IN (subquery)": each
     /// side's name and type (Spark's type name, "binary").
     std::string InSubqueryTypesText(SparkRelease in_release, const std::string& in_left, const std::string& in_leftType,
@@ -115,6 +124,24 @@ namespace TestServer
     /// A Java integer overflow inside a function (repeat's length past 2^31 - 1), which Spark's
     /// Thrift server reports without an error class or SQLSTATE, in every mode.
     std::string JavaIntegerOverflowText();
+
+    /// An invalid regular expression in_pattern of in_function ("rlike").
+    std::string InvalidPatternText(SparkRelease in_release, const std::string& in_function, const std::string& in_pattern);
+
+    /// A group index in_index of in_function's pattern of in_groups groups that it lacks.
+    std::string RegexGroupIndexText(SparkRelease in_release, const std::string& in_function, std::size_t in_groups,
+                                    long long in_index);
+
+    /// split_part's index 0.
+    std::string IndexOfZeroText(SparkRelease in_release);
+
+    /// conv's value past 64 bits, in ANSI mode.
+    std::string ConvOverflowText(SparkRelease in_release);
+
+    /// An exception of java.util (a format_string format that does not fit its arguments), which
+    /// Spark's Thrift server reports without an error class or SQLSTATE: in_exception is its
+    /// class name and text ("MissingFormatArgumentException: Format specifier '%s'").
+    std::string JavaUtilErrorText(const std::string& in_exception);
 
     /// The SqlError of a text above (as a Spark function raised it through SQLite), with the
     /// SQLSTATE of its error class; nullopt for any other text.

@@ -419,9 +419,9 @@ SparkExpressionNamer::Result SparkExpressionNamer::Predicate()
         }
         text = v + " LIKE " + pattern->m_text;
     }
-    else if (TakeWord("rlike") || TakeWord("ilike"))
+    else if (TakeWord("rlike") || TakeWord("regexp") || TakeWord("ilike"))
     {
-        const std::string function = SparkTokens::IsWord(*m_tokens[m_at - 1], "rlike") ? "RLIKE" : "ilike";
+        const std::string function = SparkTokens::IsWord(*m_tokens[m_at - 1], "ilike") ? "ilike" : "RLIKE";
         const Result pattern = Comparison();
         if (!pattern)
         {
@@ -1083,7 +1083,7 @@ SparkExpressionNamer::Result SparkExpressionNamer::Call(const std::string& in_na
         const bool isFixed = std::any_of(std::begin(FIXED_NAMES), std::end(FIXED_NAMES), [&](const FixedName& in_fixed) {
             return (in_name == in_fixed.m_name) && ((0 == in_fixed.m_arguments) || (args.size() == in_fixed.m_arguments));
         });
-        if (isFixed || ("log" == in_name) || ("rlike" == in_name))
+        if (isFixed || ("log" == in_name) || ("rlike" == in_name) || ("regexp_like" == in_name))
         {
             return Named{ExpressionNaming::Upper(in_name) + "(" + Joined(args) + ")"};
         }

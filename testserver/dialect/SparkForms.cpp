@@ -353,6 +353,13 @@ namespace
                 i = next + 1;
                 continue;
             }
+            if (IsWord(token, "rlike") && !IsPunct(in_tokens, next, '('))
+            {
+                // x RLIKE p: SQLite's x REGEXP p, which calls the server's regexp(p, x).
+                io_out.Add(Token{Kind::WORD, "REGEXP"});
+                ++i;
+                continue;
+            }
             if ((IsWord(token, "left") || IsWord(token, "right")) && IsPunct(in_tokens, next, '('))
             {
                 // SQLite reads LEFT and RIGHT as join keywords only.

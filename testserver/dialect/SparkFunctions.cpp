@@ -5,6 +5,7 @@
 
 #include "testserver/storage/StoredValues.h"
 
+#include <openssl/evp.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -536,10 +537,10 @@ namespace
     // it, with Java's mappings to several characters ("ß" to "SS"); ASCII only where the machine
     // lacks the C.UTF-8 locale. Bytes that are no UTF-8 stay as they are.
     template <bool IS_UPPER>
-    void ChangeCase(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    std::string CaseChanged(const std::string& in_text)
     {
+        const std::string& text = in_text;
         static const locale_t s_utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(0));
-        const std::string text = TextOf(in_values[0]);
         std::string changed;
         changed.reserve(text.size());
         const auto isLetter = [](uint32_t in_code) {
@@ -596,7 +597,13 @@ namespace
             }
             AppendCodePoint(code, changed);
         }
-        ResultText(io_context, changed);
+        return changed;
+    }
+
+    template <bool IS_UPPER>
+    void ChangeCase(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        ResultText(io_context, CaseChanged<IS_UPPER>(TextOf(in_values[0])));
     }
 
     // The moment an argument stands for: a date or timestamp text, or seconds since the epoch.
@@ -1674,10 +1681,17 @@ namespace
         ResultText(io_context, result);
     }
 
-    // greatest(a, b, ...): the largest of the values that are not NULL (NULL when all are), numbers
-    // compared as numbers and anything else as text.
+    // greatest(a, b, ...) and least: the largest (smallest) of the values that are not NULL (NULL
+    // when all are), numbers compared as numbers and anything else as text; two at least.
+    template <bool IS_GREATEST>
     void Greatest(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
     {
+        if (in_count < 2)
+        {
+            RaiseError(io_context, IS_GREATEST ? "wrong number of arguments to function greatest()"
+                                               : "wrong number of arguments to function least()");
+            return;
+        }
         sqlite3_value* best = nullptr;
         for (int i = 0; i < in_count; ++i)
         {
@@ -1697,7 +1711,9 @@ namespace
                                    ((SQLITE_INTEGER == bestType) || (SQLITE_FLOAT == bestType));
             const bool isGreater = isNumeric ? (sqlite3_value_double(value) > sqlite3_value_double(best))
                                              : (TextOf(value) > TextOf(best));
-            if (isGreater)
+            const bool isLess = isNumeric ? (sqlite3_value_double(value) < sqlite3_value_double(best))
+                                          : (TextOf(value) < TextOf(best));
+            if (IS_GREATEST ? isGreater : isLess)
             {
                 best = value;
             }
@@ -1708,6 +1724,1020 @@ namespace
             return;
         }
         sqlite3_result_value(io_context, best);
+    }
+
+    // Spark's string and number functions: initcap, concat_ws, translate, octet_length,
+    // substring_index, rlike, regexp_replace, regexp_extract, reverse, split_part, md5, sha1,
+    // crc32, levenshtein, format_string, base64, startswith, endswith, contains, cbrt, bround,
+    // conv, bin, factorial and width_bucket.
+
+    // Java's title case of a character where it is not its upper case (the digraphs), and from
+    // Spark 4 the characters whose title case is several ("ß" to "Ss").
+    void AppendTitleCase(uint32_t in_code, bool in_isFullMapping, std::string& io_text)
+    {
+        constexpr SpecialCase FULL_TITLE[] = {
+            {0x00DF, "Ss"}, {0x0149, "\u02BCN"}, {0xFB00, "Ff"}, {0xFB01, "Fi"}, {0xFB02, "Fl"},
+            {0xFB03, "Ffi"}, {0xFB04, "Ffl"}, {0xFB05, "St"}, {0xFB06, "St"},
+        };
+        for (const SpecialCase& c : FULL_TITLE)
+        {
+            if (in_isFullMapping && (c.m_code == in_code))
+            {
+                io_text += c.m_mapped;
+                return;
+            }
+        }
+        if (((0x01C4 <= in_code) && (in_code <= 0x01CC)) || ((0x01F1 <= in_code) && (in_code <= 0x01F3)))
+        {
+            // DŽ, Dž, dž and their kin: the middle one of each three.
+            const uint32_t first = (in_code >= 0x01F1) ? 0x01F1 : 0x01C4 + (in_code - 0x01C4) / 3 * 3;
+            AppendCodePoint(first + 1, io_text);
+            return;
+        }
+        std::string one;
+        AppendCodePoint(in_code, one);
+        const std::string upper = CaseChanged<true>(one);
+        // A character whose upper case is several keeps itself, as Java's title case of one character.
+        io_text += (CodePoints(upper).size() == 1) ? upper : one;
+    }
+
+    // initcap(text): the text in lower case, each character at the start or after a blank in
+    // title case.
+    void InitCap(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const auto* mode = static_cast<const EvaluationMode*>(sqlite3_user_data(io_context));
+        const bool isFullMapping = (nullptr != mode) && (SparkRelease::SPARK_4_3 == mode->m_release);
+        const std::string lower = CaseChanged<false>(TextOf(in_values[0]));
+        std::string result;
+        result.reserve(lower.size());
+        bool isWordStart = true;
+        for (std::size_t at = 0; at < lower.size();)
+        {
+            const std::size_t start = at;
+            uint32_t code = 0;
+            if (!ReadCodePoint(lower, at, code))
+            {
+                result += lower[start];
+                isWordStart = false;
+                continue;
+            }
+            if (isWordStart)
+            {
+                AppendTitleCase(code, isFullMapping, result);
+            }
+            else
+            {
+                result.append(lower, start, at - start);
+            }
+            isWordStart = (' ' == code);
+        }
+        ResultText(io_context, result);
+    }
+
+    // concat_ws(separator, ...): the values that are not NULL joined by the separator; NULL for
+    // a NULL separator.
+    void ConcatWs(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        if (0 == in_count)
+        {
+            RaiseError(io_context, "wrong number of arguments to function concat_ws()");
+            return;
+        }
+        if (SQLITE_NULL == sqlite3_value_type(in_values[0]))
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        const std::string separator = TextOf(in_values[0]);
+        std::string joined;
+        bool isFirst = true;
+        for (int i = 1; i < in_count; ++i)
+        {
+            if (SQLITE_NULL != sqlite3_value_type(in_values[i]))
+            {
+                joined += (isFirst ? "" : separator) + TextOf(in_values[i]);
+                isFirst = false;
+            }
+        }
+        ResultText(io_context, joined);
+    }
+
+    // translate(text, from, to): each character of from replaced by the one at its place in to,
+    // or removed where to is shorter; the first place of a character repeated in from counts.
+    void Translate(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const std::vector<uint32_t> from = CodePoints(TextOf(in_values[1]));
+        const std::vector<uint32_t> to = CodePoints(TextOf(in_values[2]));
+        std::string result;
+        for (const uint32_t code : CodePoints(TextOf(in_values[0])))
+        {
+            const auto found = std::find(from.begin(), from.end(), code);
+            if (from.end() == found)
+            {
+                AppendCodePoint(code, result);
+            }
+            else if (static_cast<std::size_t>(found - from.begin()) < to.size())
+            {
+                AppendCodePoint(to[static_cast<std::size_t>(found - from.begin())], result);
+            }
+        }
+        ResultText(io_context, result);
+    }
+
+    // octet_length(x): the bytes of a text's UTF-8 or of a binary.
+    void OctetLength(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        sqlite3_result_int64(io_context, static_cast<int64_t>(SQLITE_BLOB == sqlite3_value_type(in_values[0])
+                                                                  ? BytesOf(in_values[0]).size()
+                                                                  : TextOf(in_values[0]).size()));
+    }
+
+    // substring_index(text, delimiter, n): the text before the n-th delimiter from the left, or
+    // for n below 0 after the n-th from the right (occurrences may overlap, as Spark finds
+    // them); all of it when there are fewer, nothing for an empty delimiter or n = 0.
+    void SubstringIndex(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const std::string text = TextOf(in_values[0]);
+        const std::string delimiter = TextOf(in_values[1]);
+        int64_t count = sqlite3_value_int64(in_values[2]);
+        if (delimiter.empty() || (0 == count))
+        {
+            ResultText(io_context, std::string());
+            return;
+        }
+        if (0 < count)
+        {
+            std::size_t at = std::string::npos;
+            for (; 0 < count; --count)
+            {
+                at = text.find(delimiter, (std::string::npos == at) ? 0 : at + 1);
+                if (std::string::npos == at)
+                {
+                    ResultText(io_context, text);
+                    return;
+                }
+            }
+            ResultText(io_context, text.substr(0, at));
+            return;
+        }
+        int64_t at = static_cast<int64_t>(text.size());
+        for (; count < 0; ++count)
+        {
+            // The last occurrence that starts before at.
+            const std::size_t found = (0 == at) ? std::string::npos : text.rfind(delimiter, static_cast<std::size_t>(at - 1));
+            if (std::string::npos == found)
+            {
+                ResultText(io_context, text);
+                return;
+            }
+            at = static_cast<int64_t>(found);
+        }
+        ResultText(io_context, text.substr(static_cast<std::size_t>(at) + delimiter.size()));
+    }
+
+    // A Java regular expression as ECMAScript's over code points: a leading (?i) is the case
+    // flag, \A and \z (\Z) the text's start and end, \Q...\E quoted text.
+    struct CompiledPattern
+    {
+        std::wregex m_regex;
+    };
+
+    void DeletePattern(void* in_pattern)
+    {
+        delete static_cast<CompiledPattern*>(in_pattern);
+    }
+
+    std::wstring WideOf(const std::string& in_text)
+    {
+        std::wstring wide;
+        for (const uint32_t code : CodePoints(in_text))
+        {
+            wide += static_cast<wchar_t>(code);
+        }
+        return wide;
+    }
+
+    std::wregex CompileJavaPattern(const std::string& in_pattern)
+    {
+        std::wstring java = WideOf(in_pattern);
+        auto flags = std::regex_constants::ECMAScript;
+        if (0 == java.compare(0, 4, L"(?i)"))
+        {
+            flags |= std::regex_constants::icase;
+            java.erase(0, 4);
+        }
+        std::wstring pattern;
+        for (std::size_t i = 0; i < java.size(); ++i)
+        {
+            if ((L'\\' != java[i]) || (i + 1 == java.size()))
+            {
+                pattern += java[i];
+                continue;
+            }
+            const wchar_t next = java[++i];
+            if (L'Q' == next)
+            {
+                const std::size_t end = java.find(L"\\E", i + 1);
+                for (std::size_t q = i + 1; q < std::min(end, java.size()); ++q)
+                {
+                    pattern += (std::wstring(L"\\^$.|?*+()[]{}/").find(java[q]) != std::wstring::npos) ? L"\\" : L"";
+                    pattern += java[q];
+                }
+                i = (std::wstring::npos == end) ? java.size() : end + 1;
+                continue;
+            }
+            pattern += (L'A' == next) ? L"^" : ((L'z' == next) || (L'Z' == next)) ? L"$" : std::wstring{L'\\', next};
+        }
+        return std::wregex(pattern, flags);
+    }
+
+    // The compiled pattern of argument in_at, once per statement; nullptr after raising the
+    // error of a pattern that does not compile (in in_function's words).
+    const std::wregex* PatternOf(sqlite3_context* io_context, sqlite3_value** in_values, int in_at, const char* in_function)
+    {
+        auto* compiled = static_cast<CompiledPattern*>(sqlite3_get_auxdata(io_context, in_at));
+        if (nullptr != compiled)
+        {
+            return &compiled->m_regex;
+        }
+        const std::string pattern = TextOf(in_values[in_at]);
+        try
+        {
+            compiled = new CompiledPattern{CompileJavaPattern(pattern)};
+        }
+        catch (const std::regex_error&)
+        {
+            const auto* mode = static_cast<const EvaluationMode*>(sqlite3_user_data(io_context));
+            RaiseError(io_context, InvalidPatternText(mode ? mode->m_release : SparkRelease::SPARK_3_5, in_function, pattern));
+            return nullptr;
+        }
+        sqlite3_set_auxdata(io_context, in_at, compiled, &DeletePattern);
+        compiled = static_cast<CompiledPattern*>(sqlite3_get_auxdata(io_context, in_at));
+        if (nullptr == compiled)
+        {
+            sqlite3_result_error_nomem(io_context);
+            return nullptr;
+        }
+        return &compiled->m_regex;
+    }
+
+    std::string Utf8Of(const std::wstring& in_wide)
+    {
+        std::string text;
+        for (const wchar_t code : in_wide)
+        {
+            AppendCodePoint(static_cast<uint32_t>(code), text);
+        }
+        return text;
+    }
+
+    // rlike(text, pattern) and regexp_like; regexp(pattern, text) is SQLite's for the REGEXP
+    // operator, which RLIKE becomes: whether the pattern is found in the text.
+    template <int PATTERN_AT>
+    void RegexpLike(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const std::wregex* pattern = PatternOf(io_context, in_values, PATTERN_AT, "rlike");
+        if (nullptr != pattern)
+        {
+            const std::wstring text = WideOf(TextOf(in_values[1 - PATTERN_AT]));
+            sqlite3_result_int(io_context, std::regex_search(text, *pattern) ? 1 : 0);
+        }
+    }
+
+    // regexp_replace(text, pattern, replacement[, position]): every match from the position (a
+    // character, from 1) on replaced; $n in the replacement is group n, a backslash quotes the
+    // character after it, as Java's replaceAll reads them.
+    void RegexpReplace(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        const std::wregex* pattern = PatternOf(io_context, in_values, 1, "regexp_replace");
+        if (nullptr == pattern)
+        {
+            return;
+        }
+        const int64_t position = (4 == in_count) ? sqlite3_value_int64(in_values[3]) : 1;
+        const std::wstring text = WideOf(TextOf(in_values[0]));
+        const std::wstring java = WideOf(TextOf(in_values[2]));
+        std::wstring replacement;
+        for (std::size_t i = 0; i < java.size(); ++i)
+        {
+            if ((L'\\' == java[i]) && (i + 1 < java.size()))
+            {
+                ++i;
+                replacement += (L'$' == java[i]) ? L"$$" : std::wstring(1, java[i]);
+            }
+            else
+            {
+                replacement += java[i];
+            }
+        }
+        const std::size_t skipped = std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max<int64_t>(position, 1) - 1));
+        const std::wstring replaced = text.substr(0, skipped) + std::regex_replace(text.substr(skipped), *pattern, replacement);
+        ResultText(io_context, Utf8Of(replaced));
+    }
+
+    // regexp_extract(text, pattern[, group]): group (1 by default, 0 the whole match) of the
+    // first match; empty without a match or where the group took no part.
+    void RegexpExtract(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        const std::wregex* pattern = PatternOf(io_context, in_values, 1, "regexp_extract");
+        if (nullptr == pattern)
+        {
+            return;
+        }
+        const int64_t group = (3 == in_count) ? sqlite3_value_int64(in_values[2]) : 1;
+        const std::wstring text = WideOf(TextOf(in_values[0]));
+        std::wsmatch match;
+        if ((group < 0) || (static_cast<std::size_t>(group) > pattern->mark_count()))
+        {
+            const auto* mode = static_cast<const EvaluationMode*>(sqlite3_user_data(io_context));
+            RaiseError(io_context, RegexGroupIndexText(mode ? mode->m_release : SparkRelease::SPARK_3_5, "regexp_extract",
+                                                       pattern->mark_count(), group));
+            return;
+        }
+        const bool isFound = std::regex_search(text, match, *pattern);
+        ResultText(io_context, (isFound && match[static_cast<std::size_t>(group)].matched)
+                                   ? Utf8Of(match[static_cast<std::size_t>(group)].str())
+                                   : std::string());
+    }
+
+    // reverse(text): its characters in the other order.
+    void Reverse(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        std::vector<uint32_t> codes = CodePoints(TextOf(in_values[0]));
+        std::reverse(codes.begin(), codes.end());
+        std::string reversed;
+        for (const uint32_t code : codes)
+        {
+            AppendCodePoint(code, reversed);
+        }
+        ResultText(io_context, reversed);
+    }
+
+    // split_part(text, delimiter, n): the n-th piece between delimiters (from the end for n below
+    // 0), empty past the last; an empty delimiter splits nothing; n = 0 is an error.
+    void SplitPart(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const std::string text = TextOf(in_values[0]);
+        const std::string delimiter = TextOf(in_values[1]);
+        const int64_t n = sqlite3_value_int64(in_values[2]);
+        if (0 == n)
+        {
+            const auto* mode = static_cast<const EvaluationMode*>(sqlite3_user_data(io_context));
+            RaiseError(io_context, IndexOfZeroText(mode ? mode->m_release : SparkRelease::SPARK_3_5));
+            return;
+        }
+        std::vector<std::string> pieces;
+        if (delimiter.empty())
+        {
+            pieces.push_back(text);
+        }
+        else
+        {
+            std::size_t from = 0;
+            for (std::size_t at = text.find(delimiter); std::string::npos != at; at = text.find(delimiter, from))
+            {
+                pieces.push_back(text.substr(from, at - from));
+                from = at + delimiter.size();
+            }
+            pieces.push_back(text.substr(from));
+        }
+        const int64_t count = static_cast<int64_t>(pieces.size());
+        const int64_t index = (0 < n) ? n - 1 : count + n;
+        ResultText(io_context, ((0 <= index) && (index < count)) ? pieces[static_cast<std::size_t>(index)] : std::string());
+    }
+
+    // md5 and sha1 of a text's or binary's bytes, in lower-case hexadecimal.
+    template <bool IS_MD5>
+    void Digest(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const std::string bytes = (SQLITE_BLOB == sqlite3_value_type(in_values[0])) ? BytesOf(in_values[0]) : TextOf(in_values[0]);
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        if (1 != EVP_Digest(bytes.data(), bytes.size(), digest, &size, IS_MD5 ? EVP_md5() : EVP_sha1(), nullptr))
+        {
+            sqlite3_result_error_nomem(io_context);
+            return;
+        }
+        static const char DIGITS[] = "0123456789abcdef";
+        std::string text;
+        for (unsigned int i = 0; i < size; ++i)
+        {
+            text += DIGITS[digest[i] >> 4];
+            text += DIGITS[digest[i] & 0xF];
+        }
+        ResultText(io_context, text);
+    }
+
+    // crc32 of a text's or binary's bytes (the zlib polynomial), a BIGINT.
+    void Crc32(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const std::string bytes = (SQLITE_BLOB == sqlite3_value_type(in_values[0])) ? BytesOf(in_values[0]) : TextOf(in_values[0]);
+        uint32_t crc = 0xFFFFFFFFu;
+        for (const char byte : bytes)
+        {
+            crc ^= static_cast<unsigned char>(byte);
+            for (int bit = 0; bit < 8; ++bit)
+            {
+                crc = (crc >> 1) ^ ((0 != (crc & 1)) ? 0xEDB88320u : 0u);
+            }
+        }
+        sqlite3_result_int64(io_context, static_cast<int64_t>(crc ^ 0xFFFFFFFFu));
+    }
+
+    // levenshtein(a, b[, threshold]): the edit distance of the characters; -1 past the threshold.
+    void Levenshtein(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        const std::vector<uint32_t> a = CodePoints(TextOf(in_values[0]));
+        const std::vector<uint32_t> b = CodePoints(TextOf(in_values[1]));
+        std::vector<int64_t> row(b.size() + 1);
+        for (std::size_t j = 0; j <= b.size(); ++j)
+        {
+            row[j] = static_cast<int64_t>(j);
+        }
+        for (std::size_t i = 1; i <= a.size(); ++i)
+        {
+            int64_t diagonal = row[0];
+            row[0] = static_cast<int64_t>(i);
+            for (std::size_t j = 1; j <= b.size(); ++j)
+            {
+                const int64_t above = row[j];
+                row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + ((a[i - 1] == b[j - 1]) ? 0 : 1)});
+                diagonal = above;
+            }
+        }
+        const int64_t distance = row[b.size()];
+        sqlite3_result_int64(io_context, ((3 == in_count) && (distance > sqlite3_value_int64(in_values[2]))) ? -1 : distance);
+    }
+
+    // A number's decimal digits as Java's Double.toString finds them (the shortest that read back
+    // as it) and the power of ten of the first: 2.675 is "2675" and 0.
+    void ShortestDigits(double in_value, std::string& out_digits, int& out_exponent)
+    {
+        char text[40];
+        const double magnitude = std::fabs(in_value);
+        for (int digits = 1; digits <= 17; ++digits)
+        {
+            std::snprintf(text, sizeof(text), "%.*e", digits - 1, magnitude);
+            if (std::strtod(text, nullptr) == magnitude)
+            {
+                break;
+            }
+        }
+        const char* e = std::strchr(text, 'e');
+        out_digits.assign(static_cast<const char*>(text), e);
+        out_digits.erase(std::remove(out_digits.begin(), out_digits.end(), '.'), out_digits.end());
+        out_exponent = std::atoi(e + 1);
+    }
+
+    // The digits of a number at or above 0 (out of ShortestDigits) rounded to in_scale places
+    // after the point (before it when below 0), half up or half to even, as a fixed-point text
+    // with max(in_scale, 0) fraction digits.
+    std::string RoundedText(const std::string& in_digits, int in_exponent, int in_scale, bool in_isHalfEven)
+    {
+        const int64_t kept = static_cast<int64_t>(in_exponent) + 1 + in_scale;
+        std::string units;
+        if (kept >= static_cast<int64_t>(in_digits.size()))
+        {
+            units = in_digits + std::string(static_cast<std::size_t>(kept) - in_digits.size(), '0');
+        }
+        else if (kept >= 0)
+        {
+            units = in_digits.substr(0, static_cast<std::size_t>(kept));
+            const char next = in_digits[static_cast<std::size_t>(kept)];
+            const bool isRestZero = std::string::npos == in_digits.find_first_not_of('0', static_cast<std::size_t>(kept) + 1);
+            const bool isOdd = !units.empty() && (0 != ((units.back() - '0') % 2));
+            if ((next > '5') || (('5' == next) && (!in_isHalfEven || !isRestZero || isOdd)))
+            {
+                std::size_t i = units.size();
+                while ((0 < i) && ('9' == units[i - 1]))
+                {
+                    units[--i] = '0';
+                }
+                if (0 == i)
+                {
+                    units.insert(0, 1, '1');
+                }
+                else
+                {
+                    ++units[i - 1];
+                }
+            }
+        }
+        units = units.empty() ? "0" : units;
+        if (in_scale < 0)
+        {
+            return ("0" == units) ? units : units + std::string(static_cast<std::size_t>(-in_scale), '0');
+        }
+        const std::size_t scale = static_cast<std::size_t>(in_scale);
+        units.insert(0, (units.size() <= scale) ? scale + 1 - units.size() : 0, '0');
+        return (0 == scale) ? units : units.substr(0, units.size() - scale) + "." + units.substr(units.size() - scale);
+    }
+
+    // A number argument as Spark's implicit cast to DOUBLE reads it: a text that is no number is
+    // NULL, in ANSI mode an error; false when that settled the call's result.
+    bool DoubleArgument(sqlite3_context* io_context, sqlite3_value* in_value, double& out_value)
+    {
+        if ((SQLITE_TEXT != sqlite3_value_type(in_value)) || SparkDoubleOf(TextOf(in_value), out_value))
+        {
+            out_value = (SQLITE_TEXT != sqlite3_value_type(in_value)) ? sqlite3_value_double(in_value) : out_value;
+            return true;
+        }
+        if (const std::optional<SparkRelease> release = AnsiRelease(io_context))
+        {
+            RaiseError(io_context, CastInvalidInputText(*release, TextOf(in_value), "DOUBLE"));
+        }
+        else
+        {
+            sqlite3_result_null(io_context);
+        }
+        return false;
+    }
+
+    // cbrt(x): the cube root, the double nearest it (the C library's may be one off: 27 gives
+    // 3.0000000000000004).
+    void Cbrt(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        double value = 0.0;
+        if (!DoubleArgument(io_context, in_values[0], value))
+        {
+            return;
+        }
+        double root = std::cbrt(value);
+        if (std::isfinite(root) && (0.0 != root))
+        {
+            const auto error = [value](double in_root) {
+                return std::fabs(static_cast<long double>(in_root) * in_root * in_root - value);
+            };
+            for (const double neighbour : {std::nextafter(root, 0.0), std::nextafter(root, 2 * root)})
+            {
+                root = (error(neighbour) < error(root)) ? neighbour : root;
+            }
+        }
+        sqlite3_result_double(io_context, root);
+    }
+
+    // Digits grouped by threes with commas, as Java's "," flag writes them.
+    std::string Grouped(const std::string& in_digits)
+    {
+        std::string grouped;
+        for (std::size_t i = 0; i < in_digits.size(); ++i)
+        {
+            grouped += ((0 < i) && (0 == (in_digits.size() - i) % 3)) ? "," : "";
+            grouped += in_digits[i];
+        }
+        return grouped;
+    }
+
+    // The class Java's Formatter names for an argument it cannot convert.
+    std::string JavaClassOf(sqlite3_value* in_value)
+    {
+        switch (sqlite3_value_type(in_value))
+        {
+            case SQLITE_INTEGER: return "java.lang.Long";
+            case SQLITE_FLOAT: return "java.lang.Double";
+            case SQLITE_BLOB: return "[B";
+            default: return "org.apache.spark.unsafe.types.UTF8String";
+        }
+    }
+
+    // A floating value as Java's %f, %e or %g writes it (half up on its decimal digits), without
+    // its sign.
+    std::string JavaFloatText(double in_value, char in_conversion, int in_precision)
+    {
+        if (std::isnan(in_value))
+        {
+            return "NaN";
+        }
+        if (std::isinf(in_value))
+        {
+            return "Infinity";
+        }
+        std::string digits;
+        int exponent = 0;
+        ShortestDigits(in_value, digits, exponent);
+        if (0.0 == in_value)
+        {
+            exponent = 0;
+        }
+        const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(in_conversion)));
+        if ('g' == lower)
+        {
+            const int precision = (0 == in_precision) ? 1 : in_precision;
+            // The exponent after rounding to the precision's digits decides the form.
+            const std::string rounded = RoundedText(digits, exponent, precision - 1 - exponent, false);
+            int roundedExponent = exponent;
+            std::string plain = rounded;
+            plain.erase(std::remove(plain.begin(), plain.end(), '.'), plain.end());
+            const std::size_t firstDigit = plain.find_first_not_of('0');
+            if ((std::string::npos != firstDigit) && (0.0 != in_value))
+            {
+                const std::size_t point = rounded.find('.');
+                const std::size_t whole = (std::string::npos == point) ? rounded.size() : point;
+                roundedExponent = static_cast<int>(whole) - 1 - static_cast<int>(firstDigit);
+            }
+            const double magnitude = std::fabs(in_value);
+            if ((0.0 == in_value) || ((1e-4 <= magnitude) && (roundedExponent < precision)))
+            {
+                return RoundedText(digits, exponent, precision - 1 - roundedExponent, false);
+            }
+            return JavaFloatText(in_value, ('G' == in_conversion) ? 'E' : 'e', precision - 1);
+        }
+        if ('f' == lower)
+        {
+            return RoundedText(digits, exponent, in_precision, false);
+        }
+        // %e: one digit before the point; rounding may carry into another power of ten.
+        std::string mantissa = RoundedText(digits, 0, in_precision, false);
+        if ('1' == mantissa[0] && (mantissa.size() > 1) && ('.' != mantissa[1]) && (0.0 != in_value))
+        {
+            ++exponent;
+            mantissa = RoundedText("1", 0, in_precision, false);
+        }
+        const int shown = (0.0 == in_value) ? 0 : exponent;
+        const std::string power = std::to_string(std::abs(shown));
+        return mantissa + (('E' == in_conversion) ? "E" : "e") + ((shown < 0) ? "-" : "+") +
+               ((power.size() < 2) ? "0" : "") + power;
+    }
+
+    // format_string(format, ...) and printf: the arguments written as Java's Formatter writes
+    // them (%s %S %b %c %d %x %X %o %f %e %E %g %G %% %n, with flags, width, precision and
+    // n$ indexes); NULL for a NULL format; a format the arguments do not fit fails as Java's.
+    void FormatString(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        if (0 == in_count)
+        {
+            RaiseError(io_context, "wrong number of arguments to function format_string()");
+            return;
+        }
+        if (SQLITE_NULL == sqlite3_value_type(in_values[0]))
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        const std::string format = TextOf(in_values[0]);
+        std::string out;
+        int ordinary = 0;
+        int last = -1;
+        for (std::size_t i = 0; i < format.size();)
+        {
+            if ('%' != format[i])
+            {
+                out += format[i++];
+                continue;
+            }
+            std::size_t at = i + 1;
+            int index = -1;
+            const std::size_t digitsEnd = format.find_first_not_of("0123456789", at);
+            if ((std::string::npos != digitsEnd) && (digitsEnd > at) && ('$' == format[digitsEnd]))
+            {
+                index = std::atoi(format.c_str() + at) - 1;
+                at = digitsEnd + 1;
+            }
+            else if ((at < format.size()) && ('<' == format[at]))
+            {
+                index = last;
+                ++at;
+            }
+            std::string flags;
+            while ((at < format.size()) && (std::string::npos != std::string("-#+ 0,(").find(format[at])))
+            {
+                flags += format[at++];
+            }
+            const int width = std::atoi(format.c_str() + at);
+            at = format.find_first_not_of("0123456789", at);
+            int precision = -1;
+            if ((std::string::npos != at) && ('.' == format[at]))
+            {
+                precision = std::atoi(format.c_str() + at + 1);
+                at = format.find_first_not_of("0123456789", at + 1);
+            }
+            if (std::string::npos == at)
+            {
+                RaiseError(io_context, JavaUtilErrorText("UnknownFormatConversionException: Conversion = '%'"));
+                return;
+            }
+            const char conversion = format[at];
+            const std::string specifier = format.substr(i, at + 1 - i);
+            i = at + 1;
+            const auto has = [&flags](char in_flag) { return std::string::npos != flags.find(in_flag); };
+            std::string sign;
+            std::string body;
+            bool isNumeric = false;
+            if (('%' == conversion) || ('n' == conversion))
+            {
+                body = ('%' == conversion) ? "%" : "\n";
+            }
+            else if (std::string::npos == std::string("sSbBcCdxXofeEgG").find(conversion))
+            {
+                RaiseError(io_context, JavaUtilErrorText(std::string("UnknownFormatConversionException: Conversion = '") +
+                                                         conversion + "'"));
+                return;
+            }
+            else
+            {
+                index = (index < 0) ? ordinary++ : index;
+                if ((index < 0) || (index + 1 >= in_count))
+                {
+                    RaiseError(io_context, JavaUtilErrorText("MissingFormatArgumentException: Format specifier '" + specifier + "'"));
+                    return;
+                }
+                last = index;
+                sqlite3_value* value = in_values[index + 1];
+                const int type = sqlite3_value_type(value);
+                const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(conversion)));
+                const bool isIntegral = ('d' == lower) || ('x' == lower) || ('o' == lower) || ('c' == lower);
+                const bool isFloating = ('f' == lower) || ('e' == lower) || ('g' == lower);
+                if (SQLITE_NULL == type)
+                {
+                    body = ('b' == lower) ? "false" : "null";
+                }
+                else if (('b' == lower))
+                {
+                    body = "true";
+                }
+                else if ('s' == lower)
+                {
+                    body = (SQLITE_FLOAT == type) ? JavaDoubleText(sqlite3_value_double(value)) : TextOf(value);
+                    if (0 <= precision)
+                    {
+                        const std::vector<std::size_t> starts = CharacterStarts(body);
+                        body = body.substr(0, starts[std::min<std::size_t>(static_cast<std::size_t>(precision), starts.size() - 1)]);
+                    }
+                }
+                else if ((isIntegral && (SQLITE_INTEGER != type)) || (isFloating && (SQLITE_FLOAT != type)))
+                {
+                    RaiseError(io_context, JavaUtilErrorText(std::string("IllegalFormatConversionException: ") + lower +
+                                                             " != " + JavaClassOf(value)));
+                    return;
+                }
+                else if ('c' == lower)
+                {
+                    AppendCodePoint(static_cast<uint32_t>(sqlite3_value_int64(value)), body);
+                }
+                else if (isIntegral)
+                {
+                    isNumeric = true;
+                    const int64_t number = sqlite3_value_int64(value);
+                    if ('d' == lower)
+                    {
+                        const uint64_t magnitude = (number < 0) ? 0 - static_cast<uint64_t>(number) : static_cast<uint64_t>(number);
+                        body = has(',') ? Grouped(std::to_string(magnitude)) : std::to_string(magnitude);
+                        sign = (number < 0) ? (has('(') ? "(" : "-") : has('+') ? "+" : has(' ') ? " " : "";
+                        body += ((number < 0) && has('(')) ? ")" : "";
+                    }
+                    else
+                    {
+                        char text[32];
+                        std::snprintf(text, sizeof(text), ('o' == lower) ? "%llo" : "%llx",
+                                      static_cast<unsigned long long>(number));
+                        body = text;
+                        sign = has('#') ? (('o' == lower) ? "0" : "0x") : "";
+                    }
+                }
+                else
+                {
+                    isNumeric = true;
+                    const double number = sqlite3_value_double(value);
+                    body = JavaFloatText(number, conversion, (precision < 0) ? 6 : precision);
+                    if (has(',') && ('f' == lower))
+                    {
+                        const std::size_t point = body.find('.');
+                        body = Grouped(body.substr(0, point)) + ((std::string::npos == point) ? "" : body.substr(point));
+                    }
+                    sign = std::signbit(number) ? (has('(') ? "(" : "-") : has('+') ? "+" : has(' ') ? " " : "";
+                    body += (std::signbit(number) && has('(')) ? ")" : "";
+                }
+                if (std::isupper(static_cast<unsigned char>(conversion)))
+                {
+                    body = CaseChanged<true>(body);
+                    sign = CaseChanged<true>(sign);
+                }
+            }
+            const std::size_t length = CharacterStarts(sign + body).size() - 1;
+            const std::size_t fill = (static_cast<std::size_t>(std::max(width, 0)) > length) ? static_cast<std::size_t>(width) - length : 0;
+            if (has('-'))
+            {
+                out += sign + body + std::string(fill, ' ');
+            }
+            else if (has('0') && isNumeric)
+            {
+                out += sign + std::string(fill, '0') + body;
+            }
+            else
+            {
+                out += std::string(fill, ' ') + sign + body;
+            }
+        }
+        ResultText(io_context, out);
+    }
+
+    // base64(bytes): the standard alphabet with "=" padding, a CR LF after every 76 characters
+    // (not at the end), as Spark writes it.
+    void Base64(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        static const char ALPHABET[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const std::string bytes = (SQLITE_BLOB == sqlite3_value_type(in_values[0])) ? BytesOf(in_values[0]) : TextOf(in_values[0]);
+        std::string out;
+        for (std::size_t i = 0; i < bytes.size(); i += 3)
+        {
+            if ((0 < i) && (0 == i % 57))
+            {
+                out += "\r\n";
+            }
+            const std::size_t taken = std::min<std::size_t>(3, bytes.size() - i);
+            uint32_t group = 0;
+            for (std::size_t j = 0; j < 3; ++j)
+            {
+                group = (group << 8) | ((j < taken) ? static_cast<unsigned char>(bytes[i + j]) : 0u);
+            }
+            for (std::size_t j = 0; j < 4; ++j)
+            {
+                out += (j <= taken) ? ALPHABET[(group >> (18 - 6 * j)) & 0x3F] : '=';
+            }
+        }
+        ResultText(io_context, out);
+    }
+
+    // startswith, endswith and contains of two texts (or binaries): by their bytes.
+    enum class Containment
+    {
+        STARTS,
+        ENDS,
+        CONTAINS
+    };
+
+    template <Containment WHICH>
+    void Contains(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const std::string text = (SQLITE_BLOB == sqlite3_value_type(in_values[0])) ? BytesOf(in_values[0]) : TextOf(in_values[0]);
+        const std::string part = (SQLITE_BLOB == sqlite3_value_type(in_values[1])) ? BytesOf(in_values[1]) : TextOf(in_values[1]);
+        const bool isFound = (Containment::CONTAINS == WHICH) ? (std::string::npos != text.find(part))
+                             : (part.size() > text.size())    ? false
+                             : (Containment::STARTS == WHICH) ? (0 == text.compare(0, part.size(), part))
+                                                              : (0 == text.compare(text.size() - part.size(), part.size(), part));
+        sqlite3_result_int(io_context, isFound ? 1 : 0);
+    }
+
+    // A text or number as Spark's implicit cast to an integral type reads it: numbers cut toward
+    // zero, a text that is no number NULL (in ANSI mode an error of in_target); false when the
+    // result is NULL or an error was raised.
+    bool IntegralArgument(sqlite3_context* io_context, sqlite3_value* in_value, const char* in_target, int64_t& out_value)
+    {
+        if (SQLITE_TEXT != sqlite3_value_type(in_value))
+        {
+            out_value = (SQLITE_FLOAT == sqlite3_value_type(in_value))
+                            ? static_cast<int64_t>(std::trunc(sqlite3_value_double(in_value)))
+                            : sqlite3_value_int64(in_value);
+            return true;
+        }
+        const std::optional<SparkRelease> release = AnsiRelease(io_context);
+        if (WholeNumberOf(TextOf(in_value), !release, out_value))
+        {
+            return true;
+        }
+        if (release)
+        {
+            RaiseError(io_context, CastInvalidInputText(*release, TextOf(in_value), in_target));
+        }
+        else
+        {
+            sqlite3_result_null(io_context);
+        }
+        return false;
+    }
+
+    // conv(number, from, to): the number's digits in base from (2 to 36; the text after blanks,
+    // up to its first digit that is none, 64 bits unsigned, all ones past them) written in base
+    // |to|, a negative to writing a negative value with "-"; NULL for a base out of range or no
+    // digits. In ANSI mode a value past 64 bits fails.
+    void Conv(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        const int64_t fromBase = sqlite3_value_int64(in_values[1]);
+        const int64_t toBase = sqlite3_value_int64(in_values[2]);
+        std::string text = TextOf(in_values[0]);
+        text.erase(0, text.find_first_not_of(' '));
+        text.erase(text.find_last_not_of(' ') + 1);
+        if ((fromBase < 2) || (36 < fromBase) || (std::abs(toBase) < 2) || (36 < std::abs(toBase)) || text.empty())
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        bool isNegative = ('-' == text[0]);
+        uint64_t value = 0;
+        for (std::size_t i = isNegative ? 1 : 0; i < text.size(); ++i)
+        {
+            const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i])));
+            const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : ((('a' <= c) && (c <= 'z')) ? c - 'a' + 10 : 99);
+            if (digit >= fromBase)
+            {
+                break;
+            }
+            if (value > (std::numeric_limits<uint64_t>::max() - static_cast<uint64_t>(digit)) / static_cast<uint64_t>(fromBase))
+            {
+                if (const std::optional<SparkRelease> release = AnsiRelease(io_context))
+                {
+                    RaiseError(io_context, ConvOverflowText(*release));
+                    return;
+                }
+                value = std::numeric_limits<uint64_t>::max();
+                break;
+            }
+            value = value * static_cast<uint64_t>(fromBase) + static_cast<uint64_t>(digit);
+        }
+        if (isNegative && (0 < toBase))
+        {
+            value = (static_cast<int64_t>(value) < 0) ? std::numeric_limits<uint64_t>::max() : 0 - value;
+        }
+        if ((toBase < 0) && (static_cast<int64_t>(value) < 0))
+        {
+            value = 0 - value;
+            isNegative = true;
+        }
+        static const char DIGITS[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+        std::string digits;
+        do
+        {
+            digits.insert(0, 1, DIGITS[value % static_cast<uint64_t>(std::abs(toBase))]);
+            value /= static_cast<uint64_t>(std::abs(toBase));
+        } while (0 != value);
+        ResultText(io_context, ((isNegative && (toBase < 0)) ? "-" : "") + digits);
+    }
+
+    // bin(x): x as a BIGINT in base 2, 64 bits of two's complement below 0.
+    void Bin(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        int64_t value = 0;
+        if (!IntegralArgument(io_context, in_values[0], "BIGINT", value))
+        {
+            return;
+        }
+        uint64_t bits = static_cast<uint64_t>(value);
+        std::string digits;
+        do
+        {
+            digits.insert(0, 1, static_cast<char>('0' + (bits & 1)));
+            bits >>= 1;
+        } while (0 != bits);
+        ResultText(io_context, digits);
+    }
+
+    // factorial(n): n! for n from 0 to 20, else NULL.
+    void Factorial(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        int64_t n = 0;
+        if (!IntegralArgument(io_context, in_values[0], "INT", n))
+        {
+            return;
+        }
+        if ((n < 0) || (20 < n))
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        int64_t product = 1;
+        for (int64_t i = 2; i <= n; ++i)
+        {
+            product *= i;
+        }
+        sqlite3_result_int64(io_context, product);
+    }
+
+    // width_bucket(value, min, max, n): the bucket of n equal ones between min and max (either
+    // order) the value falls in, 0 before the first and n + 1 after the last; NULL for n below
+    // 1 or at BIGINT's highest, or min = max.
+    void WidthBucket(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        double value = 0.0;
+        double low = 0.0;
+        double high = 0.0;
+        int64_t buckets = 0;
+        if (!DoubleArgument(io_context, in_values[0], value) || !DoubleArgument(io_context, in_values[1], low) ||
+            !DoubleArgument(io_context, in_values[2], high) || !IntegralArgument(io_context, in_values[3], "BIGINT", buckets))
+        {
+            return;
+        }
+        if ((buckets <= 0) || (std::numeric_limits<int64_t>::max() == buckets) || (low == high) || std::isnan(value) ||
+            !std::isfinite(low) || !std::isfinite(high))
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        const double lower = std::min(low, high);
+        const double upper = std::max(low, high);
+        int64_t bucket = 0;
+        if (low < high)
+        {
+            bucket = (value < lower)    ? 0
+                     : (value >= upper) ? buckets + 1
+                                        : static_cast<int64_t>(static_cast<double>(buckets) * (value - lower) / (upper - lower)) + 1;
+        }
+        else
+        {
+            bucket = (value > upper)     ? 0
+                     : (value <= lower) ? buckets + 1
+                                        : static_cast<int64_t>(static_cast<double>(buckets) * (upper - value) / (upper - lower)) + 1;
+        }
+        sqlite3_result_int64(io_context, bucket);
     }
 
     // rpad(text, n[, pad]): the text cut to n characters, or filled on the right to n with pad (a
@@ -1780,7 +2810,9 @@ namespace
     }
 
     // round(x[, d]): half away from zero at d digits after the point, d below 0 rounding to tens,
-    // hundreds and so on; a whole number stays one, a double is rounded as its shortest decimal text.
+    // hundreds and so on; bround half to even. A whole number stays one, a decimal or double is
+    // rounded as its shortest decimal text, as Spark rounds its digits.
+    template <bool IS_HALF_EVEN>
     void Round(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
     {
         const int64_t digits = (2 == in_count) ? sqlite3_value_int64(in_values[1]) : 0;
@@ -1798,8 +2830,10 @@ namespace
                 unit *= 10;
             }
             const int64_t rest = value % unit;
+            const __int128 twice = 2 * static_cast<__int128>((rest < 0) ? -static_cast<__int128>(rest) : rest);
             __int128 rounded = static_cast<__int128>(value) - rest;
-            if ((2 * static_cast<__int128>(rest < 0 ? -rest : rest)) >= unit)
+            const bool isOdd = 0 != ((rounded / unit) % 2);
+            if ((twice > unit) || ((twice == unit) && (!IS_HALF_EVEN || isOdd)))
             {
                 rounded += (value < 0) ? -unit : unit;
             }
@@ -1813,51 +2847,23 @@ namespace
             sqlite3_result_int64(io_context, static_cast<int64_t>(static_cast<uint64_t>(rounded)));
             return;
         }
-        const double value = sqlite3_value_double(in_values[0]);
-        if (!std::isfinite(value) || (digits > 300) || (digits < -300))
+        double value = 0.0;
+        if (!DoubleArgument(io_context, in_values[0], value))
+        {
+            return;
+        }
+        if (!std::isfinite(value) || (0.0 == value) || (digits > 300) || (digits < -300))
         {
             sqlite3_result_double(io_context, (digits < -300) ? 0.0 : value);
             return;
         }
-        char text[64];
-        for (int precision = 1; precision <= 17; ++precision)
-        {
-            std::snprintf(text, sizeof(text), "%.*e", precision - 1, value);
-            if (std::strtod(text, nullptr) == value)
-            {
-                break;
-            }
-        }
-        // The shortest text's digits and exponent, rounded at the wanted digit.
-        const std::string shortest = text;
-        const std::size_t e = shortest.find('e');
-        const bool negative = ('-' == shortest[0]);
-        std::string mantissa = shortest.substr(negative ? 1 : 0, e - (negative ? 1 : 0));
-        mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
-        const int64_t exponent = std::strtoll(shortest.c_str() + e + 1, nullptr, 10);
-        // Digits kept: those whose place is at least 10^-digits.
-        const int64_t kept = exponent + 1 + digits;
-        double rounded = 0.0;
-        if (kept >= static_cast<int64_t>(mantissa.size()))
-        {
-            rounded = value;
-        }
-        else if (kept >= 0)
-        {
-            std::string head = mantissa.substr(0, static_cast<std::size_t>(kept));
-            const bool up = mantissa[static_cast<std::size_t>(kept)] >= '5';
-            const std::string scaled = (head.empty() ? std::string("0") : head) + "e" + std::to_string(-digits);
-            rounded = std::strtod(scaled.c_str(), nullptr);
-            if (up)
-            {
-                rounded += std::pow(10.0, static_cast<double>(-digits));
-                // The sum is read back as the nearest double of its decimal text.
-                std::snprintf(text, sizeof(text), "%.*f", static_cast<int>(std::max<int64_t>(digits, 0)), rounded);
-                rounded = std::strtod(text, nullptr);
-            }
-            rounded = negative ? -rounded : rounded;
-        }
-        sqlite3_result_double(io_context, rounded);
+        std::string mantissa;
+        int exponent = 0;
+        ShortestDigits(value, mantissa, exponent);
+        const double rounded =
+            std::strtod(RoundedText(mantissa, exponent, static_cast<int>(digits), IS_HALF_EVEN).c_str(), nullptr);
+        // A zero has no sign, as Spark's rounded decimal has none.
+        sqlite3_result_double(io_context, ((value < 0) && (0.0 != rounded)) ? -rounded : rounded);
     }
 
     // hs2_number(x, target): an operand of + - * or of a sign as Spark reads it. Numbers pass;
@@ -3160,7 +4166,7 @@ namespace
         {"repeat", 2, &NullSafe<Repeat>, true},
         {"ascii", 1, &NullSafe<Ascii>, true},
         {"space", 1, &NullSafe<Space>, true},
-        {"greatest", -1, &Greatest, true},
+        {"greatest", -1, &Greatest<true>, true},
         {"rpad", 2, &NullSafe<RPad>, true},
         {"rpad", 3, &NullSafe<RPad>, true},
         {"char_length", 1, &NullSafe<CharLength>, true},
@@ -3169,8 +4175,8 @@ namespace
         {"rand", 0, &Rand, false},
         {"rand", 1, &Rand, false},
         {"log", 1, &NullSafe<NaturalLog>, true},
-        {"round", 1, &NullSafe<Round>, true},
-        {"round", 2, &NullSafe<Round>, true},
+        {"round", 1, &NullSafe<Round<false>>, true},
+        {"round", 2, &NullSafe<Round<false>>, true},
         {"chr", 1, &NullSafe<Chr>, true},
         {"ucase", 1, &NullSafe<ChangeCase<true>>, true},
         {"lcase", 1, &NullSafe<ChangeCase<false>>, true},
@@ -3291,28 +4297,65 @@ namespace
         Gathering<&TakeElement, &CollectAnswer<false>>("hs2_collect_list", 2),
         Gathering<&TakeElement, &CollectAnswer<true>>("hs2_collect_set", 2),
     };
+
+    // Spark's string and number functions (see their block above).
+    const Registration STRING_AND_NUMBER_REGISTRATIONS[] = {
+        {"least", -1, &Greatest<false>, true},
+        {"initcap", 1, &NullSafe<InitCap>, true},
+        {"concat_ws", -1, &ConcatWs, true},
+        {"translate", 3, &NullSafe<Translate>, true},
+        {"octet_length", 1, &NullSafe<OctetLength>, true},
+        {"substring_index", 3, &NullSafe<SubstringIndex>, true},
+        {"regexp", 2, &NullSafe<RegexpLike<0>>, true},
+        {"rlike", 2, &NullSafe<RegexpLike<1>>, true},
+        {"regexp_like", 2, &NullSafe<RegexpLike<1>>, true},
+        {"format_string", -1, &FormatString, true},
+        {"printf", -1, &FormatString, true},
+        {"base64", 1, &NullSafe<Base64>, true},
+        {"startswith", 2, &NullSafe<Contains<Containment::STARTS>>, true},
+        {"endswith", 2, &NullSafe<Contains<Containment::ENDS>>, true},
+        {"contains", 2, &NullSafe<Contains<Containment::CONTAINS>>, true},
+        {"cbrt", 1, &NullSafe<Cbrt>, true},
+        {"bround", 1, &NullSafe<Round<true>>, true},
+        {"bround", 2, &NullSafe<Round<true>>, true},
+        {"conv", 3, &NullSafe<Conv>, true},
+        {"bin", 1, &NullSafe<Bin>, true},
+        {"factorial", 1, &NullSafe<Factorial>, true},
+        {"width_bucket", 4, &NullSafe<WidthBucket>, true},
+        {"reverse", 1, &NullSafe<Reverse>, true},
+        {"split_part", 3, &NullSafe<SplitPart>, true},
+        {"regexp_replace", 3, &NullSafe<RegexpReplace>, true},
+        {"regexp_replace", 4, &NullSafe<RegexpReplace>, true},
+        {"regexp_extract", 2, &NullSafe<RegexpExtract>, true},
+        {"regexp_extract", 3, &NullSafe<RegexpExtract>, true},
+        {"md5", 1, &NullSafe<Digest<true>>, true},
+        {"sha1", 1, &NullSafe<Digest<false>>, true},
+        {"sha", 1, &NullSafe<Digest<false>>, true},
+        {"crc32", 1, &NullSafe<Crc32>, true},
+        {"levenshtein", 2, &NullSafe<Levenshtein>, true},
+        {"levenshtein", 3, &NullSafe<Levenshtein>, true},
+    };
 }
 }
 
     void RegisterSparkFunctions(sqlite3* io_db, const EvaluationMode* in_mode)
     {
-        for (const SparkFunctionBodies::Registration& r : SparkFunctionBodies::REGISTRATIONS)
-        {
-            sqlite3_create_function(io_db, r.m_name, r.m_arguments,
-                                    SQLITE_UTF8 | (r.m_isDeterministic ? SQLITE_DETERMINISTIC : 0),
-                                    const_cast<EvaluationMode*>(in_mode), r.m_body,
-                                    nullptr, nullptr);
-        }
+        const auto registerEach = [io_db, in_mode](const auto& in_table) {
+            for (const SparkFunctionBodies::Registration& r : in_table)
+            {
+                sqlite3_create_function(io_db, r.m_name, r.m_arguments,
+                                        SQLITE_UTF8 | (r.m_isDeterministic ? SQLITE_DETERMINISTIC : 0),
+                                        const_cast<EvaluationMode*>(in_mode), r.m_body, nullptr, nullptr);
+            }
+        };
+        registerEach(SparkFunctionBodies::REGISTRATIONS);
+        registerEach(SparkFunctionBodies::STRING_AND_NUMBER_REGISTRATIONS);
         for (const SparkFunctionBodies::Aggregate& a : SparkFunctionBodies::AGGREGATES)
         {
             sqlite3_create_function(io_db, a.m_name, 1, SQLITE_UTF8, nullptr, nullptr, &SparkFunctionBodies::SpreadStep,
                                     a.m_final);
         }
-        for (const SparkFunctionBodies::Registration& r : SparkFunctionBodies::DATE_AND_ARRAY_REGISTRATIONS)
-        {
-            sqlite3_create_function(io_db, r.m_name, r.m_arguments, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
-                                    const_cast<EvaluationMode*>(in_mode), r.m_body, nullptr, nullptr);
-        }
+        registerEach(SparkFunctionBodies::DATE_AND_ARRAY_REGISTRATIONS);
         for (const SparkFunctionBodies::GatheringAggregate& a : SparkFunctionBodies::GATHERING_AGGREGATES)
         {
             sqlite3_create_window_function(io_db, a.m_name, a.m_arguments, SQLITE_UTF8, const_cast<EvaluationMode*>(in_mode),

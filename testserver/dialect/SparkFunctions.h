@@ -7,9 +7,10 @@
 // dayofyear, dayofweek, hour, minute, second, weekofyear), and the casts and
 // typed literals SparkFormsToSqlite writes (hs2_cast_..., hs2_date_literal,
 // hs2_timestamp_literal, hs2_divide, hs2_div, hs2_mod, hs2_extract, hs2_number, hs2_compare_number,
-// hs2_add_interval, hs2_null_in_subquery), abs, pmod and mod, and LIKE (like(),
-// which SQLite calls for the operator) with Spark's escape character and case; to_date,
-// to_timestamp, date_trunc, next_day, make_date and sort_array, and the aggregates corr,
+// hs2_add_interval, hs2_null_in_subquery), abs, pmod and mod, LIKE (like(), which SQLite
+// calls for the operator) with Spark's escape character and case, RLIKE (regexp(), SQLite's for
+// REGEXP) and the string and number functions (initcap to width_bucket) with Spark's values;
+// to_date, to_timestamp, date_trunc, next_day, make_date and sort_array, and the aggregates corr,
 // covar_pop, covar_samp, skewness, kurtosis, percentile, median, percentile_approx,
 // approx_count_distinct, count_if, and hs2_collect_list and hs2_collect_set (collect_list and
 // collect_set with their argument's Spark type, which SparkFormsToSqlite writes). Dates and

@@ -384,6 +384,21 @@ namespace
         {"var_pop", TTypeId::DOUBLE_TYPE}, {"var_samp", TTypeId::DOUBLE_TYPE}, {"variance", TTypeId::DOUBLE_TYPE},
     };
 
+    // The string and number functions' result types.
+    constexpr FunctionRow STRING_AND_NUMBER_FUNCTIONS[] = {
+        {"substring_index", TTypeId::STRING_TYPE}, {"format_string", TTypeId::STRING_TYPE},
+        {"printf", TTypeId::STRING_TYPE},          {"base64", TTypeId::STRING_TYPE},
+        {"startswith", TTypeId::BOOLEAN_TYPE},     {"endswith", TTypeId::BOOLEAN_TYPE},
+        {"contains", TTypeId::BOOLEAN_TYPE},       {"rlike", TTypeId::BOOLEAN_TYPE},
+        {"regexp_like", TTypeId::BOOLEAN_TYPE},    {"conv", TTypeId::STRING_TYPE},
+        {"bin", TTypeId::STRING_TYPE},             {"factorial", TTypeId::BIGINT_TYPE},
+        {"width_bucket", TTypeId::BIGINT_TYPE},    {"split_part", TTypeId::STRING_TYPE},
+        {"regexp_replace", TTypeId::STRING_TYPE},  {"regexp_extract", TTypeId::STRING_TYPE},
+        {"md5", TTypeId::STRING_TYPE},             {"sha1", TTypeId::STRING_TYPE},
+        {"sha", TTypeId::STRING_TYPE},             {"crc32", TTypeId::BIGINT_TYPE},
+        {"levenshtein", TTypeId::INT_TYPE},
+    };
+
     template <std::size_t N>
     bool IsOneOf(const std::string& in_name, const char* const (&in_names)[N])
     {
@@ -1410,7 +1425,8 @@ namespace
                     Advance();
                     return Typed();
                 }
-                if (("interval" == word) || IsClauseWord(token))
+                // rlike(...) is a call, though RLIKE is an operator's word.
+                if (("interval" == word) || (IsClauseWord(token) && !(isCall && ("rlike" == word))))
                 {
                     m_isFailed = true;
                     m_at = m_end;
@@ -1622,9 +1638,11 @@ namespace
                 }
                 RefuseDays(in_name, arguments, spans, in_open, close);
                 RefuseAggregateArguments(in_name, arguments, spans, in_open, close);
+                RefuseArgumentTypes(in_name, arguments, spans, in_open, close);
                 MarkTypeOf(in_name, arguments, spans);
                 MarkCollected(in_name, arguments, spans);
                 typed = CallType(in_name, arguments);
+                typed = ("greatest" == in_name) || ("least" == in_name) ? WidenedFloat(arguments, typed) : typed;
             }
             m_at = NextSolid(m_tokens, close + 1, m_end);
             // A filtered aggregate, or a window function: the function's type ("OVER w" names a window).
@@ -1668,6 +1686,63 @@ namespace
             throw SqlError("42K09", 0,
                            UnexpectedInputTypeText(Release(), call, 2, DAYS_REQUIRED, DAYS_REQUIRED,
                                                    SparkText(in_spans[1].first, in_spans[1].second), TypeText(days)));
+        }
+
+        // greatest and least take values of one kind (numbers, texts, dates and timestamps,
+        // booleans or bytes), base64 bytes or a text, regexp_replace a position from 1, as
+        // Spark's analysis checks them.
+        void RefuseArgumentTypes(const std::string& in_name, const std::vector<Typed>& in_arguments,
+                                 const std::vector<std::pair<std::size_t, std::size_t>>& in_spans, std::size_t in_open,
+                                 std::size_t in_close) const
+        {
+            if (!m_isRefusing || m_isFailed)
+            {
+                return;
+            }
+            const std::string call = SparkText(PreviousSolid(m_tokens, in_open - 1), in_close + 1);
+            if (("greatest" == in_name) || ("least" == in_name))
+            {
+                char kind = 0;
+                bool isMixed = false;
+                std::vector<std::string> types;
+                for (const Typed& argument : in_arguments)
+                {
+                    const char next = InKind(argument);
+                    isMixed = isMixed || ((0 != kind) && (0 != next) && (kind != next));
+                    kind = (0 == kind) ? next : kind;
+                    types.push_back(argument.m_isKnown ? TypeText(argument) : std::string("VOID"));
+                }
+                if (isMixed)
+                {
+                    throw SqlError("42K09", 0, SameTypeInputsText(Release(), in_name, call, types));
+                }
+            }
+            if (("regexp_replace" == in_name) && (4 == in_arguments.size()) && in_arguments[3].m_isWholeConstant &&
+                (in_arguments[3].m_wholeValue <= 0))
+            {
+                throw SqlError("42K09", 0, PositionOutOfRangeText(Release(), call, in_arguments[3].m_wholeValue));
+            }
+            if (("base64" == in_name) && (1 == in_arguments.size()))
+            {
+                const char kind = InKind(in_arguments[0]);
+                if ((0 != kind) && ('s' != kind) && ('x' != kind))
+                {
+                    throw SqlError("42K09", 0,
+                                   UnexpectedInputTypeText(Release(), call, 1, "\"BINARY\"", "\"BINARY\"",
+                                                           SparkText(in_spans[0].first, in_spans[0].second),
+                                                           TypeText(in_arguments[0])));
+                }
+            }
+        }
+
+        // Spark 4 widens a FLOAT beside an integral type to a DOUBLE, in greatest and least too.
+        Typed WidenedFloat(const std::vector<Typed>& in_arguments, const Typed& in_typed) const
+        {
+            const bool isIntegral = std::any_of(in_arguments.begin(), in_arguments.end(), [](const Typed& in_a) {
+                return in_a.m_isKnown && (0 < IntegralRank(in_a.m_type.m_typeId));
+            });
+            const bool isFloat = in_typed.m_isKnown && (TTypeId::FLOAT_TYPE == in_typed.m_type.m_typeId);
+            return ((SparkRelease::SPARK_4_3 == m_release) && isFloat && isIntegral) ? Known(TTypeId::DOUBLE_TYPE) : in_typed;
         }
 
         // In the collecting pass, the argument of typeof() whose type is known is marked with
@@ -1922,7 +1997,8 @@ namespace
             }
             Typed typed;
             const std::size_t count = in_arguments.size();
-            if ((("coalesce" == in_name) || ("nvl" == in_name) || ("ifnull" == in_name) || ("greatest" == in_name)) &&
+            if ((("coalesce" == in_name) || ("nvl" == in_name) || ("ifnull" == in_name) || ("greatest" == in_name) ||
+                 ("least" == in_name)) &&
                 (0 < count))
             {
                 typed = in_arguments[0];
@@ -1979,7 +2055,7 @@ namespace
             {
                 typed = Rounded(in_arguments[0]);
             }
-            else if ((1 <= count) && (count <= 2) && ("round" == in_name))
+            else if ((1 <= count) && (count <= 2) && (("round" == in_name) || ("bround" == in_name)))
             {
                 typed = RoundType(in_arguments[0], (2 == count) ? in_arguments[1] : NumberType("0"));
             }
@@ -1990,6 +2066,10 @@ namespace
                     typed = (in_name == row.m_name) ? Known(row.m_typeId) : typed;
                 }
                 for (const FunctionRow& row : FIXED_FUNCTIONS)
+                {
+                    typed = (in_name == row.m_name) ? Known(row.m_typeId) : typed;
+                }
+                for (const FunctionRow& row : STRING_AND_NUMBER_FUNCTIONS)
                 {
                     typed = (in_name == row.m_name) ? Known(row.m_typeId) : typed;
                 }
