@@ -918,6 +918,11 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT typeof(s + 1), typeof(s * i) FROM tt", "double|double", "bigint|bigint"},
             {"SELECT typeof(i + f), typeof(f * f), typeof(1 + f), typeof(si - f), typeof(f + 1.5) FROM tt",
              "float|float|float|float|double", "double|float|double|double|double"},
+            // The common type of branches and set operations widens the same way.
+            {"SELECT typeof(coalesce(f, i)), typeof(CASE WHEN i > 0 THEN f ELSE ti END), typeof(nvl(f, b)), "
+             "typeof(if(true, f, 1)), typeof(coalesce(f, f)), typeof(coalesce(f, 1.5)) FROM tt",
+             "float|float|float|float|float|double", "double|double|double|double|float|double"},
+            {"SELECT typeof(x) FROM (SELECT CAST(1.5 AS FLOAT) AS x UNION ALL SELECT 2) u", "float;float", "double;double"},
             // A type the server does not follow is refused, not named by SQLite.
             {"SELECT typeof(INTERVAL '1' DAY)", "error 0A000", "error 0A000"},
         };

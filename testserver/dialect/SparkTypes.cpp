@@ -197,8 +197,8 @@ namespace
         }
     }
 
-    // The common type of the branches of CASE, IF and COALESCE.
-    Typed Wider(const Typed& in_a, const Typed& in_b)
+    // The common type of the branches of CASE, IF and COALESCE, and of a set operation's columns.
+    Typed Wider(const Typed& in_a, const Typed& in_b, SparkRelease in_release)
     {
         if (!in_a.m_isKnown || !in_b.m_isKnown)
         {
@@ -240,7 +240,9 @@ namespace
         }
         else if ((TTypeId::FLOAT_TYPE == a) || (TTypeId::FLOAT_TYPE == b))
         {
-            wider = Known(TTypeId::FLOAT_TYPE);
+            // Spark 4 takes a FLOAT and a whole number to DOUBLE, which holds every INT.
+            const bool isWhole = (0 < IntegralRank(a)) || (0 < IntegralRank(b));
+            wider = Known(((SparkRelease::SPARK_4_3 == in_release) && isWhole) ? TTypeId::DOUBLE_TYPE : TTypeId::FLOAT_TYPE);
         }
         else if ((TTypeId::DECIMAL_TYPE == a) || (TTypeId::DECIMAL_TYPE == b))
         {
@@ -1509,12 +1511,12 @@ namespace
                     return Typed();
                 }
                 Advance();
-                typed = Wider(typed, Expression());
+                typed = Wider(typed, Expression(), m_release);
             }
             if (IsWordAt("else"))
             {
                 Advance();
-                typed = Wider(typed, Expression());
+                typed = Wider(typed, Expression(), m_release);
             }
             if (!IsWordAt("end"))
             {
@@ -1641,8 +1643,7 @@ namespace
                 RefuseArgumentTypes(in_name, arguments, spans, in_open, close);
                 MarkTypeOf(in_name, arguments, spans);
                 MarkCollected(in_name, arguments, spans);
-                typed = CallType(in_name, arguments);
-                typed = ("greatest" == in_name) || ("least" == in_name) ? WidenedFloat(arguments, typed) : typed;
+                typed = CallType(in_name, arguments, m_release);
             }
             m_at = NextSolid(m_tokens, close + 1, m_end);
             // A filtered aggregate, or a window function: the function's type ("OVER w" names a window).
@@ -1733,16 +1734,6 @@ namespace
                                                            TypeText(in_arguments[0])));
                 }
             }
-        }
-
-        // Spark 4 widens a FLOAT beside an integral type to a DOUBLE, in greatest and least too.
-        Typed WidenedFloat(const std::vector<Typed>& in_arguments, const Typed& in_typed) const
-        {
-            const bool isIntegral = std::any_of(in_arguments.begin(), in_arguments.end(), [](const Typed& in_a) {
-                return in_a.m_isKnown && (0 < IntegralRank(in_a.m_type.m_typeId));
-            });
-            const bool isFloat = in_typed.m_isKnown && (TTypeId::FLOAT_TYPE == in_typed.m_type.m_typeId);
-            return ((SparkRelease::SPARK_4_3 == m_release) && isFloat && isIntegral) ? Known(TTypeId::DOUBLE_TYPE) : in_typed;
         }
 
         // In the collecting pass, the argument of typeof() whose type is known is marked with
@@ -1988,7 +1979,7 @@ namespace
             return Known(TTypeId::BIGINT_TYPE);
         }
 
-        static Typed CallType(const std::string& in_name, const std::vector<Typed>& in_arguments)
+        static Typed CallType(const std::string& in_name, const std::vector<Typed>& in_arguments, SparkRelease in_release)
         {
             if (std::optional<Typed> statistic = StatisticType(in_name, in_arguments))
             {
@@ -2004,7 +1995,7 @@ namespace
                 typed = in_arguments[0];
                 for (std::size_t i = 1; i < count; ++i)
                 {
-                    typed = Wider(typed, in_arguments[i]);
+                    typed = Wider(typed, in_arguments[i], in_release);
                 }
             }
             else if (("nullif" == in_name) && (2 == count))
@@ -2013,11 +2004,11 @@ namespace
             }
             else if (("if" == in_name) && (3 == count))
             {
-                typed = Wider(in_arguments[1], in_arguments[2]);
+                typed = Wider(in_arguments[1], in_arguments[2], in_release);
             }
             else if (("nvl2" == in_name) && (3 == count))
             {
-                typed = Wider(in_arguments[1], in_arguments[2]);
+                typed = Wider(in_arguments[1], in_arguments[2], in_release);
             }
             else if (("pmod" == in_name) && (2 == count))
             {
@@ -2911,7 +2902,7 @@ namespace
                     // Text keeps the first operand's column, with its declared length.
                     const bool isText = first.m_isKnown && next.m_isKnown && IsStringLike(first.m_type.m_typeId) &&
                                         IsStringLike(next.m_type.m_typeId);
-                    items[i].m_typed = isText ? first : Wider(first, next);
+                    items[i].m_typed = isText ? first : Wider(first, next, in_scope.m_release);
                     items[i].m_isRest = items[i].m_isRest || operand[i].m_isRest;
                 }
             }
