@@ -923,6 +923,12 @@ namespace TestServerTranslationFormsTestScope
              "typeof(if(true, f, 1)), typeof(coalesce(f, f)), typeof(coalesce(f, 1.5)) FROM tt",
              "float|float|float|float|float|double", "double|double|double|double|float|double"},
             {"SELECT typeof(x) FROM (SELECT CAST(1.5 AS FLOAT) AS x UNION ALL SELECT 2) u", "float;float", "double;double"},
+            // A derived table's or a WITH query's column of a set operation has the wider type,
+            // whichever operand holds which (SQLite declares one operand's).
+            {"SELECT typeof(x) FROM (SELECT f AS x FROM tt UNION ALL SELECT i FROM tt) u", "float;float", "double;double"},
+            {"SELECT x FROM (SELECT f AS x FROM tt UNION ALL SELECT b FROM tt) u ORDER BY x", "1;2.5", "1;2.5"},
+            {"WITH w AS (SELECT b AS x FROM tt UNION ALL SELECT f FROM tt) SELECT typeof(x), x FROM w ORDER BY x",
+             "float|1;float|2.5", "double|1;double|2.5"},
             // A type the server does not follow is refused, not named by SQLite.
             {"SELECT typeof(INTERVAL '1' DAY)", "error 0A000", "error 0A000"},
         };

@@ -2654,7 +2654,38 @@ namespace
             }
             return *read[in_index];
         };
+        // A column by its name in the FROM clause's relations' select lists (in_isQueryOnly: only
+        // those of a query in brackets).
+        const auto listed = [&](std::size_t in_begin, std::size_t in_end, bool in_isQueryOnly) {
+            const std::size_t last = PreviousSolid(tokens, in_end - 1);
+            const std::string name = SparkTokens::LowerCase(NameText(tokens[last]));
+            const std::string qualifier = (last > in_begin) ? SparkTokens::LowerCase(NameText(tokens[last - 2])) : std::string();
+            for (std::size_t i = 0; i < relations.m_relations.size(); ++i)
+            {
+                if ((!qualifier.empty() && (qualifier != relations.m_relations[i].m_alias)) ||
+                    (in_isQueryOnly && (std::string::npos == relations.m_relations[i].m_open)))
+                {
+                    continue;
+                }
+                const std::optional<std::vector<Item>>& items = columnsOf(i);
+                for (const Item& item : items ? *items : std::vector<Item>())
+                {
+                    if (!item.m_isRest && (item.m_name == name))
+                    {
+                        return item.m_typed;
+                    }
+                }
+            }
+            return Typed();
+        };
         const ExpressionTyper::ColumnOf column = [&](std::size_t in_begin, std::size_t in_end) {
+            // A derived table's or a WITH query's column has its select list's Spark type: SQLite
+            // declares a set operation's column with one operand's type.
+            const Typed ofQuery = listed(in_begin, in_end, true);
+            if (ofQuery.m_isKnown)
+            {
+                return ofQuery;
+            }
             Typed typed;
             std::optional<ColumnType> declared;
             if (hasFrom)
@@ -2683,26 +2714,8 @@ namespace
                 typed.m_type = *declared;
                 return typed;
             }
-            // A computed column of a derived table, a WITH query or a view, by its own select list.
-            const std::size_t last = PreviousSolid(tokens, in_end - 1);
-            const std::string name = SparkTokens::LowerCase(NameText(tokens[last]));
-            const std::string qualifier = (last > in_begin) ? SparkTokens::LowerCase(NameText(tokens[last - 2])) : std::string();
-            for (std::size_t i = 0; i < relations.m_relations.size(); ++i)
-            {
-                if (!qualifier.empty() && (qualifier != relations.m_relations[i].m_alias))
-                {
-                    continue;
-                }
-                const std::optional<std::vector<Item>>& items = columnsOf(i);
-                for (const Item& item : items ? *items : std::vector<Item>())
-                {
-                    if (!item.m_isRest && (item.m_name == name))
-                    {
-                        return item.m_typed;
-                    }
-                }
-            }
-            return typed;
+            // A computed column of a view, by its own select list.
+            return listed(in_begin, in_end, false);
         };
         const ExpressionTyper::ColumnOf subquery = [&](std::size_t in_begin, std::size_t in_end) {
             const std::vector<Item> columns =
