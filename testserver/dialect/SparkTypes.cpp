@@ -623,6 +623,19 @@ namespace
             m_edits->push_back(OperandEdit{in_begin, in_end, in_end, in_end, false, nullptr, in_marker});
         }
 
+        // In the collecting pass, a string literal alone from in_begin to in_end compared with a
+        // CHAR(n) value: Spark pads the literal to n as the column's values are.
+        void MarkCharLiteral(const Typed& in_other, std::size_t in_begin, std::size_t in_end)
+        {
+            const std::size_t first = NextSolid(m_tokens, in_begin, in_end);
+            if (!m_edits || m_isFailed || !IsType(in_other, TTypeId::CHAR_TYPE) || (0 >= in_other.m_type.m_length) ||
+                (first >= in_end) || (Kind::STRING != m_tokens[first].m_kind) || (PreviousSolid(m_tokens, in_end - 1) != first))
+            {
+                return;
+            }
+            MarkText(first, first + 1, std::string(SparkOperands::CHAR_LITERAL) + std::to_string(in_other.m_type.m_length) + "*/");
+        }
+
         // In the collecting pass, the value of a cast to STRING whose type Spark writes otherwise
         // than SQLite (a DOUBLE, FLOAT, BOOLEAN or DECIMAL) is marked with that type.
         void MarkCastSource(const Typed& in_value, std::size_t in_begin, std::size_t in_end)
@@ -810,6 +823,10 @@ namespace
                 texts.push_back(SparkText(span.first, span.second));
             }
             m_at = NextSolid(m_tokens, close + 1, m_end);
+            for (const std::pair<std::size_t, std::size_t>& span : ListItemSpans(first, close))
+            {
+                MarkCharLiteral(in_left, span.first, span.second);
+            }
             MarkInOperands(in_left, in_leftAt, in_leftEnd, items, first, close);
             const bool isMismatch = std::any_of(items.begin(), items.end(), [&](const Typed& in_item) {
                 return IsInMismatch(in_left, in_item);
@@ -1046,6 +1063,8 @@ namespace
                     }
                     const std::size_t rightAt = m_at;
                     const Typed right = BitOr();
+                    MarkCharLiteral(typed, rightAt, m_at);
+                    MarkCharLiteral(right, leftAt, opAt);
                     if (m_edits && IsType(typed, TTypeId::DECIMAL_TYPE))
                     {
                         MarkText(leftAt, PreviousSolid(m_tokens, opAt - 1) + 1, SparkOperands::DECIMAL_OPERAND);
