@@ -930,6 +930,45 @@ namespace TestServerTranslationFormsTestScope
         }
     }
 
+    // The columns of an inline VALUES take the wider type of their values over all the rows, NULL
+    // the others' type, and values without a common type are refused, as Spark 3.5.10 and 4.3.0
+    // answer (a DOUBLE's 1.0 reads "1" here).
+    TEST_F(TestServerReleaseReadingTest, ValuesColumnsAreTypedByAllTheirRows)
+    {
+        const char* const ABC = "int|string|decimal(3,2)|NULL|ab|1.50;int|string|decimal(3,2)|2|NULL|NULL;"
+                                "int|string|decimal(3,2)|NULL|c|2.25";
+        const ReleaseCase cases[] = {
+            {"SELECT typeof(a), typeof(b), typeof(c), a, b, c FROM (VALUES (NULL, 'ab', 1.5), (2, NULL, NULL), "
+             "(NULL, 'c', 2.25)) AS v (a, b, c)",
+             ABC, ABC},
+            {"SELECT typeof(a), a FROM (VALUES (1), (3000000000)) AS v (a)", "bigint|1;bigint|3000000000",
+             "bigint|1;bigint|3000000000"},
+            {"SELECT typeof(a), a FROM (VALUES (1), (2.5)) AS v (a)", "decimal(11,1)|1.0;decimal(11,1)|2.5",
+             "decimal(11,1)|1.0;decimal(11,1)|2.5"},
+            {"SELECT typeof(a), a FROM (VALUES (1), (2.5E0)) AS v (a)", "double|1;double|2.5", "double|1;double|2.5"},
+            {"SELECT typeof(a), a FROM (VALUES (1.00), (329.5)) AS v (a)", "decimal(5,2)|1.00;decimal(5,2)|329.50",
+             "decimal(5,2)|1.00;decimal(5,2)|329.50"},
+            {"SELECT typeof(a), a FROM (VALUES (NULL), (NULL)) AS v (a)", "void|NULL;void|NULL", "void|NULL;void|NULL"},
+            {"SELECT typeof(a), a FROM (VALUES (CAST(1 AS SMALLINT)), (2)) AS v (a)", "int|1;int|2", "int|1;int|2"},
+            {"SELECT typeof(a), a FROM (VALUES (1Y), (2S)) AS v (a)", "smallint|1;smallint|2", "smallint|1;smallint|2"},
+            {"SELECT typeof(a), a FROM (VALUES (1.5), (CAST(2 AS BIGINT))) AS v (a)", "decimal(21,1)|1.5;decimal(21,1)|2.0",
+             "decimal(21,1)|1.5;decimal(21,1)|2.0"},
+            {"SELECT typeof(a), a FROM (VALUES (1), (1.5F)) AS v (a)", "float|1;float|1.5", "float|1;float|1.5"},
+            {"SELECT typeof(a), a FROM (VALUES (true), (NULL)) AS v (a)", "boolean|true;boolean|NULL",
+             "boolean|true;boolean|NULL"},
+            {"SELECT * FROM VALUES (1, 2.5), (2, 3) AS t(a, b)", "1|2.5;2|3.0", "1|2.5;2|3.0"},
+            {"SELECT a FROM (VALUES (1), ('a')) AS v (a)", "error 42000", "error 42000"},
+        };
+        ExpectEachRelease(cases, {});
+        Start(SparkRelease::SPARK_3_5);
+        const hs2::TTableSchema schema =
+            m_connection->Metadata(m_connection->Run(m_session, "SELECT * FROM (VALUES (1.00, 329.00, 440)) AS v (x, y, z)"));
+        ASSERT_EQ(3u, schema.columns.size());
+        EXPECT_EQ(hs2::TTypeId::DECIMAL_TYPE, schema.columns[1].typeDesc.types[0].primitiveEntry.type);
+        EXPECT_EQ(5, schema.columns[1].typeDesc.types[0].primitiveEntry.typeQualifiers.qualifiers.at("precision").i32Value);
+        EXPECT_EQ(hs2::TTypeId::INT_TYPE, schema.columns[2].typeDesc.types[0].primitiveEntry.type);
+    }
+
     // IN of values Spark finds no common type for (bytes, booleans, dates and numbers with one
     // another, on 3.5 bytes and texts) is refused, in a list and beside a subquery, in every clause,
     // and a text IN numbers (bytes IN texts on 4.3) compares as each release compares it, as

@@ -2072,6 +2072,8 @@ namespace
         bool m_isRead = true;
         /// range(...): one BIGINT column, id.
         bool m_isRange = false;
+        /// An inline VALUES in brackets: columns column1, column2, ... typed by all its rows.
+        bool m_isValues = false;
     };
 
     /// The relations of a FROM clause, in order, and whether its "*" lists each relation's columns
@@ -2135,7 +2137,9 @@ namespace
                     return {{}, false};
                 }
                 const std::size_t first = NextSolid(in_tokens, at + 1, close);
-                relation.m_isRead = (first < close) && (IsWord(in_tokens[first], "select") || IsWord(in_tokens[first], "with"));
+                relation.m_isValues = (first < close) && IsWord(in_tokens[first], "values");
+                relation.m_isRead = (first < close) && (IsWord(in_tokens[first], "select") || IsWord(in_tokens[first], "with") ||
+                                                        relation.m_isValues);
                 relation.m_open = at;
                 relation.m_close = close;
                 at = NextSolid(in_tokens, close + 1, in_end);
@@ -2209,6 +2213,72 @@ namespace
         return from;
     }
 
+    // The columns of "(VALUES (...), (...))" from in_open to its ")" at in_close, as SQLite names
+    // them (column1, column2, ...), each of the type Spark gives it: the wider type of its values
+    // over all the rows, NULL taking the others' type. Values without a common type (a text beside
+    // a number) are refused as Spark refuses them (SqlError 42000).
+    std::vector<Item> ValuesItems(const Scope& in_scope, std::size_t in_open, std::size_t in_close)
+    {
+        const std::vector<Token>& tokens = in_scope.m_tokens;
+        const ExpressionTyper::ColumnOf none = [](std::size_t, std::size_t) { return Typed(); };
+        std::vector<Item> items;
+        std::size_t at = NextSolid(tokens, NextSolid(tokens, in_open + 1, in_close) + 1, in_close);
+        for (bool isFirst = true; IsPunct(tokens, at, '('); isFirst = false)
+        {
+            const std::size_t close = MatchingClose(tokens, at, in_close);
+            if (std::string::npos == close)
+            {
+                return {};
+            }
+            std::vector<Typed> row;
+            for (std::size_t item = at + 1; item <= close;)
+            {
+                const std::size_t comma = FindAtDepthZero(tokens, item, close, [](const std::vector<Token>& in_t, std::size_t in_i) {
+                    return IsPunct(in_t, in_i, ',');
+                });
+                ExpressionTyper typer(tokens, item, comma, none, none, in_scope.m_release, in_scope.m_isAnsi);
+                row.push_back(typer.Item());
+                item = comma + 1;
+            }
+            if (!isFirst && (row.size() != items.size()))
+            {
+                return {};
+            }
+            for (std::size_t c = 0; c < row.size(); ++c)
+            {
+                if (isFirst)
+                {
+                    items.push_back({"column" + std::to_string(c + 1), row[c]});
+                    continue;
+                }
+                const Typed& first = items[c].m_typed;
+                const bool isMixed = first.m_isKnown && row[c].m_isKnown &&
+                                     (IsStringLike(first.m_type.m_typeId) != IsStringLike(row[c].m_type.m_typeId)) &&
+                                     (TTypeId::NULL_TYPE != first.m_type.m_typeId) && (TTypeId::NULL_TYPE != row[c].m_type.m_typeId);
+                items[c].m_typed = isMixed ? Typed() : Wider(first, row[c]);
+                if (isMixed || (first.m_isKnown && row[c].m_isKnown && !items[c].m_typed.m_isKnown))
+                {
+                    throw SqlError("42000", 0,
+                                   "[INVALID_INLINE_TABLE.INCOMPATIBLE_TYPES_IN_INLINE_TABLE] Invalid inline table. Found "
+                                   "incompatible types in the column `col" + std::to_string(c + 1) + "` for inline table." +
+                                       ((SparkRelease::SPARK_3_5 == in_scope.m_release) ? "" : " SQLSTATE: 42000"));
+                }
+            }
+            at = NextSolid(tokens, close + 1, in_close);
+            at = IsPunct(tokens, at, ',') ? NextSolid(tokens, at + 1, in_close) : in_close;
+        }
+        for (Item& item : items)
+        {
+            const Typed typed = item.m_typed;
+            item.m_typed = Typed();
+            item.m_typed.m_isKnown = typed.m_isKnown;
+            // CHAR and VARCHAR hold only in a table's columns.
+            item.m_typed.m_type = (typed.m_isKnown && IsStringLike(typed.m_type.m_typeId)) ? Known(TTypeId::STRING_TYPE).m_type
+                                                                                           : typed.m_type;
+        }
+        return items;
+    }
+
     // A relation's columns, with their names and the types known; nullopt when it is not read.
     // A list after its alias renames its columns.
     std::optional<std::vector<Item>> RelationItems(const Scope& in_scope, const Relation& in_relation,
@@ -2226,6 +2296,10 @@ namespace
             item.m_name = "id";
             item.m_typed = Known(TTypeId::BIGINT_TYPE);
             items.push_back(item);
+        }
+        else if (in_relation.m_isValues)
+        {
+            items = ValuesItems(in_scope, in_relation.m_open, in_relation.m_close);
         }
         else if (std::string::npos != in_relation.m_open)
         {
