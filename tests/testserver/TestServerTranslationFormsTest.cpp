@@ -1317,4 +1317,58 @@ namespace TestServerTranslationFormsTestScope
             << text;
     }
 
+    // A column an INSERT lists twice, an UPDATE's condition naming a column the table lacks, a
+    // date plus a number under typeof, coalesce of one argument and the name of a bytes literal,
+    // as Spark 3.5.10 and 4.3.0 answer them.
+    TEST_F(TestServerReleaseReadingTest, SmallFormsAnswerAsSparkDoes)
+    {
+        const ReleaseCase cases[] = {
+            {"INSERT INTO e (x, x) VALUES (1, 2)", "error 42711", "error 42711"},
+            {"INSERT INTO e (x, X) VALUES (1, 2)", "error 42711", "error 42711"},
+            {"INSERT INTO nope (a, a) VALUES (1, 2)", "error 42P01", "error 42P01"},
+            {"UPDATE e SET x = 1 WHERE nope = 2", "error 42703", "error 42703"},
+            {"SELECT typeof(DATE '2020-01-01' + 1), DATE '2020-01-01' + 1", "date|2020-01-02", "date|2020-01-02"},
+            {"SELECT COALESCE(1), typeof(COALESCE(1.5))", "1|decimal(2,1)", "1|decimal(2,1)"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE e (x INT, y INT)"});
+        struct TextCase
+        {
+            SparkRelease m_release;
+            const char* m_sql;
+            const char* m_text;
+        };
+        const TextCase TEXTS[] = {
+            {SparkRelease::SPARK_3_5, "INSERT INTO e (x, x) VALUES (1, 2)",
+             "[COLUMN_ALREADY_EXISTS] The column `x` already exists. Consider to choose another name or rename the existing "
+             "column."},
+            {SparkRelease::SPARK_4_3, "INSERT INTO e (x, x) VALUES (1, 2)",
+             "[COLUMN_ALREADY_EXISTS] The column `x` already exists. Choose another name or rename the existing column. "
+             "SQLSTATE: 42711"},
+            {SparkRelease::SPARK_3_5, "UPDATE e SET x = 1 WHERE nope = 2",
+             "A column or function parameter with name `nope` cannot be resolved. Did you mean one of the following? "
+             "[`x`, `y`].; line 1 pos 25;"},
+            {SparkRelease::SPARK_4_3, "UPDATE e SET x = 1 WHERE nope = 2",
+             "A column, variable, or function parameter with name `nope` cannot be resolved. Did you mean one of the "
+             "following? [`x`, `y`]. SQLSTATE: 42703; line 1 pos 25;"},
+        };
+        for (const TextCase& c : TEXTS)
+        {
+            SCOPED_TRACE(c.m_sql);
+            Start(c.m_release);
+            m_connection->Run(m_session, "CREATE TABLE e (x INT, y INT)");
+            std::string text;
+            Answer(c.m_sql, &text);
+            EXPECT_NE(std::string::npos, text.find(c.m_text)) << text;
+        }
+        // A condition's other names are no columns (calls, keywords, casts' types, subqueries):
+        // the UPDATE goes on to 4.3's refusal of a plain table.
+        EXPECT_EQ("error 0A000", Answer("UPDATE e SET x = 1 WHERE upper(CAST(y AS STRING)) LIKE 'a' AND e.y IS NOT NULL AND "
+                             "y IN (SELECT k FROM (SELECT 1 AS k) q) AND DATE '2020-01-01' < current_date"));
+        // Bytes are named by their digits in capitals.
+        const hs2::TTableSchema schema = m_connection->Metadata(m_connection->Run(m_session, "SELECT X'0aff', x'0a'"));
+        ASSERT_EQ(2u, schema.columns.size());
+        EXPECT_EQ("X'0AFF'", schema.columns[0].columnName);
+        EXPECT_EQ("X'0A'", schema.columns[1].columnName);
+    }
+
 }

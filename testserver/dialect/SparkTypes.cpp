@@ -1952,8 +1952,10 @@ namespace
             const OperandEdit* outer = nullptr;
             for (const OperandEdit& edit : in_edits)
             {
+                // A marker goes before a call of the same extent (typeof(d + 1) marks date_add(d, 1)).
                 if ((&edit != in_inside) && (edit.m_begin == at) && (edit.m_end <= in_end) &&
-                    (!outer || (edit.m_end > outer->m_end)))
+                    (!outer || (edit.m_end > outer->m_end) ||
+                     ((edit.m_end == outer->m_end) && !edit.m_function && outer->m_function)))
                 {
                     outer = &edit;
                 }
