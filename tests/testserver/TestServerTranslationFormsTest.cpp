@@ -306,6 +306,16 @@ namespace TestServerTranslationFormsTestScope
         (*m_connection)->ExecuteStatement(reply, request);
         ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
         EXPECT_EQ(std::vector<std::string>{"5"}, FetchAllRows(*m_connection, reply.operationHandle));
+        // A parameter's text goes into a CHAR(4) column padded, as any value does.
+        m_connection->Run(m_session, "CREATE TABLE pc (c CHAR(4))");
+        request.statement = "INSERT INTO pc VALUES (?)";
+        parameter.__set_type("STRING");
+        value.__set_stringValue("x");
+        parameter.__set_value(value);
+        request.__set_parameters({parameter});
+        (*m_connection)->ExecuteStatement(reply, request);
+        ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
+        EXPECT_EQ("x   #", Answer("SELECT c || '#' FROM pc"));
 
         // The refused text is logged as received.
         const std::vector<Talvo::TestServer::RequestLogEntry> entries = m_server->GetRequestLog().Entries("ExecuteStatement");

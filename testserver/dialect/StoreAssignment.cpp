@@ -461,6 +461,11 @@ namespace
                                             ? Assign(*in_targets[c].m_type, *source, in_targets[c].m_name)
                                             : Assignment();
                 const bool isMarker = (value.m_begin + 1 == value.m_end) && IsPunct(in_tokens, value.m_begin, '?');
+                if (!source && in_targets[c].m_type && (TTypeId::CHAR_TYPE == in_targets[c].m_type->m_typeId))
+                {
+                    // A value of unknown type (a parameter) is still padded to the CHAR's length.
+                    assignment = Assign(*in_targets[c].m_type, ColumnType(), in_targets[c].m_name);
+                }
                 if (isMarker && in_targets[c].m_type && (TTypeId::DECIMAL_TYPE == in_targets[c].m_type->m_typeId))
                 {
                     // A parameter of unknown type is not refused; a decimal column still keeps its
