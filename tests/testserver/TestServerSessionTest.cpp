@@ -244,7 +244,8 @@ namespace
             "true|-5|300|70000|9000000000|1.5|2.25|12.50|text|vc|abc|2024-02-29|2024-02-29 12:34:56.789|x00FF|1-2|"
             "3 04:05:06.000000000",
             "NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL|NULL",
-            "false|127|-32768|-1|-9000000000|0|-0.5|7.00||x|z|NULL|NULL|x|NULL|NULL",
+            // A CHAR(3) holds 'z' padded, as Spark's does.
+            "false|127|-32768|-1|-9000000000|0|-0.5|7.00||x|z  |NULL|NULL|x|NULL|NULL",
         };
         EXPECT_EQ(expected, rows);
     }

@@ -205,6 +205,41 @@ namespace TestServerStoreAssignmentTestScope
         }
     }
 
+    // A CHAR(n) column holds its values padded to n, so 'x' and 'x  ' are one value there; a string
+    // literal compared with it is padded too, a VARCHAR value is not.
+    TEST_F(TestServerStoreAssignmentTest, CharValuesArePaddedToTheColumnsLength)
+    {
+        struct QueryCase
+        {
+            const char* m_sql;
+            const char* m_answer;
+        };
+        const QueryCase QUERIES[] = {
+            {"SELECT k, c || '#', v || '#', length(c) FROM ch ORDER BY k",
+             "1|x   #|x#|4;2|x   #|x #|4;3|    #|#|4;4|NULL|NULL|NULL;5|ab  #|ab#|4"},
+            {"SELECT c || '#', COUNT(*) FROM ch GROUP BY c ORDER BY 1", "NULL|1;    #|1;ab  #|1;x   #|2"},
+            {"SELECT COUNT(DISTINCT c), COUNT(DISTINCT v) FROM ch", "3|4"},
+            {"SELECT k, c = v, c = 'x', 'x ' = c, c < 'x!', c = 'x     ', c IN ('ab', 'x'), c <> 'ab' FROM ch ORDER BY k",
+             "1|false|true|true|true|true|true|true;2|false|true|true|true|true|true|true;"
+             "3|false|false|false|true|false|false|true;4|NULL|NULL|NULL|NULL|NULL|NULL|NULL;"
+             "5|false|false|false|true|false|true|false"},
+            {"SELECT k FROM ch WHERE c = 'ab' ORDER BY k", "5"},
+            {"SELECT k FROM ch WHERE c IN ('x') ORDER BY k", "1;2"},
+        };
+        for (const SparkRelease release : {SparkRelease::SPARK_3_5, SparkRelease::SPARK_4_3})
+        {
+            Start(release);
+            m_connection->Run(m_session, "CREATE TABLE ch (k INT, c CHAR(4), v VARCHAR(6))");
+            m_connection->Run(m_session, "INSERT INTO ch VALUES (1, 'x', 'x'), (2, 'x  ', 'x '), (3, '', ''), (4, NULL, NULL)");
+            m_connection->Run(m_session, "INSERT INTO ch SELECT 5, 'ab', 'ab'");
+            for (const QueryCase& c : QUERIES)
+            {
+                SCOPED_TRACE(c.m_sql);
+                EXPECT_EQ(c.m_answer, Answer(c.m_sql));
+            }
+        }
+    }
+
     // spark.sql.storeAssignmentPolicy LEGACY writes what the column's cast makes of any value;
     // ANSI again checks.
     TEST_F(TestServerStoreAssignmentTest, TheLegacyPolicyWritesWithoutTheCheck)

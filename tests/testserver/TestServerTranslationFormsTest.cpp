@@ -306,6 +306,16 @@ namespace TestServerTranslationFormsTestScope
         (*m_connection)->ExecuteStatement(reply, request);
         ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
         EXPECT_EQ(std::vector<std::string>{"5"}, FetchAllRows(*m_connection, reply.operationHandle));
+        // A parameter's text goes into a CHAR(4) column padded, as any value does.
+        m_connection->Run(m_session, "CREATE TABLE pc (c CHAR(4))");
+        request.statement = "INSERT INTO pc VALUES (?)";
+        parameter.__set_type("STRING");
+        value.__set_stringValue("x");
+        parameter.__set_value(value);
+        request.__set_parameters({parameter});
+        (*m_connection)->ExecuteStatement(reply, request);
+        ASSERT_EQ(hs2::TStatusCode::SUCCESS_STATUS, reply.status.statusCode) << reply.status.errorMessage;
+        EXPECT_EQ("x   #", Answer("SELECT c || '#' FROM pc"));
 
         // The refused text is logged as received.
         const std::vector<Talvo::TestServer::RequestLogEntry> entries = m_server->GetRequestLog().Entries("ExecuteStatement");
@@ -952,6 +962,45 @@ namespace TestServerTranslationFormsTestScope
                       metadata.schema.columns[0].typeDesc.types[0].primitiveEntry.type);
             EXPECT_EQ(hs2::TTypeId::FLOAT_TYPE, metadata.schema.columns[1].typeDesc.types[0].primitiveEntry.type);
         }
+    }
+
+    // The columns of an inline VALUES take the wider type of their values over all the rows, NULL
+    // the others' type, and values without a common type are refused, as Spark 3.5.10 and 4.3.0
+    // answer (a DOUBLE's 1.0 reads "1" here).
+    TEST_F(TestServerReleaseReadingTest, ValuesColumnsAreTypedByAllTheirRows)
+    {
+        const char* const ABC = "int|string|decimal(3,2)|NULL|ab|1.50;int|string|decimal(3,2)|2|NULL|NULL;"
+                                "int|string|decimal(3,2)|NULL|c|2.25";
+        const ReleaseCase cases[] = {
+            {"SELECT typeof(a), typeof(b), typeof(c), a, b, c FROM (VALUES (NULL, 'ab', 1.5), (2, NULL, NULL), "
+             "(NULL, 'c', 2.25)) AS v (a, b, c)",
+             ABC, ABC},
+            {"SELECT typeof(a), a FROM (VALUES (1), (3000000000)) AS v (a)", "bigint|1;bigint|3000000000",
+             "bigint|1;bigint|3000000000"},
+            {"SELECT typeof(a), a FROM (VALUES (1), (2.5)) AS v (a)", "decimal(11,1)|1.0;decimal(11,1)|2.5",
+             "decimal(11,1)|1.0;decimal(11,1)|2.5"},
+            {"SELECT typeof(a), a FROM (VALUES (1), (2.5E0)) AS v (a)", "double|1;double|2.5", "double|1;double|2.5"},
+            {"SELECT typeof(a), a FROM (VALUES (1.00), (329.5)) AS v (a)", "decimal(5,2)|1.00;decimal(5,2)|329.50",
+             "decimal(5,2)|1.00;decimal(5,2)|329.50"},
+            {"SELECT typeof(a), a FROM (VALUES (NULL), (NULL)) AS v (a)", "void|NULL;void|NULL", "void|NULL;void|NULL"},
+            {"SELECT typeof(a), a FROM (VALUES (CAST(1 AS SMALLINT)), (2)) AS v (a)", "int|1;int|2", "int|1;int|2"},
+            {"SELECT typeof(a), a FROM (VALUES (1Y), (2S)) AS v (a)", "smallint|1;smallint|2", "smallint|1;smallint|2"},
+            {"SELECT typeof(a), a FROM (VALUES (1.5), (CAST(2 AS BIGINT))) AS v (a)", "decimal(21,1)|1.5;decimal(21,1)|2.0",
+             "decimal(21,1)|1.5;decimal(21,1)|2.0"},
+            {"SELECT typeof(a), a FROM (VALUES (1), (1.5F)) AS v (a)", "float|1;float|1.5", "float|1;float|1.5"},
+            {"SELECT typeof(a), a FROM (VALUES (true), (NULL)) AS v (a)", "boolean|true;boolean|NULL",
+             "boolean|true;boolean|NULL"},
+            {"SELECT * FROM VALUES (1, 2.5), (2, 3) AS t(a, b)", "1|2.5;2|3.0", "1|2.5;2|3.0"},
+            {"SELECT a FROM (VALUES (1), ('a')) AS v (a)", "error 42000", "error 42000"},
+        };
+        ExpectEachRelease(cases, {});
+        Start(SparkRelease::SPARK_3_5);
+        const hs2::TTableSchema schema =
+            m_connection->Metadata(m_connection->Run(m_session, "SELECT * FROM (VALUES (1.00, 329.00, 440)) AS v (x, y, z)"));
+        ASSERT_EQ(3u, schema.columns.size());
+        EXPECT_EQ(hs2::TTypeId::DECIMAL_TYPE, schema.columns[1].typeDesc.types[0].primitiveEntry.type);
+        EXPECT_EQ(5, schema.columns[1].typeDesc.types[0].primitiveEntry.typeQualifiers.qualifiers.at("precision").i32Value);
+        EXPECT_EQ(hs2::TTypeId::INT_TYPE, schema.columns[2].typeDesc.types[0].primitiveEntry.type);
     }
 
     // IN of values Spark finds no common type for (bytes, booleans, dates and numbers with one
@@ -1626,5 +1675,59 @@ namespace TestServerTranslationFormsTestScope
              "-9223372036854775807|-9223372036854775808", "-9223372036854775807|-9223372036854775808"},
         };
         ExpectEachRelease(cases, {"CREATE TABLE w (k INT, v STRING)", "INSERT INTO w VALUES (1, 'abcdef'), (2, 'xa'), (3, NULL)"});
+    }
+
+    // A column an INSERT lists twice, an UPDATE's condition naming a column the table lacks, a
+    // date plus a number under typeof, coalesce of one argument and the name of a bytes literal,
+    // as Spark 3.5.10 and 4.3.0 answer them.
+    TEST_F(TestServerReleaseReadingTest, SmallFormsAnswerAsSparkDoes)
+    {
+        const ReleaseCase cases[] = {
+            {"INSERT INTO e (x, x) VALUES (1, 2)", "error 42711", "error 42711"},
+            {"INSERT INTO e (x, X) VALUES (1, 2)", "error 42711", "error 42711"},
+            {"INSERT INTO nope (a, a) VALUES (1, 2)", "error 42P01", "error 42P01"},
+            {"UPDATE e SET x = 1 WHERE nope = 2", "error 42703", "error 42703"},
+            {"SELECT typeof(DATE '2020-01-01' + 1), DATE '2020-01-01' + 1", "date|2020-01-02", "date|2020-01-02"},
+            {"SELECT COALESCE(1), typeof(COALESCE(1.5))", "1|decimal(2,1)", "1|decimal(2,1)"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE e (x INT, y INT)"});
+        struct TextCase
+        {
+            SparkRelease m_release;
+            const char* m_sql;
+            const char* m_text;
+        };
+        const TextCase TEXTS[] = {
+            {SparkRelease::SPARK_3_5, "INSERT INTO e (x, x) VALUES (1, 2)",
+             "[COLUMN_ALREADY_EXISTS] The column `x` already exists. Consider to choose another name or rename the existing "
+             "column."},
+            {SparkRelease::SPARK_4_3, "INSERT INTO e (x, x) VALUES (1, 2)",
+             "[COLUMN_ALREADY_EXISTS] The column `x` already exists. Choose another name or rename the existing column. "
+             "SQLSTATE: 42711"},
+            {SparkRelease::SPARK_3_5, "UPDATE e SET x = 1 WHERE nope = 2",
+             "A column or function parameter with name `nope` cannot be resolved. Did you mean one of the following? "
+             "[`x`, `y`].; line 1 pos 25;"},
+            {SparkRelease::SPARK_4_3, "UPDATE e SET x = 1 WHERE nope = 2",
+             "A column, variable, or function parameter with name `nope` cannot be resolved. Did you mean one of the "
+             "following? [`x`, `y`]. SQLSTATE: 42703; line 1 pos 25;"},
+        };
+        for (const TextCase& c : TEXTS)
+        {
+            SCOPED_TRACE(c.m_sql);
+            Start(c.m_release);
+            m_connection->Run(m_session, "CREATE TABLE e (x INT, y INT)");
+            std::string text;
+            Answer(c.m_sql, &text);
+            EXPECT_NE(std::string::npos, text.find(c.m_text)) << text;
+        }
+        // A condition's other names are no columns (calls, keywords, casts' types, subqueries):
+        // the UPDATE goes on to 4.3's refusal of a plain table.
+        EXPECT_EQ("error 0A000", Answer("UPDATE e SET x = 1 WHERE upper(CAST(y AS STRING)) LIKE 'a' AND e.y IS NOT NULL AND "
+                             "y IN (SELECT k FROM (SELECT 1 AS k) q) AND DATE '2020-01-01' < current_date"));
+        // Bytes are named by their digits in capitals.
+        const hs2::TTableSchema schema = m_connection->Metadata(m_connection->Run(m_session, "SELECT X'0aff', x'0a'"));
+        ASSERT_EQ(2u, schema.columns.size());
+        EXPECT_EQ("X'0AFF'", schema.columns[0].columnName);
+        EXPECT_EQ("X'0A'", schema.columns[1].columnName);
     }
 }

@@ -4,6 +4,7 @@
 #include "testserver/dialect/SqlError.h"
 #include "testserver/dialect/VersionFunction.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -11,8 +12,33 @@ namespace Talvo
 {
 namespace TestServer
 {
+namespace
+{
+    // The first column named twice in the list from in_first to in_close, in any letter case (in
+    // lower case); empty when there is none.
+    std::string RepeatedColumn(const std::vector<SparkTokens::Token>& in_tokens, std::size_t in_first, std::size_t in_close)
+    {
+        std::vector<std::string> names;
+        for (std::size_t k = in_first; k < in_close; ++k)
+        {
+            const SparkTokens::Kind kind = in_tokens[k].m_kind;
+            if ((SparkTokens::Kind::WORD != kind) && (SparkTokens::Kind::NAME != kind))
+            {
+                continue;
+            }
+            const std::string name = SparkTokens::LowerCase(SparkTokens::NameText(in_tokens[k]));
+            if (names.end() != std::find(names.begin(), names.end(), name))
+            {
+                return name;
+            }
+            names.push_back(name);
+        }
+        return std::string();
+    }
+}
+
 void RefuseInsertColumnList(const SparkStatement& in_statement, const std::string& in_version,
-                            const TableColumnCounter& in_countColumns)
+                            const TableColumnCounter& in_countColumns, SparkRelease in_release)
 {
     // Inside the function: a unity build puts other files' own Token beside this one.
     using namespace SparkTokens;
@@ -71,6 +97,16 @@ void RefuseInsertColumnList(const SparkStatement& in_statement, const std::strin
     if (version < 301)
     {
         throw SqlError("42601", 0, "[PARSE_SYNTAX_ERROR] Syntax error at or near '('");
+    }
+    // A column listed twice is refused once the table is found (a missing one is 42P01 first).
+    const std::string repeated = (version >= 304) ? RepeatedColumn(tokens, first, close) : std::string();
+    if (!repeated.empty() && (0 <= in_countColumns(table)))
+    {
+        const bool isSpark4 = SparkRelease::SPARK_3_5 != in_release;
+        throw SqlError("42711", 0,
+                       "[COLUMN_ALREADY_EXISTS] The column " + SparkTokens::BackQuoted(repeated) + " already exists. " +
+                           (isSpark4 ? "Choose another name or rename the existing column. SQLSTATE: 42711"
+                                     : "Consider to choose another name or rename the existing column."));
     }
     if ((version >= 304) || hasPartition)
     {

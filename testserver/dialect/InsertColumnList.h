@@ -3,6 +3,7 @@
 // column list, 3.1 to 3.3 want every column of the table listed, and from 3.4 the columns left out
 // get their defaults. And the table INSERT OVERWRITE replaces the rows of.
 
+#include "testserver/dialect/AnsiErrors.h"
 #include "testserver/dialect/SparkStatement.h"
 
 #include <functional>
@@ -20,9 +21,11 @@ namespace TestServer
     /// Spark version in_version ("major.minor[...]") refuses: before 3.1 SqlError 42601
     /// "[PARSE_SYNTAX_ERROR] Syntax error at or near '('", before 3.4 a list of another length than
     /// the table's columns SqlError 42000 "Cannot write to table due to mismatched user specified
-    /// column size(N) and data column size(M)". Other statements pass.
+    /// column size(N) and data column size(M)"; from 3.4 a column listed twice SqlError 42711
+    /// [COLUMN_ALREADY_EXISTS], in in_release's words, once the table is found. Other statements pass.
     void RefuseInsertColumnList(const SparkStatement& in_statement, const std::string& in_version,
-                                const TableColumnCounter& in_countColumns);
+                                const TableColumnCounter& in_countColumns,
+                                SparkRelease in_release = SparkRelease::SPARK_3_5);
 
     /// The table of INSERT OVERWRITE [TABLE] name ... as written (its parts joined by dots), empty
     /// for any other statement. Spark 4 refuses a query that reads the table it overwrites

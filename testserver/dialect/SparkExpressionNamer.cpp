@@ -635,7 +635,9 @@ SparkExpressionNamer::Result SparkExpressionNamer::Primary()
         if ((("date" == word) || ("timestamp" == word) || ("x" == word)) && At(1) && (SparkTokens::Kind::STRING == At(1)->m_kind))
         {
             m_at += 2;
-            return Named{ExpressionNaming::Upper(word) + ("x" == word ? "" : " ") + m_tokens[m_at - 1]->m_text,
+            // Bytes are named by their hexadecimal digits in capitals: X'0AFF'.
+            return Named{ExpressionNaming::Upper(word) + ("x" == word ? ExpressionNaming::Upper(m_tokens[m_at - 1]->m_text)
+                                                                       : " " + m_tokens[m_at - 1]->m_text),
                          ("date" == word) ? Form::DATE : Form::OTHER};
         }
         if (("interval" == word) && At(1) && At(2) &&

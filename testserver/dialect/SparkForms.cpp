@@ -680,6 +680,30 @@ namespace
                 tokens[i].m_text = isIf ? "iif" : "ifnull";
             }
         }
+        // Spark's coalesce(x) of one argument is x; SQLite's wants two.
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+        {
+            const std::size_t open = SparkTokens::NextSolid(tokens, i + 1, tokens.size());
+            if (!SparkTokens::IsWord(tokens[i], "coalesce") || !SparkTokens::IsPunct(tokens, open, '('))
+            {
+                continue;
+            }
+            const std::size_t close = SparkTokens::MatchingClose(tokens, open, tokens.size());
+            bool isSingle = (std::string::npos != close) && (SparkTokens::NextSolid(tokens, open + 1, close) < close);
+            for (std::size_t k = open + 1, depth = 0; isSingle && (k < close); ++k)
+            {
+                depth += SparkTokens::IsPunct(tokens, k, '(') ? 1 : 0;
+                depth -= SparkTokens::IsPunct(tokens, k, ')') ? 1 : 0;
+                isSingle = !((0 == depth) && SparkTokens::IsPunct(tokens, k, ','));
+            }
+            if (isSingle)
+            {
+                const SparkTokens::Token added[] = {{SparkTokens::Kind::OTHER, ","},
+                                                    {SparkTokens::Kind::SPACE, " "},
+                                                    {SparkTokens::Kind::WORD, "NULL"}};
+                tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(close), std::begin(added), std::end(added));
+            }
+        }
         // "a <=> b", the equality that holds for two NULLs, is SQLite's "a IS b" (of the same precedence).
         for (std::size_t i = 0; i + 2 < tokens.size(); ++i)
         {

@@ -65,6 +65,10 @@ namespace SparkOperands
     /// hs2_compare_number casts it).
     constexpr const char* IN_OPERAND = "/*hs2_in:";
 
+    /// The head of the comment the typing writes before a string literal compared with a CHAR(n)
+    /// column, whose value Spark pads to n first: "/*hs2_char:4*/".
+    constexpr const char* CHAR_LITERAL = "/*hs2_char:";
+
     /// True when TEXT_OPERAND comes before the operand that starts at in_first, among the space
     /// before it.
     bool IsMarkedText(const std::vector<Token>& in_tokens, std::size_t in_first);

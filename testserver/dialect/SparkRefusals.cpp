@@ -255,9 +255,77 @@ namespace
                                           "The statement or clause: CREATE INDEX is not valid.", sql, 0, 0, sql.size()));
     }
 
-    /// UPDATE name [[AS] alias] SET target = value, ...: Spark resolves the table and the SET's
-    /// targets before it looks at the table's kind. A target the table lacks is 42703, with the
-    /// table's first five columns offered, qualified as the target is.
+    /// The columns of an UPDATE's condition from in_from, each given to in_check with its solid's
+    /// index: the names that are no keyword, call, type or subquery's, bare or qualified by the
+    /// table's name or in_alias. A form whose words are not all names (an interval, EXTRACT, TRIM)
+    /// stops the reading.
+    template <typename CHECK>
+    void RefuseUnknownConditionColumn(const std::vector<Solid>& in_solids, std::size_t in_from, const std::string& in_table,
+                                      const std::string& in_alias, const CHECK& in_check)
+    {
+        static const char* const KEYWORDS[] = {
+            "and",  "or",       "not",  "is",   "null",   "true",   "false",  "in",           "like",
+            "ilike", "rlike",   "regexp", "between", "escape", "case", "when", "then",    "else",
+            "end",  "exists",   "distinct", "from", "div", "unknown", "any",  "some",         "all",
+            "current_date", "current_timestamp", "current_user"};
+        for (std::size_t i = in_from; i < in_solids.size(); ++i)
+        {
+            const Token& token = *in_solids[i].m_token;
+            const bool isOpen = IsPunctAt(in_solids, i, '(');
+            if (isOpen && (IsWordAt(in_solids, i + 1, "select") || IsWordAt(in_solids, i + 1, "with")))
+            {
+                // A subquery reads its own tables.
+                for (int depth = 0; i < in_solids.size(); ++i)
+                {
+                    depth += IsPunctAt(in_solids, i, '(') ? 1 : (IsPunctAt(in_solids, i, ')') ? -1 : 0);
+                    if (0 == depth)
+                    {
+                        break;
+                    }
+                }
+                continue;
+            }
+            const bool isName = (Kind::WORD == token.m_kind) || (Kind::NAME == token.m_kind);
+            if (!isName || IsPunctAt(in_solids, i - 1, '.') || IsPunctAt(in_solids, i + 1, '('))
+            {
+                continue;
+            }
+            const std::string word = LowerCase(token.m_text);
+            if (Kind::WORD == token.m_kind)
+            {
+                static const char* const UNREAD[] = {"interval", "select",   "extract", "trim",
+                                                     "position", "substring", "overlay", "struct"};
+                if (std::any_of(std::begin(UNREAD), std::end(UNREAD), [&](const char* in_u) { return word == in_u; }))
+                {
+                    return;
+                }
+                const bool isLiteralHead = (("date" == word) || ("timestamp" == word) || ("x" == word)) &&
+                                           (i + 1 < in_solids.size()) && (Kind::STRING == in_solids[i + 1].m_token->m_kind);
+                if ("as" == word)
+                {
+                    ++i; // a cast's type
+                    continue;
+                }
+                if (isLiteralHead ||
+                    std::any_of(std::begin(KEYWORDS), std::end(KEYWORDS), [&](const char* in_k) { return word == in_k; }))
+                {
+                    continue;
+                }
+            }
+            const std::vector<std::string> parts = TableName(in_solids, i);
+            i += 2 * (parts.size() - 1);
+            const std::string qualifier = (2 == parts.size()) ? LowerCase(parts[0]) : std::string();
+            if ((1 == parts.size()) || ((2 == parts.size()) && ((qualifier == LowerCase(in_table)) || (qualifier == in_alias))))
+            {
+                in_check(i - 2 * (parts.size() - 1), parts);
+            }
+        }
+    }
+
+    /// UPDATE name [[AS] alias] SET target = value, ... [WHERE condition]: Spark resolves the
+    /// table, the SET's targets and the condition's columns before it looks at the table's kind. A
+    /// column the table lacks is 42703, with the table's first five columns offered, qualified as
+    /// the column is.
     void RefuseUnknownUpdateColumn(const SparkStatement& in_statement, const std::vector<Solid>& in_solids,
                                    const std::string& in_schema, bool in_isRowLevelDml, SparkRelease in_release,
                                    const RelationProbe& in_relations)
@@ -283,6 +351,36 @@ namespace
         {
             ++set;
         }
+        const std::string alias = (set > 2 * table.size()) ? LowerCase(NameText(*in_solids[set - 1].m_token)) : std::string();
+        // The column named at in_at (qualified or not), refused unless the table has it.
+        const auto check = [&](std::size_t in_at, std::vector<std::string> in_target) {
+            const std::string written = in_target.back();
+            const std::string column = LowerCase(written);
+            const bool isKnown = std::any_of(columns->begin(), columns->end(), [&column](const RelationColumn& in_c) {
+                return LowerCase(in_c.m_name) == column;
+            });
+            if (isKnown)
+            {
+                return;
+            }
+            in_target.pop_back();
+            const std::string prefix = in_target.empty() ? std::string() : WrittenName(in_target) + ".";
+            std::string suggestions;
+            for (std::size_t c = 0; (c < columns->size()) && (c < 5); ++c)
+            {
+                suggestions += (c ? ", " : "") + prefix + BackQuoted((*columns)[c].m_name);
+            }
+            std::string place = LineAndPos(in_statement.Text(), in_solids[in_at].m_at);
+            place.erase(place.find(','), 1);
+            const bool isSpark35 = (SparkRelease::SPARK_3_5 == in_release);
+            throw SqlError("42703", 0,
+                           Thrown("UNRESOLVED_COLUMN.WITH_SUGGESTION", "org.apache.spark.sql.AnalysisException",
+                                  std::string("[UNRESOLVED_COLUMN.WITH_SUGGESTION] A column") +
+                                      (isSpark35 ? "" : ", variable,") + " or function parameter with name " + prefix +
+                                      BackQuoted(written) +
+                                      " cannot be resolved. Did you mean one of the following? [" + suggestions + "]." +
+                                      (isSpark35 ? "" : " SQLSTATE: 42703") + "; " + place + ";"));
+        };
         int depth = 0;
         bool isTargetStart = true;
         for (std::size_t i = set + 1; i < in_solids.size(); ++i)
@@ -298,6 +396,7 @@ namespace
             }
             if (IsWordAt(in_solids, i, "where"))
             {
+                RefuseUnknownConditionColumn(in_solids, i + 1, table.back(), alias, check);
                 return;
             }
             if (IsPunctAt(in_solids, i, ','))
@@ -311,37 +410,11 @@ namespace
             }
             isTargetStart = false;
             // target or qualifier.target
-            std::vector<std::string> target = TableName(in_solids, i);
-            if (target.empty())
+            const std::vector<std::string> target = TableName(in_solids, i);
+            if (!target.empty())
             {
-                continue;
+                check(i, target);
             }
-            const std::string written = target.back();
-            const std::string column = LowerCase(written);
-            const bool isKnown = std::any_of(columns->begin(), columns->end(), [&column](const RelationColumn& in_c) {
-                return LowerCase(in_c.m_name) == column;
-            });
-            if (isKnown)
-            {
-                continue;
-            }
-            target.pop_back();
-            const std::string prefix = target.empty() ? std::string() : WrittenName(target) + ".";
-            std::string suggestions;
-            for (std::size_t c = 0; (c < columns->size()) && (c < 5); ++c)
-            {
-                suggestions += (c ? ", " : "") + prefix + BackQuoted((*columns)[c].m_name);
-            }
-            std::string place = LineAndPos(in_statement.Text(), in_solids[i].m_at);
-            place.erase(place.find(','), 1);
-            const bool isSpark35 = (SparkRelease::SPARK_3_5 == in_release);
-            throw SqlError("42703", 0,
-                           Thrown("UNRESOLVED_COLUMN.WITH_SUGGESTION", "org.apache.spark.sql.AnalysisException",
-                                  std::string("[UNRESOLVED_COLUMN.WITH_SUGGESTION] A column") +
-                                      (isSpark35 ? "" : ", variable,") + " or function parameter with name " + prefix +
-                                      BackQuoted(written) +
-                                      " cannot be resolved. Did you mean one of the following? [" + suggestions + "]." +
-                                      (isSpark35 ? "" : " SQLSTATE: 42703") + "; " + place + ";"));
         }
     }
 

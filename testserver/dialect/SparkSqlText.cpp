@@ -1,5 +1,6 @@
 #include "testserver/dialect/SparkSqlText.h"
 
+#include "testserver/dialect/SparkOperands.h"
 #include "testserver/dialect/SparkStatement.h"
 #include "testserver/dialect/SqlError.h"
 
@@ -461,6 +462,47 @@ namespace
 }
 }
 
+namespace
+{
+    // in_value of the literal at in_index as compared with a CHAR(n) column, when the typing marked
+    // it so (SparkOperands::CHAR_LITERAL): padded with spaces to n characters, or its spaces past
+    // n dropped, so that it compares with the column's padded values as Spark's padded literal does.
+    std::string PaddedToChar(const std::vector<SparkTokens::Token>& in_tokens, size_t in_index, std::string in_value)
+    {
+        const std::string marker = SparkOperands::CHAR_LITERAL;
+        size_t length = 0;
+        for (size_t i = in_index; (0 < i) && (SparkTokens::Kind::SPACE == in_tokens[i - 1].m_kind); --i)
+        {
+            const std::string& text = in_tokens[i - 1].m_text;
+            if (0 == text.rfind(marker, 0))
+            {
+                length = static_cast<size_t>(std::strtoul(text.c_str() + marker.size(), nullptr, 10));
+            }
+        }
+        if (0 == length)
+        {
+            return in_value;
+        }
+        size_t characters = 0;
+        size_t cut = 0;
+        for (size_t i = 0; i < in_value.size(); ++i)
+        {
+            const bool isStart = 0x80 != (static_cast<unsigned char>(in_value[i]) & 0xC0);
+            characters += isStart ? 1 : 0;
+            cut = (isStart && (characters == length + 1)) ? i : cut;
+        }
+        if (characters < length)
+        {
+            in_value.append(length - characters, ' ');
+        }
+        else if ((characters > length) && (std::string::npos == in_value.find_first_not_of(' ', cut)))
+        {
+            in_value.erase(cut);
+        }
+        return in_value;
+    }
+}
+
 std::string SparkToSqliteText(const SparkStatement& in_statement, bool in_isQuoteDoubled)
 {
     using SparkTokens::Kind;
@@ -520,7 +562,7 @@ std::string SparkToSqliteText(const SparkStatement& in_statement, bool in_isQuot
                 }
                 at = next;
             }
-            out += SqliteLiteral(value);
+            out += SqliteLiteral(PaddedToChar(tokens, k, value));
             k = at + 1;
             continue;
         }

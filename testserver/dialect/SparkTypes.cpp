@@ -641,6 +641,19 @@ namespace
             m_edits->push_back(OperandEdit{in_begin, in_end, in_end, in_end, false, nullptr, in_marker});
         }
 
+        // In the collecting pass, a string literal alone from in_begin to in_end compared with a
+        // CHAR(n) value: Spark pads the literal to n as the column's values are.
+        void MarkCharLiteral(const Typed& in_other, std::size_t in_begin, std::size_t in_end)
+        {
+            const std::size_t first = NextSolid(m_tokens, in_begin, in_end);
+            if (!m_edits || m_isFailed || !IsType(in_other, TTypeId::CHAR_TYPE) || (0 >= in_other.m_type.m_length) ||
+                (first >= in_end) || (Kind::STRING != m_tokens[first].m_kind) || (PreviousSolid(m_tokens, in_end - 1) != first))
+            {
+                return;
+            }
+            MarkText(first, first + 1, std::string(SparkOperands::CHAR_LITERAL) + std::to_string(in_other.m_type.m_length) + "*/");
+        }
+
         // In the collecting pass, the value of a cast to STRING whose type Spark writes otherwise
         // than SQLite (a DOUBLE, FLOAT, BOOLEAN or DECIMAL) is marked with that type.
         void MarkCastSource(const Typed& in_value, std::size_t in_begin, std::size_t in_end)
@@ -828,6 +841,10 @@ namespace
                 texts.push_back(SparkText(span.first, span.second));
             }
             m_at = NextSolid(m_tokens, close + 1, m_end);
+            for (const std::pair<std::size_t, std::size_t>& span : ListItemSpans(first, close))
+            {
+                MarkCharLiteral(in_left, span.first, span.second);
+            }
             MarkInOperands(in_left, in_leftAt, in_leftEnd, items, first, close);
             const bool isMismatch = std::any_of(items.begin(), items.end(), [&](const Typed& in_item) {
                 return IsInMismatch(in_left, in_item);
@@ -1064,6 +1081,8 @@ namespace
                     }
                     const std::size_t rightAt = m_at;
                     const Typed right = BitOr();
+                    MarkCharLiteral(typed, rightAt, m_at);
+                    MarkCharLiteral(right, leftAt, opAt);
                     if (m_edits && IsType(typed, TTypeId::DECIMAL_TYPE))
                     {
                         MarkText(leftAt, PreviousSolid(m_tokens, opAt - 1) + 1, SparkOperands::DECIMAL_OPERAND);
@@ -2168,8 +2187,10 @@ namespace
             const OperandEdit* outer = nullptr;
             for (const OperandEdit& edit : in_edits)
             {
+                // A marker goes before a call of the same extent (typeof(d + 1) marks date_add(d, 1)).
                 if ((&edit != in_inside) && (edit.m_begin == at) && (edit.m_end <= in_end) &&
-                    (!outer || (edit.m_end > outer->m_end)))
+                    (!outer || (edit.m_end > outer->m_end) ||
+                     ((edit.m_end == outer->m_end) && !edit.m_function && outer->m_function)))
                 {
                     outer = &edit;
                 }
@@ -2288,6 +2309,8 @@ namespace
         bool m_isRead = true;
         /// range(...): one BIGINT column, id.
         bool m_isRange = false;
+        /// An inline VALUES in brackets: columns column1, column2, ... typed by all its rows.
+        bool m_isValues = false;
     };
 
     /// The relations of a FROM clause, in order, and whether its "*" lists each relation's columns
@@ -2351,7 +2374,9 @@ namespace
                     return {{}, false};
                 }
                 const std::size_t first = NextSolid(in_tokens, at + 1, close);
-                relation.m_isRead = (first < close) && (IsWord(in_tokens[first], "select") || IsWord(in_tokens[first], "with"));
+                relation.m_isValues = (first < close) && IsWord(in_tokens[first], "values");
+                relation.m_isRead = (first < close) && (IsWord(in_tokens[first], "select") || IsWord(in_tokens[first], "with") ||
+                                                        relation.m_isValues);
                 relation.m_open = at;
                 relation.m_close = close;
                 at = NextSolid(in_tokens, close + 1, in_end);
@@ -2425,6 +2450,73 @@ namespace
         return from;
     }
 
+    // The columns of "(VALUES (...), (...))" from in_open to its ")" at in_close, as SQLite names
+    // them (column1, column2, ...), each of the type Spark gives it: the wider type of its values
+    // over all the rows, NULL taking the others' type. Values without a common type (a text beside
+    // a number) are refused as Spark refuses them (SqlError 42000).
+    std::vector<Item> ValuesItems(const Scope& in_scope, std::size_t in_open, std::size_t in_close)
+    {
+        const std::vector<Token>& tokens = in_scope.m_tokens;
+        const ExpressionTyper::ColumnOf none = [](std::size_t, std::size_t) { return Typed(); };
+        std::vector<Item> items;
+        std::size_t at = NextSolid(tokens, NextSolid(tokens, in_open + 1, in_close) + 1, in_close);
+        for (bool isFirst = true; IsPunct(tokens, at, '('); isFirst = false)
+        {
+            const std::size_t close = MatchingClose(tokens, at, in_close);
+            if (std::string::npos == close)
+            {
+                return {};
+            }
+            std::vector<Typed> row;
+            for (std::size_t item = at + 1; item <= close;)
+            {
+                const std::size_t comma = FindAtDepthZero(tokens, item, close, [](const std::vector<Token>& in_t, std::size_t in_i) {
+                    return IsPunct(in_t, in_i, ',');
+                });
+                ExpressionTyper typer(tokens, item, comma, none, none, in_scope.m_release, in_scope.m_isAnsi);
+                row.push_back(typer.Item());
+                item = comma + 1;
+            }
+            if (!isFirst && (row.size() != items.size()))
+            {
+                return {};
+            }
+            for (std::size_t c = 0; c < row.size(); ++c)
+            {
+                if (isFirst)
+                {
+                    items.push_back({"column" + std::to_string(c + 1), row[c]});
+                    continue;
+                }
+                const Typed& first = items[c].m_typed;
+                const bool isMixed = first.m_isKnown && row[c].m_isKnown &&
+                                     (IsStringLike(first.m_type.m_typeId) != IsStringLike(row[c].m_type.m_typeId)) &&
+                                     (TTypeId::NULL_TYPE != first.m_type.m_typeId) && (TTypeId::NULL_TYPE != row[c].m_type.m_typeId);
+                // An inline table keeps FLOAT beside a whole number on 4.3 too, as 3.5 widens it.
+                items[c].m_typed = isMixed ? Typed() : Wider(first, row[c], SparkRelease::SPARK_3_5);
+                if (isMixed || (first.m_isKnown && row[c].m_isKnown && !items[c].m_typed.m_isKnown))
+                {
+                    throw SqlError("42000", 0,
+                                   "[INVALID_INLINE_TABLE.INCOMPATIBLE_TYPES_IN_INLINE_TABLE] Invalid inline table. Found "
+                                   "incompatible types in the column `col" + std::to_string(c + 1) + "` for inline table." +
+                                       ((SparkRelease::SPARK_3_5 == in_scope.m_release) ? "" : " SQLSTATE: 42000"));
+                }
+            }
+            at = NextSolid(tokens, close + 1, in_close);
+            at = IsPunct(tokens, at, ',') ? NextSolid(tokens, at + 1, in_close) : in_close;
+        }
+        for (Item& item : items)
+        {
+            const Typed typed = item.m_typed;
+            item.m_typed = Typed();
+            item.m_typed.m_isKnown = typed.m_isKnown;
+            // CHAR and VARCHAR hold only in a table's columns.
+            item.m_typed.m_type = (typed.m_isKnown && IsStringLike(typed.m_type.m_typeId)) ? Known(TTypeId::STRING_TYPE).m_type
+                                                                                           : typed.m_type;
+        }
+        return items;
+    }
+
     // A relation's columns, with their names and the types known; nullopt when it is not read.
     // A list after its alias renames its columns.
     std::optional<std::vector<Item>> RelationItems(const Scope& in_scope, const Relation& in_relation,
@@ -2442,6 +2534,10 @@ namespace
             item.m_name = "id";
             item.m_typed = Known(TTypeId::BIGINT_TYPE);
             items.push_back(item);
+        }
+        else if (in_relation.m_isValues)
+        {
+            items = ValuesItems(in_scope, in_relation.m_open, in_relation.m_close);
         }
         else if (std::string::npos != in_relation.m_open)
         {

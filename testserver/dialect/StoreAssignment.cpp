@@ -247,13 +247,17 @@ namespace
         const TTypeId::type target = in_target.m_typeId;
         const TTypeId::type source = in_source.m_typeId;
         Assignment assignment;
-        if ((TTypeId::NULL_TYPE == source) || ((target == source) && (TTypeId::DECIMAL_TYPE != target)))
+        if ((TTypeId::NULL_TYPE == source) ||
+            ((target == source) && (TTypeId::DECIMAL_TYPE != target) &&
+             ((TTypeId::CHAR_TYPE != target) || (in_source.m_length == in_target.m_length))))
         {
             return assignment;
         }
         if (IsStringType(target))
         {
             assignment.m_isRefused = IsComplex(source);
+            const bool isPadded = (TTypeId::CHAR_TYPE == target) && (0 < in_target.m_length) &&
+                !((TTypeId::CHAR_TYPE == source) && (in_source.m_length == in_target.m_length));
             if ((TTypeId::DOUBLE_TYPE == source) || (TTypeId::FLOAT_TYPE == source) || (TTypeId::BOOLEAN_TYPE == source) ||
                 (TTypeId::DECIMAL_TYPE == source))
             {
@@ -265,6 +269,12 @@ namespace
             {
                 assignment.m_open = "CAST(";
                 assignment.m_close = " AS STRING)";
+            }
+            if (isPadded && !assignment.m_isRefused)
+            {
+                // A CHAR(n) column holds its values padded to n with spaces.
+                assignment.m_open = "hs2_char_pad(" + assignment.m_open;
+                assignment.m_close += ", " + std::to_string(in_target.m_length) + ")";
             }
             return assignment;
         }
@@ -451,6 +461,11 @@ namespace
                                             ? Assign(*in_targets[c].m_type, *source, in_targets[c].m_name)
                                             : Assignment();
                 const bool isMarker = (value.m_begin + 1 == value.m_end) && IsPunct(in_tokens, value.m_begin, '?');
+                if (!source && in_targets[c].m_type && (TTypeId::CHAR_TYPE == in_targets[c].m_type->m_typeId))
+                {
+                    // A value of unknown type (a parameter) is still padded to the CHAR's length.
+                    assignment = Assign(*in_targets[c].m_type, ColumnType(), in_targets[c].m_name);
+                }
                 if (isMarker && in_targets[c].m_type && (TTypeId::DECIMAL_TYPE == in_targets[c].m_type->m_typeId))
                 {
                     // A parameter of unknown type is not refused; a decimal column still keeps its
@@ -612,6 +627,29 @@ namespace
         return ERANGE != errno;
     }
 
+    // hs2_char_pad(x, n): the text x padded with spaces to n characters, as a CHAR(n) column
+    // holds it; a longer text and NULL stay as they are.
+    void CharPad(sqlite3_context* io_context, int, sqlite3_value** in_values)
+    {
+        if (SQLITE_NULL == sqlite3_value_type(in_values[0]))
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        std::string text = TextOf(in_values[0]);
+        const int64_t length = sqlite3_value_int64(in_values[1]);
+        int64_t characters = 0;
+        for (const char c : text)
+        {
+            characters += (0x80 != (static_cast<unsigned char>(c) & 0xC0)) ? 1 : 0;
+        }
+        if (characters < length)
+        {
+            text.append(static_cast<std::size_t>(length - characters), ' ');
+        }
+        sqlite3_result_text(io_context, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+    }
+
     // hs2_store_number(x, target, source, column): x cast to the numeric column type target
     // ("INT", "DECIMAL(10,2)"): toward zero to an integral type, half away from zero to a
     // decimal's scale; a value the type does not hold fails with Spark's error of an INSERT.
@@ -713,6 +751,8 @@ namespace
     {
         sqlite3_create_function(io_db, "hs2_store_number", 4, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
                                 const_cast<EvaluationMode*>(in_mode), &StoreAssignmentBodies::StoreNumber, nullptr, nullptr);
+        sqlite3_create_function(io_db, "hs2_char_pad", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                &StoreAssignmentBodies::CharPad, nullptr, nullptr);
     }
 }
 }

@@ -789,7 +789,7 @@ namespace
                                           : -1;
                     sqlite3_finalize(prepared);
                     return count;
-                });
+                }, m_config.m_sparkRelease);
                 const auto probe = [&](const SparkStatement& in_query) {
                     try
                     {
