@@ -227,7 +227,11 @@ start() {
   # Spark 3.5 opens a new metastore client for each catalog look-up, which took a fifth of its
   # processor time over the fidelity corpus. A session's user is only a name to these test
   # servers: the warehouse and the metastore are the server's own either way.
-  local hive=(--hiveconf hive.server2.thrift.bind.host=127.0.0.1 --hiveconf hive.server2.enable.doAs=false)
+  # A table's files keep the permissions the process's umask gives them: Hive would copy its
+  # folder's onto each file it moves, and the local file system reads and sets a permission by
+  # running ls and chmod, a process each (a tenth of the server's time over the fidelity corpus).
+  local hive=(--hiveconf hive.server2.thrift.bind.host=127.0.0.1 --hiveconf hive.server2.enable.doAs=false
+              --hiveconf hive.warehouse.subdir.inherit.perms=false)
   case "$auth" in
     sasl) ;;
     nosasl) hive+=(--hiveconf hive.server2.authentication=NOSASL) ;;
