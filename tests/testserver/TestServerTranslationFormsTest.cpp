@@ -99,7 +99,8 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT CAST(a AS INT), CAST(a AS BIGINT), CAST(a AS TINYINT), CAST(a AS SMALLINT)",
              "SELECT hs2_cast_integer(a, 32), hs2_cast_integer(a, 64), hs2_cast_integer(a, 8), hs2_cast_integer(a, 16)"},
             {"SELECT CAST(a AS DECIMAL(10,2)), CAST(a AS DECIMAL), CAST(a AS DOUBLE), CAST(a AS FLOAT)",
-             "SELECT hs2_cast_decimal(a, 10, 2), hs2_cast_decimal(a, 10, 0), hs2_cast_double(a), hs2_cast_double(a, 'FLOAT')"},
+             "SELECT (CAST(hs2_cast_decimal(a, 10, 2) AS TEXT) COLLATE HS2_DECIMAL), (CAST(hs2_cast_decimal(a, 10, 0) AS TEXT) "
+             "COLLATE HS2_DECIMAL), hs2_cast_double(a), hs2_cast_double(a, 'FLOAT')"},
             {"SELECT CAST(a AS DATE), CAST(a AS TIMESTAMP), CAST(a AS BOOLEAN)",
              "SELECT hs2_cast_date(a), hs2_cast_timestamp(a), hs2_cast_boolean(a)"},
             {"SELECT CAST(CAST(f(a, b) AS INT) AS STRING)", "SELECT CAST(hs2_cast_integer(f(a, b), 32) AS TEXT)"},
@@ -1079,6 +1080,48 @@ namespace TestServerTranslationFormsTestScope
         };
         ExpectEachRelease(cases, {"CREATE TABLE em (name STRING, salary DECIMAL(10,2), iv INT)",
                                   "INSERT INTO em VALUES ('a', 1500.50, 2147483645), ('b', 900.00, 1)"});
+    }
+
+    // A cast to DECIMAL orders, groups and compares by value, as DECIMAL columns do, and keeps
+    // its scale in its text, as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, DecimalsOrderAndCompareByValue)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT MAX(CAST(v AS DECIMAL(5,2))), MIN(CAST(v AS DECIMAL(5,2))) FROM dm", "10.00|-3.00", "10.00|-3.00"},
+            {"SELECT MAX(CAST(v AS DECIMAL(5,1))), MIN(CAST(v AS DECIMAL(4,1))), MAX(CAST(k AS DECIMAL(5,2))) FROM dm",
+             "10.0|-3.0|5.00", "10.0|-3.0|5.00"},
+            {"SELECT MAX(d), MIN(d), MAX(e), MIN(e) FROM dm", "10.00|-12.25|100.125|-10.000",
+             "10.00|-12.25|100.125|-10.000"},
+            {"SELECT MAX(d + 1), MIN(d * 2), MAX(-d) FROM dm", "11.00|-24.50|12.25", "11.00|-24.50|12.25"},
+            {"SELECT CAST(v AS DECIMAL(5,2)) AS c FROM dm ORDER BY c", "-3.00;2.50;5.00;10.00;10.00",
+             "-3.00;2.50;5.00;10.00;10.00"},
+            {"SELECT k FROM dm ORDER BY d", "5;3;4;2;1", "5;3;4;2;1"},
+            {"SELECT k FROM dm ORDER BY e DESC", "5;1;2;4;3", "5;1;2;4;3"},
+            {"SELECT k FROM dm WHERE CAST(v AS DECIMAL(5,2)) = 10 ORDER BY k", "1;5", "1;5"},
+            {"SELECT k FROM dm WHERE CAST(v AS DECIMAL(5,2)) < 6 ORDER BY k", "2;3;4", "2;3;4"},
+            {"SELECT k FROM dm WHERE CAST(v AS DECIMAL(5,2)) > CAST('9' AS DECIMAL(3,0)) ORDER BY k", "1;5", "1;5"},
+            {"SELECT k FROM dm WHERE CAST(v AS DECIMAL(5,2)) BETWEEN 2 AND 9 ORDER BY k", "2;4", "2;4"},
+            {"SELECT k FROM dm WHERE d BETWEEN -5 AND 6 ORDER BY k", "2;3;4", "2;3;4"},
+            {"SELECT k FROM dm WHERE CAST(v AS DECIMAL(5,2)) IN (10, 2.5) ORDER BY k", "1;4;5", "1;4;5"},
+            {"SELECT k, CAST(v AS DECIMAL(5,2)) = d FROM dm ORDER BY k", "1|true;2|true;3|true;4|true;5|false",
+             "1|true;2|true;3|true;4|true;5|false"},
+            {"SELECT k FROM dm WHERE d = e ORDER BY k", "1;4", "1;4"},
+            {"SELECT k FROM dm WHERE d < e ORDER BY k", "2;5", "2;5"},
+            {"SELECT CAST(v AS DECIMAL(5,2)) AS c, COUNT(*) FROM dm GROUP BY CAST(v AS DECIMAL(5,2)) ORDER BY c",
+             "-3.00|1;2.50|1;5.00|1;10.00|2", "-3.00|1;2.50|1;5.00|1;10.00|2"},
+            {"SELECT MAX(CAST(v AS DECIMAL(5,2))) AS m FROM dm GROUP BY k > 2 ORDER BY m", "10.00;10.00", "10.00;10.00"},
+            {"SELECT DISTINCT CAST(v AS DECIMAL(5,2)) AS c FROM dm ORDER BY c", "-3.00;2.50;5.00;10.00",
+             "-3.00;2.50;5.00;10.00"},
+            {"SELECT COUNT(DISTINCT CAST(v AS DECIMAL(5,2))) FROM dm", "4", "4"},
+            {"SELECT CAST('10' AS DECIMAL(5,2)) > CAST('9' AS DECIMAL(5,2)), CAST('10' AS DECIMAL(5,2)) = 10.0",
+             "true|true", "true|true"},
+            {"SELECT MAX(c) FROM (SELECT 10.5 AS c UNION ALL SELECT 9.25) q", "10.50", "10.50"},
+            {"SELECT c FROM (SELECT 10.5 AS c UNION ALL SELECT 9.25 UNION ALL SELECT -100.5) q ORDER BY c",
+             "-100.50;9.25;10.50", "-100.50;9.25;10.50"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE dm (k INT, v STRING, d DECIMAL(5,2), e DECIMAL(7,3))",
+                                  "INSERT INTO dm VALUES (1, '10', 10.00, 10.000), (2, '5', 5.00, 5.5), "
+                                  "(3, '-3', -3.00, -10), (4, '2.5', 2.50, 2.5), (5, '10.0', -12.25, 100.125)"});
     }
 
     // Built-in functions the driver's default mode and BI queries use, with Spark's values and

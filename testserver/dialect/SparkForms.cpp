@@ -277,8 +277,12 @@ namespace
         }
         else if (IsWord(type, "decimal") || IsWord(type, "dec") || IsWord(type, "numeric"))
         {
+            // The decimal's text, with text affinity and the collation of DECIMAL columns, so it
+            // orders, groups and compares with numbers by value.
+            io_out.Write("(CAST(");
             call("hs2_cast_decimal", ", " + (sizes.empty() ? std::string("10") : sizes[0]) + ", " +
                                          ((sizes.size() < 2) ? std::string("0") : sizes[1]));
+            io_out.Write(" AS TEXT) COLLATE HS2_DECIMAL)");
         }
         else if (IsWord(type, "date"))
         {
