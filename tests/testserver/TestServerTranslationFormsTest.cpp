@@ -1124,6 +1124,57 @@ namespace TestServerTranslationFormsTestScope
                                   "(3, '-3', -3.00, -10), (4, '2.5', 2.50, 2.5), (5, '10.0', -12.25, 100.125)"});
     }
 
+    // Spark 4 (ANSI mode) reads a doubled quote as the quote, casts the texts of a list of
+    // numbers to the list's number type, folds x IN (NULL) without evaluating x, refuses
+    // arithmetic of two texts in every clause and checks UPDATE's values before it refuses the
+    // UPDATE; Spark 3.5 reads two literals side by side, compares as text and divides by zero to
+    // NULL, as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, Spark4ReadsQuotesListsAndTextArithmeticAsSparkDoes)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT 'it''s', concat('it''s', 'x'), 'a''', '''b'", "its|itsx|a|b", "it's|it'sx|a'|'b"},
+            {"SELECT k FROM sg WHERE k IN (-1, 'x')", "-1", "error 22018"},
+            {"SELECT k FROM sg WHERE k NOT IN (-1, 'x') ORDER BY k", "-3;0;2", "error 22018"},
+            {"SELECT k FROM sg WHERE k IN ('x')", "", "error 22018"},
+            {"SELECT k FROM sg WHERE k IN (-1, '2.5')", "-1", "error 22018"},
+            {"SELECT k FROM sg WHERE k IN (1.5, 'x')", "", "error 22018"},
+            {"SELECT k FROM sg WHERE k IN (-1, '2') ORDER BY k", "-1;2", "-1;2"},
+            {"SELECT k FROM sg WHERE 1 / (k - k) IN (NULL)", "", ""},
+            {"SELECT k FROM sg WHERE 1 / (k - k) NOT IN (NULL)", "", ""},
+            {"SELECT k FROM sg WHERE 1 / (k - k) IN (CAST(NULL AS INT))", "", ""},
+            {"SELECT k FROM sg WHERE (1 / (k - k)) IN (NULL) OR k = 2", "2", "2"},
+            {"SELECT k, 1 / (k - k) IN (NULL) FROM sg ORDER BY k", "NULL|NULL;-3|NULL;-1|NULL;0|NULL;2|NULL",
+             "NULL|NULL;-3|NULL;-1|NULL;0|NULL;2|NULL"},
+            {"SELECT k, 1 / (k - k) IN (NULL, 1) FROM sg ORDER BY k", "NULL|NULL;-3|NULL;-1|NULL;0|NULL;2|NULL",
+             "error 22012"},
+            {"SELECT k FROM ct WHERE v + w = 3", "2", "error 42K09"},
+            {"SELECT k FROM ct WHERE v - w = 0", "", "error 42K09"},
+            {"SELECT k FROM ct WHERE v * w > 0", "2", "error 42K09"},
+            {"SELECT k FROM ct WHERE v + 1 = 2", "2", "error 22018"},
+            {"UPDATE ct SET v = v + w", "error ", "error 42K09"},
+            {"UPDATE ct SET v = v - w, k = 1", "error ", "error 42K09"},
+            {"UPDATE ct SET k = k WHERE v + w = 3", "error ", "error 42K09"},
+            {"UPDATE ct SET v = v || w", "error ", "error 0A000"},
+            {"UPDATE ct SET k = k + 1", "error ", "error 0A000"},
+            {"UPDATE nosuch SET v = v + w", "error 42P01", "error 42P01"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE sg (k INT)", "INSERT INTO sg VALUES (-3), (-1), (0), (2), (NULL)",
+                                  "CREATE TABLE ct (k INT, v VARCHAR(12), w VARCHAR(12))",
+                                  "INSERT INTO ct VALUES (1, 'ab', 'xb'), (2, '1', '2')"});
+        for (const SparkRelease release : {SparkRelease::SPARK_3_5, SparkRelease::SPARK_4_3})
+        {
+            Start(release);
+            const hs2::TTableSchema schema =
+                m_connection->Metadata(m_connection->Run(m_session, "SELECT 'it''s', concat('it''s', 'x'), 'a''', '''b'"));
+            ASSERT_EQ(4u, schema.columns.size());
+            const bool is35 = SparkRelease::SPARK_3_5 == release;
+            EXPECT_EQ(is35 ? "its" : "it's", schema.columns[0].columnName);
+            EXPECT_EQ(is35 ? "concat(its, x)" : "concat(it's, x)", schema.columns[1].columnName);
+            EXPECT_EQ(is35 ? "a" : "a'", schema.columns[2].columnName);
+            EXPECT_EQ(is35 ? "b" : "'b", schema.columns[3].columnName);
+        }
+    }
+
     // Built-in functions the driver's default mode and BI queries use, with Spark's values and
     // types; dayname and monthname are Spark 4's (3.5: 42883), trunc takes a date and a unit
     // (NULL for a unit it does not know), as Spark 3.5.10 and 4.3.0 answer.

@@ -482,6 +482,101 @@ std::string ParseExceptionText(SparkRelease in_release, const std::string& in_cl
     return text;
 }
 
+void RefuseUpdateValueTypes(const SparkStatement& in_statement, const ColumnTypeProbe& in_probe,
+                            const RelationProbe& in_relations, SparkRelease in_release, bool in_isAnsi)
+{
+    const std::vector<Token>& tokens = in_statement.Tokens();
+    const std::size_t update = NextSolid(tokens, 0, tokens.size());
+    if (!in_isAnsi || !in_relations || (update >= tokens.size()) || !IsWord(tokens[update], "update"))
+    {
+        return;
+    }
+    // UPDATE name [[AS] alias] SET target = value, ... [WHERE condition]
+    std::size_t set = std::string::npos;
+    std::size_t where = tokens.size();
+    std::vector<std::size_t> values;
+    int depth = 0;
+    bool isTarget = false;
+    for (std::size_t i = update + 1; i < tokens.size(); ++i)
+    {
+        depth += IsPunct(tokens, i, '(') ? 1 : (IsPunct(tokens, i, ')') ? -1 : 0);
+        if (0 != depth)
+        {
+            continue;
+        }
+        if ((std::string::npos == set) && IsWord(tokens[i], "set"))
+        {
+            set = i;
+            isTarget = true;
+        }
+        else if ((std::string::npos != set) && IsWord(tokens[i], "where"))
+        {
+            where = i;
+            break;
+        }
+        else if ((std::string::npos != set) && isTarget && IsPunct(tokens, i, '='))
+        {
+            values.push_back(i + 1);
+            isTarget = false;
+        }
+        else if ((std::string::npos != set) && IsPunct(tokens, i, ','))
+        {
+            isTarget = true;
+        }
+    }
+    if ((std::string::npos == set) || values.empty())
+    {
+        return;
+    }
+    // The table's name, its parts and dots; an alias may follow.
+    std::string name;
+    std::size_t at = NextSolid(tokens, update + 1, set);
+    for (bool isPart = true; at < set; isPart = !isPart, at = NextSolid(tokens, at + 1, set))
+    {
+        const bool isName = (Kind::WORD == tokens[at].m_kind) || (Kind::NAME == tokens[at].m_kind);
+        if (isPart ? !isName : !IsPunct(tokens, at, '.'))
+        {
+            break;
+        }
+        name += tokens[at].m_text;
+    }
+    if (name.empty() || !in_relations(name))
+    {
+        return;
+    }
+    TokenWriter query;
+    query.Write("SELECT ");
+    for (std::size_t v = 0; v < values.size(); ++v)
+    {
+        query.Write((0 == v) ? "" : ", ");
+        depth = 0;
+        for (std::size_t i = values[v]; i < where; ++i)
+        {
+            depth += IsPunct(tokens, i, '(') ? 1 : (IsPunct(tokens, i, ')') ? -1 : 0);
+            if ((0 == depth) && IsPunct(tokens, i, ','))
+            {
+                break;
+            }
+            query.Add(tokens[i]);
+        }
+    }
+    if (where < tokens.size())
+    {
+        query.Write(", (");
+        for (std::size_t i = where + 1; i < tokens.size(); ++i)
+        {
+            query.Add(tokens[i]);
+        }
+        query.Write("\n)");
+    }
+    query.Write(" FROM ");
+    for (std::size_t i = update + 1; i < set; ++i)
+    {
+        query.Add(tokens[i]);
+    }
+    SparkResultTypes(SparkStatement(query.Take()), in_probe, in_relations, in_release, in_isAnsi);
+}
+
 void RefuseWhatSparkRefuses(const SparkStatement& in_statement, const std::string& in_schema, bool in_isRowLevelDml,
                             SparkRelease in_release, const RelationProbe& in_relations)
 {

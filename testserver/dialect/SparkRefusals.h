@@ -39,5 +39,12 @@ namespace TestServer
     void RefuseWhatSparkRefuses(const SparkStatement& in_statement, const std::string& in_schema, bool in_isRowLevelDml,
                                 SparkRelease in_release = SparkRelease::SPARK_3_5,
                                 const RelationProbe& in_relations = RelationProbe());
+
+    /// An UPDATE of a table there is, in ANSI mode: its assigned values and its condition typed
+    /// as the select list "SELECT value, ..., (condition) FROM table" is (SparkResultTypes), so
+    /// arithmetic of two texts there is refused (42K09), as Spark 4 checks the types before it
+    /// refuses the UPDATE of a table that does not take it. Other statements pass.
+    void RefuseUpdateValueTypes(const SparkStatement& in_statement, const ColumnTypeProbe& in_probe,
+                                const RelationProbe& in_relations, SparkRelease in_release, bool in_isAnsi);
 }
 }

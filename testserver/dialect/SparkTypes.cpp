@@ -705,11 +705,12 @@ namespace
                            BinaryOperandTypesText(Release(), expression, TypeText(in_left), TypeText(in_right)));
         }
 
-        // ANSI mode refuses arithmetic of two texts, where Spark 3.5 reads them as doubles.
+        // ANSI mode refuses arithmetic of two texts, where Spark 3.5 reads them as doubles: in a
+        // select list and in the clauses (WHERE, ON, ...).
         void RefuseTextOperands(char in_op, const Typed& in_left, const Typed& in_right, std::size_t in_leftAt,
                                 std::size_t in_opAt, std::size_t in_rightAt)
         {
-            if (m_edits || !m_isAnsi || !in_left.m_isKnown || !in_right.m_isKnown || !IsStringLike(in_left.m_type.m_typeId) ||
+            if (!m_isRefusing || !m_isAnsi || !in_left.m_isKnown || !in_right.m_isKnown || !IsStringLike(in_left.m_type.m_typeId) ||
                 !IsStringLike(in_right.m_type.m_typeId) || ('d' == in_op))
             {
                 return;
@@ -897,6 +898,31 @@ namespace
             {
                 // From 4.x the texts are cast to bytes.
                 MarkSingleOperands(ListItemSpans(in_first, in_close), std::string(SparkOperands::IN_OPERAND) + "bytes*/");
+                return;
+            }
+            // In ANSI mode a list of numbers and texts beside a number: the texts are cast alike.
+            const bool isMixedList = m_isAnsi && ('n' == left) && !isMixed &&
+                                     std::all_of(in_items.begin(), in_items.end(), [&](const Typed& in_item) {
+                                         return ('n' == InKind(in_item)) || ('s' == InKind(in_item));
+                                     }) &&
+                                     std::any_of(in_items.begin(), in_items.end(),
+                                                 [&](const Typed& in_item) { return 's' == InKind(in_item); });
+            if (m_edits && !m_isFailed && isMixedList)
+            {
+                const bool isWholeList = (0 < IntegralRank(in_left.m_type.m_typeId)) &&
+                                         std::all_of(in_items.begin(), in_items.end(), [](const Typed& in_item) {
+                                             return ('s' == InKind(in_item)) || (0 < IntegralRank(in_item.m_type.m_typeId));
+                                         });
+                const std::vector<std::pair<std::size_t, std::size_t>> all = ListItemSpans(in_first, in_close);
+                std::vector<std::pair<std::size_t, std::size_t>> texts;
+                for (std::size_t i = 0; (i < all.size()) && (all.size() == in_items.size()); ++i)
+                {
+                    if ('s' == InKind(in_items[i]))
+                    {
+                        texts.push_back(all[i]);
+                    }
+                }
+                MarkSingleOperands(texts, std::string(SparkOperands::IN_OPERAND) + (isWholeList ? "64" : "0") + "*/");
                 return;
             }
             if (!m_edits || m_isFailed || !isMixed)

@@ -679,6 +679,18 @@ namespace
             const auto relations = [&](const std::string& in_relation) {
                 return ReadRelationColumns(session->GetDatabase()->Handle(), in_relation, resolve);
             };
+            const auto probe = [&](const SparkStatement& in_query) {
+                try
+                {
+                    SparkStatement query = in_query;
+                    SparkFormsToSqlite(query, resolve);
+                    return session->GetDatabase()->DeclaredColumnType(SparkToSqliteText(query));
+                }
+                catch (const SqlError&)
+                {
+                    return std::optional<ColumnType>();
+                }
+            };
             TableClauseContext clauses;
             clauses.m_release = m_config.m_sparkRelease;
             clauses.m_catalog = CurrentCatalog(*session);
@@ -737,6 +749,10 @@ namespace
                 RefuseUnboundMarkers(statement, m_config.m_dbmsVersion);
             }
             CheckQuotedIdentifiers(statement, *session);
+            if (!m_config.m_isRowLevelDml)
+            {
+                RefuseUpdateValueTypes(statement, probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
+            }
             RefuseWhatSparkRefuses(statement, session->GetCurrentSchema(), m_config.m_isRowLevelDml,
                                    m_config.m_sparkRelease, relations);
             SyncGlobalViews(*session);
@@ -790,18 +806,6 @@ namespace
                     sqlite3_finalize(prepared);
                     return count;
                 });
-                const auto probe = [&](const SparkStatement& in_query) {
-                    try
-                    {
-                        SparkStatement query = in_query;
-                        SparkFormsToSqlite(query, resolve);
-                        return session->GetDatabase()->DeclaredColumnType(SparkToSqliteText(query));
-                    }
-                    catch (const SqlError&)
-                    {
-                        return std::optional<ColumnType>();
-                    }
-                };
                 // PIVOT and UNPIVOT become the queries that give their rows, before any rule reads
                 // the statement's columns.
                 WithSparkPivots(statement, PivotContext{clauses.m_queryColumns, probe, relations, m_config.m_sparkRelease,
@@ -850,7 +854,7 @@ namespace
                         }
                     }
                 }
-                WithSparkColumnNames(statement);
+                WithSparkColumnNames(statement, SparkRelease::SPARK_3_5 != m_config.m_sparkRelease);
                 // Named before current_catalog() and the like become literals, as Spark names its column.
                 WithSessionValues(statement, *session, CurrentCatalog(*session));
                 const std::optional<TableAsQuery> tableAsQuery = FindTableAsQuery(statement);
