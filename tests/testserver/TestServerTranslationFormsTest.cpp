@@ -1134,8 +1134,10 @@ namespace TestServerTranslationFormsTestScope
         const ReleaseCase cases[] = {
             {"SELECT 'it''s', concat('it''s', 'x'), 'a''', '''b'", "its|itsx|a|b", "it's|it'sx|a'|'b"},
             {"SELECT k FROM sg WHERE k IN (-1, 'x')", "-1", "error 22018"},
+            {"SELECT k FROM sg WHERE k IN (-1, 'x') AND k > 5", "", "error 22018"},
             {"SELECT k FROM sg WHERE k NOT IN (-1, 'x') ORDER BY k", "-3;0;2", "error 22018"},
             {"SELECT k FROM sg WHERE k IN ('x')", "", "error 22018"},
+            {"SELECT k FROM sg WHERE k IN ('2.5')", "", "error 22018"},
             {"SELECT k FROM sg WHERE k IN (-1, '2.5')", "-1", "error 22018"},
             {"SELECT k FROM sg WHERE k IN (1.5, 'x')", "", "error 22018"},
             {"SELECT k FROM sg WHERE k IN (-1, '2') ORDER BY k", "-1;2", "-1;2"},
@@ -1173,6 +1175,49 @@ namespace TestServerTranslationFormsTestScope
             EXPECT_EQ(is35 ? "a" : "a'", schema.columns[2].columnName);
             EXPECT_EQ(is35 ? "b" : "'b", schema.columns[3].columnName);
         }
+    }
+
+    // What Spark's parser and analyser refuse where SQLite would run it, with each release's
+    // SQLSTATE, before the refusal of a DELETE, as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, ParsedFormsAreRefusedAsSparkRefusesThem)
+    {
+        const ReleaseCase cases[] = {
+            {"DELETE FROM one WHERE 'a' LIKE 'a%' ESCAPE ''", "error 42000", "error 42604"},
+            {"DELETE FROM one WHERE 'a' LIKE 'a%' ESCAPE 'ab'", "error 42000", "error 42604"},
+            {"SELECT 1 FROM one WHERE 'a' LIKE 'a%' ESCAPE ''", "error 42000", "error 42604"},
+            {"SELECT 1 FROM one WHERE NOT 'a' LIKE 'a%' ESCAPE NULL", "error 42601", "error 42601"},
+            {"SELECT TIMESTAMPADD(SQL_TSI_MONTH, 2, TIMESTAMP '2020-01-01 00:00:00')", "error 42883", "error 42883"},
+            {"SELECT TIMESTAMPDIFF(SQL_TSI_YEAR, TIMESTAMP '2020-01-01 00:00:00', TIMESTAMP '2021-01-01 00:00:00')",
+             "error 42883", "error 42883"},
+            {"SELECT k, INSERT(v, 2, 2, '-') FROM words WHERE k < 3", "error 42883", "error 42883"},
+            {"SELECT INSERT(v, 0, 1, 'X') FROM words", "error 42883", "error 42883"},
+            {"SELECT k FROM nums WHERE RAND(i) IS NULL", "error 42000", "error 42K08"},
+            {"SELECT CAST('ab' AS WCHAR(3)) || '|'", "error 0A000", "error 0A000"},
+            {"SELECT CAST('abcd' AS WVARCHAR(3))", "error 0A000", "error 0A000"},
+            {"SELECT id FROM tt ORDER BY id LIMIT 1, 2", "error 42601", "error 42601"},
+            {"SELECT id FROM tt ORDER BY id LIMIT 1, 0", "error 42601", "error 42601"},
+            {"DELETE FROM one WHERE k = 1", "error 0A000", "error 0A000"},
+            // A brace is Spark's syntax error first.
+            {"SELECT TIMESTAMPADD(SQL_TSI_YEAR, 1, {ts '9999-06-15 08:00:00'}) FROM one", "error 42601", "error 42601"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE one (k INT)", "INSERT INTO one VALUES (1)",
+                                  "CREATE TABLE words (k INT, v VARCHAR(40))", "INSERT INTO words VALUES (1, 'abcdef')",
+                                  "CREATE TABLE nums (k INT, i INT)", "INSERT INTO nums VALUES (1, -7), (2, 15)",
+                                  "CREATE TABLE tt (id INT, a INT)", "INSERT INTO tt VALUES (1, 30), (2, 10), (3, NULL)"});
+        std::string text;
+        Answer("SELECT k FROM nums WHERE RAND(i) IS NULL", &text);
+        EXPECT_NE(std::string::npos, text.find("[SEED_EXPRESSION_IS_UNFOLDABLE] The seed expression \"i\" of the expression "
+                                               "\"rand(i)\" must be foldable. SQLSTATE: 42K08; line 1 pos 25"))
+            << text;
+        Answer("DELETE FROM one WHERE 'a' LIKE 'a%' ESCAPE ''", &text);
+        EXPECT_NE(std::string::npos, text.find("[INVALID_ESC] Found an invalid escape string: ''. The escape string must "
+                                               "contain only one character. SQLSTATE: 42604\n== SQL (line 1, position 27) =="))
+            << text;
+        Answer("SELECT INSERT(v, 0, 1, 'X') FROM words", &text);
+        EXPECT_NE(std::string::npos, text.find("[UNRESOLVED_ROUTINE] Cannot resolve routine `INSERT` on search path "
+                                               "[`system`.`builtin`, `system`.`session`, `spark_catalog`.`default`]. "
+                                               "SQLSTATE: 42883; line 1 pos 7"))
+            << text;
     }
 
     // Built-in functions the driver's default mode and BI queries use, with Spark's values and

@@ -2411,5 +2411,13 @@ namespace
                                     &SparkFunctionBodies::NullSafe<SparkFunctionBodies::ShortName<false>>, nullptr, nullptr);
         }
     }
+
+    bool IsAnsiNumberText(const std::string& in_text, bool in_isWhole)
+    {
+        int64_t whole = 0;
+        double value = 0;
+        return in_isWhole ? SparkFunctionBodies::WholeNumberOf(SparkFunctionBodies::Trimmed(in_text), false, whole)
+                          : SparkFunctionBodies::SparkDoubleOf(SparkFunctionBodies::Trimmed(in_text), value);
+    }
 }
 }
