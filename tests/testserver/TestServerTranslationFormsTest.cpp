@@ -1220,6 +1220,52 @@ namespace TestServerTranslationFormsTestScope
             << text;
     }
 
+    // first and last keep a group's first and last value (with true the first and last that is
+    // not NULL), typed and named by their argument; "*" over a derived table keeps its columns'
+    // names, repeated ones too; DESCRIBE QUERY answers a query's columns' names and types, as
+    // Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, FirstLastRepeatedNamesAndDescribeQueryAnswerAsSparkDoes)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT first(x, true), last(x, true) FROM fl", "b|b", "b|b"},
+            {"SELECT k, first(x), last(x, false) FROM fl GROUP BY k ORDER BY k", "1|NULL|NULL;2|b|b;3|NULL|NULL",
+             "1|NULL|NULL;2|b|b;3|NULL|NULL"},
+            {"SELECT first(NULL), first(1.5), last(CAST(1 AS BIGINT))", "NULL|1.5|1", "NULL|1.5|1"},
+            {"SELECT typeof(first(k)), typeof(last(x)) FROM fl", "int|string", "int|string"},
+            {"SELECT first(x, 1) FROM fl", "error 42000", "error 42000"},
+            {"SELECT first(x, k > 1) FROM fl", "error 42000", "error 42000"},
+            {"SELECT first(x, true, 1) FROM fl", "error 42605", "error 42605"},
+            {"SELECT first() FROM fl", "error 42605", "error 42605"},
+            {"SELECT * FROM (SELECT 1 AS id, 2 AS id) t", "1|2", "1|2"},
+            {"DESCRIBE QUERY SELECT k, v FROM words", "k|int|NULL;v|string|NULL", "k|int|NULL;v|string|NULL"},
+            {"DESCRIBE QUERY SELECT 1 AS a, 'x' AS b, CAST(1 AS DECIMAL(5,2)) AS c",
+             "a|int|NULL;b|string|NULL;c|decimal(5,2)|NULL", "a|int|NULL;b|string|NULL;c|decimal(5,2)|NULL"},
+            {"DESCRIBE QUERY SELECT COUNT(*) FROM words", "count(1)|bigint|NULL", "count(1)|bigint|NULL"},
+            {"DESC QUERY SELECT k FROM words", "k|int|NULL", "k|int|NULL"},
+            {"DESCRIBE QUERY SELECT nosuch FROM words", "error 42703", "error 42703"},
+            {"DESCRIBE QUERY SELECT 1 FROM nosuchtable", "error 42P01", "error 42P01"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE fl (k INT, x STRING)", "INSERT INTO fl VALUES (1, NULL), (2, 'b'), (3, NULL)",
+                                  "CREATE TABLE words (k INT, v VARCHAR(40))", "INSERT INTO words VALUES (1, 'abcdef')"});
+        const std::pair<const char*, std::vector<std::string>> named[] = {
+            {"SELECT first(x, true), last(k) FROM fl", {"first(x)", "last(k)"}},
+            {"SELECT * FROM (SELECT 1 AS id, 2 AS id) t", {"id", "id"}},
+            {"SELECT t.* FROM (SELECT 1 AS id, 2 AS ID, 3 AS k) t", {"id", "ID", "k"}},
+            {"SELECT * FROM (SELECT k, k FROM fl) t", {"k", "k"}},
+        };
+        for (const auto& c : named)
+        {
+            SCOPED_TRACE(c.first);
+            const hs2::TTableSchema schema = m_connection->Metadata(m_connection->Run(m_session, c.first));
+            std::vector<std::string> names;
+            for (const hs2::TColumnDesc& column : schema.columns)
+            {
+                names.push_back(column.columnName);
+            }
+            EXPECT_EQ(c.second, names);
+        }
+    }
+
     // Built-in functions the driver's default mode and BI queries use, with Spark's values and
     // types; dayname and monthname are Spark 4's (3.5: 42883), trunc takes a date and a unit
     // (NULL for a unit it does not know), as Spark 3.5.10 and 4.3.0 answer.

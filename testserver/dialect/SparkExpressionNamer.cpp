@@ -1074,6 +1074,11 @@ SparkExpressionNamer::Result SparkExpressionNamer::Call(const std::string& in_na
         {
             return Named{"LOG(E(), " + args[0] + ")"};
         }
+        // first(x, ignoreNulls) and last(...) are named by x alone.
+        if ((("first" == in_name) || ("last" == in_name)) && (2 == args.size()))
+        {
+            return Named{in_name + "(" + args[0] + ")"};
+        }
         if (("if" == in_name) && (3 == args.size()))
         {
             return Named{"(IF(" + Joined(args) + "))"};

@@ -2388,6 +2388,46 @@ namespace
 }
 }
 
+namespace SparkFunctionBodies
+{
+namespace
+{
+    // The first (or last) value of a group, first(x, true) the first that is not NULL.
+    struct KeptValue
+    {
+        sqlite3_value* m_value;
+        bool m_isSet;
+    };
+
+    template <bool IS_FIRST>
+    void KeepValueStep(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        KeptValue* kept = static_cast<KeptValue*>(sqlite3_aggregate_context(io_context, sizeof(KeptValue)));
+        const bool isIgnoringNulls = (2 == in_count) && (0 != sqlite3_value_int(in_values[1]));
+        if ((nullptr == kept) || (IS_FIRST && kept->m_isSet) ||
+            (isIgnoringNulls && (SQLITE_NULL == sqlite3_value_type(in_values[0]))))
+        {
+            return;
+        }
+        sqlite3_value_free(kept->m_value);
+        kept->m_value = sqlite3_value_dup(in_values[0]);
+        kept->m_isSet = true;
+    }
+
+    void KeptValueFinal(sqlite3_context* io_context)
+    {
+        KeptValue* kept = static_cast<KeptValue*>(sqlite3_aggregate_context(io_context, 0));
+        if ((nullptr == kept) || (nullptr == kept->m_value))
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        sqlite3_result_value(io_context, kept->m_value);
+        sqlite3_value_free(kept->m_value);
+    }
+}
+}
+
     void RegisterSparkFunctions(sqlite3* io_db, const EvaluationMode* in_mode)
     {
         for (const SparkFunctionBodies::Registration& r : SparkFunctionBodies::REGISTRATIONS)
@@ -2401,6 +2441,13 @@ namespace
         {
             sqlite3_create_function(io_db, a.m_name, 1, SQLITE_UTF8, nullptr, nullptr, &SparkFunctionBodies::SpreadStep,
                                     a.m_final);
+        }
+        for (const int arguments : {1, 2})
+        {
+            sqlite3_create_function(io_db, "first", arguments, SQLITE_UTF8, nullptr, nullptr,
+                                    &SparkFunctionBodies::KeepValueStep<true>, &SparkFunctionBodies::KeptValueFinal);
+            sqlite3_create_function(io_db, "last", arguments, SQLITE_UTF8, nullptr, nullptr,
+                                    &SparkFunctionBodies::KeepValueStep<false>, &SparkFunctionBodies::KeptValueFinal);
         }
         // Spark 4's dayname and monthname; 3.5 has neither.
         if (in_mode && (SparkRelease::SPARK_4_3 == in_mode->m_release))

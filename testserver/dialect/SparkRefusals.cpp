@@ -523,7 +523,8 @@ namespace
     /// SQLite would run it: LIKE's ESCAPE of other than one character (INVALID_ESC) or NULL,
     /// `LIMIT offset, count`, the types WCHAR and WVARCHAR, a column as RAND's seed, and calls
     /// Spark does not know that SQLite reads otherwise: INSERT(...) in an expression,
-    /// TIMESTAMPADD and TIMESTAMPDIFF with an ODBC unit (SQL_TSI_...).
+    /// TIMESTAMPADD and TIMESTAMPDIFF with an ODBC unit (SQL_TSI_...); first and last whose
+    /// second argument is no boolean literal.
     void RefuseSparkReadings(const SparkStatement& in_statement, const std::vector<Solid>& in_solids, SparkRelease in_release)
     {
         const std::string& sql = in_statement.Text();
@@ -604,6 +605,31 @@ namespace
             if (IsWord(token, "insert") && (0 < i))
             {
                 ThrowUnknownFunction(in_statement, in_solids[i], in_release);
+            }
+            if (IsWord(token, "first") || IsWord(token, "last"))
+            {
+                // first(x, ignoreNulls): the second argument a boolean literal.
+                std::size_t comma = 0;
+                std::size_t commas = 0;
+                std::size_t close = 0;
+                int depth = 0;
+                for (std::size_t k = i + 1; (k < in_solids.size()) && (0 == close); ++k)
+                {
+                    depth += IsPunctAt(in_solids, k, '(') ? 1 : (IsPunctAt(in_solids, k, ')') ? -1 : 0);
+                    const bool isComma = (1 == depth) && IsPunctAt(in_solids, k, ',');
+                    comma = (isComma && (0 == comma)) ? k : comma;
+                    commas += isComma ? 1 : 0;
+                    close = (0 == depth) ? k : 0;
+                }
+                const bool isBoolean = (comma + 2 == close) &&
+                                       (IsWordAt(in_solids, comma + 1, "true") || IsWordAt(in_solids, comma + 1, "false"));
+                if ((1 == commas) && (0 != close) && !isBoolean)
+                {
+                    throw SqlError("42000", 0,
+                                   Thrown("_LEGACY_ERROR_TEMP_1210", "org.apache.spark.sql.AnalysisException",
+                                          "The second argument in " + LowerCase(token.m_text) +
+                                              " should be a boolean literal.; " + AnalysisPlace(sql, in_solids[i].m_at)));
+                }
             }
         }
     }

@@ -19,6 +19,8 @@
 #include "testserver/dialect/SparkValuesNames.h"
 #include "testserver/dialect/SparkRefusals.h"
 #include "testserver/protocol/RowSetBuilder.h"
+#include "testserver/protocol/TypeMapping.h"
+#include "testserver/protocol/ValuesQuery.h"
 #include "testserver/commands/ServerCommands.h"
 #include "testserver/dialect/SparkSqlText.h"
 #include "testserver/dialect/SparkStatement.h"
@@ -148,6 +150,43 @@ namespace
 
     namespace
     {
+        // DESC QUERY or DESCRIBE QUERY before a query: true, and the statement is the query alone.
+        bool IsDescribeQuery(SparkStatement& io_statement)
+        {
+            const std::vector<SparkTokens::Token>& tokens = io_statement.Tokens();
+            const std::size_t first = SparkTokens::NextSolid(tokens, 0, tokens.size());
+            const std::size_t second = (first < tokens.size()) ? SparkTokens::NextSolid(tokens, first + 1, tokens.size()) : first;
+            const std::size_t query = (second < tokens.size()) ? SparkTokens::NextSolid(tokens, second + 1, tokens.size()) : second;
+            if ((query >= tokens.size()) ||
+                !(SparkTokens::IsWord(tokens[first], "desc") || SparkTokens::IsWord(tokens[first], "describe")) ||
+                !SparkTokens::IsWord(tokens[second], "query"))
+            {
+                return false;
+            }
+            io_statement.Assign(std::vector<SparkTokens::Token>(tokens.begin() + static_cast<std::ptrdiff_t>(query), tokens.end()));
+            return true;
+        }
+
+        // The answer of DESCRIBE QUERY: the query's columns, each with its name, its Spark type (a
+        // query's CHAR and VARCHAR are STRING) and no comment.
+        QuerySpec DescribedColumns(const std::shared_ptr<SqliteDatabase>& in_db, const QuerySpec& in_query)
+        {
+            std::vector<std::vector<BindValue>> rows;
+            {
+                const SqliteCursor cursor(in_db, in_query);
+                for (const ResultColumn& column : cursor.Columns())
+                {
+                    ColumnType type = column.m_type;
+                    const bool isText = (TTypeId::VARCHAR_TYPE == type.m_typeId) || (TTypeId::CHAR_TYPE == type.m_typeId);
+                    type = isText ? ColumnType() : type;
+                    rows.push_back({BindValue::Text(column.m_name), BindValue::Text(GetTypeText(type)), BindValue::Null()});
+                }
+            }
+            return MakeValuesQuery({MakeColumn("col_name", "STRING"), MakeColumn("data_type", "STRING"),
+                                    MakeColumn("comment", "STRING")},
+                                   rows);
+        }
+
         // Set by a FORGET_SESSION rule for the call this thread serves.
         thread_local bool t_isSessionToForget = false;
         // Set by a DROP_CONNECTION rule that loses the session of the call this thread serves.
@@ -738,6 +777,8 @@ namespace
             // The statement is read once, after its variables are substituted; each rule below
             // reads and rewrites its tokens in this order.
             SparkStatement statement(SubstituteVariables(in_request.statement, *session));
+            // DESC[RIBE] QUERY q: q runs through every rule, and its columns are the answer.
+            const bool isDescribeQuery = IsDescribeQuery(statement);
             ReadTableClauses(statement, clauses);
             session->GetReads()->Prepare(*session->GetDatabase(), statement);
             // Below the protocol that brought them, the parameters are a field the server does
@@ -883,6 +924,10 @@ namespace
                     CreateGlobalView(*session, globalView, command.m_query.m_sql, isGlobalViewReplaced);
                     command.m_query = QuerySpec();
                 }
+            }
+            if (isDescribeQuery && !command.m_handled)
+            {
+                command.m_query = DescribedColumns(session->GetDatabase(), command.m_query);
             }
             if (in_request.__isset.resultRowLimit)
             {
