@@ -790,10 +790,7 @@ namespace
                 RefuseUnboundMarkers(statement, m_config.m_dbmsVersion);
             }
             CheckQuotedIdentifiers(statement, *session);
-            if (!m_config.m_isRowLevelDml)
-            {
-                RefuseUpdateValueTypes(statement, probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
-            }
+            RefuseUpdateValueTypes(statement, probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
             RefuseWhatSparkRefuses(statement, session->GetCurrentSchema(), m_config.m_isRowLevelDml,
                                    m_config.m_sparkRelease, relations);
             SyncGlobalViews(*session);
