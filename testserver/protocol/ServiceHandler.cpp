@@ -157,9 +157,13 @@ namespace
             const std::size_t first = SparkTokens::NextSolid(tokens, 0, tokens.size());
             const std::size_t second = (first < tokens.size()) ? SparkTokens::NextSolid(tokens, first + 1, tokens.size()) : first;
             const std::size_t query = (second < tokens.size()) ? SparkTokens::NextSolid(tokens, second + 1, tokens.size()) : second;
+            // Only a query follows: QUERY before anything else may be a table's name.
             if ((query >= tokens.size()) ||
                 !(SparkTokens::IsWord(tokens[first], "desc") || SparkTokens::IsWord(tokens[first], "describe")) ||
-                !SparkTokens::IsWord(tokens[second], "query"))
+                !SparkTokens::IsWord(tokens[second], "query") ||
+                !(SparkTokens::IsWord(tokens[query], "select") || SparkTokens::IsWord(tokens[query], "with") ||
+                  SparkTokens::IsWord(tokens[query], "values") || SparkTokens::IsWord(tokens[query], "from") ||
+                  SparkTokens::IsPunct(tokens, query, '(')))
             {
                 return false;
             }
