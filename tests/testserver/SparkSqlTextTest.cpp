@@ -42,9 +42,15 @@ TEST(SparkSqlTextTest, Rewrites)
         // Exact numbers a double would cut stay text; others and names stay; floating literals
         // are read by a correctly rounding parser.
         { "VALUES (12345678901234567890.12, -1234567890123456.5, 1.25, t1.c2)",
-          "VALUES ('12345678901234567890.12', '-1234567890123456.5', 1.25, t1.c2)" },
+          "VALUES ((CAST('12345678901234567890.12' AS TEXT) COLLATE HS2_DECIMAL), (CAST('-1234567890123456.5' AS TEXT) "
+          "COLLATE HS2_DECIMAL), 1.25, t1.c2)" },
         { "SELECT a - 1234567890123456.5, 99999999999999999999, 9223372036854775807, 1e300",
-          "SELECT a - '1234567890123456.5', '99999999999999999999', 9223372036854775807, hs2_cast_double('1e300')" },
+          "SELECT a - (CAST('1234567890123456.5' AS TEXT) COLLATE HS2_DECIMAL), (CAST('99999999999999999999' AS TEXT) "
+          "COLLATE HS2_DECIMAL), 9223372036854775807, hs2_cast_double('1e300')" },
+        // The sign of a value after a word that starts an operand.
+        { "SELECT -1234567890123456.5 WHERE -1234567890123456.5 < x",
+          "SELECT (CAST('-1234567890123456.5' AS TEXT) COLLATE HS2_DECIMAL) WHERE (CAST('-1234567890123456.5' AS TEXT) "
+          "COLLATE HS2_DECIMAL) < x" },
         { "SELECT -9.2077089343205572E-297, x1e5, 2e, 'e1', `1e1`",
           "SELECT -hs2_cast_double('9.2077089343205572E-297'), x1e5, 2e, 'e1', `1e1`" },
         // A zero stays a literal, whose negation keeps the sign: -0e+000 is a negative zero.

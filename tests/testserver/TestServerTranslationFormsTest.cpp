@@ -99,7 +99,8 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT CAST(a AS INT), CAST(a AS BIGINT), CAST(a AS TINYINT), CAST(a AS SMALLINT)",
              "SELECT hs2_cast_integer(a, 32), hs2_cast_integer(a, 64), hs2_cast_integer(a, 8), hs2_cast_integer(a, 16)"},
             {"SELECT CAST(a AS DECIMAL(10,2)), CAST(a AS DECIMAL), CAST(a AS DOUBLE), CAST(a AS FLOAT)",
-             "SELECT hs2_cast_decimal(a, 10, 2), hs2_cast_decimal(a, 10, 0), hs2_cast_double(a), hs2_cast_double(a, 'FLOAT')"},
+             "SELECT (CAST(hs2_cast_decimal(a, 10, 2) AS TEXT) COLLATE HS2_DECIMAL), (CAST(hs2_cast_decimal(a, 10, 0) AS TEXT) "
+             "COLLATE HS2_DECIMAL), hs2_cast_double(a), hs2_cast_double(a, 'FLOAT')"},
             {"SELECT CAST(a AS DATE), CAST(a AS TIMESTAMP), CAST(a AS BOOLEAN)",
              "SELECT hs2_cast_date(a), hs2_cast_timestamp(a), hs2_cast_boolean(a)"},
             {"SELECT CAST(CAST(f(a, b) AS INT) AS STRING)", "SELECT CAST(hs2_cast_integer(f(a, b), 32) AS TEXT)"},
@@ -1152,6 +1153,201 @@ namespace TestServerTranslationFormsTestScope
         };
         ExpectEachRelease(cases, {"CREATE TABLE em (name STRING, salary DECIMAL(10,2), iv INT)",
                                   "INSERT INTO em VALUES ('a', 1500.50, 2147483645), ('b', 900.00, 1)"});
+    }
+
+    // A cast to DECIMAL orders, groups and compares by value, as DECIMAL columns do, and keeps
+    // its scale in its text, as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, DecimalsOrderAndCompareByValue)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT MAX(CAST(v AS DECIMAL(5,2))), MIN(CAST(v AS DECIMAL(5,2))) FROM dm", "10.00|-3.00", "10.00|-3.00"},
+            {"SELECT MAX(CAST(v AS DECIMAL(5,1))), MIN(CAST(v AS DECIMAL(4,1))), MAX(CAST(k AS DECIMAL(5,2))) FROM dm",
+             "10.0|-3.0|5.00", "10.0|-3.0|5.00"},
+            {"SELECT MAX(d), MIN(d), MAX(e), MIN(e) FROM dm", "10.00|-12.25|100.125|-10.000",
+             "10.00|-12.25|100.125|-10.000"},
+            {"SELECT MAX(d + 1), MIN(d * 2), MAX(-d) FROM dm", "11.00|-24.50|12.25", "11.00|-24.50|12.25"},
+            {"SELECT CAST(v AS DECIMAL(5,2)) AS c FROM dm ORDER BY c", "-3.00;2.50;5.00;10.00;10.00",
+             "-3.00;2.50;5.00;10.00;10.00"},
+            {"SELECT k FROM dm ORDER BY d", "5;3;4;2;1", "5;3;4;2;1"},
+            {"SELECT k FROM dm ORDER BY e DESC", "5;1;2;4;3", "5;1;2;4;3"},
+            {"SELECT k FROM dm WHERE CAST(v AS DECIMAL(5,2)) = 10 ORDER BY k", "1;5", "1;5"},
+            {"SELECT k FROM dm WHERE CAST(v AS DECIMAL(5,2)) < 6 ORDER BY k", "2;3;4", "2;3;4"},
+            {"SELECT k FROM dm WHERE CAST(v AS DECIMAL(5,2)) > CAST('9' AS DECIMAL(3,0)) ORDER BY k", "1;5", "1;5"},
+            {"SELECT k FROM dm WHERE CAST(v AS DECIMAL(5,2)) BETWEEN 2 AND 9 ORDER BY k", "2;4", "2;4"},
+            {"SELECT k FROM dm WHERE d BETWEEN -5 AND 6 ORDER BY k", "2;3;4", "2;3;4"},
+            {"SELECT k FROM dm WHERE CAST(v AS DECIMAL(5,2)) IN (10, 2.5) ORDER BY k", "1;4;5", "1;4;5"},
+            {"SELECT k, CAST(v AS DECIMAL(5,2)) = d FROM dm ORDER BY k", "1|true;2|true;3|true;4|true;5|false",
+             "1|true;2|true;3|true;4|true;5|false"},
+            {"SELECT k FROM dm WHERE d = e ORDER BY k", "1;4", "1;4"},
+            {"SELECT k FROM dm WHERE d < e ORDER BY k", "2;5", "2;5"},
+            {"SELECT CAST(v AS DECIMAL(5,2)) AS c, COUNT(*) FROM dm GROUP BY CAST(v AS DECIMAL(5,2)) ORDER BY c",
+             "-3.00|1;2.50|1;5.00|1;10.00|2", "-3.00|1;2.50|1;5.00|1;10.00|2"},
+            {"SELECT MAX(CAST(v AS DECIMAL(5,2))) AS m FROM dm GROUP BY k > 2 ORDER BY m", "10.00;10.00", "10.00;10.00"},
+            {"SELECT DISTINCT CAST(v AS DECIMAL(5,2)) AS c FROM dm ORDER BY c", "-3.00;2.50;5.00;10.00",
+             "-3.00;2.50;5.00;10.00"},
+            {"SELECT COUNT(DISTINCT CAST(v AS DECIMAL(5,2))) FROM dm", "4", "4"},
+            {"SELECT CAST('10' AS DECIMAL(5,2)) > CAST('9' AS DECIMAL(5,2)), CAST('10' AS DECIMAL(5,2)) = 10.0",
+             "true|true", "true|true"},
+            {"SELECT MAX(c) FROM (SELECT 10.5 AS c UNION ALL SELECT 9.25) q", "10.50", "10.50"},
+            {"SELECT c FROM (SELECT 10.5 AS c UNION ALL SELECT 9.25 UNION ALL SELECT -100.5) q ORDER BY c",
+             "-100.50;9.25;10.50", "-100.50;9.25;10.50"},
+            // Literals of more digits than a double holds.
+            {"SELECT MAX(c), MIN(c) FROM (SELECT 12345678901234.56789 AS c UNION ALL SELECT 9.12345678901234567 UNION "
+             "ALL SELECT -22345678901234.56789) q",
+             "12345678901234.56789000000000000|-22345678901234.56789000000000000",
+             "12345678901234.56789000000000000|-22345678901234.56789000000000000"},
+            {"SELECT c FROM (SELECT 12345678901234.56789 AS c UNION ALL SELECT 9.12345678901234567) q ORDER BY c",
+             "9.12345678901234567;12345678901234.56789000000000000", "9.12345678901234567;12345678901234.56789000000000000"},
+            {"SELECT -12345678901234.56789 < 5, 5 < -12345678901234.56789", "true|false", "true|false"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE dm (k INT, v STRING, d DECIMAL(5,2), e DECIMAL(7,3))",
+                                  "INSERT INTO dm VALUES (1, '10', 10.00, 10.000), (2, '5', 5.00, 5.5), "
+                                  "(3, '-3', -3.00, -10), (4, '2.5', 2.50, 2.5), (5, '10.0', -12.25, 100.125)"});
+    }
+
+    // Spark 4 (ANSI mode) reads a doubled quote as the quote, casts the texts of a list of
+    // numbers to the list's number type, folds x IN (NULL) without evaluating x, refuses
+    // arithmetic of two texts in every clause and checks UPDATE's values before it refuses the
+    // UPDATE; Spark 3.5 reads two literals side by side, compares as text and divides by zero to
+    // NULL, as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, Spark4ReadsQuotesListsAndTextArithmeticAsSparkDoes)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT 'it''s', concat('it''s', 'x'), 'a''', '''b'", "its|itsx|a|b", "it's|it'sx|a'|'b"},
+            {"SELECT k FROM sg WHERE k IN (-1, 'x')", "-1", "error 22018"},
+            {"SELECT k FROM sg WHERE k IN (-1, 'x') AND k > 5", "", "error 22018"},
+            {"SELECT k FROM sg WHERE k NOT IN (-1, 'x') ORDER BY k", "-3;0;2", "error 22018"},
+            {"SELECT k FROM sg WHERE k IN ('x')", "", "error 22018"},
+            {"SELECT k FROM sg WHERE k IN ('2.5')", "", "error 22018"},
+            {"SELECT k FROM sg WHERE k IN (-1, '2.5')", "-1", "error 22018"},
+            {"SELECT k FROM sg WHERE k IN (1.5, 'x')", "", "error 22018"},
+            {"SELECT k FROM sg WHERE k IN (-1, '2') ORDER BY k", "-1;2", "-1;2"},
+            {"SELECT k FROM sg WHERE 1 / (k - k) IN (NULL)", "", ""},
+            {"SELECT k FROM sg WHERE 1 / (k - k) NOT IN (NULL)", "", ""},
+            {"SELECT k FROM sg WHERE 1 / (k - k) IN (CAST(NULL AS INT))", "", ""},
+            {"SELECT k FROM sg WHERE (1 / (k - k)) IN (NULL) OR k = 2", "2", "2"},
+            {"SELECT k, 1 / (k - k) IN (NULL) FROM sg ORDER BY k", "NULL|NULL;-3|NULL;-1|NULL;0|NULL;2|NULL",
+             "NULL|NULL;-3|NULL;-1|NULL;0|NULL;2|NULL"},
+            {"SELECT k, 1 / (k - k) IN (NULL, 1) FROM sg ORDER BY k", "NULL|NULL;-3|NULL;-1|NULL;0|NULL;2|NULL",
+             "error 22012"},
+            {"SELECT k FROM ct WHERE v + w = 3", "2", "error 42K09"},
+            {"SELECT k FROM ct WHERE v - w = 0", "", "error 42K09"},
+            {"SELECT k FROM ct WHERE v * w > 0", "2", "error 42K09"},
+            {"SELECT k FROM ct WHERE v + 1 = 2", "2", "error 22018"},
+            {"UPDATE ct SET v = v + w", "error ", "error 42K09"},
+            {"UPDATE ct SET v = v - w, k = 1", "error ", "error 42K09"},
+            {"UPDATE ct SET k = k WHERE v + w = 3", "error ", "error 42K09"},
+            {"UPDATE ct SET v = v || w", "error ", "error 0A000"},
+            {"UPDATE ct SET k = k + 1", "error ", "error 0A000"},
+            {"UPDATE nosuch SET v = v + w", "error 42P01", "error 42P01"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE sg (k INT)", "INSERT INTO sg VALUES (-3), (-1), (0), (2), (NULL)",
+                                  "CREATE TABLE ct (k INT, v VARCHAR(12), w VARCHAR(12))",
+                                  "INSERT INTO ct VALUES (1, 'ab', 'xb'), (2, '1', '2')"});
+        for (const SparkRelease release : {SparkRelease::SPARK_3_5, SparkRelease::SPARK_4_3})
+        {
+            Start(release);
+            const hs2::TTableSchema schema =
+                m_connection->Metadata(m_connection->Run(m_session, "SELECT 'it''s', concat('it''s', 'x'), 'a''', '''b'"));
+            ASSERT_EQ(4u, schema.columns.size());
+            const bool is35 = SparkRelease::SPARK_3_5 == release;
+            EXPECT_EQ(is35 ? "its" : "it's", schema.columns[0].columnName);
+            EXPECT_EQ(is35 ? "concat(its, x)" : "concat(it's, x)", schema.columns[1].columnName);
+            EXPECT_EQ(is35 ? "a" : "a'", schema.columns[2].columnName);
+            EXPECT_EQ(is35 ? "b" : "'b", schema.columns[3].columnName);
+        }
+    }
+
+    // What Spark's parser and analyser refuse where SQLite would run it, with each release's
+    // SQLSTATE, before the refusal of a DELETE, as Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, ParsedFormsAreRefusedAsSparkRefusesThem)
+    {
+        const ReleaseCase cases[] = {
+            {"DELETE FROM one WHERE 'a' LIKE 'a%' ESCAPE ''", "error 42000", "error 42604"},
+            {"DELETE FROM one WHERE 'a' LIKE 'a%' ESCAPE 'ab'", "error 42000", "error 42604"},
+            {"SELECT 1 FROM one WHERE 'a' LIKE 'a%' ESCAPE ''", "error 42000", "error 42604"},
+            {"SELECT 1 FROM one WHERE NOT 'a' LIKE 'a%' ESCAPE NULL", "error 42601", "error 42601"},
+            {"SELECT TIMESTAMPADD(SQL_TSI_MONTH, 2, TIMESTAMP '2020-01-01 00:00:00')", "error 42883", "error 42883"},
+            {"SELECT TIMESTAMPDIFF(SQL_TSI_YEAR, TIMESTAMP '2020-01-01 00:00:00', TIMESTAMP '2021-01-01 00:00:00')",
+             "error 42883", "error 42883"},
+            {"SELECT k, INSERT(v, 2, 2, '-') FROM words WHERE k < 3", "error 42883", "error 42883"},
+            {"SELECT INSERT(v, 0, 1, 'X') FROM words", "error 42883", "error 42883"},
+            {"SELECT k FROM nums WHERE RAND(i) IS NULL", "error 42000", "error 42K08"},
+            {"SELECT CAST('ab' AS WCHAR(3)) || '|'", "error 0A000", "error 0A000"},
+            {"SELECT CAST('abcd' AS WVARCHAR(3))", "error 0A000", "error 0A000"},
+            {"SELECT id FROM tt ORDER BY id LIMIT 1, 2", "error 42601", "error 42601"},
+            {"SELECT id FROM tt ORDER BY id LIMIT 1, 0", "error 42601", "error 42601"},
+            {"DELETE FROM one WHERE k = 1", "error 0A000", "error 0A000"},
+            // A brace is Spark's syntax error first.
+            {"SELECT TIMESTAMPADD(SQL_TSI_YEAR, 1, {ts '9999-06-15 08:00:00'}) FROM one", "error 42601", "error 42601"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE one (k INT)", "INSERT INTO one VALUES (1)",
+                                  "CREATE TABLE words (k INT, v VARCHAR(40))", "INSERT INTO words VALUES (1, 'abcdef')",
+                                  "CREATE TABLE nums (k INT, i INT)", "INSERT INTO nums VALUES (1, -7), (2, 15)",
+                                  "CREATE TABLE tt (id INT, a INT)", "INSERT INTO tt VALUES (1, 30), (2, 10), (3, NULL)"});
+        std::string text;
+        Answer("SELECT k FROM nums WHERE RAND(i) IS NULL", &text);
+        EXPECT_NE(std::string::npos, text.find("[SEED_EXPRESSION_IS_UNFOLDABLE] The seed expression \"i\" of the expression "
+                                               "\"rand(i)\" must be foldable. SQLSTATE: 42K08; line 1 pos 25"))
+            << text;
+        Answer("DELETE FROM one WHERE 'a' LIKE 'a%' ESCAPE ''", &text);
+        EXPECT_NE(std::string::npos, text.find("[INVALID_ESC] Found an invalid escape string: ''. The escape string must "
+                                               "contain only one character. SQLSTATE: 42604\n== SQL (line 1, position 27) =="))
+            << text;
+        Answer("SELECT INSERT(v, 0, 1, 'X') FROM words", &text);
+        EXPECT_NE(std::string::npos, text.find("[UNRESOLVED_ROUTINE] Cannot resolve routine `INSERT` on search path "
+                                               "[`system`.`builtin`, `system`.`session`, `spark_catalog`.`default`]. "
+                                               "SQLSTATE: 42883; line 1 pos 7"))
+            << text;
+    }
+
+    // first and last keep a group's first and last value (with true the first and last that is
+    // not NULL), typed and named by their argument; "*" over a derived table keeps its columns'
+    // names, repeated ones too; DESCRIBE QUERY answers a query's columns' names and types, as
+    // Spark 3.5.10 and 4.3.0 answer.
+    TEST_F(TestServerReleaseReadingTest, FirstLastRepeatedNamesAndDescribeQueryAnswerAsSparkDoes)
+    {
+        const ReleaseCase cases[] = {
+            {"SELECT first(x, true), last(x, true) FROM fl", "b|b", "b|b"},
+            {"SELECT k, first(x), last(x, false) FROM fl GROUP BY k ORDER BY k", "1|NULL|NULL;2|b|b;3|NULL|NULL",
+             "1|NULL|NULL;2|b|b;3|NULL|NULL"},
+            {"SELECT first(NULL), first(1.5), last(CAST(1 AS BIGINT))", "NULL|1.5|1", "NULL|1.5|1"},
+            {"SELECT k, first_value(x), last_value(x) FROM fl GROUP BY k ORDER BY k", "1|NULL|NULL;2|b|b;3|NULL|NULL",
+             "1|NULL|NULL;2|b|b;3|NULL|NULL"},
+            {"SELECT k, first_value(k) OVER (ORDER BY k) FROM fl ORDER BY k", "1|1;2|1;3|1", "1|1;2|1;3|1"},
+            {"SELECT typeof(first(k)), typeof(last(x)) FROM fl", "int|string", "int|string"},
+            {"SELECT first(x, 1) FROM fl", "error 42000", "error 42000"},
+            {"SELECT first(x, k > 1) FROM fl", "error 42000", "error 42000"},
+            {"SELECT first(x, true, 1) FROM fl", "error 42605", "error 42605"},
+            {"SELECT first() FROM fl", "error 42605", "error 42605"},
+            {"SELECT * FROM (SELECT 1 AS id, 2 AS id) t", "1|2", "1|2"},
+            {"DESCRIBE QUERY SELECT k, v FROM words", "k|int|NULL;v|string|NULL", "k|int|NULL;v|string|NULL"},
+            {"DESCRIBE QUERY SELECT 1 AS a, 'x' AS b, CAST(1 AS DECIMAL(5,2)) AS c",
+             "a|int|NULL;b|string|NULL;c|decimal(5,2)|NULL", "a|int|NULL;b|string|NULL;c|decimal(5,2)|NULL"},
+            {"DESCRIBE QUERY SELECT COUNT(*) FROM words", "count(1)|bigint|NULL", "count(1)|bigint|NULL"},
+            {"DESC QUERY SELECT k FROM words", "k|int|NULL", "k|int|NULL"},
+            {"DESCRIBE QUERY SELECT nosuch FROM words", "error 42703", "error 42703"},
+            {"DESCRIBE QUERY SELECT 1 FROM nosuchtable", "error 42P01", "error 42P01"},
+        };
+        ExpectEachRelease(cases, {"CREATE TABLE fl (k INT, x STRING)", "INSERT INTO fl VALUES (1, NULL), (2, 'b'), (3, NULL)",
+                                  "CREATE TABLE words (k INT, v VARCHAR(40))", "INSERT INTO words VALUES (1, 'abcdef')"});
+        const std::pair<const char*, std::vector<std::string>> named[] = {
+            {"SELECT first(x, true), last(k) FROM fl", {"first(x)", "last(k)"}},
+            {"SELECT * FROM (SELECT 1 AS id, 2 AS id) t", {"id", "id"}},
+            {"SELECT t.* FROM (SELECT 1 AS id, 2 AS ID, 3 AS k) t", {"id", "ID", "k"}},
+            {"SELECT * FROM (SELECT k, k FROM fl) t", {"k", "k"}},
+        };
+        for (const auto& c : named)
+        {
+            SCOPED_TRACE(c.first);
+            const hs2::TTableSchema schema = m_connection->Metadata(m_connection->Run(m_session, c.first));
+            std::vector<std::string> names;
+            for (const hs2::TColumnDesc& column : schema.columns)
+            {
+                names.push_back(column.columnName);
+            }
+            EXPECT_EQ(c.second, names);
+        }
     }
 
     // Built-in functions the driver's default mode and BI queries use, with Spark's values and

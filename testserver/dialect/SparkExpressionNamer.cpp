@@ -221,7 +221,10 @@ namespace
     }
 }
 
-SparkExpressionNamer::SparkExpressionNamer(const std::vector<const SparkTokens::Token*>& in_tokens) : m_tokens(in_tokens) {}
+SparkExpressionNamer::SparkExpressionNamer(const std::vector<const SparkTokens::Token*>& in_tokens, bool in_isQuoteDoubled)
+    : m_tokens(in_tokens), m_isQuoteDoubled(in_isQuoteDoubled)
+{
+}
 
 std::optional<std::string> SparkExpressionNamer::Name()
 {
@@ -725,10 +728,17 @@ SparkExpressionNamer::Result SparkExpressionNamer::Literal()
     const SparkTokens::Token* token = At();
     if (SparkTokens::Kind::STRING == token->m_kind)
     {
-        // Literals side by side are one: 'it' 's' is its.
+        // Literals side by side are one: 'it' 's' is its; so is 'it''s' unless the doubled quote
+        // is the quote (the two literals then touch in the stream).
         std::string text;
+        const SparkTokens::Token* last = nullptr;
         while (At() && (SparkTokens::Kind::STRING == At()->m_kind))
         {
+            if (m_isQuoteDoubled && (nullptr != last) && (last + 1 == At()) && (last->m_text.back() == At()->m_text[0]))
+            {
+                text += At()->m_text[0];
+            }
+            last = At();
             const std::optional<std::string> value = StringValue(At()->m_text);
             if (!value)
             {
@@ -1069,6 +1079,11 @@ SparkExpressionNamer::Result SparkExpressionNamer::Call(const std::string& in_na
         if (("log" == in_name) && (1 == args.size()))
         {
             return Named{"LOG(E(), " + args[0] + ")"};
+        }
+        // first(x, ignoreNulls) and last(...) are named by x alone.
+        if ((("first" == in_name) || ("last" == in_name)) && (2 == args.size()))
+        {
+            return Named{in_name + "(" + args[0] + ")"};
         }
         if (("if" == in_name) && (3 == args.size()))
         {

@@ -19,7 +19,10 @@ namespace TestServer
     class SparkExpressionNamer
     {
     public:
-        explicit SparkExpressionNamer(const std::vector<const SparkTokens::Token*>& in_tokens);
+        /// in_isQuoteDoubled: a quote doubled inside a literal is the quote (Spark 4), where
+        /// Spark 3.5 reads two literals side by side. in_tokens point into one token stream.
+        explicit SparkExpressionNamer(const std::vector<const SparkTokens::Token*>& in_tokens,
+                                      bool in_isQuoteDoubled = false);
 
         /// Spark's name of the whole item, empty unless every token was read.
         std::optional<std::string> Name();
@@ -87,6 +90,7 @@ namespace TestServer
         std::size_t m_at = 0;
         std::size_t m_depth = 0;
         bool m_isColumn = false;
+        bool m_isQuoteDoubled;
     };
 }
 }

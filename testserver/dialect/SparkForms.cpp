@@ -293,8 +293,12 @@ namespace
         }
         else if (IsWord(type, "decimal") || IsWord(type, "dec") || IsWord(type, "numeric"))
         {
+            // The decimal's text, with text affinity and the collation of DECIMAL columns, so it
+            // orders, groups and compares with numbers by value.
+            io_out.Write("(CAST(");
             call("hs2_cast_decimal", ", " + (sizes.empty() ? std::string("10") : sizes[0]) + ", " +
                                          ((sizes.size() < 2) ? std::string("0") : sizes[1]));
+            io_out.Write(" AS TEXT) COLLATE HS2_DECIMAL)");
         }
         else if (IsWord(type, "date"))
         {
@@ -702,6 +706,28 @@ namespace
                                                     {SparkTokens::Kind::SPACE, " "},
                                                     {SparkTokens::Kind::WORD, "NULL"}};
                 tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(close), std::begin(added), std::end(added));
+            }
+        }
+        // first_value(x) and last_value(x) without OVER are Spark's aggregates first and last;
+        // SQLite has them as window functions only.
+        for (std::size_t i = 0; i < tokens.size(); ++i)
+        {
+            const bool isFirst = SparkTokens::IsWord(tokens[i], "first_value");
+            const std::size_t open = SparkTokens::NextSolid(tokens, i + 1, tokens.size());
+            if ((!isFirst && !SparkTokens::IsWord(tokens[i], "last_value")) || !SparkTokens::IsPunct(tokens, open, '('))
+            {
+                continue;
+            }
+            const std::size_t close = SparkTokens::MatchingClose(tokens, open, tokens.size());
+            std::size_t after = (std::string::npos == close) ? tokens.size() : SparkTokens::NextSolid(tokens, close + 1, tokens.size());
+            // IGNORE NULLS or RESPECT NULLS may come before OVER.
+            if ((after < tokens.size()) && (SparkTokens::IsWord(tokens[after], "ignore") || SparkTokens::IsWord(tokens[after], "respect")))
+            {
+                after = SparkTokens::NextSolid(tokens, SparkTokens::NextSolid(tokens, after + 1, tokens.size()) + 1, tokens.size());
+            }
+            if ((std::string::npos != close) && ((after >= tokens.size()) || !SparkTokens::IsWord(tokens[after], "over")))
+            {
+                tokens[i].m_text = isFirst ? "first" : "last";
             }
         }
         // "a <=> b", the equality that holds for two NULLs, is SQLite's "a IS b" (of the same precedence).

@@ -4338,6 +4338,46 @@ namespace
 }
 }
 
+namespace SparkFunctionBodies
+{
+namespace
+{
+    // The first (or last) value of a group, first(x, true) the first that is not NULL.
+    struct KeptValue
+    {
+        sqlite3_value* m_value;
+        bool m_isSet;
+    };
+
+    template <bool IS_FIRST>
+    void KeepValueStep(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        KeptValue* kept = static_cast<KeptValue*>(sqlite3_aggregate_context(io_context, sizeof(KeptValue)));
+        const bool isIgnoringNulls = (2 == in_count) && (0 != sqlite3_value_int(in_values[1]));
+        if ((nullptr == kept) || (IS_FIRST && kept->m_isSet) ||
+            (isIgnoringNulls && (SQLITE_NULL == sqlite3_value_type(in_values[0]))))
+        {
+            return;
+        }
+        sqlite3_value_free(kept->m_value);
+        kept->m_value = sqlite3_value_dup(in_values[0]);
+        kept->m_isSet = true;
+    }
+
+    void KeptValueFinal(sqlite3_context* io_context)
+    {
+        KeptValue* kept = static_cast<KeptValue*>(sqlite3_aggregate_context(io_context, 0));
+        if ((nullptr == kept) || (nullptr == kept->m_value))
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        sqlite3_result_value(io_context, kept->m_value);
+        sqlite3_value_free(kept->m_value);
+    }
+}
+}
+
     void RegisterSparkFunctions(sqlite3* io_db, const EvaluationMode* in_mode)
     {
         const auto registerEach = [io_db, in_mode](const auto& in_table) {
@@ -4361,6 +4401,13 @@ namespace
             sqlite3_create_window_function(io_db, a.m_name, a.m_arguments, SQLITE_UTF8, const_cast<EvaluationMode*>(in_mode),
                                            a.m_step, a.m_final, a.m_value, &SparkFunctionBodies::GatherInverse, nullptr);
         }
+        for (const int arguments : {1, 2})
+        {
+            sqlite3_create_function(io_db, "first", arguments, SQLITE_UTF8, nullptr, nullptr,
+                                    &SparkFunctionBodies::KeepValueStep<true>, &SparkFunctionBodies::KeptValueFinal);
+            sqlite3_create_function(io_db, "last", arguments, SQLITE_UTF8, nullptr, nullptr,
+                                    &SparkFunctionBodies::KeepValueStep<false>, &SparkFunctionBodies::KeptValueFinal);
+        }
         // Spark 4's dayname and monthname; 3.5 has neither.
         if (in_mode && (SparkRelease::SPARK_4_3 == in_mode->m_release))
         {
@@ -4369,6 +4416,14 @@ namespace
             sqlite3_create_function(io_db, "monthname", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                     &SparkFunctionBodies::NullSafe<SparkFunctionBodies::ShortName<false>>, nullptr, nullptr);
         }
+    }
+
+    bool IsAnsiNumberText(const std::string& in_text, bool in_isWhole)
+    {
+        int64_t whole = 0;
+        double value = 0;
+        return in_isWhole ? SparkFunctionBodies::WholeNumberOf(SparkFunctionBodies::Trimmed(in_text), false, whole)
+                          : SparkFunctionBodies::SparkDoubleOf(SparkFunctionBodies::Trimmed(in_text), value);
     }
 }
 }

@@ -16,6 +16,8 @@
 // collect_set with their argument's Spark type, which SparkFormsToSqlite writes). Dates and
 // timestamps are texts in the server's form, read in UTC, the session time zone of the test server.
 
+#include <string>
+
 struct sqlite3;
 
 namespace Talvo
@@ -27,5 +29,9 @@ namespace TestServer
     /// in_mode (kept by the caller while the connection is open) tells the functions whether they
     /// raise ANSI mode's errors, and in which release's form.
     void RegisterSparkFunctions(sqlite3* io_db, const EvaluationMode* in_mode);
+
+    /// True for a text ANSI mode's cast reads as a BIGINT (in_isWhole) or a DOUBLE, as
+    /// hs2_compare_number does.
+    bool IsAnsiNumberText(const std::string& in_text, bool in_isWhole);
 }
 }

@@ -45,7 +45,7 @@ namespace
     // Aliases for the select list of the SELECT at in_select, whose query ends at in_end: the
     // token each alias follows, and the alias.
     void NameSelectList(const std::vector<Token>& in_tokens, std::size_t in_select, std::size_t in_end,
-                        std::vector<std::pair<std::size_t, std::string>>& io_aliases)
+                        bool in_isQuoteDoubled, std::vector<std::pair<std::size_t, std::string>>& io_aliases)
     {
         std::size_t i = NextSolid(in_tokens, in_select + 1, in_end);
         if ((i < in_end) && (IsWord(in_tokens[i], "distinct") || IsWord(in_tokens[i], "all")))
@@ -96,7 +96,7 @@ namespace
             {
                 continue;
             }
-            SparkExpressionNamer namer(item.first);
+            SparkExpressionNamer namer(item.first, in_isQuoteDoubled);
             const std::optional<std::string> name = namer.Name();
             // SQLite's names hold no control characters.
             const bool isPlain = name && std::none_of(name->begin(), name->end(), [](unsigned char c) { return c < 0x20; });
@@ -167,7 +167,7 @@ namespace
     }
 }
 
-void WithSparkColumnNames(SparkStatement& io_statement)
+void WithSparkColumnNames(SparkStatement& io_statement, bool in_isQuoteDoubled)
 {
     const std::vector<Token>& tokens = io_statement.Tokens();
     // The brackets below are matched one by one: text nested too deep is refused first.
@@ -193,7 +193,7 @@ void WithSparkColumnNames(SparkStatement& io_statement)
             const bool isQuery = std::string::npos != close;
             if (isQuery && IsWord(tokens[first], "select"))
             {
-                NameSelectList(tokens, first, close, aliases);
+                NameSelectList(tokens, first, close, in_isQuoteDoubled, aliases);
             }
             const ColumnList list = (isQuery && (IsWord(tokens[first], "select") || IsWord(tokens[first], "with")))
                                         ? ColumnListAfter(tokens, close)
@@ -214,7 +214,7 @@ void WithSparkColumnNames(SparkStatement& io_statement)
         }
         else if ((0 == depth) && !isNamed && IsWord(tokens[i], "select"))
         {
-            NameSelectList(tokens, i, end, aliases);
+            NameSelectList(tokens, i, end, in_isQuoteDoubled, aliases);
             isNamed = true;
         }
     }

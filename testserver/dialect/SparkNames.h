@@ -15,8 +15,9 @@ namespace TestServer
     /// column, in its own query's select list (after WITH, or in a CREATE VIEW or INSERT) and in
     /// every query in brackets (a derived table, a WITH query, a subquery): Spark's name of the
     /// item's expression (SparkExpressionNamer), `'its'` is its, `1/0` is (1 / 0), `SUM(n)` is
-    /// sum(n). Items of a form the namer does not read are left as they are.
-    void WithSparkColumnNames(SparkStatement& io_statement);
+    /// sum(n). Items of a form the namer does not read are left as they are. in_isQuoteDoubled:
+    /// a doubled quote inside a literal is the quote (Spark 4), not two literals side by side.
+    void WithSparkColumnNames(SparkStatement& io_statement, bool in_isQuoteDoubled = false);
 
     /// What follows a derived table or an inline VALUES from in_at: "[AS] alias", then perhaps
     /// "(a, b)"; each index npos where it is not there.

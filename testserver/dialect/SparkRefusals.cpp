@@ -555,6 +555,254 @@ std::string ParseExceptionText(SparkRelease in_release, const std::string& in_cl
     return text;
 }
 
+namespace
+{
+    /// "line L pos P", as an analysis error places its expression.
+    std::string AnalysisPlace(const std::string& in_sql, std::size_t in_at)
+    {
+        std::string place = LineAndPos(in_sql, in_at);
+        place.erase(place.find(','), 1);
+        return place;
+    }
+
+    /// The characters of a quoted literal, a backslash escape one of them.
+    std::size_t LiteralLength(const std::string& in_literal)
+    {
+        const bool isRaw = ('r' == in_literal[0]) || ('R' == in_literal[0]);
+        const std::size_t first = isRaw ? 2 : 1;
+        std::size_t count = 0;
+        for (std::size_t i = first; i + 1 < in_literal.size(); ++i)
+        {
+            const unsigned char c = static_cast<unsigned char>(in_literal[i]);
+            i += (!isRaw && ('\\' == c)) ? 1 : 0;
+            count += (0x80 != (c & 0xC0)) ? 1 : 0;
+        }
+        return count;
+    }
+
+    [[noreturn]] void ThrowUnknownFunction(const SparkStatement& in_statement, const Solid& in_name, SparkRelease in_release)
+    {
+        const bool is35 = SparkRelease::SPARK_3_5 == in_release;
+        throw SqlError("42883", 0,
+                       Thrown("UNRESOLVED_ROUTINE", "org.apache.spark.sql.AnalysisException",
+                              std::string("[UNRESOLVED_ROUTINE] Cannot resolve ") + (is35 ? "function " : "routine ") +
+                                  BackQuoted(in_name.m_token->m_text) +
+                                  " on search path [`system`.`builtin`, `system`.`session`, `spark_catalog`.`default`]." +
+                                  (is35 ? "" : " SQLSTATE: 42883") + "; " +
+                                  AnalysisPlace(in_statement.Text(), in_name.m_at)));
+    }
+
+    /// What Spark's parser and analyser refuse before they look at the statement's table, where
+    /// SQLite would run it: LIKE's ESCAPE of other than one character (INVALID_ESC) or NULL,
+    /// `LIMIT offset, count`, the types WCHAR and WVARCHAR, a column as RAND's seed, and calls
+    /// Spark does not know that SQLite reads otherwise: INSERT(...) in an expression,
+    /// TIMESTAMPADD and TIMESTAMPDIFF with an ODBC unit (SQL_TSI_...); first and last whose
+    /// second argument is no boolean literal.
+    void RefuseSparkReadings(const SparkStatement& in_statement, const std::vector<Solid>& in_solids, SparkRelease in_release)
+    {
+        const std::string& sql = in_statement.Text();
+        const bool is35 = SparkRelease::SPARK_3_5 == in_release;
+        // Spark's grammar has no braces: its parser stops at one first.
+        if (std::any_of(in_solids.begin(), in_solids.end(),
+                        [](const Solid& in_s) { return ("{" == in_s.m_token->m_text) || ("}" == in_s.m_token->m_text); }))
+        {
+            return;
+        }
+        for (std::size_t i = 0; i < in_solids.size(); ++i)
+        {
+            const Token& token = *in_solids[i].m_token;
+            const bool isEscape = IsWord(token, "escape") && (i + 1 < in_solids.size());
+            if (isEscape && IsWordAt(in_solids, i + 1, "null"))
+            {
+                ThrowSyntaxError(in_statement, in_solids[i + 1], "");
+            }
+            if (isEscape && (Kind::STRING == in_solids[i + 1].m_token->m_kind) &&
+                (1 != LiteralLength(in_solids[i + 1].m_token->m_text)))
+            {
+                // Placed at LIKE (NOT LIKE), marked to the escape's end.
+                std::size_t like = i;
+                while ((0 < like) && !IsWordAt(in_solids, like, "like"))
+                {
+                    --like;
+                }
+                const std::size_t from = in_solids[like].m_at;
+                const std::size_t to = in_solids[i + 1].m_at + in_solids[i + 1].m_token->m_text.size();
+                const std::string state = is35 ? "42000" : "42604";
+                throw SqlError(state, 0,
+                               ParseExceptionText(in_release, "INVALID_ESC", state,
+                                                  "Found an invalid escape string: " + in_solids[i + 1].m_token->m_text +
+                                                      ". The escape string must contain only one character.",
+                                                  sql, from, from, to - from));
+            }
+            if (IsWord(token, "limit") && (i + 2 < in_solids.size()) &&
+                (Kind::OTHER == in_solids[i + 1].m_token->m_kind) &&
+                std::isdigit(static_cast<unsigned char>(in_solids[i + 1].m_token->m_text[0])) && IsPunctAt(in_solids, i + 2, ','))
+            {
+                ThrowSyntaxError(in_statement, in_solids[i + 2], "");
+            }
+            if ((IsWord(token, "wchar") || IsWord(token, "wvarchar")) && (0 < i) && IsWordAt(in_solids, i - 1, "as"))
+            {
+                std::string type = token.m_text;
+                if (IsPunctAt(in_solids, i + 1, '(') && IsPunctAt(in_solids, i + 3, ')'))
+                {
+                    type += "(" + in_solids[i + 2].m_token->m_text + ")";
+                }
+                throw SqlError("0A000", 0,
+                               ParseExceptionText(in_release, "UNSUPPORTED_DATATYPE", "0A000",
+                                                  "Unsupported data type \"" + type + "\".", sql, in_solids[i].m_at,
+                                                  in_solids[i].m_at, type.size()));
+            }
+            if (!IsPunctAt(in_solids, i + 1, '('))
+            {
+                continue;
+            }
+            const bool isNameSeed = (i + 3 < in_solids.size()) && ((Kind::WORD == in_solids[i + 2].m_token->m_kind) ||
+                                                                   (Kind::NAME == in_solids[i + 2].m_token->m_kind));
+            if (IsWord(token, "rand") && isNameSeed && !IsWordAt(in_solids, i + 2, "null") && IsPunctAt(in_solids, i + 3, ')'))
+            {
+                // A column is no constant seed.
+                const std::string seed = in_solids[i + 2].m_token->m_text;
+                throw SqlError(is35 ? "42000" : "42K08", 0,
+                               Thrown("SEED_EXPRESSION_IS_UNFOLDABLE", "org.apache.spark.sql.AnalysisException",
+                                      "[SEED_EXPRESSION_IS_UNFOLDABLE] The seed expression \"" + seed +
+                                          "\" of the expression \"rand(" + seed + ")\" must be foldable." +
+                                          (is35 ? "" : " SQLSTATE: 42K08") + "; " +
+                                          AnalysisPlace(sql, in_solids[i].m_at) + ";"));
+            }
+            const bool isOdbcUnit = (i + 2 < in_solids.size()) && (Kind::WORD == in_solids[i + 2].m_token->m_kind) &&
+                                    (0 == LowerCase(in_solids[i + 2].m_token->m_text).rfind("sql_tsi_", 0));
+            if ((IsWord(token, "timestampadd") || IsWord(token, "timestampdiff")) && isOdbcUnit)
+            {
+                ThrowUnknownFunction(in_statement, in_solids[i], in_release);
+            }
+            if (IsWord(token, "insert") && (0 < i))
+            {
+                ThrowUnknownFunction(in_statement, in_solids[i], in_release);
+            }
+            if (IsWord(token, "first") || IsWord(token, "last"))
+            {
+                // first(x, ignoreNulls): the second argument a boolean literal.
+                std::size_t comma = 0;
+                std::size_t commas = 0;
+                std::size_t close = 0;
+                int depth = 0;
+                for (std::size_t k = i + 1; (k < in_solids.size()) && (0 == close); ++k)
+                {
+                    depth += IsPunctAt(in_solids, k, '(') ? 1 : (IsPunctAt(in_solids, k, ')') ? -1 : 0);
+                    const bool isComma = (1 == depth) && IsPunctAt(in_solids, k, ',');
+                    comma = (isComma && (0 == comma)) ? k : comma;
+                    commas += isComma ? 1 : 0;
+                    close = (0 == depth) ? k : 0;
+                }
+                const bool isBoolean = (comma + 2 == close) &&
+                                       (IsWordAt(in_solids, comma + 1, "true") || IsWordAt(in_solids, comma + 1, "false"));
+                if ((1 == commas) && (0 != close) && !isBoolean)
+                {
+                    throw SqlError("42000", 0,
+                                   Thrown("_LEGACY_ERROR_TEMP_1210", "org.apache.spark.sql.AnalysisException",
+                                          "The second argument in " + LowerCase(token.m_text) +
+                                              " should be a boolean literal.; " + AnalysisPlace(sql, in_solids[i].m_at)));
+                }
+            }
+        }
+    }
+}
+
+void RefuseUpdateValueTypes(const SparkStatement& in_statement, const ColumnTypeProbe& in_probe,
+                            const RelationProbe& in_relations, SparkRelease in_release, bool in_isAnsi)
+{
+    const std::vector<Token>& tokens = in_statement.Tokens();
+    const std::size_t update = NextSolid(tokens, 0, tokens.size());
+    if (!in_isAnsi || !in_relations || (update >= tokens.size()) || !IsWord(tokens[update], "update"))
+    {
+        return;
+    }
+    // UPDATE name [[AS] alias] SET target = value, ... [WHERE condition]
+    std::size_t set = std::string::npos;
+    std::size_t where = tokens.size();
+    std::vector<std::size_t> values;
+    int depth = 0;
+    bool isTarget = false;
+    for (std::size_t i = update + 1; i < tokens.size(); ++i)
+    {
+        depth += IsPunct(tokens, i, '(') ? 1 : (IsPunct(tokens, i, ')') ? -1 : 0);
+        if (0 != depth)
+        {
+            continue;
+        }
+        if ((std::string::npos == set) && IsWord(tokens[i], "set"))
+        {
+            set = i;
+            isTarget = true;
+        }
+        else if ((std::string::npos != set) && IsWord(tokens[i], "where"))
+        {
+            where = i;
+            break;
+        }
+        else if ((std::string::npos != set) && isTarget && IsPunct(tokens, i, '='))
+        {
+            values.push_back(i + 1);
+            isTarget = false;
+        }
+        else if ((std::string::npos != set) && IsPunct(tokens, i, ','))
+        {
+            isTarget = true;
+        }
+    }
+    if ((std::string::npos == set) || values.empty())
+    {
+        return;
+    }
+    // The table's name, its parts and dots; an alias may follow.
+    std::string name;
+    std::size_t at = NextSolid(tokens, update + 1, set);
+    for (bool isPart = true; at < set; isPart = !isPart, at = NextSolid(tokens, at + 1, set))
+    {
+        const bool isName = (Kind::WORD == tokens[at].m_kind) || (Kind::NAME == tokens[at].m_kind);
+        if (isPart ? !isName : !IsPunct(tokens, at, '.'))
+        {
+            break;
+        }
+        name += tokens[at].m_text;
+    }
+    if (name.empty() || !in_relations(name))
+    {
+        return;
+    }
+    TokenWriter query;
+    query.Write("SELECT ");
+    for (std::size_t v = 0; v < values.size(); ++v)
+    {
+        query.Write((0 == v) ? "" : ", ");
+        depth = 0;
+        for (std::size_t i = values[v]; i < where; ++i)
+        {
+            depth += IsPunct(tokens, i, '(') ? 1 : (IsPunct(tokens, i, ')') ? -1 : 0);
+            if ((0 == depth) && IsPunct(tokens, i, ','))
+            {
+                break;
+            }
+            query.Add(tokens[i]);
+        }
+    }
+    if (where < tokens.size())
+    {
+        query.Write(", (");
+        for (std::size_t i = where + 1; i < tokens.size(); ++i)
+        {
+            query.Add(tokens[i]);
+        }
+        query.Write("\n)");
+    }
+    query.Write(" FROM ");
+    for (std::size_t i = update + 1; i < set; ++i)
+    {
+        query.Add(tokens[i]);
+    }
+    SparkResultTypes(SparkStatement(query.Take()), in_probe, in_relations, in_release, in_isAnsi);
+}
+
 void RefuseWhatSparkRefuses(const SparkStatement& in_statement, const std::string& in_schema, bool in_isRowLevelDml,
                             SparkRelease in_release, const RelationProbe& in_relations)
 {
@@ -642,6 +890,7 @@ void RefuseWhatSparkRefuses(const SparkStatement& in_statement, const std::strin
     {
         ThrowSyntaxError(in_statement, solids[1], "");
     }
+    RefuseSparkReadings(in_statement, solids, in_release);
     if (IsWordAt(solids, 0, "update"))
     {
         RefuseUnknownUpdateColumn(in_statement, solids, in_schema, in_isRowLevelDml, in_release, in_relations);

@@ -34,10 +34,20 @@ namespace TestServer
     /// UPDATE and DELETE unless in_isRowLevelDml (a table that takes them, as a Delta table does);
     /// UPDATE as in_release refuses it (4.3: 0A000, as DELETE). An UPDATE whose SET names a column
     /// its table (read by in_relations) lacks is 42703 first, and one of a table there is not
-    /// 42P01, as Spark checks them before the table's kind. in_schema names an unqualified table in
-    /// the refusals of an index, UPDATE and DELETE. Other statements pass.
+    /// 42P01, as Spark checks them before the table's kind. Before those: an ESCAPE of other than
+    /// one character (3.5 42000, 4.3 42604) or NULL, `LIMIT offset, count`, a cast to WCHAR or
+    /// WVARCHAR, a column as RAND's seed (3.5 42000, 4.3 42K08), and INSERT(...), TIMESTAMPADD
+    /// and TIMESTAMPDIFF with an ODBC unit as unknown functions (42883). in_schema names an
+    /// unqualified table in the refusals of an index, UPDATE and DELETE. Other statements pass.
     void RefuseWhatSparkRefuses(const SparkStatement& in_statement, const std::string& in_schema, bool in_isRowLevelDml,
                                 SparkRelease in_release = SparkRelease::SPARK_3_5,
                                 const RelationProbe& in_relations = RelationProbe());
+
+    /// An UPDATE of a table there is, in ANSI mode: its assigned values and its condition typed
+    /// as the select list "SELECT value, ..., (condition) FROM table" is (SparkResultTypes), so
+    /// arithmetic of two texts there is refused (42K09), as Spark 4 checks the types before it
+    /// refuses the UPDATE of a table that does not take it. Other statements pass.
+    void RefuseUpdateValueTypes(const SparkStatement& in_statement, const ColumnTypeProbe& in_probe,
+                                const RelationProbe& in_relations, SparkRelease in_release, bool in_isAnsi);
 }
 }

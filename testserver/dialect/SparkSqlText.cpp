@@ -4,6 +4,7 @@
 #include "testserver/dialect/SparkStatement.h"
 #include "testserver/dialect/SqlError.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -338,13 +339,32 @@ namespace
             const size_t sign = io_out.find_last_not_of(" \t\r\n");
             const size_t before = (std::string::npos == sign || 0 == sign) ? std::string::npos
                                                                            : io_out.find_last_not_of(" \t\r\n", sign - 1);
+            // After a word, the sign is a value's when the word starts an operand (SELECT -1...).
+            std::size_t wordStart = (std::string::npos == before) ? 0 : before + 1;
+            while ((std::string::npos != before) && (0 < wordStart) &&
+                   std::isalpha(static_cast<unsigned char>(io_out[wordStart - 1])))
+            {
+                --wordStart;
+            }
+            std::string word = (std::string::npos == before) ? std::string() : io_out.substr(wordStart, before + 1 - wordStart);
+            for (char& c : word)
+            {
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+            static const char* const OPERAND_WORDS[] = {"select", "where", "and", "or", "not", "when", "then",
+                                                        "else", "by", "having", "on", "between", "all", "distinct"};
+            const bool isAfterWord = std::any_of(std::begin(OPERAND_WORDS), std::end(OPERAND_WORDS),
+                                                 [&](const char* in_word) { return word == in_word; });
             const bool isNegative = (std::string::npos != sign) && ('-' == io_out[sign]) &&
-                ((std::string::npos == before) || (std::string::npos != std::string("(,=<>").find(io_out[before])));
+                ((std::string::npos == before) || (std::string::npos != std::string("(,=<>").find(io_out[before])) ||
+                 isAfterWord);
             if (isNegative)
             {
                 io_out.erase(sign);
             }
-            io_out += SqliteLiteral((isNegative ? "-" : "") + number);
+            // A DECIMAL's text, with text affinity and the collation of DECIMAL columns, so it
+            // orders and compares by value.
+            io_out += "(CAST(" + SqliteLiteral((isNegative ? "-" : "") + number) + " AS TEXT) COLLATE HS2_DECIMAL)";
         }
         else if (std::string::npos != number.find_first_of("eE"))
         {

@@ -2,6 +2,7 @@
 
 #include "testserver/dialect/SparkExpressionNamer.h"
 #include "testserver/dialect/SparkForms.h"
+#include "testserver/dialect/SparkFunctions.h"
 #include "testserver/dialect/SparkOperands.h"
 #include "testserver/dialect/SparkSqlText.h"
 #include "testserver/dialect/SparkStatement.h"
@@ -736,11 +737,12 @@ namespace
                            BinaryOperandTypesText(Release(), expression, TypeText(in_left), TypeText(in_right)));
         }
 
-        // ANSI mode refuses arithmetic of two texts, where Spark 3.5 reads them as doubles.
+        // ANSI mode refuses arithmetic of two texts, where Spark 3.5 reads them as doubles: in a
+        // select list and in the clauses (WHERE, ON, ...).
         void RefuseTextOperands(char in_op, const Typed& in_left, const Typed& in_right, std::size_t in_leftAt,
                                 std::size_t in_opAt, std::size_t in_rightAt)
         {
-            if (m_edits || !m_isAnsi || !in_left.m_isKnown || !in_right.m_isKnown || !IsStringLike(in_left.m_type.m_typeId) ||
+            if (!m_isRefusing || !m_isAnsi || !in_left.m_isKnown || !in_right.m_isKnown || !IsStringLike(in_left.m_type.m_typeId) ||
                 !IsStringLike(in_right.m_type.m_typeId) || ('d' == in_op))
             {
                 return;
@@ -932,6 +934,50 @@ namespace
             {
                 // From 4.x the texts are cast to bytes.
                 MarkSingleOperands(ListItemSpans(in_first, in_close), std::string(SparkOperands::IN_OPERAND) + "bytes*/");
+                return;
+            }
+            // In ANSI mode texts (perhaps beside numbers) in a list beside a number: the texts are
+            // cast to the list's type.
+            const bool isMixedList = m_isAnsi && ('n' == left) &&
+                                     std::all_of(in_items.begin(), in_items.end(), [&](const Typed& in_item) {
+                                         return ('n' == InKind(in_item)) || ('s' == InKind(in_item));
+                                     }) &&
+                                     std::any_of(in_items.begin(), in_items.end(),
+                                                 [&](const Typed& in_item) { return 's' == InKind(in_item); });
+            if (m_edits && !m_isFailed && isMixedList)
+            {
+                const bool isWholeList = (0 < IntegralRank(in_left.m_type.m_typeId)) &&
+                                         std::all_of(in_items.begin(), in_items.end(), [](const Typed& in_item) {
+                                             return ('s' == InKind(in_item)) || (0 < IntegralRank(in_item.m_type.m_typeId));
+                                         });
+                // Spark casts a literal text once, before it reads a row, where the IN reads a
+                // column (a constant IN it evaluates whole, up to the first match).
+                bool isLeftConstant = true;
+                for (std::size_t i = in_leftAt; i < in_leftEnd; ++i)
+                {
+                    isLeftConstant = isLeftConstant && (Kind::NAME != m_tokens[i].m_kind) &&
+                                     ((Kind::WORD != m_tokens[i].m_kind) || IsWord(m_tokens[i], "null") ||
+                                      IsWord(m_tokens[i], "true") || IsWord(m_tokens[i], "false"));
+                }
+                const std::vector<std::pair<std::size_t, std::size_t>> all = ListItemSpans(in_first, in_close);
+                std::vector<std::pair<std::size_t, std::size_t>> texts;
+                for (std::size_t i = 0; (i < all.size()) && (all.size() == in_items.size()); ++i)
+                {
+                    if ('s' == InKind(in_items[i]))
+                    {
+                        texts.push_back(all[i]);
+                    }
+                    const Token& item = m_tokens[all[i].first];
+                    const bool isLiteral = !isLeftConstant && ('s' == InKind(in_items[i])) && (Kind::STRING == item.m_kind) &&
+                                           (all[i].first + 1 == all[i].second) && ('\'' == item.m_text[0]);
+                    const std::string value =
+                        isLiteral ? UnescapeSparkString(item.m_text.substr(1, item.m_text.size() - 2)) : std::string();
+                    if (isLiteral && !IsAnsiNumberText(value, isWholeList))
+                    {
+                        throw SqlError("22018", 0, CastInvalidInputText(m_release, value, isWholeList ? "BIGINT" : "DOUBLE"));
+                    }
+                }
+                MarkSingleOperands(texts, std::string(SparkOperands::IN_OPERAND) + (isWholeList ? "64" : "0") + "*/");
                 return;
             }
             if (!m_edits || m_isFailed || !isMixed)

@@ -221,6 +221,108 @@ namespace
         }
     }
 
+    // True for a list item that is a NULL literal, bare or cast, spanning [in_first, in_end).
+    bool IsNullItem(const std::vector<Token>& in_tokens, std::size_t in_first, std::size_t in_end)
+    {
+        const std::size_t first = NextSolid(in_tokens, in_first, in_end);
+        if ((first < in_end) && IsWord(in_tokens[first], "null"))
+        {
+            return NextSolid(in_tokens, first + 1, in_end) >= in_end;
+        }
+        if ((first >= in_end) || !IsCallOf(in_tokens, first, "cast"))
+        {
+            return false;
+        }
+        const std::size_t open = NextSolid(in_tokens, first + 1, in_end);
+        const std::size_t inner = NextSolid(in_tokens, open + 1, in_end);
+        const std::size_t as = NextSolid(in_tokens, inner + 1, in_end);
+        const std::size_t close = MatchingClose(in_tokens, open, in_end);
+        return (as < in_end) && IsWord(in_tokens[inner], "null") && IsWord(in_tokens[as], "as") &&
+               (std::string::npos != close) && (NextSolid(in_tokens, close + 1, in_end) >= in_end);
+    }
+
+    // "x [NOT] IN (NULL, ...)", every item a NULL literal and x reading a column, as NULL: Spark
+    // folds it without evaluating x (so 1 / (k - k) IN (NULL) does not divide). x runs back to
+    // a clause word, "(" or ","; a constant x is evaluated first, as Spark folds it first.
+    void RewriteInNullList(std::vector<Token>& io_tokens)
+    {
+        for (std::size_t k = 0; k < io_tokens.size(); ++k)
+        {
+            const std::size_t open = NextSolid(io_tokens, k + 1, io_tokens.size());
+            if (!IsWord(io_tokens[k], "in") || (open >= io_tokens.size()) || !IsPunct(io_tokens, open, '(') || (0 == k))
+            {
+                continue;
+            }
+            const std::size_t close = MatchingClose(io_tokens, open, io_tokens.size());
+            if (std::string::npos == close)
+            {
+                continue;
+            }
+            bool isNullList = true;
+            int depth = 0;
+            for (std::size_t i = open + 1, at = open + 1; isNullList && (i <= close); ++i)
+            {
+                depth += IsPunct(io_tokens, i, '(') ? 1 : 0;
+                depth -= ((i < close) && IsPunct(io_tokens, i, ')')) ? 1 : 0;
+                if ((i == close) || ((0 == depth) && IsPunct(io_tokens, i, ',')))
+                {
+                    isNullList = IsNullItem(io_tokens, at, i);
+                    at = i + 1;
+                }
+            }
+            std::size_t last = PreviousSolid(io_tokens, k - 1);
+            last = ((std::string::npos != last) && IsWord(io_tokens[last], "not"))
+                       ? ((0 < last) ? PreviousSolid(io_tokens, last - 1) : std::string::npos)
+                       : last;
+            if (!isNullList || (std::string::npos == last) || !EndsOperand(io_tokens, last))
+            {
+                continue;
+            }
+            // Back over the operand to the word, "(" or "," before it.
+            std::size_t first = std::string::npos;
+            bool isColumn = false;
+            bool isPlain = true;
+            depth = 0;
+            for (std::size_t i = last + 1; isPlain && (i-- > 0);)
+            {
+                const Token& token = io_tokens[i];
+                if (Kind::SPACE == token.m_kind)
+                {
+                    continue;
+                }
+                depth += IsPunct(io_tokens, i, ')') ? 1 : 0;
+                const bool isOpen = IsPunct(io_tokens, i, '(');
+                if ((0 == depth) && (isOpen || IsPunct(io_tokens, i, ',') || IsClauseWord(token)))
+                {
+                    // CASE ... END, IS, LIKE, BETWEEN and IN are not followed back.
+                    isPlain = isOpen || IsPunct(io_tokens, i, ',') || IsWord(token, "select") || IsWord(token, "where") ||
+                              IsWord(token, "having") || IsWord(token, "on") || IsWord(token, "and") ||
+                              IsWord(token, "or") || IsWord(token, "not") || IsWord(token, "when") ||
+                              IsWord(token, "then") || IsWord(token, "else");
+                    break;
+                }
+                depth -= isOpen ? 1 : 0;
+                first = i;
+                const std::size_t next = NextSolid(io_tokens, i + 1, io_tokens.size());
+                const std::size_t before = (0 == i) ? std::string::npos : PreviousSolid(io_tokens, i - 1);
+                isColumn = isColumn || (Kind::NAME == token.m_kind) ||
+                           ((Kind::WORD == token.m_kind) && !IsPunct(io_tokens, next, '(') &&
+                            !((std::string::npos != before) && IsWord(io_tokens[before], "as")) && !IsWord(token, "null") &&
+                            !IsWord(token, "true") && !IsWord(token, "false") && !IsWord(token, "date") &&
+                            !IsWord(token, "timestamp") && !IsWord(token, "interval") &&
+                            !((next < io_tokens.size()) && (Kind::STRING == io_tokens[next].m_kind)));
+            }
+            if (!isPlain || !isColumn || (std::string::npos == first))
+            {
+                continue;
+            }
+            io_tokens.erase(io_tokens.begin() + static_cast<std::ptrdiff_t>(first),
+                            io_tokens.begin() + static_cast<std::ptrdiff_t>(close + 1));
+            io_tokens.insert(io_tokens.begin() + static_cast<std::ptrdiff_t>(first), Token{Kind::WORD, "NULL"});
+            k = first;
+        }
+    }
+
     // DATE '...', TIMESTAMP '...' or X'...' from in_first to in_last.
     bool IsTypedLiteral(const std::vector<Token>& in_tokens, std::size_t in_first, std::size_t in_last)
     {
@@ -655,6 +757,7 @@ namespace
     {
         RewriteGroupByAll(io_tokens);
         RewriteNullInSubquery(io_tokens);
+        RewriteInNullList(io_tokens);
         RewriteDayIntervals(io_tokens);
         RewriteIntervalArithmetic(io_tokens);
         RewriteTextOperands(io_tokens);

@@ -19,6 +19,8 @@
 #include "testserver/dialect/SparkValuesNames.h"
 #include "testserver/dialect/SparkRefusals.h"
 #include "testserver/protocol/RowSetBuilder.h"
+#include "testserver/protocol/TypeMapping.h"
+#include "testserver/protocol/ValuesQuery.h"
 #include "testserver/commands/ServerCommands.h"
 #include "testserver/dialect/SparkSqlText.h"
 #include "testserver/dialect/SparkStatement.h"
@@ -148,6 +150,47 @@ namespace
 
     namespace
     {
+        // DESC QUERY or DESCRIBE QUERY before a query: true, and the statement is the query alone.
+        bool IsDescribeQuery(SparkStatement& io_statement)
+        {
+            const std::vector<SparkTokens::Token>& tokens = io_statement.Tokens();
+            const std::size_t first = SparkTokens::NextSolid(tokens, 0, tokens.size());
+            const std::size_t second = (first < tokens.size()) ? SparkTokens::NextSolid(tokens, first + 1, tokens.size()) : first;
+            const std::size_t query = (second < tokens.size()) ? SparkTokens::NextSolid(tokens, second + 1, tokens.size()) : second;
+            // Only a query follows: QUERY before anything else may be a table's name.
+            if ((query >= tokens.size()) ||
+                !(SparkTokens::IsWord(tokens[first], "desc") || SparkTokens::IsWord(tokens[first], "describe")) ||
+                !SparkTokens::IsWord(tokens[second], "query") ||
+                !(SparkTokens::IsWord(tokens[query], "select") || SparkTokens::IsWord(tokens[query], "with") ||
+                  SparkTokens::IsWord(tokens[query], "values") || SparkTokens::IsWord(tokens[query], "from") ||
+                  SparkTokens::IsPunct(tokens, query, '(')))
+            {
+                return false;
+            }
+            io_statement.Assign(std::vector<SparkTokens::Token>(tokens.begin() + static_cast<std::ptrdiff_t>(query), tokens.end()));
+            return true;
+        }
+
+        // The answer of DESCRIBE QUERY: the query's columns, each with its name, its Spark type (a
+        // query's CHAR and VARCHAR are STRING) and no comment.
+        QuerySpec DescribedColumns(const std::shared_ptr<SqliteDatabase>& in_db, const QuerySpec& in_query)
+        {
+            std::vector<std::vector<BindValue>> rows;
+            {
+                const SqliteCursor cursor(in_db, in_query);
+                for (const ResultColumn& column : cursor.Columns())
+                {
+                    ColumnType type = column.m_type;
+                    const bool isText = (TTypeId::VARCHAR_TYPE == type.m_typeId) || (TTypeId::CHAR_TYPE == type.m_typeId);
+                    type = isText ? ColumnType() : type;
+                    rows.push_back({BindValue::Text(column.m_name), BindValue::Text(GetTypeText(type)), BindValue::Null()});
+                }
+            }
+            return MakeValuesQuery({MakeColumn("col_name", "STRING"), MakeColumn("data_type", "STRING"),
+                                    MakeColumn("comment", "STRING")},
+                                   rows);
+        }
+
         // Set by a FORGET_SESSION rule for the call this thread serves.
         thread_local bool t_isSessionToForget = false;
         // Set by a DROP_CONNECTION rule that loses the session of the call this thread serves.
@@ -679,6 +722,18 @@ namespace
             const auto relations = [&](const std::string& in_relation) {
                 return ReadRelationColumns(session->GetDatabase()->Handle(), in_relation, resolve);
             };
+            const auto probe = [&](const SparkStatement& in_query) {
+                try
+                {
+                    SparkStatement query = in_query;
+                    SparkFormsToSqlite(query, resolve);
+                    return session->GetDatabase()->DeclaredColumnType(SparkToSqliteText(query));
+                }
+                catch (const SqlError&)
+                {
+                    return std::optional<ColumnType>();
+                }
+            };
             TableClauseContext clauses;
             clauses.m_release = m_config.m_sparkRelease;
             clauses.m_catalog = CurrentCatalog(*session);
@@ -726,6 +781,8 @@ namespace
             // The statement is read once, after its variables are substituted; each rule below
             // reads and rewrites its tokens in this order.
             SparkStatement statement(SubstituteVariables(in_request.statement, *session));
+            // DESC[RIBE] QUERY q: q runs through every rule, and its columns are the answer.
+            const bool isDescribeQuery = IsDescribeQuery(statement);
             ReadTableClauses(statement, clauses);
             session->GetReads()->Prepare(*session->GetDatabase(), statement);
             // Below the protocol that brought them, the parameters are a field the server does
@@ -737,6 +794,7 @@ namespace
                 RefuseUnboundMarkers(statement, m_config.m_dbmsVersion);
             }
             CheckQuotedIdentifiers(statement, *session);
+            RefuseUpdateValueTypes(statement, probe, relations, m_config.m_sparkRelease, session->IsAnsiMode());
             RefuseWhatSparkRefuses(statement, session->GetCurrentSchema(), m_config.m_isRowLevelDml,
                                    m_config.m_sparkRelease, relations);
             SyncGlobalViews(*session);
@@ -790,18 +848,6 @@ namespace
                     sqlite3_finalize(prepared);
                     return count;
                 }, m_config.m_sparkRelease);
-                const auto probe = [&](const SparkStatement& in_query) {
-                    try
-                    {
-                        SparkStatement query = in_query;
-                        SparkFormsToSqlite(query, resolve);
-                        return session->GetDatabase()->DeclaredColumnType(SparkToSqliteText(query));
-                    }
-                    catch (const SqlError&)
-                    {
-                        return std::optional<ColumnType>();
-                    }
-                };
                 // PIVOT and UNPIVOT become the queries that give their rows, before any rule reads
                 // the statement's columns.
                 WithSparkPivots(statement, PivotContext{clauses.m_queryColumns, probe, relations, m_config.m_sparkRelease,
@@ -850,7 +896,7 @@ namespace
                         }
                     }
                 }
-                WithSparkColumnNames(statement);
+                WithSparkColumnNames(statement, SparkRelease::SPARK_3_5 != m_config.m_sparkRelease);
                 // Named before current_catalog() and the like become literals, as Spark names its column.
                 WithSessionValues(statement, *session, CurrentCatalog(*session));
                 const std::optional<TableAsQuery> tableAsQuery = FindTableAsQuery(statement);
@@ -879,6 +925,10 @@ namespace
                     CreateGlobalView(*session, globalView, command.m_query.m_sql, isGlobalViewReplaced);
                     command.m_query = QuerySpec();
                 }
+            }
+            if (isDescribeQuery && !command.m_handled)
+            {
+                command.m_query = DescribedColumns(session->GetDatabase(), command.m_query);
             }
             if (in_request.__isset.resultRowLimit)
             {

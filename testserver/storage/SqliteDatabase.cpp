@@ -895,6 +895,21 @@ namespace
                                            : TypeOfValue(m_statement, i, m_hasRow);
                 m_columns.push_back(column);
             }
+            // SQLite makes the names of a derived table's columns unique ("id", "id:1"), where
+            // Spark keeps each name: "*" over it shows both as "id".
+            for (std::size_t i = 0; i < m_columns.size() && in_query.m_columns.empty(); ++i)
+            {
+                std::string& name = m_columns[i].m_name;
+                const std::size_t colon = name.rfind(':');
+                const bool isNumbered = (std::string::npos != colon) && (colon + 1 < name.size()) &&
+                                        (std::string::npos == name.find_first_not_of("0123456789", colon + 1));
+                const std::string base = isNumbered ? SparkTokens::LowerCase(name.substr(0, colon)) : std::string();
+                const bool isRenamed = isNumbered && std::any_of(m_columns.begin(), m_columns.begin() + static_cast<std::ptrdiff_t>(i),
+                                                                 [&](const ResultColumn& in_c) {
+                                                                     return SparkTokens::LowerCase(in_c.m_name) == base;
+                                                                 });
+                name = isRenamed ? name.substr(0, colon) : name;
+            }
             CheckIntegralRange();
             if (isCreating)
             {
