@@ -1199,6 +1199,12 @@ namespace TestServerTranslationFormsTestScope
             {"SELECT c FROM (SELECT 12345678901234.56789 AS c UNION ALL SELECT 9.12345678901234567) q ORDER BY c",
              "9.12345678901234567;12345678901234.56789000000000000", "9.12345678901234567;12345678901234.56789000000000000"},
             {"SELECT -12345678901234.56789 < 5, 5 < -12345678901234.56789", "true|false", "true|false"},
+            // greatest and least of decimals, columns and casts, by value.
+            {"SELECT greatest(d, 6) FROM dm ORDER BY k", "10.00;6.00;6.00;6.00;6.00", "10.00;6.00;6.00;6.00;6.00"},
+            {"SELECT least(d, 3, NULL) FROM dm ORDER BY k", "3.00;3.00;-3.00;2.50;-12.25", "3.00;3.00;-3.00;2.50;-12.25"},
+            {"SELECT greatest(CAST('10' AS DECIMAL(5,2)), CAST('9' AS DECIMAL(5,2))), "
+             "least(CAST('10' AS DECIMAL(5,2)), CAST('9' AS DECIMAL(5,2)))",
+             "10.00|9.00", "10.00|9.00"},
         };
         ExpectEachRelease(cases, {"CREATE TABLE dm (k INT, v STRING, d DECIMAL(5,2), e DECIMAL(7,3))",
                                   "INSERT INTO dm VALUES (1, '10', 10.00, 10.000), (2, '5', 5.00, 5.5), "

@@ -1726,6 +1726,32 @@ namespace
         sqlite3_result_value(io_context, best);
     }
 
+    // hs2_greatest_decimal and hs2_least_decimal: greatest and least of DECIMAL values, which
+    // SQLite holds as texts, compared by value.
+    template <bool IS_GREATEST>
+    void GreatestDecimal(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
+    {
+        sqlite3_value* best = nullptr;
+        for (int i = 0; i < in_count; ++i)
+        {
+            if (SQLITE_NULL == sqlite3_value_type(in_values[i]))
+            {
+                continue;
+            }
+            const int order = (nullptr == best) ? 0 : CompareDecimalTexts(TextOf(in_values[i]), TextOf(best));
+            if ((nullptr == best) || (IS_GREATEST ? (0 < order) : (order < 0)))
+            {
+                best = in_values[i];
+            }
+        }
+        if (nullptr == best)
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        sqlite3_result_value(io_context, best);
+    }
+
     // Spark's string and number functions: initcap, concat_ws, translate, octet_length,
     // substring_index, rlike, regexp_replace, regexp_extract, reverse, split_part, md5, sha1,
     // crc32, levenshtein, format_string, base64, startswith, endswith, contains, cbrt, bround,
@@ -4301,6 +4327,8 @@ namespace
     // Spark's string and number functions (see their block above).
     const Registration STRING_AND_NUMBER_REGISTRATIONS[] = {
         {"least", -1, &Greatest<false>, true},
+        {"hs2_greatest_decimal", -1, &GreatestDecimal<true>, true},
+        {"hs2_least_decimal", -1, &GreatestDecimal<false>, true},
         {"initcap", 1, &NullSafe<InitCap>, true},
         {"concat_ws", -1, &ConcatWs, true},
         {"translate", 3, &NullSafe<Translate>, true},

@@ -65,6 +65,10 @@ namespace SparkOperands
     /// hs2_compare_number casts it).
     constexpr const char* IN_OPERAND = "/*hs2_in:";
 
+    /// The comment the typing writes before greatest or least of DECIMAL values, which SQLite
+    /// holds as texts: they are compared by value (hs2_greatest_decimal, hs2_least_decimal).
+    constexpr const char* DECIMAL_ORDER = "/*hs2_decimal_order*/";
+
     /// The head of the comment the typing writes before a string literal compared with a CHAR(n)
     /// column, whose value Spark pads to n first: "/*hs2_char:4*/".
     constexpr const char* CHAR_LITERAL = "/*hs2_char:";

@@ -487,6 +487,25 @@ namespace
     // in_value of the literal at in_index as compared with a CHAR(n) column, when the typing marked
     // it so (SparkOperands::CHAR_LITERAL): padded with spaces to n characters, or its spaces past
     // n dropped, so that it compares with the column's padded values as Spark's padded literal does.
+    // True for greatest or least at in_index that the typing marked as over DECIMAL values
+    // (SparkOperands::DECIMAL_ORDER).
+    bool IsDecimalOrdered(const std::vector<SparkTokens::Token>& in_tokens, size_t in_index)
+    {
+        if ((SparkTokens::Kind::WORD != in_tokens[in_index].m_kind) ||
+            (!SparkTokens::IsWord(in_tokens[in_index], "greatest") && !SparkTokens::IsWord(in_tokens[in_index], "least")))
+        {
+            return false;
+        }
+        for (size_t i = in_index; (0 < i) && (SparkTokens::Kind::SPACE == in_tokens[i - 1].m_kind); --i)
+        {
+            if (SparkOperands::DECIMAL_ORDER == in_tokens[i - 1].m_text)
+            {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::string PaddedToChar(const std::vector<SparkTokens::Token>& in_tokens, size_t in_index, std::string in_value)
     {
         const std::string marker = SparkOperands::CHAR_LITERAL;
@@ -611,7 +630,7 @@ std::string SparkToSqliteText(const SparkStatement& in_statement, bool in_isQuot
             {
                 return ScannedSqliteText(in_statement.Text(), in_isQuoteDoubled);
             }
-            out += text;
+            out += IsDecimalOrdered(tokens, k) ? "hs2_" + SparkTokens::LowerCase(text) + "_decimal" : text;
             ++k;
         }
         // A number ending in ".r" before a literal: the text reads a raw literal there.

@@ -1709,6 +1709,12 @@ namespace
                 MarkTypeOf(in_name, arguments, spans);
                 MarkCollected(in_name, arguments, spans);
                 typed = CallType(in_name, arguments, m_release);
+                if (m_edits && !m_isFailed && (("greatest" == in_name) || ("least" == in_name)) &&
+                    IsType(typed, TTypeId::DECIMAL_TYPE))
+                {
+                    const std::size_t nameAt = PreviousSolid(m_tokens, in_open - 1);
+                    MarkText(nameAt, nameAt + 1, SparkOperands::DECIMAL_ORDER);
+                }
             }
             m_at = NextSolid(m_tokens, close + 1, m_end);
             // A filtered aggregate, or a window function: the function's type ("OVER w" names a window).
@@ -2194,7 +2200,8 @@ namespace
 
     // What the statement holds anywhere, literals and comments too: whether the typing may have
     // anything to do (no word runs across two tokens, and "in" stands beside no name's character
-    // in another token); collect_list and collect_set have their argument's type marked.
+    // in another token); collect_list and collect_set have their argument's type marked, and
+    // greatest and least over decimals their name.
     struct Holdings
     {
         bool m_isSelect = false;
@@ -2210,7 +2217,8 @@ namespace
             const std::string lower = SparkTokens::LowerCase(token.m_text);
             holdings.m_isSelect = holdings.m_isSelect || (std::string::npos != lower.find("select"));
             bool isWork = (std::string::npos != lower.find_first_of("+-*<>=")) || (std::string::npos != lower.find("cast")) ||
-                          (std::string::npos != lower.find("typeof")) || (std::string::npos != lower.find("collect_"));
+                          (std::string::npos != lower.find("typeof")) || (std::string::npos != lower.find("collect_")) ||
+                          (std::string::npos != lower.find("greatest")) || (std::string::npos != lower.find("least"));
             for (std::size_t at = lower.find("in"); !isWork && (std::string::npos != at); at = lower.find("in", at + 1))
             {
                 isWork = ((0 == at) || !isNamePart(lower[at - 1])) && ((at + 2 >= lower.size()) || !isNamePart(lower[at + 2]));

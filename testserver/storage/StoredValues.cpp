@@ -532,6 +532,12 @@ bool CanonicalTimestamp(const std::string& in_text, std::string& out_text)
     return true;
 }
 
+int CompareDecimalTexts(const std::string& in_left, const std::string& in_right)
+{
+    return CompareDecimals(nullptr, static_cast<int>(in_left.size()), in_left.data(), static_cast<int>(in_right.size()),
+                           in_right.data());
+}
+
 void RegisterStorageCollations(sqlite3* io_db)
 {
     sqlite3_create_collation(io_db, DECIMAL_COLLATION, SQLITE_UTF8, nullptr, &CompareDecimals);

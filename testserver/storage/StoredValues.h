@@ -34,6 +34,10 @@ namespace TestServer
     /// server's form, without trailing zeros in the fraction; false for any other text.
     bool CanonicalTimestamp(const std::string& in_text, std::string& out_text);
 
+    /// Two decimal texts by value (negative, zero, positive as strcmp); a text that is no number
+    /// after every number.
+    int CompareDecimalTexts(const std::string& in_left, const std::string& in_right);
+
     /// Registers the collations HS2_DECIMAL (by numeric value) and HS2_TIMESTAMP (by instant).
     void RegisterStorageCollations(sqlite3* io_db);
 }
