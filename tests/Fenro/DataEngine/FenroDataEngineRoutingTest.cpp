@@ -678,6 +678,11 @@ TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
     const char* const notAView = "HY000|100|FenroHQLSyntaxOrSemanticError|use DROP TABLE to delete table u";
     // No temporary view u: nothing is sent, and the table u stays.
     const char* const noViewU = "42S02|4|TableOrViewNotFound|#temp.u";
+    // LIMIT offset, count goes as written, and the server refuses it as Spark's parser does.
+    const char* const limitRefused =
+        "HY000|100|FenroHQLSyntaxOrSemanticError|org.apache.hive.service.cli.HiveSQLException: Error running query: "
+        "[PARSE_SYNTAX_ERROR] org.apache.spark.sql.catalyst.parser.ParseException: \n[PARSE_SYNTAX_ERROR] Syntax error at "
+        "or near ','.(line 1, pos 23)";
     // The server's answer for a view that is gone, as Spark's.
     const char* const noViewV =
         "HY000|100|FenroHQLSyntaxOrSemanticError|org.apache.hive.service.cli.HiveSQLException: Error running query: "
@@ -699,7 +704,7 @@ TEST_F(FenroDataEngineRoutingTest, TextsTheServerReceives)
     } cases[] = {
         {"SELECT a FROM t;;", nullptr},
         {"SELECT a FROM t WHERE b = 1", nullptr},
-        {"SELECT a FROM t LIMIT 1, 2", "SELECT a FROM t LIMIT 1, 2"},
+        {"SELECT a FROM t LIMIT 1, 2", "SELECT a FROM t LIMIT 1, 2", limitRefused},
         {"CREATE TABLE n (a INT)", "CREATE TABLE `main`.`s`.`n` (`a` INT)"},
         {"DROP TABLE #temp.u", nullptr, noViewU},
         {"SELECT x FROM u", nullptr},
