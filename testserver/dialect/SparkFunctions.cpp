@@ -1681,6 +1681,27 @@ namespace
         ResultText(io_context, result);
     }
 
+    // The result is the argument that is not NULL and orders before every other one by
+    // in_isBefore (NULL when all are).
+    template <typename IsBefore>
+    void ResultBest(sqlite3_context* io_context, int in_count, sqlite3_value** in_values, IsBefore in_isBefore)
+    {
+        sqlite3_value* best = nullptr;
+        for (int i = 0; i < in_count; ++i)
+        {
+            if ((SQLITE_NULL != sqlite3_value_type(in_values[i])) && ((nullptr == best) || in_isBefore(in_values[i], best)))
+            {
+                best = in_values[i];
+            }
+        }
+        if (nullptr == best)
+        {
+            sqlite3_result_null(io_context);
+            return;
+        }
+        sqlite3_result_value(io_context, best);
+    }
+
     // greatest(a, b, ...) and least: the largest (smallest) of the values that are not NULL (NULL
     // when all are), numbers compared as numbers and anything else as text; two at least.
     template <bool IS_GREATEST>
@@ -1692,38 +1713,18 @@ namespace
                                                : "wrong number of arguments to function least()");
             return;
         }
-        sqlite3_value* best = nullptr;
-        for (int i = 0; i < in_count; ++i)
-        {
-            sqlite3_value* value = in_values[i];
-            const int type = sqlite3_value_type(value);
-            if (SQLITE_NULL == type)
-            {
-                continue;
-            }
-            if (nullptr == best)
-            {
-                best = value;
-                continue;
-            }
-            const int bestType = sqlite3_value_type(best);
+        ResultBest(io_context, in_count, in_values, [](sqlite3_value* in_value, sqlite3_value* in_best) {
+            const int type = sqlite3_value_type(in_value);
+            const int bestType = sqlite3_value_type(in_best);
             const bool isNumeric = ((SQLITE_INTEGER == type) || (SQLITE_FLOAT == type)) &&
                                    ((SQLITE_INTEGER == bestType) || (SQLITE_FLOAT == bestType));
-            const bool isGreater = isNumeric ? (sqlite3_value_double(value) > sqlite3_value_double(best))
-                                             : (TextOf(value) > TextOf(best));
-            const bool isLess = isNumeric ? (sqlite3_value_double(value) < sqlite3_value_double(best))
-                                          : (TextOf(value) < TextOf(best));
-            if (IS_GREATEST ? isGreater : isLess)
+            if (isNumeric)
             {
-                best = value;
+                return IS_GREATEST ? (sqlite3_value_double(in_value) > sqlite3_value_double(in_best))
+                                   : (sqlite3_value_double(in_value) < sqlite3_value_double(in_best));
             }
-        }
-        if (nullptr == best)
-        {
-            sqlite3_result_null(io_context);
-            return;
-        }
-        sqlite3_result_value(io_context, best);
+            return IS_GREATEST ? (TextOf(in_value) > TextOf(in_best)) : (TextOf(in_value) < TextOf(in_best));
+        });
     }
 
     // hs2_greatest_decimal and hs2_least_decimal: greatest and least of DECIMAL values, which
@@ -1731,25 +1732,10 @@ namespace
     template <bool IS_GREATEST>
     void GreatestDecimal(sqlite3_context* io_context, int in_count, sqlite3_value** in_values)
     {
-        sqlite3_value* best = nullptr;
-        for (int i = 0; i < in_count; ++i)
-        {
-            if (SQLITE_NULL == sqlite3_value_type(in_values[i]))
-            {
-                continue;
-            }
-            const int order = (nullptr == best) ? 0 : CompareDecimalTexts(TextOf(in_values[i]), TextOf(best));
-            if ((nullptr == best) || (IS_GREATEST ? (0 < order) : (order < 0)))
-            {
-                best = in_values[i];
-            }
-        }
-        if (nullptr == best)
-        {
-            sqlite3_result_null(io_context);
-            return;
-        }
-        sqlite3_result_value(io_context, best);
+        ResultBest(io_context, in_count, in_values, [](sqlite3_value* in_value, sqlite3_value* in_best) {
+            const int order = CompareDecimalTexts(TextOf(in_value), TextOf(in_best));
+            return IS_GREATEST ? (0 < order) : (order < 0);
+        });
     }
 
     // Spark's string and number functions: initcap, concat_ws, translate, octet_length,
